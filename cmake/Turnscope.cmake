@@ -1,0 +1,70 @@
+# Helpers that give every subsystem folder the same shape: one static library per
+# folder under src/, one test executable per folder under tests/.
+
+set(TURNSCOPE_PCH_HEADER ${CMAKE_SOURCE_DIR}/src/turnscope_pch.h)
+
+function(turnscope_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# turnscope_module(<folder> [DEPENDS <folders>...] [QT <Qt targets>...] [LIBS <targets>...])
+# Builds src/<folder>/*.cpp into the static library turnscope_<folder>. Sources are
+# globbed, so adding a file needs no edit here. A folder without sources yet is an
+# interface library that only forwards its dependencies.
+function(turnscope_module folder)
+  cmake_parse_arguments(M "" "" "DEPENDS;QT;LIBS" ${ARGN})
+  set(target turnscope_${folder})
+  file(GLOB _sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.qrc)
+  set(_deps)
+  foreach(d IN LISTS M_DEPENDS)
+    list(APPEND _deps turnscope_${d})
+  endforeach()
+  list(FILTER _sources INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(NOT _sources)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${_deps} Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml ${M_QT} ${M_LIBS})
+    return()
+  endif()
+  file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+  add_library(${target} STATIC ${_sources} ${_headers})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${_deps}
+    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml Qt6::Concurrent ${M_QT} ${M_LIBS})
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER)
+  target_precompile_headers(${target} PRIVATE ${TURNSCOPE_PCH_HEADER})
+  turnscope_warnings(${target})
+  if(TURNSCOPE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  endif()
+endfunction()
+
+# turnscope_test_folder(<folder>)
+# Builds tests/<folder>/tst_*.cpp into tst_<folder>, linked with the shared test
+# main, and registers one CTest test per file (named <folder>/<file stem>).
+function(turnscope_test_folder folder)
+  set(target tst_${folder})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(${target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/testsupport/testmain.cpp)
+  target_link_libraries(${target} PRIVATE turnscope_testsupport turnscope_${folder})
+  target_compile_definitions(${target} PRIVATE
+    TURNSCOPE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
+    TURNSCOPE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_precompile_headers(${target} REUSE_FROM turnscope_testsupport)
+  turnscope_warnings(${target})
+  foreach(src IN LISTS _sources)
+    get_filename_component(stem ${src} NAME_WE)
+    if(stem MATCHES "^tst_")
+      add_test(NAME ${folder}/${stem} COMMAND ${target} -only ${stem})
+      set_tests_properties(${folder}/${stem} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
+        TIMEOUT 600)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs everything Turnscope needs to build and test on Debian 12.
+# Runs as root, non-interactive; installs only packages that are missing.
+set -euo pipefail
+
+packages=(
+  # build tools
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6 modules
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev
+  qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev qt6-connectivity-dev
+  qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
+  qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
+  qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev qt6-5compat-dev
+  qt6-image-formats-plugins qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
+  # libraries
+  libquazip1-qt6-dev libcmark-dev libqrcodegencpp-dev liblcms2-dev libtiff-dev
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  # tests and benchmarks
+  libbenchmark-dev libgl-dev xvfb xauth
+)
+
+missing=()
+# Node.js runs the checks of the generated player scripts; a machine may carry
+# its own build, so Debian's is only installed where there is none.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: these packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

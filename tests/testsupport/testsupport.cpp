@@ -1,0 +1,57 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifndef TURNSCOPE_TEST_DATA
+#define TURNSCOPE_TEST_DATA ""
+#endif
+
+namespace TestSupport {
+
+QString dataPath(const QString &sub)
+{
+    // The folder comes from the environment the runner sets up from the
+    // executable's compile definition (see testmain.cpp).
+    const QString base = qEnvironmentVariable("TURNSCOPE_TEST_DATA_DIR");
+    return sub.isEmpty() ? base : base + QLatin1Char('/') + sub;
+}
+
+bool matchesGolden(const QByteArray &actual, const QString &goldenPath, QString *why)
+{
+    if (qEnvironmentVariableIntValue("TURNSCOPE_REGENERATE_GOLDEN") == 1) {
+        QDir().mkpath(QFileInfo(goldenPath).absolutePath());
+        QSaveFile out(goldenPath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(actual) != actual.size() || !out.commit()) {
+            *why = QStringLiteral("cannot write golden file %1").arg(goldenPath);
+            return false;
+        }
+        return true;
+    }
+    QFile in(goldenPath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("golden file %1 is missing (run with TURNSCOPE_REGENERATE_GOLDEN=1)")
+                   .arg(goldenPath);
+        return false;
+    }
+    const QByteArray expected = in.readAll();
+    if (expected == actual)
+        return true;
+    qsizetype i = 0;
+    while (i < expected.size() && i < actual.size() && expected.at(i) == actual.at(i))
+        ++i;
+    const int line = expected.left(i).count('\n') + 1;
+    const QString actualPath = QDir::temp().filePath(QFileInfo(goldenPath).fileName() + QStringLiteral(".actual"));
+    QFile dump(actualPath);
+    if (dump.open(QIODevice::WriteOnly))
+        dump.write(actual);
+    *why = QStringLiteral("differs from %1 at line %2:\n expected: %3\n actual:   %4\n(actual written to %5)")
+               .arg(goldenPath)
+               .arg(line)
+               .arg(QString::fromUtf8(expected.mid(i, 80)), QString::fromUtf8(actual.mid(i, 80)), actualPath);
+    return false;
+}
+
+} // namespace TestSupport

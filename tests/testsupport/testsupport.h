@@ -1,0 +1,36 @@
+// Shared test support: every tests/<folder>/tst_*.cpp registers its test class with
+// TURNSCOPE_TEST(Class); one executable per folder runs them all, or with
+// "-only <file stem>" the classes of one file (that is how CTest runs them).
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace TestSupport {
+
+using Factory = std::function<QObject *()>;
+int registerTest(const char *file, const char *name, Factory factory);
+
+// Folder of this test folder's fixtures: tests/<folder>/data/<sub>.
+QString dataPath(const QString &sub = QString());
+
+// Compares bytes with a golden file. With TURNSCOPE_REGENERATE_GOLDEN=1 in the
+// environment the golden file is rewritten instead and the comparison passes.
+// On a mismatch, writes the actual bytes next to the build for inspection and
+// returns false with a description of the first difference in *why.
+bool matchesGolden(const QByteArray &actual, const QString &goldenPath, QString *why);
+
+} // namespace TestSupport
+
+#define TURNSCOPE_TEST(Class)                                                                   \
+    static const int turnscope_test_registration_##Class =                                     \
+        TestSupport::registerTest(__FILE__, #Class, [] { return static_cast<QObject *>(new Class); })
+
+#define TURNSCOPE_COMPARE_GOLDEN(actual, path)                                                  \
+    do {                                                                                        \
+        QString turnscopeWhy;                                                                   \
+        if (!TestSupport::matchesGolden((actual), (path), &turnscopeWhy))                       \
+            QFAIL(qPrintable(turnscopeWhy));                                                    \
+    } while (false)
