@@ -8,28 +8,25 @@ function(turnscope_warnings target)
 endfunction()
 
 # turnscope_module(<folder> [DEPENDS <folders>...] [QT <Qt targets>...] [LIBS <targets>...])
-# Builds src/<folder>/*.cpp into the static library turnscope_<folder>. Sources are
+# Builds src/<folder>/**.cpp (subfolders included) into the static library turnscope_<folder>. Sources are
 # globbed, so adding a file needs no edit here. A folder without sources yet is an
 # interface library that only forwards its dependencies.
 function(turnscope_module folder)
   cmake_parse_arguments(M "" "" "DEPENDS;QT;LIBS" ${ARGN})
   set(target turnscope_${folder})
-  file(GLOB _sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.qrc)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   set(_deps)
   foreach(d IN LISTS M_DEPENDS)
     list(APPEND _deps turnscope_${d})
   endforeach()
-  list(FILTER _sources INCLUDE REGEX "\\.(cpp|qrc)$")
   if(NOT _sources)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} INTERFACE ${_deps} Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml ${M_QT} ${M_LIBS})
     return()
   endif()
-  file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+  file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   add_library(${target} STATIC ${_sources} ${_headers})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${_deps}
