@@ -1,0 +1,320 @@
+#include "config/bcconfignode.h"
+#include "config/bcenumtable.h"
+#include "testsupport/testsupport.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+namespace {
+
+// A node over <n>...</n>, the body given as XML text.
+struct NodeFixture {
+    QDomDocument doc;
+    std::unique_ptr<BcConfigNode> node;
+
+    explicit NodeFixture(const QString &body = QString())
+    {
+        doc.setContent(QStringLiteral("<n>") + body + QStringLiteral("</n>"));
+        node = std::make_unique<BcConfigNode>(doc.documentElement());
+    }
+    QString xml() const
+    {
+        QString s = doc.toString(-1);
+        return s.trimmed();
+    }
+};
+
+} // namespace
+
+class TestConfigNode : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsText_data();
+    void readsText();
+    void writesText_data();
+    void writesText();
+    void setStringCases_data();
+    void setStringCases();
+    void colours_data();
+    void colours();
+    void stringList();
+    void mapRoundTrip();
+    void mapWithDuplicateElementsLeavesNoStaleEntries();
+    void childElementFindsOrCreates();
+    void nullNodeReadsDefaultsAndWritesNothing();
+    void enumeratedSettings_data();
+    void enumeratedSettings();
+};
+
+// Each row: the element text (or no element), the type read, its default, the expected value.
+void TestConfigNode::readsText_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("defaultValue");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("missing string gives the default") << "" << "string" << QVariant("images") << QVariant("images");
+    QTest::newRow("empty string element is present") << "<k/>" << "string" << QVariant("images") << QVariant("");
+    QTest::newRow("string text") << "<k>My object</k>" << "string" << QVariant("x") << QVariant("My object");
+    QTest::newRow("int") << "<k>-1</k>" << "int" << QVariant(5) << QVariant(-1);
+    QTest::newRow("empty int gives the default") << "<k></k>" << "int" << QVariant(90) << QVariant(90);
+    QTest::newRow("missing int gives the default") << "" << "int" << QVariant(12) << QVariant(12);
+    QTest::newRow("malformed int gives 0") << "<k>12abc</k>" << "int" << QVariant(7) << QVariant(0);
+    QTest::newRow("double") << "<k>1.23457e+06</k>" << "double" << QVariant(1.0) << QVariant(1234570.0);
+    QTest::newRow("malformed double gives 0") << "<k>abc</k>" << "double" << QVariant(2.0) << QVariant(0.0);
+    QTest::newRow("comma is no decimal separator") << "<k>1,5</k>" << "double" << QVariant(2.0) << QVariant(0.0);
+    QTest::newRow("date") << "<k>2024-03-01</k>" << "date" << QVariant(QDate()) << QVariant(QDate(2024, 3, 1));
+    QTest::newRow("bad date is invalid, not the default")
+        << "<k>yesterday</k>" << "date" << QVariant(QDate(2000, 1, 1)) << QVariant(QDate());
+    QTest::newRow("date time") << "<k>2020-01-01T00:00:00</k>" << "datetime" << QVariant(QDateTime())
+                               << QVariant(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+    QTest::newRow("variant holds the text") << "<k>true</k>" << "variant" << QVariant(1) << QVariant("true");
+    QTest::newRow("latin-1 bytes") << "<k>pixels</k>" << "bytes" << QVariant(QByteArray("x"))
+                                   << QVariant(QByteArray("pixels"));
+    QTest::newRow("first element wins") << "<k>1</k><k>2</k>" << "int" << QVariant(0) << QVariant(1);
+    QTest::newRow("text of nested children is concatenated")
+        << "<k>a<b>c</b>d</k>" << "string" << QVariant("") << QVariant("acd");
+    QTest::newRow("attributes are no settings") << "<k2 k=\"3\"/>" << "int" << QVariant(9) << QVariant(9);
+    QTest::newRow("tags compare case-sensitively") << "<K>3</K>" << "int" << QVariant(9) << QVariant(9);
+}
+
+void TestConfigNode::readsText()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, type);
+    QFETCH(QVariant, defaultValue);
+    QFETCH(QVariant, expected);
+    NodeFixture f(body);
+    const QByteArray key("k");
+    QVariant actual;
+    if (type == QLatin1String("string"))
+        actual = f.node->getString(key, defaultValue.toString());
+    else if (type == QLatin1String("int"))
+        actual = f.node->getInt(key, defaultValue.toInt());
+    else if (type == QLatin1String("double"))
+        actual = f.node->getDouble(key, defaultValue.toDouble());
+    else if (type == QLatin1String("date"))
+        actual = f.node->getDate(key, defaultValue.toDate());
+    else if (type == QLatin1String("datetime"))
+        actual = f.node->getDateTime(key, defaultValue.toDateTime());
+    else if (type == QLatin1String("variant"))
+        actual = f.node->getVariant(key, defaultValue);
+    else if (type == QLatin1String("bytes"))
+        actual = f.node->getByteArray(key, defaultValue.toByteArray());
+    QCOMPARE(actual, expected);
+}
+
+// Each row: a value written with the typed setter and the text it must leave.
+void TestConfigNode::writesText_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("negative int") << QVariant(-1) << "-1";
+    QTest::newRow("boolean as 1") << QVariant(true) << "1";
+    QTest::newRow("boolean as 0") << QVariant(false) << "0";
+    QTest::newRow("float 0.4 widened") << QVariant(double(0.4f)) << "0.4";
+    QTest::newRow("six significant digits") << QVariant(1234567.0) << "1.23457e+06";
+    QTest::newRow("small double") << QVariant(0.00001) << "1e-05";
+    QTest::newRow("integral double") << QVariant(60.0) << "60";
+    QTest::newRow("date") << QVariant(QDate(2024, 3, 1)) << "2024-03-01";
+    QTest::newRow("local date time drops milliseconds")
+        << QVariant(QDateTime(QDate(2020, 1, 1), QTime(10, 20, 30, 456))) << "2020-01-01T10:20:30";
+    QTest::newRow("utc date time keeps its zone")
+        << QVariant(QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC)) << "2020-01-01T00:00:00Z";
+    QTest::newRow("offset date time keeps its zone")
+        << QVariant(QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 3600))
+        << "2020-01-01T00:00:00+01:00";
+    QTest::newRow("string") << QVariant(QStringLiteral("ab c")) << "ab c";
+}
+
+void TestConfigNode::writesText()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    NodeFixture f;
+    const QByteArray key("k");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+        f.node->setInt(key, value.toInt());
+        break;
+    case QMetaType::Double:
+        f.node->setDouble(key, value.toDouble());
+        break;
+    case QMetaType::QDate:
+        f.node->setDate(key, value.toDate());
+        break;
+    case QMetaType::QDateTime:
+        f.node->setDateTime(key, value.toDateTime());
+        break;
+    default:
+        f.node->setString(key, value.toString());
+        break;
+    }
+    QCOMPARE(f.node->getString(key, QStringLiteral("<missing>")), text);
+}
+
+void TestConfigNode::setStringCases_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("xml");
+
+    QTest::newRow("empty value creates nothing") << "" << QStringList{""} << "<n/>";
+    QTest::newRow("empty value empties an existing element")
+        << "<k>x</k>" << QStringList{""} << "<n><k></k></n>";
+    QTest::newRow("second write keeps one element") << "" << QStringList{"a", "b"} << "<n><k>b</k></n>";
+    QTest::newRow("empty element gets a text node") << "<k/>" << QStringList{"v"} << "<n><k>v</k></n>";
+    QTest::newRow("new element goes last") << "<a>1</a>" << QStringList{"v"} << "<n><a>1</a><k>v</k></n>";
+    QTest::newRow("only the first text node is replaced")
+        << "<k>x<c/>y</k>" << QStringList{"v"} << "<n><k>v<c/>y</k></n>";
+    QTest::newRow("unknown siblings stay untouched")
+        << "<z q=\"1\">t</z><k>x</k><y/>" << QStringList{"v"} << "<n><z q=\"1\">t</z><k>v</k><y/></n>";
+}
+
+void TestConfigNode::setStringCases()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, values);
+    QFETCH(QString, xml);
+    NodeFixture f(body);
+    for (const QString &v : values)
+        f.node->setString("k", v);
+    QCOMPARE(f.xml(), xml);
+}
+
+void TestConfigNode::colours_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("opaque blue") << "#0000ff" << QColor(0, 0, 255) << "#0000ff";
+    QTest::newRow("blue with alpha") << "#0000ff,64" << QColor(0, 0, 255, 64) << "#0000ff,64";
+    QTest::newRow("named colour with alpha") << "red,128" << QColor(255, 0, 0, 128) << "#ff0000,128";
+    QTest::newRow("none is invalid") << "none" << QColor() << "none";
+    QTest::newRow("unknown name is invalid") << "notacolour" << QColor() << "none";
+    QTest::newRow("bad alpha gives 0") << "#ffffff,xx" << QColor(255, 255, 255, 0) << "#ffffff,0";
+    QTest::newRow("upper-case hex reads") << "#FFFFFF" << QColor(Qt::white) << "#ffffff";
+    QTest::newRow("short hex") << "#f00" << QColor(Qt::red) << "#ff0000";
+    QTest::newRow("alpha-first hex") << "#80ff0000" << QColor(255, 0, 0, 128) << "#ff0000,128";
+}
+
+void TestConfigNode::colours()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QFETCH(QString, written);
+    NodeFixture f(QStringLiteral("<c>%1</c>").arg(text));
+    const QColor read = f.node->getColor("c", QColor(Qt::green));
+    QCOMPARE(read.isValid(), colour.isValid());
+    if (colour.isValid())
+        QCOMPARE(read.rgba(), colour.rgba());
+    f.node->setColor("d", read);
+    QCOMPARE(f.node->getString("d"), written);
+}
+
+void TestConfigNode::stringList()
+{
+    NodeFixture f(QStringLiteral("<assets>a.png</assets><x/><assets>b.css</assets>"));
+    QCOMPARE(f.node->getStringList("assets"), (QStringList{"a.png", "b.css"}));
+    f.node->setStringList("assets", {"c", ""});
+    QCOMPARE(f.xml(), QStringLiteral("<n><x/><assets>c</assets><assets></assets></n>"));
+    f.node->setStringList("assets", {});
+    QCOMPARE(f.node->getStringList("assets", {"default"}), QStringList{"default"});
+    QCOMPARE(f.xml(), QStringLiteral("<n><x/></n>"));
+}
+
+void TestConfigNode::mapRoundTrip()
+{
+    NodeFixture f;
+    QMap<QString, QVariant> map;
+    map.insert(QStringLiteral("en"), QStringLiteral("English"));
+    map.insert(QStringLiteral("de"), true);
+    f.node->setMap("translationsnames", map);
+    QCOMPARE(f.xml(), QStringLiteral("<n><translationsnames><value id=\"de\">true</value>"
+                                     "<value id=\"en\">English</value></translationsnames></n>"));
+    const QMap<QString, QVariant> read = f.node->getMap("translationsnames");
+    QCOMPARE(read.value(QStringLiteral("de")), QVariant(QStringLiteral("true")));
+    QCOMPARE(read.value(QStringLiteral("de")).typeId(), int(QMetaType::QString));
+    QCOMPARE(read.size(), 2);
+
+    NodeFixture odd(QStringLiteral("<m><value>noid</value><value id=\"a\">1</value><other id=\"b\"/>"
+                                   "<value id=\"a\">2</value></m>"));
+    const QMap<QString, QVariant> oddMap = odd.node->getMap("m");
+    QCOMPARE(oddMap.size(), 1);
+    QCOMPARE(oddMap.value(QStringLiteral("a")).toString(), QStringLiteral("2"));
+}
+
+void TestConfigNode::mapWithDuplicateElementsLeavesNoStaleEntries()
+{
+    NodeFixture f(QStringLiteral("<t><value id=\"de\">Deutsch</value></t><x/>"
+                                 "<t><value id=\"en\">English</value></t>"));
+    QCOMPARE(f.node->getMap("t").keys(), (QStringList{"de", "en"}));
+    QMap<QString, QVariant> map;
+    map.insert(QStringLiteral("en"), QStringLiteral("English"));
+    f.node->setMap("t", map);
+    QCOMPARE(f.node->getMap("t").keys(), QStringList{"en"});
+    QCOMPARE(f.xml(), QStringLiteral("<n><x/><t><value id=\"en\">English</value></t></n>"));
+    f.node->setMap("t", {});
+    QCOMPARE(f.xml(), QStringLiteral("<n><x/><t/></n>"));
+}
+
+void TestConfigNode::childElementFindsOrCreates()
+{
+    NodeFixture f(QStringLiteral("<a/>"));
+    const QDomNode first = f.node->childElement("crop");
+    QCOMPARE(f.xml(), QStringLiteral("<n><a/><crop/></n>"));
+    QVERIFY(f.node->childElement("crop") == first);
+    QCOMPARE(f.xml(), QStringLiteral("<n><a/><crop/></n>"));
+}
+
+void TestConfigNode::nullNodeReadsDefaultsAndWritesNothing()
+{
+    BcConfigNode node{QDomNode()};
+    QCOMPARE(node.getString("k", QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(node.getInt("k", 4), 4);
+    QCOMPARE(node.getDouble("k", 1.5), 1.5);
+    QCOMPARE(node.getColor("k", Qt::red), QColor(Qt::red));
+    QCOMPARE(node.getStringList("k", {"x"}), QStringList{"x"});
+    QVERIFY(node.getMap("k").isEmpty());
+    node.setString("k", QStringLiteral("v"));
+    node.setStringList("k", {"v"});
+    node.setMap("k", {{QStringLiteral("a"), 1}});
+    QVERIFY(node.childElement("k").isNull());
+    QCOMPARE(node.value(QStringLiteral("k")), QString());
+}
+
+void TestConfigNode::enumeratedSettings_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("stored word") << "<e>pixels</e>" << 1;
+    QTest::newRow("missing reads the default word") << "" << 0;
+    QTest::newRow("unknown word gives the fallback") << "<e>inch</e>" << 7;
+    QTest::newRow("case matters") << "<e>Pixels</e>" << 7;
+    QTest::newRow("second key of an id") << "<e>px</e>" << 1;
+}
+
+void TestConfigNode::enumeratedSettings()
+{
+    QFETCH(QString, body);
+    QFETCH(int, expected);
+    BcEnumTable table;
+    table.add(0, QStringLiteral("factor"), QStringLiteral("Factor"));
+    table.add(1, QStringLiteral("px"));
+    table.add(1, QStringLiteral("pixels"), QStringLiteral("Pixels"));
+    NodeFixture f(body);
+    QCOMPARE(f.node->getEnum("e", table, QStringLiteral("factor"), 7), expected);
+    f.node->setEnum("w", table, 1);
+    QCOMPARE(f.node->getString("w"), QStringLiteral("pixels"));
+    f.node->setEnum("w", table, 9);
+    QCOMPARE(f.node->getString("w", QStringLiteral("<missing>")), QString());
+}
+
+TURNSCOPE_TEST(TestConfigNode);
+#include "tst_confignode.moc"
