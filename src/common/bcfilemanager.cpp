@@ -1,0 +1,49 @@
+#include "common/bcfilemanager.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <atomic>
+
+namespace BcFileManagerImpl {
+
+std::shared_ptr<BcFileManager> &currentSlot()
+{
+    static std::shared_ptr<BcFileManager> slot = std::make_shared<BcDesktopFileManager>();
+    return slot;
+}
+
+} // namespace BcFileManagerImpl
+
+std::shared_ptr<BcFileManager> BcFileManager::current()
+{
+    return std::atomic_load(&BcFileManagerImpl::currentSlot());
+}
+
+std::shared_ptr<BcFileManager> BcFileManager::setCurrent(std::shared_ptr<BcFileManager> fileManager)
+{
+    return std::atomic_exchange(&BcFileManagerImpl::currentSlot(), std::move(fileManager));
+}
+
+void BcDesktopFileManager::showFile(const QString &filePath)
+{
+    const QString absolute = QFileInfo(filePath).absoluteFilePath();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openFolder(QFileInfo(absolute).absolutePath());
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(absolute).toString()} << QString();
+    bus.send(call);
+}
+
+void BcDesktopFileManager::openFolder(const QString &folderPath)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folderPath).absoluteFilePath()));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <memory>
+
+// Tells the operating system that the machine is in use, so it does not go to sleep
+// while a long job runs. One request resets the system's idle timer once; nothing is
+// held, so a job that stops reporting lets the machine sleep again.
+class BcKeepAwake
+{
+public:
+    virtual ~BcKeepAwake() = default;
+    virtual void keepAwake() = 0;
+
+    // The implementation keepSystemAwake uses; the desktop one unless replaced.
+    static std::shared_ptr<BcKeepAwake> current();
+    // Installs another implementation (tests install a fake); returns the previous one.
+    static std::shared_ptr<BcKeepAwake> setCurrent(std::shared_ptr<BcKeepAwake> keepAwake);
+};
+
+// Resets the desktop session's idle timer through the freedesktop screen-saver service
+// on the session bus. Without a session bus or the service it does nothing.
+class BcDBusKeepAwake : public BcKeepAwake
+{
+public:
+    void keepAwake() override;
+};
+
+// Counts the requests instead of reaching the system.
+class BcFakeKeepAwake : public BcKeepAwake
+{
+public:
+    void keepAwake() override { ++calls; }
+    std::atomic<int> calls{0};
+};
+
+// Lets at most one request through per interval. Lock-free: it is asked from worker
+// threads on every progress step, and a lost race only costs one extra request.
+class BcKeepAwakeThrottle
+{
+public:
+    explicit BcKeepAwakeThrottle(qint64 startMs, qint64 intervalMs = 10000);
+
+    // Returns the milliseconds since the last request that went through (or since the
+    // start). When that is more than the interval, asks keepAwake first and restarts
+    // the clock at nowMs.
+    qint64 request(qint64 nowMs, BcKeepAwake *keepAwake);
+
+private:
+    std::atomic<qint64> m_lastMs;
+    const qint64 m_intervalMs;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+// The per-user application-data folder (the XDG data folder). Callers build their own
+// folders below it, starting with "BrambleCrestSoftware/Turnscope4".
+QDir specialFolderPath();
+
+// The number of worker threads image jobs start: the system's count, at least 1, fixed
+// at the first call for the life of the process.
+int idealThreadCount();
+
+// Keeps the machine from going to sleep while jobs report progress. Returns the
+// milliseconds since the last request that reached the system (or since program
+// start); when that is more than 10 s, the system is told once that it is in use and
+// the clock restarts. Safe to call from worker threads on every step.
+qint64 keepSystemAwake();
+
+// Blocks the calling thread; returns at once for 0 or a negative number.
+void sleepMs(int milliseconds);
+
+// Deletes a folder and everything in it. Symbolic links are removed as links and never
+// followed, so nothing outside the tree is touched. False when the path does not exist
+// or at the first entry that cannot be removed (entries already removed stay removed).
+bool removeDirectoryRecursively(const QString &path);
+
+// Shows a file selected in its folder in the file manager, or opens a folder.
+void showInExplorer(const QString &path);
+
+// Grabs the whole primary screen into a file whose suffix names the format, after
+// letting windows that were just hidden disappear. Must run on the GUI thread.
+void saveScreenshot(const QString &fileName);
+
+// The absolute path of the nearest folder, from first upwards, that is first or an
+// ancestor of second, comparing whole path components case-sensitively; empty when
+// there is none.
+QString commonAncestorPath(const QDir &first, const QDir &second);
