@@ -18,6 +18,8 @@ packages=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   # tests and benchmarks
   libbenchmark-dev libgl-dev xvfb xauth
+  # the browser the player tests drive headless
+  chromium
 )
 
 missing=()
@@ -39,4 +41,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Browser libraries of the HTML5 outputs and the browser driver of the player tests, at the
+# versions pinned in the lock file; installed into a git-ignored node_modules folder, where
+# the build picks them up. Skipped when the lock file has not changed since the last install.
+npm_dir="$(cd "$(dirname "$0")/.." && pwd)/src/resources/npm"
+if [ -f "$npm_dir/package-lock.json" ] && \
+   ! cmp -s "$npm_dir/package-lock.json" "$npm_dir/node_modules/.package-lock.json.installed" 2>/dev/null; then
+  (cd "$npm_dir" && npm ci --omit=optional --no-audit --no-fund --loglevel=error)
+  cp "$npm_dir/package-lock.json" "$npm_dir/node_modules/.package-lock.json.installed"
 fi

@@ -1,0 +1,170 @@
+// Drives the player page in headless Chromium and prints one JSON object with what it saw.
+// Usage: node drive_player.js <site folder> <screenshot file>
+// Environment: TURNSCOPE_PLAYWRIGHT (path of the playwright-core package),
+// TURNSCOPE_CHROMIUM (the browser executable).
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+const site = path.resolve(process.argv[2]);
+const screenshot = process.argv[3];
+const { chromium } = require(process.env.TURNSCOPE_PLAYWRIGHT);
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.xml': 'text/xml', '.jpg': 'image/jpeg', '.png': 'image/png' };
+const requests = [];
+const waiters = [];
+
+// A static file server for the site folder, on the loopback address only.
+const server = http.createServer((req, res) => {
+	const url = decodeURIComponent(req.url.split('?')[0]);
+	if (url === '/favicon.ico') {
+		// The browser asks for it on its own; the site has none.
+		res.writeHead(204);
+		res.end();
+		return;
+	}
+	requests.push(url);
+	waiters.slice().forEach((w) => w());
+	const file = path.resolve(site, '.' + url);
+	if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+		res.writeHead(404);
+		res.end();
+		return;
+	}
+	res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+	fs.createReadStream(file).pipe(res);
+});
+
+// Resolves when a request matching re has been seen; rejects after ms.
+function waitForRequest(re, ms) {
+	return new Promise((resolve, reject) => {
+		const check = () => {
+			if (requests.some((r) => re.test(r))) {
+				waiters.splice(waiters.indexOf(check), 1);
+				clearTimeout(timer);
+				resolve(true);
+			}
+		};
+		const timer = setTimeout(() => {
+			waiters.splice(waiters.indexOf(check), 1);
+			reject(new Error('no request matching ' + re));
+		}, ms);
+		waiters.push(check);
+		check();
+	});
+}
+
+// The colour of the key block in the top-left corner of the shown image, read from the
+// player's canvas at the block's centre.
+const readKey = () => {
+	const canvas = document.querySelector('#container canvas');
+	const ctx = canvas.getContext('2d');
+	const v = { w: canvas.clientWidth, h: canvas.clientHeight };
+	const s = Math.min(v.w / 1020, v.h / 680) * obj.getZoom();
+	const x = (v.w - 1020 * s) / 2 + 24 * s, y = (v.h - 680 * s) / 2 + 24 * s;
+	const dpr = window.devicePixelRatio || 1;
+	const d = ctx.getImageData(Math.round(x * dpr), Math.round(y * dpr), 1, 1).data;
+	return [d[0], d[1], d[2]];
+};
+
+async function main() {
+	await new Promise((r) => server.listen(0, '127.0.0.1', r));
+	const base = 'http://127.0.0.1:' + server.address().port + '/';
+	const result = { errors: [] };
+	const browser = await chromium.launch({
+		executablePath: process.env.TURNSCOPE_CHROMIUM,
+		headless: true,
+		args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run',
+			'--disable-component-update', '--disable-sync'],
+	});
+	try {
+		const page = await browser.newPage({ viewport: { width: 640, height: 480 } });
+		page.on('pageerror', (e) => result.errors.push('pageerror: ' + e.message));
+		page.on('console', (m) => {
+			if (m.type() === 'error') result.errors.push('console: ' + m.text());
+		});
+		await page.goto(base + 'index.html');
+		await page.waitForFunction(() => window.obj && obj.getPercentLoaded() >= 1, null, { timeout: 20000 });
+		await page.waitForFunction(() => window.skinLog.imagesready > 0, null, { timeout: 5000 });
+		result.start = await page.evaluate(() => ({ x: obj.getX(), y: obj.getY(), columns: obj.getColumnsCount(),
+			rows: obj.getRowsCount(), zoom: obj.getZoom(), title: obj.userdata.title }));
+		// The first frame is drawn on the next animation frame after the tile arrived.
+		await page.waitForFunction(() => document.querySelector('#container canvas').width > 0, null, { timeout: 5000 });
+		await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+		result.startKey = await page.evaluate(readKey);
+		result.startRequests = requests.filter((r) => r.indexOf('/tiles/') === 0);
+		result.startHotspot = await page.evaluate(() => {
+			const d = document.querySelector('.skin_marker');
+			const r = d ? d.getBoundingClientRect() : null;
+			return d ? { visible: getComputedStyle(d).visibility, x: r.left + r.width / 2, y: r.top + r.height / 2, title: d.title } : null;
+		});
+		result.material = await page.evaluate(() => obj.getVariableValue('material'));
+		result.labelText = await page.evaluate(() => document.getElementById('label').textContent);
+
+		// Hover the marker: the skin hears the active hotspot change.
+		if (result.startHotspot) {
+			await page.mouse.move(result.startHotspot.x, result.startHotspot.y);
+			await page.mouse.move(20, 20);
+		}
+		result.hotspotHover = await page.evaluate(() => window.skinLog.hotspotHover);
+
+		// Drag 240 pixels to the left in small steps.
+		await page.mouse.move(400, 300);
+		await page.mouse.down();
+		await page.mouse.move(160, 300, { steps: 12 });
+		await page.mouse.up();
+		result.afterDrag = await page.evaluate(() => ({ x: obj.getX(), y: obj.getY() }));
+		await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+		result.dragKey = await page.evaluate(readKey);
+		result.dragHotspotVisible = await page.evaluate(() => getComputedStyle(document.querySelector('.skin_marker')).visibility);
+
+		// Drag upwards by far more than one row: the rows do not wrap, so it stops at the top row.
+		await page.mouse.move(300, 400);
+		await page.mouse.down();
+		await page.mouse.move(300, 100, { steps: 10 });
+		await page.mouse.up();
+		result.afterVerticalDrag = await page.evaluate(() => ({ x: obj.getX(), y: obj.getY() }));
+
+		// Zoom in with the wheel: the larger tile level is requested.
+		const before = requests.filter((r) => /_l0_/.test(r)).length;
+		await page.mouse.move(320, 240);
+		await page.mouse.wheel(0, -600);
+		await page.waitForFunction(() => obj.getZoom() > 1.5, null, { timeout: 5000 });
+		result.zoom = await page.evaluate(() => obj.getZoom());
+		result.levelZeroBeforeZoom = before;
+		try {
+			await waitForRequest(/^\/tiles\/c\d+_l0_\d+_\d+\.jpg$/, 5000);
+			result.levelZeroRequested = true;
+		} catch (e) {
+			result.levelZeroRequested = false;
+		}
+		await page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 5000 });
+
+		// The skin's button calls the player.
+		const zoomBefore = await page.evaluate(() => obj.getZoom());
+		await page.click('#zoomin');
+		result.button = await page.evaluate((z) => ({ zoomGrew: obj.getZoom() > z, clicks: obj.getVariableValue('clicks'),
+			varchanged: window.skinLog.varchanged }), zoomBefore);
+		result.translation = await page.evaluate(() => {
+			obj.setLanguage('de');
+			const a = obj._('Front marker');
+			obj.setLanguage('sv-SE');
+			const b = obj._('Zoom in');
+			return [a, b];
+		});
+		result.skinLog = await page.evaluate(() => window.skinLog);
+		if (screenshot) await page.screenshot({ path: screenshot });
+		result.requests = requests.length;
+	} finally {
+		await browser.close();
+		server.close();
+	}
+	process.stdout.write(JSON.stringify(result) + '\n');
+}
+
+main().catch((e) => {
+	process.stdout.write(JSON.stringify({ fatal: String(e && e.stack || e) }) + '\n');
+	server.close();
+	process.exit(1);
+});

@@ -1,0 +1,290 @@
+// The HTML5 object player in a real browser: a generated tile pyramid of the sample object,
+// a hand-written player configuration and skin, served from 127.0.0.1 to headless Chromium.
+#include "resources/bcsampleobject.h"
+#include "testsupport/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+
+const int kColumns = 24;
+const int kRows = 2;
+const int kTileSize = 510;
+
+QString findNode()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("node"));
+}
+
+QString findChromium()
+{
+    const QString fromEnv = qEnvironmentVariable("TURNSCOPE_CHROMIUM");
+    if (!fromEnv.isEmpty())
+        return QFileInfo(fromEnv).isExecutable() ? fromEnv : QString();
+    for (const QString &name : {QStringLiteral("chromium"), QStringLiteral("chromium-browser")}) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+QString findPlaywright()
+{
+    const QString dir = QStringLiteral(TURNSCOPE_SOURCE_DIR "/src/resources/npm/node_modules/playwright-core");
+    return QFileInfo::exists(dir + QStringLiteral("/package.json")) ? dir : QString();
+}
+
+// One tile of a level as the export cuts it: the tile's area plus one pixel of its
+// neighbours on each side, repeating the image's edge where there is no neighbour.
+QImage cutTile(const QImage &level, int x, int y)
+{
+    const int w = std::min(level.width() - x * kTileSize, kTileSize);
+    const int h = std::min(level.height() - y * kTileSize, kTileSize);
+    QImage tile(w + 2, h + 2, QImage::Format_RGB32);
+    for (int ty = 0; ty < h + 2; ++ty) {
+        const int sy = std::clamp(y * kTileSize + ty - 1, 0, level.height() - 1);
+        const QRgb *src = reinterpret_cast<const QRgb *>(level.constScanLine(sy));
+        QRgb *dst = reinterpret_cast<QRgb *>(tile.scanLine(ty));
+        for (int tx = 0; tx < w + 2; ++tx)
+            dst[tx] = src[std::clamp(x * kTileSize + tx - 1, 0, level.width() - 1)];
+    }
+    return tile;
+}
+
+// Writes the two-level tile pyramid (1020 x 680 and 510 x 340) of every cell.
+bool writeTiles(const QString &folder)
+{
+    BcSampleObject::Options options;
+    options.columns = kColumns;
+    options.rows = kRows;
+    options.size = QSize(1020, 680);
+    options.colorKey = true;
+    QList<int> cells;
+    for (int i = 0; i < kColumns * kRows; ++i)
+        cells << i;
+    QDir().mkpath(folder + QStringLiteral("/tiles"));
+    const QList<bool> written = QtConcurrent::blockingMapped(cells, [&](int index) {
+        const QImage full = BcSampleObject::renderCell(options, index % kColumns, index / kColumns);
+        const QList<QImage> levels = {full, full.scaled(510, 340, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+        bool ok = true;
+        for (int l = 0; l < levels.size(); ++l) {
+            const QImage &level = levels.at(l);
+            for (int y = 0; y * kTileSize < level.height(); ++y) {
+                for (int x = 0; x * kTileSize < level.width(); ++x) {
+                    const QString name = QStringLiteral("%1/tiles/c%2_l%3_%4_%5.jpg").arg(folder).arg(index).arg(l).arg(y).arg(x);
+                    ok = cutTile(level, x, y).save(name, "JPG", 95) && ok;
+                }
+            }
+        }
+        return ok;
+    });
+    return !written.contains(false);
+}
+
+bool copyFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+bool keyMatches(const QJsonValue &value, const QColor &expected)
+{
+    const QJsonArray rgb = value.toArray();
+    if (rgb.size() != 3)
+        return false;
+    // JPEG keeps a flat block within a few levels; neighbouring columns differ by 6.
+    return std::abs(rgb.at(0).toInt() - expected.red()) <= 2 && std::abs(rgb.at(1).toInt() - expected.green()) <= 8
+        && std::abs(rgb.at(2).toInt() - expected.blue()) <= 8;
+}
+
+QString describe(const QJsonValue &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("v"), value}}).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+class TestPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void playerScriptIsValidJavaScript();
+    void startViewShowsStartImageFromSmallLevel();
+    void dragTurnsByTheExpectedColumns();
+    void zoomRequestsTheLargerTileLevel();
+    void skinReachesThePlayer();
+    void pageLogsNoScriptError();
+
+private:
+    void requireBrowserRun();
+
+    QTemporaryDir m_site;
+    QString m_node;
+    QString m_skipReason;
+    QJsonObject m_result;
+};
+
+void TestPlayer::initTestCase()
+{
+    QVERIFY(m_site.isValid());
+    m_node = findNode();
+    // The player as the program carries it.
+    QVERIFY(copyFile(QStringLiteral(":/resources/turnscope_player_gc.js"), m_site.filePath(QStringLiteral("turnscope_player.js"))));
+
+    const QString chromium = findChromium();
+    const QString playwright = findPlaywright();
+    if (m_node.isEmpty())
+        m_skipReason = QStringLiteral("node is not installed");
+    else if (chromium.isEmpty())
+        m_skipReason = QStringLiteral("chromium is not installed (scripts/setup.sh installs it)");
+    else if (playwright.isEmpty())
+        m_skipReason = QStringLiteral("playwright-core is missing (scripts/setup.sh runs npm ci)");
+    if (!m_skipReason.isEmpty())
+        return;
+
+    for (const char *name : {"index.html", "object.xml", "skin.js"})
+        QVERIFY(copyFile(TestSupport::dataPath(QStringLiteral("player/") + QLatin1String(name)), m_site.filePath(QLatin1String(name))));
+    QVERIFY(writeTiles(m_site.path()));
+
+    QDir artifacts(QCoreApplication::applicationDirPath());
+    artifacts.mkpath(QStringLiteral("artifacts"));
+    const QString screenshot = artifacts.filePath(QStringLiteral("artifacts/player.png"));
+
+    QProcess driver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TURNSCOPE_PLAYWRIGHT"), playwright);
+    env.insert(QStringLiteral("TURNSCOPE_CHROMIUM"), chromium);
+    driver.setProcessEnvironment(env);
+    driver.start(m_node, {TestSupport::dataPath(QStringLiteral("player/drive_player.js")), m_site.path(), screenshot});
+    QVERIFY2(driver.waitForFinished(180000), "the browser run did not end");
+    const QByteArray out = driver.readAllStandardOutput();
+    const QJsonDocument doc = QJsonDocument::fromJson(out.trimmed().split('\n').last());
+    QVERIFY2(doc.isObject(), qPrintable(QString::fromUtf8(out + driver.readAllStandardError())));
+    m_result = doc.object();
+    QVERIFY2(!m_result.contains(QStringLiteral("fatal")), qPrintable(m_result.value(QStringLiteral("fatal")).toString()));
+}
+
+void TestPlayer::requireBrowserRun()
+{
+    if (!m_skipReason.isEmpty())
+        QSKIP(qPrintable(m_skipReason));
+}
+
+void TestPlayer::playerScriptIsValidJavaScript()
+{
+    if (m_node.isEmpty())
+        QSKIP("node is not installed");
+    QProcess node;
+    node.start(m_node, {QStringLiteral("--check"), m_site.filePath(QStringLiteral("turnscope_player.js"))});
+    QVERIFY(node.waitForFinished(60000));
+    QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
+
+    // The export relies on the version marker and strips whole-line comments: the script must
+    // still hold together without them.
+    QFile file(m_site.filePath(QStringLiteral("turnscope_player.js")));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(text.contains(QLatin1String("Turnscope-version-###")));
+    QStringList kept;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("//")))
+            kept << line;
+    }
+    QTemporaryDir dir;
+    QFile stripped(dir.filePath(QStringLiteral("stripped.js")));
+    QVERIFY(stripped.open(QIODevice::WriteOnly));
+    stripped.write(kept.join(QLatin1Char('\n')).toUtf8());
+    stripped.close();
+    node.start(m_node, {QStringLiteral("--check"), stripped.fileName()});
+    QVERIFY(node.waitForFinished(60000));
+    QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
+}
+
+void TestPlayer::startViewShowsStartImageFromSmallLevel()
+{
+    requireBrowserRun();
+    const QJsonObject start = m_result.value(QStringLiteral("start")).toObject();
+    QCOMPARE(start.value(QStringLiteral("x")).toInt(), 3);
+    QCOMPARE(start.value(QStringLiteral("y")).toInt(), 0);
+    QCOMPARE(start.value(QStringLiteral("columns")).toInt(), kColumns);
+    QCOMPARE(start.value(QStringLiteral("title")).toString(), QStringLiteral("Sample globe"));
+    QVERIFY2(keyMatches(m_result.value(QStringLiteral("startKey")), BcSampleObject::keyColor(3, 0)),
+             qPrintable(describe(m_result.value(QStringLiteral("startKey")))));
+    // At fitted size only the small level is needed, and the start cell loads first.
+    const QJsonArray requests = m_result.value(QStringLiteral("startRequests")).toArray();
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.first().toString(), QStringLiteral("/tiles/c3_l1_0_0.jpg"));
+    for (const QJsonValue &r : requests)
+        QVERIFY2(r.toString().contains(QLatin1String("_l1_")), qPrintable(r.toString()));
+    QCOMPARE(requests.size(), kColumns * kRows);
+
+    const QJsonObject hotspot = m_result.value(QStringLiteral("startHotspot")).toObject();
+    QCOMPARE(hotspot.value(QStringLiteral("visible")).toString(), QStringLiteral("visible"));
+    QVERIFY(std::abs(hotspot.value(QStringLiteral("x")).toDouble() - 320) < 2);
+}
+
+void TestPlayer::dragTurnsByTheExpectedColumns()
+{
+    requireBrowserRun();
+    // 240 pixels at sensitivity 10 are 120 degrees, 8 columns of 15 degrees.
+    const QJsonObject drag = m_result.value(QStringLiteral("afterDrag")).toObject();
+    QCOMPARE(drag.value(QStringLiteral("x")).toInt(), 11);
+    QCOMPARE(drag.value(QStringLiteral("y")).toInt(), 0);
+    QVERIFY2(keyMatches(m_result.value(QStringLiteral("dragKey")), BcSampleObject::keyColor(11, 0)),
+             qPrintable(describe(m_result.value(QStringLiteral("dragKey")))));
+    QCOMPARE(m_result.value(QStringLiteral("dragHotspotVisible")).toString(), QStringLiteral("hidden"));
+    // Rows do not wrap: a long upward drag stops at the last row.
+    const QJsonObject vertical = m_result.value(QStringLiteral("afterVerticalDrag")).toObject();
+    QCOMPARE(vertical.value(QStringLiteral("x")).toInt(), 11);
+    QCOMPARE(vertical.value(QStringLiteral("y")).toInt(), kRows - 1);
+}
+
+void TestPlayer::zoomRequestsTheLargerTileLevel()
+{
+    requireBrowserRun();
+    QCOMPARE(m_result.value(QStringLiteral("levelZeroBeforeZoom")).toInt(), 0);
+    QVERIFY(m_result.value(QStringLiteral("zoom")).toDouble() > 1.5);
+    QVERIFY(m_result.value(QStringLiteral("levelZeroRequested")).toBool());
+}
+
+void TestPlayer::skinReachesThePlayer()
+{
+    requireBrowserRun();
+    const QJsonObject log = m_result.value(QStringLiteral("skinLog")).toObject();
+    QCOMPARE(log.value(QStringLiteral("configloaded")).toInt(), 1);
+    QCOMPARE(log.value(QStringLiteral("imagesready")).toInt(), 1);
+    QVERIFY(log.value(QStringLiteral("positionchanged")).toInt() > 0);
+    QVERIFY(m_result.value(QStringLiteral("hotspotHover")).toInt() > 0);
+    const QJsonObject button = m_result.value(QStringLiteral("button")).toObject();
+    QVERIFY(button.value(QStringLiteral("zoomGrew")).toBool());
+    QCOMPARE(button.value(QStringLiteral("clicks")).toInt(), 1);
+    QCOMPARE(button.value(QStringLiteral("varchanged")).toInt(), 1);
+    // The user data's custom property value replaces the skin's default.
+    QCOMPARE(m_result.value(QStringLiteral("material")).toString(), QStringLiteral("marble"));
+    QCOMPARE(m_result.value(QStringLiteral("labelText")).toString(), QStringLiteral("col 3 row 0"));
+    const QJsonArray translation = m_result.value(QStringLiteral("translation")).toArray();
+    QCOMPARE(translation.at(0).toString(), QStringLiteral("Vordere Marke"));
+    QCOMPARE(translation.at(1).toString(), QStringLiteral("Zooma in"));
+}
+
+void TestPlayer::pageLogsNoScriptError()
+{
+    requireBrowserRun();
+    const QJsonArray errors = m_result.value(QStringLiteral("errors")).toArray();
+    QVERIFY2(errors.isEmpty(), qPrintable(describe(errors)));
+}
+
+TURNSCOPE_TEST(TestPlayer);
+#include "tst_player.moc"
