@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDomNode>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -68,6 +69,60 @@ public:
     static QString doubleToText(double value);
     static QString colorToText(const QColor &color);
     static QColor colorFromText(const QString &text);
+
+protected:
+    // The child node on the first child element with the tag (appended empty when
+    // missing); it becomes this node's QObject child, named after the tag.
+    template <class T>
+    T *buildChild(const QByteArray &tag)
+    {
+        T *child = new T(childElement(tag));
+        child->setParent(this);
+        child->setObjectName(QString::fromLatin1(tag));
+        return child;
+    }
+
+    // Appends a node of class T to the list for every child element with the tag, in
+    // document order; nested elements are not searched.
+    template <class T>
+    void scanChildren(const QString &tag, QList<T *> &list) const
+    {
+        for (QDomElement e = m_node.firstChildElement(tag); !e.isNull(); e = e.nextSiblingElement(tag))
+            list.append(new T(e));
+    }
+
+    // A new item element with the tag, wrapped in a node of class T that is this node's
+    // QObject child. The caller writes its settings and then calls appendItem.
+    template <class T>
+    T *createItem(const QString &tag)
+    {
+        T *item = new T(m_node.ownerDocument().createElement(tag));
+        item->setParent(this);
+        return item;
+    }
+
+    template <class T>
+    void appendItem(T *item, QList<T *> &list)
+    {
+        list.append(item);
+        m_node.appendChild(item->node());
+    }
+
+    // Takes the item out of the document and the list. A detached item belongs to whoever
+    // holds it (an undo command, typically), so it leaves its QObject parent too: a
+    // rebuilt tree must neither delete it nor leave it to be deleted twice.
+    template <class T>
+    void detachItem(T *item, QList<T *> &list)
+    {
+        if (!item)
+            return;
+        QDomNode element = item->node();
+        if (element.parentNode() == m_node)
+            m_node.removeChild(element);
+        list.removeAll(item);
+        if (item->parent() == this)
+            item->setParent(nullptr);
+    }
 
 private:
     QDomElement firstElement(const QByteArray &key) const;

@@ -1,0 +1,39 @@
+// The custom property values of one object (the user data or one hotspot).
+#pragma once
+
+#include "config/bcconfignode.h"
+
+#include <QList>
+
+// One value; it belongs to the definition whose variable name equals its own.
+class BcConfigCustomPropValue : public BcConfigNode
+{
+    Q_OBJECT
+    Q_PROPERTY(QString variableName READ variableName WRITE setVariableName)
+    Q_PROPERTY(QString propValue READ propValue WRITE setPropValue)
+public:
+    explicit BcConfigCustomPropValue(const QDomNode &node);
+
+    QString variableName() const;
+    void setVariableName(const QString & value);
+    QString propValue() const;
+    void setPropValue(const QString & value);
+};
+
+// The `customprops` element and its `custompropvalue` items, in document order. The node
+// owns the listed values; a removed value belongs to whoever took it.
+class BcConfigCustomPropsValues : public BcConfigNode
+{
+    Q_OBJECT
+public:
+    explicit BcConfigCustomPropsValues(const QDomNode &node);
+    ~BcConfigCustomPropsValues() override;
+
+    // Appends an empty value; the caller writes its variable name and value. Look the
+    // name up with findValue first: an object holds one value per variable.
+    BcConfigCustomPropValue *addValue();
+    BcConfigCustomPropValue *findValue(const QString &variableName) const;
+    void removeValue(BcConfigCustomPropValue *value);
+
+    QList<BcConfigCustomPropValue *> values;
+};
