@@ -1,0 +1,164 @@
+// The entry of the image core for files and byte arrays: BcImage::load, loadFromData,
+// loadMetadata, save, isFileModified and hasPreview.
+#include "common/bcprogress.h"
+#include "image/bcimage.h"
+#include "image/bcimagereaderwriter.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace bcimageloader {
+
+// Qt refuses images above 128 MB by default, which a 50-megapixel photo exceeds in
+// ARGB32. The readers of this program check sizes themselves, so Qt's cap is raised to
+// the same limit deliberately.
+void raiseQtAllocationLimit()
+{
+    static const bool once = [] {
+        QImageReader::setAllocationLimit(int(std::min<qint64>(kMaxImagePixels * 4 / (1024 * 1024), 1 << 20)));
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+} // namespace bcimageloader
+
+bool BcImage::load(const QString &fileName, BcProgressSPtr progress)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().toLower();
+    destroyed.store(false);
+    modificationTime = info.lastModified();
+    const QString path = info.absoluteFilePath();
+    qDebug().noquote() << "Loading image " << path;
+    QElapsedTimer timer;
+    timer.start();
+    if (progress)
+        progress->start();
+
+    bool result = false;
+    std::unique_ptr<BcImageReaderWriter> reader = createImageReaderWriter(this, suffix);
+    if (reader) {
+        this->fileName = path;
+        format = suffix;
+        result = reader->load(path, progress);
+        if (reader->isLazy())
+            reader.release(); // the tiled image took it over as its tile source
+    } else {
+        bcimageloader::raiseQtAllocationLimit();
+        QImageReader qtReader(path);
+        QImage picture;
+        result = qtReader.read(&picture);
+        if (!result)
+            qWarning().noquote() << "Cannot read" << path << ":" << qtReader.errorString();
+        if (picture.width() > 0 && picture.height() > 0)
+            fromQImage(picture, 1);
+    }
+    if (!linearTable)
+        buildLinearTable();
+    if (progress)
+        progress->stop();
+    qDebug().noquote() << "Loading time " << timer.elapsed() << " ms";
+    if (result)
+        loadState = 3;
+    return result;
+}
+
+bool BcImage::loadFromData(const QByteArray &bytes, BcProgressSPtr progress)
+{
+    if (progress)
+        progress->start();
+    QElapsedTimer timer;
+    timer.start();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    bool result = false;
+    if (std::unique_ptr<BcImageReaderWriter> reader = createImageReaderWriterForData(this, bytes)) {
+        result = reader->read(&buffer, progress);
+    } else {
+        bcimageloader::raiseQtAllocationLimit();
+        QImage picture;
+        result = picture.loadFromData(bytes);
+        fromQImage(picture, 1);
+    }
+    if (progress)
+        progress->stop();
+    buffer.close();
+    qDebug().noquote() << "Load from data time " << timer.elapsed() << " ms";
+    return result;
+}
+
+bool BcImage::loadMetadata(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().toLower();
+    const QString path = info.absoluteFilePath();
+    qDebug().noquote() << "Loading metadata " << path;
+    modificationTime = info.lastModified();
+    std::unique_ptr<BcImageReaderWriter> reader = createImageReaderWriter(this, suffix);
+    if (!reader)
+        return false;
+    this->fileName = path;
+    format = suffix;
+    return reader->canRead(path);
+}
+
+bool BcImage::save(const QString &fileName, BcProgressSPtr progress)
+{
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().toLower();
+    const QString path = info.absoluteFilePath();
+    QDir().mkpath(info.absolutePath());
+    QElapsedTimer timer;
+    timer.start();
+    if (progress)
+        progress->start();
+    bool result = false;
+    if (std::unique_ptr<BcImageReaderWriter> writer = createImageReaderWriter(this, suffix)) {
+        result = writer->save(path, progress);
+    } else {
+        const QImage picture = toQImage();
+        result = writeFileSafely(path, [&](QIODevice *device) {
+            QImageWriter qtWriter(device, suffix.toLatin1());
+            qtWriter.setQuality(options.value("quality", 90).toInt());
+            if (suffix == QLatin1String("png"))
+                qtWriter.setCompression(1);
+            if (!options.value("subsampling", true).toBool())
+                qtWriter.setCompression(1);
+            const bool ok = qtWriter.write(picture);
+            if (!ok)
+                qWarning().noquote() << "Cannot write" << path << ":" << qtWriter.errorString();
+            return ok;
+        });
+    }
+    if (progress)
+        progress->stop();
+    const qint64 ms = timer.elapsed();
+    if (ms > 499)
+        qDebug().noquote() << "Save image time " << ms << " ms";
+    return result;
+}
+
+bool BcImage::isFileModified() const
+{
+    if (fileName.isEmpty())
+        return false;
+    return dateTime() < QFileInfo(fileName).lastModified();
+}
+
+bool BcImage::hasPreview() const
+{
+    const QSize p = metadata ? metadata->previewSize : QSize();
+    const QSize s = metadata ? metadata->previewSourceSize : QSize();
+    if (p.isEmpty() || s.isEmpty() || p == s || s.width() < 1)
+        return false;
+    if (s == QSize(m_width, m_height))
+        return true;
+    return qint64(m_width) * s.height() == qint64(m_height) * s.width();
+}

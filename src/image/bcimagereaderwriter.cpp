@@ -1,0 +1,401 @@
+#include "image/bcimagereaderwriter.h"
+
+#include "common/bcprogress.h"
+#include "image/bcexif.h"
+#include "image/bcimage.h"
+#include "image/bcimagereaderwriterjpeg.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace bcimagereaderwriter {
+
+QString trReader(const char *text)
+{
+    return QCoreApplication::translate("BcImageReader", text);
+}
+
+bool containsIgnoringCase(const QStringList &list, const QString &suffix)
+{
+    return list.contains(suffix, Qt::CaseInsensitive);
+}
+
+QStringList sortedIgnoringCase(QStringList list)
+{
+    list.removeDuplicates();
+    std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return list;
+}
+
+} // namespace bcimagereaderwriter
+
+BcImageReaderWriter::BcImageReaderWriter(BcImage *image)
+    : m_image(image)
+{
+}
+
+BcImageReaderWriter::~BcImageReaderWriter()
+{
+    if (m_device) {
+        m_device->close();
+        delete m_device;
+        m_device = nullptr;
+    }
+    if (m_pyramid)
+        finishPyramid(BcProgressSPtr());
+}
+
+void BcImageReaderWriter::setError(const QString &message)
+{
+    m_errorString = message;
+    qWarning().noquote() << message;
+}
+
+void BcImageReaderWriter::beginPyramid()
+{
+}
+
+void BcImageReaderWriter::finishPyramid(BcProgressSPtr)
+{
+}
+
+void BcImageReaderWriter::notifyTileRow(int)
+{
+}
+
+QString BcImageReaderWriter::formatName() const
+{
+    return QString();
+}
+
+bool BcImageReaderWriter::load(const QString &fileName, BcProgressSPtr progress)
+{
+    if (progress)
+        progress->setLabel(bcimagereaderwriter::trReader("Loading %1 '%2'")
+                               .arg(formatName(), QFileInfo(fileName).fileName()));
+    auto *file = new QFile(fileName);
+    m_device = file;
+    bool result = false;
+    if (file->open(QIODevice::ReadOnly))
+        result = read(file, progress);
+    else
+        setError(QStringLiteral("Cannot open %1: %2").arg(fileName, file->errorString()));
+    if (!isLazy() && m_device) {
+        m_device->close();
+        delete m_device;
+        m_device = nullptr;
+    }
+    return result;
+}
+
+bool BcImageReaderWriter::read(QIODevice *, BcProgressSPtr)
+{
+    return false;
+}
+
+bool BcImageReaderWriter::canRead(const QString &fileName)
+{
+    auto *file = new QFile(fileName);
+    m_device = file;
+    const bool result = file->open(QIODevice::ReadOnly) && canRead(static_cast<QIODevice *>(file));
+    if (m_device) {
+        m_device->close();
+        delete m_device;
+        m_device = nullptr;
+    }
+    return result;
+}
+
+bool BcImageReaderWriter::canRead(QIODevice *)
+{
+    return false;
+}
+
+bool BcImageReaderWriter::save(const QString &fileName, BcProgressSPtr progress)
+{
+    return writeFileSafely(fileName, [&](QIODevice *device) {
+        if (progress)
+            progress->setLabel(bcimagereaderwriter::trReader("Saving %1 '%2'")
+                                   .arg(formatName(), QFileInfo(fileName).fileName()));
+        m_device = device;
+        const bool ok = write(device, progress);
+        m_device = nullptr;
+        return ok;
+    });
+}
+
+bool BcImageReaderWriter::write(QIODevice *, BcProgressSPtr)
+{
+    return false;
+}
+
+bool BcImageReaderWriter::loadTile(BcImageTile *)
+{
+    return false;
+}
+
+bool BcImageReaderWriter::loadRows(int)
+{
+    return false;
+}
+
+bool BcImageReaderWriter::readHeader(QIODevice *, BcProgressSPtr, int)
+{
+    return false;
+}
+
+void BcImageReaderWriter::close()
+{
+}
+
+bool BcImageReaderWriter::isLazy() const
+{
+    return false;
+}
+
+bool BcImageReaderWriter::prepareTarget(int width, int height, int depth)
+{
+    BcImage *t = m_image;
+    if (!t)
+        return false;
+    if (t->width() != 0 && t->height() != 0)
+        return t->width() == width && t->height() == height && t->depth() == depth;
+    if (width <= 0 || height <= 0)
+        return true;
+    if (width > kMaxImageSide || height > kMaxImageSide || qint64(width) * height > kMaxImagePixels) {
+        setError(QStringLiteral("Image of %1 x %2 pixels is larger than the supported %3 pixels")
+                     .arg(width)
+                     .arg(height)
+                     .arg(kMaxImagePixels));
+        return false;
+    }
+    if (!t->allocate(width, height, depth, BcRgbaF(0, 0, 0, 0))) {
+        setError(QStringLiteral("Not enough memory for an image of %1 x %2 pixels").arg(width).arg(height));
+        return false;
+    }
+    return true;
+}
+
+void BcImageReaderWriter::setAllTileStates(int state)
+{
+    if (m_image && m_image->isTiled())
+        m_image->setAllTileStates(state);
+}
+
+void BcImageReaderWriter::setLevelTileStates(int, int state)
+{
+    setAllTileStates(state);
+}
+
+QByteArray BcImageReaderWriter::photoshopImageResources(bool omitMetadata)
+{
+    QByteArray result;
+    if (!m_image)
+        return result;
+    if (!omitMetadata) {
+        if (!m_image->iccProfileData.isEmpty())
+            result += photoshopResourceBlock(1039, m_image->iccProfileData);
+        result += photoshopResourceBlock(1060, m_image->xmpDataForWriting(true));
+    }
+    const QImage preview = m_image->preview();
+    if (!preview.isNull()) {
+        BcImage thumb;
+        thumb.fromQImage(preview, 1);
+        thumb.options.insert("nometadata", 1);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        BcImageReaderWriterJpeg writer(&thumb, 50, true);
+        if (writer.write(&buffer, BcProgressSPtr())) {
+            const quint32 w = quint32(preview.width());
+            const quint32 h = quint32(preview.height());
+            const quint32 rowBytes = ((w * 24 + 31) / 32) * 4;
+            const QByteArray header = bigEndian32(1) + bigEndian32(w) + bigEndian32(h)
+                                      + bigEndian32(rowBytes) + bigEndian32(rowBytes * h)
+                                      + bigEndian32(quint32(jpeg.size())) + bigEndian16(24)
+                                      + bigEndian16(1);
+            result += photoshopResourceBlock(1036, header + jpeg);
+        }
+    }
+    return result;
+}
+
+// ---- registry --------------------------------------------------------------------------
+
+QStringList tiffSuffixes()
+{
+    return {QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("btf")};
+}
+
+QStringList jpegSuffixes()
+{
+    return {QStringLiteral("jpg"), QStringLiteral("jpeg")};
+}
+
+QStringList fakeSuffixes()
+{
+    return {QStringLiteral("fakeimg")};
+}
+
+QStringList rawSuffixes()
+{
+    return {QStringLiteral("bin")};
+}
+
+QStringList kroSuffixes()
+{
+    return {QStringLiteral("kro")};
+}
+
+QStringList psdSuffixes()
+{
+    return {QStringLiteral("psd"), QStringLiteral("psb")};
+}
+
+QStringList pngSuffixes()
+{
+    return {QStringLiteral("png")};
+}
+
+std::unique_ptr<BcImageReaderWriter> createImageReaderWriter(BcImage *image, const QString &suffix)
+{
+    using bcimagereaderwriter::containsIgnoringCase;
+    if (containsIgnoringCase(jpegSuffixes(), suffix))
+        return std::make_unique<BcImageReaderWriterJpeg>(image, 90, true);
+    return nullptr;
+}
+
+std::unique_ptr<BcImageReaderWriter> createImageReaderWriterForData(BcImage *image, const QByteArray &bytes)
+{
+    if (bytes.startsWith(QByteArray("\xff\xd8", 2)))
+        return std::make_unique<BcImageReaderWriterJpeg>(image, 90, true);
+    return nullptr;
+}
+
+QString imageFormatName(const QString &suffix)
+{
+    using bcimagereaderwriter::containsIgnoringCase;
+    if (containsIgnoringCase(jpegSuffixes(), suffix))
+        return QStringLiteral("JPEG");
+    if (containsIgnoringCase(tiffSuffixes(), suffix))
+        return QStringLiteral("TIFF");
+    if (containsIgnoringCase(pngSuffixes(), suffix))
+        return QStringLiteral("PNG");
+    if (containsIgnoringCase(psdSuffixes(), suffix))
+        return QStringLiteral("Photoshop PSD/PSB");
+    static const QList<QPair<QString, QString>> exact = {
+        {QStringLiteral("fakeimg"), QStringLiteral("Fake Image")},
+        {QStringLiteral("kro"), QStringLiteral("Zuvez Raw")},
+        {QStringLiteral("nef"), QStringLiteral("Nikon RAW")},
+        {QStringLiteral("cr2"), QStringLiteral("Canon RAW")},
+        {QStringLiteral("crw"), QStringLiteral("Canon RAW")},
+        {QStringLiteral("mrw"), QStringLiteral("Minolta RAW")},
+        {QStringLiteral("raf"), QStringLiteral("Fuji RAW")},
+        {QStringLiteral("raw"), QStringLiteral("RAW")},
+        {QStringLiteral("webp"), QStringLiteral("WebP")},
+    };
+    for (const auto &e : exact)
+        if (e.first == suffix)
+            return e.second;
+    return QString();
+}
+
+QStringList readableImageSuffixes()
+{
+    return bcimagereaderwriter::sortedIgnoringCase(jpegSuffixes() + tiffSuffixes() + pngSuffixes()
+                                                   + psdSuffixes());
+}
+
+QStringList webImageSuffixes()
+{
+    return bcimagereaderwriter::sortedIgnoringCase({QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                                    QStringLiteral("webp"), QStringLiteral("png"),
+                                                    QStringLiteral("gif")});
+}
+
+QString imageSuffixPattern(bool web)
+{
+    const QStringList list = web ? webImageSuffixes() : readableImageSuffixes();
+    return QStringLiteral("*.") + list.join(QStringLiteral(" *."));
+}
+
+QString imageFileDialogFilter(bool web)
+{
+    return QCoreApplication::translate("BcImage", "Images (%1)").arg(imageSuffixPattern(web));
+}
+
+QString imageFileDialogFilterWithSvg()
+{
+    return QCoreApplication::translate("BcImage", "Images (%1)")
+        .arg(imageSuffixPattern(true) + QStringLiteral(" *.svg"));
+}
+
+QByteArray encodeThumbnailJpeg(BcImage *image, const QSize &size, int maxBytes)
+{
+    if (!image || size.isEmpty())
+        return {};
+    const QImage source = image->toQImage();
+    if (source.isNull())
+        return {};
+    BcImage small;
+    small.fromQImage(source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 1);
+    small.options.insert("nometadata", 1);
+    QByteArray jpeg;
+    int quality = 85;
+    do {
+        jpeg.clear();
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        BcImageReaderWriterJpeg writer(&small, quality, true);
+        writer.write(&buffer, BcProgressSPtr());
+        quality -= 5;
+    } while (quality > 0 && jpeg.size() > maxBytes);
+    if (jpeg.size() > maxBytes)
+        return {};
+    return jpeg;
+}
+
+QString cleanMetadataText(const QString &text)
+{
+    return text.trimmed();
+}
+
+bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice *)> &writer)
+{
+    const QFileInfo info(fileName);
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                        + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        qWarning().noquote() << "Cannot create a file in" << info.absolutePath() << ":"
+                             << temp.errorString();
+        return false;
+    }
+    bool ok = writer(&temp);
+    ok = ok && temp.flush() && temp.error() == QFileDevice::NoError;
+    if (!ok)
+        return false; // the temporary file removes itself; the old file is untouched
+    const QFileDevice::Permissions permissions =
+        info.exists() ? QFile(fileName).permissions()
+                      : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                         | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    temp.setPermissions(permissions);
+    const QString tempName = temp.fileName();
+    temp.setAutoRemove(false);
+    temp.close();
+    // rename() replaces the old file in one step.
+    if (std::rename(QFile::encodeName(tempName).constData(),
+                    QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+        qWarning().noquote() << "Cannot replace" << fileName;
+        QFile::remove(tempName);
+        return false;
+    }
+    return true;
+}
