@@ -107,6 +107,12 @@ bool keyMatches(const QJsonValue &value, const QColor &expected)
         && std::abs(rgb.at(2).toInt() - expected.blue()) <= 8;
 }
 
+QJsonObject lastJsonLine(const QByteArray &out)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(out.trimmed().split('\n').last());
+    return doc.object();
+}
+
 QString describe(const QJsonValue &value)
 {
     return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("v"), value}}).toJson(QJsonDocument::Compact));
@@ -126,15 +132,45 @@ private slots:
     void zoomRequestsTheLargerTileLevel();
     void skinReachesThePlayer();
     void pageLogsNoScriptError();
+    void embeddedConfigurationNeedsNoRequest();
+    void templatesDeclareTheirOptions();
+    void packageTemplateCarriesEveryOutputFile();
 
 private:
     void requireBrowserRun();
+    QJsonObject expandTemplate(const QString &name, const QJsonObject &formvalue);
 
     QTemporaryDir m_site;
     QString m_node;
     QString m_skipReason;
     QJsonObject m_result;
+    QJsonObject m_normal;
+    QJsonObject m_package;
 };
+
+// Expands a built-in template with the node stand-in of the template engine, as the export
+// would for a page index.html beside object.xml, with a skin.
+QJsonObject TestPlayer::expandTemplate(const QString &name, const QJsonObject &formvalue)
+{
+    const QString templateFile = m_site.filePath(name);
+    copyFile(QStringLiteral(":/resources/Turnscope/HtmlTemplates/html5/") + name, templateFile);
+    QFile globals(m_site.filePath(QStringLiteral("globals.json")));
+    if (!globals.open(QIODevice::WriteOnly))
+        return {};
+    const QJsonObject object{{QStringLiteral("formvalue"), formvalue},
+                             {QStringLiteral("output"), QJsonObject{{QStringLiteral("skinFile"), QStringLiteral("globe.bcsk")}}},
+                             {QStringLiteral("outputfile"), QStringLiteral("object.xml")},
+                             {QStringLiteral("outputbase"), QStringLiteral(".")}};
+    globals.write(QJsonDocument(object).toJson());
+    globals.close();
+    QProcess node;
+    node.start(m_node, {TestSupport::dataPath(QStringLiteral("player/expand_template.js")), templateFile, m_site.path(), globals.fileName()});
+    if (!node.waitForFinished(60000) || node.exitCode() != 0) {
+        qWarning("%s", node.readAllStandardError().constData());
+        return {};
+    }
+    return lastJsonLine(node.readAllStandardOutput());
+}
 
 void TestPlayer::initTestCase()
 {
@@ -142,6 +178,31 @@ void TestPlayer::initTestCase()
     m_node = findNode();
     // The player as the program carries it.
     QVERIFY(copyFile(QStringLiteral(":/resources/turnscope_player_gc.js"), m_site.filePath(QStringLiteral("turnscope_player.js"))));
+
+    if (!m_node.isEmpty()) {
+        QFile config(TestSupport::dataPath(QStringLiteral("player/object.xml")));
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        const QString configText = QString::fromUtf8(config.readAll());
+        const QJsonArray fileList{QStringLiteral("object.xml"), QStringLiteral("turnscope_player.js"), QStringLiteral("tiles/c0_l1_0_0.jpg")};
+        QJsonObject formvalue{{QStringLiteral("title"), QStringLiteral("Globe <1>")},
+                              {QStringLiteral("embed"), QStringLiteral("false")},
+                              {QStringLiteral("_bc_object"), configText},
+                              {QStringLiteral("_bc_filelist"), fileList},
+                              {QStringLiteral("_bc_external_js"), QJsonArray()},
+                              {QStringLiteral("_bc_external_css"), QJsonArray()}};
+        m_normal = expandTemplate(QStringLiteral("normal.bct"), formvalue);
+        QVERIFY(!m_normal.isEmpty());
+        formvalue.insert(QStringLiteral("embed"), QStringLiteral("true"));
+        const QJsonObject embedded = expandTemplate(QStringLiteral("normal.bct"), formvalue);
+        QVERIFY(!embedded.isEmpty());
+        m_package = expandTemplate(QStringLiteral("bcpkg.bct"), formvalue);
+        QVERIFY(!m_package.isEmpty());
+        for (const auto &[name, page] : {std::pair{"index.html", m_normal}, std::pair{"embedded.html", embedded}}) {
+            QFile file(m_site.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(page.value(QStringLiteral("page")).toString().toUtf8());
+        }
+    }
 
     const QString chromium = findChromium();
     const QString playwright = findPlaywright();
@@ -154,7 +215,7 @@ void TestPlayer::initTestCase()
     if (!m_skipReason.isEmpty())
         return;
 
-    for (const char *name : {"index.html", "object.xml", "skin.js"})
+    for (const char *name : {"object.xml", "skin.js"})
         QVERIFY(copyFile(TestSupport::dataPath(QStringLiteral("player/") + QLatin1String(name)), m_site.filePath(QLatin1String(name))));
     QVERIFY(writeTiles(m_site.path()));
 
@@ -170,9 +231,8 @@ void TestPlayer::initTestCase()
     driver.start(m_node, {TestSupport::dataPath(QStringLiteral("player/drive_player.js")), m_site.path(), screenshot});
     QVERIFY2(driver.waitForFinished(180000), "the browser run did not end");
     const QByteArray out = driver.readAllStandardOutput();
-    const QJsonDocument doc = QJsonDocument::fromJson(out.trimmed().split('\n').last());
-    QVERIFY2(doc.isObject(), qPrintable(QString::fromUtf8(out + driver.readAllStandardError())));
-    m_result = doc.object();
+    m_result = lastJsonLine(out);
+    QVERIFY2(!m_result.isEmpty(), qPrintable(QString::fromUtf8(out + driver.readAllStandardError())));
     QVERIFY2(!m_result.contains(QStringLiteral("fatal")), qPrintable(m_result.value(QStringLiteral("fatal")).toString()));
 }
 
@@ -284,6 +344,53 @@ void TestPlayer::pageLogsNoScriptError()
     requireBrowserRun();
     const QJsonArray errors = m_result.value(QStringLiteral("errors")).toArray();
     QVERIFY2(errors.isEmpty(), qPrintable(describe(errors)));
+}
+
+void TestPlayer::embeddedConfigurationNeedsNoRequest()
+{
+    requireBrowserRun();
+    const QJsonObject embedded = m_result.value(QStringLiteral("embedded")).toObject();
+    QCOMPARE(embedded.value(QStringLiteral("columns")).toInt(), kColumns);
+    QCOMPARE(embedded.value(QStringLiteral("x")).toInt(), 3);
+    QCOMPARE(m_result.value(QStringLiteral("embeddedConfigRequests")).toInt(), 0);
+}
+
+void TestPlayer::templatesDeclareTheirOptions()
+{
+    if (m_node.isEmpty())
+        QSKIP("node is not installed");
+    QStringList ids;
+    for (const QJsonValue &call : m_normal.value(QStringLiteral("form")).toArray())
+        ids << call.toArray().at(0).toString() + QLatin1Char(' ') + call.toArray().at(1).toString();
+    QCOMPARE(ids, QStringList({QStringLiteral("addLineEdit title"), QStringLiteral("addColorButton background"),
+                               QStringLiteral("addCheckBox embed"), QStringLiteral("addOutputFormat HTML File")}));
+    const QString page = m_normal.value(QStringLiteral("page")).toString();
+    QVERIFY(!m_normal.value(QStringLiteral("zip")).toBool());
+    QVERIFY(page.startsWith(QLatin1String("<!DOCTYPE html>\n")));
+    QVERIFY(page.contains(QLatin1String("<title>Globe &lt;1&gt;</title>\n")));
+    QVERIFY(page.contains(QLatin1String("<script src=\"skin.js\"></script>\n")));
+    QVERIFY(page.contains(QLatin1String("obj.readConfigUrl(\"object.xml\");\n")));
+}
+
+void TestPlayer::packageTemplateCarriesEveryOutputFile()
+{
+    if (m_node.isEmpty())
+        QSKIP("node is not installed");
+    QVERIFY(m_package.value(QStringLiteral("zip")).toBool());
+    QCOMPARE(m_package.value(QStringLiteral("zipName")).toString(), QStringLiteral("index.html"));
+    QStringList destinations;
+    for (const QJsonValue &file : m_package.value(QStringLiteral("files")).toArray()) {
+        const QJsonObject entry = file.toObject();
+        destinations << entry.value(QStringLiteral("destination")).toString();
+        // Sources are absolute, so the package is filled from the output folder.
+        QCOMPARE(entry.value(QStringLiteral("source")).toString(),
+                 m_site.filePath(entry.value(QStringLiteral("destination")).toString()));
+    }
+    // The player is listed once although the file list names it too.
+    QCOMPARE(destinations, QStringList({QStringLiteral("object.xml"), QStringLiteral("turnscope_player.js"),
+                                        QStringLiteral("tiles/c0_l1_0_0.jpg"), QStringLiteral("skin.js")}));
+    const QString page = m_package.value(QStringLiteral("page")).toString();
+    QVERIFY(page.contains(QLatin1String("obj.readConfigUrl(\"object.xml\");")));
 }
 
 TURNSCOPE_TEST(TestPlayer);

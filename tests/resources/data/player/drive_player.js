@@ -71,7 +71,9 @@ const readKey = () => {
 async function main() {
 	await new Promise((r) => server.listen(0, '127.0.0.1', r));
 	const base = 'http://127.0.0.1:' + server.address().port + '/';
-	const result = { errors: [] };
+	const result = { errors: [], timings: {} };
+	const t0 = Date.now();
+	const mark = (name) => { result.timings[name] = Date.now() - t0; };
 	const browser = await chromium.launch({
 		executablePath: process.env.TURNSCOPE_CHROMIUM,
 		headless: true,
@@ -79,6 +81,7 @@ async function main() {
 			'--disable-component-update', '--disable-sync'],
 	});
 	try {
+		mark('launched');
 		const page = await browser.newPage({ viewport: { width: 640, height: 480 } });
 		page.on('pageerror', (e) => result.errors.push('pageerror: ' + e.message));
 		page.on('console', (m) => {
@@ -87,6 +90,7 @@ async function main() {
 		await page.goto(base + 'index.html');
 		await page.waitForFunction(() => window.obj && obj.getPercentLoaded() >= 1, null, { timeout: 20000 });
 		await page.waitForFunction(() => window.skinLog.imagesready > 0, null, { timeout: 5000 });
+		mark('loaded');
 		result.start = await page.evaluate(() => ({ x: obj.getX(), y: obj.getY(), columns: obj.getColumnsCount(),
 			rows: obj.getRowsCount(), zoom: obj.getZoom(), title: obj.userdata.title }));
 		// The first frame is drawn on the next animation frame after the tile arrived.
@@ -109,6 +113,7 @@ async function main() {
 		}
 		result.hotspotHover = await page.evaluate(() => window.skinLog.hotspotHover);
 
+		mark('started');
 		// Drag 240 pixels to the left in small steps.
 		await page.mouse.move(400, 300);
 		await page.mouse.down();
@@ -126,6 +131,7 @@ async function main() {
 		await page.mouse.up();
 		result.afterVerticalDrag = await page.evaluate(() => ({ x: obj.getX(), y: obj.getY() }));
 
+		mark('dragged');
 		// Zoom in with the wheel: the larger tile level is requested.
 		const before = requests.filter((r) => /_l0_/.test(r)).length;
 		await page.mouse.move(320, 240);
@@ -141,6 +147,7 @@ async function main() {
 		}
 		await page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 5000 });
 
+		mark('zoomed');
 		// The skin's button calls the player.
 		const zoomBefore = await page.evaluate(() => obj.getZoom());
 		await page.click('#zoomin');
@@ -156,6 +163,17 @@ async function main() {
 		result.skinLog = await page.evaluate(() => window.skinLog);
 		if (screenshot) await page.screenshot({ path: screenshot });
 		result.requests = requests.length;
+
+		mark('clicked');
+		// The page with the configuration inside loads without asking for the file.
+		const configRequests = requests.filter((r) => r === '/object.xml').length;
+		const embedded = await browser.newPage({ viewport: { width: 640, height: 480 } });
+		embedded.on('pageerror', (e) => result.errors.push('embedded pageerror: ' + e.message));
+		await embedded.goto(base + 'embedded.html');
+		await embedded.waitForFunction(() => window.obj && obj.getColumnsCount() > 0 && obj.getPercentLoaded() >= 1, null, { timeout: 20000 });
+		result.embedded = await embedded.evaluate(() => ({ columns: obj.getColumnsCount(), x: obj.getX() }));
+		mark('embedded');
+		result.embeddedConfigRequests = requests.filter((r) => r === '/object.xml').length - configRequests;
 	} finally {
 		await browser.close();
 		server.close();
