@@ -5,10 +5,7 @@
 #include "image/bcimagecache.h"
 #include "image/bcpixelconvert.h"
 
-#if __has_include("image/bcimagereaderwriter.h")
 #include "image/bcimagereaderwriter.h"
-#define BC_HAVE_TILE_SOURCE 1
-#endif
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -348,7 +345,6 @@ void BcTiledImage::allocateTileMemory(BcImageTile *tile)
 
 void BcTiledImage::loadTileFromSource(BcImageTile *tile, QMutex *tileMutex)
 {
-#ifdef BC_HAVE_TILE_SOURCE
     QSharedPointer<BcImageReaderWriter> source = m_tileSource;
     if (source) {
         if (source->loadTile(tile))
@@ -387,9 +383,6 @@ void BcTiledImage::loadTileFromSource(BcImageTile *tile, QMutex *tileMutex)
         }
         return;
     }
-#else
-    Q_UNUSED(tileMutex)
-#endif
     // Without a source there is nothing to deliver; give the tile its fill colour rather
     // than leave callers without memory.
     allocateTileMemory(tile);
@@ -443,10 +436,8 @@ void BcTiledImage::acquireTile(BcImageTile *tile, bool addReference, bool keepMu
             break;
         }
     } else if (state == BcTileLazyEach) {
-#ifdef BC_HAVE_TILE_SOURCE
         if (m_tileSource)
             m_tileSource->loadTile(tile);
-#endif
     }
     if (!keepMutexLocked)
         mutex->unlock();
