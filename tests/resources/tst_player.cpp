@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDirIterator>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -97,6 +99,35 @@ bool copyFile(const QString &from, const QString &to)
     return QFile::copy(from, to);
 }
 
+// Copies a folder of the resource tree, as the program installs it for the export.
+bool copyTree(const QString &from, const QString &to)
+{
+    bool ok = QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        ok = QDir().mkpath(QFileInfo(target).path()) && copyFile(file, target) && ok;
+    }
+    return ok;
+}
+
+// A two-page document for the PDF viewer.
+bool writePdf(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return false;
+    painter.setFont(QFont(QStringLiteral("Sans"), 24));
+    painter.drawText(QPointF(400, 800), QStringLiteral("Turnscope page one"));
+    writer.newPage();
+    painter.drawText(QPointF(400, 800), QStringLiteral("Turnscope page two"));
+    return painter.end();
+}
+
 bool keyMatches(const QJsonValue &value, const QColor &expected)
 {
     const QJsonArray rgb = value.toArray();
@@ -135,6 +166,8 @@ private slots:
     void embeddedConfigurationNeedsNoRequest();
     void templatesDeclareTheirOptions();
     void packageTemplateCarriesEveryOutputFile();
+    void libraryFilesAreInTheResourceTree();
+    void pdfViewerOpensTheStartPage();
 
 private:
     void requireBrowserRun();
@@ -218,6 +251,8 @@ void TestPlayer::initTestCase()
     for (const char *name : {"object.xml", "skin.js"})
         QVERIFY(copyFile(TestSupport::dataPath(QStringLiteral("player/") + QLatin1String(name)), m_site.filePath(QLatin1String(name))));
     QVERIFY(writeTiles(m_site.path()));
+    QVERIFY(copyTree(QStringLiteral(":/resources/3rdparty"), m_site.filePath(QStringLiteral("3rdparty"))));
+    QVERIFY(writePdf(m_site.filePath(QStringLiteral("media/doc.pdf"))));
 
     QDir artifacts(QCoreApplication::applicationDirPath());
     artifacts.mkpath(QStringLiteral("artifacts"));
@@ -391,6 +426,29 @@ void TestPlayer::packageTemplateCarriesEveryOutputFile()
                                         QStringLiteral("tiles/c0_l1_0_0.jpg"), QStringLiteral("skin.js")}));
     const QString page = m_package.value(QStringLiteral("page")).toString();
     QVERIFY(page.contains(QLatin1String("obj.readConfigUrl(\"object.xml\");")));
+}
+
+void TestPlayer::libraryFilesAreInTheResourceTree()
+{
+    for (const char *file : {"lottie/lottie.min.js", "pdfjs/build/pdf.min.mjs", "pdfjs/build/pdf.worker.min.mjs",
+                             "pdfjs/web/viewer.html", "pdfjs/web/pdf_viewer.mjs", "pdfjs/web/pdf_viewer.css",
+                             "pdfjs/web/images/loading-icon.gif", "pdfjs/standard_fonts/FoxitSerif.pfb", "pdfjs/cmaps/Adobe-Japan1-UCS2.bcmap"}) {
+        const QString path = QStringLiteral(":/resources/3rdparty/") + QLatin1String(file);
+        QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+    }
+}
+
+void TestPlayer::pdfViewerOpensTheStartPage()
+{
+    requireBrowserRun();
+    const QJsonObject pdf = m_result.value(QStringLiteral("pdf")).toObject();
+    QCOMPARE(pdf.value(QStringLiteral("pages")).toInt(), 2);
+    QCOMPARE(pdf.value(QStringLiteral("page")).toInt(), 2);
+    QCOMPARE(pdf.value(QStringLiteral("downloadHidden")).toBool(), true);
+    QCOMPARE(pdf.value(QStringLiteral("printHidden")).toBool(), false);
+    QVERIFY(pdf.value(QStringLiteral("text")).toString().contains(QLatin1String("page two")));
+    // A document of another site is refused.
+    QCOMPARE(m_result.value(QStringLiteral("pdfForeign")).toString(), QStringLiteral("This document cannot be shown here."));
 }
 
 TURNSCOPE_TEST(TestPlayer);

@@ -11,7 +11,8 @@ const site = path.resolve(process.argv[2]);
 const screenshot = process.argv[3];
 const { chromium } = require(process.env.TURNSCOPE_PLAYWRIGHT);
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.xml': 'text/xml', '.jpg': 'image/jpeg', '.png': 'image/png' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
+	'.xml': 'text/xml', '.jpg': 'image/jpeg', '.png': 'image/png', '.pdf': 'application/pdf', '.svg': 'image/svg+xml' };
 const requests = [];
 const waiters = [];
 
@@ -173,6 +174,26 @@ async function main() {
 		await embedded.waitForFunction(() => window.obj && obj.getColumnsCount() > 0 && obj.getPercentLoaded() >= 1, null, { timeout: 20000 });
 		result.embedded = await embedded.evaluate(() => ({ columns: obj.getColumnsCount(), x: obj.getX() }));
 		mark('embedded');
+
+		// The PDF viewer of the output's libraries opens the page of the fragment.
+		const viewer = await browser.newPage({ viewport: { width: 640, height: 480 } });
+		viewer.on('pageerror', (e) => result.errors.push('pdf pageerror: ' + e.message));
+		await viewer.goto(base + '3rdparty/pdfjs/web/viewer.html?file=../../../media/doc.pdf&toolbar=true&download=false#page=2');
+		await viewer.waitForFunction(() => window.PDFViewerApplication && PDFViewerApplication.pagesCount === 2 &&
+			document.querySelector('.textLayer span'), null, { timeout: 20000 });
+		await viewer.waitForFunction(() => PDFViewerApplication.page === 2, null, { timeout: 5000 });
+		result.pdf = await viewer.evaluate(() => ({
+			pages: PDFViewerApplication.pagesCount,
+			page: PDFViewerApplication.page,
+			downloadHidden: document.getElementById('download').classList.contains('hidden'),
+			printHidden: document.getElementById('print').classList.contains('hidden'),
+			text: Array.from(document.querySelectorAll('.textLayer')).map((t) => t.textContent).join(' '),
+		}));
+		const foreign = base.replace('127.0.0.1', 'localhost') + 'media/doc.pdf';
+		await viewer.goto(base + '3rdparty/pdfjs/web/viewer.html?file=' + encodeURIComponent(foreign));
+		await viewer.waitForFunction(() => !document.getElementById('message').classList.contains('hidden'), null, { timeout: 10000 });
+		result.pdfForeign = await viewer.evaluate(() => document.getElementById('message').textContent);
+		mark('pdf');
 		result.embeddedConfigRequests = requests.filter((r) => r === '/object.xml').length - configRequests;
 	} finally {
 		await browser.close();
