@@ -105,7 +105,8 @@ protected:
     void appendItem(T *item, QList<T *> &list)
     {
         list.append(item);
-        m_node.appendChild(item->node());
+        if (!m_node.isNull())
+            m_node.appendChild(item->node());
     }
 
     // Takes the item out of the document and the list. A detached item belongs to whoever

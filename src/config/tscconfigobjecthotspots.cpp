@@ -120,9 +120,10 @@ TscConfigObjectHotspotItem::TscConfigObjectHotspotItem(const QDomNode &node)
             vector = new TscConfigObject3DVector(child);
         }
     }
-    if (!vector && !node.isNull()) {
+    if (!vector) {
         vector = createItem<TscConfigObject3DVector>(QStringLiteral("vector"));
-        this->node().appendChild(vector->node());
+        if (!node.isNull())
+            this->node().appendChild(vector->node());
     }
 }
 

@@ -204,9 +204,10 @@ TscConfigObjectTransform::TscConfigObjectTransform(const QDomNode &node)
         }
     }
     // Only a 3D transform that had to be created is a QObject child; either way it is ours.
-    if (!transform3d && !element.isNull()) {
+    if (!transform3d) {
         transform3d = createItem<TscConfigObjectTransform3D>(QStringLiteral("transform3d"));
-        this->node().appendChild(transform3d->node());
+        if (!element.isNull())
+            this->node().appendChild(transform3d->node());
     }
 }
 

@@ -198,6 +198,8 @@ void TestConfigNode::colours_data()
     QTest::newRow("none is invalid") << "none" << QColor() << "none";
     QTest::newRow("unknown name is invalid") << "notacolour" << QColor() << "none";
     QTest::newRow("bad alpha gives 0") << "#ffffff,xx" << QColor(255, 255, 255, 0) << "#ffffff,0";
+    QTest::newRow("alpha above 255 is capped") << "#ffffff,300" << QColor(255, 255, 255) << "#ffffff";
+    QTest::newRow("broken hex is invalid") << "#12,,7" << QColor() << "none";
     QTest::newRow("upper-case hex reads") << "#FFFFFF" << QColor(Qt::white) << "#ffffff";
     QTest::newRow("short hex") << "#f00" << QColor(Qt::red) << "#ff0000";
     QTest::newRow("alpha-first hex") << "#80ff0000" << QColor(255, 0, 0, 128) << "#ff0000,128";

@@ -64,6 +64,8 @@ private slots:
     void levelTiles();
     void detachedItemsSurviveARebuild();
     void stagedOutputOnACopy();
+    void oddDocumentsBuildWithoutHarm_data();
+    void oddDocumentsBuildWithoutHarm();
 };
 
 void TestConfigTree::initTestCase()
@@ -373,6 +375,46 @@ void TestConfigTree::stagedOutputOnACopy()
     staged.addLevelTile();
     QCOMPARE(doc.toString(-1), before);
     QCOMPARE(tagsOf(copy), QStringLiteral("windowwidth html hotspottext hotspotstyle leveltile"));
+}
+
+void TestConfigTree::oddDocumentsBuildWithoutHarm_data()
+{
+    QTest::addColumn<QString>("xml");
+
+    QTest::newRow("project element is a comment") << "<turnscopeconfig><!-- c --><object/></turnscopeconfig>";
+    QTest::newRow("project element is text") << "<turnscopeconfig>junk<object/></turnscopeconfig>";
+    QTest::newRow("no project element") << "<turnscopeconfig/>";
+    QTest::newRow("settings hold elements and huge numbers")
+        << "<turnscopeconfig><object><input><columns>99999999999999999999</columns><rows><b>2</b></rows>"
+           "<type><x/></type></input><control><zoommax>1e999</zoommax><centerx>nan</centerx></control>"
+           "<hotspots><hotspot><polyitem><polygons>((((1,2)))),(3</polygons></polyitem><vector/><vector/>"
+           "</hotspot></hotspots><imageprocessing><crop><bgcolor>#12,,</bgcolor></crop><transform>"
+           "<transform3d/><transform3d/></transform></imageprocessing></object></turnscopeconfig>";
+}
+
+// Whatever a project file holds, building and reading the tree neither crashes nor loses
+// an element; the property reads walk every node reachable from the root.
+void TestConfigTree::oddDocumentsBuildWithoutHarm()
+{
+    QFETCH(QString, xml);
+    QDomDocument doc = documentFrom(xml);
+    TscConfigObject root(doc.documentElement().firstChild());
+    QVERIFY(root.input && root.input->images && root.hotspots && root.imageprocessing->transform->transform3d);
+    QList<QObject *> pending{&root};
+    while (!pending.isEmpty()) {
+        QObject *object = pending.takeFirst();
+        const QMetaObject *meta = object->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            meta->property(i).read(object);
+        pending.append(object->children());
+    }
+    for (TscConfigObjectHotspotItem *item : root.hotspots->hotspots) {
+        QVERIFY(item->vector);
+        item->subtractOffset(1, 1);
+    }
+    root.hotspots->addHotspot()->addPolyItem()->setPolygons({QStringLiteral("(1,1)")});
+    root.reload();
+    QVERIFY(root.hotspots && root.output);
 }
 
 TURNSCOPE_TEST(TestConfigTree);
