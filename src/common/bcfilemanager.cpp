@@ -6,28 +6,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <atomic>
-
-namespace BcFileManagerImpl {
-
-std::shared_ptr<BcFileManager> &currentSlot()
-{
-    static std::shared_ptr<BcFileManager> slot = std::make_shared<BcDesktopFileManager>();
-    return slot;
-}
-
-} // namespace BcFileManagerImpl
-
-std::shared_ptr<BcFileManager> BcFileManager::current()
-{
-    return std::atomic_load(&BcFileManagerImpl::currentSlot());
-}
-
-std::shared_ptr<BcFileManager> BcFileManager::setCurrent(std::shared_ptr<BcFileManager> fileManager)
-{
-    return std::atomic_exchange(&BcFileManagerImpl::currentSlot(), std::move(fileManager));
-}
-
 void BcDesktopFileManager::showFile(const QString &filePath)
 {
     const QString absolute = QFileInfo(filePath).absoluteFilePath();

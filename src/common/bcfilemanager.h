@@ -1,12 +1,18 @@
 #pragma once
 
+#include "common/bcreplaceable.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class BcDesktopFileManager;
+
 // Reveals files and folders in the desktop's file manager. Paths are handed over as
-// data, never through a shell, so no file name can become a command.
-class BcFileManager
+// data, never through a shell, so no file name can become a command. showInExplorer
+// uses current(): the desktop implementation unless replaced.
+class BcFileManager : public BcReplaceable<BcFileManager, BcDesktopFileManager>
 {
 public:
     virtual ~BcFileManager() = default;
@@ -15,11 +21,6 @@ public:
     virtual void showFile(const QString &filePath) = 0;
     // Opens the folder itself.
     virtual void openFolder(const QString &folderPath) = 0;
-
-    // The implementation showInExplorer uses; the desktop one unless replaced.
-    static std::shared_ptr<BcFileManager> current();
-    // Installs another implementation (tests install a fake); returns the previous one.
-    static std::shared_ptr<BcFileManager> setCurrent(std::shared_ptr<BcFileManager> fileManager);
 };
 
 // Files go to the freedesktop FileManager1 service on the session bus; folders are

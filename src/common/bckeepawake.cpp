@@ -3,26 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-namespace BcKeepAwakeImpl {
-
-std::shared_ptr<BcKeepAwake> &currentSlot()
-{
-    static std::shared_ptr<BcKeepAwake> slot = std::make_shared<BcDBusKeepAwake>();
-    return slot;
-}
-
-} // namespace BcKeepAwakeImpl
-
-std::shared_ptr<BcKeepAwake> BcKeepAwake::current()
-{
-    return std::atomic_load(&BcKeepAwakeImpl::currentSlot());
-}
-
-std::shared_ptr<BcKeepAwake> BcKeepAwake::setCurrent(std::shared_ptr<BcKeepAwake> keepAwake)
-{
-    return std::atomic_exchange(&BcKeepAwakeImpl::currentSlot(), std::move(keepAwake));
-}
-
 void BcDBusKeepAwake::keepAwake()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();

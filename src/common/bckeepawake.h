@@ -1,23 +1,23 @@
 #pragma once
 
+#include "common/bcreplaceable.h"
+
 #include <QtGlobal>
 
 #include <atomic>
 #include <memory>
 
+class BcDBusKeepAwake;
+
 // Tells the operating system that the machine is in use, so it does not go to sleep
 // while a long job runs. One request resets the system's idle timer once; nothing is
 // held, so a job that stops reporting lets the machine sleep again.
-class BcKeepAwake
+// keepSystemAwake uses current(): the desktop implementation unless replaced.
+class BcKeepAwake : public BcReplaceable<BcKeepAwake, BcDBusKeepAwake>
 {
 public:
     virtual ~BcKeepAwake() = default;
     virtual void keepAwake() = 0;
-
-    // The implementation keepSystemAwake uses; the desktop one unless replaced.
-    static std::shared_ptr<BcKeepAwake> current();
-    // Installs another implementation (tests install a fake); returns the previous one.
-    static std::shared_ptr<BcKeepAwake> setCurrent(std::shared_ptr<BcKeepAwake> keepAwake);
 };
 
 // Resets the desktop session's idle timer through the freedesktop screen-saver service
