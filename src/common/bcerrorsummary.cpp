@@ -1,0 +1,50 @@
+#include "common/bcerrorsummary.h"
+
+#include "common/bcdialogrunner.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
+
+void showWarningMessage(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    BcDialogRunner::current()->run(&box);
+}
+
+bool showErrorSummary(QWidget *parent, const QStringList &errors)
+{
+    if (errors.isEmpty())
+        return false;
+    QMessageBox box(parent);
+    // A message box sizes itself to its short text; the spacer keeps the details readable.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        grid->addItem(new QSpacerItem(500, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QCoreApplication::translate("BcProgressWidget", "%1 errors occurred.").arg(errors.size()));
+    box.setDetailedText(errors.join(QLatin1Char('\n')));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setMinimumWidth(600);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize screenSize = screen->geometry().size();
+        const QSize hint = box.sizeHint();
+        box.move(screenSize.width() / 2 - hint.width() / 2, screenSize.height() / 2 - hint.height() / 2);
+    }
+    BcDialogRunner::current()->run(&box);
+    return true;
+}
+
+void BcProgressViewState::addError(QWidget *parent, const QString &message)
+{
+    if (collectErrors)
+        errors.append(message);
+    else
+        showWarningMessage(parent, message);
+}
