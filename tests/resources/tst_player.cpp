@@ -63,8 +63,10 @@ QImage cutTile(const QImage &level, int x, int y)
     return tile;
 }
 
-// Writes the two-level tile pyramid (1020 x 680 and 510 x 340) of every cell.
-bool writeTiles(const QString &folder)
+// Writes the two-level tile pyramid (1020 x 680 and 510 x 340) of every cell, and the small
+// level as plain images too, leaving out the image of column 5 in row 0 (the plain configuration
+// names column 4 in its place).
+bool writeImages(const QString &folder)
 {
     BcSampleObject::Options options;
     options.columns = kColumns;
@@ -75,10 +77,15 @@ bool writeTiles(const QString &folder)
     for (int i = 0; i < kColumns * kRows; ++i)
         cells << i;
     QDir().mkpath(folder + QStringLiteral("/tiles"));
+    QDir().mkpath(folder + QStringLiteral("/images"));
     const QList<bool> written = QtConcurrent::blockingMapped(cells, [&](int index) {
         const QImage full = BcSampleObject::renderCell(options, index % kColumns, index / kColumns);
         const QList<QImage> levels = {full, full.scaled(510, 340, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
         bool ok = true;
+        if (index != 5) {
+            const QString plain = QStringLiteral("%1/images/img_0_%2_%3.jpg").arg(folder).arg(index / kColumns).arg(index % kColumns);
+            ok = levels.at(1).save(plain, "JPG", 95);
+        }
         for (int l = 0; l < levels.size(); ++l) {
             const QImage &level = levels.at(l);
             for (int y = 0; y * kTileSize < level.height(); ++y) {
@@ -168,10 +175,12 @@ private slots:
     void packageTemplateCarriesEveryOutputFile();
     void libraryFilesAreInTheResourceTree();
     void pdfViewerOpensTheStartPage();
+    void plainImagesFollowKeysAliasesAndAutorotation();
 
 private:
     void requireBrowserRun();
-    QJsonObject expandTemplate(const QString &name, const QJsonObject &formvalue);
+    QJsonObject expandTemplate(const QString &name, const QJsonObject &formvalue,
+                               const QString &configFile = QStringLiteral("object.xml"));
 
     QTemporaryDir m_site;
     QString m_node;
@@ -183,7 +192,7 @@ private:
 
 // Expands a built-in template with the node stand-in of the template engine, as the export
 // would for a page index.html beside object.xml, with a skin.
-QJsonObject TestPlayer::expandTemplate(const QString &name, const QJsonObject &formvalue)
+QJsonObject TestPlayer::expandTemplate(const QString &name, const QJsonObject &formvalue, const QString &configFile)
 {
     const QString templateFile = m_site.filePath(name);
     copyFile(QStringLiteral(":/resources/Turnscope/HtmlTemplates/html5/") + name, templateFile);
@@ -192,7 +201,7 @@ QJsonObject TestPlayer::expandTemplate(const QString &name, const QJsonObject &f
         return {};
     const QJsonObject object{{QStringLiteral("formvalue"), formvalue},
                              {QStringLiteral("output"), QJsonObject{{QStringLiteral("skinFile"), QStringLiteral("globe.bcsk")}}},
-                             {QStringLiteral("outputfile"), QStringLiteral("object.xml")},
+                             {QStringLiteral("outputfile"), configFile},
                              {QStringLiteral("outputbase"), QStringLiteral(".")}};
     globals.write(QJsonDocument(object).toJson());
     globals.close();
@@ -230,7 +239,11 @@ void TestPlayer::initTestCase()
         QVERIFY(!embedded.isEmpty());
         m_package = expandTemplate(QStringLiteral("bcpkg.bct"), formvalue);
         QVERIFY(!m_package.isEmpty());
-        for (const auto &[name, page] : {std::pair{"index.html", m_normal}, std::pair{"embedded.html", embedded}}) {
+        formvalue.insert(QStringLiteral("embed"), QStringLiteral("false"));
+        const QJsonObject plain = expandTemplate(QStringLiteral("normal.bct"), formvalue, QStringLiteral("plain.xml"));
+        QVERIFY(!plain.isEmpty());
+        for (const auto &[name, page] : {std::pair{"index.html", m_normal}, std::pair{"embedded.html", embedded},
+                                         std::pair{"plain.html", plain}}) {
             QFile file(m_site.filePath(QLatin1String(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(page.value(QStringLiteral("page")).toString().toUtf8());
@@ -248,9 +261,9 @@ void TestPlayer::initTestCase()
     if (!m_skipReason.isEmpty())
         return;
 
-    for (const char *name : {"object.xml", "skin.js"})
+    for (const char *name : {"object.xml", "plain.xml", "skin.js"})
         QVERIFY(copyFile(TestSupport::dataPath(QStringLiteral("player/") + QLatin1String(name)), m_site.filePath(QLatin1String(name))));
-    QVERIFY(writeTiles(m_site.path()));
+    QVERIFY(writeImages(m_site.path()));
     QVERIFY(copyTree(QStringLiteral(":/resources/3rdparty"), m_site.filePath(QStringLiteral("3rdparty"))));
     QVERIFY(writePdf(m_site.filePath(QStringLiteral("media/doc.pdf"))));
 
@@ -344,6 +357,9 @@ void TestPlayer::dragTurnsByTheExpectedColumns()
     const QJsonObject vertical = m_result.value(QStringLiteral("afterVerticalDrag")).toObject();
     QCOMPARE(vertical.value(QStringLiteral("x")).toInt(), 11);
     QCOMPARE(vertical.value(QStringLiteral("y")).toInt(), kRows - 1);
+    // The polygon is drawn for every column of row 0 only.
+    QCOMPARE(m_result.value(QStringLiteral("startPolygons")).toInt(), 1);
+    QCOMPARE(m_result.value(QStringLiteral("polygons")).toInt(), 0);
 }
 
 void TestPlayer::zoomRequestsTheLargerTileLevel()
@@ -449,6 +465,25 @@ void TestPlayer::pdfViewerOpensTheStartPage()
     QVERIFY(pdf.value(QStringLiteral("text")).toString().contains(QLatin1String("page two")));
     // A document of another site is refused.
     QCOMPARE(m_result.value(QStringLiteral("pdfForeign")).toString(), QStringLiteral("This document cannot be shown here."));
+}
+
+void TestPlayer::plainImagesFollowKeysAliasesAndAutorotation()
+{
+    requireBrowserRun();
+    const QJsonObject plain = m_result.value(QStringLiteral("plain")).toObject();
+    QVERIFY2(keyMatches(plain.value(QStringLiteral("startKey")), BcSampleObject::keyColor(3, 0)),
+             qPrintable(describe(plain.value(QStringLiteral("startKey")))));
+    // Left arrow turns like a drag to the left: one column up.
+    QCOMPARE(plain.value(QStringLiteral("afterKey")).toInt(), 4);
+    // Column 5 has no image of its own and shows column 4's.
+    QCOMPARE(plain.value(QStringLiteral("aliasColumn")).toInt(), 5);
+    QVERIFY2(keyMatches(plain.value(QStringLiteral("aliasKey")), BcSampleObject::keyColor(4, 0)),
+             qPrintable(describe(plain.value(QStringLiteral("aliasKey")))));
+    QCOMPARE(plain.value(QStringLiteral("missingRequested")).toBool(), false);
+    QCOMPARE(plain.value(QStringLiteral("plainRequests")).toInt(), kColumns * kRows - 1);
+    QVERIFY(plain.value(QStringLiteral("autorotating")).toBool());
+    QVERIFY(plain.value(QStringLiteral("autorotateEvents")).toInt() >= 2);
+    QCOMPARE(plain.value(QStringLiteral("stopped")).toBool(), false);
 }
 
 TURNSCOPE_TEST(TestPlayer);

@@ -23,6 +23,8 @@
 function turnscopePlayer(containerId) {
 	var me = this;
 	var version = 'Turnscope-version-###';
+	// Filled in by the export from the output's settings.
+	var buildInfo = { license: '<<L>>', user: '<<U>>' };
 	var container = (typeof containerId === 'string') ? document.getElementById(containerId) : containerId;
 	if (!container) {
 		throw new Error('turnscopePlayer: no element with the id ' + containerId);
@@ -217,6 +219,9 @@ function turnscopePlayer(containerId) {
 	};
 	this.getVersion = function() {
 		return version;
+	};
+	this.getBuildInfo = function() {
+		return { version: version, license: buildInfo.license, user: buildInfo.user };
 	};
 
 	// ---- configuration -----------------------------------------------------------------
@@ -508,6 +513,7 @@ function turnscopePlayer(containerId) {
 		updateTouchAction();
 		buildCells();
 		resize();
+		fire('viewerinit');
 		fire('configloaded');
 		fire('changenode');
 		createHotspots();
@@ -725,8 +731,10 @@ function turnscopePlayer(containerId) {
 				if (!seen[e.key]) {
 					seen[e.key] = true;
 					sum += self.estimate(e);
-					// The loading progress counts what the memory budget can hold.
-					if (sum <= budget * 0.85) self.preloadTotal++;
+					// The loading progress counts what the memory budget can hold, and only the
+					// start view when the output loads images as they are needed.
+					var counts = cfg.preload || (e.c === col && e.r === row && e.s === state);
+					if (counts && sum <= budget * 0.85) self.preloadTotal++;
 				}
 			});
 			self.schedule();
@@ -884,9 +892,14 @@ function turnscopePlayer(containerId) {
 				v.bytes = 0;
 			}
 		};
+		// Object images and the skin's images that the skin asked the player to watch.
 		this.percent = function() {
-			if (!cfg || cfg.dummy || self.preloadTotal === 0) return 1;
-			return Math.min(1, self.preloadDone / self.preloadTotal);
+			var total = cfg.dummy ? 0 : self.preloadTotal, done = Math.min(self.preloadDone, total);
+			me.checkLoaded.forEach(function(el) {
+				total++;
+				if (!el || el.complete !== false) done++;
+			});
+			return total === 0 ? 1 : done / total;
 		};
 		this.loading = function() {
 			return self.percent() < 1;

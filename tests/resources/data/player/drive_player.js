@@ -104,6 +104,7 @@ async function main() {
 			const r = d ? d.getBoundingClientRect() : null;
 			return d ? { visible: getComputedStyle(d).visibility, x: r.left + r.width / 2, y: r.top + r.height / 2, title: d.title } : null;
 		});
+		result.startPolygons = await page.evaluate(() => document.querySelectorAll('#container svg polygon').length);
 		result.material = await page.evaluate(() => obj.getVariableValue('material'));
 		result.labelText = await page.evaluate(() => document.getElementById('label').textContent);
 
@@ -162,6 +163,7 @@ async function main() {
 			return [a, b];
 		});
 		result.skinLog = await page.evaluate(() => window.skinLog);
+		result.polygons = await page.evaluate(() => document.querySelectorAll('#container svg polygon').length);
 		if (screenshot) await page.screenshot({ path: screenshot });
 		result.requests = requests.length;
 
@@ -194,6 +196,38 @@ async function main() {
 		await viewer.waitForFunction(() => !document.getElementById('message').classList.contains('hidden'), null, { timeout: 10000 });
 		result.pdfForeign = await viewer.evaluate(() => document.getElementById('message').textContent);
 		mark('pdf');
+
+		// Plain images without tiles: keys, an alias for a missing image, autorotation.
+		const plain = await browser.newPage({ viewport: { width: 640, height: 480 } });
+		plain.on('pageerror', (e) => result.errors.push('plain pageerror: ' + e.message));
+		plain.on('console', (m) => {
+			if (m.type() === 'error') result.errors.push('plain console: ' + m.text());
+		});
+		await plain.goto(base + 'plain.html');
+		await plain.waitForFunction(() => window.obj && obj.getColumnsCount() > 0 && obj.getPercentLoaded() >= 1, null, { timeout: 20000 });
+		await plain.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+		const p = {};
+		p.startKey = await plain.evaluate(readKey);
+		await plain.mouse.click(100, 100);
+		await plain.keyboard.press('ArrowLeft');
+		p.afterKey = await plain.evaluate(() => obj.getX());
+		await plain.keyboard.press('ArrowLeft');
+		p.aliasColumn = await plain.evaluate(() => obj.getX());
+		await plain.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+		p.aliasKey = await plain.evaluate(readKey);
+		p.missingRequested = requests.indexOf('/images/img_0_0_5.jpg') >= 0;
+		p.plainRequests = new Set(requests.filter((r) => r.indexOf('/images/') === 0)).size;
+		p.autorotating = await plain.evaluate(() => {
+			window.autorotateEvents = 0;
+			obj.addListener('autorotatechanged', () => { window.autorotateEvents++; });
+			obj.toggleAutorotate();
+			return obj.getIsAutorotating();
+		});
+		await plain.waitForFunction(() => obj.getX() !== 5, null, { timeout: 10000 });
+		p.stopped = await plain.evaluate(() => { obj.toggleAutorotate(); return obj.getIsAutorotating(); });
+		p.autorotateEvents = await plain.evaluate(() => window.autorotateEvents);
+		result.plain = p;
+		mark('plain');
 		result.embeddedConfigRequests = requests.filter((r) => r === '/object.xml').length - configRequests;
 	} finally {
 		await browser.close();
