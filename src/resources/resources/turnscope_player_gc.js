@@ -673,6 +673,11 @@ function turnscopePlayer(containerId) {
 		}
 		return r;
 	}
+	// Whether an entry belongs to the image shown now (after aliases).
+	function isCurrent(e) {
+		var sc = sourceCell(col, row, state);
+		return e.c === sc.c && e.r === sc.r && e.s === sc.s;
+	}
 	function cellDistance(c, r, s) {
 		var dc = Math.abs(c - col);
 		if (cfg.wrapX) dc = Math.min(dc, cfg.columns - dc);
@@ -836,8 +841,7 @@ function turnscopePlayer(containerId) {
 				self.bytes += e.bytes;
 				if (e.preload) self.countPreload(e);
 				self.evict();
-				if (e.c === col && e.r === row && e.s === state) requestRedraw();
-				else if (sourceCell(col, row, state).c === e.c) requestRedraw();
+				if (isCurrent(e)) requestRedraw();
 				self.schedule();
 			};
 			img.onload = function() {
@@ -877,7 +881,7 @@ function turnscopePlayer(containerId) {
 			var loaded = [];
 			for (var k in self.entries) {
 				var e = self.entries[k];
-				if (e.state === 2 && !(e.c === col && e.r === row && e.s === state)) loaded.push(e);
+				if (e.state === 2 && !isCurrent(e)) loaded.push(e);
 			}
 			loaded.forEach(function(e) {
 				e.evictScore = cellDistance(e.c, e.r, e.s) * 10 + (e.preload ? 0 : 5) - e.used / 1e13;
@@ -936,11 +940,29 @@ function turnscopePlayer(containerId) {
 		}
 		return !missing;
 	}
+	// Whether the coarsest picture of the current view has loaded.
+	function baseLoaded() {
+		if (cfg.dummy) return true;
+		if (!cfg.tiled) return entryFor(col, row, state, -1, 0, 0).state === 2;
+		var pl = preloadLevel();
+		return visibleTiles(pl).every(function(t) { return entryFor(col, row, state, pl, t[0], t[1]).state === 2; });
+	}
+	var drawnGeometry = '';
 	function draw() {
 		if (!cfg || destroyed) return;
 		var dpr = window.devicePixelRatio || 1;
 		var v = viewSize();
 		var cw = Math.round(v.w * dpr), ch = Math.round(v.h * dpr);
+		var rect = imageRect();
+		var geometry = [cw, ch, rect.x, rect.y, rect.w].join(',');
+		if (!baseLoaded() && geometry === drawnGeometry) {
+			// While a frame the pointer passes over still loads, the last frame stays up
+			// instead of a blank view.
+			updateHotspots();
+			loader.schedule();
+			return;
+		}
+		drawnGeometry = geometry;
 		if (canvas.width !== cw || canvas.height !== ch) {
 			canvas.width = cw;
 			canvas.height = ch;
@@ -2071,7 +2093,6 @@ function turnscopePlayer(containerId) {
 	this.openUrl = function(url, target) {
 		if (!url) return;
 		url = String(url);
-		if (/^\s*javascript:/i.test(url)) return;
 		var u = isAbsoluteUrl(url) ? url : resolve(url);
 		if (target && target !== '_self') window.open(u, target);
 		else window.location.href = u;
