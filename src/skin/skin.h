@@ -1,0 +1,81 @@
+// The skin document: canvas size and settings, the element tree under one root element,
+// and the skin's sounds, variables, files and externalized colours.
+#pragma once
+
+#include "skin/skintypes.h"
+
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QDomDocument;
+
+class Skin
+{
+public:
+    explicit Skin(const std::shared_ptr<BcObjectProject> &project = nullptr);
+    Skin(const Skin &) = delete;
+    Skin &operator=(const Skin &) = delete;
+    virtual ~Skin();
+
+    virtual int save(const QString &path, bool setFileName = true);
+    virtual int load(const QString &path, bool showMessages = false);
+    virtual void assign(const Skin &other);
+
+    void clear();
+    void setSize(int w, int h)
+    {
+        width = w;
+        height = h;
+    }
+    void setHeight(int h) { height = h; }
+
+    SkinVariableSPtr findVariable(const QString &name) const;
+    SkinElementSPtr elementPointer(const SkinElement *element) const;
+    void videoEmbedsUsed(bool &youtubeUsed, bool &vimeoUsed,
+                         const SkinElement *onlyElement = nullptr) const;
+
+    std::shared_ptr<BcObjectProject> objectProject() const { return project.lock(); }
+
+    static QString defaultStylesheet();
+    static QDir skinComponentsDirectory();
+    static QDir skinDirectory(bool vrSkins);
+
+    int width = 640;
+    int height = 480;
+    int marginLeft = 0;
+    int marginTop = 0;
+    int marginRight = 0;
+    int marginBottom = 0;
+    QString language;
+    QString embeddedStylesheet;
+    QString skinNotes;
+    SkinWPtr selfReference;
+    std::weak_ptr<BcObjectProject> project;
+    QString fileName;
+    int grid = 1;
+    int version = 5;
+    bool showLoadMessages = false;
+    bool changedOnLoad = false;
+    bool keyTextsComplete = true;
+    SkinElementSPtr rootElement;
+    QList<SkinSoundSPtr> sounds;
+    QList<SkinVariableSPtr> variables;
+    QList<SkinExternalFileSPtr> externalFiles;
+    QList<SkinLocalFileSPtr> localFiles;
+    QList<SkinExternalizedColorSPtr> externalizedColors;
+};
+
+// A new empty skin held by its shared handle, with selfReference set and cleared, as
+// every holder of a plain skin needs it.
+SkinSPtr makeSkin(const std::shared_ptr<BcObjectProject> &project = nullptr);
+
+// Wraps a new element in its handle and gives it that handle, as every creator must.
+template<class T, class... Args>
+std::shared_ptr<T> makeSkinElement(Args &&...args)
+{
+    auto element = std::make_shared<T>(std::forward<Args>(args)...);
+    element->setSelfPointer(element);
+    return element;
+}

@@ -1,0 +1,222 @@
+// The base of every skin element: identity, position, transform, accessibility and CSS
+// settings, editor state, logic and the element's place in the tree.
+#pragma once
+
+#include "skin/skintypes.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class SkinElement
+{
+public:
+    explicit SkinElement(const SkinSPtr &owner);
+    SkinElement(const SkinElement &other);
+    SkinElement &operator=(const SkinElement &other);
+    virtual ~SkinElement();
+
+    // Tree links. The tree stores the handle from selfPointer(); parent and owner are
+    // weak so that a skin and its elements never keep each other alive.
+    void setSelfPointer(const SkinElementSPtr &handle);
+    SkinElementSPtr selfPointer() const { return m_selfPointer.lock(); }
+    SkinElementSPtr parent() const { return m_parent.lock(); }
+    SkinSPtr owner() const { return m_owner.lock(); }
+    QString id() const { return m_id; }
+    void setId(const QString &id) { m_id = id; }
+
+    int horizontalAnchor() const { return anchor % 3; }
+    int verticalAnchor() const { return anchor / 3; }
+
+    // Tree operations.
+    int addChild(SkinElementSPtr child);
+    void insertChild(int index, SkinElementSPtr child);
+    // Refused (returns false) when the new parent is this element or one of its
+    // descendants, which would make the tree a cycle.
+    bool setParent(SkinElementSPtr newParent, int index = -1);
+    bool removeDescendant(SkinElementSPtr child);
+    bool containsDescendant(const SkinElementSPtr &element) const;
+    void setFlagRecursive(bool flag);
+    int updateTreeDepth(int depth);
+
+    // Searches.
+    SkinElementSPtr findElement(const QString &id, bool useRegExp) const;
+    SkinElementSPtr resolveTarget(const QString &target, bool useRegExp) const;
+    void collectIds(QStringList &list) const;
+    SkinElementLogicBlockSPtr logicBlockForProperty(int property) const;
+    SkinElementSPtr clonerAncestor() const;
+    SkinElementSPtr hotspotAncestor() const;
+    bool isInsideCloner() const { return clonerAncestor() != nullptr; }
+    bool isInsideHotspot() const { return hotspotAncestor() != nullptr; }
+    SkinElementSPtr outermostCloner() const;
+    bool isSpecialActionTarget() const;
+    SkinElementSPtr enclosingScrollarea() const;
+    bool isInScrollarea() const { return enclosingScrollarea() != nullptr; }
+
+    // Editor support.
+    void aspectFitRect(QRect &rect, double aspect) const;
+
+    // Virtual interface.
+    virtual bool isPreFlag() const;
+    virtual float parentLeft() const;
+    virtual float parentTop() const;
+    virtual float absoluteX() const;
+    virtual float absoluteY() const;
+    virtual float cssX() const;
+    virtual float cssY() const;
+    virtual float x() const { return m_x; }
+    virtual float y() const { return m_y; }
+    virtual double xValue() const { return m_xValue; }
+    virtual double yValue() const { return m_yValue; }
+    virtual double xPixels() const;
+    virtual double yPixels() const;
+    virtual QString xPosCss() const { return m_xPosCss; }
+    virtual QString yPosCss() const { return m_yPosCss; }
+    virtual int xUnit() const { return m_xUnit; }
+    virtual QString xUnitText() const;
+    virtual int yUnit() const { return m_yUnit; }
+    virtual QString yUnitText() const;
+    virtual bool useXPosCss() const { return m_useXPosCss; }
+    virtual bool useYPosCss() const { return m_useYPosCss; }
+    virtual float width() const;
+    virtual float height() const;
+    virtual float widthValue() const;
+    virtual float heightValue() const;
+    virtual int borderWidth() const { return 0; }
+    virtual int borderLeft() const { return 0; }
+    virtual int borderRight() const { return 0; }
+    virtual int borderTop() const { return 0; }
+    virtual int borderBottom() const { return 0; }
+    virtual int borderHorizontal() const { return 0; }
+    virtual int borderVertical() const { return 0; }
+    virtual void setAbsoluteX(float v);
+    virtual void setAbsoluteY(float v);
+    virtual void setCssX(float v);
+    virtual void setCssY(float v);
+    virtual void setXValue(float v) { m_xValue = double(v); }
+    virtual void setYValue(float v) { m_yValue = double(v); }
+    virtual void setXPosCss(const QString &v) { m_xPosCss = v; }
+    virtual void setYPosCss(const QString &v) { m_yPosCss = v; }
+    virtual void setUseXPosCss(bool v) { m_useXPosCss = v; }
+    virtual void setUseYPosCss(bool v) { m_useYPosCss = v; }
+    virtual void setXUnit(int u) { m_xUnit = u; }
+    virtual void changeXUnit(int u);
+    virtual void setYUnit(int u) { m_yUnit = u; }
+    virtual void changeYUnit(int u);
+    virtual void setX(float v) { m_x = v; }
+    virtual void setY(float v) { m_y = v; }
+    virtual void moveByX(float delta);
+    virtual void moveByY(float delta);
+    virtual bool hitTest(int x, int y, bool checkPixels, SkinElementSPtr stopAt) const;
+    virtual bool intersects(const QRect &r) const;
+    virtual void save(VlmConfigSkinElement *node, ZipContainer *container, int *counter);
+    virtual void load(VlmConfigSkinElement *node, ZipContainer *container);
+    virtual QRect rect() const;
+    virtual QPointF position() const;
+    virtual QRect selectionRect(bool flag = false) const;
+    virtual QRect boundingRect(bool flag = false) const;
+    virtual int typeId() const { return SkinTypeElement; }
+
+    void setAnchor(int a);
+    void setXFromLegacy(float v);
+    void setYFromLegacy(float v);
+
+    // Size of the parent's content box used for percentages: the parent's width or
+    // height, or the canvas for the root.
+    float spanWidth() const;
+    float spanHeight() const;
+
+    // Stored position (fields whose names the virtual accessors above take).
+    float m_x = 0;
+    float m_y = 0;
+    double m_xValue = 0;
+    double m_yValue = 0;
+    QString m_xPosCss;
+    QString m_yPosCss;
+    int m_xUnit = 0;
+    int m_yUnit = 0;
+    bool m_useXPosCss = false;
+    bool m_useYPosCss = false;
+
+    int anchor = 0;
+    int center = 4;
+    QString m_id;
+    QString scriptName;
+    int zIndex = -10000;
+    bool permeable = false;
+    QString hotspotProxy;
+    float alpha = 1.0f;
+    float angle = 0;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    bool visible = true;
+    bool handCursor = false;
+    int cursor = 3;
+    bool notInHtml5 = false;
+    QString cssClasses;
+    QString cssStyles;
+    QString cssStylesInner;
+    int keyCode = -1;
+    QString keyText;
+    bool noTranslation = false;
+    int tabIndex = -1;
+    QString ariaLabel;
+    QString ariaDescription;
+    QString ariaDetails;
+    QString ariaRole;
+    bool ariaHidden = false;
+    QString notes;
+    bool marked = false;
+    bool guiVisible = true;
+    bool guiTreeOpen = true;
+    bool guiLock = false;
+    int treeDepth = 0;
+    QColor highlightColor;
+    QList<SkinElementSPtr> children;
+    QList<SkinElementActionSPtr> actions;
+    QList<SkinElementModifierSPtr> modifiers;
+    QList<SkinElementLogicBlockSPtr> logicBlocks;
+    bool activeStateUsed = false;
+
+protected:
+    SkinElementWPtr m_selfPointer;
+    SkinElementWPtr m_parent;
+    SkinWPtr m_owner;
+
+private:
+    int anchorOn(bool horizontal) const;
+    float sizeOn(bool horizontal) const;
+    int borderStartOn(bool horizontal) const;
+    int bordersOn(bool horizontal) const;
+    float parentStartOn(bool horizontal) const;
+    float absoluteOn(bool horizontal) const;
+    void setAbsoluteOn(bool horizontal, float v);
+    float cssOn(bool horizontal) const;
+    void setCssOn(bool horizontal, float v);
+    void changeUnitOn(bool horizontal, int u);
+    void setFromLegacyOn(bool horizontal, float v);
+    SkinElementSPtr ancestorMatching(bool (*test)(const SkinElement *)) const;
+};
+
+// Reads the "type" value of a skin element node and gives its element type id
+// (0 for none or an unknown key).
+int skinElementTypeId(VlmConfigSkinElement *node);
+void writeTypeKey(VlmConfigSkinElement *node, int typeId);
+
+// Compares logic blocks and logic states the way the properties panel needs.
+bool logicBlocksDiffer(const SkinElementLogicBlockSPtr &a, const SkinElementLogicBlockSPtr &b);
+bool logicExpressionsEqual(const SkinElementLogicExpressionSPtr &a,
+                           const SkinElementLogicExpressionSPtr &b);
+
+// Upgrades one element's stored geometry from skins older than version 3.
+void upgradeElementGeometry(Skin *skin, SkinElementSPtr element, bool reposition);
+
+// Rounding used by the geometry: pixels half away from zero, percentages to two decimals.
+namespace SkinGeometry {
+int truncate(double v);
+double roundPixels(double v);
+double roundPercent(double v);
+}

@@ -1,0 +1,42 @@
+// Base of the rectangle-like elements: borders and background.
+#pragma once
+
+#include "skin/skinelementresizable.h"
+
+class SkinElementAbstractRectangle : public SkinElementResizable
+{
+public:
+    explicit SkinElementAbstractRectangle(const SkinSPtr &owner);
+    SkinElementAbstractRectangle(const SkinElementAbstractRectangle &other) = default;
+    ~SkinElementAbstractRectangle() override = default;
+
+    int borderWidth() const override { return m_borderWidth; }
+    int borderLeft() const override;
+    int borderRight() const override;
+    int borderTop() const override;
+    int borderBottom() const override;
+    int borderHorizontal() const override;
+    int borderVertical() const override;
+    QRect selectionRect(bool flag = false) const override;
+    void save(VlmConfigSkinElement *node, ZipContainer *container, int *counter) override;
+    void load(VlmConfigSkinElement *node, ZipContainer *container) override;
+    int typeId() const override { return SkinTypeRectangle; }
+
+    bool hasTranslucentBorderColor() const;
+    void setBorderWidth(int width) { m_borderWidth = width; }
+    QList<int> borderWidthSplitValues() const { return m_borderWidthSplitValues; }
+    void setBorderWidthSplitValues(const QList<int> &list) { m_borderWidthSplitValues = list; }
+    QList<QColor> borderColorSplitValues() const { return m_borderColorSplitValues; }
+    void setBorderColorSplitValues(const QList<QColor> &list) { m_borderColorSplitValues = list; }
+    QColor borderColorAt(int index) const { return m_borderColorSplitValues.value(index); }
+
+    int m_borderWidth = 1;
+    bool splitBorderWidth = false;
+    // Per side in the order top, right, bottom, left.
+    QList<int> m_borderWidthSplitValues{-1, -1, -1, -1};
+    QColor borderColor = QColor(0, 0, 0);
+    bool splitBorderColor = false;
+    QList<QColor> m_borderColorSplitValues{QColor(), QColor(), QColor(), QColor()};
+    QColor backgroundColor = QColor(255, 255, 255);
+    bool backgroundEnabled = true;
+};

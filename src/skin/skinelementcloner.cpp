@@ -1,0 +1,7 @@
+#include "skin/skinelementcloner.h"
+
+SkinElementCloner::SkinElementCloner(const SkinSPtr &owner)
+    : SkinElementContainer(owner)
+{
+    permeable = true;
+}

@@ -1,0 +1,7 @@
+#include "skin/skinelementcontainer.h"
+
+SkinElementContainer::SkinElementContainer(const SkinSPtr &owner)
+    : SkinElementResizable(owner)
+{
+    permeable = true;
+}

@@ -1,0 +1,6 @@
+#include "skin/skinelementexternal.h"
+
+SkinElementExternal::SkinElementExternal(const SkinSPtr &owner)
+    : SkinElementRectangle(owner)
+{
+}

@@ -1,0 +1,28 @@
+// An external element: a picture or page loaded from an address or file.
+#pragma once
+
+#include "skin/skinelementrectangle.h"
+
+class SkinElementExternal : public SkinElementRectangle
+{
+public:
+    explicit SkinElementExternal(const SkinSPtr &owner);
+    SkinElementExternal(const SkinElementExternal &other) = default;
+    ~SkinElementExternal() override = default;
+
+    void save(VlmConfigSkinElement *node, ZipContainer *container, int *counter) override;
+    void load(VlmConfigSkinElement *node, ZipContainer *container) override;
+    int typeId() const override { return SkinTypeExternal; }
+
+    QString url() const { return m_url; }
+    void setUrl(const QString &url) { m_url = url; }
+
+    bool unloadOnHide = true;
+    QString m_url;
+    int externalScaling = 0;
+    bool externalEnlarge = true;
+    bool externalClip = false;
+    bool externalScrollbars = false;
+    int externalAlignment = 0;
+    QString altText;
+};

@@ -1,0 +1,20 @@
+// The hotspot template: the player makes one instance of it per hotspot.
+#pragma once
+
+#include "skin/skinelement.h"
+
+class SkinElementHotspot : public SkinElement
+{
+public:
+    explicit SkinElementHotspot(const SkinSPtr &owner);
+    SkinElementHotspot(const SkinElementHotspot &other) = default;
+    ~SkinElementHotspot() override = default;
+
+    QRect selectionRect(bool flag = false) const override;
+    void save(VlmConfigSkinElement *node, ZipContainer *container, int *counter) override;
+    void load(VlmConfigSkinElement *node, ZipContainer *container) override;
+    int typeId() const override { return SkinTypeHotspot; }
+
+    bool distort = false;
+    float distortDistance = 500.0f;
+};

@@ -1,0 +1,33 @@
+// An image element: one picture (a button adds over and active pictures).
+#pragma once
+
+#include "skin/skinelementresizable.h"
+
+class SkinElementImage : public SkinElementResizable
+{
+public:
+    explicit SkinElementImage(const SkinSPtr &owner);
+    SkinElementImage(const SkinElementImage &other);
+    ~SkinElementImage() override = default;
+
+    bool hitTest(int x, int y, bool checkPixels, SkinElementSPtr stopAt) const override;
+    void save(VlmConfigSkinElement *node, ZipContainer *container, int *counter) override;
+    void load(VlmConfigSkinElement *node, ZipContainer *container) override;
+    int typeId() const override { return SkinTypeImage; }
+
+    // Fills picture number slot from an entry of the skin file, or from Base64 text
+    // when there is no container.
+    void loadImageEntry(ZipContainer *container, const QString &name, int slot);
+
+    bool firstFrame = false;
+    int imageFormat = 0;
+    int quality = 90;
+    QString altText;
+    bool lazyLoading = false;
+    QList<BcSkinImageSPtr> images;
+
+protected:
+    // For the button's conversion from a resizable element.
+    explicit SkinElementImage(const SkinElementResizable &resizable);
+    static BcSkinImageSPtr copyImage(const BcSkinImageSPtr &image);
+};

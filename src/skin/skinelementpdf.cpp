@@ -1,0 +1,6 @@
+#include "skin/skinelementpdf.h"
+
+SkinElementPdf::SkinElementPdf(const SkinSPtr &owner)
+    : SkinElementRectangle(owner)
+{
+}

@@ -1,0 +1,6 @@
+#include "skin/skinelementrectangle.h"
+
+SkinElementRectangle::SkinElementRectangle(const SkinSPtr &owner)
+    : SkinElementAbstractRectangle(owner)
+{
+}

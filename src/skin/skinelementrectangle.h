@@ -1,0 +1,21 @@
+// A rectangle with rounded corners.
+#pragma once
+
+#include "skin/skinelementabstractrectangle.h"
+
+class SkinElementRectangle : public SkinElementAbstractRectangle
+{
+public:
+    explicit SkinElementRectangle(const SkinSPtr &owner);
+    SkinElementRectangle(const SkinElementRectangle &other) = default;
+    ~SkinElementRectangle() override = default;
+
+    void save(VlmConfigSkinElement *node, ZipContainer *container, int *counter) override;
+    void load(VlmConfigSkinElement *node, ZipContainer *container) override;
+
+    void setBorderRadiusSplitValues(const QList<int> &list) { borderRadiusSplitValues = list; }
+
+    int borderRadius = 0;
+    bool splitBorderRadius = false;
+    QList<int> borderRadiusSplitValues{-1, -1, -1, -1};
+};

@@ -1,0 +1,42 @@
+// Base of every element with a size of its own.
+#pragma once
+
+#include "skin/skinelement.h"
+
+class SkinElementResizable : public SkinElement
+{
+public:
+    explicit SkinElementResizable(const SkinSPtr &owner);
+    SkinElementResizable(const SkinElementResizable &other) = default;
+    ~SkinElementResizable() override = default;
+
+    float width() const override;
+    float height() const override;
+    float widthValue() const override;
+    float heightValue() const override;
+    void save(VlmConfigSkinElement *node, ZipContainer *container, int *counter) override;
+    void load(VlmConfigSkinElement *node, ZipContainer *container) override;
+    int typeId() const override { return SkinTypeResizable; }
+
+    void setWidth(float w, bool force = false);
+    void setHeight(float h, bool force = false);
+    void setWidthPixels(int px);
+    void setHeightPixels(int px);
+    void setImageBorderRadiusSplitValues(const QList<int> &list) { imageBorderRadiusSplitValues = list; }
+    // The stored size in its unit (width() and height() give pixels).
+    float storedWidth() const { return m_width; }
+    float storedHeight() const { return m_height; }
+
+    float m_width = 100;
+    QString widthCss;
+    int wUnit = 0;
+    bool useWidthCss = false;
+    float m_height = 20;
+    QString heightCss;
+    int hUnit = 0;
+    bool useHeightCss = false;
+    int imageBorderRadius = 0;
+    bool splitImageBorderRadius = false;
+    QList<int> imageBorderRadiusSplitValues{-1, -1, -1, -1};
+    bool mask = false;
+};

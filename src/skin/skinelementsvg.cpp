@@ -1,0 +1,6 @@
+#include "skin/skinelementsvg.h"
+
+SkinElementSvg::SkinElementSvg(const SkinSPtr &owner)
+    : SkinElementResizable(owner)
+{
+}

@@ -1,0 +1,33 @@
+// An SVG image element with normal, over and active documents.
+#pragma once
+
+#include "skin/skinelementresizable.h"
+
+#include <QImage>
+
+class SkinElementSvg : public SkinElementResizable
+{
+public:
+    explicit SkinElementSvg(const SkinSPtr &owner);
+    SkinElementSvg(const SkinElementSvg &other) = default;
+    ~SkinElementSvg() override = default;
+
+    void save(VlmConfigSkinElement *node, ZipContainer *container, int *counter) override;
+    void load(VlmConfigSkinElement *node, ZipContainer *container) override;
+    int typeId() const override { return SkinTypeSvg; }
+
+    // Rasterises the three documents for the canvas at the element's size.
+    void updatePreviews();
+
+    bool firstFrame = false;
+    QString altText;
+    QString imageNormalSource;
+    QString imageOverSource;
+    QString imageActiveSource;
+    QByteArray svgNormal;
+    QByteArray svgOver;
+    QByteArray svgActive;
+    QImage svgNormalImage;
+    QImage svgOverImage;
+    QImage svgActiveImage;
+};

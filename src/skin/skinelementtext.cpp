@@ -1,0 +1,6 @@
+#include "skin/skinelementtext.h"
+
+SkinElementText::SkinElementText(const SkinSPtr &owner)
+    : SkinElementRectangle(owner)
+{
+}

@@ -1,0 +1,7 @@
+#include "skin/skinelementtimer.h"
+
+SkinElementTimer::SkinElementTimer(const SkinSPtr &owner)
+    : SkinElementResizable(owner)
+{
+    permeable = true;
+}

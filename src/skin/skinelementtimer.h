@@ -1,0 +1,20 @@
+// A timer element: runs its actions at an interval.
+#pragma once
+
+#include "skin/skinelementresizable.h"
+
+class SkinElementTimer : public SkinElementResizable
+{
+public:
+    explicit SkinElementTimer(const SkinSPtr &owner);
+    SkinElementTimer(const SkinElementTimer &other) = default;
+    ~SkinElementTimer() override = default;
+
+    void save(VlmConfigSkinElement *node, ZipContainer *container, int *counter) override;
+    void load(VlmConfigSkinElement *node, ZipContainer *container) override;
+    int typeId() const override { return SkinTypeTimer; }
+
+    int timeout = 5000;
+    int timerType = 0;
+    int timerRepeat = 0;
+};

@@ -1,0 +1,6 @@
+#include "skin/skinelementvideo.h"
+
+SkinElementVideo::SkinElementVideo(const SkinSPtr &owner)
+    : SkinElementResizable(owner)
+{
+}
