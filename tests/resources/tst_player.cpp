@@ -448,7 +448,8 @@ void TestPlayer::libraryFilesAreInTheResourceTree()
 {
     for (const char *file : {"lottie/lottie.min.js", "pdfjs/build/pdf.min.mjs", "pdfjs/build/pdf.worker.min.mjs",
                              "pdfjs/web/viewer.html", "pdfjs/web/pdf_viewer.mjs", "pdfjs/web/pdf_viewer.css",
-                             "pdfjs/web/images/loading-icon.gif", "pdfjs/standard_fonts/FoxitSerif.pfb", "pdfjs/cmaps/Adobe-Japan1-UCS2.bcmap"}) {
+                             "pdfjs/web/images/loading-icon.gif", "pdfjs/standard_fonts/FoxitSerif.pfb",
+                             "pdfjs/cmaps/Adobe-Japan1-UCS2.bcmap", "qrcode/qrcode.min.js"}) {
         const QString path = QStringLiteral(":/resources/3rdparty/") + QLatin1String(file);
         QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
     }
