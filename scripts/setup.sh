@@ -18,6 +18,8 @@ packages=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   # tests and benchmarks
   libbenchmark-dev libgl-dev xvfb xauth
+  # other tools that write and check image files in the image format tests
+  libtiff-tools pngcheck imagemagick
   # the browser the player tests drive headless
   chromium
 )

@@ -4,6 +4,7 @@
 #include "image/bcexif.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterjpeg.h"
+#include "image/bcimagereaderwriterpng.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -270,11 +271,15 @@ std::unique_ptr<BcImageReaderWriter> createImageReaderWriter(BcImage *image, con
     using bcimagereaderwriter::containsIgnoringCase;
     if (containsIgnoringCase(jpegSuffixes(), suffix))
         return std::make_unique<BcImageReaderWriterJpeg>(image, 90, true);
+    if (containsIgnoringCase(pngSuffixes(), suffix))
+        return std::make_unique<BcImageReaderWriterPng>(image);
     return nullptr;
 }
 
 std::unique_ptr<BcImageReaderWriter> createImageReaderWriterForData(BcImage *image, const QByteArray &bytes)
 {
+    if (bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
+        return std::make_unique<BcImageReaderWriterPng>(image);
     if (bytes.startsWith(QByteArray("\xff\xd8", 2)))
         return std::make_unique<BcImageReaderWriterJpeg>(image, 90, true);
     return nullptr;
