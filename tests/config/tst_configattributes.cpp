@@ -125,6 +125,7 @@ private slots:
     void outputAttributes();
     void hotspotAttributes_data();
     void hotspotAttributes();
+    void hotspotLinkTypes();
     void languageFollowsTheSystemLocale();
     void lastModifiedIsStampedToTheSecond();
 
@@ -349,6 +350,26 @@ void TestConfigAttributes::hotspotAttributes_data()
 void TestConfigAttributes::hotspotAttributes()
 {
     check();
+}
+
+void TestConfigAttributes::hotspotLinkTypes()
+{
+    QDomDocument doc;
+    doc.setContent(QStringLiteral("<hotspot><linktype>url</linktype><linksubtype>vimeo</linksubtype></hotspot>"));
+    TscConfigObjectHotspotItem hotspot(doc.documentElement());
+    QCOMPARE(hotspot.linkType(), 1);
+    QCOMPARE(hotspot.linkSubType(), 0);
+    hotspot.setLinkType(6);
+    hotspot.setLinkSubType(3);
+    QCOMPARE(hotspot.getString("linktype"), QStringLiteral("proxy"));
+    QCOMPARE(hotspot.getString("linksubtype"), QStringLiteral("videovimeo"));
+    hotspot.setLinkType(7);
+    QCOMPARE(hotspot.getString("linktype", QStringLiteral("<missing>")), QString());
+    QCOMPARE(hotspot.linkType(), 0);
+
+    QDomDocument bare;
+    bare.setContent(QStringLiteral("<hotspot/>"));
+    QCOMPARE(TscConfigObjectHotspotItem(bare.documentElement()).linkType(), 0);
 }
 
 void TestConfigAttributes::languageFollowsTheSystemLocale()
