@@ -1,0 +1,50 @@
+// One cell of the image grid of an object project.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <QSize>
+#include <QString>
+
+class BcObjectProject;
+class BcObjectImage;
+using BcObjectImageSPtr = std::shared_ptr<BcObjectImage>;
+using BcObjectImages = QList<BcObjectImageSPtr>;
+
+class BcObjectImage : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BcObjectImage(BcObjectProject *project = nullptr);
+    ~BcObjectImage() override;
+
+    // Coordinates from the cell's own position in its project's grid; -1 without project.
+    int column() const;
+    int row() const;
+    int state() const;
+    QString absoluteFileName() const;
+    static bool hasNoFile(const BcObjectImageSPtr &image) { return image && image->fileName.isEmpty(); }
+
+    // Cells refer to their project only weakly, so cells that outlive it (held by an
+    // undo command or a worker) see a null project and do nothing.
+    QPointer<BcObjectProject> project;
+    QImage thumbnail;
+    QSize size;
+    bool selected = false;
+    QDateTime fileTime;
+    QByteArray outputCache;
+    int outputCacheKey = -1;
+    QByteArray outputCache2;
+    QString fileName;
+    QDateTime thumbnailTime;
+    QMutex lock;
+
+signals:
+    void newThumbnail();
+};

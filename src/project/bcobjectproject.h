@@ -1,0 +1,165 @@
+// The in-memory object movie: the grid of image cells by column, row, view state and
+// animation frame, the elements placed on the images, the editing context views share,
+// and the signals through which every view learns of a change. The configuration tree
+// is the stored form; grid and elements are working copies rebuilt from it on load and
+// written back before it is saved or compared.
+#pragma once
+
+#include "project/bcobjectelement.h"
+#include "project/bcobjectimage.h"
+#include "project/bcproject.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QPolygon>
+#include <QThreadPool>
+
+class QWidget;
+class TscConfigObject;
+class TscConfigObjectOutputItem;
+class BcTurntableSequence;
+class BcObjectProject;
+using BcObjectProjectSPtr = std::shared_ptr<BcObjectProject>;
+using BcObjectElements = QList<BcObjectElementSPtr>;
+
+class BcObjectProject : public BcProject
+{
+    Q_OBJECT
+public:
+    // Results of load beyond the common ones (0, -1 cannot open, -2 not well formed).
+    enum { LoadGridTooLarge = -3 };
+    // The most cells a project file may ask for; larger grids are refused on load.
+    static constexpr qint64 maxGridCells = 1000000;
+
+    BcObjectProject();
+    ~BcObjectProject() override;
+
+    // Project base operations.
+    void setBaseFolder(const QString &folder) override;
+    QString baseFolder(bool absolute) const override;
+    int load(const QString &fileName, BcProgressSPtr progress, const QString &asFileName) override;
+    int saveAs(const QString &newFileName, BcProgressSPtr progress) override;
+    int save(const QString &fileName) override;
+    QString expandPlaceholders(const QString &text) const override;
+    QString placeholderValue(const QString &key) const override;
+    QString projectName(bool withFolder) const override;
+    QString fileExtension() const override { return QStringLiteral("tscr"); }
+    void markSaved() override;
+    bool isModified() override;
+    bool isEmpty() const override;
+    QDir autoBackupDirectory() const override;
+    QString cloudId() const override;
+    void setCloudId(const QString &id, const QString &account) override;
+    void cloudDescriptor(QJsonObject &object) const override;
+    QString cloudAccountId() const override;
+
+    void expandUserdataPlaceholders();
+
+    // File form.
+    QString documentText();
+    void setDocumentText(const QString &text);
+    void loadImageGrid();
+    void storeImageGrid();
+    void loadObjectElements();
+    void storeObjectElements();
+
+    // Grid.
+    void setDimensions(int columns, int rows, int states, int animations);
+    int columnCount() const { return columns; }
+    int rowCount() const { return rows; }
+    int stateCount() const { return states; }
+    int animationCount() const { return animations; }
+    int imageCount() const { return int(images.size()); }
+    BcObjectImageSPtr imageAt(int index) const;
+    BcObjectImageSPtr image(int column, int row, int state, int animation) const;
+    int indexOfImage(const BcObjectImageSPtr &image) const;
+    int indexOfImageObject(const BcObjectImage *image) const;
+    int rowOfImage(const BcObjectImageSPtr &image) const;
+    void updateImageSnapshot();
+    bool insertImage(const BcObjectImageSPtr &image, int index, bool columnOverflow);
+    void removeImage(const BcObjectImageSPtr &image);
+    void swapImages(const BcObjectImageSPtr &image1, const BcObjectImageSPtr &image2);
+    int inputType() const;
+
+    // Selection and current view.
+    BcObjectImages selectedImages() const;
+    void setAllImagesSelected(bool selected);
+    void setCurrentView(int column, int row, int state);
+    bool isCurrentImage(const BcObjectImageSPtr &image) const;
+
+    // Editing context.
+    void setActiveObjectElement(const BcObjectElementSPtr &element);
+    void setActiveOutput(QPointer<TscConfigObjectOutputItem> output, bool activatePanel);
+    void setCaptureSequence(BcTurntableSequence *sequence);
+    void masksForView(BcObjectElements &masks, int column, int row, int state) const;
+    QString newElementId(int type) const;
+    void notifyImagesUpdated() { emit imagesUpdated(); }
+
+    // Image-name patterns.
+    QString defaultImageNamePattern() const;
+    void applySequencePattern();
+    bool hasFilesForPattern(const QString &pattern) const;
+
+    TscConfigObject *configuration() const { return config; }
+
+    BcObjectImages images;
+    // The copy of the grid the thumbnail scheduler walks, never the live list.
+    BcObjectImages imageSnapshot;
+    bool hasAlpha = false;
+    QThreadPool *thumbnailPool = nullptr;
+    QDateTime thumbnailRequestTime;
+    bool thumbnailDispatchActive = false;
+    int thumbnailSize = 256;
+    BcObjectElementSPtr activeElement;
+    QPointer<TscConfigObjectOutputItem> activeOutput;
+    BcTurntableSequence *captureSequence = nullptr;
+    int currentColumn = 0;
+    int currentRow = 0;
+    int currentState = 0;
+    BcObjectElements elements;
+
+signals:
+    void objectProjectChanged();
+    void projectSettingsChanged();
+    void basePathChanged();
+    void dimensionsChanged();
+    void imagesUpdated();
+    void inputModified(bool reload = false);
+    void activeObjectElementChanged(BcObjectElementSPtr activeElement);
+    void activeObjectElementEdited();
+    void activeOutputChanged(QPointer<TscConfigObjectOutputItem> activeOutput, bool activatePanel);
+    void captureActive(bool active);
+    void currentImageChanged();
+    void currentViewChanged();
+    void userdataUpdated();
+    void viewingParametersUpdated();
+    void outputModified();
+    void cropChanged();
+    void levelsChanged();
+    void sharpenChanged();
+    void masksChanged();
+    void transformationsChanged();
+    void updateImage(bool reload);
+    void guidesChanged();
+    void outputSkinChanged();
+    void translationsFolderCreated(const QString &path);
+    void captureSequenceChanged();
+    void supportPackage(QWidget *parent, BcObjectProjectSPtr project);
+    void loadProject(const QString &fn);
+
+public slots:
+    void updateThumbnails();
+
+private:
+    // Builds a new configuration tree on the project element of the document.
+    void rebuildConfiguration();
+    void setRootAttributes();
+
+    int rows = 1;
+    int columns = 1;
+    int states = 1;
+    int animations = 1;
+    TscConfigObject *config = nullptr;
+};
+
+Q_DECLARE_METATYPE(BcObjectElementSPtr)

@@ -1,0 +1,371 @@
+// The project file: reading it into the grid and elements and writing them back.
+#include "project/bcobjectproject.h"
+
+#include "config/tscconfigobject.h"
+#include "project/bcobjectelementmaskpoly.h"
+#include "project/bcobjectelementpointhotspot.h"
+#include "project/bcobjectelementpolyhotspot.h"
+#include "project/bcprojectmessagesink.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QVersionNumber>
+
+namespace bcobjectprojectfile {
+
+QString applicationVersion()
+{
+    return QCoreApplication::applicationVersion();
+}
+
+// The build number is a virtual operation of the application object, which this
+// library cannot see; it is reached through the object's property system.
+QString applicationBuildNumber()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app ? app->property("buildNumber").toString() : QString();
+}
+
+// The element over which the configuration tree is built: the first child of the root,
+// or, in a file where that is not an element, the first child element; a document
+// without one gets an empty project element.
+QDomElement projectElement(QDomDocument &document)
+{
+    QDomElement root = document.documentElement();
+    if (root.isNull()) {
+        root = document.createElement(QStringLiteral("turnscopeconfig"));
+        document.appendChild(root);
+    }
+    const QDomNode first = root.firstChild();
+    if (first.isElement())
+        return first.toElement();
+    QDomElement element = root.firstChildElement();
+    if (element.isNull()) {
+        element = document.createElement(QStringLiteral("object"));
+        root.appendChild(element);
+    }
+    return element;
+}
+
+qint64 storedGridCells(QDomDocument &document)
+{
+    const QDomElement input = projectElement(document).firstChildElement(QStringLiteral("input"));
+    auto count = [&input](const QString &key, int fallback) {
+        const QString text = input.firstChildElement(key).text();
+        return text.isEmpty() ? qint64(fallback) : std::max<qint64>(1, text.toLongLong());
+    };
+    return count(QStringLiteral("columns"), 12) * count(QStringLiteral("rows"), 1)
+        * count(QStringLiteral("states"), 1) * count(QStringLiteral("animations"), 1);
+}
+
+void logMessage(const BcProgressSPtr &progress, const QString &message)
+{
+    if (progress)
+        progress->logMessage(message);
+}
+
+} // namespace bcobjectprojectfile
+
+void BcObjectProject::rebuildConfiguration()
+{
+    delete config;
+    config = new TscConfigObject(bcobjectprojectfile::projectElement(document));
+}
+
+void BcObjectProject::setRootAttributes()
+{
+    QDomElement root = document.documentElement();
+    root.setAttribute(QStringLiteral("rev"), bcobjectprojectfile::applicationBuildNumber());
+    root.setAttribute(QStringLiteral("version"), bcobjectprojectfile::applicationVersion());
+}
+
+int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, const QString &asFileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        bcobjectprojectfile::logMessage(progress, tr("File can't be opened!"));
+        return -1;
+    }
+    // Parsed into a document of its own, so a failed load leaves the open project as it was.
+    QDomDocument parsed;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!parsed.setContent(&file, &message, &line, &column)) {
+        bcobjectprojectfile::logMessage(progress, tr("Error: %1\nLine %2, Column %3").arg(message).arg(line).arg(column));
+        return -2;
+    }
+    file.close();
+    if (bcobjectprojectfile::storedGridCells(parsed) > maxGridCells) {
+        bcobjectprojectfile::logMessage(progress, tr("The image grid of this project is too large."));
+        return LoadGridTooLarge;
+    }
+
+    document = parsed;
+    rebuildConfiguration();
+    loadImageGrid();
+
+    const QVersionNumber fileVersion =
+        QVersionNumber::fromString(document.documentElement().attribute(QStringLiteral("version")));
+    const QVersionNumber appVersion = QVersionNumber::fromString(bcobjectprojectfile::applicationVersion());
+    if (!fileVersion.isNull() && !appVersion.isNull() && fileVersion.majorVersion() > appVersion.majorVersion()) {
+        BcProjectMessageSink::instance().warning(
+            nullptr, tr("Warning"),
+            tr("This project file was created with a newer version of Turnscope.\nSome features may not work."));
+    }
+
+    if (fileVersion.isNull() || fileVersion.majorVersion() <= 3) {
+        // Older files kept the viewing parameters in the HTML5 output.
+        for (TscConfigObjectOutputItem *item : config->output->outputs) {
+            auto *html = qobject_cast<TscConfigObjectOutputHtmlCss *>(item);
+            if (!html)
+                continue;
+            TscConfigObjectControl *control = config->control;
+            control->setInt("allowzoom", html->getInt("allowzoom", 0) != 0 ? 1 : 0);
+            control->setDouble("zoomdefault", html->getDouble("zoomdefault", 1.0));
+            control->setDouble("zoommax", html->getDouble("zoommax", 2.0));
+            control->setDouble("centerx", html->getDouble("centerx", 0.0));
+            control->setDouble("centery", html->getDouble("centery", 0.0));
+            control->setInt("automovemode", html->getInt("automovemode", 1) != 0 ? 1 : 0);
+            break;
+        }
+    }
+
+    storeImageGrid();
+    if (asFileName.isEmpty())
+        setFileName(fileName);
+    else if (asFileName == QLatin1String("*"))
+        setFileName(QString());
+    else
+        setFileName(asFileName);
+    setActiveObjectElement(BcObjectElementSPtr());
+    emit objectProjectChanged();
+    savedText = documentTextIndented();
+    return 0;
+}
+
+void BcObjectProject::loadImageGrid()
+{
+    if (!config)
+        return;
+    TscConfigObjectInput *input = config->input;
+    if (input->inputType() != 2) {
+        setDimensions(input->getInt("columns", 12), input->getInt("rows", 1), input->getInt("states", 1),
+                      input->getInt("animations", 1));
+        for (const TscConfigObjectInputImage *item : input->images->images) {
+            QStringList parts = item->getString("orderid", QString()).split(QLatin1Char(','));
+            while (parts.size() < 4)
+                parts.append(QStringLiteral("0"));
+            const BcObjectImageSPtr cell =
+                image(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt());
+            if (!cell)
+                continue;
+            // Files written on Windows separate folders with backslashes.
+            QString name = item->getString("filename", QString());
+            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            cell->fileName = name;
+        }
+        if (input->inputType() == 3)
+            applySequencePattern();
+        updateImageSnapshot();
+    }
+    loadObjectElements();
+}
+
+void BcObjectProject::storeImageGrid()
+{
+    if (!config)
+        return;
+    TscConfigObjectInput *input = config->input;
+    input->setInt("columns", columns);
+    input->setInt("rows", rows);
+    input->setInt("states", states);
+    input->setInt("animations", animations);
+    input->images->removeAll();
+    if (input->inputType() == 0) {
+        const bool titled = !fileName().isEmpty();
+        for (int a = 0; a < animations; ++a) {
+            for (int s = 0; s < states; ++s) {
+                for (int r = 0; r < rows; ++r) {
+                    for (int c = 0; c < columns; ++c) {
+                        TscConfigObjectInputImage *item = input->images->addImage();
+                        item->setString("orderid", QStringLiteral("%1,%2,%3,%4").arg(c).arg(r).arg(s).arg(a));
+                        const BcObjectImageSPtr cell = image(c, r, s, a);
+                        if (cell && !cell->fileName.isEmpty())
+                            item->setString("filename", titled ? relativeOrUrlPath(cell->fileName) : cell->fileName);
+                    }
+                }
+            }
+        }
+    }
+    storeObjectElements();
+}
+
+void BcObjectProject::loadObjectElements()
+{
+    elements.clear();
+    if (!config)
+        return;
+    for (const TscConfigObjectHotspotItem *item : config->hotspots->hotspots) {
+        BcObjectElementSPtr element;
+        switch (item->itemType()) {
+        case 1: {
+            auto *point = new BcObjectElementPointHotspot;
+            point->loadFromConfig(item);
+            element.reset(point);
+            break;
+        }
+        case 2: {
+            auto *poly = new BcObjectElementPolyHotspot;
+            poly->loadFromConfig(item);
+            element.reset(poly);
+            break;
+        }
+        default:
+            break;
+        }
+        if (element)
+            elements.append(element);
+    }
+    for (const TscConfigObjectMaskPoly *item : config->imageprocessing->masks->maskPolys) {
+        auto *mask = new BcObjectElementMaskPoly;
+        mask->loadFromConfig(item);
+        elements.append(BcObjectElementSPtr(mask));
+    }
+}
+
+void BcObjectProject::storeObjectElements()
+{
+    if (!config)
+        return;
+    TscConfigObjectHotspots *hotspots = config->hotspots;
+    TscConfigObjectMasks *masks = config->imageprocessing->masks;
+    hotspots->removeAll();
+    masks->removeAll();
+    for (const BcObjectElementSPtr &element : std::as_const(elements)) {
+        if (!element)
+            continue;
+        switch (element->elementType()) {
+        case BcObjectElement::PointHotspot:
+        case BcObjectElement::PolyHotspot:
+            static_cast<const BcObjectElementHotspot *>(element.get())->saveToConfig(hotspots->addHotspot());
+            break;
+        case BcObjectElement::MaskPoly:
+            static_cast<const BcObjectElementMaskPoly *>(element.get())->saveToConfig(masks->addMaskPoly());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+int BcObjectProject::save(const QString &fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        BcProjectMessageSink::instance().warning(nullptr, tr("Warning"), tr("Error opening file '%1'!").arg(fileName));
+        return -1;
+    }
+    storeImageGrid();
+    setRootAttributes();
+    file.write(documentTextIndented().toUtf8());
+    // The old file is replaced only once the new one was written whole.
+    if (!file.commit()) {
+        BcProjectMessageSink::instance().warning(nullptr, tr("Warning"), tr("Error writing file '%1'!").arg(fileName));
+        return -1;
+    }
+    return 0;
+}
+
+int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
+{
+    storeObjectElements();
+    const QString oldFileName = fileName();
+    const QString oldStoredBase = storedBaseFolderText();
+    QStringList oldNames;
+    for (const BcObjectImageSPtr &cell : std::as_const(images))
+        oldNames.append(cell ? cell->fileName : QString());
+
+    if (!newFileName.isEmpty()) {
+        const bool imagesInput = inputType() == 0;
+        if (imagesInput) {
+            for (const BcObjectImageSPtr &cell : std::as_const(images)) {
+                if (cell && !cell->fileName.isEmpty())
+                    cell->fileName = absolutePath(cell->fileName, true);
+            }
+        }
+        const QString folder = baseFolder(true);
+        const QFileInfo target(newFileName);
+        const QString rel = target.dir().relativeFilePath(folder + target.fileName());
+        if (rel.startsWith(QLatin1String("../..")))
+            setBaseFolder(folder);
+        else
+            setBaseFolder(QFileInfo(rel).path());
+        setFileName(newFileName);
+        if (newFileName != oldFileName)
+            emit basePathChanged();
+        if (imagesInput) {
+            for (const BcObjectImageSPtr &cell : std::as_const(images)) {
+                if (cell && !cell->fileName.isEmpty())
+                    cell->fileName = relativeOrUrlPath(cell->fileName);
+            }
+        }
+    }
+
+    const int result = save(fileName());
+    if (result == 0) {
+        savedText = documentTextIndented();
+        return result;
+    }
+    // A failed save leaves the project where it was, under its old name.
+    if (fileName() != oldFileName) {
+        setFileName(oldFileName);
+        restoreStoredBaseFolder(oldStoredBase);
+        for (int i = 0; i < images.size() && i < oldNames.size(); ++i) {
+            if (images.at(i))
+                images.at(i)->fileName = oldNames.at(i);
+        }
+        storeImageGrid();
+        emit basePathChanged();
+    }
+    return result;
+}
+
+QString BcObjectProject::documentText()
+{
+    storeImageGrid();
+    setRootAttributes();
+    return documentTextIndented();
+}
+
+void BcObjectProject::setDocumentText(const QString &text)
+{
+    QDomDocument parsed;
+    if (!parsed.setContent(text)) {
+        qDebug() << "setDocumentText: the text is not well-formed XML";
+        return;
+    }
+    if (bcobjectprojectfile::storedGridCells(parsed) > maxGridCells) {
+        qDebug() << "setDocumentText: the image grid is too large";
+        return;
+    }
+    document = parsed;
+    rebuildConfiguration();
+    loadImageGrid();
+    storeImageGrid();
+    savedText = documentTextIndented();
+}
+
+void BcObjectProject::markSaved()
+{
+    storeImageGrid();
+    BcProject::markSaved();
+}
+
+bool BcObjectProject::isModified()
+{
+    storeImageGrid();
+    return BcProject::isModified();
+}

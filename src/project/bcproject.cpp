@@ -1,0 +1,392 @@
+#include "project/bcproject.h"
+
+#include "common/bccontainedpath.h"
+#include "common/bcplatformhelpers.h"
+#include "skin/skin.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSet>
+
+#include <cmark.h>
+
+namespace bcproject {
+
+// A user's text may hold thousands of placeholders, and a value may name another
+// placeholder; the round limit ends any such cycle.
+constexpr int maxPlaceholderRounds = 1000;
+
+// Included files are small text snippets; these limits keep a hostile or looping set of
+// includes from eating memory or time.
+constexpr int maxIncludeDepth = 8;
+constexpr int maxIncludeCount = 64;
+constexpr qint64 maxIncludeFileSize = 1024 * 1024;
+
+bool isUrl(const QString &path)
+{
+    return path.contains(QLatin1String("://"));
+}
+
+// Paths written on Windows ("C:/...", "\\server\...") are relative to QFileInfo on
+// Linux; they must never be joined to a base folder, as that would invent a file name.
+bool isForeignAbsolutePath(const QString &path)
+{
+    if (path.size() >= 3 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':')
+        && (path.at(2) == QLatin1Char('/') || path.at(2) == QLatin1Char('\\')))
+        return true;
+    return path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"));
+}
+
+QString shortDateTime(const QDateTime &time)
+{
+    if (!time.isValid())
+        return QString();
+    return QLocale::system().toString(time, QLocale::ShortFormat);
+}
+
+QString readIncludeFile(const QString &path, const BcProject *project, const QStringList &chain,
+                        int &includeCount, QString *resolved)
+{
+    if (!project) {
+        qDebug() << "Include refused (no project):" << path;
+        return QString();
+    }
+    const QString absolute = project->absolutePath(path, true);
+    const QString base = project->baseFolder(true);
+    if (absolute.isEmpty() || base.isEmpty() || isUrl(absolute) || isForeignAbsolutePath(absolute)) {
+        qDebug() << "Include refused:" << path;
+        return QString();
+    }
+    const QString inside = containedPath(base, QDir(base).relativeFilePath(absolute));
+    const QFileInfo info(inside);
+    if (inside.isEmpty() || !info.isFile()) {
+        qDebug() << "Include refused (not a file inside the project folder):" << path;
+        return QString();
+    }
+    if (chain.contains(inside) || chain.size() >= maxIncludeDepth) {
+        qDebug() << "Include refused (loop or nesting too deep):" << path;
+        return QString();
+    }
+    if (includeCount >= maxIncludeCount || info.size() > maxIncludeFileSize) {
+        qDebug() << "Include refused (too many or too large):" << path;
+        return QString();
+    }
+    QFile file(inside);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    ++includeCount;
+    *resolved = inside;
+    return QString::fromUtf8(file.read(maxIncludeFileSize));
+}
+
+// Expands include comments depth first: the content of an include is expanded before
+// the search goes on behind it, which gives the same text as searching again from the
+// start after each replacement, but lets a chain of includes be tracked for loops.
+QString expandIncludes(const QString &text, const BcProject *project, const QStringList &chain,
+                       int &includeCount)
+{
+    static const QRegularExpression includePattern(QStringLiteral("<!-- @(.*?) -->"));
+    QString result;
+    int from = 0;
+    QRegularExpressionMatchIterator it = includePattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += QStringView(text).mid(from, match.capturedStart() - from);
+        from = match.capturedEnd();
+        const QString path = match.captured(1).trimmed();
+        QString resolved;
+        const QString content = readIncludeFile(path, project, chain, includeCount, &resolved);
+        if (!content.isEmpty())
+            result += expandIncludes(content, project, chain + QStringList{resolved}, includeCount);
+    }
+    result += QStringView(text).mid(from);
+    return result;
+}
+
+} // namespace bcproject
+
+BcProject::BcProject() = default;
+
+BcProject::~BcProject() = default;
+
+void BcProject::setBaseFolder(const QString &folder)
+{
+    QString f = folder;
+    if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    if (!m_fileName.isEmpty()) {
+        const QFileInfo projectFile(m_fileName);
+        const QString rel = projectFile.dir().relativeFilePath(f + projectFile.fileName());
+        if (!rel.startsWith(QLatin1String("../.."))) {
+            const QString dir = QFileInfo(rel).path();
+            f = dir == QLatin1String(".") ? QString() : dir;
+        }
+    }
+    storedBaseFolder = f;
+}
+
+QString BcProject::baseFolder(bool absolute) const
+{
+    QString f = storedBaseFolder;
+    if (!absolute)
+        return f;
+    const bool relative = f.isEmpty() || QFileInfo(f).isRelative();
+    if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    if (relative && !m_fileName.isEmpty()) {
+        QString dir = QFileInfo(m_fileName).absolutePath();
+        if (!dir.endsWith(QLatin1Char('/')))
+            dir += QLatin1Char('/');
+        return dir + f;
+    }
+    return f;
+}
+
+int BcProject::load(const QString &, BcProgressSPtr, const QString &)
+{
+    return 1;
+}
+
+int BcProject::saveAs(const QString &, BcProgressSPtr)
+{
+    return 1;
+}
+
+int BcProject::save(const QString &)
+{
+    return 1;
+}
+
+QString BcProject::expandPlaceholders(const QString &input) const
+{
+    if (input.isEmpty())
+        return input;
+    QString text = convertCustomPropertyPlaceholders(input);
+
+    for (int round = 0; round < bcproject::maxPlaceholderRounds; ++round) {
+        const int start = text.indexOf(QLatin1String("$("));
+        if (start < 0)
+            break;
+        const int end = text.indexOf(QLatin1Char(')'), start);
+        if (end < 0) {
+            text.remove(start, 2);
+            continue;
+        }
+        const QString key = text.mid(start + 2, end - start - 2);
+        text.replace(start, end - start + 1, placeholderValue(key));
+    }
+
+    QString folder = baseFolder(true);
+    const QString name = projectName(false);
+    if (!name.isEmpty()) {
+        text.replace(QLatin1String("$n"), name);
+        text.replace(QLatin1String("$p"), name);
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        text.replace(QLatin1String("$d/"), folder);
+        text.replace(QLatin1String("$d"), folder);
+        text.replace(QLatin1String("$f"), folder + name);
+    }
+    if (text.contains(QLatin1String("$t")))
+        text.replace(QLatin1String("$t"), bcproject::shortDateTime(imageDate));
+    return text;
+}
+
+QString BcProject::convertCustomPropertyPlaceholders(const QString &input) const
+{
+    if (input.isEmpty())
+        return input;
+    static const QRegularExpression customProperty(QStringLiteral("\\$\\(\\*(\\S+)\\)"));
+    QString text = input;
+    text.replace(customProperty, QStringLiteral("$(;\\1)"));
+    return processCommentBlocks(text, this);
+}
+
+QString BcProject::placeholderValue(const QString &key) const
+{
+    QString folder = baseFolder(true);
+    const QString name = projectName(false);
+    if (!name.isEmpty()) {
+        if (key == QLatin1String("n") || key == QLatin1String("p"))
+            return name;
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        if (key == QLatin1String("d"))
+            return folder;
+        if (key == QLatin1String("f"))
+            return folder + name;
+    }
+    if (key == QLatin1String("t"))
+        return bcproject::shortDateTime(imageDate);
+    return QString();
+}
+
+QString BcProject::absolutePath(const QString &input, bool expand) const
+{
+    if (input.isEmpty())
+        return input;
+    QString path = input;
+    if (expand) {
+        path = expandPlaceholders(path);
+        if (path.isEmpty())
+            return path;
+    }
+    if (bcproject::isUrl(path))
+        return path;
+    return resolvePath(path, expand);
+}
+
+QString BcProject::projectName(bool) const
+{
+    return QString();
+}
+
+QString BcProject::fileExtension() const
+{
+    return QString();
+}
+
+QString BcProject::resolvePath(const QString &path, bool absoluteBase) const
+{
+    if (path.isEmpty() || !QFileInfo(path).isRelative() || bcproject::isForeignAbsolutePath(path))
+        return path;
+    const QString base = baseFolder(absoluteBase);
+    if (base.isEmpty())
+        return path;
+    QString dir = QDir(base).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return QFileInfo(dir + path).absoluteFilePath();
+}
+
+QString BcProject::relativeOrUrlPath(const QString &path) const
+{
+    if (bcproject::isUrl(path))
+        return path;
+    const QString base = baseFolder(true);
+    if (base.isEmpty() || base.startsWith(QLatin1Char(':')) || base == QLatin1String(".")
+        || QFileInfo(base).isRelative() || bcproject::isForeignAbsolutePath(path))
+        return path;
+    const QString rel = QDir(base).relativeFilePath(path);
+    if (rel.startsWith(QLatin1String("../..")))
+        return path;
+    return rel;
+}
+
+void BcProject::markSaved()
+{
+    savedText = documentTextIndented();
+}
+
+bool BcProject::isModified()
+{
+    return !savedText.isEmpty() && savedText != documentTextIndented();
+}
+
+bool BcProject::isEmpty() const
+{
+    return true;
+}
+
+QImage BcProject::previewImage(int width, int height, BcProgressSPtr)
+{
+    return QImage(width, height, QImage::Format_ARGB32);
+}
+
+QString BcProject::fileName() const
+{
+    return m_fileName;
+}
+
+void BcProject::setFileName(const QString &fileName)
+{
+    m_fileName = fileName;
+}
+
+QDir BcProject::autoBackupDirectory() const
+{
+    return makerBackupDirectory();
+}
+
+QString BcProject::cloudId() const
+{
+    return QString();
+}
+
+void BcProject::setCloudId(const QString &, const QString &)
+{
+}
+
+QString BcProject::cloudAccountId() const
+{
+    return QString();
+}
+
+QString BcProject::skinFilePath(const QString &input, bool vrSkins) const
+{
+    const QDir dir = Skin::skinDirectory(vrSkins);
+    QString path = input;
+    path.replace(QLatin1String("$d\\"), QLatin1String("$d/"));
+    path = expandPlaceholders(path);
+    if (QFileInfo(path).isRelative())
+        path = QFileInfo(dir.absolutePath() + QLatin1Char('/') + path).absoluteFilePath();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1String(".bcsk");
+    return path;
+}
+
+QString markdownToHtml(const QString &markdown)
+{
+    const QByteArray utf8 = markdown.toUtf8();
+    char *html = cmark_markdown_to_html(utf8.constData(), size_t(utf8.size()), CMARK_OPT_SMART);
+    if (!html)
+        return QString();
+    const QString result = QString::fromUtf8(html);
+    free(html);
+    return result;
+}
+
+QString processCommentBlocks(const QString &input, const BcProject *project)
+{
+    if (input.isEmpty())
+        return input;
+    QString text = input;
+    if (text.startsWith(QLatin1String("<!-- /"))) {
+        const bool markdown = text.startsWith(QLatin1String("<!-- /mv")) || text.startsWith(QLatin1String("<!-- /md"));
+        const int end = text.indexOf(QLatin1String("-->"));
+        // A block without its end loses only the comment's first two characters.
+        text = end < 0 ? text.mid(2) : text.mid(end + 3);
+        if (markdown)
+            text = QLatin1String("<div class=\"bcmarkdown\">") + markdownToHtml(text) + QLatin1String("</div>");
+    }
+    int includeCount = 0;
+    return bcproject::expandIncludes(text, project, QStringList(), includeCount);
+}
+
+QDir templatesDirectory()
+{
+    QSettings settings;
+    const QString configured = settings.value(QStringLiteral("general/template/dir"), QString()).toString();
+    if (!configured.isEmpty())
+        return QDir(configured);
+    return userDataFolder({QStringLiteral("BrambleCrestSoftware"), QStringLiteral("Templates")});
+}
+
+QDir makerBackupDirectory()
+{
+    return userDataFolder({QStringLiteral("BrambleCrestSoftware"), QStringLiteral("Autobackup")});
+}
+
+QDir userDataFolder(const QStringList &levels)
+{
+    QDir dir = specialFolderPath();
+    for (const QString &level : levels) {
+        if (!dir.exists(level))
+            dir.mkdir(level);
+        dir.cd(level);
+    }
+    return dir;
+}

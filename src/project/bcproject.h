@@ -1,0 +1,103 @@
+// The project base: the XML document of a project, its file name and base folder, and
+// the rules that turn paths stored in a project into file-system paths and back and
+// expand the placeholders users write into names and texts. The stored forms are part
+// of the file format, so these rules must not drift between builds.
+#pragma once
+
+#include "common/bcprogress.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QImage>
+#include <QJsonObject>
+#include <QObject>
+#include <memory>
+#include <QString>
+
+class BcProject : public QObject
+{
+    Q_OBJECT
+public:
+    BcProject();
+    ~BcProject() override;
+
+    virtual void setBaseFolder(const QString &folder);
+    virtual QString baseFolder(bool absolute) const;
+    virtual int load(const QString &fileName, BcProgressSPtr progress, const QString &asFileName);
+    virtual int saveAs(const QString &newFileName, BcProgressSPtr progress);
+    virtual int save(const QString &fileName);
+    virtual QString expandPlaceholders(const QString &text) const;
+    virtual QString convertCustomPropertyPlaceholders(const QString &text) const;
+    virtual QString placeholderValue(const QString &key) const;
+    virtual QString absolutePath(const QString &path, bool expand) const;
+    virtual QString projectName(bool withFolder) const;
+    virtual QString fileExtension() const;
+    virtual QString resolvePath(const QString &path, bool absoluteBase) const;
+    virtual QString relativeOrUrlPath(const QString &path) const;
+    virtual void markSaved();
+    virtual bool isModified();
+    virtual bool isEmpty() const;
+    virtual QImage previewImage(int width, int height, BcProgressSPtr progress);
+    virtual QString fileName() const;
+    virtual void setFileName(const QString &fileName);
+    virtual QDir autoBackupDirectory() const;
+    virtual QString cloudId() const;
+    virtual void setCloudId(const QString &id, const QString &account);
+    virtual void cloudDescriptor(QJsonObject &object) const = 0;
+    virtual QString cloudAccountId() const;
+    virtual QString skinFilePath(const QString &path, bool vrSkins) const;
+
+    QDomDocument &domDocument() { return document; }
+    const QDomDocument &domDocument() const { return document; }
+    QString savedDocumentText() const { return savedText; }
+
+    QString lastImageFolder;
+    // Modification time of the first image file; the "$t" placeholder shows it.
+    QDateTime imageDate;
+
+signals:
+    void outputSkinsChanged();
+    void newSkinEditorWindow(bool newWindow);
+    void bcloudIdChanged(const QString &id, const QString &account);
+
+public slots:
+    void emitOutputSkinsChanged() { emit outputSkinsChanged(); }
+    void emitNewSkinEditorWindow(bool v) { emit newSkinEditorWindow(v); }
+
+protected:
+    // The document text as a save writes it and as the saved state compares it.
+    QString documentTextIndented() const { return document.toString(2); }
+    // The base folder exactly as setBaseFolder stored it.
+    QString storedBaseFolderText() const { return storedBaseFolder; }
+    // Puts back a stored base folder as it was, without re-storing it.
+    void restoreStoredBaseFolder(const QString &stored) { storedBaseFolder = stored; }
+
+    QString savedText;
+    QDomDocument document;
+
+private:
+    QString storedBaseFolder;
+    QString m_fileName;
+};
+
+using BcProjectSPtr = std::shared_ptr<BcProject>;
+
+// Markdown to HTML through cmark with smart punctuation; raw HTML in the Markdown is
+// not passed through.
+QString markdownToHtml(const QString &markdown);
+
+// Leading "<!-- /md ... -->" and "<!-- /... -->" comment blocks and "<!-- @file -->"
+// includes. Includes are read only from regular files inside the project's base
+// folder, with limits on nesting, count and size; a refused include inserts nothing.
+QString processCommentBlocks(const QString &text, const BcProject *project);
+
+// The folder of project templates (setting general/template/dir, else the per-user one).
+QDir templatesDirectory();
+
+// A folder below the per-user application-data folder, each level entered or, when
+// missing, created and entered.
+QDir userDataFolder(const QStringList &levels);
+
+// The backup folder of the maker's programs (maker folder, then "Autobackup").
+QDir makerBackupDirectory();

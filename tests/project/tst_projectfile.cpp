@@ -1,0 +1,268 @@
+// The project file: load, its errors and version handling, save and save-as.
+#include "projecttesthelpers.h"
+#include "config/tscconfigobject.h"
+#include "testsupport/testsupport.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QString writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(text.toUtf8());
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ProjectTest::prepareApplication(); }
+    void builtInTemplate();
+    void failedLoadsChangeNothing_data();
+    void failedLoadsChangeNothing();
+    void versions_data();
+    void versions();
+    void orderIdsSavedBackExactly();
+    void fileNameAfterLoad_data();
+    void fileNameAfterLoad();
+    void modifiedState();
+    void qtvrKeepsItsGrid();
+    void saveAsRewritesPaths();
+    void failedSaveKeepsTheProject();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestProjectFile::builtInTemplate()
+{
+    BcObjectProject project;
+    QSignalSpy changed(&project, &BcObjectProject::objectProjectChanged);
+    QCOMPARE(project.load(QStringLiteral(":/resources/new_project.tscr"), BcProgressSPtr(), QStringLiteral("*")), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(project.columnCount(), 12);
+    QCOMPARE(project.imageCount(), 12);
+    QVERIFY(project.isEmpty());
+    QVERIFY(project.fileName().isEmpty());
+    QVERIFY(!project.isModified());
+    const QString text = project.documentText();
+    QVERIFY(text.startsWith(QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n<!-- Turnscope project file  -->\n")));
+    QVERIFY(text.contains(QStringLiteral(" rev=\"20869\"")));
+    QVERIFY(text.contains(QStringLiteral(" version=\"4.0.1a\"")));
+}
+
+void TestProjectFile::failedLoadsChangeNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << "nothere.tscr" << -1 << "File can't be opened!";
+    QTest::newRow("not well formed") << "broken.tscr" << -2 << "Error: Opening and ending tag mismatch.\nLine 4, Column";
+    QTest::newRow("grid too large") << "huge.tscr" << int(BcObjectProject::LoadGridTooLarge)
+                                    << "The image grid of this project is too large.";
+}
+
+void TestProjectFile::failedLoadsChangeNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    BcObjectProject project;
+    QCOMPARE(project.load(TestSupport::dataPath(QStringLiteral("projectfile/orders.tscr")), BcProgressSPtr(), QString()), 0);
+    const QString before = project.documentText();
+    const QString name = project.fileName();
+    const BcObjectImages cells = project.images;
+
+    auto progress = BcProgressSPtr::create();
+    QCOMPARE(project.load(TestSupport::dataPath(QStringLiteral("projectfile/") + file), progress, QString()), result);
+    QVERIFY2(progress->messages().contains(message), qPrintable(progress->messages()));
+    QCOMPARE(project.documentText(), before);
+    QCOMPARE(project.fileName(), name);
+    QCOMPARE(project.images, cells);
+    // Without a progress object nothing is reported, and nothing breaks.
+    QCOMPARE(project.load(TestSupport::dataPath(QStringLiteral("projectfile/") + file), BcProgressSPtr(), QString()), result);
+}
+
+void TestProjectFile::versions_data()
+{
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("upgraded");
+    QTest::newRow("no version: upgraded, no warning") << "" << false << true;
+    QTest::newRow("3.9 is upgraded") << "version=\"3.9\"" << false << true;
+    QTest::newRow("4.0 is current") << "version=\"4.0\"" << false << false;
+    QTest::newRow("4.9b is the same major version") << "version=\"4.9b\"" << false << false;
+    QTest::newRow("5.2 is newer") << "version=\"5.2\"" << true << false;
+    QTest::newRow("unreadable version counts as none") << "version=\"beta\"" << false << true;
+}
+
+void TestProjectFile::versions()
+{
+    QFETCH(QString, attribute);
+    QFETCH(bool, warned);
+    QFETCH(bool, upgraded);
+    const QString path = writeFile(m_dir.filePath(QStringLiteral("version.tscr")),
+        QStringLiteral("<turnscopeconfig %1><object><output>"
+                       "<flash><zoommax>7</zoommax></flash>"
+                       "<htmlcss><allowzoom>5</allowzoom><zoomdefault>1.5</zoomdefault><zoommax>4</zoommax>"
+                       "<centerx>0.25</centerx><automovemode>0</automovemode></htmlcss>"
+                       "<htmlcss><zoommax>9</zoommax></htmlcss>"
+                       "</output></object></turnscopeconfig>").arg(attribute));
+    ProjectTest::RecordingSink sink;
+    BcObjectProject project;
+    QCOMPARE(project.load(path, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(sink.messages,
+             warned ? QStringList{QStringLiteral("Warning: This project file was created with a newer version of "
+                                                 "Turnscope.\nSome features may not work.")}
+                    : QStringList());
+    const TscConfigObjectControl *control = project.configuration()->control;
+    if (upgraded) {
+        QCOMPARE(control->getString("allowzoom"), QStringLiteral("1"));
+        QCOMPARE(control->getString("zoomdefault"), QStringLiteral("1.5"));
+        QCOMPARE(control->getString("zoommax"), QStringLiteral("4"));
+        QCOMPARE(control->getString("centerx"), QStringLiteral("0.25"));
+        QCOMPARE(control->getString("centery"), QStringLiteral("0"));
+        QCOMPARE(control->getString("automovemode"), QStringLiteral("0"));
+    } else {
+        QVERIFY(control->node().firstChildElement(QStringLiteral("zoommax")).isNull());
+    }
+}
+
+void TestProjectFile::orderIdsSavedBackExactly()
+{
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("orders"))));
+    const QString copy = m_dir.filePath(QStringLiteral("orders/orders.tscr"));
+    QVERIFY(QFile::copy(TestSupport::dataPath(QStringLiteral("projectfile/orders.tscr")), copy));
+    BcObjectProject project;
+    QCOMPARE(project.load(copy, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(project.imageCount(), 6);
+    QCOMPARE(project.image(0, 0, 0, 0)->fileName, QStringLiteral("images/a.jpg"));
+    QCOMPARE(project.image(2, 0, 0, 0)->fileName, QString());
+    QCOMPARE(project.image(2, 1, 0, 0)->fileName, QStringLiteral("images/f.jpg"));
+    QCOMPARE(project.image(1, 0, 0, 0)->fileName, QStringLiteral("images/b.jpg"));
+    QCOMPARE(project.image(0, 1, 0, 0)->fileName, QStringLiteral("images/sub/d.jpg"));
+    QCOMPARE(project.image(1, 1, 0, 0)->fileName, QStringLiteral("C:/Photos/e.jpg"));
+    // A path written on Windows is not joined to the project folder: it is missing.
+    QCOMPARE(project.image(1, 1, 0, 0)->absoluteFileName(), QStringLiteral("C:/Photos/e.jpg"));
+    QCOMPARE(project.image(0, 0, 0, 0)->absoluteFileName(), m_dir.filePath(QStringLiteral("orders/images/a.jpg")));
+    QVERIFY(!project.isModified());
+
+    QCOMPARE(project.save(copy), 0);
+    TURNSCOPE_COMPARE_GOLDEN(ProjectTest::withSortedRootAttributes(readFile(copy)), TestSupport::dataPath(QStringLiteral("projectfile/orders.golden")));
+}
+
+void TestProjectFile::fileNameAfterLoad_data()
+{
+    QTest::addColumn<QString>("asFileName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty names it after the file") << "" << "<file>";
+    QTest::newRow("star leaves it untitled") << "*" << "";
+    QTest::newRow("another name") << "/elsewhere/other.tscr" << "/elsewhere/other.tscr";
+}
+
+void TestProjectFile::fileNameAfterLoad()
+{
+    QFETCH(QString, asFileName);
+    QFETCH(QString, expected);
+    const QString file = TestSupport::dataPath(QStringLiteral("projectfile/orders.tscr"));
+    BcObjectProject project;
+    QCOMPARE(project.load(file, BcProgressSPtr(), asFileName), 0);
+    QCOMPARE(project.fileName(), expected == QLatin1String("<file>") ? file : expected);
+}
+
+void TestProjectFile::modifiedState()
+{
+    const BcObjectProjectSPtr project = ProjectTest::templateProject();
+    QVERIFY(!project->isModified());
+    project->setDimensions(12, 2, 1, 1);
+    QVERIFY(project->isModified());
+    project->markSaved();
+    QVERIFY(!project->isModified());
+    project->imageAt(3)->fileName = QStringLiteral("/x/a.jpg");
+    QVERIFY(project->isModified());
+
+    BcObjectProject neverSaved;
+    QVERIFY(!neverSaved.isModified());
+
+    const QString text = project->documentText();
+    BcObjectProject other;
+    other.setDocumentText(text);
+    QVERIFY(!other.isModified());
+    QCOMPARE(other.imageAt(3)->fileName, QStringLiteral("/x/a.jpg"));
+    other.setDocumentText(QStringLiteral("<broken"));
+    QCOMPARE(other.documentText(), text);
+}
+
+void TestProjectFile::qtvrKeepsItsGrid()
+{
+    const QString path = writeFile(m_dir.filePath(QStringLiteral("qtvr.tscr")),
+        QStringLiteral("<turnscopeconfig version=\"4.0\"><object><input><type>qtvr</type><columns>5</columns>"
+                       "<images><image><orderid>0,0,0,0</orderid><filename>a.jpg</filename></image></images>"
+                       "</input></object></turnscopeconfig>"));
+    BcObjectProject project;
+    project.setDimensions(2, 1, 1, 1);
+    project.imageAt(0)->fileName = QStringLiteral("kept.jpg");
+    QCOMPARE(project.load(path, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(ProjectTest::gridText(project), QStringLiteral("kept.jpg."));
+    QVERIFY(project.documentText().contains(QStringLiteral("<images/>")));
+}
+
+void TestProjectFile::saveAsRewritesPaths()
+{
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("a/images"))));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("b"))));
+    const BcObjectProjectSPtr project = ProjectTest::templateProject();
+    project->imageAt(0)->fileName = m_dir.filePath(QStringLiteral("a/images/one.jpg"));
+    project->imageAt(1)->fileName = QStringLiteral("https://example.com/two.jpg");
+    // Untitled: names are stored as they are held.
+    QVERIFY(project->documentText().contains(m_dir.filePath(QStringLiteral("a/images/one.jpg"))));
+
+    QSignalSpy moved(project.get(), &BcObjectProject::basePathChanged);
+    QCOMPARE(project->saveAs(m_dir.filePath(QStringLiteral("a/p.tscr")), BcProgressSPtr()), 0);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(project->imageAt(0)->fileName, QStringLiteral("images/one.jpg"));
+    QCOMPARE(project->imageAt(1)->fileName, QStringLiteral("https://example.com/two.jpg"));
+    QVERIFY(!project->isModified());
+    QVERIFY(readFile(m_dir.filePath(QStringLiteral("a/p.tscr"))).contains("<filename>images/one.jpg</filename>"));
+
+    QCOMPARE(project->saveAs(m_dir.filePath(QStringLiteral("b/p.tscr")), BcProgressSPtr()), 0);
+    QCOMPARE(project->imageAt(0)->fileName, QStringLiteral("../a/images/one.jpg"));
+    QCOMPARE(project->imageAt(0)->absoluteFileName(), m_dir.filePath(QStringLiteral("a/images/one.jpg")));
+    QCOMPARE(moved.count(), 2);
+}
+
+void TestProjectFile::failedSaveKeepsTheProject()
+{
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("c"))));
+    const BcObjectProjectSPtr project = ProjectTest::templateProject();
+    project->imageAt(0)->fileName = m_dir.filePath(QStringLiteral("c/one.jpg"));
+    QCOMPARE(project->saveAs(m_dir.filePath(QStringLiteral("c/p.tscr")), BcProgressSPtr()), 0);
+    const QByteArray saved = readFile(m_dir.filePath(QStringLiteral("c/p.tscr")));
+    project->imageAt(1)->fileName = m_dir.filePath(QStringLiteral("c/two.jpg"));
+    QVERIFY(project->isModified());
+
+    ProjectTest::RecordingSink sink;
+    const QString target = m_dir.filePath(QStringLiteral("missing/folder/p.tscr"));
+    QCOMPARE(project->saveAs(target, BcProgressSPtr()), -1);
+    QCOMPARE(sink.messages, QStringList{QStringLiteral("Warning: Error opening file '%1'!").arg(target)});
+    QCOMPARE(project->fileName(), m_dir.filePath(QStringLiteral("c/p.tscr")));
+    QCOMPARE(project->imageAt(0)->fileName, QStringLiteral("one.jpg"));
+    QVERIFY(project->isModified());
+    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("c/p.tscr"))), saved);
+}
+
+TURNSCOPE_TEST(TestProjectFile);
+#include "tst_projectfile.moc"
