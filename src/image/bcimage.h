@@ -33,6 +33,7 @@
 #include <QMap>
 #include <QObject>
 #include <QRect>
+#include <QEnableSharedFromThis>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
@@ -74,7 +75,7 @@ struct BcImagePixelBuffer
     uchar *data = nullptr;
 };
 
-class BcImage : public QObject
+class BcImage : public QObject, public QEnableSharedFromThis<BcImage>
 {
     Q_OBJECT
 public:

@@ -1,0 +1,473 @@
+// Rescaling with the resampling kernel of the setting "image/filter": the one-pass
+// `scaled` (jobs on the image pool), the two-pass `scaleImage` and `scaledNoThread`.
+#include "image/bcimage.h"
+
+#include "common/bcplatformhelpers.h"
+#include "common/bcprogress.h"
+#include "image/bcimagethread.h"
+#include "image/bcpixelconvert.h"
+#include "image/bcresamplingfilter.h"
+#include "image/bctiledimage.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+
+#include <cmath>
+#include <vector>
+
+namespace BcScaling {
+
+// The horizontal taps of one target column of the one-pass method: first source column
+// and tx weights.
+struct ColumnTaps
+{
+    int first = 0;
+    std::vector<float> weights;
+};
+
+// Alpha of a stored pixel as a fraction, as the weighted sampling counts it.
+struct AlphaTables
+{
+    float alpha8[256];
+    AlphaTables()
+    {
+        for (int a = 0; a < 256; ++a)
+            alpha8[a] = a == 255 ? 1.0f : float(a * 0.00392156862745098);
+    }
+};
+
+const AlphaTables &alphaTables()
+{
+    static const AlphaTables tables;
+    return tables;
+}
+
+// Adds weight × (alpha-weighted linear colour, alpha) of a run of source pixels into acc.
+inline void accumulateRow(float *acc, const uchar *p, int count, int depth, const float *table, float weight)
+{
+    if (depth == 1) {
+        const float *alpha = alphaTables().alpha8;
+        for (int i = 0; i < count; ++i, p += 4, acc += 4) {
+            const float m = weight * alpha[p[3]];
+            acc[0] += m * table[p[0]];
+            acc[1] += m * table[p[1]];
+            acc[2] += m * table[p[2]];
+            acc[3] += m;
+        }
+    } else if (depth == 2) {
+        const auto *q = reinterpret_cast<const quint16 *>(p);
+        for (int i = 0; i < count; ++i, q += 4, acc += 4) {
+            const float m = float(q[3] * weight * (1.0 / 65535.0));
+            acc[0] += m * table[q[0]];
+            acc[1] += m * table[q[1]];
+            acc[2] += m * table[q[2]];
+            acc[3] += m;
+        }
+    } else {
+        const auto *f = reinterpret_cast<const float *>(p);
+        for (int i = 0; i < count; ++i, f += 4, acc += 4) {
+            const float m = weight * f[3];
+            acc[0] += m * f[0];
+            acc[1] += m * f[1];
+            acc[2] += m * f[2];
+            acc[3] += m;
+        }
+    }
+}
+
+} // namespace BcScaling
+
+// Every target pixel is the weighted sum over a window of tx × ty source pixels with
+// weights wx × wy, in linear light and premultiplied by alpha, normalised by the weights
+// that fall inside the source. Because the weights are a product, the window is summed
+// in two separable steps (a vertical sum per source column for the row, then the
+// horizontal taps), which gives the same values with far fewer operations.
+void ScaleThread::work()
+{
+    const int sw = source->width();
+    const int sh = source->height();
+    const int dw = target->width();
+    const int dh = target->height();
+    const float r = kernelRadius;
+    const int sx = dw < sw ? int(std::floor(r * float(sw) / float(dw))) : int(std::floor(r));
+    const int sy = dh < sh ? int(std::floor(r * float(sh) / float(dh))) : int(std::floor(r));
+    const int tx = 2 * sx + 2;
+    const int ty = 2 * sy + 2;
+    const float fx = std::min(1.0f, float(dw) / float(sw));
+    const float fy = std::min(1.0f, float(dh) / float(sh));
+    const int depth = source->depth();
+    const int targetDepth = target->depth();
+    const float *table = source->linearLookup();
+
+    std::vector<BcScaling::ColumnTaps> columns(static_cast<size_t>(dw));
+    for (int i = 0; i < dw; ++i) {
+        const float u = float(i) * float(sw) / float(dw);
+        BcScaling::ColumnTaps &c = columns[size_t(i)];
+        c.first = int(std::ceil(u - float(sx)));
+        c.weights.resize(size_t(tx));
+        for (int j = 0; j < tx; ++j)
+            c.weights[size_t(j)] = kernel((std::ceil(float(j) + u - float(sx)) - u - 0.5f) * fx, r);
+    }
+    std::vector<float> wy(static_cast<size_t>(ty));
+    std::vector<float> vertical(static_cast<size_t>(sw) * 4);
+    const int bpp = depth * 4;
+
+    for (int t = index; t <= lastRow; t += count) {
+        if (canceled.load(std::memory_order_relaxed))
+            break;
+        target->lockTileRow(t);
+        const float v = float(t) * float(sh) / float(dh);
+        const int y0 = int(std::ceil(v - float(sy)));
+        for (int j = 0; j < ty; ++j)
+            wy[size_t(j)] = kernel((std::ceil(float(j) + v - float(sy)) - v - 0.5f) * fy, r);
+        const int rowFirst = std::max(y0, 0);
+        const int rowLast = std::min(y0 + ty, sh) - 1;
+        double sumY = 0.0;
+        for (int y = rowFirst; y <= rowLast; ++y)
+            sumY += wy[size_t(y - y0)];
+
+        std::fill(vertical.begin(), vertical.end(), 0.0f);
+        if (rowFirst <= rowLast) {
+            source->lockRegion(0, rowFirst, sw - 1, rowLast);
+            for (int y = rowFirst; y <= rowLast; ++y) {
+                const float weight = wy[size_t(y - y0)];
+                if (weight == 0.0f)
+                    continue;
+                for (int x = 0; x < sw; x += 512) {
+                    const int run = std::min(512 - (x & 511), sw - x);
+                    BcScaling::accumulateRow(vertical.data() + size_t(x) * 4, source->pixelPointer(x, y, false), run,
+                                             depth, table, weight);
+                }
+            }
+            source->unlockRegion(0, rowFirst, sw - 1, rowLast);
+        }
+
+        uchar *out = nullptr;
+        for (int i = 0; i < dw; ++i) {
+            if ((i & 511) == 0)
+                out = target->pixelPointer(i, t, true);
+            const BcScaling::ColumnTaps &c = columns[size_t(i)];
+            const int first = std::max(c.first, 0);
+            const int last = std::min(c.first + tx, sw) - 1;
+            float acc[4] = {0, 0, 0, 0};
+            double sumX = 0.0;
+            for (int x = first; x <= last; ++x) {
+                const float w = c.weights[size_t(x - c.first)];
+                sumX += w;
+                const float *s = vertical.data() + size_t(x) * 4;
+                acc[0] += w * s[0];
+                acc[1] += w * s[1];
+                acc[2] += w * s[2];
+                acc[3] += w * s[3];
+            }
+            BcRgbaF result;
+            if (acc[3] > 0.0f && rowFirst <= rowLast) {
+                const double total = sumX * sumY;
+                const double n = total > 0.0 ? 1.0 / total : 0.0;
+                const float a = acc[3];
+                result = BcRgbaF(std::max(acc[0], 0.0f) / a, std::max(acc[1], 0.0f) / a,
+                                 std::max(acc[2], 0.0f) / a, std::min(float(a * n), 1.0f));
+                if (depth != 4) {
+                    result.r = std::min(result.r, 1.0f);
+                    result.g = std::min(result.g, 1.0f);
+                    result.b = std::min(result.b, 1.0f);
+                }
+            }
+            BcPixel::writeLinear(out, targetDepth, result.r, result.g, result.b, result.a);
+            out += targetDepth * 4;
+        }
+        trimCaches();
+        target->unlockTileRow(t);
+        rowsDone.fetch_add(1, std::memory_order_relaxed);
+    }
+    Q_UNUSED(bpp)
+}
+
+namespace BcScaling {
+
+// Normalised weights of one output position of the two-pass method over source
+// positions first..last, trimmed of exact zeros at both ends.
+struct Taps
+{
+    int first = 0;
+    int last = -1;
+    std::vector<float> weights;
+};
+
+Taps twoPassTaps(float centre, int support, int limit, float factor, BcFilterKernel kernel, float radius, bool floorStart)
+{
+    Taps taps;
+    taps.first = std::max(0, int(floorStart ? std::floor(centre - float(support)) : std::ceil(centre - float(support))));
+    taps.last = std::min(limit - 1, int(std::ceil(centre + float(support))));
+    if (taps.last < taps.first)
+        return taps;
+    taps.weights.resize(size_t(taps.last - taps.first + 1));
+    double sum = 0.0;
+    for (int k = taps.first; k <= taps.last; ++k) {
+        const float w = kernel((float(k) - (centre - 0.5f)) / factor, radius);
+        taps.weights[size_t(k - taps.first)] = w;
+        sum += w;
+    }
+    if (sum > 0.0) {
+        const float inv = float(1.0 / sum);
+        for (float &w : taps.weights)
+            w *= inv;
+    }
+    int lead = 0;
+    while (lead < int(taps.weights.size()) && taps.weights[size_t(lead)] == 0.0f)
+        ++lead;
+    int trail = int(taps.weights.size()) - 1;
+    while (trail >= lead && taps.weights[size_t(trail)] == 0.0f)
+        --trail;
+    taps.weights = std::vector<float>(taps.weights.begin() + lead, taps.weights.begin() + trail + 1);
+    taps.first += lead;
+    taps.last = taps.first + int(taps.weights.size()) - 1;
+    return taps;
+}
+
+} // namespace BcScaling
+
+void ScaleImageThread::work()
+{
+    const int sw = source->width();
+    const int sh = source->height();
+    const int dw = target->width();
+    const int dh = target->height();
+    const float r = kernelRadius;
+    const int gx = std::max(1, sw / dw);
+    const int gy = std::max(1, sh / dh);
+    const int px = int(std::floor(r * float(gx)));
+    const int py = int(std::floor(r * float(gy)));
+    const int depth = source->depth();
+    const float *table = source->linearLookup();
+    const float alphaScale = depth == 1 ? 1.0f / 256.0f : (depth == 2 ? 1.0f / 65536.0f : 1.0f);
+    BcImage *mid = intermediate.data();
+
+    // Vertical pass: the job's rows of the intermediate image.
+    for (int h = index; h <= lastRow; h += count) {
+        if (!canceled.load(std::memory_order_relaxed)) {
+            const float c = (float(h) + 0.5f) * float(sh) / float(dh);
+            const BcScaling::Taps taps = BcScaling::twoPassTaps(c, py, sh, float(gy), kernel, r, false);
+            for (int x = 0; x < sw; ++x) {
+                if ((x & 511) == 0) {
+                    source->lockRegion(x, taps.first, x, taps.last);
+                    mid->lockRegion(x, h, x, h);
+                }
+                float sum[4] = {0, 0, 0, 0};
+                for (int k = taps.first; k <= taps.last; ++k) {
+                    const float w = taps.weights[size_t(k - taps.first)];
+                    const uchar *p = source->pixelPointer(x, k, false);
+                    if (depth == 4) {
+                        const auto *f = reinterpret_cast<const float *>(p);
+                        for (int ch = 0; ch < 4; ++ch)
+                            sum[ch] += w * f[ch];
+                    } else {
+                        const BcRgbaF v = BcPixel::readLinear(p, depth, table);
+                        const float a = depth == 1 ? float(p[3]) : float(reinterpret_cast<const quint16 *>(p)[3]);
+                        sum[0] += w * v.r;
+                        sum[1] += w * v.g;
+                        sum[2] += w * v.b;
+                        sum[3] += w * a;
+                    }
+                }
+                if (depth != 4)
+                    sum[3] *= alphaScale;
+                auto *out = reinterpret_cast<float *>(mid->pixelPointer(x, h, true));
+                std::copy(sum, sum + 4, out);
+                if ((x & 511) == 511 || x == sw - 1) {
+                    source->unlockRegion(x, taps.first, x, taps.last);
+                    mid->unlockRegion(x, h, x, h);
+                    source->trimCache();
+                }
+            }
+            trimCaches();
+        }
+        rowsDone.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // Horizontal pass: every target column, restricted to the job's rows.
+    const int targetDepth = target->depth();
+    for (int i = 0; i < dw && !canceled.load(std::memory_order_relaxed); ++i) {
+        const float c = (float(i) + 0.5f) * float(sw) / float(dw);
+        const BcScaling::Taps taps = BcScaling::twoPassTaps(c, px, sw, float(gx), kernel, r, true);
+        int lockedRow = -1;
+        for (int y = index; y <= lastRow; y += count) {
+            if (lockedRow < 0 || (y >> 9) != (lockedRow >> 9)) {
+                if (lockedRow >= 0) {
+                    target->unlockRegion(i, lockedRow, i, lockedRow);
+                    mid->unlockRegion(taps.first, lockedRow, taps.last, lockedRow);
+                }
+                target->lockRegion(i, y, i, y);
+                mid->lockRegion(taps.first, y, taps.last, y);
+                lockedRow = y;
+            }
+            float sum[4] = {0, 0, 0, 0};
+            for (int k = taps.first; k <= taps.last; ++k) {
+                const float w = taps.weights[size_t(k - taps.first)];
+                const auto *f = reinterpret_cast<const float *>(mid->pixelPointer(k, y, false));
+                for (int ch = 0; ch < 4; ++ch)
+                    sum[ch] += w * f[ch];
+            }
+            BcPixel::writeLinear(target->pixelPointer(i, y, true), targetDepth, sum[0], sum[1], sum[2], sum[3]);
+            if (y % 16 == 0)
+                trimCaches();
+        }
+        if (lockedRow >= 0) {
+            target->unlockRegion(i, lockedRow, i, lockedRow);
+            mid->unlockRegion(taps.first, lockedRow, taps.last, lockedRow);
+        }
+        trimCaches();
+        rowsDone.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+namespace BcScaling {
+
+BcImageSPtr makeIntermediate(BcImage *source, BcImage *target)
+{
+    BcImageSPtr mid;
+    if (source->isTiled() || target->isTiled())
+        mid = BcImageSPtr(new BcTiledImage);
+    else
+        mid = BcImageSPtr(new BcImage);
+    if (!mid->allocate(source->width(), target->height(), 4, BcRgbaF(0, 0, 0, 0)))
+        return BcImageSPtr();
+    return mid;
+}
+
+} // namespace BcScaling
+
+bool BcImage::scaled(BcImageSPtr source, BcProgressSPtr progress, const QSize &size)
+{
+    return scaled(source, progress, size.width(), size.height());
+}
+
+bool BcImage::scaled(BcImageSPtr source, BcProgressSPtr progress, int width, int height)
+{
+    if (!source || source->width() <= 0 || source->height() <= 0)
+        return false;
+    if (width != 0)
+        allocate(width, height, source->depth(), BcRgbaF(0, 0, 0, 0));
+    if (m_width <= 0 || m_height <= 0)
+        return false;
+    copyIccProfileFrom(source);
+    if (progress) {
+        progress->start();
+        progress->setLabel(tr("Image rescaling..."));
+        progress->setMaximum(m_height);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const int n = idealThreadCount();
+    qDebug() << "start scaled, threads " << n;
+    QList<BcImageThread *> jobs;
+    for (int k = 0; k < n; ++k) {
+        auto *job = new ScaleThread;
+        job->index = n - 1 - k;
+        job->count = n;
+        job->lastRow = m_height - 1;
+        job->source = source.data();
+        job->sourceRef = source;
+        job->target = this;
+        job->targetRef = sharedFromThis();
+        jobs.append(job);
+    }
+    startImageJobs(jobs);
+    const bool canceled = waitForJobs(jobs, progress) < 0;
+    qDebug() << "Scaling time " << timer.elapsed() << " ms";
+    if (progress)
+        progress->stop();
+    return imageJobsSucceeded(source.data(), this, progress) && !canceled;
+}
+
+bool BcImage::scaleImage(BcImageSPtr source, BcProgressSPtr progress, int width, int height)
+{
+    if (!source || source->width() <= 0 || source->height() <= 0)
+        return false;
+    if (progress && progress->isCanceled())
+        return false;
+    if (width != 0)
+        allocate(width, height, m_depth, BcRgbaF(0, 0, 0, 0));
+    if (m_width <= 0 || m_height <= 0)
+        return false;
+    copyIccProfileFrom(source);
+    if (!linearTable)
+        buildLinearTable();
+    if (!source->linearLookup())
+        source->buildLinearTable();
+    const BcImageSPtr mid = BcScaling::makeIntermediate(source.data(), this);
+    if (!mid)
+        return false;
+    if (progress) {
+        progress->start();
+        progress->setLabel(tr("Image rescaling..."));
+        progress->setMaximum(m_height);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const int n = idealThreadCount();
+    qDebug() << "start scaleImage";
+    QList<BcImageThread *> jobs;
+    for (int k = 0; k < n; ++k) {
+        auto *job = new ScaleImageThread;
+        job->index = k;
+        job->count = n;
+        job->lastRow = m_height - 1;
+        job->source = source.data();
+        job->sourceRef = source;
+        job->target = this;
+        job->targetRef = sharedFromThis();
+        job->intermediate = mid;
+        jobs.append(job);
+    }
+    startImageJobs(jobs);
+    const bool canceled = waitForJobs(jobs, progress) < 0;
+    qDebug() << "Scaling time " << timer.elapsed() << " ms " << " Threads: " << n;
+    if (progress)
+        progress->stop();
+    return imageJobsSucceeded(source.data(), this, progress) && imageJobsSucceeded(mid.data(), nullptr, progress)
+           && !canceled;
+}
+
+bool BcImage::scaledNoThread(BcImageSPtr source, BcProgressSPtr progress, int width, int height)
+{
+    if (!source)
+        return false;
+    if (width != 0)
+        allocate(width, height, m_depth, BcRgbaF(0, 0, 0, 0));
+    if (source->width() <= 0 || source->height() <= 0 || m_width <= 0 || m_height <= 0)
+        return false;
+    if (progress && progress->isCanceled())
+        return false;
+    copyIccProfileFrom(source);
+    if (!linearTable)
+        buildLinearTable();
+    const BcImageSPtr mid = BcScaling::makeIntermediate(source.data(), this);
+    if (!mid)
+        return false;
+    if (progress) {
+        progress->start();
+        progress->setLabel(tr("Image rescaling..."));
+        progress->setMaximum(m_width + m_height);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    qDebug() << "start scaled_nothread";
+    // The two passes of the threaded method, run here over all rows.
+    ScaleImageThread job;
+    job.index = 0;
+    job.count = 1;
+    job.lastRow = m_height - 1;
+    job.source = source.data();
+    job.target = this;
+    job.intermediate = mid;
+    job.work();
+    bool canceled = false;
+    if (progress) {
+        progress->setValue(job.rowsDone.load());
+        canceled = progress->isCanceled();
+        progress->stop();
+    }
+    qDebug() << "Scaling time " << timer.elapsed() << " ms " << job.rowsDone.load() << " Threads: " << 1;
+    return imageJobsSucceeded(source.data(), this, progress) && !canceled;
+}
