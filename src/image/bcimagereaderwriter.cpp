@@ -5,6 +5,7 @@
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterjpeg.h"
 #include "image/bcimagereaderwriterpng.h"
+#include "image/bcimagereaderwritertiff.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -269,6 +270,8 @@ QStringList pngSuffixes()
 std::unique_ptr<BcImageReaderWriter> createImageReaderWriter(BcImage *image, const QString &suffix)
 {
     using bcimagereaderwriter::containsIgnoringCase;
+    if (containsIgnoringCase(tiffSuffixes(), suffix))
+        return std::make_unique<BcImageReaderWriterTiff>(image);
     if (containsIgnoringCase(jpegSuffixes(), suffix))
         return std::make_unique<BcImageReaderWriterJpeg>(image, 90, true);
     if (containsIgnoringCase(pngSuffixes(), suffix))
@@ -278,6 +281,8 @@ std::unique_ptr<BcImageReaderWriter> createImageReaderWriter(BcImage *image, con
 
 std::unique_ptr<BcImageReaderWriter> createImageReaderWriterForData(BcImage *image, const QByteArray &bytes)
 {
+    if (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)))
+        return std::make_unique<BcImageReaderWriterTiff>(image);
     if (bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
         return std::make_unique<BcImageReaderWriterPng>(image);
     if (bytes.startsWith(QByteArray("\xff\xd8", 2)))

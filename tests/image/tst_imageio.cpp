@@ -76,6 +76,8 @@ void TestImageIo::registryBySuffix_data()
     QTest::addColumn<QString>("format");
     QTest::newRow("jpg") << QStringLiteral("jpg") << QStringLiteral("JPEG");
     QTest::newRow("JPEG in capitals still matches") << QStringLiteral("JPEG") << QStringLiteral("JPEG");
+    QTest::newRow("btf is TIFF") << QStringLiteral("btf") << QStringLiteral("TIFF");
+    QTest::newRow("png") << QStringLiteral("png") << QStringLiteral("PNG");
     QTest::newRow("jpe goes to the platform") << QStringLiteral("jpe") << QString();
     QTest::newRow("gif goes to the platform") << QStringLiteral("gif") << QString();
 }

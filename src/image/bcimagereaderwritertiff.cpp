@@ -1,0 +1,751 @@
+#include "image/bcimagereaderwritertiff.h"
+
+#include "common/bcprogress.h"
+#include "image/bcexif.h"
+#include "image/bcimage.h"
+#include "image/bctiffifd.h"
+#include "image/bctiledimage.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QIODevice>
+#include <QPainter>
+#include <QSettings>
+
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace bcimagetiff {
+
+QMutex lastErrorMutex;
+QString lastError;
+
+void errorHandler(const char *module, const char *format, va_list args)
+{
+    char message[512] = {};
+    std::vsnprintf(message, sizeof(message), format, args);
+    qDebug().noquote() << "Error: " << (module ? QString::fromLatin1(module) + QLatin1Char(':') : QString())
+                       << QString::fromLatin1(message);
+    QMutexLocker lock(&lastErrorMutex);
+    lastError = QString::fromLatin1(message);
+}
+
+void warningHandler(const char *module, const char *format, va_list args)
+{
+    char message[512] = {};
+    std::vsnprintf(message, sizeof(message), format, args);
+    qDebug().noquote() << "Warning: " << (module ? QString::fromLatin1(module) + QLatin1Char(':') : QString())
+                       << QString::fromLatin1(message);
+}
+
+void installHandlers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TIFFSetErrorHandler(errorHandler);
+        TIFFSetWarningHandler(warningHandler);
+    });
+}
+
+QString lastTiffError()
+{
+    QMutexLocker lock(&lastErrorMutex);
+    return lastError;
+}
+
+tmsize_t readProc(thandle_t handle, void *data, tmsize_t size)
+{
+    auto *device = static_cast<QIODevice *>(handle);
+    return device->isReadable() ? tmsize_t(device->read(static_cast<char *>(data), size)) : -1;
+}
+
+tmsize_t writeProc(thandle_t handle, void *data, tmsize_t size)
+{
+    auto *device = static_cast<QIODevice *>(handle);
+    const qint64 written = device->write(static_cast<const char *>(data), size);
+    if (written < size)
+        qDebug().noquote() << "TIFF Device Error: " << device->errorString();
+    return tmsize_t(written);
+}
+
+toff_t seekProc(thandle_t handle, toff_t offset, int whence)
+{
+    auto *device = static_cast<QIODevice *>(handle);
+    qint64 target = qint64(offset);
+    if (whence == SEEK_CUR)
+        target = device->pos() + qint64(offset);
+    else if (whence == SEEK_END)
+        target = device->size() + qint64(offset);
+    if (target < 0 || (!device->isWritable() && target > device->size()))
+        return toff_t(-1);
+    if (!device->seek(target))
+        return toff_t(-1);
+    return toff_t(device->pos());
+}
+
+int closeProc(thandle_t)
+{
+    return 0;
+}
+
+toff_t sizeProc(thandle_t handle)
+{
+    return toff_t(static_cast<QIODevice *>(handle)->size());
+}
+
+int mapProc(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+
+void unmapProc(thandle_t, void *, toff_t)
+{
+}
+
+TIFF *openDevice(const char *name, const char *mode, QIODevice *device)
+{
+    installHandlers();
+    return TIFFClientOpen(name, mode, device, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
+                          unmapProc);
+}
+
+QString textTag(TIFF *tif, ttag_t tag)
+{
+    char *text = nullptr;
+    if (TIFFGetField(tif, tag, &text) && text)
+        return cleanMetadataText(QString::fromLatin1(text));
+    return QString();
+}
+
+bool setting(const char *key)
+{
+    return QSettings().value(QLatin1String(key), true).toBool();
+}
+
+// A directory read from the file's own device at the offset libtiff gives.
+BcTiffIFDSPtr readIfd(QIODevice *device, bool littleEndian, toff_t offset)
+{
+    if (offset == 0 || qint64(offset) >= device->size())
+        return {};
+    const qint64 saved = device->pos();
+    BcTiffIFDSPtr ifd(new BcTiffIFD(device));
+    ifd->setLittleEndian(littleEndian);
+    if (device->seek(qint64(offset)))
+        ifd->readDirectory();
+    device->seek(saved);
+    return ifd;
+}
+
+// Copies count pixels of a row into the image, split at tile columns.
+void storeRun(BcImage *image, int x, int y, const uchar *pixels, int count)
+{
+    const int bpp = image->bytesPerPixel();
+    while (count > 0) {
+        const int n = std::min(count, 512 - (x & 511));
+        uchar *p = image->pixelPointer(x, y, true);
+        if (!p)
+            return;
+        std::memcpy(p, pixels, size_t(n) * bpp);
+        pixels += size_t(n) * bpp;
+        x += n;
+        count -= n;
+    }
+}
+
+void fetchRun(BcImage *image, int level, int x, int y, uchar *pixels, int count)
+{
+    const int bpp = image->bytesPerPixel();
+    auto *tiled = level > 0 ? static_cast<BcTiledImage *>(image) : nullptr;
+    while (count > 0) {
+        const int n = std::min(count, 512 - (x & 511));
+        const uchar *p = tiled ? tiled->levelPixelPointer(x, y, level, false) : image->pixelPointer(x, y, false);
+        if (!p)
+            return;
+        std::memcpy(pixels, p, size_t(n) * bpp);
+        pixels += size_t(n) * bpp;
+        x += n;
+        count -= n;
+    }
+}
+
+bool allocate(std::vector<uchar> &buffer, qint64 bytes)
+{
+    if (bytes <= 0 || bytes > (qint64(1) << 32))
+        return false;
+    try {
+        buffer.assign(size_t(bytes), 0);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace bcimagetiff
+
+BcImageReaderWriterTiff::BcImageReaderWriterTiff(BcImage *image)
+    : BcImageReaderWriter(image)
+    , m_compressionName(QStringLiteral("none"))
+{
+    if (QSettings().value(QStringLiteral("general/compresstiff"), false).toBool())
+        m_compressionName = QStringLiteral("deflate");
+    if (image && image->options.contains("compress"))
+        m_compressionName = image->options.value("compress").toString().toLower();
+}
+
+BcImageReaderWriterTiff::~BcImageReaderWriterTiff()
+{
+    close();
+}
+
+QString BcImageReaderWriterTiff::formatName() const
+{
+    return QStringLiteral("TIFF");
+}
+
+bool BcImageReaderWriterTiff::isLazy() const
+{
+    return m_lazy;
+}
+
+void BcImageReaderWriterTiff::close()
+{
+    QMutexLocker lock(&m_handleMutex);
+    if (m_handle) {
+        TIFFClose(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progress, int)
+{
+    m_stripLayout = m_tileLayout = m_lazy = m_filePyramid = false;
+    m_rgbaFallback = true;
+    m_levelSizes.clear();
+    close();
+    if (!m_image || !device)
+        return false;
+    m_handle = bcimagetiff::openDevice("bcimage", "rm", device);
+    if (!m_handle)
+        return false;
+    TIFF *tif = m_handle;
+    quint32 width = 0;
+    quint32 height = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    qDebug() << "TIFF Image " << width << " x " << height;
+    if (progress)
+        progress->setMaximum(int(std::min<quint32>(height, INT_MAX)));
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &m_bitsPerSample);
+    m_photometric = 0xffff;
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &m_photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &m_planarConfig);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &m_samplesPerPixel);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &m_sampleFormat);
+    qDebug() << "BPS: " << m_bitsPerSample << ", PM: " << m_photometric << ", PlanarC: " << m_planarConfig;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &m_tileWidth);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &m_tileLength);
+    qDebug() << "TIFF Tiles " << m_tileWidth << " x " << m_tileLength;
+
+    const bool rgbContiguous = m_photometric == PHOTOMETRIC_RGB && m_planarConfig == PLANARCONFIG_CONTIG;
+    if (rgbContiguous && m_samplesPerPixel > 4) {
+        setError(QStringLiteral("TIFF with %1 samples per pixel is not supported").arg(m_samplesPerPixel));
+        close();
+        return false;
+    }
+    // Only these sample layouts go through this reader's own path; the rest through
+    // libtiff's RGBA reading, which yields 8 bits per channel.
+    const bool ownLayout = rgbContiguous && (m_samplesPerPixel == 3 || m_samplesPerPixel == 4)
+                           && (((m_bitsPerSample == 8 || m_bitsPerSample == 16) && m_sampleFormat == SAMPLEFORMAT_UINT)
+                               || (m_bitsPerSample == 32 && m_sampleFormat == SAMPLEFORMAT_IEEEFP));
+    const int depth = ownLayout ? m_bitsPerSample / 8 : 1;
+    if (width == 0 || height == 0 || width > quint32(kMaxImageSide) || height > quint32(kMaxImageSide)
+        || !prepareTarget(int(width), int(height), depth)) {
+        if (m_errorString.isEmpty())
+            setError(QStringLiteral("TIFF image of %1 x %2 pixels cannot be read").arg(width).arg(height));
+        close();
+        return false;
+    }
+
+    BcImageMetadata &meta = *m_image->metadata;
+    quint32 count = 0;
+    void *data = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &count, &data) && count > 0 && data)
+        m_image->iccProfileData = QByteArray(static_cast<const char *>(data), int(count));
+    if (TIFFGetField(tif, TIFFTAG_PHOTOSHOP, &count, &data) && count > 0 && data)
+        readPhotoshopResources(m_image, QByteArray(static_cast<const char *>(data), int(count)));
+    if (TIFFGetField(tif, TIFFTAG_XMLPACKET, &count, &data) && count > 0 && data)
+        m_image->setXmpData(QByteArray(static_cast<const char *>(data), int(count)));
+    const bool little = !TIFFIsBigEndian(tif);
+    toff_t exifOffset = 0;
+    if (TIFFGetField(tif, TIFFTAG_EXIFIFD, &exifOffset)) {
+        meta.exifIfd = bcimagetiff::readIfd(device, little, exifOffset);
+        if (meta.exifIfd) {
+            if (BcTiffIFDSPtr next = meta.exifIfd->nextDirectory()) {
+                const QByteArray thumb = next->thumbnail();
+                BcImage preview;
+                if (!thumb.isEmpty() && preview.loadFromData(thumb, BcProgressSPtr()) && !preview.isNull())
+                    m_image->setPreview(preview.toQImage());
+            }
+        }
+    }
+    if (m_image->preview().isNull() && m_image->isTiled()) {
+        QImage placeholder(512, 512, QImage::Format_ARGB32);
+        placeholder.fill(Qt::black);
+        QPainter painter(&placeholder);
+        painter.fillRect(placeholder.rect(), QBrush(QColor(170, 170, 170), Qt::BDiagPattern));
+        painter.end();
+        m_image->setPreview(placeholder);
+    }
+    if (bcimagetiff::setting("bcimage/exif/readdatetime")) {
+        toff_t gpsOffset = 0;
+        if (TIFFGetField(tif, TIFFTAG_GPSIFD, &gpsOffset)) {
+            meta.gpsIfd = bcimagetiff::readIfd(device, little, gpsOffset);
+            if (meta.gpsIfd && meta.gpsIfd->isReadable()) {
+                const double lat = meta.gpsIfd->gpsLatitude();
+                const double lon = meta.gpsIfd->gpsLongitude();
+                if (lat != 0 && lon != 0) {
+                    meta.latitude = lat;
+                    meta.longitude = lon;
+                }
+                if (meta.gpsIfd->hasGpsImgDirection())
+                    meta.heading = meta.gpsIfd->gpsImgDirection();
+            }
+        }
+    }
+    // Reading the sub-directories moved libtiff's view of the stream; go back.
+    TIFFSetDirectory(tif, 0);
+    if (bcimagetiff::setting("bcimage/exif/readtitle")) {
+        const QString t = bcimagetiff::textTag(tif, TIFFTAG_DOCUMENTNAME);
+        if (!t.isEmpty())
+            meta.title = t;
+    }
+    const QString description = bcimagetiff::textTag(tif, TIFFTAG_IMAGEDESCRIPTION);
+    meta.exifDescription = description;
+    if (bcimagetiff::setting("bcimage/exif/readdescription") && !description.isEmpty())
+        meta.description = description;
+    if (bcimagetiff::setting("bcimage/exif/readartist")) {
+        const QString t = bcimagetiff::textTag(tif, TIFFTAG_ARTIST);
+        if (!t.isEmpty())
+            meta.artist = t;
+    }
+    if (bcimagetiff::setting("bcimage/exif/readcopyright")) {
+        const QString t = bcimagetiff::textTag(tif, TIFFTAG_COPYRIGHT);
+        if (!t.isEmpty())
+            meta.copyright = t;
+    }
+    if (bcimagetiff::setting("bcimage/exif/readdatetime")) {
+        const QString t = bcimagetiff::textTag(tif, TIFFTAG_DATETIME);
+        if (!t.isEmpty())
+            meta.dateTimeText = t;
+    }
+    qDebug() << "Format: BitsPerSample " << m_bitsPerSample << ", Samples per Pixel " << m_samplesPerPixel
+             << ", Planar " << m_planarConfig << ", Photometric " << m_photometric;
+    quint16 extraCount = 0;
+    quint16 *extra = nullptr;
+    m_associatedAlpha = m_samplesPerPixel == 4 && TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra)
+                        && extraCount == 1 && extra && extra[0] == EXTRASAMPLE_ASSOCALPHA;
+    quint16 value = 1;
+    m_compression = TIFFGetField(tif, TIFFTAG_COMPRESSION, &value) ? value : 1;
+    value = 1;
+    m_predictor = TIFFGetField(tif, TIFFTAG_PREDICTOR, &value) ? value : 1;
+
+    if (!ownLayout)
+        return true;
+    m_rgbaFallback = false;
+    if (m_tileWidth != 0 && m_tileLength != 0) {
+        if (m_tileWidth > 65536 || m_tileLength > 65536) {
+            setError(QStringLiteral("TIFF tiles of %1 x %2 pixels are not supported").arg(m_tileWidth).arg(m_tileLength));
+            close();
+            return false;
+        }
+        m_tileLayout = true;
+        m_levelSizes.append(QSize(int(width), int(height)));
+        m_filePyramid = true;
+        QSize expected{int(width), int(height)};
+        while (TIFFReadDirectory(tif) && m_levelSizes.size() < 64) {
+            expected = QSize((expected.width() + 1) / 2, (expected.height() + 1) / 2);
+            quint32 type = 0;
+            TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &type);
+            if (type != FILETYPE_REDUCEDIMAGE)
+                m_filePyramid = false;
+            quint32 w = 0;
+            quint32 h = 0;
+            TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+            TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+            m_levelSizes.append(QSize(int(w), int(h)));
+            if (qAbs(int(w) - expected.width()) <= 1 && qAbs(int(h) - expected.height()) <= 1)
+                qDebug() << "Size Match! " << expected;
+            else {
+                qDebug() << "Size Don't Match! " << expected << QSize(int(w), int(h));
+                m_filePyramid = false;
+            }
+        }
+        TIFFSetDirectory(tif, 0);
+        if (m_levelSizes.last().width() > 512 || m_levelSizes.last().height() > 512 || m_levelSizes.size() < 2)
+            m_filePyramid = false;
+    } else {
+        m_stripLayout = true;
+    }
+    return true;
+}
+
+bool BcImageReaderWriterTiff::canRead(QIODevice *device)
+{
+    if (!readHeader(device, BcProgressSPtr(), 1))
+        return false;
+    close();
+    m_image->loadState = 1;
+    return true;
+}
+
+bool BcImageReaderWriterTiff::read(QIODevice *device, BcProgressSPtr progress)
+{
+    if (!readHeader(device, progress, 0))
+        return false;
+    beginPyramid();
+    m_image->loadState = 2;
+    bool ok;
+    if (m_rgbaFallback)
+        ok = readRgba(progress);
+    else if (m_stripLayout)
+        ok = readScanlines(progress);
+    else
+        ok = readTiles(progress);
+    close();
+    finishPyramid(progress);
+    // A cancel marks the image aborted: that is never a successful read.
+    return ok && m_image->isValid();
+}
+
+void BcImageReaderWriterTiff::convertFromFile(uchar *buffer, int count) const
+{
+    if (m_samplesPerPixel == 3)
+        m_image->expandRgb(buffer, count);
+    else if (m_associatedAlpha)
+        m_image->unpremultiply(buffer, count);
+}
+
+bool BcImageReaderWriterTiff::loadRows(int firstRow)
+{
+    if (!m_handle)
+        return false;
+    const int width = m_image->width();
+    const int height = m_image->height();
+    std::vector<uchar> buffer;
+    const qint64 bytes = std::max<qint64>(TIFFScanlineSize64(m_handle), qint64(width) * m_image->bytesPerPixel());
+    if (!bcimagetiff::allocate(buffer, bytes))
+        return false;
+    const int last = std::min(firstRow + 511, height - 1);
+    for (int y = firstRow; y <= last; ++y) {
+        if (TIFFReadScanline(m_handle, buffer.data(), quint32(y), 0) < 0)
+            continue;
+        convertFromFile(buffer.data(), width);
+        bcimagetiff::storeRun(m_image, 0, y, buffer.data(), width);
+    }
+    return true;
+}
+
+bool BcImageReaderWriterTiff::readScanlines(BcProgressSPtr progress)
+{
+    const int height = m_image->height();
+    for (int first = 0; first < height; first += 512) {
+        if (!m_image->isValid())
+            break;
+        if (progress) {
+            progress->setValue(first);
+            if (progress->isCanceled()) {
+                m_image->destroyed.store(true);
+                break;
+            }
+        }
+        m_image->lockTileRow(first);
+        m_image->setTileRowState(first, 2);
+        const bool ok = loadRows(first);
+        m_image->setTileRowState(first, 5);
+        notifyTileRow(first);
+        m_image->unlockTileRow(first);
+        m_image->trimCache();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool BcImageReaderWriterTiff::readTiles(BcProgressSPtr progress)
+{
+    const int width = m_image->width();
+    const int height = m_image->height();
+    const int tw = int(m_tileWidth);
+    const int tl = int(m_tileLength);
+    const int bpp = m_image->bytesPerPixel();
+    std::vector<uchar> buffer;
+    const qint64 bytes = std::max<qint64>(TIFFTileSize64(m_handle), qint64(tw) * tl * bpp);
+    if (!bcimagetiff::allocate(buffer, bytes)) {
+        setError(QStringLiteral("TIFF tiles of %1 x %2 pixels do not fit into memory").arg(tw).arg(tl));
+        return false;
+    }
+    for (int y = 0; y < height && m_image->isValid(); y += tl) {
+        if (progress) {
+            progress->setValue(y);
+            if (progress->isCanceled()) {
+                m_image->destroyed.store(true);
+                break;
+            }
+        }
+        for (int x = 0; x < width; x += tw) {
+            const int right = std::min(x + tw, width) - 1;
+            const int bottom = std::min(y + tl, height) - 1;
+            m_image->lockRegion(x, y, right, bottom);
+            if (TIFFReadTile(m_handle, buffer.data(), quint32(x), quint32(y), 0, 0) >= 0) {
+                convertFromFile(buffer.data(), tw * tl);
+                for (int r = 0; y + r <= bottom; ++r)
+                    bcimagetiff::storeRun(m_image, x, y + r, buffer.data() + size_t(r) * tw * bpp, right - x + 1);
+            }
+            m_image->unlockRegion(x, y, right, bottom);
+        }
+        m_image->trimCache();
+    }
+    return true;
+}
+
+bool BcImageReaderWriterTiff::readRgba(BcProgressSPtr progress)
+{
+    const int width = m_image->width();
+    const int height = m_image->height();
+    std::vector<uchar> raster;
+    if (!bcimagetiff::allocate(raster, qint64(width) * height * 4)) {
+        setError(QStringLiteral("TIFF image of %1 x %2 pixels does not fit into memory").arg(width).arg(height));
+        return false;
+    }
+    if (!TIFFReadRGBAImageOriented(m_handle, quint32(width), quint32(height),
+                                   reinterpret_cast<quint32 *>(raster.data()), ORIENTATION_TOPLEFT, 0))
+        return true; // what could not be read keeps the fill
+    for (int y = 0; y < height; ++y) {
+        if (progress)
+            progress->setValue(y);
+        if ((y & 511) == 0)
+            m_image->lockTileRow(y);
+        bcimagetiff::storeRun(m_image, 0, y, raster.data() + size_t(y) * width * 4, width);
+        if ((y & 511) == 511 || y == height - 1) {
+            m_image->unlockTileRow(y);
+            m_image->trimCache();
+        }
+    }
+    return true;
+}
+
+// ---- writing ----------------------------------------------------------------------------
+
+void BcImageReaderWriterTiff::convertForFile(const uchar *rgba, int count, uchar *out) const
+{
+    if (m_writeAlpha)
+        m_image->premultiply(const_cast<uchar *>(rgba), count, out);
+    else
+        m_image->premultiplyToRgb(rgba, count, out);
+}
+
+TIFF *BcImageReaderWriterTiff::openForWriting(QIODevice *device, bool crop, QRect &rect)
+{
+    rect = crop ? m_image->validRect() : QRect(0, 0, m_image->width(), m_image->height());
+    if (crop)
+        qDebug() << "TIFF-Crop " << rect;
+    const qint64 bytes = qint64(m_image->depth()) * 4 * m_image->width() * m_image->height();
+    m_handle = bcimagetiff::openDevice("bciostream", bytes > kBigTiffThreshold ? "w8" : "w", device);
+    if (!m_handle)
+        return nullptr;
+    TIFF *tif = m_handle;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(rect.width()));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(rect.height()));
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 150.0f);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 150.0f);
+    const QMap<QByteArray, QVariant> &options = m_image->options;
+    if (crop) {
+        TIFFSetField(tif, TIFFTAG_XPOSITION, float(rect.left() / 150.0));
+        TIFFSetField(tif, TIFFTAG_YPOSITION, float(rect.top() / 150.0));
+        TIFFSetField(tif, TIFFTAG_PIXAR_IMAGEFULLWIDTH, quint32(m_image->width()));
+        TIFFSetField(tif, TIFFTAG_PIXAR_IMAGEFULLLENGTH, quint32(m_image->height()));
+    } else {
+        if (options.contains("crop_x") && options.contains("crop_y")) {
+            TIFFSetField(tif, TIFFTAG_XPOSITION, float(options.value("crop_x").toDouble() / 150.0));
+            TIFFSetField(tif, TIFFTAG_YPOSITION, float(options.value("crop_y").toDouble() / 150.0));
+        }
+        if (options.contains("fullwidth") && options.contains("fullheight")) {
+            TIFFSetField(tif, TIFFTAG_PIXAR_IMAGEFULLWIDTH, quint32(options.value("fullwidth").toUInt()));
+            TIFFSetField(tif, TIFFTAG_PIXAR_IMAGEFULLLENGTH, quint32(options.value("fullheight").toUInt()));
+        }
+    }
+    if (!m_image->iccProfileData.isEmpty())
+        TIFFSetField(tif, TIFFTAG_ICCPROFILE, quint32(m_image->iccProfileData.size()),
+                     m_image->iccProfileData.constData());
+    const QByteArray xmp = m_image->xmpDataForWriting(true);
+    if (!xmp.isEmpty())
+        TIFFSetField(tif, TIFFTAG_XMLPACKET, quint32(xmp.size()), xmp.constData());
+    const QByteArray resources = photoshopImageResources(true);
+    if (!resources.isEmpty())
+        TIFFSetField(tif, TIFFTAG_PHOTOSHOP, quint32(resources.size()), resources.constData());
+    const QByteArray software =
+        (QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()).toLatin1();
+    TIFFSetField(tif, TIFFTAG_SOFTWARE, software.constData());
+    return tif;
+}
+
+namespace bcimagetiff {
+
+void setPixelFormat(TIFF *tif, int depth, bool alpha, const QString &compression)
+{
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, quint16(depth * 8));
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, depth == 4 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, quint16(alpha ? 4 : 3));
+    if (alpha) {
+        const quint16 extra[1] = {EXTRASAMPLE_ASSOCALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    int code = COMPRESSION_NONE;
+    if (compression == QLatin1String("lzw"))
+        code = COMPRESSION_LZW;
+    else if (compression == QLatin1String("deflate"))
+        code = COMPRESSION_ADOBE_DEFLATE;
+    else if (compression == QLatin1String("packbits"))
+        code = COMPRESSION_PACKBITS;
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, code);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+}
+
+} // namespace bcimagetiff
+
+bool BcImageReaderWriterTiff::write(QIODevice *device, BcProgressSPtr progress)
+{
+    if (!m_image || !device || m_image->isNull())
+        return false;
+    m_device = device;
+    m_writeAlpha = !m_image->options.value("noalpha", false).toBool();
+    const bool tiles = m_image->isTiled() && !m_image->options.value("saveasstrip", false).toBool();
+    const bool ok = tiles ? writeTiles(progress) : writeStrips(progress);
+    close();
+    m_device = nullptr;
+    return ok;
+}
+
+bool BcImageReaderWriterTiff::writeStrips(BcProgressSPtr progress)
+{
+    if (progress)
+        progress->setMaximum(m_image->height());
+    QRect rect;
+    TIFF *tif = openForWriting(m_device, m_image->options.value("crop", false).toBool(), rect);
+    if (!tif)
+        return false;
+    const int depth = m_image->depth();
+    bcimagetiff::setPixelFormat(tif, depth, m_writeAlpha, m_compressionName);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 512);
+    const int w = rect.width();
+    std::vector<uchar> row(size_t(w) * 4 * depth);
+    std::vector<uchar> out(size_t(w) * 4 * depth);
+    bool cancelled = false;
+    bool failed = false;
+    int lockedRow = -1;
+    for (int y = rect.top(); y <= rect.bottom() && !cancelled; ++y) {
+        if (progress) {
+            progress->setValue(y);
+            cancelled = progress->isCanceled();
+        }
+        if (y == rect.top() || (y & 511) == 0) {
+            m_image->lockRegion(rect.left(), y, rect.right(), y);
+            lockedRow = y;
+        }
+        bcimagetiff::fetchRun(m_image, 0, rect.left(), y, row.data(), w);
+        if ((y & 511) == 511) {
+            m_image->unlockRegion(rect.left(), lockedRow, rect.right(), lockedRow);
+            m_image->trimCache();
+            lockedRow = -1;
+        }
+        convertForFile(row.data(), w, out.data());
+        if (TIFFWriteScanline(tif, out.data(), quint32(y - rect.top()), 0) < 0) {
+            const QString message = bcimagetiff::lastTiffError();
+            setError(QStringLiteral("TIFF row %1 was not written: %2").arg(y).arg(message));
+            if (progress)
+                progress->logMessage(message);
+            failed = true;
+            break;
+        }
+    }
+    if (lockedRow >= 0) {
+        m_image->unlockRegion(rect.left(), lockedRow, rect.right(), lockedRow);
+        m_image->trimCache();
+    }
+    if (!failed && !cancelled && !TIFFFlush(tif))
+        failed = true;
+    return !cancelled && !failed;
+}
+
+bool BcImageReaderWriterTiff::writeTiles(BcProgressSPtr progress)
+{
+    auto *tiled = dynamic_cast<BcTiledImage *>(m_image);
+    if (!tiled)
+        return false;
+    QRect rect;
+    TIFF *tif = openForWriting(m_device, false, rect);
+    if (!tif)
+        return false;
+    const int depth = m_image->depth();
+    const int levels = tiled->isPyramidReady() ? tiled->levelCount() : 1;
+    int total = 0;
+    for (int l = 0; l < levels; ++l)
+        total += tiled->levels()[size_t(l)].tileCount();
+    if (progress)
+        progress->setMaximum(total);
+    std::vector<uchar> tile(size_t(512) * 512 * 4 * depth);
+    std::vector<uchar> out(size_t(512) * 512 * 4 * depth);
+    bool cancelled = false;
+    for (int level = 0; level < levels && !cancelled; ++level) {
+        const BcTiledImageLevel &info = tiled->levels()[size_t(level)];
+        if (level > 0) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(info.width));
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(info.height));
+            TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+        }
+        bcimagetiff::setPixelFormat(tif, depth, m_writeAlpha, m_compressionName);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 512);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 512);
+        for (int ty = 0; ty < info.height && !cancelled; ty += 512) {
+            if (level == 0)
+                tiled->lockTileRow(ty);
+            else
+                tiled->lockLevelRow(level, ty);
+            for (int tx = 0; tx < info.width && !cancelled; tx += 512) {
+                if (progress) {
+                    progress->increment();
+                    cancelled = progress->isCanceled();
+                }
+                std::fill(tile.begin(), tile.end(), 0);
+                const int w = std::min(512, info.width - tx);
+                for (int r = 0; r < 512 && ty + r < info.height; ++r)
+                    bcimagetiff::fetchRun(m_image, level, tx, ty + r, tile.data() + size_t(r) * 512 * 4 * depth, w);
+                convertForFile(tile.data(), 512 * 512, out.data());
+                if (TIFFWriteTile(tif, out.data(), quint32(tx), quint32(ty), 0, 0) < 0) {
+                    const QString message = bcimagetiff::lastTiffError();
+                    setError(QStringLiteral("TIFF tile was not written: %1").arg(message));
+                    if (progress)
+                        progress->logMessage(message);
+                    cancelled = true;
+                }
+            }
+            if (level == 0)
+                tiled->unlockTileRow(ty);
+            else
+                tiled->unlockLevelRow(level, ty);
+            tiled->trimCache();
+        }
+        if (!TIFFWriteDirectory(tif))
+            cancelled = true;
+        TIFFFlush(tif);
+    }
+    return !cancelled;
+}

@@ -1,0 +1,361 @@
+#include "common/bcprogress.h"
+#include "image/bcimage.h"
+#include "image/bcimagereaderwritertiff.h"
+#include "image/bctiledimage.h"
+#include "testsupport/testsupport.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <tiffio.h>
+
+namespace {
+
+void paint(BcImage &image, bool opaque)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelF(x, y, float(x % 97) / 97.0f, float(y % 89) / 89.0f, 0.25f,
+                            opaque ? 1.0f : 0.5f + float(x % 5) / 10.0f);
+}
+
+QString tool(const QString &name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+bool run(const QString &program, const QStringList &args, QByteArray *output = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return false;
+    if (output)
+        *output = p.readAllStandardOutput() + p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Largest difference of any channel, as a float, between two images of equal size.
+float maxDifference(BcImage &a, BcImage &b)
+{
+    float worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const BcRgbaF p = a.pixelF(x, y);
+            const BcRgbaF q = b.pixelF(x, y);
+            worst = std::max({worst, qAbs(p.r - q.r), qAbs(p.g - q.g), qAbs(p.b - q.b), qAbs(p.a - q.a)});
+        }
+    return worst;
+}
+
+// A TIFF written straight through libtiff with the given sample layout.
+QByteArray rawTiff(const QString &path, int samples, int bits, int photometric, int planar)
+{
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 16);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, planar);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+    if (samples > 3 && photometric == PHOTOMETRIC_RGB) {
+        std::vector<quint16> extra(size_t(samples - 3), EXTRASAMPLE_UNASSALPHA);
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, samples - 3, extra.data());
+    }
+    const int rowBytes = 16 * bits / 8 * (planar == PLANARCONFIG_CONTIG ? samples : 1);
+    std::vector<uchar> row(size_t(rowBytes), 0);
+    for (int s = 0; s < (planar == PLANARCONFIG_CONTIG ? 1 : samples); ++s)
+        for (int y = 0; y < 8; ++y) {
+            for (int i = 0; i < rowBytes; ++i)
+                row[size_t(i)] = uchar(40 + s * 30 + y * 10);
+            TIFFWriteScanline(tif, row.data(), quint32(y), quint16(s));
+        }
+    TIFFClose(tif);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+class CancelAt : public BcProgress
+{
+public:
+    bool isCanceled() const override { return value() >= 100; }
+};
+
+} // namespace
+
+class TestTiff : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QSettings().clear(); }
+    void roundTripMatrix_data();
+    void roundTripMatrix();
+    void alphaIsAssociated();
+    void tiledImageWithPyramid();
+    void layouts_data();
+    void layouts();
+    void metadataTags();
+    void otherToolsFiles_data();
+    void otherToolsFiles();
+    void cancelAndNonTiff();
+    void corpusDoesNotCrash();
+};
+
+void TestTiff::roundTripMatrix_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("compression");
+    for (int depth : {1, 2, 4})
+        for (const char *c : {"none", "lzw", "deflate", "packbits"})
+            QTest::addRow("%d-byte channels, %s", depth, c) << depth << QString::fromLatin1(c);
+}
+
+void TestTiff::roundTripMatrix()
+{
+    QFETCH(int, depth);
+    QFETCH(QString, compression);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("strip.tif"));
+    BcImage image(300, 530, depth, BcRgbaF(0, 0, 0, 0));
+    paint(image, true);
+    image.options.insert("compress", compression);
+    QVERIFY(image.save(path, BcProgressSPtr()));
+    BcImage back;
+    QVERIFY(back.load(path, BcProgressSPtr()));
+    QCOMPARE(back.depth(), depth);
+    QCOMPARE(back.size(), image.size());
+    QCOMPARE(maxDifference(image, back), 0.0f);
+    if (!tool(QStringLiteral("tiffinfo")).isEmpty()) {
+        QByteArray info;
+        QVERIFY(run(tool(QStringLiteral("tiffinfo")), {path}, &info));
+        QVERIFY2(!info.contains("Error"), info.constData());
+    }
+}
+
+void TestTiff::alphaIsAssociated()
+{
+    BcImage image(40, 20, 2, BcRgbaF(0, 0, 0, 0));
+    paint(image, false);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    BcImageReaderWriterTiff writer(&image);
+    QVERIFY(writer.write(&buffer, BcProgressSPtr()));
+    BcImage back;
+    QVERIFY(back.loadFromData(bytes, BcProgressSPtr()));
+    QVERIFY(maxDifference(image, back) < 0.001f);
+
+    BcImage flat(40, 20, 1, BcRgbaF(0.8f, 0.4f, 0.2f, 0.5f));
+    flat.options.insert("noalpha", true);
+    QByteArray rgb;
+    QBuffer sink(&rgb);
+    sink.open(QIODevice::ReadWrite);
+    BcImageReaderWriterTiff noAlpha(&flat);
+    QVERIFY(noAlpha.write(&sink, BcProgressSPtr()));
+    BcImage over;
+    QVERIFY(over.loadFromData(rgb, BcProgressSPtr()));
+    // Composited over black and opaque.
+    QCOMPARE(over.pixelArgb(3, 3), 0xff663319u);
+}
+
+void TestTiff::tiledImageWithPyramid()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tiled.tif"));
+    BcTiledImageSPtr image(new BcTiledImage(1100, 700, 1, BcRgbaF(0, 0, 0, 1)));
+    paint(*image, true);
+    QVERIFY(image->buildPyramid(BcProgressSPtr()));
+    QVERIFY(image->save(path, BcProgressSPtr()));
+    BcImage back;
+    BcImageReaderWriterTiff reader(&back);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(reader.read(&file, BcProgressSPtr()));
+    QVERIFY(reader.isTiledFile());
+    QCOMPARE(reader.levelSizes().size(), image->levelCount());
+    QVERIFY(reader.hasFilePyramid());
+    QCOMPARE(maxDifference(*image, back), 0.0f);
+    if (!tool(QStringLiteral("tiffinfo")).isEmpty()) {
+        QByteArray info;
+        QVERIFY(run(tool(QStringLiteral("tiffinfo")), {path}, &info));
+        QVERIFY(info.contains("reduced-resolution"));
+    }
+}
+
+void TestTiff::layouts_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("photometric");
+    QTest::addColumn<int>("planar");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("fallback");
+    QTest::newRow("16-bit grey goes through the RGBA path") << 1 << 16 << int(PHOTOMETRIC_MINISBLACK)
+                                                            << int(PLANARCONFIG_CONTIG) << true << true;
+    QTest::newRow("planar RGB goes through the RGBA path") << 3 << 8 << int(PHOTOMETRIC_RGB)
+                                                           << int(PLANARCONFIG_SEPARATE) << true << true;
+    QTest::newRow("RGB with 5 samples is refused") << 5 << 8 << int(PHOTOMETRIC_RGB) << int(PLANARCONFIG_CONTIG)
+                                                   << false << false;
+    QTest::newRow("unassociated alpha stays as stored") << 4 << 8 << int(PHOTOMETRIC_RGB)
+                                                        << int(PLANARCONFIG_CONTIG) << true << false;
+}
+
+void TestTiff::layouts()
+{
+    QFETCH(int, samples);
+    QFETCH(int, bits);
+    QFETCH(int, photometric);
+    QFETCH(int, planar);
+    QFETCH(bool, readable);
+    QFETCH(bool, fallback);
+    QTemporaryDir dir;
+    const QByteArray bytes = rawTiff(dir.filePath(QStringLiteral("x.tif")), samples, bits, photometric, planar);
+    BcImage image;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    BcImageReaderWriterTiff reader(&image);
+    QCOMPARE(reader.read(&buffer, BcProgressSPtr()), readable);
+    if (!readable)
+        return;
+    QCOMPARE(reader.usesRgbaFallback(), fallback);
+    QCOMPARE(image.depth(), 1);
+    if (!fallback)
+        QCOMPARE(image.pixelArgb(0, 1), 0x32323232u);
+}
+
+void TestTiff::metadataTags()
+{
+    BcImage image(20, 10, 1, BcRgbaF(1, 0, 0, 1));
+    image.iccProfileData = QByteArray(500, 'c');
+    const QByteArray xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>";
+    image.setXmpData(xmp);
+    image.setPreview(QImage(16, 8, QImage::Format_ARGB32));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    BcImageReaderWriterTiff writer(&image);
+    QVERIFY(writer.write(&buffer, BcProgressSPtr()));
+    BcImageMeta meta;
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    BcImageReaderWriterTiff reader(&meta);
+    QVERIFY(reader.canRead(&in));
+    QCOMPARE(meta.loadState, 1);
+    QCOMPARE(meta.iccProfileData, QByteArray(500, 'c'));
+    QCOMPARE(meta.metadata->xmpData, xmp);
+    QCOMPARE(meta.preview().size(), QSize(16, 8));
+}
+
+void TestTiff::otherToolsFiles_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<float>("tolerance");
+    QTest::newRow("tiffcp tiled with LZW and predictor")
+        << QStringLiteral("tiffcp") << QStringList{QStringLiteral("-t"), QStringLiteral("-c"), QStringLiteral("lzw:2")}
+        << 0.0f;
+    QTest::newRow("tiffcp strips with deflate") << QStringLiteral("tiffcp")
+                                                << QStringList{QStringLiteral("-s"), QStringLiteral("-c"), QStringLiteral("zip")}
+                                                << 0.0f;
+    QTest::newRow("tiffcp JPEG compressed strips") << QStringLiteral("tiffcp")
+                                                   << QStringList{QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("jpeg:r:95")}
+                                                   << 0.2f;
+    QTest::newRow("ImageMagick 16-bit RGB") << QStringLiteral("convert")
+                                            << QStringList{QStringLiteral("-depth"), QStringLiteral("16")} << 0.004f;
+}
+
+void TestTiff::otherToolsFiles()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(float, tolerance);
+    QString exe = tool(program);
+    if (program == QLatin1String("convert") && !tool(QStringLiteral("convert-im6.q16")).isEmpty())
+        exe = tool(QStringLiteral("convert-im6.q16"));
+    if (exe.isEmpty())
+        QSKIP("the other tool is not installed");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.tif"));
+    const QString made = dir.filePath(QStringLiteral("made.tif"));
+    BcImage image(200, 150, 1, BcRgbaF(0, 0, 0, 0));
+    paint(image, true);
+    image.options.insert("noalpha", true);
+    QVERIFY(image.save(source, BcProgressSPtr()));
+    QByteArray output;
+    QVERIFY2(run(exe, args + QStringList{source, made}, &output), output.constData());
+    BcImage back;
+    QVERIFY(back.load(made, BcProgressSPtr()));
+    QCOMPARE(back.size(), image.size());
+    QVERIFY(maxDifference(image, back) <= tolerance);
+}
+
+void TestTiff::cancelAndNonTiff()
+{
+    BcImage image(64, 2000, 1, BcRgbaF(0.5f, 0.5f, 0.5f, 1));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("c.tif"));
+    QVERIFY(!image.save(path, BcProgressSPtr(new CancelAt)));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(image.save(path, BcProgressSPtr()));
+    BcImage back;
+    QVERIFY(!back.load(path, BcProgressSPtr(new CancelAt)));
+
+    BcImage other;
+    QBuffer buffer;
+    buffer.setData("II*\0 this is not really a TIFF file at all");
+    buffer.open(QIODevice::ReadOnly);
+    BcImageReaderWriterTiff reader(&other);
+    QVERIFY(!reader.canRead(&buffer));
+}
+
+void TestTiff::corpusDoesNotCrash()
+{
+    QList<QByteArray> seeds;
+    for (const char *c : {"none", "lzw", "packbits"}) {
+        BcImage image(70, 40, 2, BcRgbaF(0.1f, 0.2f, 0.3f, 0.9f));
+        image.options.insert("compress", QByteArray(c));
+        image.iccProfileData = QByteArray(50, 'i');
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        BcImageReaderWriterTiff(&image).write(&buffer, BcProgressSPtr());
+        seeds.append(bytes);
+    }
+    QList<QByteArray> inputs;
+    QRandomGenerator rng(5);
+    for (const QByteArray &seed : seeds) {
+        for (int n = 0; n < seed.size(); n += 97)
+            inputs.append(seed.left(n));
+        for (int i = 0; i < 100; ++i) {
+            QByteArray b = seed;
+            for (int k = 0; k < 3; ++k) {
+                const int at = int(rng.bounded(quint32(b.size())));
+                b[at] = char(b.at(at) ^ (1 << rng.bounded(8)));
+            }
+            inputs.append(b);
+        }
+    }
+    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/tiff")), QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            inputs.append(f.readAll());
+    }
+    for (const QByteArray &input : inputs) {
+        BcImage image;
+        image.loadFromData(input, BcProgressSPtr());
+    }
+}
+
+TURNSCOPE_TEST(TestTiff);
+#include "tst_tiff.moc"
