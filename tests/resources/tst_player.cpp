@@ -175,7 +175,7 @@ private slots:
     void packageTemplateCarriesEveryOutputFile();
     void libraryFilesAreInTheResourceTree();
     void pdfViewerOpensTheStartPage();
-    void plainImagesFollowKeysAliasesAndAutorotation();
+    void plainImagesFollowKeysAliasesAutorotationAndTouch();
 
 private:
     void requireBrowserRun();
@@ -468,7 +468,7 @@ void TestPlayer::pdfViewerOpensTheStartPage()
     QCOMPARE(m_result.value(QStringLiteral("pdfForeign")).toString(), QStringLiteral("This document cannot be shown here."));
 }
 
-void TestPlayer::plainImagesFollowKeysAliasesAndAutorotation()
+void TestPlayer::plainImagesFollowKeysAliasesAutorotationAndTouch()
 {
     requireBrowserRun();
     const QJsonObject plain = m_result.value(QStringLiteral("plain")).toObject();
@@ -485,6 +485,14 @@ void TestPlayer::plainImagesFollowKeysAliasesAndAutorotation()
     QVERIFY(plain.value(QStringLiteral("autorotating")).toBool());
     QVERIFY(plain.value(QStringLiteral("autorotateEvents")).toInt() >= 2);
     QCOMPARE(plain.value(QStringLiteral("stopped")).toBool(), false);
+    QVERIFY(plain.value(QStringLiteral("hasTouch")).toBool());
+    // The browser keeps the first few pixels of a touch to tell a swipe from a tap.
+    const int swiped = plain.value(QStringLiteral("afterSwipe")).toInt() - plain.value(QStringLiteral("beforeSwipe")).toInt();
+    QVERIFY2(swiped == 7 || swiped == 8, qPrintable(QString::number(swiped)));
+    const double pinch = plain.value(QStringLiteral("pinchZoom")).toDouble();
+    QVERIFY2(std::abs(pinch - 2.0) < 0.05, qPrintable(QString::number(pinch)));
+    // The Lottie library of the resources runs in the page.
+    QCOMPARE(plain.value(QStringLiteral("lottie")).toString(), QStringLiteral("function"));
 }
 
 TURNSCOPE_TEST(TestPlayer);

@@ -198,7 +198,8 @@ async function main() {
 		mark('pdf');
 
 		// Plain images without tiles: keys, an alias for a missing image, autorotation.
-		const plain = await browser.newPage({ viewport: { width: 640, height: 480 } });
+		const plainContext = await browser.newContext({ viewport: { width: 640, height: 480 }, hasTouch: true });
+		const plain = await plainContext.newPage();
 		plain.on('pageerror', (e) => result.errors.push('plain pageerror: ' + e.message));
 		plain.on('console', (m) => {
 			if (m.type() === 'error') result.errors.push('plain console: ' + m.text());
@@ -226,6 +227,32 @@ async function main() {
 		await plain.waitForFunction(() => obj.getX() !== 5, null, { timeout: 10000 });
 		p.stopped = await plain.evaluate(() => { obj.toggleAutorotate(); return obj.getIsAutorotating(); });
 		p.autorotateEvents = await plain.evaluate(() => window.autorotateEvents);
+		const cdp = await plainContext.newCDPSession(plain);
+		const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type: type, touchPoints: points });
+		// A one-finger swipe of 240 pixels to the left turns like the mouse drag.
+		p.beforeSwipe = await plain.evaluate(() => { obj.setXYZoom(3, 0); return obj.getX(); });
+		await touch('touchStart', [{ x: 400, y: 300, id: 1 }]);
+		for (let i = 1; i <= 12; i++) await touch('touchMove', [{ x: 400 - 20 * i, y: 300, id: 1 }]);
+		await touch('touchEnd', []);
+		p.afterSwipe = await plain.evaluate(() => obj.getX());
+		// Two fingers moving apart from 100 to 200 pixels double the zoom.
+		await touch('touchStart', [{ x: 270, y: 240, id: 1 }, { x: 370, y: 240, id: 2 }]);
+		for (let i = 1; i <= 10; i++) {
+			await touch('touchMove', [{ x: 270 - 5 * i, y: 240, id: 1 }, { x: 370 + 5 * i, y: 240, id: 2 }]);
+		}
+		await touch('touchEnd', []);
+		p.pinchZoom = await plain.evaluate(() => obj.getZoom());
+		p.hasTouch = await plain.evaluate(() => obj.getHasTouch());
+		p.lottie = await plain.evaluate(async (url) => {
+			await new Promise((resolve, reject) => {
+				const script = document.createElement('script');
+				script.src = url;
+				script.onload = resolve;
+				script.onerror = reject;
+				document.head.appendChild(script);
+			});
+			return typeof lottie.loadAnimation;
+		}, base + '3rdparty/lottie/lottie.min.js');
 		result.plain = p;
 		mark('plain');
 		result.embeddedConfigRequests = requests.filter((r) => r === '/object.xml').length - configRequests;
