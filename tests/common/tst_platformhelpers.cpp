@@ -3,6 +3,7 @@
 #include "common/bcplatformhelpers.h"
 #include "testsupport/testsupport.h"
 
+#include <QScreen>
 #include <QtTest>
 
 #include <unistd.h>
@@ -167,6 +168,18 @@ private slots:
         QCOMPARE(fake->shownFiles, (QStringList{dir.filePath(QStringLiteral("file.txt")), hostile,
                                                  dir.filePath(QStringLiteral("not there yet.txt"))}));
         QCOMPARE(fake->openedFolders, QStringList{dir.path()});
+    }
+
+    void screenshotIsWrittenInTheSuffixFormat()
+    {
+        QTemporaryDir root;
+        const QString file = root.filePath(QStringLiteral("screen.png"));
+        saveScreenshot(file);
+        const QImage picture(file);
+        if (picture.isNull())
+            QSKIP("this platform cannot grab its screen");
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        QCOMPARE(picture.size(), screen->size() * screen->devicePixelRatio());
     }
 
     void commonAncestorPath_data()
