@@ -1,11 +1,14 @@
 #include "image/bcimagereaderwriter.h"
 
+#include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
+#include "image/bcbuildpyramidtask.h"
 #include "image/bcexif.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterjpeg.h"
 #include "image/bcimagereaderwriterpng.h"
 #include "image/bcimagereaderwritertiff.h"
+#include "image/bctiledimage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -63,14 +66,31 @@ void BcImageReaderWriter::setError(const QString &message)
 
 void BcImageReaderWriter::beginPyramid()
 {
+    auto *tiled = dynamic_cast<BcTiledImage *>(m_image);
+    if (!tiled || tiled->levelCount() < 2 || m_pyramid)
+        return;
+    m_pyramid = new BcBuildPyramidTaskQueue(tiled);
+    m_pyramid->startThreads((idealThreadCount() + 1) / 2);
 }
 
-void BcImageReaderWriter::finishPyramid(BcProgressSPtr)
+void BcImageReaderWriter::finishPyramid(BcProgressSPtr progress)
 {
+    auto *tiled = dynamic_cast<BcTiledImage *>(m_image);
+    if (m_pyramid) {
+        m_pyramid->waitForCompletion(progress);
+        delete m_pyramid;
+        m_pyramid = nullptr;
+        if (tiled && tiled->isValid())
+            tiled->setPyramidReady(true);
+    }
+    if (tiled && tiled->isValid() && tiled->isPyramidReady() && tiled->levelCount() > 0)
+        tiled->setPreview(tiled->levelImage(tiled->levelCount() - 1));
 }
 
-void BcImageReaderWriter::notifyTileRow(int)
+void BcImageReaderWriter::notifyTileRow(int y)
 {
+    if (m_pyramid)
+        m_pyramid->notifyTileRow(y);
 }
 
 QString BcImageReaderWriter::formatName() const
@@ -192,9 +212,15 @@ void BcImageReaderWriter::setAllTileStates(int state)
         m_image->setAllTileStates(state);
 }
 
-void BcImageReaderWriter::setLevelTileStates(int, int state)
+void BcImageReaderWriter::setLevelTileStates(int level, int state)
 {
-    setAllTileStates(state);
+    auto *tiled = dynamic_cast<BcTiledImage *>(m_image);
+    if (!tiled || level < 0 || level >= tiled->levelCount())
+        return;
+    const BcTiledImageLevel &info = tiled->levels()[size_t(level)];
+    for (int i = 0; i < info.tileCount(); ++i)
+        if (BcImageTile *tile = tiled->tile(info.firstTile + i))
+            tile->setState(state);
 }
 
 QByteArray BcImageReaderWriter::photoshopImageResources(bool omitMetadata)

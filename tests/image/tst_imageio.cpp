@@ -4,6 +4,7 @@
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
 #include "image/bctiffifd.h"
+#include "image/bctiledimage.h"
 #include "testsupport/testsupport.h"
 
 #include <QImageReader>
@@ -68,6 +69,8 @@ private slots:
     void previewRule_data();
     void previewRule();
     void prepareTargetRules();
+    void tiledLoadBuildsPyramid_data();
+    void tiledLoadBuildsPyramid();
 };
 
 void TestImageIo::registryBySuffix_data()
@@ -301,6 +304,39 @@ void TestImageIo::prepareTargetRules()
     QVERIFY(!b.errorString().isEmpty());
     QVERIFY(b.prepareTarget(3, 2, 2));
     QCOMPARE(empty.pixelArgb(2, 1), 0u);
+}
+
+void TestImageIo::tiledLoadBuildsPyramid_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("JPEG streams its bands into the pyramid") << QStringLiteral("jpg") << 6;
+    QTest::newRow("PNG") << QStringLiteral("png") << 0;
+    QTest::newRow("TIFF strips") << QStringLiteral("tif") << 0;
+}
+
+void TestImageIo::tiledLoadBuildsPyramid()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, tolerance);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.") + suffix);
+    BcImage plain(1100, 700, 1, BcRgbaF(0, 0, 0, 1));
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 1100; ++x)
+            plain.setPixelF(x, y, (x / 100) / 11.0f, (y / 100) / 7.0f, 0.5f, 1.0f);
+    QVERIFY(plain.save(path, BcProgressSPtr()));
+    BcTiledImage tiled;
+    QVERIFY(tiled.load(path, BcProgressSPtr()));
+    QVERIFY(tiled.isPyramidReady());
+    QVERIFY(tiled.levelCount() >= 2);
+    QVERIFY(!tiled.preview().isNull());
+    const QImage level1 = tiled.levelImage(1);
+    QCOMPARE(level1.size(), QSize(550, 350));
+    const QRgb expected = plain.pixelArgb(410, 210);
+    const QRgb got = level1.pixel(205, 105);
+    QVERIFY2(qAbs(qRed(expected) - qRed(got)) <= tolerance && qAbs(qGreen(expected) - qGreen(got)) <= tolerance,
+             qPrintable(QString::number(got, 16) + QLatin1Char(' ') + QString::number(expected, 16)));
 }
 
 TURNSCOPE_TEST(TestImageIo);
