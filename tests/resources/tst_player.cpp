@@ -170,7 +170,7 @@ private slots:
     void zoomRequestsTheLargerTileLevel();
     void skinReachesThePlayer();
     void pageLogsNoScriptError();
-    void embeddedConfigurationNeedsNoRequest();
+    void inlineConfigurationNeedsNoRequest();
     void templatesDeclareTheirOptions();
     void packageTemplateCarriesEveryOutputFile();
     void libraryFilesAreInTheResourceTree();
@@ -397,13 +397,19 @@ void TestPlayer::pageLogsNoScriptError()
     QVERIFY2(errors.isEmpty(), qPrintable(describe(errors)));
 }
 
-void TestPlayer::embeddedConfigurationNeedsNoRequest()
+void TestPlayer::inlineConfigurationNeedsNoRequest()
 {
     requireBrowserRun();
     const QJsonObject embedded = m_result.value(QStringLiteral("embedded")).toObject();
     QCOMPARE(embedded.value(QStringLiteral("columns")).toInt(), kColumns);
     QCOMPARE(embedded.value(QStringLiteral("x")).toInt(), 3);
     QCOMPARE(m_result.value(QStringLiteral("embeddedConfigRequests")).toInt(), 0);
+    const QJsonObject dummy = m_result.value(QStringLiteral("dummy")).toObject();
+    QCOMPARE(dummy.value(QStringLiteral("columns")).toInt(), 3);
+    QCOMPARE(dummy.value(QStringLiteral("rows")).toInt(), 2);
+    QCOMPARE(dummy.value(QStringLiteral("states")).toInt(), 4);
+    QCOMPARE(dummy.value(QStringLiteral("loaded")).toDouble(), 1.0);
+    QCOMPARE(dummy.value(QStringLiteral("loading")).toBool(), false);
 }
 
 void TestPlayer::templatesDeclareTheirOptions()

@@ -175,6 +175,17 @@ async function main() {
 		await embedded.goto(base + 'embedded.html');
 		await embedded.waitForFunction(() => window.obj && obj.getColumnsCount() > 0 && obj.getPercentLoaded() >= 1, null, { timeout: 20000 });
 		result.embedded = await embedded.evaluate(() => ({ columns: obj.getColumnsCount(), x: obj.getX() }));
+		// The skin editor's live preview gives only the grid and no images.
+		result.dummy = await embedded.evaluate(() => {
+			const div = document.createElement('div');
+			div.id = 'dummy';
+			div.style.cssText = 'width:200px;height:100px';
+			document.body.appendChild(div);
+			const dummy = new turnscopePlayer('dummy');
+			dummy.readConfigString("<vrobject><input columns='3' rows='2' states='4' usedummy='1'></input></vrobject>");
+			return { columns: dummy.getColumnsCount(), rows: dummy.getRowsCount(), states: dummy.getStatesCount(),
+				loaded: dummy.getPercentLoaded(), loading: dummy.getIsLoading() };
+		});
 		mark('embedded');
 
 		// The PDF viewer of the output's libraries opens the page of the fragment.
