@@ -410,6 +410,10 @@ void TestPlayer::inlineConfigurationNeedsNoRequest()
     QCOMPARE(dummy.value(QStringLiteral("states")).toInt(), 4);
     QCOMPARE(dummy.value(QStringLiteral("loaded")).toDouble(), 1.0);
     QCOMPARE(dummy.value(QStringLiteral("loading")).toBool(), false);
+    const QJsonArray broken = dummy.value(QStringLiteral("brokenErrors")).toArray();
+    QCOMPARE(broken.size(), 2);
+    for (const QJsonValue &text : broken)
+        QCOMPARE(text.toString(), QStringLiteral("The player configuration is not valid."));
 }
 
 void TestPlayer::templatesDeclareTheirOptions()

@@ -257,6 +257,7 @@ function turnscopePlayer(containerId) {
 
 	function showError(text) {
 		var d = document.createElement('div');
+		d.className = 'turnscope_error';
 		d.style.cssText = 'position:absolute;left:10px;top:10px;right:10px;padding:6px;background:#fff;color:#a00;font:13px sans-serif;';
 		d.textContent = text;
 		divViewer.appendChild(d);
@@ -2155,8 +2156,10 @@ function turnscopePlayer(containerId) {
 			fire('sizechanged');
 		}
 	}
+	var resizeObserver = null;
 	if (window.ResizeObserver) {
-		new ResizeObserver(function() { resize(); }).observe(container);
+		resizeObserver = new ResizeObserver(function() { resize(); });
+		resizeObserver.observe(container);
 	}
 	window.addEventListener('resize', resize);
 	var timer = setInterval(function() {
@@ -2167,5 +2170,10 @@ function turnscopePlayer(containerId) {
 		destroyed = true;
 		clearInterval(timer);
 		if (loader) loader.clear();
+		if (resizeObserver) resizeObserver.disconnect();
+		window.removeEventListener('resize', resize);
+		document.removeEventListener('fullscreenchange', onFullscreenChange);
+		document.removeEventListener('webkitfullscreenchange', onFullscreenChange);
+		listeners = {};
 	};
 }

@@ -183,8 +183,21 @@ async function main() {
 			document.body.appendChild(div);
 			const dummy = new turnscopePlayer('dummy');
 			dummy.readConfigString("<vrobject><input columns='3' rows='2' states='4' usedummy='1'></input></vrobject>");
-			return { columns: dummy.getColumnsCount(), rows: dummy.getRowsCount(), states: dummy.getStatesCount(),
+			const r = { columns: dummy.getColumnsCount(), rows: dummy.getRowsCount(), states: dummy.getStatesCount(),
 				loaded: dummy.getPercentLoaded(), loading: dummy.getIsLoading() };
+			dummy.destroy();
+			// Broken configurations are reported in the view, not thrown.
+			const errors = [];
+			['<vrobject><input columns=', '<panorama></panorama>'].forEach((text) => {
+				const d = document.createElement('div');
+				document.body.appendChild(d);
+				const broken = new turnscopePlayer(d);
+				broken.readConfigString(text);
+				errors.push(d.querySelector('.turnscope_error') ? d.querySelector('.turnscope_error').textContent : '');
+				broken.destroy();
+			});
+			r.brokenErrors = errors;
+			return r;
 		});
 		mark('embedded');
 
