@@ -51,6 +51,9 @@ fi
 npm_dir="$(cd "$(dirname "$0")/.." && pwd)/src/resources/npm"
 if [ -f "$npm_dir/package-lock.json" ] && \
    ! cmp -s "$npm_dir/package-lock.json" "$npm_dir/node_modules/.package-lock.json.installed" 2>/dev/null; then
-  (cd "$npm_dir" && npm ci --omit=optional --no-audit --no-fund --loglevel=error)
-  cp "$npm_dir/package-lock.json" "$npm_dir/node_modules/.package-lock.json.installed"
+  if (cd "$npm_dir" && npm ci --omit=optional --no-audit --no-fund --loglevel=error); then
+    cp "$npm_dir/package-lock.json" "$npm_dir/node_modules/.package-lock.json.installed"
+  else
+    echo "setup: npm ci failed; outputs will lack lottie-web and pdf.js, and the player tests skip" >&2
+  fi
 fi
