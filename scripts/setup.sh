@@ -20,6 +20,8 @@ packages=(
   libbenchmark-dev libgl-dev xvfb xauth
   # other tools that write and check image files in the image format tests
   libtiff-tools pngcheck imagemagick
+  # the colour and scaling tools the image tests and benchmarks compare against
+  liblcms2-utils libvips-tools
   # the browser the player tests drive headless
   chromium
 )
