@@ -395,6 +395,8 @@ void TestPlayer::pageLogsNoScriptError()
     requireBrowserRun();
     const QJsonArray errors = m_result.value(QStringLiteral("errors")).toArray();
     QVERIFY2(errors.isEmpty(), qPrintable(describe(errors)));
+    const QJsonArray failures = m_result.value(QStringLiteral("callFailures")).toArray();
+    QVERIFY2(failures.isEmpty(), qPrintable(describe(failures)));
 }
 
 void TestPlayer::inlineConfigurationNeedsNoRequest()
@@ -410,6 +412,10 @@ void TestPlayer::inlineConfigurationNeedsNoRequest()
     QCOMPARE(dummy.value(QStringLiteral("states")).toInt(), 4);
     QCOMPARE(dummy.value(QStringLiteral("loaded")).toDouble(), 1.0);
     QCOMPARE(dummy.value(QStringLiteral("loading")).toBool(), false);
+    const QJsonObject mark = m_result.value(QStringLiteral("plainHotspot")).toObject();
+    QCOMPARE(mark.value(QStringLiteral("visible")).toString(), QStringLiteral("visible"));
+    QCOMPARE(mark.value(QStringLiteral("label")).toString(), QStringLiteral("Front marker"));
+    QCOMPARE(mark.value(QStringLiteral("after")).toString(), QString());
     const QJsonArray broken = dummy.value(QStringLiteral("brokenErrors")).toArray();
     QCOMPARE(broken.size(), 2);
     for (const QJsonValue &text : broken)

@@ -34,7 +34,6 @@ function turnscopePlayer(containerId) {
 	var listeners = {};
 	var basePath = '';
 	var cfg = null;            // parsed configuration
-	var cells = null;          // per image index: { tiles: {levelIndex: {key: entry}}, plain: entry }
 	var col = 0, row = 0, state = 0;
 	var colPos = 0, rowPos = 0;  // fractional positions while dragging or turning
 	var zoom = 1;
@@ -603,7 +602,6 @@ function turnscopePlayer(containerId) {
 	}
 	function buildCells() {
 		if (loader) loader.clear();
-		cells = [];
 		loader = new Loader();
 	}
 	function plainUrl(c, r, s) {

@@ -175,6 +175,82 @@ async function main() {
 		await embedded.goto(base + 'embedded.html');
 		await embedded.waitForFunction(() => window.obj && obj.getColumnsCount() > 0 && obj.getPercentLoaded() >= 1, null, { timeout: 20000 });
 		result.embedded = await embedded.evaluate(() => ({ columns: obj.getColumnsCount(), x: obj.getX() }));
+		result.embeddedConfigRequests = requests.filter((r) => r === '/object.xml').length - configRequests;
+		// Every call a generated skin may make runs without throwing, also those an object
+		// movie has no use for.
+		result.callFailures = await embedded.evaluate(() => {
+			const calls = [
+				['getViewerSize', [true]], ['getIsFullscreen', []], ['getPanN', []], ['getTilt', []], ['getFov', []],
+				['getIsLoading', []], ['getIsTileLoading', []], ['nodeVisited', ['']], ['getViewMode', []],
+				['getViewState', []], ['getPolygonMode', []], ['getIsMobile', []], ['getIsAutorotating', []],
+				['getProjection', []], ['getIsTour', []], ['getGyroAvailable', []], ['getUseGyro', []], ['getOS', []],
+				['getBrowser', []], ['getCurrentNode', []], ['hasVR', []], ['isInVR', []], ['getHasTouch', []],
+				['hasMap', []], ['hasFloorplan', []], ['getMapsContainingNode', ['']], ['getLanguage', []],
+				['getNodesCount', []], ['getHasSounds', []], ['getBrowserTheme', []], ['getSoundsPermitted', []],
+				['getPointHotspotIds', []], ['getProjectTranslations', []], ['getX', []], ['getY', []],
+				['getColumnsCount', []], ['getRowsCount', []], ['getStatesCount', []], ['getZoom', []],
+				['getHasZoom', []], ['canPanRight', []], ['canPanLeft', []], ['canTiltUp', []], ['canTiltDown', []],
+				['canZoomIn', []], ['canZoomOut', []], ['getStateTitle', [0]], ['getState', []], ['getBasePath', []],
+				['getPercentLoaded', []], ['getLastActivity', []], ['getLockedKeyboard', []], ['getPan', []],
+				['getRoll', []], ['getPanNorth', []], ['getNodeIds', []], ['getNodeUserdata', ['']],
+				['getNodeDistance', ['', '']], ['getFloorplanIDs', []], ['getMapDetails', ['']],
+				['getHotspot', ['front']], ['getCustomPropertyDefaultValue', ['material']],
+				['getNodeUserdataPropValue', ['', 'material']], ['getHotspotPropValue', ['', 'front', 'material']],
+				['setHotspotPropValue', ['', 'front', 'material', 'wood']], ['getVariableValue', ['clicks', '']],
+				['changePanLog', [1, true]], ['changePanLog', [-1, true]], ['changeTiltLog', [1, true]],
+				['changeTiltLog', [-1, true]], ['changeZoom', [-1, true]], ['changeZoom', [1, true]],
+				['openNext', ['{node1}', '']], ['goBack', ['']], ['setDefaultView', []], ['moveToDefaultView', [5, 0]],
+				['setPanTiltFov', [30, 0, 60]], ['moveTo', [60, 0, 90, 20]], ['moveTo', [60, 0, 90, 20, 0, 0]],
+				['moveToXYZoom', [4, 0, 1, 2]], ['setXYZoom', [5, 0, 1]], ['setZoom', [1.5]],
+				['startAutorotate', [1, 2]], ['pauseAutorotate', []], ['resumeAutorotate', []], ['stopAutorotate', []],
+				['toggleAutorotate', []], ['toggleAutorotate', []], ['videoPanoPlay', []], ['videoPanoStop', []],
+				['videoPanoPause', []], ['setVideoPanoTime', [1]], ['getVideoPanoTime', []],
+				['playSound', ['nothing', 1]], ['pauseSound', ['nothing']], ['stopSound', ['nothing']],
+				['playPauseSound', ['nothing', 1]], ['playStopSound', ['nothing', 1]], ['activateSound', ['nothing', 1]],
+				['soundSetTime', ['nothing', 0]], ['soundGetTime', ['nothing']], ['soundSetPlaybackRate', ['nothing', 1]],
+				['setMediaVisibility', ['nothing', 1, 300]], ['setVolume', ['_all', 0.5]], ['changeVolume', ['_all', -0.1]],
+				['mute', ['_all']], ['unmute', ['_all']], ['toggleMuted', ['_all']], ['getPlayerMuted', []],
+				['getMediaObject', ['nothing']], ['getMediaBufferSourceObject', ['nothing']], ['isPlaying', ['nothing']],
+				['changeViewState', [0, 0]], ['changeViewMode', [1]], ['changePolygonMode', [2]], ['changePolygonMode', [1, 1]],
+				['showOnePolyHotspot', ['pedestal']], ['hideOnePolyHotspot', ['pedestal']], ['toggleOnePolyHotspot', ['pedestal']],
+				['changePolyHotspotColor', ['pedestal', '#ff0000', 0.5, '0x00ff00', 1]], ['changeProjectionEx', [1, 1]],
+				['startAnimation', ['a']], ['resumeAnimation', ['a']], ['changeLensflares', [1]], ['setTransition', [{}]],
+				['enterVR', []], ['exitVR', []], ['toggleVR', []], ['setVRSkinVisibility', [true]], ['setUseGyro', [true]],
+				['setLanguage', ['de']], ['setAutorotateNodeFilter', ['']], ['startAutoplayMedia', []],
+				['setActiveHotspot', [null]], ['triggerEvent', ['clonerchanged']], ['setMargins', [0, 0, 0, 0]],
+				['registerVideoElement', ['video1', document.createElement('video')]], ['isPlaying', ['video1']],
+			];
+			const failures = [];
+			calls.forEach(([name, args]) => {
+				try {
+					if (typeof obj[name] !== 'function') throw new Error('missing');
+					obj[name].apply(obj, args);
+				} catch (e) {
+					failures.push(name + ': ' + e.message);
+				}
+			});
+			obj.stopAutorotate();
+			return failures;
+		});
+		// Without a skin the player draws its own hotspot marks with the configured label.
+		result.plainHotspot = await embedded.evaluate(async () => {
+			const text = await (await fetch('object.xml')).text();
+			const div = document.createElement('div');
+			div.id = 'noskin';
+			div.style.cssText = 'position:absolute;left:0;top:0;width:640px;height:480px';
+			document.body.appendChild(div);
+			const player = new turnscopePlayer('noskin');
+			player.readConfigString(text);
+			await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+			const mark = div.querySelector('.turnscope_hotspot');
+			mark.onmouseenter();
+			const label = mark.textContent;
+			mark.onmouseleave();
+			const r = { visible: getComputedStyle(mark).visibility, label: label, after: mark.textContent };
+			player.destroy();
+			div.remove();
+			return r;
+		});
 		// The skin editor's live preview gives only the grid and no images.
 		result.dummy = await embedded.evaluate(() => {
 			const div = document.createElement('div');
@@ -279,7 +355,6 @@ async function main() {
 		}, base + '3rdparty/lottie/lottie.min.js');
 		result.plain = p;
 		mark('plain');
-		result.embeddedConfigRequests = requests.filter((r) => r === '/object.xml').length - configRequests;
 	} finally {
 		await browser.close();
 		server.close();
