@@ -40,13 +40,6 @@ QByteArray photoBlock(bool withOriginal, bool withDigitized, bool withAltitude)
     return build({ifd0, exif, gps}, false);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 } // namespace
 
 class TestImageIo : public QObject
