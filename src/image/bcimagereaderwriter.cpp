@@ -6,6 +6,7 @@
 #include "image/bcexif.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterjpeg.h"
+#include "image/bcimagereaderwriterkro.h"
 #include "image/bcimagereaderwriterpng.h"
 #include "image/bcimagereaderwriterpsb.h"
 #include "image/bcimagereaderwritertiff.h"
@@ -301,6 +302,8 @@ std::unique_ptr<BcImageReaderWriter> createImageReaderWriter(BcImage *image, con
         return std::make_unique<BcImageReaderWriterTiff>(image);
     if (containsIgnoringCase(jpegSuffixes(), suffix))
         return std::make_unique<BcImageReaderWriterJpeg>(image, 90, true);
+    if (containsIgnoringCase(kroSuffixes(), suffix))
+        return std::make_unique<BcImageReaderWriterKro>(image);
     if (containsIgnoringCase(psdSuffixes(), suffix))
         return std::make_unique<BcImageReaderWriterPsb>(image, suffix == QLatin1String("psb") ? 2 : 1);
     if (containsIgnoringCase(pngSuffixes(), suffix))
