@@ -176,6 +176,7 @@ private slots:
     void libraryFilesAreInTheResourceTree();
     void pdfViewerOpensTheStartPage();
     void plainImagesFollowKeysAliasesAutorotationAndTouch();
+    void decodedImagesStayWithinTheBudget();
 
 private:
     void requireBrowserRun();
@@ -242,8 +243,10 @@ void TestPlayer::initTestCase()
         formvalue.insert(QStringLiteral("embed"), QStringLiteral("false"));
         const QJsonObject plain = expandTemplate(QStringLiteral("normal.bct"), formvalue, QStringLiteral("plain.xml"));
         QVERIFY(!plain.isEmpty());
+        const QJsonObject budget = expandTemplate(QStringLiteral("normal.bct"), formvalue, QStringLiteral("budget.xml"));
+        QVERIFY(!budget.isEmpty());
         for (const auto &[name, page] : {std::pair{"index.html", m_normal}, std::pair{"embedded.html", embedded},
-                                         std::pair{"plain.html", plain}}) {
+                                         std::pair{"plain.html", plain}, std::pair{"budget.html", budget}}) {
             QFile file(m_site.filePath(QLatin1String(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(page.value(QStringLiteral("page")).toString().toUtf8());
@@ -263,6 +266,16 @@ void TestPlayer::initTestCase()
 
     for (const char *name : {"object.xml", "plain.xml", "skin.js"})
         QVERIFY(copyFile(TestSupport::dataPath(QStringLiteral("player/") + QLatin1String(name)), m_site.filePath(QLatin1String(name))));
+    {
+        // The plain images with a memory budget of 16 MB, room for 20 decoded images.
+        QFile plainConfig(TestSupport::dataPath(QStringLiteral("player/plain.xml")));
+        QVERIFY(plainConfig.open(QIODevice::ReadOnly));
+        QByteArray text = plainConfig.readAll();
+        text.replace("imagepath=\"images\"", "imagepath=\"images\" levelmembmp=\"16\"");
+        QFile budget(m_site.filePath(QStringLiteral("budget.xml")));
+        QVERIFY(budget.open(QIODevice::WriteOnly));
+        budget.write(text);
+    }
     QVERIFY(writeImages(m_site.path()));
     QVERIFY(copyTree(QStringLiteral(":/resources/3rdparty"), m_site.filePath(QStringLiteral("3rdparty"))));
     QVERIFY(writePdf(m_site.filePath(QStringLiteral("media/doc.pdf"))));
@@ -509,6 +522,21 @@ void TestPlayer::plainImagesFollowKeysAliasesAutorotationAndTouch()
     QVERIFY2(std::abs(pinch - 2.0) < 0.05, qPrintable(QString::number(pinch)));
     // The Lottie library of the resources runs in the page.
     QCOMPARE(plain.value(QStringLiteral("lottie")).toString(), QStringLiteral("function"));
+}
+
+void TestPlayer::decodedImagesStayWithinTheBudget()
+{
+    requireBrowserRun();
+    const QJsonObject budget = m_result.value(QStringLiteral("budget")).toObject();
+    // 20 images of 510 x 340 fill 85 % of 16 MB; the nearest load first.
+    QCOMPARE(budget.value(QStringLiteral("startImages")).toInt(), 20);
+    QVERIFY(budget.value(QStringLiteral("startNearest")).toBool());
+    // Turning to the far side loads that side, dropping far images instead of loading
+    // everything again and again.
+    QVERIFY2(keyMatches(budget.value(QStringLiteral("farKey")), BcSampleObject::keyColor(15, 0)),
+             qPrintable(describe(budget.value(QStringLiteral("farKey")))));
+    const int total = budget.value(QStringLiteral("totalImages")).toInt();
+    QVERIFY2(total > 20 && total <= 40, qPrintable(QString::number(total)));
 }
 
 TURNSCOPE_TEST(TestPlayer);

@@ -803,7 +803,9 @@ function turnscopePlayer(containerId) {
 				// Beyond the budget a load would only push out a nearer image.
 				if (sum > budget * 0.85 && i > 0) break;
 				if (e.state === 0 && e.failed < 2) {
-					if (!e.preload) requested = true;
+					// Loads after the first pass (higher levels, images dropped for memory and
+					// loaded again) count as tile loading.
+					if (!e.preload || self.readyFired) requested = true;
 					self.load(e);
 				}
 			}

@@ -354,6 +354,30 @@ async function main() {
 			return typeof lottie.loadAnimation;
 		}, base + '3rdparty/lottie/lottie.min.js');
 		result.plain = p;
+
+		// A small memory budget: only the images around the current column stay decoded.
+		const budgetPage = await browser.newPage({ viewport: { width: 640, height: 480 } });
+		budgetPage.on('pageerror', (e) => result.errors.push('budget pageerror: ' + e.message));
+		const firstRequest = requests.length;
+		const budgetImages = () => requests.slice(firstRequest).filter((r) => r.indexOf('/images/') === 0);
+		await budgetPage.goto(base + 'budget.html');
+		await budgetPage.waitForFunction(() => window.obj && obj.getColumnsCount() > 0 && obj.getPercentLoaded() >= 1, null, { timeout: 20000 });
+		const b = {};
+		b.startImages = new Set(budgetImages()).size;
+		// Columns 0 to 9 and 21 to 23 of row 0 lie nearest the start column 3 (row 1 counts double).
+		b.startNearest = budgetImages().every((r) => {
+			const m = /img_0_(\d+)_(\d+)\.jpg/.exec(r);
+			const row = Number(m[1]), column = Number(m[2]);
+			const d = Math.min(Math.abs(column - 3), 24 - Math.abs(column - 3)) + 2 * row;
+			return d <= 7;
+		});
+		await budgetPage.evaluate(() => obj.setXYZoom(15, 0));
+		await waitForRequest(/^\/images\/img_0_0_15\.jpg$/, 10000);
+		await budgetPage.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 5000 });
+		await budgetPage.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+		b.farKey = await budgetPage.evaluate(readKey);
+		b.totalImages = budgetImages().length;
+		result.budget = b;
 		mark('plain');
 	} finally {
 		await browser.close();
