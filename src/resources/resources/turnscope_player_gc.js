@@ -18,6 +18,14 @@
 //   reaches the displayed width in device pixels.
 // - levelmembmp is the budget of decoded image memory in megabytes (a quarter of it, at most
 //   96, on phones and tablets).
+//
+// Events for addListener: viewerinit, configloaded, changenode (once, an object movie is one
+// node), sizechanged, positionchanged, viewstatechanged, downloadprogress, imagesready,
+// playerstatechanged, tilesrequested, tilesready, timer (every 40 ms), autorotatechanged,
+// fullscreenenter, fullscreenexit, activehotspotchanged, hotspotsupdated, hotspotsremoved,
+// polymodechanged, languagechanged, hastouch, playerdown, playerup, playerclick,
+// playerdblclick, videostarted, videopaused, videoended, mediaended, elementmuted,
+// elementvolume, and varchanged_<name> when a variable changes.
 'use strict';
 
 function turnscopePlayer(containerId) {
