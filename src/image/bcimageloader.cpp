@@ -3,6 +3,7 @@
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
+#include "image/bctiledimage.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -47,8 +48,10 @@ bool BcImage::load(const QString &fileName, BcProgressSPtr progress)
         this->fileName = path;
         format = suffix;
         result = reader->load(path, progress);
-        if (reader->isLazy())
-            reader.release(); // the tiled image took it over as its tile source
+        // A lazy reader that became the tiled image's tile source belongs to the image now.
+        auto *tiled = dynamic_cast<BcTiledImage *>(this);
+        if (reader->isLazy() && tiled && tiled->tileSource().data() == reader.get())
+            reader.release();
     } else {
         bcimageloader::raiseQtAllocationLimit();
         QImageReader qtReader(path);

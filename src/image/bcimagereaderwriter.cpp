@@ -9,6 +9,7 @@
 #include "image/bcimagereaderwriterkro.h"
 #include "image/bcimagereaderwriterpng.h"
 #include "image/bcimagereaderwriterpsb.h"
+#include "image/bcimagereaderwriterraw.h"
 #include "image/bcimagereaderwritertiff.h"
 #include "image/bctiledimage.h"
 
@@ -302,6 +303,8 @@ std::unique_ptr<BcImageReaderWriter> createImageReaderWriter(BcImage *image, con
         return std::make_unique<BcImageReaderWriterTiff>(image);
     if (containsIgnoringCase(jpegSuffixes(), suffix))
         return std::make_unique<BcImageReaderWriterJpeg>(image, 90, true);
+    if (containsIgnoringCase(rawSuffixes(), suffix))
+        return std::make_unique<BcImageReaderWriterRaw>(image);
     if (containsIgnoringCase(kroSuffixes(), suffix))
         return std::make_unique<BcImageReaderWriterKro>(image);
     if (containsIgnoringCase(psdSuffixes(), suffix))
