@@ -53,7 +53,8 @@ function(turnscope_test_folder folder)
   target_compile_definitions(${target} PRIVATE
     TURNSCOPE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
     TURNSCOPE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  target_precompile_headers(${target} REUSE_FROM turnscope_testsupport)
+  # Own precompiled header: the Qt modules (and so the defines) differ from folder to folder.
+  target_precompile_headers(${target} PRIVATE ${TURNSCOPE_PCH_HEADER} <QtTest/QtTest>)
   turnscope_warnings(${target})
   foreach(src IN LISTS _sources)
     get_filename_component(stem ${src} NAME_WE)
