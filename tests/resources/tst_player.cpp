@@ -158,6 +158,13 @@ QString describe(const QJsonValue &value)
 
 } // namespace
 
+// QSKIP only leaves the function it stands in, so the check has to be a macro in each test.
+#define REQUIRE_BROWSER_RUN()                                                                 \
+    do {                                                                                       \
+        if (!m_skipReason.isEmpty())                                                           \
+            QSKIP(qPrintable(m_skipReason));                                                   \
+    } while (false)
+
 class TestPlayer : public QObject
 {
     Q_OBJECT
@@ -179,7 +186,6 @@ private slots:
     void decodedImagesStayWithinTheBudget();
 
 private:
-    void requireBrowserRun();
     QJsonObject expandTemplate(const QString &name, const QJsonObject &formvalue,
                                const QString &configFile = QStringLiteral("object.xml"));
 
@@ -297,11 +303,6 @@ void TestPlayer::initTestCase()
     QVERIFY2(!m_result.contains(QStringLiteral("fatal")), qPrintable(m_result.value(QStringLiteral("fatal")).toString()));
 }
 
-void TestPlayer::requireBrowserRun()
-{
-    if (!m_skipReason.isEmpty())
-        QSKIP(qPrintable(m_skipReason));
-}
 
 void TestPlayer::playerScriptIsValidJavaScript()
 {
@@ -335,7 +336,7 @@ void TestPlayer::playerScriptIsValidJavaScript()
 
 void TestPlayer::startViewShowsStartImageFromSmallLevel()
 {
-    requireBrowserRun();
+    REQUIRE_BROWSER_RUN();
     const QJsonObject start = m_result.value(QStringLiteral("start")).toObject();
     QCOMPARE(start.value(QStringLiteral("x")).toInt(), 3);
     QCOMPARE(start.value(QStringLiteral("y")).toInt(), 0);
@@ -358,7 +359,7 @@ void TestPlayer::startViewShowsStartImageFromSmallLevel()
 
 void TestPlayer::dragTurnsByTheExpectedColumns()
 {
-    requireBrowserRun();
+    REQUIRE_BROWSER_RUN();
     // 240 pixels at sensitivity 10 are 120 degrees, 8 columns of 15 degrees.
     const QJsonObject drag = m_result.value(QStringLiteral("afterDrag")).toObject();
     QCOMPARE(drag.value(QStringLiteral("x")).toInt(), 11);
@@ -377,7 +378,7 @@ void TestPlayer::dragTurnsByTheExpectedColumns()
 
 void TestPlayer::zoomRequestsTheLargerTileLevel()
 {
-    requireBrowserRun();
+    REQUIRE_BROWSER_RUN();
     QCOMPARE(m_result.value(QStringLiteral("levelZeroBeforeZoom")).toInt(), 0);
     QVERIFY(m_result.value(QStringLiteral("zoom")).toDouble() > 1.5);
     QVERIFY(m_result.value(QStringLiteral("levelZeroRequested")).toBool());
@@ -385,7 +386,7 @@ void TestPlayer::zoomRequestsTheLargerTileLevel()
 
 void TestPlayer::skinReachesThePlayer()
 {
-    requireBrowserRun();
+    REQUIRE_BROWSER_RUN();
     const QJsonObject log = m_result.value(QStringLiteral("skinLog")).toObject();
     QCOMPARE(log.value(QStringLiteral("configloaded")).toInt(), 1);
     QCOMPARE(log.value(QStringLiteral("imagesready")).toInt(), 1);
@@ -405,7 +406,7 @@ void TestPlayer::skinReachesThePlayer()
 
 void TestPlayer::pageLogsNoScriptError()
 {
-    requireBrowserRun();
+    REQUIRE_BROWSER_RUN();
     const QJsonArray errors = m_result.value(QStringLiteral("errors")).toArray();
     QVERIFY2(errors.isEmpty(), qPrintable(describe(errors)));
     const QJsonArray failures = m_result.value(QStringLiteral("callFailures")).toArray();
@@ -414,7 +415,7 @@ void TestPlayer::pageLogsNoScriptError()
 
 void TestPlayer::inlineConfigurationNeedsNoRequest()
 {
-    requireBrowserRun();
+    REQUIRE_BROWSER_RUN();
     const QJsonObject embedded = m_result.value(QStringLiteral("embedded")).toObject();
     QCOMPARE(embedded.value(QStringLiteral("columns")).toInt(), kColumns);
     QCOMPARE(embedded.value(QStringLiteral("x")).toInt(), 3);
@@ -486,7 +487,7 @@ void TestPlayer::libraryFilesAreInTheResourceTree()
 
 void TestPlayer::pdfViewerOpensTheStartPage()
 {
-    requireBrowserRun();
+    REQUIRE_BROWSER_RUN();
     const QJsonObject pdf = m_result.value(QStringLiteral("pdf")).toObject();
     QCOMPARE(pdf.value(QStringLiteral("pages")).toInt(), 2);
     QCOMPARE(pdf.value(QStringLiteral("page")).toInt(), 2);
@@ -499,7 +500,7 @@ void TestPlayer::pdfViewerOpensTheStartPage()
 
 void TestPlayer::plainImagesFollowKeysAliasesAutorotationAndTouch()
 {
-    requireBrowserRun();
+    REQUIRE_BROWSER_RUN();
     const QJsonObject plain = m_result.value(QStringLiteral("plain")).toObject();
     QVERIFY2(keyMatches(plain.value(QStringLiteral("startKey")), BcSampleObject::keyColor(3, 0)),
              qPrintable(describe(plain.value(QStringLiteral("startKey")))));
@@ -526,7 +527,7 @@ void TestPlayer::plainImagesFollowKeysAliasesAutorotationAndTouch()
 
 void TestPlayer::decodedImagesStayWithinTheBudget()
 {
-    requireBrowserRun();
+    REQUIRE_BROWSER_RUN();
     const QJsonObject budget = m_result.value(QStringLiteral("budget")).toObject();
     // 20 images of 510 x 340 fill 85 % of 16 MB; the nearest load first.
     QCOMPARE(budget.value(QStringLiteral("startImages")).toInt(), 20);
