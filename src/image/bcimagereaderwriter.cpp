@@ -5,6 +5,7 @@
 #include "image/bcbuildpyramidtask.h"
 #include "image/bcexif.h"
 #include "image/bcimage.h"
+#include "image/bcimagereaderwriterfake.h"
 #include "image/bcimagereaderwriterjpeg.h"
 #include "image/bcimagereaderwriterkro.h"
 #include "image/bcimagereaderwriterpng.h"
@@ -303,6 +304,8 @@ std::unique_ptr<BcImageReaderWriter> createImageReaderWriter(BcImage *image, con
         return std::make_unique<BcImageReaderWriterTiff>(image);
     if (containsIgnoringCase(jpegSuffixes(), suffix))
         return std::make_unique<BcImageReaderWriterJpeg>(image, 90, true);
+    if (containsIgnoringCase(fakeSuffixes(), suffix))
+        return std::make_unique<BcImageReaderWriterFake>(image);
     if (containsIgnoringCase(rawSuffixes(), suffix))
         return std::make_unique<BcImageReaderWriterRaw>(image);
     if (containsIgnoringCase(kroSuffixes(), suffix))
