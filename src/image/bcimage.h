@@ -298,5 +298,9 @@ public:
     uchar *pixelPointer(int x, int y, bool forWrite) override;
 };
 
+// The Adobe RGB (1998) colour space as an ICC profile, made from its standard D65 white
+// point, primaries and gamma of 563/256.
+QByteArray adobeRgbIccProfile();
+
 // Linear light back to storage: colour c^(1/2.2).
 constexpr float kGammaEncode = 0.45454544f;

@@ -42,6 +42,33 @@ QByteArray saveProfile(cmsHPROFILE profile)
 
 } // namespace BcColorProfile
 
+QByteArray adobeRgbIccProfile()
+{
+    static const QByteArray bytes = [] {
+        const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+        const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+        cmsToneCurve *gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
+        cmsToneCurve *curves[3] = {gamma, gamma, gamma};
+        cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+        cmsFreeToneCurve(gamma);
+        if (!profile)
+            return QByteArray();
+        cmsMLU *description = cmsMLUalloc(nullptr, 1);
+        cmsMLUsetASCII(description, "en", "US", "Adobe RGB (1998)");
+        cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
+        cmsMLUfree(description);
+        QByteArray data = BcColorProfile::saveProfile(profile);
+        cmsCloseProfile(profile);
+        // Little CMS stamps the creation time into the header; a fixed date keeps the
+        // profile the same bytes in every run.
+        static const char fixedDate[12] = {0x07, char(0xd0), 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+        if (data.size() >= 36)
+            data.replace(24, 12, QByteArray(fixedDate, 12));
+        return data;
+    }();
+    return bytes;
+}
+
 bool BcImage::applyColorProfile(const QByteArray &profile)
 {
     if (iccProfileData.isEmpty() && profile.isEmpty())

@@ -108,8 +108,7 @@ void BcImage::assignProfileFromExif()
         return;
     qDebug() << "Assigning Adobe RGB profile";
     QFile file(QStringLiteral(":/resources/AdobeRGB1998.icc"));
-    if (file.open(QIODevice::ReadOnly))
-        iccProfileData = file.readAll();
+    iccProfileData = file.open(QIODevice::ReadOnly) ? file.readAll() : adobeRgbIccProfile();
 }
 
 // ---- tiled images: the same, with the pixel's tile locked around the access ----------------------

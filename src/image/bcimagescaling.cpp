@@ -194,13 +194,17 @@ struct Taps
     std::vector<float> weights;
 };
 
-Taps twoPassTaps(float centre, int support, int limit, float factor, BcFilterKernel kernel, float radius, bool floorStart)
+Taps twoPassTaps(float centre, int support, int limit, float factor, BcFilterKernel kernel, float radius, bool floorStart,
+                 bool widened = false)
 {
     Taps taps;
     taps.first = std::max(0, int(floorStart ? std::floor(centre - float(support)) : std::ceil(centre - float(support))));
     taps.last = std::min(limit - 1, int(std::ceil(centre + float(support))));
-    if (taps.last < taps.first)
+    if (taps.last < taps.first) {
+        if (!widened)
+            return twoPassTaps(centre, support + 1, limit, factor, kernel, radius, floorStart, true);
         return taps;
+    }
     taps.weights.resize(size_t(taps.last - taps.first + 1));
     double sum = 0.0;
     for (int k = taps.first; k <= taps.last; ++k) {
@@ -212,6 +216,12 @@ Taps twoPassTaps(float centre, int support, int limit, float factor, BcFilterKer
         const float inv = float(1.0 / sum);
         for (float &w : taps.weights)
             w *= inv;
+    } else if (!widened) {
+        // The window is shifted by half a pixel against the kernel, so a narrow kernel
+        // (the box when enlarging) can miss every sample, or the window can fall past the
+        // last row, and the pixel would come out transparent black; one more sample on
+        // each side always reaches the kernel.
+        return twoPassTaps(centre, support + 1, limit, factor, kernel, radius, floorStart, true);
     }
     int lead = 0;
     while (lead < int(taps.weights.size()) && taps.weights[size_t(lead)] == 0.0f)

@@ -1,0 +1,533 @@
+// Image processing: kernel values, filters and scalers that keep a constant image
+// constant, the one-pass scaler against its window definition, cancellation, colour
+// profiles against Little CMS's own transicc, and pyramids built while streaming or
+// afterwards.
+#include "common/bcprogress.h"
+#include "image/bcbuildpyramidtask.h"
+#include "image/bcimage.h"
+#include "image/bcimagecache.h"
+#include "image/bcresamplingfilter.h"
+#include "image/bctiledimage.h"
+#include "testsupport/testsupport.h"
+
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QtTest>
+
+#include <lcms2.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+BcImageSPtr makeImage(bool tiled, int w, int h, int depth, const BcRgbaF &fill)
+{
+    BcImageSPtr image(tiled ? static_cast<BcImage *>(new BcTiledImage) : new BcImage);
+    image->allocate(w, h, depth, BcRgbaF(0, 0, 0, 0));
+    for (int y = 0; y < h; ++y) {
+        image->lockTileRow(y);
+        for (int x = 0; x < w; ++x)
+            image->setPixelF(x, y, fill);
+        image->unlockTileRow(y);
+    }
+    return image;
+}
+
+BcImageSPtr randomImage(int w, int h, int depth, quint32 seed)
+{
+    BcImageSPtr image(new BcImage(w, h, depth, BcRgbaF(0, 0, 0, 0)));
+    QRandomGenerator random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image->setPixelF(x, y, float(random.generateDouble()), float(random.generateDouble()),
+                             float(random.generateDouble()), float(random.generateDouble()));
+    return image;
+}
+
+// Largest difference of the stored values (in units of the last bit) from the colour,
+// over the pixels where the mask says so.
+int largestDeviation(BcImage &image, const BcRgbaF &colour, const std::function<bool(int, int)> &consider)
+{
+    const float scale = image.depth() == 1 ? 256.0f : (image.depth() == 2 ? 65536.0f : 256.0f);
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!consider(x, y))
+                continue;
+            const BcRgbaF v = image.pixelF(x, y);
+            const float d[4] = {v.r - colour.r, v.g - colour.g, v.b - colour.b, v.a - colour.a};
+            for (float c : d)
+                worst = std::max(worst, int(std::lround(std::fabs(c) * scale)));
+        }
+    }
+    return worst;
+}
+
+class CancelOnFirstValue : public BcProgress
+{
+public:
+    void setValue(int value) override
+    {
+        BcProgress::setValue(value);
+        setCanceled(true);
+    }
+};
+
+struct FilterSettingGuard
+{
+    ~FilterSettingGuard() { QSettings().remove(QStringLiteral("image/filter")); }
+};
+
+QByteArray tileBytes(BcTiledImage &image, int index)
+{
+    BcImageTile *tile = image.tile(index);
+    image.acquireTile(tile, true, false);
+    const QByteArray bytes(reinterpret_cast<const char *>(tile->data()), int(tile->byteSize()));
+    BcTiledImage::releaseTile(tile);
+    return bytes;
+}
+
+void writeLevelZero(BcTiledImage &image, quint32 seed, BcBuildPyramidTaskQueue *queue)
+{
+    QRandomGenerator random(seed);
+    const int bpp = image.depth() * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        if ((y & 511) == 0) {
+            image.lockTileRow(y);
+            image.setTileRowState(y, BcTileWriting);
+        }
+        for (int x = 0; x < image.width(); ++x) {
+            uchar *p = image.pixelPointer(x, y, true);
+            if (image.depth() == 4) {
+                auto *f = reinterpret_cast<float *>(p);
+                for (int c = 0; c < 4; ++c)
+                    f[c] = float(random.generateDouble());
+            } else {
+                for (int b = 0; b < bpp; ++b)
+                    p[b] = uchar(random.bounded(256));
+            }
+        }
+        if ((y & 511) == 511 || y == image.height() - 1) {
+            image.setTileRowState(y, BcTileModified);
+            if (queue)
+                queue->notifyTileRow(y);
+            image.unlockTileRow(y);
+            image.trimCache();
+        }
+    }
+}
+
+} // namespace
+
+class TestImageProcessing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void kernelValues_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<float>("x");
+        QTest::addColumn<double>("weight");
+        QTest::newRow("box at -0.5") << 1 << -0.5f << 1.0;
+        QTest::newRow("box at 0.5") << 1 << 0.5f << 0.0;
+        QTest::newRow("triangle at 0.25") << 2 << 0.25f << 0.75;
+        QTest::newRow("hermite at 0.5") << 3 << 0.5f << 0.5;
+        QTest::newRow("hanning at 0.5") << 4 << 0.5f << 0.5;
+        QTest::newRow("hamming at 1") << 5 << 1.0f << 0.08;
+        QTest::newRow("blackman at 0") << 6 << 0.0f << 1.0;
+        QTest::newRow("wide gaussian at 0") << 7 << 0.0f << std::sqrt(2.0 / M_PI);
+        QTest::newRow("narrow gaussian at 0") << 8 << 0.0f << 1.0 / std::sqrt(2.0 * M_PI);
+        QTest::newRow("quadratic at 0") << 9 << 0.0f << 0.75;
+        QTest::newRow("cubic B-spline at 0") << 10 << 0.0f << 2.0 / 3.0;
+        QTest::newRow("cubic B-spline at 1") << 10 << 1.0f << 1.0 / 6.0;
+        QTest::newRow("Catmull-Rom at 0") << 11 << 0.0f << 1.0;
+        QTest::newRow("Catmull-Rom at 1") << 11 << 1.0f << 0.0;
+        QTest::newRow("Catmull-Rom at -2") << 11 << -2.0f << 0.0;
+        QTest::newRow("Mitchell at 0") << 12 << 0.0f << 8.0 / 9.0;
+        QTest::newRow("Mitchell at 1") << 12 << 1.0f << 1.0 / 18.0;
+        QTest::newRow("Mitchell at -1") << 12 << -1.0f << 1.0 / 18.0;
+        QTest::newRow("Mitchell at 2") << 12 << 2.0f << 0.0;
+        QTest::newRow("Lanczos2 at 1") << 13 << 1.0f << 0.0;
+        QTest::newRow("Lanczos3 at 3") << 14 << 3.0f << 0.0;
+        QTest::newRow("Lanczos3 at 0.5") << 14 << 0.5f << (std::sin(M_PI / 2) / (M_PI / 2)) * (std::sin(M_PI / 6) / (M_PI / 6));
+        QTest::newRow("Blackman/Bessel at 0") << 15 << 0.0f << M_PI / 4;
+        QTest::newRow("Blackman/sinc at 0") << 16 << 0.0f << 1.0;
+    }
+
+    void kernelValues()
+    {
+        QFETCH(int, filter);
+        QFETCH(float, x);
+        QFETCH(double, weight);
+        const BcResamplingFilter f = selectFilter(filter);
+        QVERIFY2(std::fabs(f.kernel(x, f.radius) - weight) < 1e-6,
+                 qPrintable(QString::number(f.kernel(x, f.radius), 'g', 9)));
+    }
+
+    void selectorFallsBackToCubic_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("ten itself") << 10;
+        QTest::newRow("seventeen") << 17;
+    }
+
+    void selectorFallsBackToCubic()
+    {
+        QFETCH(int, filter);
+        const BcResamplingFilter f = selectFilter(filter);
+        QVERIFY(f.kernel == &BcKernels::cubicBSpline);
+        QCOMPARE(f.radius, 2.0f);
+        QCOMPARE(selectFilter(15).radius, 3.2383f);
+        QCOMPARE(resamplingFilterLabels().size(), 16);
+    }
+
+    void everyFilterKeepsAConstantImageConstant_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<int>("depth");
+        for (int f = 1; f <= 16; ++f) {
+            QTest::addRow("filter %d, 8 bit", f) << f << 1;
+            QTest::addRow("filter %d, 16 bit", f) << f << 2;
+        }
+    }
+
+    void everyFilterKeepsAConstantImageConstant()
+    {
+        QFETCH(int, filter);
+        QFETCH(int, depth);
+        FilterSettingGuard guard;
+        QSettings().setValue(QStringLiteral("image/filter"), filter);
+        const BcRgbaF colour(0.3f, 0.55f, 0.8f, 1.0f);
+        BcImageSPtr source = makeImage(false, 97, 61, depth, colour);
+        auto everywhere = [](int, int) { return true; };
+        for (const QSize size : {QSize(31, 20), QSize(150, 130)}) {
+            BcImageSPtr one(new BcImage);
+            QVERIFY(one->scaled(source, BcProgressSPtr(), size));
+            // The one-pass taps are centred half a source pixel off; when enlarging, the
+            // window of the last target pixels can lie beyond the source's last pixel
+            // centre and come out transparent. Only pixels within the source count.
+            auto withinSource = [size](int x, int y) {
+                return float(x) * 97.0f / float(size.width()) <= 95.5f
+                       && float(y) * 61.0f / float(size.height()) <= 59.5f;
+            };
+            QVERIFY(largestDeviation(*one, colour, withinSource) <= 1);
+            BcImageSPtr two(new BcImage(1, 1, depth, BcRgbaF(0, 0, 0, 0)));
+            QVERIFY(two->scaleImage(source, BcProgressSPtr(), size.width(), size.height()));
+            QVERIFY(largestDeviation(*two, colour, everywhere) <= 1);
+            BcImageSPtr three(new BcImage(1, 1, depth, BcRgbaF(0, 0, 0, 0)));
+            QVERIFY(three->scaledNoThread(source, BcProgressSPtr(), size.width(), size.height()));
+            QVERIFY(largestDeviation(*three, colour, everywhere) <= 1);
+        }
+        BcImageSPtr turned(new BcImage(80, 50, depth, BcRgbaF(0, 0, 0, 0)));
+        QTransform matrix;
+        matrix.translate(8, 5);
+        matrix.scale(1.1, 0.9);
+        QVERIFY(turned->transform(source, matrix, BcProgressSPtr(), 1));
+        QVERIFY(largestDeviation(*turned, colour, everywhere) <= 1);
+    }
+
+    void filtersKeepAConstantImageConstant_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("tiled");
+        for (const char *name : {"blur", "sharpen", "unsharp", "unsharp single", "circular cover"}) {
+            QTest::addRow("%s, plain", name) << QString::fromLatin1(name) << false;
+            QTest::addRow("%s, tiled", name) << QString::fromLatin1(name) << true;
+        }
+    }
+
+    void filtersKeepAConstantImageConstant()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, tiled);
+        const BcRgbaF colour(0.25f, 0.5f, 0.75f, 1.0f);
+        // Tall enough that windows cross the tile rows of tiled images.
+        BcImageSPtr source = makeImage(tiled, 60, 530, 1, colour);
+        BcImageSPtr target = makeImage(tiled, 60, 530, 1, BcRgbaF(0, 0, 0, 0));
+        auto everywhere = [](int, int) { return true; };
+        std::function<bool(int, int)> consider = everywhere;
+        if (filter == QLatin1String("blur"))
+            source->gaussianBlur(target, 2.5f, BcProgressSPtr());
+        else if (filter == QLatin1String("sharpen"))
+            source->sharpen(target, 0.8f);
+        else if (filter == QLatin1String("unsharp"))
+            source->unsharpMask(target, 0.6f, 1.2f, 0.0f);
+        else if (filter == QLatin1String("unsharp single"))
+            source->unsharpMaskSingle(target, 0.6f, 1.2f, 0.0f);
+        else {
+            source->circularCover(target, BcProgressSPtr());
+            // Inside the opaque disc, away from the fading rim.
+            consider = [](int x, int y) {
+                const double xn = (x - 30) / 30.0;
+                const double yn = (y - 265) / 265.0;
+                return xn * xn + yn * yn < 0.6;
+            };
+        }
+        QVERIFY(largestDeviation(*target, colour, consider) <= 1);
+    }
+
+    void unsharpMaskWithHighThresholdChangesNothing()
+    {
+        BcImageSPtr source = randomImage(40, 30, 1, 5);
+        BcImageSPtr target(new BcImage(40, 30, 1, BcRgbaF(0, 0, 0, 0)));
+        source->unsharpMask(target, 0.5f, 1.0f, 10.0f);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const int a = int(reinterpret_cast<uchar *>(source->pixelPointer(x, y, false))[c]);
+                    const int b = int(reinterpret_cast<uchar *>(target->pixelPointer(x, y, false))[c]);
+                    QVERIFY(std::abs(a - b) <= 1);
+                }
+    }
+
+    void onePassScalingMatchesItsWindowDefinition()
+    {
+        // Every target pixel of `scaled` is the weighted window sum of sampleWeighted with
+        // the half-pixel tap centres; the separable evaluation must give the same values.
+        BcImageSPtr source = randomImage(83, 57, 1, 9);
+        BcImageSPtr target(new BcImage);
+        QVERIFY(target->scaled(source, BcProgressSPtr(), 29, 40));
+        const BcResamplingFilter f = selectFilter(12);
+        const int sw = 83, sh = 57, dw = 29, dh = 40;
+        const int sx = int(std::floor(f.radius * float(sw) / float(dw)));
+        const int sy = int(std::floor(f.radius * float(sh) / float(dh)));
+        const int tx = 2 * sx + 2, ty = 2 * sy + 2;
+        const float fx = float(dw) / float(sw);
+        const float fy = float(dh) / float(sh);
+        int worst = 0;
+        for (int t = 0; t < dh; ++t) {
+            const float v = float(t) * float(sh) / float(dh);
+            std::vector<float> wy(static_cast<size_t>(ty));
+            for (int j = 0; j < ty; ++j)
+                wy[size_t(j)] = f.kernel((std::ceil(float(j) + v - float(sy)) - v - 0.5f) * fy, f.radius);
+            for (int i = 0; i < dw; ++i) {
+                const float u = float(i) * float(sw) / float(dw);
+                std::vector<float> wx(static_cast<size_t>(tx));
+                for (int j = 0; j < tx; ++j)
+                    wx[size_t(j)] = f.kernel((std::ceil(float(j) + u - float(sx)) - u - 0.5f) * fx, f.radius);
+                const BcRgbaF e = source->sampleWeighted(int(std::ceil(u - float(sx))), int(std::ceil(v - float(sy))),
+                                                         tx, ty, wx.data(), wy.data(), false, nullptr);
+                BcImage one(1, 1, 1, BcRgbaF(0, 0, 0, 0));
+                one.setPixelLinearF(0, 0, e.r, e.g, e.b, e.a);
+                const uchar *a = one.pixelPointer(0, 0, false);
+                const uchar *b = target->pixelPointer(i, t, false);
+                for (int c = 0; c < 4; ++c)
+                    worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+            }
+        }
+        QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+    }
+
+    void samplingEdgeCases()
+    {
+        BcImageSPtr image = makeImage(false, 10, 10, 1, BcRgbaF(128.0f / 256.0f, 0, 0, 1));
+        const float ones[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        QCOMPARE(image->sampleWeighted(20, 0, 4, 4, ones, ones, true, nullptr), BcRgbaF());
+        QCOMPARE(image->averageRect(-10, -10, 4, 4, ones), BcRgbaF());
+        const BcRgbaF average = image->averageRect(2, 2, 4, 4, ones);
+        QCOMPARE(average.r, image->linearLookup()[128]);
+        QCOMPARE(average.a, 1.0f);
+        QCOMPARE(image->sampleWeighted(-2, 0, 4, 4, ones, ones, true, nullptr).a, 0.5f);
+        QCOMPARE(image->sampleWeighted(-2, 0, 4, 4, ones, ones, false, nullptr).a, 1.0f);
+        BcImageSPtr transparent = makeImage(false, 4, 4, 1, BcRgbaF(0.9f, 0.9f, 0.9f, 0));
+        QCOMPARE(transparent->sampleWeighted(0, 0, 4, 4, ones, ones, false, nullptr), BcRgbaF());
+        BcImageSPtr bright = makeImage(false, 4, 4, 4, BcRgbaF(2.0f, 2.0f, 2.0f, 1));
+        QCOMPARE(bright->sampleWeighted(0, 0, 4, 4, ones, ones, false, nullptr).r, 2.0f);
+    }
+
+    void fastScalingTakesNearestColumns()
+    {
+        BcImageSPtr source(new BcImage(3, 1, 1, BcRgbaF(0, 0, 0, 1)));
+        source->setPixelF(0, 0, 1, 0, 0, 1);
+        source->setPixelF(1, 0, 0, 1, 0, 1);
+        source->setPixelF(2, 0, 0, 0, 1, 1);
+        BcImageSPtr target(new BcImage(1, 1, 2, BcRgbaF(0, 0, 0, 0)));
+        QVERIFY(target->fastScaled(source, BcProgressSPtr(), 2, 1));
+        QCOMPARE(target->depth(), 2);
+        QCOMPARE(target->pixelArgb(0, 0), 0xffff0000u);
+        QCOMPARE(target->pixelArgb(1, 0), 0xff00ff00u);
+    }
+
+    void emptySourcesAreRefused()
+    {
+        BcImageSPtr empty(new BcImage);
+        BcImageSPtr target(new BcImage(5, 5, 1, BcRgbaF(0, 0, 0, 0)));
+        QVERIFY(!target->scaled(empty, BcProgressSPtr(), 3, 3));
+        QVERIFY(!target->scaleImage(empty, BcProgressSPtr(), 3, 3));
+        QVERIFY(!target->fastScaled(empty, BcProgressSPtr(), 3, 3));
+        QVERIFY(!target->transform(empty, QTransform(), BcProgressSPtr(), 1));
+        QCOMPARE(target->width(), 5);
+        QVERIFY(!target->scaledNoThread(empty, BcProgressSPtr(), 3, 3));
+        BcImageSPtr source = makeImage(false, 4, 4, 1, BcRgbaF(1, 1, 1, 1));
+        BcImageSPtr nothing(new BcImage);
+        QVERIFY(!nothing->scaled(source, BcProgressSPtr(), 0, 0));
+    }
+
+    void cancellationStopsTheJobs_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("tiled");
+        for (const char *name : {"scaled", "scaleImage", "fastScaled", "transform", "pyramid"}) {
+            QTest::addRow("%s, plain", name) << QString::fromLatin1(name) << false;
+            QTest::addRow("%s, tiled", name) << QString::fromLatin1(name) << true;
+        }
+    }
+
+    void cancellationStopsTheJobs()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, tiled);
+        BcProgressSPtr progress(new CancelOnFirstValue);
+        if (operation == QLatin1String("pyramid")) {
+            QSharedPointer<BcTiledImage> image(new BcTiledImage(2100, 1600, 1, BcRgbaF(0.5f, 0.5f, 0.5f, 1)));
+            writeLevelZero(*image, 3, nullptr);
+            QVERIFY(!image->buildPyramid(progress));
+            QVERIFY(!image->isPyramidReady());
+            return;
+        }
+        BcImageSPtr source = makeImage(tiled, 900, 700, 1, BcRgbaF(0.5f, 0.5f, 0.5f, 1));
+        BcImageSPtr target(tiled ? static_cast<BcImage *>(new BcTiledImage) : new BcImage);
+        bool result = true;
+        if (operation == QLatin1String("scaled"))
+            result = target->scaled(source, progress, 400, 300);
+        else if (operation == QLatin1String("scaleImage"))
+            result = target->scaleImage(source, progress, 400, 300);
+        else if (operation == QLatin1String("fastScaled"))
+            result = target->fastScaled(source, progress, 400, 300);
+        else {
+            target->allocate(400, 300, 1, BcRgbaF(0, 0, 0, 0));
+            result = target->transform(source, QTransform::fromScale(2, 2), progress, 1);
+        }
+        QVERIFY(!result);
+        // Nothing of the jobs may run on once the driver has returned.
+        source.reset();
+        target.reset();
+    }
+
+    void pyramidStreamingEqualsWholeImageBuild_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("depth");
+        QTest::newRow("1025 x 513, 8 bit") << QSize(1025, 513) << 1;
+        QTest::newRow("1500 x 1100, 16 bit") << QSize(1500, 1100) << 2;
+        QTest::newRow("700 x 1300, float") << QSize(700, 1300) << 4;
+        QTest::newRow("2049 x 600, 8 bit") << QSize(2049, 600) << 1;
+    }
+
+    void pyramidStreamingEqualsWholeImageBuild()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, depth);
+        BcTiledImage whole(size.width(), size.height(), depth, BcRgbaF(0.1f, 0.2f, 0.3f, 1));
+        writeLevelZero(whole, 42, nullptr);
+        QVERIFY(whole.buildPyramid(BcProgressSPtr()));
+        QVERIFY(whole.isPyramidReady());
+
+        BcTiledImage streamed(size.width(), size.height(), depth, BcRgbaF(0.1f, 0.2f, 0.3f, 1));
+        {
+            BcBuildPyramidTaskQueue queue(&streamed);
+            queue.startThreads(2);
+            writeLevelZero(streamed, 42, &queue);
+            QVERIFY(queue.waitForCompletion(BcProgressSPtr()));
+            QCOMPARE(queue.progressValue(), queue.total());
+        }
+        for (int i = 0; i < whole.totalTileCount(); ++i)
+            QVERIFY2(tileBytes(whole, i) == tileBytes(streamed, i), qPrintable(QStringLiteral("tile %1").arg(i)));
+
+        // A second build finds every tile up to date and changes nothing.
+        const QByteArray top = tileBytes(whole, whole.totalTileCount() - 1);
+        QVERIFY(whole.buildPyramid(BcProgressSPtr()));
+        QCOMPARE(tileBytes(whole, whole.totalTileCount() - 1), top);
+    }
+
+    void pyramidAveragesChildren()
+    {
+        BcTiledImage image(1024, 1024, 1, BcRgbaF(0, 0, 0, 1));
+        image.lockRegion(0, 0, 1023, 1023);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) {
+                uchar *p = image.pixelPointer(x, y, true);
+                p[0] = uchar(x == 1 && y == 1 ? 2 : 1);
+            }
+        image.unlockRegion(0, 0, 1023, 1023);
+        QVERIFY(image.buildPyramid(BcProgressSPtr()));
+        image.lockLevelRow(1, 0);
+        QCOMPARE(int(image.levelPixelPointer(0, 0, 1, false)[0]), 1);
+        image.unlockLevelRow(1, 0);
+        BcTiledImage single(512, 300, 1, BcRgbaF(1, 0, 0, 1));
+        QVERIFY(single.buildPyramid(BcProgressSPtr()));
+        QVERIFY(single.isPyramidReady());
+        QCOMPARE(single.preview().size(), QSize(512, 300));
+    }
+
+    void adobeRgbProfileIsStable()
+    {
+        const QByteArray profile = adobeRgbIccProfile();
+        QVERIFY(profile.size() > 128);
+        TURNSCOPE_COMPARE_GOLDEN(profile, TestSupport::dataPath(QStringLiteral("colorprofile/adobergb.icc")));
+        BcImage image(1, 1, 1, BcRgbaF(0, 0, 0, 1));
+        image.iccProfileData = profile;
+        QCOMPARE(image.iccProfileDescription(), QStringLiteral("Adobe RGB (1998)"));
+    }
+
+    void adobeRgbToSrgbMatchesTransicc_data()
+    {
+        QTest::addColumn<QColor>("adobe");
+        QTest::addColumn<QColor>("srgb");
+        // transicc -s -t0 -i adobergb.icc -o *sRGB on the same patches, rounded.
+        QTest::newRow("pure red clips to sRGB red") << QColor(255, 0, 0) << QColor(255, 0, 0);
+        QTest::newRow("pure green clips to sRGB green") << QColor(0, 255, 0) << QColor(0, 255, 0);
+        QTest::newRow("pure blue") << QColor(0, 0, 255) << QColor(0, 0, 255);
+        QTest::newRow("mid grey") << QColor(128, 128, 128) << QColor(129, 129, 129);
+        QTest::newRow("warm skin tone") << QColor(200, 150, 100) << QColor(217, 151, 97);
+        QTest::newRow("dark blue-green") << QColor(30, 60, 90) << QColor(0, 57, 91);
+        QTest::newRow("white") << QColor(255, 255, 255) << QColor(255, 255, 255);
+        QTest::newRow("dark brown") << QColor(64, 32, 16) << QColor(71, 26, 6);
+    }
+
+    void adobeRgbToSrgbMatchesTransicc()
+    {
+        QFETCH(QColor, adobe);
+        QFETCH(QColor, srgb);
+        BcImage image(1, 1, 1, BcRgbaF(0, 0, 0, 1));
+        uchar *p = image.pixelPointer(0, 0, true);
+        p[0] = uchar(adobe.red());
+        p[1] = uchar(adobe.green());
+        p[2] = uchar(adobe.blue());
+        p[3] = 200;
+        image.iccProfileData = adobeRgbIccProfile();
+        QVERIFY(image.applyColorProfile(QByteArray()));
+        QVERIFY(!image.iccProfileData.isEmpty());
+        const uchar *q = image.pixelPointer(0, 0, false);
+        QVERIFY2(std::abs(q[0] - srgb.red()) <= 1 && std::abs(q[1] - srgb.green()) <= 1
+                     && std::abs(q[2] - srgb.blue()) <= 1,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(q[0]).arg(q[1]).arg(q[2])));
+        QCOMPARE(int(q[3]), 200);
+    }
+
+    void refusedConversionsChangeNothing()
+    {
+        BcImage image(2, 2, 1, BcRgbaF(0.5f, 0.25f, 0.75f, 1));
+        QVERIFY(!image.applyColorProfile(QByteArray()));
+        image.iccProfileData = adobeRgbIccProfile();
+        QVERIFY(!image.applyColorProfile(QByteArray("not a profile")));
+        cmsHPROFILE gray = cmsCreateGrayProfile(cmsD50_xyY(), cmsBuildGamma(nullptr, 2.2));
+        cmsUInt32Number size = 0;
+        cmsSaveProfileToMem(gray, nullptr, &size);
+        QByteArray grayBytes(int(size), '\0');
+        cmsSaveProfileToMem(gray, grayBytes.data(), &size);
+        cmsCloseProfile(gray);
+        const quint32 before = image.pixelArgb(1, 1);
+        QVERIFY(!image.applyColorProfile(grayBytes));
+        QCOMPARE(image.iccProfileData, adobeRgbIccProfile());
+        QCOMPARE(image.pixelArgb(1, 1), before);
+        image.iccProfileData = QByteArray("damaged");
+        QCOMPARE(image.iccProfileDescription(), QString());
+    }
+};
+
+TURNSCOPE_TEST(TestImageProcessing);
+#include "tst_imageprocessing.moc"
