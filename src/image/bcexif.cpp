@@ -123,14 +123,18 @@ void BcImage::setExifData(const QByteArray &exif)
                 meta.captureTime = gps;
         }
     }
-    if (BcTiffIFDSPtr thumbDir = root->nextDirectory()) {
-        if (thumbDir->hasTag(BcTiffIFD::TagJpegOffset) && thumbDir->hasTag(BcTiffIFD::TagJpegLength)) {
-            const QByteArray jpeg = thumbDir->thumbnail();
-            if (!jpeg.isEmpty()) {
-                BcImage thumb;
-                if (thumb.loadFromData(jpeg, BcProgressSPtr()) && !thumb.isNull())
-                    setPreview(thumb.toQImage());
-            }
+    // A thumbnail carries EXIF of its own, which may carry a thumbnail again: only the
+    // first level is decoded, so a crafted chain cannot nest decoders deeply.
+    static thread_local int thumbnailDepth = 0;
+    BcTiffIFDSPtr thumbDir = thumbnailDepth == 0 ? root->nextDirectory() : BcTiffIFDSPtr();
+    if (thumbDir && thumbDir->hasTag(BcTiffIFD::TagJpegOffset) && thumbDir->hasTag(BcTiffIFD::TagJpegLength)) {
+        const QByteArray jpeg = thumbDir->thumbnail();
+        if (!jpeg.isEmpty()) {
+            ++thumbnailDepth;
+            BcImage thumb;
+            if (thumb.loadFromData(jpeg, BcProgressSPtr()) && !thumb.isNull())
+                setPreview(thumb.toQImage());
+            --thumbnailDepth;
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QtEndian>
 
@@ -18,6 +19,7 @@ struct Entry {
     int pointsTo = -1; // index of a directory whose offset becomes the value
     int dataOffsetOverride = -1; // forces the value field to this offset (hostile blocks)
     int pointsToPrefix = -1; // the value is the start of that directory's prefix
+    int pointsToDataOf = -1; // the value is where the data of that tag (same directory) lies
 };
 
 struct Directory {
@@ -94,6 +96,21 @@ inline QByteArray swapped(const QByteArray &data, int unit, bool little)
     return out;
 }
 
+// An EXIF block whose directory 0 holds the entries and whose next directory carries
+// the JPEG thumbnail.
+inline QByteArray build(const QList<Directory> &dirs, bool little);
+inline QByteArray withThumbnail(const QList<Entry> &entries, const QByteArray &jpeg, bool little)
+{
+    Directory ifd0;
+    ifd0.entries = entries;
+    ifd0.next = 1;
+    Directory thumb;
+    Entry start = longs(513, {0});
+    start.pointsToDataOf = 999;
+    thumb.entries = {start, longs(514, {quint32(jpeg.size())}), undefined(999, jpeg)};
+    return build({ifd0, thumb}, little);
+}
+
 // Directory 0 comes first; each directory is followed by the data of its large entries.
 inline QByteArray build(const QList<Directory> &dirs, bool little)
 {
@@ -131,6 +148,14 @@ inline QByteArray build(const QList<Directory> &dirs, bool little)
         at = offsets.at(i);
         put16(out, at, quint16(d.entries.size()));
         int dataPos = at + 2 + 12 * int(d.entries.size()) + 4;
+        QMap<int, int> dataOf;
+        for (int k = 0, p = dataPos; k < d.entries.size(); ++k) {
+            const Entry &e = d.entries.at(k);
+            if (e.pointsTo < 0 && e.pointsToPrefix < 0 && e.dataOffsetOverride < 0 && e.data.size() > 4) {
+                dataOf.insert(e.tag, p);
+                p += e.data.size() + (e.data.size() & 1);
+            }
+        }
         for (int k = 0; k < d.entries.size(); ++k) {
             const Entry &e = d.entries.at(k);
             const int ep = at + 2 + 12 * k;
@@ -138,7 +163,9 @@ inline QByteArray build(const QList<Directory> &dirs, bool little)
             put16(out, ep + 2, e.type);
             put32(out, ep + 4, e.count);
             const QByteArray data = swapped(e.data, e.unitSize, little);
-            if (e.pointsToPrefix >= 0) {
+            if (e.pointsToDataOf >= 0) {
+                put32(out, ep + 8, quint32(dataOf.value(e.pointsToDataOf)));
+            } else if (e.pointsToPrefix >= 0) {
                 put32(out, ep + 8, quint32(offsets.at(e.pointsToPrefix) - dirs.at(e.pointsToPrefix).prefix.size()));
             } else if (e.pointsTo >= 0) {
                 put32(out, ep + 8, quint32(offsets.at(e.pointsTo)));

@@ -62,6 +62,7 @@ private slots:
     void previewRule_data();
     void previewRule();
     void prepareTargetRules();
+    void nestedThumbnails();
     void tiledLoadBuildsPyramid_data();
     void tiledLoadBuildsPyramid();
 };
@@ -297,6 +298,28 @@ void TestImageIo::prepareTargetRules()
     QVERIFY(!b.errorString().isEmpty());
     QVERIFY(b.prepareTarget(3, 2, 2));
     QCOMPARE(empty.pixelArgb(2, 1), 0u);
+}
+
+void TestImageIo::nestedThumbnails()
+{
+    // Each thumbnail carries EXIF with a thumbnail of its own; only the outer one is shown.
+    QByteArray jpeg;
+    for (int level = 0; level < 3; ++level) {
+        BcImage small(8 + level, 6, 1, BcRgbaF(0.5f, 0, 0, 1));
+        if (!jpeg.isEmpty())
+            small.setExifData(withThumbnail({ascii(315, "inner")}, jpeg, true));
+        jpeg = encodeThumbnailJpeg(&small, small.size(), 1 << 20);
+        if (!small.metadata->exifData.isEmpty()) {
+            // encodeThumbnailJpeg leaves metadata out; put the EXIF block in by hand.
+            QByteArray app1 = QByteArray("Exif\0\0", 6) + small.metadata->exifData;
+            QByteArray marker = QByteArray("\xff\xe1", 2) + bigEndian16(quint16(app1.size() + 2)) + app1;
+            jpeg.insert(2, marker);
+        }
+    }
+    BcImage image;
+    image.setExifData(withThumbnail({ascii(315, "outer")}, jpeg, false));
+    QCOMPARE(image.metadata->artist, QStringLiteral("outer"));
+    QCOMPARE(image.preview().size(), QSize(10, 6));
 }
 
 void TestImageIo::tiledLoadBuildsPyramid_data()
