@@ -8,12 +8,16 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <memory>
 #include <QSize>
 #include <QString>
 
 class BcObjectProject;
 class BcObjectImage;
+class BcImage;
+class BcImageProcessingChain;
+class BcProgress;
 using BcObjectImageSPtr = std::shared_ptr<BcObjectImage>;
 using BcObjectImages = QList<BcObjectImageSPtr>;
 
@@ -31,6 +35,13 @@ public:
     QString absoluteFileName() const;
     static bool hasNoFile(const BcObjectImageSPtr &image) { return image && image->fileName.isEmpty(); }
 
+    // The cell's source turned by the crop orientation; null without file or project.
+    // The chain form serves workers, which must not read the live configuration.
+    QSharedPointer<BcImage> loadImage(QSharedPointer<BcProgress> progress);
+    QSharedPointer<BcImage> loadImage(const BcImageProcessingChain &chain, QSharedPointer<BcProgress> progress);
+    // The source run through the whole processing chain at full size.
+    QSharedPointer<BcImage> processedImage(QSharedPointer<BcProgress> progress);
+
     // Cells refer to their project only weakly, so cells that outlive it (held by an
     // undo command or a worker) see a null project and do nothing.
     QPointer<BcObjectProject> project;
@@ -41,6 +52,8 @@ public:
     QByteArray outputCache;
     int outputCacheKey = -1;
     QByteArray outputCache2;
+    // What outputCache was made from: source, settings and output parameters.
+    QByteArray outputCacheSource;
     QString fileName;
     QDateTime thumbnailTime;
     QMutex lock;
