@@ -73,7 +73,7 @@ BcImage::BcImage(const QImage &image)
     fromQImage(image, 1);
 }
 
-BcImage::BcImage(const BcImage &other) : QObject()
+BcImage::BcImage(const BcImage &other) : QObject(), QEnableSharedFromThis<BcImage>()
 {
     initCommon();
     buffer = other.buffer;

@@ -110,7 +110,6 @@ void ScaleThread::work()
     }
     std::vector<float> wy(static_cast<size_t>(ty));
     std::vector<float> vertical(static_cast<size_t>(sw) * 4);
-    const int bpp = depth * 4;
 
     for (int t = index; t <= lastRow; t += count) {
         if (canceled.load(std::memory_order_relaxed))
@@ -180,7 +179,6 @@ void ScaleThread::work()
         target->unlockTileRow(t);
         rowsDone.fetch_add(1, std::memory_order_relaxed);
     }
-    Q_UNUSED(bpp)
 }
 
 namespace BcScaling {
