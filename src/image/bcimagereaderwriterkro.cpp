@@ -72,13 +72,16 @@ bool BcImageReaderWriterKro::readHeader(QIODevice *device, BcProgressSPtr progre
     }
     const int depth = bits / 8;
     m_channels = channels;
+    if (width > quint32(kMaxImageSide) || height > quint32(kMaxImageSide)) {
+        setError(QStringLiteral("Zuvez Raw image of %1 x %2 pixels is too large").arg(width).arg(height));
+        return false;
+    }
     m_rowSize = qint64(width) * depth * channels;
     if (!device->isSequential() && 20 + m_rowSize * qint64(height) > device->size()) {
         setError(QStringLiteral("Zuvez Raw file is cut short"));
         return false;
     }
-    if (width > quint32(kMaxImageSide) || height > quint32(kMaxImageSide)
-        || !prepareTarget(int(width), int(height), depth))
+    if (!prepareTarget(int(width), int(height), depth))
         return false;
     if (progress)
         progress->setMaximum(int(height));
