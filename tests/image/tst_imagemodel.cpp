@@ -4,6 +4,7 @@
 #include "image/bcimage.h"
 #include "image/bcimagecache.h"
 #include "image/bctiledimage.h"
+#include "image/bcrationalvalue.h"
 #include "image/vec3.h"
 #include "testsupport/testsupport.h"
 
@@ -274,6 +275,12 @@ private slots:
     {
         BcImageSPtr tiled = makeImage(true, 1100, 600, 1);
         QVERIFY(!tiled->rotate(1, BcProgressSPtr(new CancelledProgress)));
+    }
+
+    void rationalValues()
+    {
+        QCOMPARE(rationalValue(BcRational(-3, 4)), -0.75);
+        QVERIFY(std::isnan(rationalValue(BcRational(1, 0))));
     }
 
     void temperatureAndTintInvertTheGains_data()
