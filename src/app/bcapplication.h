@@ -1,0 +1,74 @@
+// The application object's general services: settings scope, the product and version
+// texts, the User-Agent, the options of every file dialog and the one network access
+// manager of the process. TurnscopeApplication adds the object-movie windows.
+#pragma once
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+class QMainWindow;
+class QNetworkAccessManager;
+
+// The fixed texts of this build.
+namespace BcBuild {
+inline constexpr char productName[] = "Turnscope";
+inline constexpr char version[] = "4.0.1a";
+inline constexpr char buildNumber[] = "20869";
+inline constexpr char buildDate[] = "May 28 2024";
+inline constexpr char buildTime[] = "16:55:47";
+inline constexpr char revision[] = "0566e33b";
+inline constexpr char organisationName[] = "BrambleCrestSoftware";
+inline constexpr char organisationDomain[] = "bramblecrest.example";
+} // namespace BcBuild
+
+// "Turnscope 4.0.1a": titles the windows and heads exported files.
+QString productVersionString();
+
+// What "-V" prints: "Turnscope 4.0.1a/20869 May 28 2024, 16:55:47" and an end of line.
+QByteArray versionLine();
+
+class BcApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    BcApplication(int &argc, char **argv);
+    ~BcApplication() override;
+
+    // The process's application object, or null while none of this kind exists.
+    static BcApplication *instance();
+
+    virtual QMainWindow *mainWindow() const = 0;
+    virtual QString revision() const;
+    virtual QString buildNumber() const;
+    // Application name, version, "/" and build number: "Turnscope 4.0.1a/20869".
+    virtual QString userAgent() const;
+
+    // Qt's own dialogs when general/nativedialogs is false; read at every call, so a
+    // change in the preferences takes effect at the next dialog.
+    static QFileDialog::Options fileDialogOptions();
+
+    // Created on the first call, with the application as parent.
+    QNetworkAccessManager *networkAccessManager();
+
+    // Marks one instance: the first window of the only running instance locks it.
+    QLockFile *lockFile() const { return m_lockFile.get(); }
+    // In the per-user runtime folder, so other users' instances never share it.
+    static QString lockFilePath(const QString &applicationName);
+
+    bool welcomeShown() const { return m_welcomeShown; }
+    void setWelcomeShown() { m_welcomeShown = true; }
+
+public slots:
+    virtual void bringToFront();
+
+private:
+    std::unique_ptr<QLockFile> m_lockFile;
+    QPointer<QNetworkAccessManager> m_networkAccessManager;
+    bool m_welcomeShown = false;
+};

@@ -1,0 +1,167 @@
+// The argument scan of the application body and the debug log it can switch on.
+#include "app/bccommandline.h"
+#include "app/debuglog.h"
+
+#include "testsupport/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void scan_data();
+    void scan();
+    void folderBeforeBatchIsExpanded();
+    void debugLogLines();
+    void debugOptionLogsFromItsArgumentOn();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_folder = m_dir.filePath(QStringLiteral("shots"));
+    QVERIFY(QDir().mkpath(m_folder + QStringLiteral("/sub")));
+    for (const char *name : {"a.jpg", "b.tiff", "movie.mov", "p.tscr", "notes.txt"}) {
+        QFile file(m_folder + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+void TestCommandLine::scan_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<QString>("templatePath");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<bool>("printVersion");
+
+    QTest::newRow("plain files are kept in order")
+        << QStringList{"b.tscr", "a.jpg"} << false << "" << QStringList{"b.tscr", "a.jpg"} << 0 << false;
+    QTest::newRow("option names in capitals work like lower case")
+        << QStringList{"--CreateProjectFile", "--NOOUTPUT"} << false << "" << QStringList{} << 0x28 << false;
+    QTest::newRow("ask options are collected")
+        << QStringList{"--askprocess", "--askvp", "--askud"} << false << "" << QStringList{} << 0x07 << false;
+    QTest::newRow("accepted and unknown options do nothing")
+        << QStringList{"--opencapture", "--connectcamera", "--connectturntable", "--whatever", "a.tscr"} << false
+        << "" << QStringList{"a.tscr"} << 0 << false;
+    QTest::newRow("swf skips the argument after it")
+        << QStringList{"--swf", "movie.swf", "a.tscr"} << false << "" << QStringList{"a.tscr"} << 0 << false;
+    QTest::newRow("swf as the last argument")
+        << QStringList{"a.tscr", "--swf"} << false << "" << QStringList{"a.tscr"} << 0 << false;
+    QTest::newRow("x selects the batch and stays set")
+        << QStringList{"-x", "a.tscr", "-xanything"} << true << "" << QStringList{"a.tscr"} << 0 << false;
+    QTest::newRow("a capital X selects no batch")
+        << QStringList{"-X", "a.tscr"} << false << "" << QStringList{"a.tscr"} << 0 << false;
+    QTest::newRow("t takes the next argument as template")
+        << QStringList{"-x", "-t", "tpl.tscr", "shots"} << true << "tpl.tscr" << QStringList{"shots"} << 0 << false;
+    QTest::newRow("t as the last argument sets no template")
+        << QStringList{"a.jpg", "-t"} << false << "" << QStringList{"a.jpg"} << 0 << false;
+    QTest::newRow("a lone dash is a path")
+        << QStringList{"-"} << false << "" << QStringList{"-"} << 0 << false;
+    QTest::newRow("V stops the scan")
+        << QStringList{"a.tscr", "-V", "b.tscr"} << false << "" << QStringList{"a.tscr"} << 0 << true;
+    QTest::newRow("a longer argument starting with V prints the version too")
+        << QStringList{"-Version"} << false << "" << QStringList{} << 0 << true;
+    QTest::newRow("a folder after x goes to the batch whole")
+        << QStringList{"-x", "%folder%"} << true << "" << QStringList{"%folder%"} << 0 << false;
+}
+
+void TestCommandLine::scan()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, batch);
+    QFETCH(QString, templatePath);
+    QFETCH(QStringList, files);
+    QFETCH(int, options);
+    QFETCH(bool, printVersion);
+    arguments.replaceInStrings(QStringLiteral("%folder%"), m_folder);
+    files.replaceInStrings(QStringLiteral("%folder%"), m_folder);
+    arguments.prepend(QStringLiteral("turnscope"));
+
+    BcCommandLine commandLine;
+    commandLine.scan(arguments);
+    QCOMPARE(commandLine.batch, batch);
+    QCOMPARE(commandLine.templatePath, templatePath);
+    QCOMPARE(commandLine.files, files);
+    QCOMPARE(commandLine.batchOptions, options);
+    QCOMPARE(commandLine.printVersion, printVersion);
+}
+
+void TestCommandLine::folderBeforeBatchIsExpanded()
+{
+    BcCommandLine commandLine;
+    commandLine.scan({QStringLiteral("turnscope"), m_folder, QStringLiteral("-x")});
+    QVERIFY(commandLine.batch);
+    QStringList files = commandLine.files;
+    files.sort();
+    const QStringList expected = {m_folder + QStringLiteral("/a.jpg"), m_folder + QStringLiteral("/b.tiff"),
+                                  m_folder + QStringLiteral("/movie.mov"), m_folder + QStringLiteral("/p.tscr")};
+    QCOMPARE(files, expected);
+}
+
+namespace {
+
+// Runs body with the debug log installed in a fresh working folder; returns the log.
+QString logOf(const std::function<void()> &body, bool installFirst)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QtMessageHandler old = installFirst ? qInstallMessageHandler(writeDebugLog) : nullptr;
+    body();
+    if (installFirst)
+        qInstallMessageHandler(old);
+    QFile file(dir.filePath(QStringLiteral("turnscope.log")));
+    QString text;
+    if (file.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(file.readAll());
+    QDir::setCurrent(previous);
+    return text;
+}
+
+} // namespace
+
+void TestCommandLine::debugLogLines()
+{
+    const QString log = logOf(
+        [] {
+            qDebug("first %d", 1);
+            qWarning("careful");
+            qInfo("not written");
+            qCritical("broken");
+        },
+        true);
+    QCOMPARE(log, QStringLiteral("Debug: first 1\nWarning: careful\nCritical: broken\n"));
+    QCOMPARE(debugLogLine(QtFatalMsg, QStringLiteral("end")), QStringLiteral("Fatal: end\n"));
+}
+
+void TestCommandLine::debugOptionLogsFromItsArgumentOn()
+{
+    QtMessageHandler old = nullptr;
+    const QString log = logOf(
+        [&old] {
+            BcCommandLine commandLine;
+            commandLine.onDebug = [&old] { old = qInstallMessageHandler(writeDebugLog); };
+            commandLine.scan({QStringLiteral("turnscope"), QStringLiteral("before.tscr"), QStringLiteral("--Debug"),
+                              QStringLiteral("after.tscr")});
+            qInstallMessageHandler(old);
+        },
+        false);
+    QVERIFY2(log.contains(QLatin1String("after.tscr")), qPrintable(log));
+    QVERIFY2(!log.contains(QLatin1String("before.tscr")), qPrintable(log));
+    QVERIFY(log.startsWith(QLatin1String("Debug: arg ")));
+}
+
+TURNSCOPE_TEST(TestCommandLine);
+#include "tst_commandline.moc"
