@@ -1,0 +1,124 @@
+// The mask distance map against a brute-force search, and the painting by distance.
+#include "image/maskdistancemap.h"
+#include "testsupport/testsupport.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+QImage seedImage(int width, int height, const QList<QPoint> &seeds)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    image.setColorCount(2);
+    image.setColor(0, qRgb(0, 0, 0));
+    image.setColor(1, qRgb(255, 255, 255));
+    image.fill(0);
+    for (const QPoint &p : seeds)
+        image.setPixel(p, 1);
+    return image;
+}
+
+} // namespace
+
+class TestMaskDistanceMap : public QObject
+{
+    Q_OBJECT
+private slots:
+    void againstBruteForce_data();
+    void againstBruteForce();
+    void noSeedIsFarAway();
+    void paint_data();
+    void paint();
+};
+
+void TestMaskDistanceMap::againstBruteForce_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("seedCount");
+    QTest::addColumn<quint32>("randomSeed");
+    QTest::newRow("one seed in a corner") << 5 << 5 << 0 << 0u;
+    QTest::newRow("sparse seeds, wide image") << 61 << 17 << 4 << 1u;
+    QTest::newRow("sparse seeds, tall image") << 9 << 70 << 3 << 2u;
+    QTest::newRow("many seeds") << 40 << 40 << 120 << 3u;
+    QTest::newRow("single column") << 1 << 33 << 2 << 4u;
+    QTest::newRow("single row") << 33 << 1 << 2 << 5u;
+}
+
+void TestMaskDistanceMap::againstBruteForce()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, seedCount);
+    QFETCH(quint32, randomSeed);
+    QRandomGenerator random(randomSeed);
+    QList<QPoint> seeds;
+    if (seedCount == 0)
+        seeds << QPoint(0, 0);
+    for (int i = 0; i < seedCount; ++i)
+        seeds << QPoint(random.bounded(width), random.bounded(height));
+    MaskDistanceMap map;
+    map.setSeedImage(seedImage(width, height, seeds));
+    map.compute();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double best = 1e30;
+            for (const QPoint &s : seeds)
+                best = std::min(best, std::hypot(double(x - s.x()), double(y - s.y())));
+            QVERIFY2(std::fabs(map.distanceAt(x, y) - best) < 1e-3,
+                     qPrintable(QStringLiteral("(%1, %2): %3 instead of %4").arg(x).arg(y).arg(map.distanceAt(x, y)).arg(best)));
+        }
+    }
+}
+
+void TestMaskDistanceMap::noSeedIsFarAway()
+{
+    MaskDistanceMap map;
+    map.setSeedImage(seedImage(20, 10, {}));
+    map.compute();
+    QVERIFY(map.distanceAt(0, 0) > 10000.0f);
+    QVERIFY(map.distanceAt(19, 9) > 10000.0f);
+    BcImageSPtr target(new BcImage(20, 10, 1, BcRgbaF(0, 0, 0, 1)));
+    map.paint(target, 50.0f, BcRgbaF(1, 1, 1, 1));
+    QCOMPARE(target->pixelArgb(10, 5), 0xff000000u);
+
+    MaskDistanceMap empty;
+    empty.setSeedImage(QImage());
+    empty.compute();
+    empty.paint(target, 5.0f, BcRgbaF(1, 1, 1, 1));
+}
+
+void TestMaskDistanceMap::paint_data()
+{
+    QTest::addColumn<float>("feather");
+    QTest::addColumn<float>("pixelAlpha");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<float>("red");
+    QTest::addColumn<float>("alpha");
+    QTest::newRow("line pixel takes the colour") << 0.0f << 1.0f << 0 << 1.0f << 1.0f;
+    QTest::newRow("feather 0 leaves the neighbour") << 0.0f << 1.0f << 1 << 0.0f << 1.0f;
+    QTest::newRow("half way fades by half") << 10.0f << 1.0f << 5 << 0.5f << 1.0f;
+    QTest::newRow("at the feather distance nothing") << 10.0f << 1.0f << 10 << 0.0f << 1.0f;
+    QTest::newRow("transparent pixel gets the colour at half alpha") << 10.0f << 0.0f << 5 << 1.0f << 0.5f;
+}
+
+void TestMaskDistanceMap::paint()
+{
+    QFETCH(float, feather);
+    QFETCH(float, pixelAlpha);
+    QFETCH(int, x);
+    QFETCH(float, red);
+    QFETCH(float, alpha);
+    MaskDistanceMap map;
+    map.setSeedImage(seedImage(16, 1, {QPoint(0, 0)}));
+    map.compute();
+    BcImageSPtr target(new BcImage(16, 1, 2, BcRgbaF(0, 0, 0, pixelAlpha)));
+    map.paint(target, feather, BcRgbaF(1, 1, 1, 1));
+    const BcRgbaF p = target->pixelF(x, 0);
+    QVERIFY2(std::fabs(p.r - red) < 1e-3f, qPrintable(QString::number(p.r)));
+    QVERIFY2(std::fabs(p.a - alpha) < 1e-3f, qPrintable(QString::number(p.a)));
+}
+
+TURNSCOPE_TEST(TestMaskDistanceMap);
+#include "tst_maskdistancemap.moc"
