@@ -223,7 +223,7 @@ void BcImageReaderWriterTiff::close()
 
 bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progress, int)
 {
-    m_stripLayout = m_tileLayout = m_lazy = m_filePyramid = false;
+    m_stripLayout = m_tileLayout = m_lazy = m_filePyramid = m_placeholderPreview = false;
     m_rgbaFallback = true;
     m_levelSizes.clear();
     close();
@@ -300,6 +300,7 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
         painter.fillRect(placeholder.rect(), QBrush(QColor(170, 170, 170), Qt::BDiagPattern));
         painter.end();
         m_image->setPreview(placeholder);
+        m_placeholderPreview = true;
     }
     if (bcimagetiff::setting("bcimage/exif/readdatetime")) {
         toff_t gpsOffset = 0;
@@ -407,6 +408,24 @@ bool BcImageReaderWriterTiff::read(QIODevice *device, BcProgressSPtr progress)
 {
     if (!readHeader(device, progress, 0))
         return false;
+    auto *tiled = dynamic_cast<BcTiledImage *>(m_image);
+    // Tiled files of 512 x 512 tiles can stay on disk: the image asks for tiles as it
+    // needs them, and a pyramid the file holds is used as it is.
+    if (m_tileLayout && tiled && m_tileWidth == 512 && m_tileLength == 512
+        && m_image->options.value("lazyload", false).toBool()) {
+        m_lazy = true;
+        tiled->setTileSource(QSharedPointer<BcImageReaderWriter>(this));
+        if (m_filePyramid && m_levelSizes.size() == tiled->levelCount()) {
+            setAllTileStates(6);
+            tiled->setPyramidReady(true);
+            if (tiled->preview().isNull() || m_placeholderPreview)
+                tiled->setPreview(tiled->levelImage(tiled->levelCount() - 1));
+        } else {
+            setLevelTileStates(0, 6);
+        }
+        return true;
+    }
+    m_lazy = false;
     beginPyramid();
     m_image->loadState = 2;
     bool ok;
@@ -450,6 +469,32 @@ bool BcImageReaderWriterTiff::loadRows(int firstRow)
     return true;
 }
 
+bool BcImageReaderWriterTiff::loadTile(BcImageTile *tile)
+{
+    auto *tiled = dynamic_cast<BcTiledImage *>(m_image);
+    int column = 0;
+    int row = 0;
+    int level = 0;
+    if (!m_lazy || !tiled || !tile || !tiled->levelOfTile(tile->index, &column, &row, &level))
+        return false;
+    if (level > 0 && !m_filePyramid)
+        return false;
+    QMutexLocker lock(&m_handleMutex);
+    if (!m_handle || !TIFFSetDirectory(m_handle, tdir_t(level)))
+        return false;
+    if (!tile->hasPixels())
+        tiled->allocateTileMemory(tile);
+    uchar *pixels = tile->data();
+    if (!pixels || TIFFTileSize64(m_handle) > qint64(512) * 512 * m_image->bytesPerPixel())
+        return false;
+    if (TIFFReadTile(m_handle, pixels, quint32(column * 512), quint32(row * 512), 0, 0) < 0)
+        std::memset(pixels, 0, size_t(512) * 512 * size_t(m_image->bytesPerPixel()));
+    else
+        convertFromFile(pixels, 512 * 512);
+    tile->setState(BcTileLazy);
+    return true;
+}
+
 bool BcImageReaderWriterTiff::readScanlines(BcProgressSPtr progress)
 {
     const int height = m_image->height();
@@ -489,6 +534,7 @@ bool BcImageReaderWriterTiff::readTiles(BcProgressSPtr progress)
         setError(QStringLiteral("TIFF tiles of %1 x %2 pixels do not fit into memory").arg(tw).arg(tl));
         return false;
     }
+    int nextBand = 0;
     for (int y = 0; y < height && m_image->isValid(); y += tl) {
         if (progress) {
             progress->setValue(y);
@@ -509,6 +555,10 @@ bool BcImageReaderWriterTiff::readTiles(BcProgressSPtr progress)
             m_image->unlockRegion(x, y, right, bottom);
         }
         m_image->trimCache();
+        // Bands of 512 rows that are now complete go to the pyramid builder.
+        const int done = std::min(y + tl, height);
+        for (; nextBand < height && (nextBand + 512 <= done || done == height); nextBand += 512)
+            notifyTileRow(nextBand);
     }
     return true;
 }
@@ -534,6 +584,7 @@ bool BcImageReaderWriterTiff::readRgba(BcProgressSPtr progress)
         if ((y & 511) == 511 || y == height - 1) {
             m_image->unlockTileRow(y);
             m_image->trimCache();
+            notifyTileRow(y & ~511);
         }
     }
     return true;

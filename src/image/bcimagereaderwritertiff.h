@@ -24,6 +24,8 @@ public:
     bool canRead(QIODevice *device) override;
     bool write(QIODevice *device, BcProgressSPtr progress) override;
     bool loadRows(int firstRow) override;
+    // Serves one 512 x 512 tile of a tiled file (any pyramid level the file holds).
+    bool loadTile(BcImageTile *tile) override;
     bool readHeader(QIODevice *device, BcProgressSPtr progress, int flag) override;
     void close() override;
     bool isLazy() const override;
@@ -65,6 +67,7 @@ private:
     bool m_lazy = false;
     bool m_filePyramid = false;
     bool m_rgbaFallback = false;
+    bool m_placeholderPreview = false;
     QList<QSize> m_levelSizes;
     QString m_compressionName;
     int m_compression = 1;

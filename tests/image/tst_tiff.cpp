@@ -100,6 +100,8 @@ private slots:
     void roundTripMatrix();
     void alphaIsAssociated();
     void tiledImageWithPyramid();
+    void lazyTiles();
+    void smallTilesFeedThePyramid();
     void layouts_data();
     void layouts();
     void metadataTags();
@@ -188,6 +190,49 @@ void TestTiff::tiledImageWithPyramid()
         QVERIFY(run(tool(QStringLiteral("tiffinfo")), {path}, &info));
         QVERIFY(info.contains("reduced-resolution"));
     }
+}
+
+void TestTiff::lazyTiles()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lazy.tif"));
+    {
+        BcTiledImageSPtr image(new BcTiledImage(1100, 700, 2, BcRgbaF(0, 0, 0, 1)));
+        paint(*image, true);
+        QVERIFY(image->buildPyramid(BcProgressSPtr()));
+        QVERIFY(image->save(path, BcProgressSPtr()));
+    }
+    BcTiledImage reference;
+    QVERIFY(reference.load(path, BcProgressSPtr()));
+    BcTiledImage lazy;
+    lazy.options.insert("lazyload", true);
+    QVERIFY(lazy.load(path, BcProgressSPtr()));
+    QVERIFY(lazy.tileSource());
+    QVERIFY(lazy.tileSource()->isLazy());
+    QVERIFY(lazy.isPyramidReady());
+    QCOMPARE(maxDifference(reference, lazy), 0.0f);
+    QCOMPARE(lazy.levelImage(1), reference.levelImage(1));
+    QVERIFY(!lazy.preview().isNull());
+}
+
+void TestTiff::smallTilesFeedThePyramid()
+{
+    const QString tiffcp = tool(QStringLiteral("tiffcp"));
+    if (tiffcp.isEmpty())
+        QSKIP("tiffcp is not installed");
+    QTemporaryDir dir;
+    const QString strips = dir.filePath(QStringLiteral("s.tif"));
+    const QString tiles = dir.filePath(QStringLiteral("t.tif"));
+    BcImage image(700, 600, 1, BcRgbaF(0, 0, 0, 1));
+    paint(image, true);
+    image.options.insert("noalpha", true);
+    QVERIFY(image.save(strips, BcProgressSPtr()));
+    QVERIFY(run(tiffcp, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("16"), QStringLiteral("-l"),
+                         QStringLiteral("16"), strips, tiles}));
+    BcTiledImage tiled;
+    QVERIFY(tiled.load(tiles, BcProgressSPtr()));
+    QVERIFY(tiled.isPyramidReady());
+    QCOMPARE(maxDifference(image, tiled), 0.0f);
 }
 
 void TestTiff::layouts_data()
