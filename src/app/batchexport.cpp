@@ -1,0 +1,176 @@
+#include "app/batchexport.h"
+
+#include "app/bccommandline.h"
+#include "config/tscconfigobject.h"
+#include "config/tscconfigobjectinput.h"
+#include "config/tscconfigobjectoutput.h"
+#include "config/tscconfigobjectoutputitem.h"
+#include "image/bcimagereaderwriter.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cstdio>
+
+namespace batchexport {
+
+void logError(const BcProgressSPtr &progress, const QString &message)
+{
+    if (progress)
+        progress->logMessage(message);
+}
+
+QString translated(const char *context, const char *text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
+// Restores the cursor however the export ends.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace batchexport
+
+int BcObjectExportRunner::exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
+                                       const BcProgressSPtr &asyncProgress)
+{
+    Q_UNUSED(project)
+    Q_UNUSED(item)
+    batchexport::logError(asyncProgress, batchexport::translated("BatchProcessing",
+                                                                 "The HTML5 export is not available in this build."));
+    return -1;
+}
+
+QStringList batchInputImages(const QString &folder)
+{
+    const QStringList suffixes = readableImageSuffixes();
+    QStringList images;
+    const QFileInfoList infos = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &info : infos) {
+        if (suffixes.contains(info.suffix().toLower()) && !info.fileName().contains(QLatin1String(".preview.")))
+            images << info.absoluteFilePath();
+    }
+    return images;
+}
+
+int batchExportProject(const QString &projectPath, const BcProgressSPtr &progress, const QString &inputPath,
+                       int options)
+{
+    auto project = std::make_shared<BcObjectProject>();
+    if (project->load(projectPath, progress, QString()) != 0) {
+        batchexport::logError(progress, batchexport::translated("BatchProcessing", "The project '%1' cannot be loaded!")
+                                            .arg(QDir::toNativeSeparators(projectPath)));
+        return BatchFailed;
+    }
+
+    if (!inputPath.isEmpty()) {
+        const QFileInfo input(inputPath);
+        if (!input.isDir()) {
+            batchexport::logError(progress, batchexport::translated("BatchProcessing",
+                                                                    "You need to provide a folder with images (%1)!")
+                                                .arg(inputPath));
+            return BatchFailed;
+        }
+        const QString folder = input.absoluteFilePath();
+        project->setFileName(QDir(folder).filePath(input.fileName() + QLatin1String(".tscr")));
+        const QStringList images = batchInputImages(folder);
+        const int cellCount = project->imageCount();
+        if (images.size() != cellCount) {
+            batchexport::logError(
+                progress,
+                batchexport::translated(
+                    "BatchProcessing",
+                    "Number of images (%L1) in the folder '%3' doesn't match the number of images in the project (%L2)!")
+                    .arg(images.size())
+                    .arg(cellCount)
+                    .arg(folder));
+            return BatchFailed;
+        }
+        if (project->inputType() != 0) {
+            project->setBaseFolder(folder);
+        } else {
+            for (int i = 0; i < cellCount; ++i) {
+                if (const BcObjectImageSPtr cell = project->imageAt(i))
+                    cell->fileName = images.at(i);
+            }
+        }
+    }
+
+    if (options & BatchCreateProjectFile) {
+        // Relative paths, so the written project still opens when the folder moves.
+        if (project->save(project->fileName()) != 0)
+            batchexport::logError(progress, batchexport::translated("BatchProcessing", "The project file '%1' cannot be written!")
+                                                .arg(project->fileName()));
+    }
+    if (options & BatchNoOutput)
+        return BatchSucceeded;
+
+    TscConfigObject *config = project->configuration();
+    const QList<TscConfigObjectOutputItem *> outputs = config ? config->output->outputs : QList<TscConfigObjectOutputItem *>();
+    int result = BatchSucceeded;
+    batchexport::WaitCursor cursor;
+    if (progress) {
+        progress->start();
+        progress->setMaximum(int(outputs.size()));
+    }
+    const std::shared_ptr<BcBatchOutputExporter> exporter = BcBatchOutputExporter::current();
+    for (int i = 0; i < outputs.size(); ++i) {
+        if (progress) {
+            progress->setValue(i);
+            if (progress->isCanceled()) {
+                result = BatchCanceled;
+                break;
+            }
+        }
+        const BcProgressSPtr asyncProgress = progress ? progress->asyncProgress() : BcProgressSPtr();
+        TscConfigObjectOutputItem *item = outputs.at(i);
+        const QString fileName = item->getString("filename", QString());
+        if (fileName.isEmpty())
+            continue;
+        const QString target = project->absolutePath(fileName, true);
+        if (progress)
+            progress->setLabel(batchexport::translated("Main", "Exporting %1").arg(QFileInfo(target).fileName()));
+        QCoreApplication::processEvents();
+        if (exporter->exportOutput(project, item, asyncProgress) == 0) {
+            std::printf("%s\n", qPrintable(QDir::toNativeSeparators(target)));
+            std::fflush(stdout);
+        } else {
+            // The exporter reported why; the batch still writes the other outputs.
+            result = BatchFailed;
+        }
+    }
+    if (progress)
+        progress->stop();
+    return result;
+}
+
+int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &progress)
+{
+    const bool moviesAsFlash = QSettings().value(QStringLiteral("dragdrop/qtvr2swf"), false).toBool();
+    bool failed = false;
+    for (const QString &entry : commandLine.files) {
+        const QString suffix = QFileInfo(entry).suffix().toLower();
+        if (suffix == QLatin1String("mov") && (commandLine.templatePath.isEmpty() || moviesAsFlash))
+            continue;
+        int result;
+        if (suffix == QLatin1String("tscr")) {
+            qDebug() << "Export All: " << entry;
+            result = batchExportProject(entry, progress, QString(), commandLine.batchOptions);
+        } else {
+            qDebug() << "Export All : Temp " << commandLine.templatePath;
+            result = batchExportProject(commandLine.templatePath, progress, entry, commandLine.batchOptions);
+            qDebug() << "Result: " << result;
+        }
+        if (result != BatchSucceeded)
+            failed = true;
+    }
+    return failed ? 1 : 0;
+}

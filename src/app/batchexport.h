@@ -1,0 +1,52 @@
+// The batch export: one project file, or one folder of images poured into a template
+// project, turned into the project's outputs without showing the editor.
+#pragma once
+
+#include "common/bcprogress.h"
+#include "common/bcreplaceable.h"
+#include "project/bcobjectproject.h"
+
+#include <QString>
+#include <QStringList>
+
+class BcCommandLine;
+class TscConfigObjectOutputItem;
+
+class BcObjectExportRunner;
+
+// Writes one output of a project. The program's runner hands it to the export driver;
+// tests install a fake.
+class BcBatchOutputExporter : public BcReplaceable<BcBatchOutputExporter, BcObjectExportRunner>
+{
+public:
+    virtual ~BcBatchOutputExporter() = default;
+    // 0 on success; failures are reported by the exporter itself.
+    virtual int exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
+                             const BcProgressSPtr &asyncProgress) = 0;
+};
+
+class BcObjectExportRunner : public BcBatchOutputExporter
+{
+public:
+    int exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
+                     const BcProgressSPtr &asyncProgress) override;
+};
+
+// Results of batchExportProject.
+enum BatchResult { BatchSucceeded = 0, BatchFailed = 1, BatchCanceled = -10 };
+
+// Loads projectPath (a project, or the template when inputPath names a folder of
+// images), fills the template's cells from the folder, saves the project with
+// BatchCreateProjectFile and exports every output unless BatchNoOutput is set.
+// Errors go to progress->logMessage. An output that fails makes the result
+// BatchFailed after the remaining outputs were written.
+int batchExportProject(const QString &projectPath, const BcProgressSPtr &progress, const QString &inputPath,
+                       int options);
+
+// The input images of a folder in name order: readable image suffixes (any letter case)
+// whose names do not contain ".preview.".
+QStringList batchInputImages(const QString &folder);
+
+// Runs batchExportProject for each file of the command line. Returns 0 when every entry
+// succeeded (or was skipped), 1 when any failed or was cancelled.
+int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &progress);
