@@ -41,6 +41,10 @@ public:
     QSharedPointer<BcImage> loadImage(const BcImageProcessingChain &chain, QSharedPointer<BcProgress> progress);
     // The source run through the whole processing chain at full size.
     QSharedPointer<BcImage> processedImage(QSharedPointer<BcProgress> progress);
+    // The thumbnail step, skipped while another step of this cell runs. It snapshots the
+    // project's settings first, so it is called on the GUI thread; workers are given a
+    // snapshot instead (bcobjectthumbnails.h).
+    void loadThumbnail(QSharedPointer<BcProgress> progress);
 
     // Cells refer to their project only weakly, so cells that outlive it (held by an
     // undo command or a worker) see a null project and do nothing.

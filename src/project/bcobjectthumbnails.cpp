@@ -1,0 +1,183 @@
+#include "project/bcobjectthumbnails.h"
+
+#include "image/bcimage.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QScopeGuard>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
+namespace bcobjectthumbnails {
+
+// The placeholder of a cell whose crop leaves nothing to show.
+QImage tinyThumbnail()
+{
+    return QImage(1, 1, QImage::Format_ARGB32);
+}
+
+} // namespace bcobjectthumbnails
+
+BcThumbnailJob thumbnailJob(const BcObjectImage &cell, BcImageProcessingChainSPtr chain)
+{
+    BcThumbnailJob job;
+    const BcObjectProject *project = cell.project.data();
+    if (!project)
+        return job;
+    job.chain = chain ? chain : BcImageProcessingChain::snapshot(*project);
+    job.path = cell.absoluteFileName();
+    job.column = cell.column();
+    job.row = cell.row();
+    job.state = cell.state();
+    job.thumbnailSize = project->thumbnailSize;
+    return job;
+}
+
+void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgressSPtr progress)
+{
+    if (!cell.lock.tryLock())
+        return;
+    const auto unlock = qScopeGuard([&cell] { cell.lock.unlock(); });
+    cell.thumbnailTime = QDateTime::currentDateTime();
+    QPointer<BcObjectProject> project = cell.project;
+    if (!project || !job.chain)
+        return;
+    QDateTime fileTime;
+    const BcImageSPtr image = job.chain->loadImage(job.path, progress, &fileTime, &project->hasAlpha);
+    if (image && image->width() > 0 && image->height() > 0) {
+        if (!project)
+            return;
+        cell.fileTime = fileTime;
+        cell.size = image->size();
+        const QRect rect = job.chain->transformedCropRect(image, job.column, job.row, job.state);
+        const BcImageSPtr cropped = image->copy(rect);
+        const int w0 = cropped ? cropped->width() : 0;
+        const int h0 = cropped ? cropped->height() : 0;
+        int width = 0;
+        int height = 0;
+        if (job.thumbnailSize >= 1 && w0 > 0 && h0 > 0) {
+            if (w0 > h0) {
+                width = job.thumbnailSize;
+                height = int(qint64(h0) * width / w0);
+            } else {
+                height = job.thumbnailSize;
+                width = int(qint64(height) * w0 / h0);
+            }
+        }
+        if (width <= 0 || height <= 0) {
+            cell.thumbnail = bcobjectthumbnails::tinyThumbnail();
+        } else {
+            BcImageSPtr scaled(new BcImage);
+            scaled->scaleImage(cropped, progress, width, height);
+            scaled->applyColorProfile(QByteArray());
+            const float scale = float(width) / float(w0);
+            qDebug() << "scaled " << QRect(0, 0, width, height) << " s=" << scale;
+            const BcImageSPtr processed = job.chain->processImage(scaled, QRect(0, 0, width, height), scale, job.column,
+                                                                  job.row, job.state, QPointF(rect.topLeft()));
+            cell.thumbnail = processed ? processed->toQImage() : QImage();
+        }
+        emit cell.newThumbnail();
+        if (project)
+            emit project->imagesUpdated();
+    } else if (cell.size != QSize(0, 0)) {
+        cell.size = QSize(-1, -1);
+        cell.thumbnail = QImage();
+    }
+    cell.outputCache2.clear();
+}
+
+void BcObjectImage::loadThumbnail(QSharedPointer<BcProgress> progress)
+{
+    runThumbnailStep(*this, thumbnailJob(*this), progress);
+}
+
+void loadThumbnails(BcObjectProjectSPtr project, BcProgressSPtr progress)
+{
+    if (!project)
+        return;
+    if (progress) {
+        progress->setLabel(QCoreApplication::translate("BcObjectProject", "Loading Thumbnails"));
+        progress->setMaximum(project->imageCount());
+        progress->start();
+    }
+    // The snapshots are taken here, on the caller's (GUI) thread.
+    const BcImageProcessingChainSPtr chain = BcImageProcessingChain::snapshot(*project);
+    struct Entry
+    {
+        std::weak_ptr<BcObjectImage> cell;
+        BcThumbnailJob job;
+    };
+    QList<Entry> entries;
+    for (const BcObjectImageSPtr &cell : std::as_const(project->images))
+        entries.append(Entry{cell, cell ? thumbnailJob(*cell, chain) : BcThumbnailJob()});
+    project->thumbnailPool->setMaxThreadCount((QThread::idealThreadCount() + 1) / 2);
+    project->thumbnailPool->setThreadPriority(QThread::LowPriority);
+
+    const std::weak_ptr<BcObjectImage> first = entries.isEmpty() ? std::weak_ptr<BcObjectImage>() : entries.first().cell;
+    const bool qtvr = project->inputType() == 2;
+    QPointer<BcObjectProject> owner = project.get();
+    // The map walks the list in place after this function has returned: the list lives
+    // on in the continuation, which runs after the last entry.
+    const auto list = std::make_shared<QList<Entry>>(std::move(entries));
+    QFuture<void> future = QtConcurrent::map(project->thumbnailPool, *list, [progress](const Entry &entry) {
+        if (progress) {
+            progress->increment();
+            if (progress->isCanceled())
+                return;
+        }
+        if (const BcObjectImageSPtr cell = entry.cell.lock())
+            runThumbnailStep(*cell, entry.job, BcProgressSPtr());
+    });
+    future.then([list, first, qtvr, owner, progress]() {
+        qDebug() << "Done";
+        const BcObjectImageSPtr cell = first.lock();
+        if (!qtvr && cell && owner)
+            owner->imageDate = cell->fileTime;
+        if (progress)
+            progress->stop();
+    });
+}
+
+void updateThumbnailsTimer(BcObjectProject &project)
+{
+    if (project.thumbnailDispatchActive)
+        return;
+    project.thumbnailDispatchActive = true;
+    if (project.thumbnailRequestTime.isValid()) {
+        BcImageProcessingChainSPtr chain;
+        for (;;) {
+            // A cell whose lock is taken has a step running, which has just renewed its
+            // time; the times are only read and written under the lock.
+            BcObjectImageSPtr stale;
+            QDateTime staleTime;
+            for (const BcObjectImageSPtr &cell : std::as_const(project.imageSnapshot)) {
+                if (!cell || !cell->lock.tryLock())
+                    continue;
+                staleTime = cell->thumbnailTime;
+                if (!staleTime.isValid() || staleTime < project.thumbnailRequestTime) {
+                    cell->thumbnailTime = QDateTime::currentDateTime();
+                    stale = cell;
+                }
+                cell->lock.unlock();
+                if (stale)
+                    break;
+            }
+            if (!stale)
+                break;
+            if (!chain)
+                chain = BcImageProcessingChain::snapshot(project);
+            const BcThumbnailJob job = thumbnailJob(*stale, chain);
+            const bool started = project.thumbnailPool->tryStart([stale, job]() {
+                runThumbnailStep(*stale, job, BcProgressSPtr());
+            });
+            if (!started) {
+                if (stale->lock.tryLock()) {
+                    stale->thumbnailTime = staleTime;
+                    stale->lock.unlock();
+                }
+                break;
+            }
+        }
+    }
+    project.thumbnailDispatchActive = false;
+}

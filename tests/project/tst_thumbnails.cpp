@@ -1,0 +1,176 @@
+// Thumbnails: their size rules, failed loads, the bulk load while the configuration is
+// being edited, and the dispatcher of stale cells.
+#include "projecttesthelpers.h"
+#include "config/tscconfigobject.h"
+#include "project/bcobjectthumbnails.h"
+#include "testsupport/testsupport.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestThumbnails : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void sizes_data();
+    void sizes();
+    void sizeZeroGivesTinyThumbnails();
+    void failedLoads();
+    void bulkLoadWhileTheConfigurationIsEdited();
+    void dispatcherWorksOffStaleCells();
+
+private:
+    void setCrop(int width, int height);
+    QTemporaryDir folder;
+    QString source;
+    BcObjectProjectSPtr project;
+};
+
+void TestThumbnails::initTestCase()
+{
+    ProjectTest::prepareApplication();
+    QVERIFY(folder.isValid());
+    source = folder.filePath(QStringLiteral("source.png"));
+    QImage image(80, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(source));
+}
+
+void TestThumbnails::init()
+{
+    project = std::make_shared<BcObjectProject>();
+    project->setDocumentText(QStringLiteral("<turnscopeconfig><object/></turnscopeconfig>"));
+    project->setDimensions(6, 2, 1, 1);
+    for (int i = 0; i < project->imageCount(); ++i)
+        project->imageAt(i)->fileName = source;
+    project->updateImageSnapshot();
+}
+
+void TestThumbnails::setCrop(int width, int height)
+{
+    TscConfigObjectCrop *crop = project->configuration()->imageprocessing->crop;
+    crop->setEnable(true);
+    crop->setWidth(width);
+    crop->setHeight(height);
+}
+
+void TestThumbnails::sizes_data()
+{
+    QTest::addColumn<QSize>("crop");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("landscape") << QSize(400, 300) << QSize(256, 192);
+    QTest::newRow("portrait") << QSize(300, 400) << QSize(192, 256);
+    QTest::newRow("one pixel high") << QSize(256, 1) << QSize(256, 1);
+    QTest::newRow("height rounds to 0: placeholder") << QSize(1000, 3) << QSize(1, 1);
+    QTest::newRow("square takes the height rule") << QSize(500, 500) << QSize(256, 256);
+}
+
+void TestThumbnails::sizes()
+{
+    QFETCH(QSize, crop);
+    QFETCH(QSize, expected);
+    setCrop(crop.width(), crop.height());
+    const BcObjectImageSPtr cell = project->imageAt(0);
+    cell->loadThumbnail(BcProgressSPtr());
+    QCOMPARE(cell->thumbnail.size(), expected);
+    QCOMPARE(cell->size, QSize(80, 60));
+}
+
+void TestThumbnails::sizeZeroGivesTinyThumbnails()
+{
+    project->thumbnailSize = 0;
+    const BcObjectImageSPtr cell = project->imageAt(0);
+    QSignalSpy cellSignal(cell.get(), &BcObjectImage::newThumbnail);
+    QSignalSpy projectSignal(project.get(), &BcObjectProject::imagesUpdated);
+    cell->loadThumbnail(BcProgressSPtr());
+    QCOMPARE(cell->thumbnail.size(), QSize(1, 1));
+    QCOMPARE(cellSignal.count(), 1);
+    QCOMPARE(projectSignal.count(), 1);
+}
+
+void TestThumbnails::failedLoads()
+{
+    const BcObjectImageSPtr cell = project->imageAt(0);
+    cell->loadThumbnail(BcProgressSPtr());
+    QVERIFY(!cell->thumbnail.isNull());
+    QSignalSpy cellSignal(cell.get(), &BcObjectImage::newThumbnail);
+    cell->fileName.clear();
+    cell->loadThumbnail(BcProgressSPtr());
+    QVERIFY(cell->thumbnail.isNull());
+    QVERIFY(!cell->size.isValid());
+    QCOMPARE(cellSignal.count(), 0);
+
+    // An unreadable file behaves the same.
+    const QString broken = folder.filePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not an image at all");
+    file.close();
+    cell->fileName = broken;
+    cell->loadThumbnail(BcProgressSPtr());
+    QVERIFY(cell->thumbnail.isNull());
+    QVERIFY(!cell->size.isValid());
+}
+
+void TestThumbnails::bulkLoadWhileTheConfigurationIsEdited()
+{
+    setCrop(40, 30);
+    TscConfigObjectImageProcessing *processing = project->configuration()->imageprocessing;
+    processing->levels->setEnable(true);
+    BcProgressSPtr progress(new BcProgress);
+    loadThumbnails(project, progress);
+    // The GUI thread goes on editing while the workers run; they use the settings of
+    // the moment the load started.
+    for (int i = 0; i < 200; ++i) {
+        setCrop(30 + i % 7, 40 + i % 5);
+        processing->levels->setBlackPoint(i % 200);
+        processing->transform->setEnable(i % 2 == 0);
+    }
+    project->thumbnailPool->waitForDone();
+    for (int i = 0; i < project->imageCount(); ++i)
+        QCOMPARE(project->imageAt(i)->thumbnail.size(), QSize(256, 192));
+    QCOMPARE(progress->value(), project->imageCount());
+    QVERIFY(project->imageDate.isValid());
+}
+
+void TestThumbnails::dispatcherWorksOffStaleCells()
+{
+    project->thumbnailPool->setMaxThreadCount(1);
+    // Nothing was requested: nothing is stale.
+    updateThumbnailsTimer(*project);
+    project->thumbnailPool->waitForDone();
+    QVERIFY(project->imageAt(0)->thumbnail.isNull());
+
+    // A busy pool takes nothing; the cells stay stale for a later tick.
+    QSemaphore release;
+    project->thumbnailPool->start([&release] { release.acquire(); });
+    project->updateThumbnails();
+    updateThumbnailsTimer(*project);
+    release.release();
+    project->thumbnailPool->waitForDone();
+    QVERIFY(project->imageAt(0)->thumbnail.isNull());
+
+    int ticks = 0;
+    for (; ticks < 100; ++ticks) {
+        updateThumbnailsTimer(*project);
+        project->thumbnailPool->waitForDone();
+        bool all = true;
+        for (int i = 0; i < project->imageCount(); ++i)
+            all = all && !project->imageAt(i)->thumbnail.isNull();
+        if (all)
+            break;
+    }
+    QVERIFY(ticks < 100);
+    // Satisfied requests start nothing.
+    const QDateTime before = project->imageAt(3)->thumbnailTime;
+    updateThumbnailsTimer(*project);
+    project->thumbnailPool->waitForDone();
+    QCOMPARE(project->imageAt(3)->thumbnailTime, before);
+}
+
+TURNSCOPE_TEST(TestThumbnails);
+#include "tst_thumbnails.moc"
