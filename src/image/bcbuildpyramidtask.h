@@ -45,9 +45,10 @@ public:
 
 protected:
     std::atomic<int> m_jobCounter{0};
-    int m_lastColumn = -1;
-    int m_lastRow = -1;
-    int m_level = 0;
+    // Set by the driver between levels, read by the workers.
+    std::atomic<int> m_lastColumn{-1};
+    std::atomic<int> m_lastRow{-1};
+    std::atomic<int> m_level{0};
     int m_total = 0;
     BcTiledImage *m_image = nullptr;
     QList<BcBuildPyramidThread *> m_threads;
