@@ -36,6 +36,19 @@ public:
     void videoEmbedsUsed(bool &youtubeUsed, bool &vimeoUsed,
                          const SkinElement *onlyElement = nullptr) const;
 
+    // Tree walks for the script writer and the editor.
+    void assignScriptNames();
+    QList<SkinElementSPtr> elementsOfType(int typeId) const;
+    QList<SkinElementSPtr> markerTemplates() const;
+    void markMarkerTemplates();
+    void checkKeyTexts();
+    // The CSS of every code element's header, on one line.
+    QString codeElementStyles() const;
+
+    // Reading and writing skin.xml; see load and save for the package around it.
+    int fromXml(const QByteArray &bytes, ZipContainer *container);
+    QByteArray toXml(ZipContainer *container);
+
     std::shared_ptr<BcObjectProject> objectProject() const { return project.lock(); }
 
     static QString defaultStylesheet();
@@ -65,6 +78,27 @@ public:
     QList<SkinExternalFileSPtr> externalFiles;
     QList<SkinLocalFileSPtr> localFiles;
     QList<SkinExternalizedColorSPtr> externalizedColors;
+    // Entries of the last loaded package that were damaged and left out. A skin loaded
+    // with dropped entries must not be saved over its file without asking.
+    QStringList droppedEntries;
+};
+
+// Reads one element from its node, attaches it to parent and returns it; null when the
+// node's kind makes no element (or an unsupported one was dropped).
+SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElement *node,
+                                ZipContainer *container);
+
+// How loading tells the user about a broken or changed skin; tests install their own.
+class SkinMessageSink
+{
+public:
+    enum Kind { Critical, Warning };
+    virtual ~SkinMessageSink() = default;
+    virtual void show(Kind kind, const QString &title, const QString &text) = 0;
+
+    static SkinMessageSink *current();
+    // Installs another sink (null restores the message boxes); returns the previous one.
+    static SkinMessageSink *setCurrent(SkinMessageSink *sink);
 };
 
 // A new empty skin held by its shared handle, with selfReference set and cleared, as

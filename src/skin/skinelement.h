@@ -56,6 +56,16 @@ public:
     SkinElementSPtr enclosingScrollarea() const;
     bool isInScrollarea() const { return enclosingScrollarea() != nullptr; }
 
+    // Walks for the script writer and the editor.
+    SkinElementSPtr firstHotspotTemplate() const;
+    SkinElementSPtr firstMarker() const;
+    SkinElementSPtr firstTextElement() const;
+    bool hasTextElement() const { return firstTextElement() != nullptr; }
+    bool containsDirectly(const SkinElementSPtr &target) const;
+    SkinElementSPtr elementAt(int x, int y, bool checkPixels, SkinElementSPtr stopAt) const;
+    bool usesLogicTrigger(int trigger) const;
+    QList<SkinElementLogicBlockSPtr> logicBlocksUsingTrigger(int trigger) const;
+
     // Editor support.
     void aspectFitRect(QRect &rect, double aspect) const;
 

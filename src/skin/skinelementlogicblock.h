@@ -5,6 +5,8 @@
 #include "skin/skintypes.h"
 
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QString>
 
 // Logic property ids (the logic property keys).
@@ -80,6 +82,8 @@ public:
     void addExpression(const SkinElementLogicExpressionSPtr &state) { expressions.append(state); }
     SkinElementLogicExpressionSPtr expressionAt(int index) const { return expressions.at(index); }
     bool canBeAdditive() const;
+    // Player events after which the block's conditions may change their result.
+    QSet<int> triggerEvents(const QMap<QString, int> &variableEvents) const;
 
     SkinElementSPtr element() const { return m_element.lock(); }
     void setElement(const SkinElementSPtr &element) { m_element = element; }

@@ -1,16 +1,333 @@
-// Reading and writing skin files.
+// Reading and writing skin files: a ZIP package with skin.xml and the skin's assets.
 #include "skin/skin.h"
 
-int Skin::save(const QString &, bool)
+#include "skin/skinelementbutton.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinelementcode.h"
+#include "skin/skinelementexternal.h"
+#include "skin/skinelementhotspot.h"
+#include "skin/skinelementlottie.h"
+#include "skin/skinelementmarker.h"
+#include "skin/skinelementpdf.h"
+#include "skin/skinelementscrollarea.h"
+#include "skin/skinelementseekbar.h"
+#include "skin/skinelementsvg.h"
+#include "skin/skinelementtext.h"
+#include "skin/skinelementtimer.h"
+#include "skin/skinelementvideo.h"
+#include "skin/skinexternalfile.h"
+#include "skin/skinexternalizedcolor.h"
+#include "skin/skinsound.h"
+#include "skin/skinvariable.h"
+#include "skin/skinxmlio.h"
+#include "skin/vlmconfigskin.h"
+#include "skin/zipcontainer.h"
+
+#include "common/bcdialogrunner.h"
+
+#include <QDomDocument>
+#include <QMessageBox>
+#include <QQueue>
+
+namespace {
+
+class SkinMessageBoxSink : public SkinMessageSink
 {
-    return -1;
+public:
+    void show(Kind kind, const QString &title, const QString &text) override
+    {
+        QMessageBox box(kind == Critical ? QMessageBox::Critical : QMessageBox::Warning, title, text,
+                        QMessageBox::Ok);
+        BcDialogRunner::current()->run(&box);
+    }
+};
+
+SkinMessageSink *&skinInstalledSink()
+{
+    static SkinMessageSink *sink = nullptr;
+    return sink;
 }
 
-int Skin::load(const QString &, bool)
+} // namespace
+
+SkinMessageSink *SkinMessageSink::current()
 {
-    return -1;
+    static SkinMessageBoxSink boxes;
+    SkinMessageSink *sink = skinInstalledSink();
+    return sink ? sink : &boxes;
 }
 
-void Skin::assign(const Skin &)
+SkinMessageSink *SkinMessageSink::setCurrent(SkinMessageSink *sink)
 {
+    SkinMessageSink *previous = skinInstalledSink();
+    skinInstalledSink() = sink;
+    return previous;
+}
+
+int Skin::load(const QString &path, bool showMessages)
+{
+    ZipContainer container;
+    container.read(path);
+    showLoadMessages = showMessages;
+    const int result = fromXml(container.entryData(QStringLiteral("skin.xml")), &container);
+    // A skin that failed to load keeps its old content and its old name, so that a later
+    // save cannot write that content over the file that failed.
+    if (result == 0) {
+        fileName = path;
+        droppedEntries = container.droppedEntries();
+    }
+    return result;
+}
+
+int Skin::save(const QString &path, bool setFileName)
+{
+    ZipContainer container;
+    const QByteArray xml = toXml(&container);
+    container.addEntry(xml, QStringLiteral("skin.xml"));
+    if (setFileName)
+        fileName = path;
+    const int result = container.write(path);
+    if (result == 0 && setFileName)
+        droppedEntries.clear();
+    return result;
+}
+
+void Skin::assign(const Skin &other)
+{
+    ZipContainer container;
+    // toXml names the elements of the source; that changes no content of it.
+    const QByteArray xml = const_cast<Skin &>(other).toXml(&container);
+    fromXml(xml, &container);
+}
+
+int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
+{
+    // Readers look keys up in the tables; a caller that reads before the application
+    // filled them (a batch run, a tool) still gets the right ids.
+    if (EnumTable::ElementType.isEmpty())
+        initSkinEnumerationTables();
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QChar(0));
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, &message, &line, &column)) {
+        if (showLoadMessages) {
+            SkinMessageSink::current()->show(
+                SkinMessageSink::Critical, QStringLiteral("Loading Skin"),
+                QStringLiteral("Skin error: %1\nLine %2, Column %3").arg(message).arg(line).arg(column));
+        }
+        return -2;
+    }
+    const SkinSPtr self = selfReference.lock();
+    if (!self)
+        return -2;
+
+    VlmConfigSkin config(document.documentElement());
+    grid = config.getInt("grid", 1);
+    width = config.getInt("width", 640);
+    height = config.getInt("height", 480);
+    marginLeft = config.getInt("marginleft", 0);
+    marginRight = config.getInt("marginright", 0);
+    marginTop = config.getInt("margintop", 0);
+    marginBottom = config.getInt("marginbottom", 0);
+    language = config.getString("language");
+    // An empty style sheet is never written, so empty reads as the default too.
+    embeddedStylesheet = config.getString("embeddedstylesheet");
+    if (embeddedStylesheet.isEmpty())
+        embeddedStylesheet = defaultStylesheet();
+    skinNotes = config.getString("skinnotes");
+    version = config.getInt("version", 0);
+
+    rootElement = makeSkinElement<SkinElement>(self);
+    rootElement->load(config.elements, container);
+
+    sounds.clear();
+    for (VlmConfigSkinSound *node : std::as_const(config.sounds)) {
+        auto sound = std::make_shared<SkinSound>(self);
+        readSound(*sound, node, container);
+        sounds.append(sound);
+    }
+    variables.clear();
+    for (VlmConfigSkinVariable *node : std::as_const(config.variables)) {
+        auto variable = std::make_shared<SkinVariable>();
+        readVariable(*variable, node);
+        variables.append(variable);
+    }
+    externalFiles.clear();
+    for (VlmConfigSkinExternalFile *node : std::as_const(config.externalFiles)) {
+        auto file = std::make_shared<SkinExternalFile>();
+        readExternalFile(*file, node);
+        externalFiles.append(file);
+    }
+    localFiles.clear();
+    for (VlmConfigSkinLocalFile *node : std::as_const(config.localFiles)) {
+        auto file = std::make_shared<SkinLocalFile>();
+        readLocalFile(*file, node, container);
+        localFiles.append(file);
+    }
+    externalizedColors.clear();
+    for (VlmConfigSkinExternalizedColor *node : std::as_const(config.externalizedColors)) {
+        auto color = std::make_shared<SkinExternalizedColor>();
+        readExternalizedColor(*color, node);
+        externalizedColors.append(color);
+    }
+
+    assignScriptNames();
+    if (version < 3) {
+        QQueue<SkinElementSPtr> queue;
+        for (const SkinElementSPtr &c : std::as_const(rootElement->children))
+            queue.enqueue(c);
+        while (!queue.isEmpty()) {
+            const SkinElementSPtr e = queue.dequeue();
+            upgradeElementGeometry(this, e, true);
+            for (const SkinElementSPtr &c : std::as_const(e->children))
+                queue.enqueue(c);
+        }
+    }
+    return 0;
+}
+
+QByteArray Skin::toXml(ZipContainer *container)
+{
+    assignScriptNames();
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("skin"));
+    document.appendChild(root);
+    VlmConfigSkin config(root);
+    config.setInt("grid", grid);
+    config.setInt("width", width);
+    config.setInt("height", height);
+    config.setInt("marginleft", marginLeft);
+    config.setInt("marginright", marginRight);
+    config.setInt("margintop", marginTop);
+    config.setInt("marginbottom", marginBottom);
+    config.setString("language", language);
+    config.setString("embeddedstylesheet", embeddedStylesheet);
+    config.setString("skinnotes", skinNotes);
+    config.setInt("version", 5);
+
+    if (rootElement) {
+        int counter = -1;
+        rootElement->save(config.elements, container, &counter);
+    }
+    config.removeAllSounds();
+    for (int i = 0; i < sounds.size(); ++i)
+        saveSound(*sounds.at(i), config.addSound(), container, i);
+    config.removeAllVariables();
+    for (const SkinVariableSPtr &variable : std::as_const(variables))
+        saveVariable(*variable, config.addVariable());
+    config.removeAllExternalFiles();
+    for (const SkinExternalFileSPtr &file : std::as_const(externalFiles))
+        saveExternalFile(*file, config.addExternalFile());
+    config.removeAllLocalFiles();
+    for (const SkinLocalFileSPtr &file : std::as_const(localFiles))
+        saveLocalFile(*file, config.addLocalFile(), container);
+
+    // Colours that no element uses any more are dropped from the file.
+    QStringList ids;
+    if (rootElement)
+        rootElement->collectIds(ids);
+    config.removeAllExternalizedColors();
+    for (const SkinExternalizedColorSPtr &color : std::as_const(externalizedColors)) {
+        bool used = false;
+        for (const SkinExternalizedSubColorSPtr &sub : std::as_const(color->subColors)) {
+            if (sub->colorCategory == 0)
+                continue;
+            for (const QString &id : std::as_const(sub->skinElements))
+                used = used || ids.contains(id);
+        }
+        if (used)
+            saveExternalizedColor(*color, config.addExternalizedColor());
+    }
+    return QByteArray("<?xml version='1.0' encoding='utf-8'?>\n") + document.toByteArray(2);
+}
+
+SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElement *node,
+                                ZipContainer *container)
+{
+    if (!parent)
+        return nullptr;
+    const SkinSPtr skin = parent->owner();
+    if (!skin)
+        return nullptr;
+    SkinElementSPtr element;
+    switch (skinElementTypeId(node)) {
+    case SkinTypeImage:
+        element = makeSkinElement<SkinElementImage>(skin);
+        break;
+    case SkinTypeButton:
+        element = makeSkinElement<SkinElementButton>(skin);
+        break;
+    case SkinTypeText:
+        element = makeSkinElement<SkinElementText>(skin);
+        break;
+    case SkinTypeRectangle:
+        element = makeSkinElement<SkinElementRectangle>(skin);
+        break;
+    case SkinTypeScrollarea:
+        element = makeSkinElement<SkinElementScrollarea>(skin);
+        break;
+    case SkinTypeSvg:
+        element = makeSkinElement<SkinElementSvg>(skin);
+        break;
+    case SkinTypeLottie:
+        element = makeSkinElement<SkinElementLottie>(skin);
+        break;
+    case SkinTypePdf:
+        element = makeSkinElement<SkinElementPdf>(skin);
+        break;
+    case SkinTypeExternal:
+        element = makeSkinElement<SkinElementExternal>(skin);
+        break;
+    case SkinTypeContainer:
+        element = makeSkinElement<SkinElementContainer>(skin);
+        break;
+    case SkinTypeHotspot:
+        element = makeSkinElement<SkinElementHotspot>(skin);
+        break;
+    case SkinTypeMarker:
+        element = makeSkinElement<SkinElementMarker>(skin);
+        break;
+    case SkinTypeCloner:
+        element = makeSkinElement<SkinElementCloner>(skin);
+        break;
+    case SkinTypeTimer:
+        element = makeSkinElement<SkinElementTimer>(skin);
+        break;
+    case SkinTypeVideo:
+        element = makeSkinElement<SkinElementVideo>(skin);
+        break;
+    case SkinTypeSeekbar:
+        element = makeSkinElement<SkinElementSeekbar>(skin);
+        break;
+    case SkinTypeCode:
+        element = makeSkinElement<SkinElementCode>(skin);
+        break;
+    case SkinTypeSwf:
+        if (skin->showLoadMessages) {
+            SkinMessageSink::current()->show(
+                SkinMessageSink::Warning, QStringLiteral("Loading Skin"),
+                QStringLiteral("This skin contains SWF elements which are no longer supported.\n"
+                               "SWF elements will be removed from the skin when you save it."));
+            skin->changedOnLoad = true;
+        }
+        return nullptr;
+    case SkinTypeNone:
+        // Old files named the kind by the images an element had.
+        if (node->getString("image").isEmpty())
+            return nullptr;
+        if (!node->getString("imageover").isEmpty())
+            element = makeSkinElement<SkinElementButton>(skin);
+        else
+            element = makeSkinElement<SkinElementImage>(skin);
+        break;
+    default:
+        return nullptr;
+    }
+    element->load(node, container);
+    parent->addChild(element);
+    return element;
 }

@@ -1,0 +1,390 @@
+#include "skin/skinenumerationtables.h"
+
+#include "config/skinvariabletype.h"
+
+#include <QCoreApplication>
+
+BcEnumTable EnumTable::TagColor;
+BcEnumTable EnumTable::VariableOperation;
+BcEnumTable EnumTable::ExternalFileType;
+BcEnumTable EnumTable::ColorCategory;
+BcEnumTable EnumTable::TimingFunction;
+BcEnumTable EnumTable::ActionType;
+BcEnumTable EnumTable::ActionSource;
+BcEnumTable EnumTable::ModifierType;
+BcEnumTable EnumTable::ModifierSource;
+BcEnumTable EnumTable::LogicProperty;
+BcEnumTable EnumTable::LogicTrigger;
+BcEnumTable EnumTable::PlayerEvent;
+BcEnumTable EnumTable::LogicComparison;
+BcEnumTable EnumTable::LogicOperator;
+BcEnumTable EnumTable::ElementType;
+BcEnumTable EnumTable::SizeUnit;
+BcEnumTable EnumTable::ScrollbarMode;
+BcEnumTable EnumTable::ScaleMode;
+BcEnumTable EnumTable::ClonerDirection;
+BcEnumTable EnumTable::TimerStartMode;
+BcEnumTable EnumTable::TimerMode;
+BcEnumTable EnumTable::FontWeight;
+BcEnumTable EnumTable::VideoType;
+BcEnumTable EnumTable::ClonerSource;
+BcEnumTable EnumTable::LottieHoverAction;
+BcEnumTable EnumTable::AnimationTiming;
+BcEnumTable EnumTable::OperatingSystem;
+BcEnumTable EnumTable::Browser;
+BcEnumTable EnumTable::BrowserTheme;
+BcEnumTable EnumTable::ElementWarning;
+BcEnumTable EnumTable::VariableWarning;
+BcEnumTable EnumTable::Cursor;
+QMap<int, int> EnumTable::KeyCodeJs;
+QMap<int, QString> EnumTable::KeyName;
+
+namespace {
+
+struct SkinEnumRow {
+    const char *key;
+    const char *name;
+};
+
+QString skinEnumTr(const char *context, const char *source)
+{
+    return QCoreApplication::translate(context, source);
+}
+
+// Ids from first upwards, one row each; a null key or name leaves that face out.
+void skinEnumFill(BcEnumTable &table, const char *context, std::initializer_list<SkinEnumRow> rows,
+                  int first = 0)
+{
+    table.clear();
+    int id = first;
+    for (const SkinEnumRow &row : rows) {
+        if (row.key)
+            table.addKey(id, QString::fromUtf8(row.key));
+        if (row.name)
+            table.setName(id, skinEnumTr(context, row.name));
+        ++id;
+    }
+}
+
+void skinEnumKeys(BcEnumTable &table, std::initializer_list<const char *> keys, int first = 0)
+{
+    table.clear();
+    int id = first;
+    for (const char *key : keys)
+        table.addKey(id++, QString::fromUtf8(key));
+}
+
+void skinEnumNames(BcEnumTable &table, const char *context, std::initializer_list<const char *> names)
+{
+    table.clear();
+    int id = 0;
+    for (const char *name : names)
+        table.setName(id++, skinEnumTr(context, name));
+}
+
+} // namespace
+
+void initSkinEnumerationTables()
+{
+    using namespace EnumTable;
+    initSkinVariableTypeTables();
+
+    skinEnumFill(TagColor, "TagColor",
+                 {{"nocolor", "No Color"}, {"orange", "Orange"}, {"lightblue", "Light Blue"},
+                  {"lightgreen", "Light Green"}, {"yellow", "Yellow"}, {"pink", "Pink"},
+                  {"khaki", "Khaki"}, {"darkblue", "Dark Blue"}, {"violet", "Violet"}});
+    const char *tagColors[] = {"#00000000", "#ffc427", "#7ecef1", "#a0ff64", "#ffe700",
+                               "pink",      "darkkhaki", "#4570ad", "#d4a1e3"};
+    for (int i = 0; i < 9; ++i)
+        TagColor.setValue(i, QString::fromLatin1(tagColors[i]));
+
+    // The character goes in before the lookup, so it is part of the source text.
+    VariableOperation.clear();
+    const char *operations[] = {"Set(=)", "Add(+)", "Sub(-)", "Mul(*)", "Div(/)", "Mod(%)"};
+    for (int i = 0; i < 6; ++i)
+        VariableOperation.setName(i, skinEnumTr("Variable Operation", operations[i]));
+    const QList<QPair<const char *, QChar>> symbolOperations = {
+        {"Max(%1)", QChar(0x2228)}, {"Min(%1)", QChar(0x2227)}, {"And(%1)", QChar(0x2227)},
+        {"Or(%1)", QChar(0x2228)},  {"Not(%1)", QChar(0x00AC)}};
+    for (int i = 0; i < symbolOperations.size(); ++i) {
+        const QByteArray source =
+            QString::fromLatin1(symbolOperations.at(i).first).arg(symbolOperations.at(i).second).toUtf8();
+        VariableOperation.setName(6 + i, skinEnumTr("Variable Operation", source.constData()));
+    }
+
+    skinEnumFill(ExternalFileType, "External File Type", {{"js", "JavaScript"}, {"css", "CSS"}});
+
+    skinEnumKeys(ColorCategory,
+                 {"master", "rectanglebackground", "rectanglebackgroundlb", "rectangleborder",
+                  "rectangleborderlb", "textbackground", "textbackgroundlb", "textborder",
+                  "textborderlb", "texttext", "texttextlb", "scrollareabackground",
+                  "scrollareabackgroundlb", "scrollareaborder", "scrollareascrollbarsbackground",
+                  "scrollareascrollbarsforeground", "scrollareascrollbarscorner",
+                  "scrollareaborderlb", "externalimagebackground", "externalimagebackgroundlb",
+                  "externalimageborder", "externalimageborderlb", "mapborder", "mapborderlb",
+                  "mapradar", "seekbarbackground", "seekbarborder", "seekbarplayback",
+                  "seekbardownload", "seekbarplayhead", "svgfill", "svgstroke", "svgstopcolor",
+                  "svgfloodcolor", "svglightingcolor"});
+
+    skinEnumFill(TimingFunction, "Timing Function",
+                 {{"ease", "Ease"}, {"linear", "Linear"}, {"easein", "Ease In"},
+                  {"easeout", "Ease Out"}, {"easeinout", "Ease In Out"}, {"step", "Step"}});
+    const char *cssTiming[] = {"ease", "linear", "ease-in", "ease-out", "ease-in-out", "step-end"};
+    for (int i = 0; i < 6; ++i)
+        TimingFunction.setValue(i, QString::fromLatin1(cssTiming[i]));
+
+    skinEnumFill(ActionType, "Action Type",
+                 {{"none", "None"}, {"panleft", "Pan Left"}, {"panright", "Pan Right"},
+                  {"tiltup", "Tilt Up"}, {"tiltdown", "Tilt Down"}, {"zoomin", "Zoom In"},
+                  {"zoomout", "Zoom Out"}, {"gotourl", "Go to URL"},
+                  {"gotonext", "Open Next Panorama"}, {"home", "Default View"},
+                  {"movehome", "Move to Default View"}, {"setview", "Set View"},
+                  {"moveto", "Move to View"}, {"togglefullscreen", "Toggle Full Screen"},
+                  {"enterfullscreen", "Enter Full Screen"}, {"exitfullscreen", "Exit Full Screen"},
+                  {"setposition", "Set Element Position"},
+                  {"changeposition", "Change Element Position"},
+                  {"toggleposition", "Toggle Element Position"},
+                  {"setrelativeposition", "Set Relative Position"},
+                  {"changerelativeposition", "Change Relative Position"},
+                  {"scrollintoview", "Scroll Into View"}, {"setrotation", "Set Element Angle"},
+                  {"changerotation", "Change Element Angle"},
+                  {"togglerotation", "Toggle Element Angle"},
+                  {"startautorotate", "Start Auto Rotate"}, {"stopautorotate", "Stop Auto Rotate"},
+                  {"toggleautorotate", "Toggle Auto Rotate"}, {"setscale", "Set Element Scale"},
+                  {"changescale", "Change Element Scale"}, {"togglescale", "Toggle Element Scale"},
+                  {"setalpha", "Set Element Alpha"}, {"changealpha", "Change Element Alpha"},
+                  {"togglealpha", "Toggle Element Alpha"}, {"hide", "Hide Element"},
+                  {"show", "Show Element"}, {"play", "Play Video"}, {"stop", "Stop Video"},
+                  {"pause", "Pause Video"}, {"forward", "Fast Forward Video"},
+                  {"rewind", "Rewind Video"}, {"stepforward", nullptr}, {"stepbackward", nullptr},
+                  {"togglevisible", "Toggle Element Visibility"}, {"triggerclick", "Trigger Click"},
+                  {"settext", "Set Value"}, {"playsound", "Play Media"}, {"stopsound", "Stop Media"},
+                  {"pausesound", "Pause Media"}, {"playpausesound", "Play/Pause Media"},
+                  {"activatesound", "Activate Media"}, {"seeksound", "Seek Media"},
+                  {"mediavisibility", "Visibility Media"}, {"mediaspeed", "Set Media Speed"},
+                  {"setvolume", "Set Volume"}, {"changevolume", "Change Volume"}, {"mute", "Mute"},
+                  {"unmute", "Unmute"}, {"togglemuted", "Toggle Muted"},
+                  {"changeviewstate", "Set View State"}, {"changeviewermode", "Set View Mode"},
+                  {"changepolygonmode", "Set Polygon Mode"},
+                  {"setvariablevalue", "Set Variable Value"}, {"playstopsound", "Play/Stop Media"},
+                  {"changeprojection", "Change Projection"},
+                  {"startanimation", "Play/Restart Animation"}, {"lensflares", "Set Lens Flares"},
+                  {"changepolygoncolor", "Set Polygon Color"}, {"changemap", "Change Map"},
+                  {"mapzoomin", "Zoom In"}, {"mapzoomout", "Zoom Out"},
+                  {"mapzoombounds", "Zoom Bounds"}, {"centernode", "Center Node"},
+                  {"mapsetfilter", "Set Filter Tag"}, {"mapsetlayer", "Set Map Layer"},
+                  {"transition", "Set Transition"}, {"gyro", "Gyro"}, {"scrollby", "Scroll By"},
+                  {"entervr", "Enter VR"}, {"exitvr", "Exit VR"}, {"togglevr", "Toggle VR"},
+                  {"add", "Add Element"}, {"remove", "Remove Element"},
+                  {"setsize", "Set Element Size"}, {"changesize", "Change Element Size"},
+                  {"changelanguage", "Set Language"},
+                  {"setautorotatefilter", "Set Auto Rotate Filter"}, {"setzindex", "Set Z-Index"},
+                  {"mapsetzoom", "Set Zoom"}, {"resumeanimation", "Play/Resume Animation"},
+                  {"pauseautorotate", "Pause Auto Rotate"},
+                  {"resumeautorotate", "Resume Auto Rotate"},
+                  {"startautoplay", "Start Autoplay Media"},
+                  {"vrskinvisibility", "VR Skin Visibility"}, {"margin", "Change Margin"},
+                  {"setzoom", "Set Zoom"}, {"setcolrow", "Set Column / Row"},
+                  {"movetocolrow", "Move to Column / Row"}});
+    // The misspelt second keys are what files carry; added last, they are written.
+    ActionType.addKey(13, QStringLiteral("tooglefullscreen"));
+    ActionType.addKey(18, QStringLiteral("toogleposition"));
+    ActionType.addKey(27, QStringLiteral("toogleautorotate"));
+    ActionType.addKey(43, QStringLiteral("tooglevisible"));
+    const char *legacyActions[] = {"rotatepan",  "rotatetilt", "rotatefov", "scalexpan",
+                                   "scaleypan",  "scalextilt", "scaleytilt", "scalexfov",
+                                   "scaleyfov",  "movexpan",   "moveypan",  "movextilt",
+                                   "moveytilt",  "movexfov",   "moveyfov"};
+    for (int i = 0; i < 15; ++i)
+        ActionType.addKey(1000 + i, QString::fromLatin1(legacyActions[i]));
+
+    skinEnumFill(ActionSource, "Action Source",
+                 {{"none", "None"}, {"init", "Start"}, {"viewerinit", "Config Loaded"},
+                  {"click", "Mouse Click"}, {"doubleclick", "Mouse Double-Click"},
+                  {"pressed", "Pressed"}, {"mousedown", "Mouse Down"}, {"maouseup", "Mouse Up"},
+                  {"enter", "Mouse Enter"}, {"leave", "Mouse Leave"}, {"over", "Mouse Hover"},
+                  {"loaded", "Images Ready"}, {"reload", "Before Node Change"},
+                  {"loadedlevels", "Tiles Ready"}, {"reloadlevels", "Tiles Requested"},
+                  {"enterfullscreen", "Full Screen Enter"}, {"exitfullscreen", "Full Screen Exit"},
+                  {"activate", "Activate"}, {"deactivate", "Deactivate"},
+                  {"variablechanged", "Variable Changed"}, {"nodechanged", "Node Changed"},
+                  {"mediaended", "Media Ended"}, {"playerstatechanged", "Player State Changed"},
+                  {"entervr", "VR Enter"}, {"exitvr", "VR Exit"},
+                  {"playerclick", "Player Mouse Click"},
+                  {"playerdoubleclick", "Player Mouse Double-Click"},
+                  {"playerdown", "Player Mouse Down"}, {"playerup", "Player Mouse Up"}});
+
+    skinEnumKeys(ModifierType, {"rotate", "scale", "scalex", "scaley", "movex", "movey"}, 1);
+    skinEnumKeys(ModifierSource, {"pan", "pannorth", "cospan", "tilt", "costilt", "fov", "tanfov",
+                                  "invtanfov", "mousex", "mousey", "loading", "roll"},
+                 1);
+
+    skinEnumFill(LogicProperty, "Logic Property",
+                 {{"position", "Position"}, {"size", "Size"}, {"scaling", "Scaling"},
+                  {"angle", "Angle"}, {"visible", "Visible"}, {"alpha", "Alpha"},
+                  {"backgroundcolor", "Background Color"}, {"bordercolor", "Border Color"},
+                  {"borderradius", "Border Radius"}, {"imageborderradius", "Image Border Radius"},
+                  {"text", "Text"}, {"textcolor", "Text Color"}, {"clonerrepeat", "Cloner Repeat"},
+                  {"externalurl", "External URL"}, {"variable", "Variable"},
+                  {"pdffile", "PDF File"}, {"tabindex", "Tab Index"},
+                  {"cssclasses", "CSS Classes"}, {"borderwidth", "Border Width"}});
+
+    skinEnumFill(LogicTrigger, "Logic Trigger",
+                 {{"playerwidth", "Player Width"}, {"playerheight", "Player Height"},
+                  {"fullscreen", "Full Screen"}, {"mouseover", "Mouse Over"},
+                  {"mousedown", "Mouse Down"}, {"mouseoverparent", "Mouse Over Parent"},
+                  {"mousedownparent", "Mouse Down Parent"}, {"pan", "Pan"}, {"tilt", "Tilt"},
+                  {"fov", "FoV"}, {"active", "Active"}, {"loading", "Loading"},
+                  {"loadingtiles", "Loading Tiles"}, {"visited", "Visited"}, {"tags", "Tags"},
+                  {"viewmode", "View Mode"}, {"viewstate", "View State"},
+                  {"polymode", "Poly Mode"}, {"variable", "Variable"}, {"ismobile", "Is Mobile"},
+                  {"autorotating", "Auto Rotating"}, {"projection", "Projection"},
+                  {"playeraspectratio", "Player Aspect Ratio"}, {"host", "Host"},
+                  {"istour", "Is Tour"}, {"gyroavailable", "Gyro Available"},
+                  {"gyro", "Gyro Active"}, {"os", "Operating System"}, {"browser", "Browser"},
+                  {"nodeid", "Node ID"}, {"placeholder", "Placeholder"},
+                  {"clonercount", "Cloner Count"}, {"clonertag", "Cloner Tag/ID"},
+                  {"clonertitle", "Cloner Title"}, {"clonerindex", "Cloner Index"},
+                  {"vravailable", "VR Available"}, {"vractive", "VR Active"},
+                  {"hastouch", "Has Touch"}, {"hotspotxpos", "Hotspot Player X (%)"},
+                  {"hotspotypos", "Hotspot Player Y (%)"},
+                  {"hotspotmargin", "Hotspot Distance from Edges (%)"},
+                  {"ishotspotcenter", "Is Closest to Center"}, {"hasmap", "Tour Has Map"},
+                  {"hasfloorplan", "Tour Has Floor Plan"},
+                  {"nodeonfloorplan", "Node On Floor Plan"}, {"language", "Language"},
+                  {"nodescount", "Node Count"}, {"hassounds", "Has Sounds"},
+                  {"clonerdescription", "Cloner Description"},
+                  {"browsertheme", "Browser Theme"}, {"soundspermitted", "Sounds Permitted"},
+                  {"numpoinths", "Point Hotspots Count"},
+                  {"numtranslations", "Translations Count"}, {"column", "Column"},
+                  {"row", "Row"}, {"state", "View State"}, {"numcolumns", "Columns Count"},
+                  {"numrows", "Rows Count"}, {"numstates", "View States Count"},
+                  {"zoom", "Zoom"}, {"haszoom", "Has Zoom"}, {"canpanright", "Can Pan Right"},
+                  {"canpanleft", "Can Pan Left"}, {"cantiltup", "Can Tilt Up"},
+                  {"cantiltdown", "Can Tilt Down"}, {"canzoomin", "Can Zoom In"},
+                  {"canzoomout", "Can Zoom Out"}});
+
+    PlayerEvent.clear();
+    const char *events[] = {"sizechanged", "imagesready", "tilesready", "tilesrequested",
+                            "nodechanged", "timer", "repaint", "fullscreenenter",
+                            "fullscreenexit", "beforechangenode", "changenode", "configloaded",
+                            "positionchanged", "projectionchanged", "viewmodechanged",
+                            "viewstatechanged", "polymodechanged", "autorotatechanged",
+                            "mouseover", "mousedown", "mouseover", "mousedown", "changenode",
+                            "videostarted", "videopaused", "videoended", "gyroavailable",
+                            "gyrochanged", "clonerchanged", "downloadprogress", "vrchanged",
+                            "changevisitednodes", "hastouch", "activehotspotchanged",
+                            "hotspotsupdated", "languagechanged", "soundspermittedchanged"};
+    for (int i = 0; i < 37; ++i)
+        PlayerEvent.setValue(i, QString::fromLatin1(events[i]));
+
+    skinEnumFill(LogicComparison, "Logic Comparison",
+                 {{"equal", "="}, {"notequal", nullptr}, {"greater", ">"}, {"greaterequal", ">="},
+                  {"lower", "<"}, {"lowerequal", "<="}, {"contain", "contain"},
+                  {"notcontain", "not contain"}, {"endwith", "end with"},
+                  {"startwith", "start with"}, {"regexp", "regular expression"}});
+    LogicComparison.setName(1, QString(QChar(0x2260))); // the same in every language
+    const char *operators[] = {"==", "!=", ">", ">=", "<", "<=", "contain", "notcontain",
+                               "endwith", "startwith", "regexp"};
+    for (int i = 0; i < 11; ++i)
+        LogicComparison.setValue(i, QString::fromLatin1(operators[i]));
+
+    skinEnumFill(LogicOperator, "Logic Operator", {{"and", "And"}, {"or", "Or"}});
+
+    skinEnumKeys(ElementType, {"none", "element", "resizeable", "image", "button", "nodeimage",
+                               "map", "rectangle", "text", "container", "scrollarea", "timer",
+                               "hotspot", "svg", "swf", "external", "mark", "cloner", "video",
+                               "seekbar", "pdf", "lottie", "code"});
+    skinEnumKeys(SizeUnit, {"pixels", "percent", "rows", "columns", "rawcss", "auto"});
+    skinEnumKeys(ScrollbarMode, {"no", "yes", "auto"});
+    skinEnumKeys(ScaleMode, {"none", "min", "max", "horizontal", "vertical", "fill"});
+    skinEnumKeys(ClonerDirection, {"horizontal", "vertical", "singlerow", "singlecolumn"});
+    skinEnumKeys(TimerStartMode, {"loaded", "init", "inactiveplayer", "manual"});
+    skinEnumKeys(TimerMode, {"oneshot", "toggle"});
+    skinEnumKeys(FontWeight, {"normal", "bold", "bolder", "lighter", "100", "200", "300", "400",
+                              "500", "600", "700", "800", "900", "inherit"});
+
+    skinEnumFill(VideoType, "Video Type",
+                 {{"file", "File"}, {"url", "URL"}, {"youtube", "YouTube"}, {"vimeo", "Vimeo"}});
+    const char *hotspotVideo[] = {"ht_video_file", "ht_video_url", "ht_video_youtube",
+                                  "ht_video_vimeo"};
+    for (int i = 0; i < 4; ++i)
+        VideoType.setValue(i, QString::fromLatin1(hotspotVideo[i]));
+
+    skinEnumFill(ClonerSource, "Cloner Source",
+                 {{"nodes", "Nodes"}, {"table", "Table"}, {"translations", "Translations"},
+                  {"hotspots", "Hotspots"}, {"floorplans", "Floor Plans"},
+                  {"states", "View States"}});
+    skinEnumFill(LottieHoverAction, "Lottie Hover Action",
+                 {{"none", "None"}, {"playonce", "Play Once"}, {"playloop", "Play Loop"},
+                  {"playonceandback", "Play Once and Backwards on Leave"}});
+    skinEnumNames(AnimationTiming, "Animation Timing Function",
+                  {"Ease Out", "Ease In Out", "Ease Out Back", "Linear"});
+    skinEnumNames(OperatingSystem, "Operating System",
+                  {"Unknown", "Windows", "MacOS", "Linux", "iOS", "Android", "iPadOS", "visionOS"});
+    skinEnumNames(Browser, "Browser",
+                  {"Unknown", "Chrome", "Firefox", "Safari", "Edge", "Internet Explorer",
+                   "Meta Quest Browser"});
+    skinEnumNames(BrowserTheme, "Browser Theme", {"Light", "Dark"});
+    skinEnumNames(ElementWarning, "Skin Element Warning",
+                  {"The ID of this element is not unique.",
+                   "This element contains actions with invalid target elements.",
+                   "This element contains actions with invalid variables.",
+                   "This element contains actions with invalid variables.",
+                   "This element contains actions with invalid variables in the action filter.",
+                   "This element contains logic blocks with invalid variables.",
+                   "The 'Clone as Normal' element is invalid.",
+                   "The 'Clone as Active' element is invalid.",
+                   "The 'Clone as Marker' element is invalid.", "The video file does not exist.",
+                   "The posterframe file does not exist.", "The PDF file does not exist."});
+    VariableWarning.clear();
+    VariableWarning.setName(5, skinEnumTr("Skin Variable Warning",
+                                          "This variable has a logic block with invalid variables."));
+    skinEnumFill(Cursor, "Skin Element Cursor",
+                 {{"none", "None"}, {"default", "Default"}, {"pointer", "Hand"},
+                  {"inherit", "Inherit"}});
+
+    KeyCodeJs.clear();
+    KeyName.clear();
+    const QList<QPair<int, int>> jsCodes = {
+        {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107},   {Qt::Key_Comma, 188},
+        {Qt::Key_Minus, 109},    {Qt::Key_Period, 190}, {Qt::Key_Slash, 111},
+        {Qt::Key_Escape, 27},    {Qt::Key_Tab, 9},      {Qt::Key_Backspace, 8},
+        {Qt::Key_Return, 13},    {Qt::Key_Insert, 45},  {Qt::Key_Delete, 46},
+        {Qt::Key_Home, 36},      {Qt::Key_End, 35},     {Qt::Key_Left, 37},
+        {Qt::Key_Up, 38},        {Qt::Key_Right, 39},   {Qt::Key_Down, 40},
+        {Qt::Key_PageUp, 33},    {Qt::Key_PageDown, 34}, {Qt::Key_Shift, 16},
+        {Qt::Key_Control, 17},   {Qt::Key_Alt, 18}};
+    for (const auto &code : jsCodes)
+        KeyCodeJs.insert(code.first, code.second);
+    const QList<QPair<int, const char *>> names = {
+        {Qt::Key_Escape, "Escape"},     {Qt::Key_Tab, "Tab"},         {Qt::Key_Backspace, "Backspace"},
+        {Qt::Key_Return, "Enter"},      {Qt::Key_Insert, "Insert"},   {Qt::Key_Delete, "Delete"},
+        {Qt::Key_Home, "Home"},         {Qt::Key_End, "End"},         {Qt::Key_Left, "ArrowLeft"},
+        {Qt::Key_Up, "ArrowUp"},        {Qt::Key_Right, "ArrowRight"}, {Qt::Key_Down, "ArrowDown"},
+        {Qt::Key_PageUp, "PageUp"},     {Qt::Key_PageDown, "PageDown"}, {Qt::Key_Shift, "Shift"},
+        {Qt::Key_Control, "Control"},   {Qt::Key_Alt, "Alt"},         {Qt::Key_CapsLock, "CapsLock"}};
+    for (const auto &name : names)
+        KeyName.insert(name.first, QString::fromLatin1(name.second));
+    for (int f = 0; f < 12; ++f) {
+        KeyCodeJs.insert(Qt::Key_F1 + f, 112 + f);
+        KeyName.insert(Qt::Key_F1 + f, QStringLiteral("F%1").arg(f + 1));
+    }
+}
+
+bool isColorLogicProperty(int id)
+{
+    return id == 6 || id == 7 || id == 11;
+}
+
+QColor tagColor(const QString &key)
+{
+    const int index = EnumTable::TagColor.valueOf(key, -1);
+    return index < 0 ? QColor() : QColor(EnumTable::TagColor.value(index));
+}
+
+QString tagColorName(const QString &key)
+{
+    const int index = EnumTable::TagColor.valueOf(key, -1);
+    return index < 0 ? QString() : EnumTable::TagColor.name(index);
+}

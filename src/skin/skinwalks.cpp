@@ -1,0 +1,269 @@
+// Walks over the element tree that the script writer and the editor need. The orders
+// matter: generated names and element file names depend on them.
+#include "skin/bcskinimage.h"
+#include "skin/skin.h"
+#include "skin/skincodeheader.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinelementcode.h"
+#include "skin/skinelementhotspot.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinelementmarker.h"
+#include "skin/skinelementsvg.h"
+#include "skin/skinelementtext.h"
+#include "skin/skinvariable.h"
+
+#include <QQueue>
+
+namespace {
+
+// Stack order: the last entry is taken off first, its children pushed in child order.
+template<class Visit>
+void skinWalkStackOrder(const SkinElementSPtr &start, Visit visit)
+{
+    QList<SkinElementSPtr> stack;
+    if (start)
+        stack.append(start);
+    while (!stack.isEmpty()) {
+        const SkinElementSPtr e = stack.takeLast();
+        visit(e);
+        for (const SkinElementSPtr &c : std::as_const(e->children))
+            stack.append(c);
+    }
+}
+
+// Queue order: breadth first, each level in child order; visit returns false to stop.
+template<class Visit>
+void skinWalkQueueOrder(const SkinElementSPtr &start, Visit visit)
+{
+    QQueue<SkinElementSPtr> queue;
+    if (start)
+        queue.enqueue(start);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr e = queue.dequeue();
+        if (!visit(e))
+            return;
+        for (const SkinElementSPtr &c : std::as_const(e->children))
+            queue.enqueue(c);
+    }
+}
+
+template<class T>
+const SkinElement *skinFirstDescendantOf(const SkinElement *element)
+{
+    for (const SkinElementSPtr &c : element->children) {
+        if (dynamic_cast<const T *>(c.get()))
+            return c.get();
+        if (const SkinElement *found = skinFirstDescendantOf<T>(c.get()))
+            return found;
+    }
+    return nullptr;
+}
+
+template<class T>
+SkinElementSPtr skinFirstDescendant(const SkinElement *element)
+{
+    const SkinSPtr skin = element->owner();
+    if (!skin)
+        return nullptr;
+    const SkinElement *found = skinFirstDescendantOf<T>(element);
+    return found ? skin->elementPointer(found) : nullptr;
+}
+
+} // namespace
+
+void Skin::assignScriptNames()
+{
+    QStringList used;
+    skinWalkStackOrder(rootElement, [&](const SkinElementSPtr &e) {
+        if (e == rootElement)
+            return;
+        const QString base = sanitizeIdentifier(e->m_id.toLower());
+        QString candidate = base;
+        for (int i = 0; used.contains(candidate); ++i)
+            candidate = base + QString::number(i);
+        used.append(candidate);
+        e->scriptName = candidate;
+    });
+}
+
+QList<SkinElementSPtr> Skin::elementsOfType(int typeId) const
+{
+    QList<SkinElementSPtr> result;
+    skinWalkStackOrder(rootElement, [&](const SkinElementSPtr &e) {
+        if (e->typeId() == typeId)
+            result.append(e);
+    });
+    return result;
+}
+
+QList<SkinElementSPtr> Skin::markerTemplates() const
+{
+    QList<SkinElementSPtr> result;
+    skinWalkQueueOrder(rootElement, [&](const SkinElementSPtr &e) {
+        if (const auto *marker = dynamic_cast<const SkinElementMarker *>(e.get())) {
+            for (const QString &id : {marker->normalCloneId, marker->activeCloneId}) {
+                // An unset template names nothing (it would match any element without id).
+                if (id.isEmpty())
+                    continue;
+                const SkinElementSPtr found = marker->resolveTarget(id, false);
+                if (found && !result.contains(found))
+                    result.append(found);
+            }
+        }
+        return true;
+    });
+    return result;
+}
+
+void Skin::markMarkerTemplates()
+{
+    skinWalkQueueOrder(rootElement, [](const SkinElementSPtr &e) {
+        e->activeStateUsed = false;
+        return true;
+    });
+    for (const SkinElementSPtr &e : markerTemplates())
+        e->activeStateUsed = true;
+}
+
+void Skin::checkKeyTexts()
+{
+    keyTextsComplete = true;
+    skinWalkQueueOrder(rootElement, [&](const SkinElementSPtr &e) {
+        if (e->keyCode != -1 && e->keyText.isEmpty()) {
+            keyTextsComplete = false;
+            return false;
+        }
+        return true;
+    });
+}
+
+QString Skin::codeElementStyles() const
+{
+    QString styles;
+    for (const SkinElementSPtr &e : elementsOfType(SkinTypeCode)) {
+        const auto *code = static_cast<const SkinElementCode *>(e.get());
+        if (!code->isPreFlag() && code->code.startsWith(QLatin1String("/*!")))
+            styles += headerStyle(code->code);
+    }
+    styles.replace(QLatin1Char('\''), QLatin1Char('"'));
+    return styles.simplified();
+}
+
+SkinElementSPtr SkinElement::firstHotspotTemplate() const
+{
+    return skinFirstDescendant<SkinElementHotspot>(this);
+}
+
+SkinElementSPtr SkinElement::firstMarker() const
+{
+    return skinFirstDescendant<SkinElementMarker>(this);
+}
+
+SkinElementSPtr SkinElement::firstTextElement() const
+{
+    return skinFirstDescendant<SkinElementText>(this);
+}
+
+bool SkinElement::containsDirectly(const SkinElementSPtr &target) const
+{
+    const SkinSPtr skin = owner();
+    if (!skin)
+        return false;
+    QList<SkinElementSPtr> stack;
+    if (SkinElementSPtr self = skin->elementPointer(this))
+        stack.append(self);
+    while (!stack.isEmpty()) {
+        const SkinElementSPtr e = stack.takeLast();
+        for (const SkinElementSPtr &c : std::as_const(e->children)) {
+            if (c.get() == target.get())
+                return true;
+            if (!dynamic_cast<const SkinElementCloner *>(c.get()) && !c->activeStateUsed)
+                stack.append(c);
+        }
+    }
+    return false;
+}
+
+SkinElementSPtr SkinElement::elementAt(int x, int y, bool checkPixels, SkinElementSPtr stopAt) const
+{
+    const SkinSPtr skin = owner();
+    if (!skin || !guiVisible)
+        return nullptr;
+    SkinElementSPtr candidate;
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        const SkinElementSPtr r = (*it)->elementAt(x, y, checkPixels, stopAt);
+        if (!r)
+            continue;
+        if (r->permeable && checkPixels)
+            candidate = r;
+        else
+            return r;
+    }
+    if (hitTest(x, y, checkPixels, stopAt))
+        return candidate ? candidate : skin->elementPointer(this);
+    return candidate;
+}
+
+bool SkinElement::usesLogicTrigger(int trigger) const
+{
+    return !logicBlocksUsingTrigger(trigger).isEmpty();
+}
+
+QList<SkinElementLogicBlockSPtr> SkinElement::logicBlocksUsingTrigger(int trigger) const
+{
+    QList<SkinElementLogicBlockSPtr> result;
+    for (const SkinElementLogicBlockSPtr &block : logicBlocks) {
+        bool uses = false;
+        for (const SkinElementLogicExpressionSPtr &state : std::as_const(block->expressions)) {
+            for (const SkinElementLogicConditionSPtr &c : std::as_const(state->conditions))
+                uses = uses || c->logicTrigger == trigger;
+        }
+        if (uses)
+            result.append(block);
+    }
+    return result;
+}
+
+QSet<int> SkinElementLogicBlock::triggerEvents(const QMap<QString, int> &variableEvents) const
+{
+    // Player events (by id) after which each logic trigger's value can change.
+    static const QList<QList<int>> eventsOfTrigger = {
+        {0}, {0}, {7, 8}, {18}, {19}, {20}, {21}, {12}, {12}, {12}, // 0-9
+        {22}, {1, 11}, {2, 3}, {10, 31}, {10}, {10, 14}, {11, 15}, {11, 16}, {}, {11}, // 10-19
+        {11, 17}, {13}, {0}, {11}, {11}, {11, 26}, {11, 27}, {11}, {11}, {10}, // 20-29
+        {11, 10, 33}, {28}, {28}, {28}, {28}, {30}, {30}, {11, 32}, {34}, {34}, // 30-39
+        {34}, {34}, {11}, {11}, {10}, {11, 35}, {11}, {11}, {28}, {11}, // 40-49
+        {11, 36}, {11, 10}, {11}, {12}, {12}, {11, 15}, {11}, {11}, {11}, {12}, // 50-59
+        {11}, {12}, {12}, {12}, {12}, {12}, {12}}; // 60-66
+    QSet<int> events;
+    const SkinElementSPtr e = element();
+    const SkinSPtr skin = e ? e->owner() : nullptr;
+    for (const SkinElementLogicExpressionSPtr &state : expressions) {
+        for (const SkinElementLogicConditionSPtr &c : std::as_const(state->conditions)) {
+            const int trigger = c->logicTrigger;
+            if (trigger < 0 || trigger >= eventsOfTrigger.size())
+                continue;
+            for (int event : eventsOfTrigger.at(trigger))
+                events.insert(event);
+            if (trigger != 18)
+                continue;
+            events.insert(11);
+            events.insert(10);
+            if (variableEvents.contains(c->variableName))
+                events.insert(variableEvents.value(c->variableName));
+            if (skin) {
+                const SkinVariableSPtr variable = skin->findVariable(c->variableName);
+                if (variable && variable->propertyType == 1)
+                    events.insert(33);
+            }
+        }
+    }
+    return events;
+}
+
+void SkinElementSvg::updatePreviews()
+{
+    svgNormalImage = renderSvgToImage(svgNormal);
+    svgOverImage = renderSvgToImage(svgOver);
+    svgActiveImage = renderSvgToImage(svgActive);
+}

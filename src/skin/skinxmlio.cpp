@@ -1,0 +1,286 @@
+#include "skin/skinxmlio.h"
+
+#include "config/skinvariabletype.h"
+#include "skin/skinelement.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinelementmodifier.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinexternalfile.h"
+#include "skin/skinexternalizedcolor.h"
+#include "skin/skinsound.h"
+#include "skin/skinvariable.h"
+#include "skin/vlmconfigskin.h"
+#include "skin/zipcontainer.h"
+
+#include <QFileInfo>
+
+namespace {
+
+int skinReadEnum(const BcConfigNode *node, const char *key, const BcEnumTable &table,
+                 const char *defaultKey, int fallback)
+{
+    QString text = node->getString(key);
+    if (text.isEmpty())
+        text = QString::fromLatin1(defaultKey);
+    return table.valueOf(text, fallback);
+}
+
+void skinWriteEnum(BcConfigNode *node, const char *key, const BcEnumTable &table, int id)
+{
+    node->setString(key, table.key(id));
+}
+
+} // namespace
+
+QByteArray skinBase64Decode(const QString &text)
+{
+    QByteArray clean;
+    clean.reserve(text.size());
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+'
+            || u == '/' || u == '=')
+            clean.append(char(u));
+    }
+    return QByteArray::fromBase64(clean);
+}
+
+void readLogicCondition(SkinElementLogicCondition &c, VlmConfigSkinElementLogicCondition *node)
+{
+    c.logicTrigger = skinReadEnum(node, "logictrigger", EnumTable::LogicTrigger, "playerwidth", 0);
+    c.logicComparison = skinReadEnum(node, "logiccomparison", EnumTable::LogicComparison, "equal", 0);
+    c.compareValue = node->getString("comparevalue");
+    c.logicOperator = skinReadEnum(node, "logicoperator", EnumTable::LogicOperator, "and", 0);
+    c.variableName = node->getString("variablename");
+    c.placeholderName = node->getString("placeholdername");
+}
+
+void saveLogicCondition(const SkinElementLogicCondition &c, VlmConfigSkinElementLogicCondition *node)
+{
+    skinWriteEnum(node, "logictrigger", EnumTable::LogicTrigger, c.logicTrigger);
+    skinWriteEnum(node, "logiccomparison", EnumTable::LogicComparison, c.logicComparison);
+    node->setString("comparevalue", c.compareValue);
+    skinWriteEnum(node, "logicoperator", EnumTable::LogicOperator, c.logicOperator);
+    node->setString("variablename", c.variableName);
+    node->setString("placeholdername", c.placeholderName);
+}
+
+namespace {
+
+void readConditions(SkinElementLogicExpression &state, VlmConfigSkinElementLogicExpression *node)
+{
+    for (VlmConfigSkinElementLogicCondition *cn : std::as_const(node->conditions)) {
+        auto condition = std::make_shared<SkinElementLogicCondition>(&state);
+        readLogicCondition(*condition, cn);
+        state.addCondition(condition);
+    }
+}
+
+void saveConditions(const SkinElementLogicExpression &state, VlmConfigSkinElementLogicExpression *node)
+{
+    for (const SkinElementLogicConditionSPtr &c : state.conditions)
+        saveLogicCondition(*c, node->addCondition());
+}
+
+} // namespace
+
+void readAction(SkinElementAction &action, VlmConfigSkinElementAction *node)
+{
+    QString source = node->getString("source");
+    if (source == QLatin1String("dectivate"))
+        source = QStringLiteral("deactivate");
+    if (source.isEmpty())
+        source = QStringLiteral("none");
+    action.source = EnumTable::ActionSource.valueOf(source, 0);
+    action.type = node->actionType();
+    action.actionValue = node->getString("actionvalue");
+    action.actionValue2 = node->getString("actionvalue2");
+    action.actionTarget = node->getString("actiontarget");
+    action.actionTransitionTime = node->getInt("actiontransitiontime", -1);
+    action.actionTransitionTimingFunction =
+        skinReadEnum(node, "actiontransitiontimingfunction", EnumTable::TimingFunction, "easeout", 3);
+    action.actionTransitionDelay = node->getInt("actiontransitiondelay", 0);
+    action.actionVariableName = node->getString("actionvariablename");
+    for (VlmConfigSkinElementLogicExpression *fn : std::as_const(node->filterExpressions)) {
+        auto filter = std::make_shared<SkinElementLogicExpression>(&action.filterExpressions,
+                                                                   action.element());
+        readConditions(*filter, fn);
+        action.filterExpressions.append(filter);
+    }
+}
+
+void saveAction(const SkinElementAction &action, VlmConfigSkinElementAction *node)
+{
+    skinWriteEnum(node, "source", EnumTable::ActionSource, action.source);
+    skinWriteEnum(node, "type", EnumTable::ActionType, action.type);
+    node->setString("actionvalue", action.actionValue);
+    node->setString("actionvalue2", action.actionValue2);
+    node->setString("actiontarget", action.actionTarget);
+    node->setInt("actiontransitiontime", action.actionTransitionTime);
+    skinWriteEnum(node, "actiontransitiontimingfunction", EnumTable::TimingFunction,
+                  action.actionTransitionTimingFunction);
+    node->setInt("actiontransitiondelay", action.actionTransitionDelay);
+    node->setString("actionvariablename", action.actionVariableName);
+    for (const SkinElementLogicExpressionSPtr &filter : action.filterExpressions)
+        saveConditions(*filter, node->addFilterExpression());
+}
+
+void readModifier(SkinElementModifier &modifier, VlmConfigSkinElementModifier *node)
+{
+    modifier.type = skinReadEnum(node, "type", EnumTable::ModifierType, "none", 0);
+    modifier.source = skinReadEnum(node, "source", EnumTable::ModifierSource, "none", 0);
+    modifier.factor = float(node->getDouble("factor", 1));
+    modifier.offset = float(node->getDouble("offset", 0));
+}
+
+void saveModifier(const SkinElementModifier &modifier, VlmConfigSkinElementModifier *node)
+{
+    skinWriteEnum(node, "type", EnumTable::ModifierType, modifier.type);
+    skinWriteEnum(node, "source", EnumTable::ModifierSource, modifier.source);
+    node->setDouble("offset", modifier.offset);
+    node->setDouble("factor", modifier.factor);
+}
+
+void readLogicBlock(SkinElementLogicBlock &block, VlmConfigSkinElementLogic *node)
+{
+    block.logicProperty = skinReadEnum(node, "logicproperty", EnumTable::LogicProperty, "position", 0);
+    block.transitionEnabled = node->getInt("transitionenabled", 0) != 0;
+    block.transitionTime = node->getInt("transitiontime", 1000);
+    block.transitionTimingFunction =
+        skinReadEnum(node, "transitiontimingfunction", EnumTable::TimingFunction, "ease", 0);
+    block.transitionDelay = node->getInt("transitiondelay", 0);
+    block.additiveMode = node->getInt("additivemode", 0) != 0;
+    for (VlmConfigSkinElementLogicExpression *en : std::as_const(node->expressions)) {
+        auto state = std::make_shared<SkinElementLogicExpression>(&block, block.logicProperty);
+        state->newValue = en->getString("newvalue");
+        readConditions(*state, en);
+        block.addExpression(state);
+    }
+}
+
+void saveLogicBlock(const SkinElementLogicBlock &block, VlmConfigSkinElementLogic *node)
+{
+    skinWriteEnum(node, "logicproperty", EnumTable::LogicProperty, block.logicProperty);
+    node->setInt("transitionenabled", block.transitionEnabled ? 1 : 0);
+    node->setInt("transitiontime", block.transitionTime);
+    skinWriteEnum(node, "transitiontimingfunction", EnumTable::TimingFunction,
+                  block.transitionTimingFunction);
+    node->setInt("transitiondelay", block.transitionDelay);
+    node->setInt("additivemode", block.additiveMode ? 1 : 0);
+    for (const SkinElementLogicExpressionSPtr &state : block.expressions) {
+        VlmConfigSkinElementLogicExpression *en = node->addExpression();
+        en->setString("newvalue", state->newValue);
+        saveConditions(*state, en);
+    }
+}
+
+void readVariable(SkinVariable &variable, VlmConfigSkinVariable *node)
+{
+    variable.name = node->getString("name");
+    variable.type = skinReadEnum(node, "type", EnumTable::SkinVariableType, "number", 1);
+    variable.initValue = node->getString("initvalue");
+    variable.description = node->getString("description");
+    variable.propertyType = skinReadEnum(node, "propertytype", EnumTable::SkinVariablePropertyType, "none", 0);
+    variable.expose = node->getInt("expose", 0) != 0;
+    if (node->logicBlock) {
+        if (!variable.logicBlock)
+            variable.logicBlock = std::make_shared<SkinElementLogicBlock>(&variable);
+        readLogicBlock(*variable.logicBlock, node->logicBlock);
+    }
+}
+
+void saveVariable(const SkinVariable &variable, VlmConfigSkinVariable *node)
+{
+    node->setString("name", variable.name);
+    skinWriteEnum(node, "type", EnumTable::SkinVariableType, variable.type);
+    node->setString("initvalue", variable.initValue);
+    node->setString("description", variable.description);
+    skinWriteEnum(node, "propertytype", EnumTable::SkinVariablePropertyType, variable.propertyType);
+    node->setInt("expose", variable.expose ? 1 : 0);
+    if (!variable.logicBlock) {
+        node->removeLogicBlock();
+        return;
+    }
+    saveLogicBlock(*variable.logicBlock, node->logicBlock ? node->logicBlock : node->addLogicBlock());
+}
+
+void readSound(SkinSound &sound, VlmConfigSkinSound *node, ZipContainer *container)
+{
+    sound.id = node->getString("id");
+    sound.level = float(node->getDouble("level", 1));
+    sound.loop = node->getInt("loop", 1);
+    sound.frame = node->getInt("frame", 3000);
+    if (container)
+        sound.data = container->entryData(node->getString("filename"));
+}
+
+void saveSound(const SkinSound &sound, VlmConfigSkinSound *node, ZipContainer *container, int index)
+{
+    node->setString("id", sound.id);
+    node->setDouble("level", sound.level);
+    node->setInt("loop", sound.loop);
+    node->setInt("frame", sound.frame);
+    const QString name = QStringLiteral("snd_%1.mp3").arg(index);
+    node->setString("filename", name);
+    if (container)
+        container->addEntry(sound.data, name);
+}
+
+void readExternalFile(SkinExternalFile &file, VlmConfigSkinExternalFile *node)
+{
+    file.fileType = skinReadEnum(node, "filetype", EnumTable::ExternalFileType, "css", 1);
+    file.url = node->getString("url");
+}
+
+void saveExternalFile(const SkinExternalFile &file, VlmConfigSkinExternalFile *node)
+{
+    skinWriteEnum(node, "filetype", EnumTable::ExternalFileType, file.fileType);
+    node->setString("url", file.url);
+}
+
+void readLocalFile(SkinLocalFile &file, VlmConfigSkinLocalFile *node, ZipContainer *container)
+{
+    file.fileName = node->getString("filename");
+    const QString bin = node->getString("binfilename");
+    file.data = container ? container->entryData(bin) : skinBase64Decode(bin);
+}
+
+void saveLocalFile(const SkinLocalFile &file, VlmConfigSkinLocalFile *node, ZipContainer *container)
+{
+    node->setString("filename", file.fileName);
+    if (container) {
+        const int dot = file.fileName.lastIndexOf(QLatin1Char('.'));
+        const QString suffix = dot < 0 ? QString() : file.fileName.mid(dot + 1);
+        const QString name = QStringLiteral("__cb_%1.%2").arg(container->entries.size()).arg(suffix);
+        container->addEntry(file.data, name);
+        node->setString("binfilename", name);
+    } else {
+        node->setString("binfilename", QString::fromLatin1(file.data.toBase64()));
+    }
+}
+
+void readExternalizedColor(SkinExternalizedColor &color, VlmConfigSkinExternalizedColor *node)
+{
+    color.title = node->getString("title");
+    color.withAlpha = node->getInt("withalpha", 0) != 0;
+    for (VlmConfigSkinExternalizedSubColor *sn : std::as_const(node->subColors)) {
+        auto sub = std::make_shared<SkinExternalizedSubColor>();
+        sub->color = sn->getColor("color", QColor(255, 255, 255));
+        sub->colorCategory = skinReadEnum(sn, "colorcategory", EnumTable::ColorCategory, "master", 0);
+        sub->skinElements = sn->getStringList("skinelements");
+        color.subColors.append(sub);
+    }
+}
+
+void saveExternalizedColor(const SkinExternalizedColor &color, VlmConfigSkinExternalizedColor *node)
+{
+    node->setString("title", color.title);
+    node->setInt("withalpha", color.withAlpha ? 1 : 0);
+    for (const SkinExternalizedSubColorSPtr &sub : color.subColors) {
+        VlmConfigSkinExternalizedSubColor *sn = node->addSubColor();
+        sn->setColor("color", sub->color);
+        skinWriteEnum(sn, "colorcategory", EnumTable::ColorCategory, sub->colorCategory);
+        sn->setStringList("skinelements", sub->skinElements);
+    }
+}

@@ -1,0 +1,37 @@
+// Readers and writers of the logic objects and skin-wide records in skin.xml.
+#pragma once
+
+#include "skin/skintypes.h"
+
+class VlmConfigSkinElementAction;
+class VlmConfigSkinElementModifier;
+class VlmConfigSkinElementLogic;
+class VlmConfigSkinElementLogicCondition;
+class VlmConfigSkinVariable;
+class VlmConfigSkinSound;
+class VlmConfigSkinExternalFile;
+class VlmConfigSkinLocalFile;
+class VlmConfigSkinExternalizedColor;
+
+void readAction(SkinElementAction &action, VlmConfigSkinElementAction *node);
+void readModifier(SkinElementModifier &modifier, VlmConfigSkinElementModifier *node);
+void readLogicBlock(SkinElementLogicBlock &block, VlmConfigSkinElementLogic *node);
+void readLogicCondition(SkinElementLogicCondition &condition, VlmConfigSkinElementLogicCondition *node);
+void readVariable(SkinVariable &variable, VlmConfigSkinVariable *node);
+void readSound(SkinSound &sound, VlmConfigSkinSound *node, ZipContainer *container);
+void readExternalFile(SkinExternalFile &file, VlmConfigSkinExternalFile *node);
+void readLocalFile(SkinLocalFile &file, VlmConfigSkinLocalFile *node, ZipContainer *container);
+void readExternalizedColor(SkinExternalizedColor &color, VlmConfigSkinExternalizedColor *node);
+
+void saveAction(const SkinElementAction &action, VlmConfigSkinElementAction *node);
+void saveModifier(const SkinElementModifier &modifier, VlmConfigSkinElementModifier *node);
+void saveLogicBlock(const SkinElementLogicBlock &block, VlmConfigSkinElementLogic *node);
+void saveLogicCondition(const SkinElementLogicCondition &condition, VlmConfigSkinElementLogicCondition *node);
+void saveVariable(const SkinVariable &variable, VlmConfigSkinVariable *node);
+void saveSound(const SkinSound &sound, VlmConfigSkinSound *node, ZipContainer *container, int index);
+void saveExternalFile(const SkinExternalFile &file, VlmConfigSkinExternalFile *node);
+void saveLocalFile(const SkinLocalFile &file, VlmConfigSkinLocalFile *node, ZipContainer *container);
+void saveExternalizedColor(const SkinExternalizedColor &color, VlmConfigSkinExternalizedColor *node);
+
+// Base64 as stored in skin.xml: tolerant reading (line breaks and junk skipped).
+QByteArray skinBase64Decode(const QString &text);

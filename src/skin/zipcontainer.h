@@ -1,0 +1,81 @@
+// The skin subsystem's own ZIP package: every entry held in memory as uncompressed
+// bytes, read from and written to a file in one go. Skin files and skin component
+// files use it.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+struct ZipEntry {
+    QByteArray data;
+    // Path inside the package with "/" between folders; a folder ends with "/".
+    QString name;
+    quint32 crc = 0;
+    quint32 localHeaderOffset = 0;
+    quint32 uncompressedSize = 0;
+    quint32 compressedSize = 0;
+    quint16 method = 0;
+    quint16 date = 0;
+    quint16 time = 0;
+};
+
+class ZipContainer
+{
+public:
+    ZipContainer();
+    ZipContainer(const ZipContainer &) = delete;
+    ZipContainer &operator=(const ZipContainer &) = delete;
+    ~ZipContainer();
+
+    int addEntry(const QByteArray &data, const QString &name);
+    int indexOf(const QString &name) const;
+    QByteArray entryData(const QString &name) const;
+
+    // 1 when the file cannot be opened, otherwise 0; entries that are damaged are left
+    // out and named in droppedEntries().
+    int read(const QString &path);
+    // Reads a package held in memory (the same rules as read).
+    void readData(const QByteArray &archive);
+    // 0 on success, 1 when the file cannot be opened, 2 when it could not be written
+    // completely; the previous file stays untouched unless the write succeeds.
+    int write(const QString &path);
+    // The whole package as written by write().
+    QByteArray toByteArray();
+
+    quint32 crc32(const QByteArray &bytes) const;
+    quint32 readUInt32();
+
+    // Damage found by the last read: each dropped entry (or "" for damage that has no
+    // entry name, such as a cut-off record) with the reason in the debug log.
+    QStringList droppedEntries() const { return m_dropped; }
+    bool isDamaged() const { return !m_dropped.isEmpty(); }
+
+    // No entry of a package may inflate beyond this many bytes.
+    static constexpr qint64 maxEntrySize = qint64(512) * 1024 * 1024;
+
+    bool compress = true;
+    QList<ZipEntry> entries;
+
+private:
+    void buildCrcTable();
+    bool readFromCentralDirectory();
+    void readSequentially();
+    bool readEntryAt(qint64 localOffset, quint16 flags, quint16 method,
+                     quint32 crc, quint32 compressedSize, quint32 uncompressedSize,
+                     const QByteArray &nameBytes, qint64 *next);
+    quint16 readUInt16();
+    bool canRead(qint64 bytes) const;
+    void drop(const QString &name, const char *reason);
+
+    QByteArray m_archiveData;
+    qint64 m_readPosition = 0;
+    std::array<quint32, 256> m_crcTable{};
+    QStringList m_dropped;
+};
+
+QByteArray toLittleEndian32(quint32 value);
