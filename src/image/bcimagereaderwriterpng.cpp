@@ -39,6 +39,7 @@ struct PngState {
     int colorType = 0;
     int channels = 0;
     bool interlaced = false;
+    bool tailIntact = true;
     bool refused = false; // size, memory or target: the aborted flag is set
     bool cancelled = false;
     int lockedRow = -1;
@@ -82,6 +83,46 @@ void errorCallback(png_structp png, png_const_charp message)
 void warningCallback(png_structp, png_const_charp message)
 {
     qDebug("PNG Warning %s", message);
+}
+
+// Walks the chunk headers of a random-access stream without reading their data. A
+// chunk that claims more bytes than the file holds would make libpng allocate (and
+// clear) that much before it notices: damage before the image data refuses the file,
+// damage after it only skips the trailing chunks. Returns false for the first case.
+bool checkChunks(QIODevice *device, bool *tailIntact)
+{
+    *tailIntact = true;
+    if (device->isSequential())
+        return true;
+    const qint64 start = device->pos();
+    const qint64 size = device->size();
+    qint64 p = start + 8;
+    bool seenData = false;
+    bool ok = true;
+    while (p + 8 <= size) {
+        if (!device->seek(p))
+            break;
+        const QByteArray header = device->read(8);
+        if (header.size() < 8)
+            break;
+        const qint64 length = (qint64(uchar(header[0])) << 24) | (uchar(header[1]) << 16)
+                              | (uchar(header[2]) << 8) | uchar(header[3]);
+        const QByteArray type = header.mid(4, 4);
+        if (p + 12 + length > size) {
+            if (seenData)
+                *tailIntact = false;
+            else
+                ok = false;
+            break;
+        }
+        if (type == "IDAT")
+            seenData = true;
+        if (type == "IEND")
+            break;
+        p += 12 + length;
+    }
+    device->seek(start);
+    return ok;
 }
 
 // ---- helpers called between libpng calls ------------------------------------------------------
@@ -245,6 +286,10 @@ bool decodePng(PngState *s)
         return false;
     }
     png_set_read_fn(png, s, readCallback);
+    // A damaged chunk length must not make libpng allocate gigabytes for text or
+    // profiles; no real metadata chunk comes near this.
+    png_set_chunk_malloc_max(png, 32 << 20);
+    png_set_chunk_cache_max(png, 1000);
     png_read_info(png, info);
     int interlace = 0;
     png_get_IHDR(png, info, &s->width, &s->height, &s->bitDepth, &s->colorType, &interlace, nullptr, nullptr);
@@ -284,7 +329,7 @@ bool decodePng(PngState *s)
         }
     }
     endBand(s);
-    if (!s->cancelled && s->image->isValid())
+    if (!s->cancelled && s->image->isValid() && s->tailIntact)
         png_read_end(png, info);
     collectMetadata(s);
     return true;
@@ -424,6 +469,11 @@ bool BcImageReaderWriterPng::decode(QIODevice *device, BcProgressSPtr progress, 
     s->info = png_create_info_struct(s->png);
     if (!s->info) {
         png_destroy_read_struct(&s->png, nullptr, nullptr);
+        return false;
+    }
+    if (!bcimagepng::checkChunks(device, &s->tailIntact)) {
+        setError(QStringLiteral("PNG chunk claims more bytes than the file holds"));
+        png_destroy_read_struct(&s->png, &s->info, nullptr);
         return false;
     }
     if (!headerOnly)

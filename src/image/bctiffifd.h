@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -16,7 +17,6 @@
 #include <map>
 #include <memory>
 
-class QIODevice;
 class BcTiffIFD;
 
 using BcTiffIFDSPtr = QSharedPointer<BcTiffIFD>;
