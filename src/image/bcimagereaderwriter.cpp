@@ -22,6 +22,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <cstring>
 
 namespace bcimagereaderwriter {
 
@@ -89,6 +90,42 @@ void BcImageReaderWriter::finishPyramid(BcProgressSPtr progress)
     }
     if (tiled && tiled->isValid() && tiled->isPyramidReady() && tiled->levelCount() > 0)
         tiled->setPreview(tiled->levelImage(tiled->levelCount() - 1));
+}
+
+void BcImageReaderWriter::fetchImageRow(int y, uchar *buffer)
+{
+    BcImage *image = m_image;
+    const int width = image->width();
+    const int bpp = image->bytesPerPixel();
+    if ((y & 511) == 0)
+        image->lockTileRow(y);
+    for (int x = 0; x < width;) {
+        const int n = std::min(width - x, 512 - (x & 511));
+        const uchar *p = image->pixelPointer(x, y, false);
+        if (!p)
+            break;
+        std::memcpy(buffer + size_t(x) * bpp, p, size_t(n) * bpp);
+        x += n;
+    }
+    if ((y & 511) == 511 || y == image->height() - 1) {
+        image->unlockTileRow(y);
+        image->trimCache();
+    }
+}
+
+void BcImageReaderWriter::storeImageRow(int y, const uchar *buffer)
+{
+    BcImage *image = m_image;
+    const int width = image->width();
+    const int bpp = image->bytesPerPixel();
+    for (int x = 0; x < width;) {
+        const int n = std::min(width - x, 512 - (x & 511));
+        uchar *p = image->pixelPointer(x, y, true);
+        if (!p)
+            break;
+        std::memcpy(p, buffer + size_t(x) * bpp, size_t(n) * bpp);
+        x += n;
+    }
 }
 
 void BcImageReaderWriter::notifyTileRow(int y)

@@ -61,6 +61,11 @@ public:
     // Every tile of a tiled target (all levels, or one level) gets the state.
     void setAllTileStates(int state);
     void setLevelTileStates(int level, int state);
+    // Copies row y of the target into buffer (width x bytes per pixel), locking the tile
+    // row at the band's first row and unlocking it, with a cache trim, after its last.
+    void fetchImageRow(int y, uchar *buffer);
+    // Copies buffer into row y of the target in pieces that stay inside one tile.
+    void storeImageRow(int y, const uchar *buffer);
     // A band of 512 rows starting at y was filled: hands it to the pyramid builder.
     void notifyTileRow(int y);
 

@@ -116,15 +116,7 @@ bool BcImageReaderWriterKro::loadRows(int firstRow)
         bcimagekro::swapSamples(m_row.data(), qint64(width) * m_channels, depth);
         if (m_channels == 3)
             image->expandRgb(m_row.data(), width);
-        const uchar *in = m_row.data();
-        for (int x = 0; x < width;) {
-            const int n = std::min(width - x, 512 - (x & 511));
-            uchar *p = image->pixelPointer(x, y, true);
-            if (!p)
-                break;
-            std::memcpy(p, in + size_t(x) * 4 * depth, size_t(n) * 4 * depth);
-            x += n;
-        }
+        storeImageRow(y, m_row.data());
     }
     return true;
 }
@@ -181,20 +173,7 @@ bool BcImageReaderWriterKro::write(QIODevice *device, BcProgressSPtr progress)
             progress->setValue(y);
             cancelled = progress->isCanceled();
         }
-        if ((y & 511) == 0)
-            image->lockTileRow(y);
-        for (int x = 0; x < width;) {
-            const int n = std::min(width - x, 512 - (x & 511));
-            const uchar *p = image->pixelPointer(x, y, false);
-            if (!p)
-                break;
-            std::memcpy(row.data() + size_t(x) * 4 * depth, p, size_t(n) * 4 * depth);
-            x += n;
-        }
-        if ((y & 511) == 511 || y == height - 1) {
-            image->unlockTileRow(y);
-            image->trimCache();
-        }
+        fetchImageRow(y, row.data());
         if (channels == 3)
             image->packRgb(row.data(), width);
         bcimagekro::swapSamples(row.data(), qint64(width) * channels, depth);

@@ -377,20 +377,7 @@ bool BcImageReaderWriterPsb::write(QIODevice *device, BcProgressSPtr progress)
             progress->setValue(y);
             cancelled = progress->isCanceled();
         }
-        if ((y & 511) == 0)
-            image->lockTileRow(y);
-        for (int x = 0; x < width;) {
-            const uchar *p = image->pixelPointer(x, y, false);
-            if (!p)
-                break;
-            const int n = std::min(width - x, 512 - (x & 511));
-            std::memcpy(row.data() + size_t(x) * 4 * depth, p, size_t(n) * 4 * depth);
-            x += n;
-        }
-        if ((y & 511) == 511 || y == height - 1) {
-            image->unlockTileRow(y);
-            image->trimCache();
-        }
+        fetchImageRow(y, row.data());
         image->premultiply(row.data(), width, nullptr);
         for (int c = 0; c < 3 && ok; ++c) {
             for (int x = 0; x < width; ++x)

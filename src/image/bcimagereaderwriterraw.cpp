@@ -106,14 +106,7 @@ bool BcImageReaderWriterRaw::loadRows(int firstRow)
             image->expandRgb(m_row.data(), width);
         else
             bcimageraw::invertAlpha(m_row.data(), width, depth);
-        for (int x = 0; x < width;) {
-            const int n = std::min(width - x, 512 - (x & 511));
-            uchar *p = image->pixelPointer(x, y, true);
-            if (!p)
-                break;
-            std::memcpy(p, m_row.data() + size_t(x) * 4 * depth, size_t(n) * 4 * depth);
-            x += n;
-        }
+        storeImageRow(y, m_row.data());
     }
     return true;
 }
@@ -161,20 +154,7 @@ bool BcImageReaderWriterRaw::write(QIODevice *device, BcProgressSPtr progress)
             progress->setValue(y);
             cancelled = progress->isCanceled();
         }
-        if ((y & 511) == 0)
-            image->lockTileRow(y);
-        for (int x = 0; x < width;) {
-            const int n = std::min(width - x, 512 - (x & 511));
-            const uchar *p = image->pixelPointer(x, y, false);
-            if (!p)
-                break;
-            std::memcpy(row.data() + size_t(x) * 4 * depth, p, size_t(n) * 4 * depth);
-            x += n;
-        }
-        if ((y & 511) == 511 || y == height - 1) {
-            image->unlockTileRow(y);
-            image->trimCache();
-        }
+        fetchImageRow(y, row.data());
         if (alpha)
             bcimageraw::invertAlpha(row.data(), width, depth);
         if (swap)
