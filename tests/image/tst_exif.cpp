@@ -45,26 +45,10 @@ QByteArray cameraBlock(bool little, const QByteArray &thumbnail = QByteArray("\x
     Directory pose;
     pose.entries = {rationals(3, {{-25, 10}, {125, 10}}, 10), rationals(4, {{1800, 10}})};
     Directory thumb;
-    thumb.entries = {longs(513, {0}), longs(514, {quint32(thumbnail.size())})};
-    // The thumbnail bytes sit in an entry of their own so the builder places them.
-    thumb.entries.append(undefined(999, thumbnail));
-    QByteArray block = build({ifd0, exif, gps, makerNote, pose, thumb}, little);
-    // Point 513 at the bytes of entry 999.
-    QBuffer buffer(&block);
-    buffer.open(QIODevice::ReadOnly);
-    BcTiffIFD root(&buffer);
-    root.readHeader();
-    BcTiffIFDSPtr t = root.nextDirectory();
-    const qint64 dataPos = t->entry(999)->dataPosition;
-    const quint32 pos513 = t->entry(513)->entryPosition + 8;
-    buffer.close();
-    char b[4];
-    if (little)
-        qToLittleEndian(quint32(dataPos), b);
-    else
-        qToBigEndian(quint32(dataPos), b);
-    block.replace(int(pos513), 4, QByteArray(b, 4));
-    return block;
+    Entry start = longs(513, {0});
+    start.pointsToDataOf = 999; // the thumbnail bytes sit in an entry of their own
+    thumb.entries = {start, longs(514, {quint32(thumbnail.size())}), undefined(999, thumbnail)};
+    return build({ifd0, exif, gps, makerNote, pose, thumb}, little);
 }
 
 struct Parsed {
