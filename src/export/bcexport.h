@@ -1,0 +1,70 @@
+// The export driver: runs an output's writer and expands its HTML template into the
+// page and its extra files, or into a package.
+#pragma once
+
+#include "common/bcprogress.h"
+#include "project/bcproject.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class BcConfigNode;
+class HtmlTemplateDocument;
+
+class BcExport : public QObject
+{
+    Q_OBJECT
+public:
+    // Results of an export.
+    enum Result {
+        NotHtml5 = -1,
+        Done = 0,
+        ProjectGone = 1,
+        // The writer or the template run recorded errors (they have been shown).
+        FinishedWithErrors = 2,
+        // Nothing could be exported: the size of the project's images is unknown.
+        NoImageSize = 3,
+        // The output names no configuration file.
+        NoConfigurationFile = 4,
+        // The template script failed ("Template Error" was shown).
+        TemplateError = 5,
+        // The package could not be created.
+        PackageFailed = 6,
+        PageNotWritable = 22
+    };
+
+    explicit BcExport(const BcProjectSPtr &project);
+    ~BcExport() override;
+
+    virtual QObject *configurationRoot() = 0;
+    virtual QObject *outputItem() = 0;
+    virtual int runExport(const QString &templateSubFolder, QVariantMap values, BcProgressSPtr progress);
+    virtual QString templateName() = 0;
+    virtual QString outputFileName() = 0;
+    virtual void fileWritten(const QString &path) = 0;
+    virtual void values(QVariantMap &map) = 0;
+
+    // Every problem of the last export, in the order met.
+    QStringList errors() const { return m_errors; }
+
+    QString packageFileName;
+
+protected:
+    void addError(const QString &message) { m_errors << message; }
+    // Shows the collected errors once, at the end of an export.
+    void showErrors() const;
+
+private:
+    int writePackage(const BcProjectSPtr &project, const HtmlTemplateDocument &document, const QDir &templateDir,
+                     BcProgressSPtr progress);
+    int writeFolder(const HtmlTemplateDocument &document, const QString &pageFile, const QDir &templateDir);
+    // The bytes of a template entry's source: only files of the template's own folder
+    // (or, for a template of the project, the project's folder) may be read.
+    bool readTemplateSource(const QString &source, const QDir &templateDir, QByteArray *bytes);
+
+    std::weak_ptr<BcProject> m_project;
+    QStringList m_errors;
+    QStringList m_sourceFolders;
+};

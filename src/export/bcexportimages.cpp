@@ -1,0 +1,86 @@
+#include "export/bcexportimages.h"
+
+#include "config/tscconfigobject.h"
+#include "image/bcimage.h"
+#include "project/bcobjectproject.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+QSize exportImageSize(const BcObjectProject &project)
+{
+    TscConfigObject *config = project.configuration();
+    if (config && config->imageprocessing && config->imageprocessing->crop && config->imageprocessing->crop->enable()) {
+        const TscConfigObjectCrop *crop = config->imageprocessing->crop;
+        return QSize(crop->width(), crop->height());
+    }
+    // The first cell that names a file stands for the size of all.
+    for (const BcObjectImageSPtr &cell : project.images) {
+        if (!cell || cell->fileName.isEmpty())
+            continue;
+        if (cell->size.isValid() && !cell->size.isEmpty())
+            return cell->size;
+        const QString file = cell->absoluteFileName();
+        if (file.isEmpty() || !QFileInfo(file).isFile())
+            return QSize();
+        BcImageMeta meta;
+        if (meta.loadMetadata(file) && meta.width() > 0 && meta.height() > 0)
+            return QSize(meta.width(), meta.height());
+        return QSize();
+    }
+    return QSize();
+}
+
+QRect exportCropRect(const BcObjectProject &project, int column, int row, int state)
+{
+    QRect rect(QPoint(0, 0), exportImageSize(project));
+    TscConfigObject *config = project.configuration();
+    if (!config || !config->imageprocessing)
+        return rect;
+    const TscConfigObjectImageProcessing *processing = config->imageprocessing;
+    if (processing->crop && processing->crop->enable())
+        rect = QRect(processing->crop->xpos(), processing->crop->ypos(), processing->crop->width(), processing->crop->height());
+    if (processing->transform && processing->transform->enable()) {
+        for (const TscConfigObjectTransformIndividual *offset : std::as_const(processing->transform->individualTransforms)) {
+            if (offset->column() == column && offset->row() == row && offset->state() == state)
+                rect.translate(offset->offX(), offset->offY());
+        }
+    }
+    return rect;
+}
+
+QString outputImageExtension(int imageFormat)
+{
+    switch (imageFormat) {
+    case 0: return QStringLiteral("png");
+    case 1: return QStringLiteral("jpg");
+    case 2: return QStringLiteral("webp");
+    default: return QString();
+    }
+}
+
+QString plainOutputImageName(const QString &folder, int column, int row, int state, int animation,
+                             const QString &extension)
+{
+    QString name = QStringLiteral("%4/img_%1_%2_%3").arg(state).arg(row).arg(column).arg(folder);
+    if (animation > 0)
+        name += QStringLiteral("_%1").arg(animation);
+    return name + QLatin1Char('.') + extension;
+}
+
+QString exportProductVersion()
+{
+    QString name = QCoreApplication::applicationName();
+    if (name.isEmpty())
+        name = QStringLiteral("Turnscope");
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? name : name + QLatin1Char(' ') + version;
+}
+
+QString exportBuildNumber()
+{
+    // The application object publishes its build number as a property; without one
+    // (tests, tools) the build is unnumbered.
+    const QVariant number = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildNumber") : QVariant();
+    return number.isValid() ? number.toString() : QStringLiteral("0");
+}

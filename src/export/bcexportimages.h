@@ -1,0 +1,30 @@
+// Small rules the export steps share about the project's images: their size, the
+// rectangle hotspot positions are measured in, and the names of plain output images.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class BcObjectProject;
+
+// The size of the images an output is made from: the crop size when the crop is on,
+// else the size of the first image (read from its file when no thumbnail recorded it
+// yet). Invalid when neither is known.
+QSize exportImageSize(const BcObjectProject &project);
+
+// The crop rectangle (the whole image when the crop is off) moved by the cell's own
+// transformation offsets when transformations are on.
+QRect exportCropRect(const BcObjectProject &project, int column, int row, int state);
+
+// "png", "jpg" or "webp" for image formats 0, 1 and 2; empty for any other.
+QString outputImageExtension(int imageFormat);
+
+// "<folder>/img_<state>_<row>_<column>.<ext>"; frames after the first of an animated
+// project add "_<animation>" so no frame overwrites another.
+QString plainOutputImageName(const QString &folder, int column, int row, int state, int animation,
+                             const QString &extension);
+
+// The program's name and version as exported files carry it, and its build number.
+QString exportProductVersion();
+QString exportBuildNumber();

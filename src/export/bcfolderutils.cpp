@@ -1,0 +1,97 @@
+#include "export/bcfolderutils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QWidget>
+
+bool writeFileWhole(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+QDateTime programBuildTime()
+{
+    // The compiler's date text pads single-digit days with a second space.
+    QString date = QStringLiteral(__DATE__);
+    date.replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
+    const QDate day = QLocale::c().toDate(date, QStringLiteral("MMM d yyyy"));
+    const QTime time = QTime::fromString(QStringLiteral(__TIME__), QStringLiteral("HH:mm:ss"));
+    return QDateTime(day, time);
+}
+
+void copyDirectoryTree(const QDir &source, const QDir &target)
+{
+    if (!target.exists())
+        QDir().mkdir(target.absolutePath());
+    const QFileInfoList entries = source.entryInfoList({QStringLiteral("*")},
+                                                       QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
+                                                       QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir()) {
+            const QString sourcePath = source.canonicalPath().isEmpty() ? source.absolutePath() : source.canonicalPath();
+            copyDirectoryTree(QDir(sourcePath + QLatin1Char('/') + entry.fileName()),
+                              QDir(target.absolutePath() + QLatin1Char('/') + entry.fileName()));
+            continue;
+        }
+        const QString targetFile = target.absolutePath() + QLatin1Char('/') + entry.fileName();
+        const QDateTime sourceTime = entry.absoluteFilePath().startsWith(QLatin1String(":/"))
+                                         ? programBuildTime()
+                                         : entry.lastModified();
+        const QFileInfo existing(targetFile);
+        if (existing.exists() && existing.lastModified() >= sourceTime && existing.size() == entry.size())
+            continue;
+        if (existing.exists()) {
+            QFile::setPermissions(targetFile, QFile::permissions(targetFile) | QFile::WriteOwner | QFile::ReadOwner);
+            QFile::remove(targetFile);
+        }
+        QFile::copy(entry.absoluteFilePath(), targetFile);
+        // Copies out of the resources come out read-only.
+        QFile::setPermissions(targetFile, QFile::permissions(targetFile) | QFile::WriteOwner | QFile::ReadOwner);
+    }
+    const QStringList leftovers = target.entryList({QStringLiteral("qt_temp.*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : leftovers)
+        QFile::remove(target.absoluteFilePath(name));
+}
+
+void installDirectoryTree(const QDir &source, const QDir &target, bool force)
+{
+    if (!force && target.exists() && !target.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        return;
+    copyDirectoryTree(source, target);
+}
+
+void clearLayout(QLayout *layout, bool deleteItems)
+{
+    if (!layout)
+        return;
+    while (QLayoutItem *item = layout->itemAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->close();
+        if (QLayout *nested = item->layout())
+            clearLayout(nested, deleteItems);
+        layout->removeItem(item);
+        if (deleteItems) {
+            delete item;
+        } else if (QWidget *widget = item->widget()) {
+            widget->hide();
+        }
+    }
+}

@@ -1,0 +1,28 @@
+// Copying folder trees (from the built-in resources or from disk) into the user's folders
+// and into outputs, and emptying layouts before a panel rebuilds its controls.
+#pragma once
+
+#include <QDateTime>
+#include <QDir>
+
+class QLayout;
+
+// Copies every file that is missing in the target, older than its source or of another
+// size; existing files are replaced. Failures are left for the next run to repair.
+void copyDirectoryTree(const QDir &source, const QDir &target);
+// copyDirectoryTree only when forced or when the target is missing or empty.
+void installDirectoryTree(const QDir &source, const QDir &target, bool force);
+// Takes every item out of the layout; widgets are closed and (without deleteItems)
+// hidden, never deleted.
+void clearLayout(QLayout *layout, bool deleteItems);
+
+// Writes the bytes whole through a save file (creating the folder); false when the file
+// could not be written, in which case an earlier file of that name is left as it was.
+bool writeFileWhole(const QString &path, const QByteArray &bytes);
+// Both paths name the same existing file. Paths are compared exactly: file names on
+// this system are case-sensitive.
+bool isSameFile(const QString &a, const QString &b);
+
+// The time the program was built: the modification time every built-in resource file
+// stands for.
+QDateTime programBuildTime();

@@ -1,0 +1,194 @@
+#include "export/bchtmlobject.h"
+
+#include "config/tscconfigobjectoutputhtmlcss.h"
+#include "export/bcexportimages.h"
+#include "export/bcfolderutils.h"
+#include "project/bcobjectoutputimages.h"
+#include "skin/skin.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+
+
+BcHtmlObject::BcHtmlObject(const BcObjectProjectSPtr &project, TscConfigObjectOutputHtmlCss *output,
+                           QVariantMap *templateValues)
+    : BcXmlVrObject(project, output, templateValues)
+    , htmlOutput(output)
+{
+}
+
+BcHtmlObject::~BcHtmlObject() = default;
+
+QString BcHtmlObject::scriptTarget(const QString &name)
+{
+    const bool page = !output->html || output->html->enabled();
+    return page ? outputFileName(name) : outputFilePath(name);
+}
+
+void BcHtmlObject::writeConfiguration(QDomElement &root)
+{
+    BcXmlVrObject::writeConfiguration(root);
+    const QString file = configurationFile();
+    const QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document.toByteArray(2);
+    if (writeFileWhole(file, bytes))
+        reportFileWritten(file);
+    else
+        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), file));
+}
+
+void BcHtmlObject::exportImages(BcProgressSPtr progress)
+{
+    const BcObjectProjectSPtr strong = project();
+    if (!strong)
+        return;
+    const QSize size(outputImageWidth, outputImageHeight);
+    const int format = output->getInt("imageformat", 1);
+    const int quality = output->getInt("quality", 90);
+    if (!prepareOutputImages(*strong, quality, 0, format, size, QSize(), 0, progress))
+        return;
+    BcProgressSPtr sub = progress ? progress->asyncProgress() : BcProgressSPtr();
+    if (sub) {
+        sub->setMaximum(strong->columnCount() * strong->rowCount() * strong->stateCount());
+        sub->setLabel(QCoreApplication::translate("HTML5 Export", "Image Export"));
+        sub->start();
+    }
+    const QString folder = QDir::fromNativeSeparators(strong->expandPlaceholders(output->getString("imagepath", QStringLiteral("images"))));
+    const QString extension = outputImageExtension(format);
+    const int animations = strong->animationCount();
+    for (const BcObjectImageSPtr &cell : std::as_const(strong->images)) {
+        if (progress && progress->isCanceled())
+            break;
+        if (sub)
+            sub->increment();
+        if (!cell || cell->outputCache.isEmpty())
+            continue;
+        const int index = strong->indexOfImage(cell);
+        const int perAnimation = strong->columnCount() * strong->rowCount() * strong->stateCount();
+        const int animation = perAnimation > 0 && animations > 1 ? index / perAnimation : 0;
+        const QString name = plainOutputImageName(folder, cell->column(), cell->row(), cell->state(), animation, extension);
+        const QString target = outputFilePath(name);
+        if (target.isEmpty())
+            continue;
+        if (writeFileWhole(target, cell->outputCache))
+            writtenFiles.addFile(target, QStringLiteral("tiles_lobj"));
+        else
+            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), target));
+    }
+    if (sub)
+        sub->stop();
+}
+
+QString BcHtmlObject::playerScriptSource()
+{
+    const QString configured = QSettings().value(QStringLiteral("html5/player")).toString();
+    return configured.isEmpty() ? QStringLiteral(":/resources/turnscope_player_gc.js") : configured;
+}
+
+QString BcHtmlObject::playerScriptText(const QString &source, bool hideAboutBox)
+{
+    Q_UNUSED(hideAboutBox);
+    const QString slashes(70, QLatin1Char('/'));
+    const QString identity = QStringLiteral("%1/%2 Object Player").arg(exportProductVersion(), exportBuildNumber());
+    QStringList lines;
+    lines << slashes << QStringLiteral("// %1 //").arg(identity.leftJustified(64))
+          << QStringLiteral("// %1 //").arg(QStringLiteral("(c) %1 BrambleCrest Software, bramblecrest.example")
+                                                    .arg(QDate::currentDate().year())
+                                                    .leftJustified(64))
+          << slashes << QString() << QString();
+    const QString version = QCoreApplication::applicationVersion() + QLatin1Char('/') + exportBuildNumber();
+    const QStringList scriptLines = source.split(QLatin1Char('\n'));
+    QStringList kept;
+    kept.reserve(scriptLines.size());
+    for (QString line : scriptLines) {
+        if (line.startsWith(QLatin1String("//")))
+            continue;
+        line.replace(QLatin1String("Turnscope-version-###"), version);
+        kept << line;
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'));
+}
+
+void BcHtmlObject::writePlayerScript()
+{
+    const QString source = playerScriptSource();
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), source));
+        return;
+    }
+    const QString text = playerScriptText(QString::fromUtf8(file.readAll()), output->getInt("hideaboutbox", 0) != 0);
+    const QString target = scriptTarget(QStringLiteral("turnscope_player.js"));
+    if (target.isEmpty())
+        return;
+    // The script is read as UTF-8 and written back the same way.
+    if (writeFileWhole(target, text.toUtf8()))
+        reportFileWritten(target);
+    else
+        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), target));
+}
+
+void BcHtmlObject::setMargins(int left, int top, int right, int bottom)
+{
+    if (!templateValues)
+        return;
+    templateValues->insert(QStringLiteral("_bc_margin_left"), left);
+    templateValues->insert(QStringLiteral("_bc_margin_top"), top);
+    templateValues->insert(QStringLiteral("_bc_margin_right"), right);
+    templateValues->insert(QStringLiteral("_bc_margin_bottom"), bottom);
+}
+
+void BcHtmlObject::writeSkin(BcProgressSPtr progress)
+{
+    const BcObjectProjectSPtr strong = project();
+    const QString stored = output->getString("skinfile");
+    if (!strong || stored.isEmpty()) {
+        setMargins(0, 0, 0, 0);
+        return;
+    }
+    const QString path = strong->skinFilePath(stored, false);
+    if (!QFileInfo(path).isFile()) {
+        setMargins(0, 0, 0, 0);
+        return;
+    }
+    skin = makeSkin(strong);
+    if (skin->load(path, false) != 0) {
+        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), path));
+        skin.reset();
+        setMargins(0, 0, 0, 0);
+        return;
+    }
+    const QString scriptPath = scriptTarget(QStringLiteral("skin.js"));
+    if (scriptPath.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(scriptPath).absolutePath());
+    // The skin script itself comes from the skin script writer, which this build does
+    // not have yet; the skin's libraries, media and margins are handled all the same.
+    Q_UNUSED(progress);
+    addPlayerLibraries(strong, scriptPath, skin);
+    setMargins(skin->marginLeft, skin->marginTop, skin->marginRight, skin->marginBottom);
+}
+
+void BcHtmlObject::copyAssets()
+{
+    copyAssetList(output->getStringList("assets"));
+}
+
+void BcHtmlObject::copyAssetList(const QStringList &assets)
+{
+    const BcObjectProjectSPtr strong = project();
+    if (!strong)
+        return;
+    for (const QString &asset : assets) {
+        const QString source = strong->absolutePath(asset, true);
+        const QString target = QStringLiteral("assets/") + QFileInfo(source).fileName();
+        if (QFileInfo(source).isDir()) {
+            if (!copyFolder(source, target, true))
+                addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot copy assets folder '%1'"), asset));
+        } else {
+            copyFile(source, target, true);
+        }
+    }
+}

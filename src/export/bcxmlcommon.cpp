@@ -1,0 +1,380 @@
+#include "export/bcxmlcommon.h"
+
+#include "common/bccontainedpath.h"
+#include "config/bcconfigcustomproperty.h"
+#include "config/bcconfigcustompropsvalues.h"
+#include "config/tscconfigobject.h"
+#include "export/bcfolderutils.h"
+#include "export/htmltemplate.h"
+#include "skin/skin.h"
+#include "skin/skinelement.h"
+#include "skin/skinelementcode.h"
+#include "skin/skinexternalfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <deque>
+
+namespace bcxmlcommon {
+
+constexpr qint64 copyBlockSize = 65536;
+
+// Every element below the root, breadth-first.
+QList<SkinElementSPtr> elementsBelowRoot(const Skin &skin)
+{
+    QList<SkinElementSPtr> found;
+    if (!skin.rootElement)
+        return found;
+    std::deque<SkinElementSPtr> queue(skin.rootElement->children.cbegin(), skin.rootElement->children.cend());
+    while (!queue.empty()) {
+        SkinElementSPtr element = queue.front();
+        queue.pop_front();
+        if (!element)
+            continue;
+        found << element;
+        for (const SkinElementSPtr &child : element->children)
+            queue.push_back(child);
+    }
+    return found;
+}
+
+} // namespace bcxmlcommon
+
+BcXmlCommon::BcXmlCommon(const BcObjectProjectSPtr &project)
+    : translations(std::make_unique<BcTranslationsProcessor>(project))
+    , m_project(project)
+{
+}
+
+BcXmlCommon::~BcXmlCommon() = default;
+
+QString BcXmlCommon::exportMessage(const char *text, const QString &arg1, const QString &arg2)
+{
+    QString message = QCoreApplication::translate("Export", text).arg(arg1);
+    if (!arg2.isNull())
+        message = message.arg(arg2);
+    return message;
+}
+
+QString BcXmlCommon::outputFilePath(const QString &name)
+{
+    return name;
+}
+
+QString BcXmlCommon::outputFileName(const QString &name)
+{
+    return name;
+}
+
+void BcXmlCommon::reportFileWritten(const QString &path)
+{
+    writtenFiles.addFile(path, QString());
+}
+
+void BcXmlCommon::writeTranslations(QDomElement &element)
+{
+    translations->buildProjectTranslationsJson();
+    const QString json = translations->projectTranslationsJson;
+    if (json.isEmpty())
+        return;
+    QDomElement block = document.createElement(QStringLiteral("translations"));
+    QDomElement jsonElement = document.createElement(QStringLiteral("json"));
+    jsonElement.appendChild(document.createTextNode(json));
+    block.appendChild(jsonElement);
+    const BcObjectProjectSPtr strong = project();
+    TscConfigObject *config = strong ? strong->configuration() : nullptr;
+    if (config && config->projectsettings) {
+        const QVariantMap names = config->projectsettings->getMap("translationsnames");
+        const QVariantMap available = config->projectsettings->getMap("translationsavailable");
+        const QVariantMap enabled = config->projectsettings->getMap("translationsenabled");
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (!enabled.value(it.key(), false).toBool())
+                continue;
+            QDomElement language = document.createElement(QStringLiteral("projecttranslation"));
+            language.setAttribute(QStringLiteral("langcode"), available.value(it.key()).toString());
+            language.setAttribute(QStringLiteral("langname"), it.value().toString());
+            block.appendChild(language);
+        }
+    }
+    element.appendChild(block);
+}
+
+void BcXmlCommon::writeCustomPropertyDefinitions(QDomElement &element)
+{
+    const BcObjectProjectSPtr strong = project();
+    TscConfigObject *config = strong ? strong->configuration() : nullptr;
+    if (!config)
+        return;
+    for (BcConfigCustomProperty *definition : std::as_const(config->customProperties)) {
+        QDomElement property = document.createElement(QStringLiteral("customproperty"));
+        property.setAttribute(QStringLiteral("variablename"), definition->variableName());
+        property.setAttribute(QStringLiteral("variabletype"), definition->type());
+        property.setAttribute(QStringLiteral("propertytype"), definition->propertyType());
+        property.setAttribute(QStringLiteral("defaultvalue"), definition->defaultValue());
+        element.appendChild(property);
+    }
+}
+
+QDomElement BcXmlCommon::createCustomPropertyValue(const QString &name, const QString &value)
+{
+    QDomElement element = document.createElement(QStringLiteral("custompropertyvalue"));
+    element.setAttribute(QStringLiteral("variablename"), name);
+    element.setAttribute(QStringLiteral("value"), value);
+    return element;
+}
+
+namespace bcxmlcommon {
+
+void writePropertyValues(BcXmlCommon &writer, const BcObjectProjectSPtr &project, int propertyType,
+                         BcConfigCustomPropsValues *values, QDomElement &element)
+{
+    TscConfigObject *config = project ? project->configuration() : nullptr;
+    if (!config)
+        return;
+    for (BcConfigCustomProperty *definition : std::as_const(config->customProperties)) {
+        if (definition->propertyType() != propertyType)
+            continue;
+        const QString name = definition->variableName();
+        BcConfigCustomPropValue *stored = values ? values->findValue(name) : nullptr;
+        QString value = stored ? stored->propValue() : definition->defaultValue();
+        if (definition->type() == 0)
+            value = project->expandPlaceholders(value);
+        element.appendChild(writer.createCustomPropertyValue(name, value));
+    }
+}
+
+} // namespace bcxmlcommon
+
+void BcXmlCommon::writeUserdataCustomPropertyValues(QDomElement &element)
+{
+    const BcObjectProjectSPtr strong = project();
+    TscConfigObject *config = strong ? strong->configuration() : nullptr;
+    if (!config || !config->userdata)
+        return;
+    bcxmlcommon::writePropertyValues(*this, strong, 0, config->userdata->customprops, element);
+}
+
+void BcXmlCommon::writeHotspotCustomPropertyValues(TscConfigObjectHotspotItem *hotspot, QDomElement &element)
+{
+    if (!hotspot)
+        return;
+    bcxmlcommon::writePropertyValues(*this, project(), 1, hotspot->customprops, element);
+}
+
+QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, bool report)
+{
+    if (source.contains(QLatin1String("://")))
+        return source;
+    const QString target = outputFilePath(targetName);
+    if (target.isEmpty())
+        return target;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (isSameFile(source, target))
+        return target;
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.exists() || !sourceInfo.isFile()) {
+        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Source file '%1' not found"), source));
+        return target;
+    }
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && targetInfo.size() == sourceInfo.size()
+        && targetInfo.lastModified() >= sourceInfo.lastModified()) {
+        if (report)
+            reportFileWritten(target);
+        return target;
+    }
+    QFile in(source);
+    QSaveFile out(target);
+    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    qint64 copied = 0;
+    if (ok) {
+        QByteArray block;
+        while (!in.atEnd()) {
+            block = in.read(bcxmlcommon::copyBlockSize);
+            if (block.isEmpty())
+                break;
+            if (out.write(block) != block.size()) {
+                ok = false;
+                break;
+            }
+            copied += block.size();
+        }
+        ok = ok && copied == sourceInfo.size() && out.commit();
+    }
+    if (!ok) {
+        out.cancelWriting();
+        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot copy file '%1' to '%2'"), source, target));
+        return target;
+    }
+    if (report)
+        reportFileWritten(target);
+    return target;
+}
+
+bool BcXmlCommon::copyFolder(const QString &source, const QString &target, bool report)
+{
+    const QDir sourceDir(source);
+    if (!sourceDir.exists())
+        return false;
+    const QString targetPath = outputFilePath(target);
+    if (targetPath.isEmpty())
+        return false;
+    QDir().mkpath(targetPath);
+    const QStringList files = sourceDir.entryList(QDir::Files);
+    for (const QString &name : files) {
+        const QString written = copyFile(sourceDir.absoluteFilePath(name), target + QLatin1Char('/') + name, report);
+        // A copy that failed is never listed as written.
+        if (!written.isEmpty() && QFileInfo::exists(written))
+            reportFileWritten(written);
+    }
+    bool result = true;
+    const QStringList folders = sourceDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : folders)
+        result = copyFolder(sourceDir.absoluteFilePath(name), target + QLatin1Char('/') + name, report) && result;
+    return result;
+}
+
+void BcXmlCommon::copyTranslatedFiles(const QString &sourceName, const QString &newName, const QString &folder)
+{
+    const BcObjectProjectSPtr strong = project();
+    if (!strong)
+        return;
+    // Translators name the per-language files; only files of the project's own folders
+    // may travel into the output.
+    QStringList allowedFolders;
+    if (!strong->fileName().isEmpty())
+        allowedFolders << QFileInfo(strong->fileName()).absolutePath();
+    const QString base = strong->baseFolder(true);
+    if (!base.isEmpty())
+        allowedFolders << QDir(base).absolutePath();
+    const QStringList codes = translations->projectTranslations.keys();
+    for (const QString &code : codes) {
+        QMap<QString, QString> &table = translations->projectTranslations[code];
+        const QString translation = table.value(sourceName);
+        if (translation.isEmpty())
+            continue;
+        QString translatedSource = strong->absolutePath(translation, false);
+        if (!translatedSource.contains(QLatin1String("://")) && QDir::isRelativePath(translatedSource) && !allowedFolders.isEmpty())
+            translatedSource = QDir::cleanPath(QDir(allowedFolders.first()).absoluteFilePath(translatedSource));
+        bool inside = translatedSource.contains(QLatin1String("://"));
+        for (const QString &allowed : std::as_const(allowedFolders)) {
+            if (!inside && !containedPath(allowed, QDir(allowed).relativeFilePath(translatedSource)).isEmpty())
+                inside = true;
+        }
+        if (!inside) {
+            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Translated file '%1' lies outside the project folder and was not copied"),
+                                   translation));
+            continue;
+        }
+        const QString outputName = folder + QFileInfo(translatedSource).fileName();
+        copyFile(translatedSource, outputName, true);
+        table.remove(sourceName);
+        table.insert(newName, outputName);
+    }
+    const qsizetype at = translations->projectMsgids.indexOf(sourceName);
+    if (at >= 0)
+        translations->projectMsgids[at] = newName;
+}
+
+void BcXmlCommon::addExternalFiles(const QList<QPair<int, QString>> &files)
+{
+    for (const auto &file : files) {
+        if (file.second.isEmpty())
+            continue;
+        if (file.first == 1)
+            externalCss << file.second;
+        else if (file.first == 0)
+            externalJs << file.second;
+    }
+}
+
+void BcXmlCommon::addPlayerLibraries(const BcObjectProjectSPtr &project, const QString &skinScriptPath,
+                                     const std::shared_ptr<Skin> &skin)
+{
+    if (!skin)
+        return;
+    bool hasPdf = false;
+    bool hasLottie = false;
+    auto pairsOf = [](const QList<SkinExternalFileSPtr> &list) {
+        QList<QPair<int, QString>> pairs;
+        for (const SkinExternalFileSPtr &file : list) {
+            if (file)
+                pairs.append({file->fileType, file->url});
+        }
+        return pairs;
+    };
+    const QList<SkinElementSPtr> elements = bcxmlcommon::elementsBelowRoot(*skin);
+    for (const SkinElementSPtr &element : elements) {
+        const int type = element->typeId();
+        hasPdf = hasPdf || type == SkinTypePdf;
+        hasLottie = hasLottie || type == SkinTypeLottie;
+        if (type == SkinTypeCode)
+            addExternalFiles(pairsOf(static_cast<SkinElementCode *>(element.get())->externalFiles));
+    }
+    addExternalFiles(pairsOf(skin->externalFiles));
+    bool youtube = false;
+    bool vimeo = false;
+    skin->videoEmbedsUsed(youtube, vimeo, nullptr);
+    if (youtube)
+        externalJs << youtubeIframeApiUrl();
+    if (vimeo)
+        externalJs << vimeoPlayerApiUrl();
+    if (hasLottie) {
+        externalJs << QStringLiteral("3rdparty/lottie/lottie.min.js");
+        copyLibraryFolder(skinScriptPath, QStringLiteral("lottie"));
+    }
+    if (hasPdf)
+        copyLibraryFolder(skinScriptPath, QStringLiteral("pdfjs"));
+    Q_UNUSED(project);
+}
+
+void BcXmlCommon::copyLibraryFolder(const QString &besideFile, const QString &name)
+{
+    QDir source = htmlTemplateDirectory(QStringLiteral("3rdparty"));
+    if (!source.cd(name)) {
+        // Libraries not installed into the user's folder yet: take the built-in copy.
+        const QDir builtIn(QStringLiteral(":/resources/3rdparty/") + name);
+        if (builtIn.exists())
+            source = builtIn;
+    }
+    const QDir target = makeSubFolder(QFileInfo(besideFile).absolutePath() + QStringLiteral("/3rdparty"), name);
+    copyDirectoryTree(source, target);
+    recordLibraryFiles(target.absolutePath());
+}
+
+void BcXmlCommon::recordLibraryFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir())
+            recordLibraryFiles(entry.absoluteFilePath());
+        else
+            writtenFiles.addFile(entry.absoluteFilePath(), QStringLiteral("3rdparty"));
+    }
+}
+
+QDir makeSubFolder(const QString &base, const QString &name)
+{
+    QDir dir(base);
+    if (!dir.exists())
+        QDir().mkpath(base);
+    if (!dir.cd(name)) {
+        dir.mkdir(name);
+        dir.cd(name);
+    }
+    return dir;
+}
+
+QString youtubeIframeApiUrl()
+{
+    return QStringLiteral("https://www.youtube.com/iframe_api");
+}
+
+QString vimeoPlayerApiUrl()
+{
+    return QStringLiteral("https://player.vimeo.com/api/player.js");
+}

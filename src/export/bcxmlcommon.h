@@ -1,0 +1,79 @@
+// What every writer of a player configuration shares: the configuration document, the
+// list of files written into the output, the external scripts and style sheets the page
+// must load, the translations, the custom properties and the copying of files into the
+// output folder.
+#pragma once
+
+#include "common/outputfilelist.h"
+#include "export/translations/bctranslationsprocessor.h"
+#include "project/bcobjectproject.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Skin;
+class TscConfigObjectHotspotItem;
+
+class BcXmlCommon
+{
+public:
+    explicit BcXmlCommon(const BcObjectProjectSPtr &project);
+    virtual ~BcXmlCommon();
+
+    BcXmlCommon(const BcXmlCommon &) = delete;
+    BcXmlCommon &operator=(const BcXmlCommon &) = delete;
+
+    BcObjectProjectSPtr project() const { return m_project.lock(); }
+
+    virtual void writeTranslations(QDomElement &element);
+    // Names of files inside the output. The base resolves nothing; the object writer
+    // resolves in the configuration file's folder (outputFilePath) or the page's folder
+    // (outputFileName) and refuses names that would land outside it (empty result).
+    virtual QString outputFilePath(const QString &name);
+    virtual QString outputFileName(const QString &name);
+    virtual void reportFileWritten(const QString &path);
+    virtual void addError(const QString &message) = 0;
+    virtual QString copyFile(const QString &source, const QString &targetName, bool report);
+    virtual bool copyFolder(const QString &source, const QString &target, bool report);
+    virtual void copyTranslatedFiles(const QString &sourceName, const QString &newName, const QString &folder);
+    virtual void writeCustomPropertyDefinitions(QDomElement &element);
+    virtual QDomElement createCustomPropertyValue(const QString &name, const QString &value);
+    virtual void writeUserdataCustomPropertyValues(QDomElement &element);
+    virtual void writeHotspotCustomPropertyValues(TscConfigObjectHotspotItem *hotspot, QDomElement &element);
+
+    // What the skin's elements need in the browser: external scripts and style sheets,
+    // the video services' player scripts and the Lottie and PDF libraries.
+    void addPlayerLibraries(const BcObjectProjectSPtr &project, const QString &skinScriptPath,
+                            const std::shared_ptr<Skin> &skin);
+    // (type, address) pairs: type 0 a script, 1 a style sheet.
+    void addExternalFiles(const QList<QPair<int, QString>> &files);
+    void copyLibraryFolder(const QString &besideFile, const QString &name);
+    void recordLibraryFiles(const QString &folder);
+
+    QDomDocument document;
+    std::unique_ptr<BcTranslationsProcessor> translations;
+    OutputFileList writtenFiles;
+    QStringList externalCss;
+    QStringList externalJs;
+
+protected:
+    // The translated "Export" message with the arguments filled in.
+    static QString exportMessage(const char *text, const QString &arg1, const QString &arg2 = QString());
+
+private:
+    std::weak_ptr<BcObjectProject> m_project;
+};
+
+// Opens the base folder (created with its parents when missing) and enters, creating
+// when needed, its sub-folder.
+QDir makeSubFolder(const QString &base, const QString &name);
+
+// Player addresses of the video services' embed APIs.
+QString youtubeIframeApiUrl();
+QString vimeoPlayerApiUrl();

@@ -1,0 +1,111 @@
+// The object-movie configuration writer: builds the player's `vrobject` document of
+// one output item and runs the export steps in their order.
+#pragma once
+
+#include "export/bcxmlcommon.h"
+
+#include <QList>
+#include <QSize>
+#include <QVariantMap>
+
+class BcConfigNode;
+class SkinModel2;
+class TscConfigObjectOutputPlayer;
+class Skin;
+
+// The sizes one export works with, from the output's settings and the project's image.
+struct BcOutputSizes
+{
+    int windowWidth = -1;
+    int windowHeight = -1;
+    int outputImageWidth = 0;
+    int outputImageHeight = 0;
+};
+
+// The inputs of the size rules, read once from the settings.
+struct BcOutputSizeSettings
+{
+    int windowWidth = 640;
+    int windowHeight = 480;
+    bool keepWindowAspectRatio = true;
+    bool tileWidthAuto = true;
+    int tileWidth = 0;
+    bool allowZoom = true;
+    double zoomMax = 2.0;
+};
+
+class BcXmlVrObject : public BcXmlCommon
+{
+public:
+    // Results of run beyond 0.
+    enum { RunNoImageSize = 3, RunNoConfigurationFile = 4 };
+    // The smallest tile edge the tiles and the configuration both use; smaller stored
+    // sizes are raised to it.
+    static constexpr int minimumTileSize = 30;
+
+    BcXmlVrObject(const BcObjectProjectSPtr &project, TscConfigObjectOutputPlayer *output, QVariantMap *templateValues);
+    ~BcXmlVrObject() override;
+
+    QString outputFilePath(const QString &name) override;
+    QString outputFileName(const QString &name) override;
+    void addError(const QString &message) override;
+
+    virtual void writeFileList();
+    virtual int run(BcProgressSPtr progress);
+    virtual void writeConfiguration(QDomElement &root);
+    virtual QDomElement writeHotspots(QDomElement &parent);
+    virtual QDomElement writeUserData(QDomElement &parent);
+    virtual QDomElement writeView(QDomElement &parent);
+    virtual QDomElement writeAutorotate(QDomElement &parent);
+    virtual QDomElement writeControl(QDomElement &parent);
+    virtual QDomElement writeInput(QDomElement &parent);
+    virtual void exportImagesStep(BcProgressSPtr progress);
+    virtual void writeMediaPaths();
+    virtual void emptyProgressStep(BcProgressSPtr progress) {}
+    virtual void writeSkin(BcProgressSPtr progress) {}
+    virtual void writePlayerScript() {}
+    virtual void exportImages(BcProgressSPtr progress) {}
+    virtual void exportTiles(BcProgressSPtr progress, bool generateFiles);
+    virtual bool writesImageAttributes() const { return true; }
+    virtual void copyAssets() {}
+
+    QList<QSize> levelSizes() const;
+    void copySkinMedia(const std::shared_ptr<Skin> &skin, const QString &folderSuffix);
+
+    // The absolute configuration file and page file of the output (placeholders
+    // expanded); empty when the output names none.
+    QString configurationFile() const;
+    QString pageFile() const;
+    // The tile edge the configuration announces and the tiles are cut with.
+    int tileSize() const;
+    // A stored tile edge made usable: sizes below the minimum give 512.
+    static int validTileSize(int stored) { return stored < minimumTileSize ? 512 : stored; }
+
+    // The size rules of the run, kept apart so they can be checked on their own.
+    static BcOutputSizes computeSizes(const BcOutputSizeSettings &settings, const QSize &imageSize);
+    static QList<QSize> computeLevelSizes(const QList<int> &explicitWidths, const QSize &imageSize,
+                                          bool tileWidthAuto, int tileWidth, int tileSize);
+
+    QStringList errors;
+    int startColumn = -1;
+    int startRow = -1;
+    int startState = -1;
+    int outputImageWidth = 0;
+    int outputImageHeight = 0;
+    int windowWidth = -1;
+    int windowHeight = -1;
+    TscConfigObjectOutputPlayer *output = nullptr;
+    QVariantMap *templateValues = nullptr;
+    std::shared_ptr<SkinModel2> skinModel;
+    // The skin the steps work on: the skin model's skin once it is loaded.
+    std::shared_ptr<Skin> skin;
+
+protected:
+    // Resolves a name inside a folder; names that would leave it are refused with an error.
+    QString containedOutputPath(const QString &folder, const QString &name);
+    // The project's `control` node; null when the project is gone.
+    const BcConfigNode *controlNode() const;
+};
+
+// A real number in the configuration's text form, as the hotspot vectors and vertices use it.
+QString configNumberText(double value);

@@ -1,0 +1,413 @@
+#include "export/htmltemplate.h"
+
+#include "common/bcdialogrunner.h"
+#include "common/bcexception.h"
+#include "common/bcplatformhelpers.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QJSEngine>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::atomic<int> htmlTemplateTimeoutMs{10000};
+
+// Page text goes into a double-quoted script literal.
+QString escapeTemplateText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    out.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    out.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return out;
+}
+
+// Interrupts a script engine when a run takes longer than the limit, so a template
+// that loops forever cannot hang the export.
+class TemplateWatchdog
+{
+public:
+    TemplateWatchdog(QJSEngine *engine, int timeoutMs)
+        : m_thread([this, engine, timeoutMs] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_finished; })) {
+                m_fired = true;
+                engine->setInterrupted(true);
+            }
+        })
+    {
+    }
+    ~TemplateWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+int htmlTemplateScriptTimeout()
+{
+    return htmlTemplateTimeoutMs.load();
+}
+
+void setHtmlTemplateScriptTimeout(int milliseconds)
+{
+    htmlTemplateTimeoutMs.store(qMax(1, milliseconds));
+}
+
+HtmlTemplateDocument::HtmlTemplateDocument(const BcProjectSPtr &project, const QString &pageFileName)
+    : m_project(project)
+    , m_pageFileName(pageFileName)
+{
+}
+
+void HtmlTemplateDocument::write(const QString &val)
+{
+    m_pageText += val;
+}
+
+void HtmlTemplateDocument::writeln(const QString &val)
+{
+    m_pageText += val;
+    m_pageText += QLatin1Char('\n');
+}
+
+void HtmlTemplateDocument::writeEncoded(const QString &val, bool onlyUC)
+{
+    write(encode(val, onlyUC));
+}
+
+void HtmlTemplateDocument::writelnEncoded(const QString &val, bool onlyUC)
+{
+    writeln(encode(val, onlyUC));
+}
+
+QString HtmlTemplateDocument::encode(const QString &s, bool onlyUC) const
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        const ushort u = c.unicode();
+        if (u > 127) {
+            out += QStringLiteral("&#%1;").arg(u);
+        } else if (onlyUC) {
+            out += c;
+        } else if (c == QLatin1Char('"')) {
+            out += QLatin1String("&quot;");
+        } else if (c == QLatin1Char('&')) {
+            out += QLatin1String("&amp;");
+        } else if (c == QLatin1Char('\'')) {
+            out += QLatin1String("&apos;");
+        } else if (c == QLatin1Char('<')) {
+            out += QLatin1String("&lt;");
+        } else if (c == QLatin1Char('>')) {
+            out += QLatin1String("&gt;");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString HtmlTemplateDocument::encodeUrl(const QString &s) const
+{
+    static const QString escaped = QStringLiteral(" #$%&'+,:;<=>?@[]^`{|}~");
+    QString in = s;
+    in.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString out;
+    out.reserve(in.size());
+    for (const QChar c : in) {
+        const ushort u = c.unicode();
+        if ((u >= 128 && u <= 255) || escaped.contains(c))
+            out += QLatin1Char('%') + QStringLiteral("%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString HtmlTemplateDocument::encodeUrlUtf8(const QString &s) const
+{
+    return QString::fromLatin1(s.toUtf8().toPercentEncoding("/"));
+}
+
+QString HtmlTemplateDocument::removeTags(const QString &s) const
+{
+    static const QRegularExpression tag(QStringLiteral("<(.)[^>]*>"));
+    QString out = s;
+    out.remove(tag);
+    return out;
+}
+
+void HtmlTemplateDocument::putEntry(const HtmlTemplateFileEntry &entry)
+{
+    for (HtmlTemplateFileEntry &existing : m_files) {
+        if (existing.destination == entry.destination) {
+            existing = entry;
+            return;
+        }
+    }
+    m_files.append(entry);
+}
+
+void HtmlTemplateDocument::addfile(const QString &src, const QString &dst, bool process)
+{
+    HtmlTemplateFileEntry entry;
+    entry.source = src;
+    entry.destination = dst.isEmpty() ? QFileInfo(src).fileName() : dst;
+    entry.process = process;
+    putEntry(entry);
+}
+
+void HtmlTemplateDocument::createfile(const QString &dst, const QString &content)
+{
+    HtmlTemplateFileEntry entry;
+    entry.destination = dst;
+    entry.data = content.toLocal8Bit();
+    putEntry(entry);
+}
+
+void HtmlTemplateDocument::createutf8file(const QString &dst, const QString &content)
+{
+    HtmlTemplateFileEntry entry;
+    entry.destination = dst;
+    entry.data = content.toUtf8();
+    putEntry(entry);
+}
+
+void HtmlTemplateDocument::removefile(const QString &fn)
+{
+    for (int i = 0; i < m_files.size(); ++i) {
+        if (m_files.at(i).destination == fn) {
+            m_files.removeAt(i);
+            return;
+        }
+    }
+}
+
+void HtmlTemplateDocument::zipoutput(const QString &documentName)
+{
+    m_zipOutput = true;
+    m_zipDocumentName = documentName;
+}
+
+QVariantMap HtmlTemplateDocument::addPreviewImage(const QString &dst, int w, int h, int q)
+{
+    QVariantMap size{{QStringLiteral("width"), -1}, {QStringLiteral("height"), -1}};
+    const BcProjectSPtr project = m_project.lock();
+    if (!project)
+        return size;
+    const QImage image = project->previewImage(w, h, BcProgressSPtr());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray format = QFileInfo(dst).suffix().toUpper().toLatin1();
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(q);
+    if (!writer.write(image))
+        bytes.clear();
+    HtmlTemplateFileEntry entry;
+    entry.destination = dst;
+    entry.data = bytes;
+    putEntry(entry);
+    size[QStringLiteral("width")] = image.width();
+    size[QStringLiteral("height")] = image.height();
+    return size;
+}
+
+QString HtmlTemplateDocument::expandFilename(const QString &fn) const
+{
+    const BcProjectSPtr project = m_project.lock();
+    if (!project)
+        return fn;
+    return QDir::fromNativeSeparators(project->absolutePath(fn, true));
+}
+
+QString HtmlTemplateDocument::relativeFilename(const QString &fn) const
+{
+    const BcProjectSPtr project = m_project.lock();
+    if (!project)
+        return fn;
+    return QDir::fromNativeSeparators(project->relativeOrUrlPath(fn));
+}
+
+QString HtmlTemplateDocument::expandVariables(const QString &fn) const
+{
+    const BcProjectSPtr project = m_project.lock();
+    if (!project)
+        return fn;
+    return project->expandPlaceholders(fn);
+}
+
+QString HtmlTemplateDocument::expandOutputFilename(const QString &fn) const
+{
+    const QDir pageDir = QFileInfo(m_pageFileName).absoluteDir();
+    return QDir::fromNativeSeparators(QDir::cleanPath(pageDir.absoluteFilePath(fn)));
+}
+
+QString HtmlTemplateDocument::relativeOutputFilename(const QString &fn) const
+{
+    const QDir pageDir = QFileInfo(m_pageFileName).absoluteDir();
+    return QDir::fromNativeSeparators(pageDir.relativeFilePath(fn));
+}
+
+void HtmlTemplateDocument::alert(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("HTML"), text, QMessageBox::Ok);
+    BcDialogRunner::current()->run(&box);
+}
+
+QDir htmlTemplateDirectory(const QString &sub)
+{
+    const QString configured = QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("html/dir%1").arg(4))).toString();
+    if (!configured.isEmpty()) {
+        QDir dir(configured);
+        if (!sub.isEmpty() && dir.exists(sub))
+            dir.cd(sub);
+        return dir;
+    }
+    QString path = specialFolderPath().absoluteFilePath(QStringLiteral("BrambleCrestSoftware/Turnscope4/HtmlTemplates"));
+    if (!sub.isEmpty())
+        path += QLatin1Char('/') + sub;
+    QDir().mkpath(path);
+    return QDir(path);
+}
+
+int loadHtmlTemplate(HtmlTemplateScripts &scripts, const QString &filePath)
+{
+    scripts.fileName = filePath;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 1;
+    QByteArray bytes = file.readAll();
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    compileHtmlTemplate(scripts, QString::fromUtf8(bytes));
+    return 0;
+}
+
+void compileHtmlTemplate(HtmlTemplateScripts &scripts, const QString &text)
+{
+    QString normalized = text;
+    normalized.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    const QString open = QStringLiteral("<?bc");
+    const QString close = QStringLiteral("?>");
+    QStringList output;
+    QStringList form;
+    bool inBlock = false;
+    QChar kind;
+    const QStringList lines = normalized.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        qsizetype p = 0;
+        while (true) {
+            if (inBlock) {
+                const qsizetype end = line.indexOf(close, p);
+                const QString piece = line.mid(p, end < 0 ? -1 : end - p);
+                if (!piece.isEmpty()) {
+                    if (kind == QLatin1Char('f'))
+                        form << piece;
+                    else if (kind == QLatin1Char('s'))
+                        output << piece;
+                }
+                if (end < 0)
+                    break;
+                inBlock = false;
+                p = end + close.size();
+                continue;
+            }
+            const qsizetype start = line.indexOf(open, p);
+            if (start < 0) {
+                if (p < line.size())
+                    output << QStringLiteral("document.writeln(\"%1\");").arg(escapeTemplateText(line.mid(p)));
+                break;
+            }
+            kind = start + 4 < line.size() ? line.at(start + 4) : QChar();
+            if (start > p)
+                output << QStringLiteral("document.write(\"%1\");").arg(escapeTemplateText(line.mid(p, start - p)));
+            inBlock = true;
+            p = start + 5;
+        }
+    }
+    scripts.outputScript = output.join(QLatin1Char('\n'));
+    scripts.formScript = form.join(QLatin1Char('\n'));
+}
+
+HtmlTemplateDocument *runHtmlTemplate(const QString &outputScript, const QVariantMap &formValues,
+                                      const BcProjectSPtr &project, QObject *configurationRoot,
+                                      QObject *outputItem, const QString &pageFileName)
+{
+    auto document = std::make_unique<HtmlTemplateDocument>(project, pageFileName);
+
+    QJSEngine engine;
+    engine.installExtensions(QJSEngine::ConsoleExtension);
+    QJSValue global = engine.globalObject();
+    // The program keeps ownership of these objects; the engine must never delete them.
+    for (QObject *owned : {static_cast<QObject *>(document.get()), configurationRoot, outputItem}) {
+        if (owned)
+            QJSEngine::setObjectOwnership(owned, QJSEngine::CppOwnership);
+    }
+    global.setProperty(QStringLiteral("document"), engine.newQObject(document.get()));
+    global.setProperty(QStringLiteral("config"), configurationRoot ? engine.newQObject(configurationRoot) : QJSValue(QJSValue::NullValue));
+    global.setProperty(QStringLiteral("output"), outputItem ? engine.newQObject(outputItem) : QJSValue(QJSValue::NullValue));
+    global.setProperty(QStringLiteral("formvalue"), engine.toScriptValue(formValues));
+
+    QString outputFile;
+    if (project && outputItem) {
+        const QString stored = outputItem->property("filename").toString();
+        const QString absolute = project->absolutePath(stored, true);
+        outputFile = QDir::fromNativeSeparators(QFileInfo(pageFileName).absoluteDir().relativeFilePath(absolute));
+    }
+    QString outputBase = QFileInfo(outputFile).path();
+    if (outputBase.isEmpty())
+        outputBase = QStringLiteral(".");
+    global.setProperty(QStringLiteral("outputfile"), outputFile);
+    global.setProperty(QStringLiteral("outputvrskinfile"), false);
+    global.setProperty(QStringLiteral("outputbase"), outputBase);
+
+    QJSValue result;
+    bool timedOut = false;
+    {
+        TemplateWatchdog watchdog(&engine, htmlTemplateScriptTimeout());
+        result = engine.evaluate(outputScript, QString(), 1);
+        timedOut = watchdog.fired();
+    }
+    if (result.isError() || timedOut) {
+        const QStringList lines = outputScript.split(QLatin1Char('\n'));
+        const int lineNumber = result.property(QStringLiteral("lineNumber")).toInt();
+        const QString failing = (lineNumber >= 1 && lineNumber <= lines.size()) ? lines.at(lineNumber - 1) : QString();
+        const QString error = timedOut ? QStringLiteral("Error: the template script ran too long and was stopped")
+                                       : result.toString();
+        qDebug().noquote() << "Uncaught exception at line" << QStringLiteral("%1:").arg(lineNumber) << error;
+        throw BcException(QStringLiteral("Template script:\nException: ") + error + QStringLiteral("\n@\n") + failing);
+    }
+    return document.release();
+}

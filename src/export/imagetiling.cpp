@@ -1,0 +1,324 @@
+#include "export/imagetiling.h"
+
+#include "common/bctextutils.h"
+#include "common/outputfilelist.h"
+#include "image/bcimage.h"
+#include "image/bctiledimage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QSettings>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <lcms2.h>
+
+#include <atomic>
+
+namespace imagetiling {
+
+cmsUInt32Number pixelFormat(int depth)
+{
+    switch (depth) {
+    case 2: return TYPE_RGBA_16;
+    case 4: return TYPE_RGBA_FLT;
+    default: return TYPE_RGBA_8;
+    }
+}
+
+QByteArray profileBytes(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(profile, nullptr, &size) || size == 0)
+        return QByteArray();
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
+        return QByteArray();
+    return bytes;
+}
+
+} // namespace imagetiling
+
+ImageTiling::ImageTiling()
+    : convertToSrgb(QSettings().value(QStringLiteral("output/convertsrgb"), true).toBool())
+{
+}
+
+ImageTiling::~ImageTiling()
+{
+    releaseTransform();
+}
+
+QList<ImageTile> ImageTiling::tileGrid(const QSize &level, int tileSize, int overlap)
+{
+    QList<ImageTile> tiles;
+    if (tileSize <= 0 || level.isEmpty())
+        return tiles;
+    const int tilesX = (level.width() + tileSize - 1) / tileSize;
+    const int tilesY = (level.height() + tileSize - 1) / tileSize;
+    for (int y = 0; y < tilesY; ++y) {
+        for (int x = 0; x < tilesX; ++x) {
+            ImageTile tile;
+            tile.x = x;
+            tile.y = y;
+            const int w = qMin(level.width() - x * tileSize, tileSize);
+            const int h = qMin(level.height() - y * tileSize, tileSize);
+            tile.covered = QRect(x * tileSize, y * tileSize, w, h);
+            tile.fileSize = QSize(w + 2 * overlap, h + 2 * overlap);
+            tiles << tile;
+        }
+    }
+    return tiles;
+}
+
+QMap<QChar, QVariant> ImageTiling::levelVariables(int imageNumber, int level) const
+{
+    QMap<QChar, QVariant> variables;
+    variables.insert(QLatin1Char('c'), imageNumber);
+    variables.insert(QLatin1Char('s'), imageNumber);
+    variables.insert(QLatin1Char('r'), level);
+    variables.insert(QLatin1Char('l'), int(levels.size()) - 1 - level);
+    return variables;
+}
+
+QString ImageTiling::expand(QMap<QChar, QVariant> variables, const QString &pattern, int x, int y)
+{
+    variables.insert(QLatin1Char('x'), x);
+    variables.insert(QLatin1Char('y'), y);
+    QString text = pattern;
+    replacePlaceholders(variables, text);
+    return text;
+}
+
+void ImageTiling::registerTileFiles(int imageNumber)
+{
+    if (!fileList)
+        return;
+    for (int level = 0; level < levels.size(); ++level) {
+        const QMap<QChar, QVariant> variables = levelVariables(imageNumber, level);
+        const QList<ImageTile> tiles = tileGrid(levels.at(level), tileSize, overlap);
+        for (const ImageTile &tile : tiles)
+            fileList->addFile(expand(variables, tileFilePattern, tile.x, tile.y), expand(variables, groupPattern, tile.x, tile.y));
+    }
+}
+
+bool ImageTiling::tilesUpToDate(const QDateTime &referenceTime, int imageNumber)
+{
+    if (levels.isEmpty())
+        return false;
+    QList<int> checked;
+    checked << 0;
+    if (levels.size() >= 2)
+        checked << int(levels.size()) - 1;
+    bool first = true;
+    for (const int level : checked) {
+        const QList<ImageTile> tiles = tileGrid(levels.at(level), tileSize, overlap);
+        if (tiles.isEmpty())
+            return false;
+        QList<ImageTile> toCheck;
+        if (tiles.size() > 1) {
+            if (level == 0)
+                toCheck << tiles.first();
+            toCheck << tiles.last();
+        } else {
+            toCheck << tiles.first();
+        }
+        const QMap<QChar, QVariant> variables = levelVariables(imageNumber, level);
+        for (const ImageTile &tile : std::as_const(toCheck)) {
+            const QString file = expand(variables, tileFilePattern, tile.x, tile.y);
+            const QFileInfo info(file);
+            if (!info.exists()) {
+                qDebug().noquote() << "Tile missing: " << file;
+                return false;
+            }
+            if (info.lastModified() < referenceTime) {
+                qDebug() << "Tiles too old";
+                return false;
+            }
+            BcImageSPtr image;
+            if (first) {
+                image.reset(new BcImage);
+                if (!image->load(file, BcProgressSPtr()))
+                    return false;
+                if (!image->properties.isEmpty() && image->properties.value(QStringLiteral("q")).toInt() != quality) {
+                    qDebug() << "Quality changed";
+                    return false;
+                }
+                first = false;
+            } else {
+                image.reset(new BcImageMeta);
+                if (!image->loadMetadata(file)) {
+                    image.reset(new BcImage);
+                    if (!image->load(file, BcProgressSPtr()))
+                        return false;
+                }
+            }
+            if (image->size() != tile.fileSize) {
+                qDebug() << "Size doesn't match " << image->size() << " != " << tile.fileSize;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+BcImageSPtr ImageTiling::cutTile(const BcImageSPtr &level, const ImageTile &tile, int tileSize, int overlap, bool inMemory)
+{
+    const int w = tile.fileSize.width();
+    const int h = tile.fileSize.height();
+    BcImageSPtr image = inMemory ? BcImageSPtr(new BcImage) : BcImageSPtr(new BcTiledImage);
+    if (!image->allocate(w, h, level->depth(), BcRgbaF(1, 0, 0, 1)))
+        return BcImageSPtr();
+    image->fill(BcRgbaF(1, 0, 0, 1));
+    // The wanted rectangle in level pixels, clipped to the level.
+    const QRect wanted(tile.x * tileSize - overlap, tile.y * tileSize - overlap, w, h);
+    const QRect clipped = wanted.intersected(QRect(QPoint(0, 0), level->size()));
+    if (clipped.isEmpty())
+        return image;
+    const int dx = clipped.x() - wanted.x();
+    const int dy = clipped.y() - wanted.y();
+    image->copyRowsFrom(level, clipped.x(), clipped.y(), clipped.width(), clipped.height(), dx, dy);
+    // Repeat the edges where the overlap reaches outside the level.
+    if (dx > 0) {
+        for (int y = dy; y < dy + clipped.height(); ++y)
+            image->setPixelF(0, y, level->pixelF(0, clipped.y() + y - dy));
+    }
+    if (dx + clipped.width() < w) {
+        const int lastColumn = level->width() - 1;
+        for (int y = dy; y < dy + clipped.height(); ++y)
+            image->setPixelF(w - 1, y, level->pixelF(lastColumn, clipped.y() + y - dy));
+    }
+    if (dy > 0) {
+        for (int x = 0; x < w; ++x)
+            image->setPixelF(x, 0, image->pixelF(x, 1));
+    }
+    if (dy + clipped.height() < h && h >= 2) {
+        for (int x = 0; x < w; ++x)
+            image->setPixelF(x, h - 1, image->pixelF(x, h - 2));
+    }
+    return image;
+}
+
+void ImageTiling::releaseTransform()
+{
+    if (transform)
+        cmsDeleteTransform(static_cast<cmsHTRANSFORM>(transform));
+    if (inputProfile)
+        cmsCloseProfile(static_cast<cmsHPROFILE>(inputProfile));
+    if (outputProfile)
+        cmsCloseProfile(static_cast<cmsHPROFILE>(outputProfile));
+    transform = inputProfile = outputProfile = nullptr;
+}
+
+bool ImageTiling::setupTransform(const BcImage &image)
+{
+    releaseTransform();
+    const QByteArray icc = image.iccProfile();
+    cmsHPROFILE in = icc.isEmpty() ? cmsCreate_sRGBProfile()
+                                   : cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+    if (!in) {
+        qDebug().noquote() << "error in input color profile " << image.iccProfileDescription();
+        return false;
+    }
+    cmsHPROFILE out = cmsCreate_sRGBProfile();
+    if (!out) {
+        cmsCloseProfile(in);
+        qDebug() << "error in output color profile";
+        return false;
+    }
+    inputProfile = in;
+    outputProfile = out;
+    const cmsUInt32Number format = imagetiling::pixelFormat(image.depth());
+    transform = cmsCreateTransform(in, format, out, format, INTENT_PERCEPTUAL, 0);
+    if (!transform)
+        qDebug() << "Error: failed to create Transform from cmsCreateTransform";
+    srgbProfile = imagetiling::profileBytes(out);
+    return transform != nullptr;
+}
+
+void ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber)
+{
+    BcImageSPtr current = image;
+    for (int level = 0; level < levels.size() && current; ++level) {
+        if (levelProgress) {
+            levelProgress->increment();
+            if (levelProgress->isCanceled())
+                return;
+        }
+        const QSize size = levels.at(level);
+        if (current->width() != size.width()) {
+            BcImageSPtr scaled(new BcTiledImage);
+            if (!scaled->scaled(current, tileProgress, size.width(), size.height()))
+                return;
+            scaled->iccProfileData = current->iccProfileData;
+            current = scaled;
+        }
+        saveLevel(current, level, imageNumber, tileProgress);
+    }
+}
+
+void ImageTiling::saveLevel(const BcImageSPtr &image, int level, int imageNumber, BcProgressSPtr tileProgress)
+{
+    bool convert = convertToSrgb && !image->iccProfile().isEmpty()
+                   && !image->iccProfileDescription().startsWith(QLatin1String("sRGB"));
+    if (convert)
+        convert = setupTransform(*image);
+    QList<ImageTile> tiles = tileGrid(image->size(), tileSize, overlap);
+    if (tileProgress) {
+        tileProgress->start();
+        tileProgress->setLabel(QCoreApplication::translate("Tiling", "Saving Level %1").arg(level));
+        tileProgress->setMaximum(int(tiles.size()));
+    }
+    const QMap<QChar, QVariant> variables = levelVariables(imageNumber, level);
+    QMutex transformMutex;
+    std::atomic<bool> canceled{false};
+    std::atomic<int> finished{0};
+    const bool inMemory = tileSize < 2000 || convert;
+    auto job = [&, image](const ImageTile &tile) {
+        if (!canceled.load()) {
+            BcImageSPtr tileImage = cutTile(image, tile, tileSize, overlap, inMemory);
+            if (tileImage) {
+                if (convert) {
+                    QMutexLocker lock(&transformMutex);
+                    for (int y = 0; y < tileImage->height(); ++y) {
+                        uchar *row = tileImage->pixelPointer(0, y, true);
+                        cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), row, row, cmsUInt32Number(tileImage->width()));
+                    }
+                    tileImage->iccProfileData = srgbProfile;
+                }
+                const QString file = expand(variables, tileFilePattern, tile.x, tile.y);
+                QDir().mkpath(QFileInfo(file).absolutePath());
+                tileImage->properties.insert(QStringLiteral("q"), QString::number(quality));
+                tileImage->options.insert("quality", quality);
+                tileImage->options.insert("nometadata", true);
+                tileImage->save(file, BcProgressSPtr());
+            }
+        }
+        finished.fetch_add(1);
+    };
+    QFuture<void> future = QtConcurrent::map(QThreadPool::globalInstance(), tiles, job);
+    // The GUI stays responsive while the pool saves; the timer carries progress and the
+    // cancel request across.
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QTimer timer;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        if (!tileProgress)
+            return;
+        tileProgress->setValue(finished.load());
+        if (tileProgress->isCanceled())
+            canceled.store(true);
+    });
+    watcher.setFuture(future);
+    timer.start(50);
+    if (!future.isFinished())
+        loop.exec();
+    future.waitForFinished();
+    if (tileProgress)
+        tileProgress->stop();
+}

@@ -1,0 +1,72 @@
+// The tile pyramid of one object image in an HTML5 output: every level cut into square
+// tiles (optionally overlapping by one pixel), converted to sRGB when asked, written in
+// parallel; tiles of an earlier export that are still valid are kept.
+#pragma once
+
+#include "common/bcprogress.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QRect>
+#include <QSharedPointer>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+class BcImage;
+class OutputFileList;
+using BcImageSPtr = QSharedPointer<BcImage>;
+
+// One tile of a level: the level pixels it covers and the size of its file image.
+struct ImageTile
+{
+    int x = 0;
+    int y = 0;
+    QRect covered;
+    QSize fileSize;
+};
+
+class ImageTiling
+{
+public:
+    ImageTiling();
+    virtual ~ImageTiling();
+
+    ImageTiling(const ImageTiling &) = delete;
+    ImageTiling &operator=(const ImageTiling &) = delete;
+
+    void registerTileFiles(int imageNumber);
+    bool tilesUpToDate(const QDateTime &referenceTime, int imageNumber);
+    void makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber);
+
+    // The tiles of a level of size w x h, row by row.
+    static QList<ImageTile> tileGrid(const QSize &level, int tileSize, int overlap);
+    // The tile file image of one tile: the covered pixels with their overlap, edges
+    // repeated where the overlap reaches outside the level.
+    static BcImageSPtr cutTile(const BcImageSPtr &level, const ImageTile &tile, int tileSize, int overlap, bool inMemory);
+
+    bool convertToSrgb = true;
+    QString tileFilePattern;
+    OutputFileList *fileList = nullptr;
+    QString groupPattern;
+    QList<QSize> levels;
+    int embeddedLevels = 0;
+    int tileSize = 510;
+    int quality = 90;
+    int overlap = 1;
+    QByteArray srgbProfile;
+
+private:
+    QMap<QChar, QVariant> levelVariables(int imageNumber, int level) const;
+    static QString expand(QMap<QChar, QVariant> variables, const QString &pattern, int x, int y);
+    bool setupTransform(const BcImage &image);
+    void releaseTransform();
+    void saveLevel(const BcImageSPtr &image, int level, int imageNumber, BcProgressSPtr tileProgress);
+
+    void *inputProfile = nullptr;
+    void *outputProfile = nullptr;
+    void *transform = nullptr;
+};

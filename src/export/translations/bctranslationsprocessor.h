@@ -1,0 +1,46 @@
+#pragma once
+
+#include "project/bcproject.h"
+
+#include <QDir>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TscConfigObjectOutputHtmlCss;
+
+using BcTranslationTables = QMap<QString, QMap<QString, QString>>;
+
+// Reads the gettext catalogues translators place beside a translation template and
+// turns them into the translations JSON the HTML5 player takes: one for the project's
+// own texts, one for the texts of the output's skin.
+class BcTranslationsProcessor : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BcTranslationsProcessor(const BcProjectSPtr &project);
+
+    void loadTranslations(TscConfigObjectOutputHtmlCss *output = nullptr);
+    void buildProjectTranslationsJson();
+    void readTranslationsFolder(const QDir &folder, QStringList &msgids, BcTranslationTables &translations);
+    void loadSkinTranslations(const QString &skinFile);
+
+    static QMap<QString, QString> parseCatalogue(const QString &text);
+    static QString unescapeCatalogueText(const QString &text);
+    static QString catalogueLanguage(const QString &text, const QString &fileName);
+
+    QStringList projectMsgids;
+    BcTranslationTables projectTranslations;
+    QString projectTranslationsJson;
+    QString skinTranslationsJson;
+    QStringList languages;
+    QStringList skinMsgids;
+    BcTranslationTables skinTranslations;
+
+private:
+    QString translationsJson(const QStringList &msgids, const BcTranslationTables &tables) const;
+    QString projectLanguage() const;
+
+    std::weak_ptr<BcProject> project;
+};

@@ -1,0 +1,156 @@
+// Shared set-up of the export tests: small generated projects on disk, the built-in
+// templates in a folder of their own, and a canonical text of XML for comparisons.
+#pragma once
+
+#include "common/bcdialogrunner.h"
+#include "config/bcenumerationtables.h"
+#include "export/bcfolderutils.h"
+#include "project/bcobjectproject.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStringList>
+
+namespace ExportTest {
+
+inline void prepareApplication()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("4.0.1a"));
+    QCoreApplication::instance()->setProperty("buildNumber", QStringLiteral("20869"));
+    registerEnumerationTables();
+}
+
+// Installs the built-in HTML templates into folder and makes it the template folder.
+inline void installTemplates(const QString &folder)
+{
+    copyDirectoryTree(QDir(QStringLiteral(":/resources/Turnscope/HtmlTemplates")), QDir(folder));
+    QSettings().setValue(QStringLiteral("general/html/dir4"), folder);
+}
+
+// A test image whose columns differ, so scaled and cut pixels can be told apart.
+inline QImage testImage(const QSize &size, int index)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + index * 40) % 256, (y * 5) % 256, (x + y) % 256));
+    }
+    return image;
+}
+
+struct ProjectSpec
+{
+    int columns = 3;
+    int rows = 1;
+    int states = 1;
+    int animations = 1;
+    QSize imageSize = QSize(64, 48);
+    // Cells (list index) left without a file on disk.
+    QList<int> missing;
+    // Inner XML of the htmlcss element; filename and html are added when missing.
+    QString outputXml;
+    // Further children of the object element (control, userdata, hotspots ...).
+    QString objectXml;
+};
+
+// Writes the images and the project file into folder and loads the project from it.
+inline BcObjectProjectSPtr makeProject(const QString &folder, const ProjectSpec &spec)
+{
+    QDir dir(folder);
+    dir.mkpath(QStringLiteral("images"));
+    QString images;
+    int index = 0;
+    for (int a = 0; a < spec.animations; ++a) {
+        for (int s = 0; s < spec.states; ++s) {
+            for (int r = 0; r < spec.rows; ++r) {
+                for (int c = 0; c < spec.columns; ++c, ++index) {
+                    const QString name = QStringLiteral("images/shot_%1.jpg").arg(index, 3, 10, QLatin1Char('0'));
+                    if (!spec.missing.contains(index))
+                        testImage(spec.imageSize, index).save(dir.filePath(name), "JPG", 95);
+                    images += QStringLiteral("<image><orderid>%1,%2,%3,%4</orderid><filename>%5</filename></image>")
+                                  .arg(c).arg(r).arg(s).arg(a).arg(name);
+                }
+            }
+        }
+    }
+    QString output = spec.outputXml;
+    QString outsideHtml = output;
+    outsideHtml.remove(QRegularExpression(QStringLiteral("<html>.*</html>")));
+    if (!outsideHtml.contains(QLatin1String("<filename>")))
+        output += QStringLiteral("<filename>output/object.xml</filename>");
+    if (!output.contains(QLatin1String("<html>")))
+        output += QStringLiteral("<html><filename>output/index.html</filename></html>");
+    const QString text = QStringLiteral(
+        "<?xml version='1.0' encoding='utf-8'?>\n<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object>"
+        "<input><images>%1</images><columns>%2</columns><rows>%3</rows><states>%4</states><animations>%5</animations></input>"
+        "%6<output><htmlcss>%7</htmlcss></output><basepath/>"
+        "<imageprocessing><crop/><levels/><sharpen/><masks/><transform/></imageprocessing>"
+        "</object></turnscopeconfig>\n")
+        .arg(images).arg(spec.columns).arg(spec.rows).arg(spec.states).arg(spec.animations).arg(spec.objectXml, output);
+    const QString file = dir.filePath(QStringLiteral("project.tscr"));
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(text.toUtf8());
+    out.close();
+    auto project = std::make_shared<BcObjectProject>();
+    project->load(file, BcProgressSPtr(), QString());
+    return project;
+}
+
+// An element as text with its attributes sorted (the DOM keeps them in an order that
+// changes from run to run), children indented below it.
+inline QString canonicalXml(const QDomNode &node, int depth = 0)
+{
+    const QString indent(depth * 2, QLatin1Char(' '));
+    if (node.isComment())
+        return indent + QStringLiteral("<!--comment-->\n");
+    if (node.isText())
+        return indent + node.nodeValue() + QLatin1Char('\n');
+    const QDomElement element = node.toElement();
+    if (element.isNull())
+        return QString();
+    QStringList attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i) {
+        const QDomAttr attribute = map.item(i).toAttr();
+        attributes << QStringLiteral("%1=\"%2\"").arg(attribute.name(), attribute.value());
+    }
+    attributes.sort();
+    QString text = indent + QLatin1Char('<') + element.tagName();
+    for (const QString &attribute : std::as_const(attributes))
+        text += QLatin1Char(' ') + attribute;
+    text += QStringLiteral(">\n");
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+        text += canonicalXml(child, depth + 1);
+    return text;
+}
+
+// Answers every dialog with OK and remembers their texts.
+class RecordingDialogs
+{
+public:
+    RecordingDialogs()
+    {
+        m_fake = std::make_shared<BcFakeDialogRunner>();
+        m_fake->respond = [this](QDialog *dialog) {
+            titles << dialog->windowTitle();
+            return int(QDialog::Accepted);
+        };
+        m_previous = BcDialogRunner::setCurrent(m_fake);
+    }
+    ~RecordingDialogs() { BcDialogRunner::setCurrent(m_previous); }
+
+    QStringList titles;
+
+private:
+    std::shared_ptr<BcFakeDialogRunner> m_fake;
+    std::shared_ptr<BcDialogRunner> m_previous;
+};
+
+} // namespace ExportTest

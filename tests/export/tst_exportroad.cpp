@@ -1,0 +1,386 @@
+// The export road from a project to an output folder or package.
+#include "exporttesthelpers.h"
+#include "config/tscconfigobject.h"
+#include "common/outputfilelist.h"
+#include "export/bcobjectexport.h"
+#include "export/htmltemplate.h"
+#include "testsupport/testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+TscConfigObjectOutputItem *firstOutput(const BcObjectProjectSPtr &project)
+{
+    return project->configuration()->output->outputs.value(0);
+}
+
+} // namespace
+
+class TstExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_templates;
+
+private slots:
+    void initTestCase()
+    {
+        ExportTest::prepareApplication();
+        ExportTest::installTemplates(m_templates.path());
+    }
+
+    void plainImagesEndToEnd()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSpec spec;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>32</windowwidth>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        QVERIFY2(exporter.errors().isEmpty(), qPrintable(exporter.errors().join('\n')));
+        QVERIFY(dialogs.titles.isEmpty());
+        QCOMPARE(filesBelow(tmp.path() + QStringLiteral("/output")),
+                 QStringList({"images/img_0_0_0.jpg", "images/img_0_0_1.jpg", "images/img_0_0_2.jpg", "index.html",
+                              "object.xml", "turnscope_player.js"}));
+        // Window 32 wide with zoom 2 gives 64 x 48 images: the source size.
+        QImage image(tmp.path() + QStringLiteral("/output/images/img_0_0_1.jpg"));
+        QCOMPARE(image.size(), QSize(64, 48));
+        QFile page(tmp.path() + QStringLiteral("/output/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray html = page.readAll();
+        QVERIFY(html.contains("readConfigUrl(\"object.xml\")"));
+        QFile player(tmp.path() + QStringLiteral("/output/turnscope_player.js"));
+        QVERIFY(player.open(QIODevice::ReadOnly));
+        const QByteArray script = player.readAll();
+        QVERIFY(script.startsWith(QByteArray(70, '/')));
+        QVERIFY(script.contains("4.0.1a/20869"));
+        // Comment lines of the source are dropped; only the header's stay.
+        QVERIFY(!script.mid(script.indexOf("'use strict'")).contains("\n//"));
+        QStringList recorded = firstOutput(project)->fileList->files();
+        for (QString &file : recorded)
+            file = QDir(tmp.path()).relativeFilePath(file);
+        recorded.sort();
+        QCOMPARE(recorded, QStringList({"output/images/img_0_0_0.jpg", "output/images/img_0_0_1.jpg", "output/images/img_0_0_2.jpg",
+                                        "output/index.html", "output/object.xml", "output/turnscope_player.js"}));
+    }
+
+    void tilesEndToEnd()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSpec spec;
+        spec.columns = 2;
+        spec.imageSize = QSize(100, 60);
+        spec.outputXml = QStringLiteral("<leveltilesize>64</leveltilesize>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        const QStringList files = filesBelow(tmp.path() + QStringLiteral("/output/tiles"));
+        // Levels 100 x 60 (2 x 1 tiles) and 50 x 30 (one tile) for each of the two images.
+        QCOMPARE(files, QStringList({"c0_l0_0_0.jpg", "c0_l0_0_1.jpg", "c0_l1_0_0.jpg", "c1_l0_0_0.jpg", "c1_l0_0_1.jpg",
+                                     "c1_l1_0_0.jpg"}));
+        QCOMPARE(QImage(tmp.path() + QStringLiteral("/output/tiles/c0_l0_0_1.jpg")).size(), QSize(36 + 2, 60 + 2));
+    }
+
+    void unchangedReexportKeepsFiles()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSpec spec;
+        spec.columns = 2;
+        spec.imageSize = QSize(100, 60);
+        spec.outputXml = QStringLiteral("<leveltilesize>64</leveltilesize><assets>docs</assets>");
+        writeText(tmp.path() + QStringLiteral("/docs/readme.txt"), "read me");
+        BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-7200);
+        const QDateTime exported = QDateTime::currentDateTime().addSecs(-3600);
+        auto setTime = [](const QString &path, const QDateTime &time) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        for (const QString &file : filesBelow(tmp.path() + QStringLiteral("/images")))
+            setTime(tmp.path() + QStringLiteral("/images/") + file, old);
+        setTime(tmp.path() + QStringLiteral("/docs/readme.txt"), old);
+        {
+            BcObjectExport exporter(project, firstOutput(project));
+            QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        }
+        const QStringList kept = {QStringLiteral("tiles/c0_l0_0_0.jpg"), QStringLiteral("tiles/c1_l1_0_0.jpg"),
+                                  QStringLiteral("assets/docs/readme.txt")};
+        for (const QString &file : kept)
+            setTime(tmp.path() + QStringLiteral("/output/") + file, exported);
+        {
+            BcObjectExport again(project, firstOutput(project));
+            QCOMPARE(again.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        }
+        for (const QString &file : kept)
+            QCOMPARE(QFileInfo(tmp.path() + QStringLiteral("/output/") + file).lastModified(), exported);
+
+        // Another quality rewrites every tile; a changed source rewrites its own.
+        firstOutput(project)->setInt("quality", 80);
+        {
+            BcObjectExport changed(project, firstOutput(project));
+            QCOMPARE(changed.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        }
+        QVERIFY(QFileInfo(tmp.path() + QStringLiteral("/output/tiles/c0_l0_0_0.jpg")).lastModified() > exported);
+        QVERIFY(QFileInfo(tmp.path() + QStringLiteral("/output/tiles/c1_l1_0_0.jpg")).lastModified() > exported);
+        QCOMPARE(QFileInfo(tmp.path() + QStringLiteral("/output/assets/docs/readme.txt")).lastModified(), exported);
+    }
+
+    void packageIsWrittenWhole()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSpec spec;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        exporter.packageFileName = tmp.path() + QStringLiteral("/movie.bcpkg");
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        QuaZip zip(exporter.packageFileName);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        QStringList entries = zip.getFileNameList();
+        entries.sort();
+        QCOMPARE(entries, QStringList({"images/img_0_0_0.jpg", "images/img_0_0_1.jpg", "images/img_0_0_2.jpg", "index.html",
+                                       "object.xml", "turnscope_player.js"}));
+        // Nothing of the package's making is left beside it.
+        QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("movie.bcpkg*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("movie.bcpkg")});
+    }
+
+    void hostileTemplateStaysInThePageFolder()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        writeText(m_templates.path() + QStringLiteral("/html5/hostile.bct"),
+                  "<?bcs\n"
+                  "document.createfile(\"../escaped.txt\", \"x\");\n"
+                  "document.createfile(\"" + tmp.path().toUtf8() + "/absolute.txt\", \"x\");\n"
+                  "document.createfile(\"sub/../../up.txt\", \"x\");\n"
+                  "document.addfile(\"/etc/hostname\", \"stolen.txt\");\n"
+                  "document.addfile(\"../../secret.txt\", \"secret.txt\");\n"
+                  "document.createfile(\"ok/fine.txt\", \"fine\");\n"
+                  "?>page\n");
+        writeText(tmp.path() + QStringLiteral("/secret.txt"), "secret");
+        ExportTest::ProjectSpec spec;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+                                        "<template>hostile.bct</template></html>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
+        QCOMPARE(exporter.errors().size(), 5);
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/escaped.txt")));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/absolute.txt")));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/up.txt")));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/stolen.txt")));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/secret.txt")));
+        QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/output/ok/fine.txt")));
+        QCOMPARE(dialogs.titles.size(), 1);
+    }
+
+    void hostilePackageEntriesAreRefused()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        writeText(m_templates.path() + QStringLiteral("/html5/evil_bcpkg.bct"),
+                  "<?bcs document.zipoutput(\"../index.html\"); document.createfile(\"/abs.txt\", \"x\");"
+                  " document.createfile(\"a/b.txt\", \"x\"); ?>");
+        writeText(m_templates.path() + QStringLiteral("/html5/evil.bct"), "plain");
+        ExportTest::ProjectSpec spec;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+                                        "<template>evil.bct</template></html>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        exporter.packageFileName = tmp.path() + QStringLiteral("/evil.bcpkg");
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
+        QuaZip zip(exporter.packageFileName);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        QCOMPARE(zip.getFileNameList(), QStringList{QStringLiteral("a/b.txt")});
+    }
+
+    void templateErrorsAreShownAndReturned_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("an uncaught error") << QByteArray("<?bcs\nvar a = 1;\nnothing.here();\n?>");
+        QTest::newRow("an endless loop") << QByteArray("<?bcs while (true) {} ?>");
+    }
+
+    void templateErrorsAreShownAndReturned()
+    {
+        QFETCH(QByteArray, script);
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        const int timeout = htmlTemplateScriptTimeout();
+        setHtmlTemplateScriptTimeout(300);
+        writeText(m_templates.path() + QStringLiteral("/html5/broken.bct"), script);
+        ExportTest::ProjectSpec spec;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+                                        "<template>broken.bct</template></html>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        const int result = exporter.exportOutput(firstOutput(project), BcProgressSPtr());
+        setHtmlTemplateScriptTimeout(timeout);
+        QCOMPARE(result, int(BcExport::TemplateError));
+        QCOMPARE(dialogs.titles, QStringList{QStringLiteral("Template Error")});
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/index.html")));
+    }
+
+    void templateChoice_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<bool>("package");
+        QTest::addColumn<QString>("expectedPage");
+        QTest::newRow("a missing template falls back to normal.bct") << "gone.bct" << false << "normal";
+        QTest::newRow("a template outside the folder falls back") << "../../x.bct" << false << "normal";
+        QTest::newRow("a template's own package sibling") << "mine.bct" << true << "mine package";
+        QTest::newRow("a package without sibling uses bcpkg.bct") << "normal.bct" << true << "bcpkg";
+        QTest::newRow("a placeholder name is the project's") << "$n.bct" << false << "own";
+    }
+
+    void templateChoice()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(bool, package);
+        QFETCH(QString, expectedPage);
+        QTemporaryDir templates;
+        QSettings().setValue(QStringLiteral("general/html/dir4"), templates.path());
+        writeText(templates.path() + QStringLiteral("/html5/normal.bct"), "normal");
+        writeText(templates.path() + QStringLiteral("/html5/mine.bct"), "mine");
+        writeText(templates.path() + QStringLiteral("/html5/mine_bcpkg.bct"), "<?bcs document.zipoutput(\"index.html\"); ?>mine package");
+        writeText(templates.path() + QStringLiteral("/html5/bcpkg.bct"), "<?bcs document.zipoutput(\"index.html\"); ?>bcpkg");
+        QTemporaryDir tmp;
+        writeText(tmp.path() + QStringLiteral("/project.bct"), "own");
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSpec spec;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+                                        "<template>%1</template></html>").arg(templateName);
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        if (package)
+            exporter.packageFileName = tmp.path() + QStringLiteral("/p.bcpkg");
+        const int result = exporter.exportOutput(firstOutput(project), BcProgressSPtr());
+        QSettings().setValue(QStringLiteral("general/html/dir4"), m_templates.path());
+        QCOMPARE(result, int(BcExport::Done));
+        QByteArray page;
+        if (package) {
+            QuaZip zip(exporter.packageFileName);
+            QVERIFY(zip.open(QuaZip::mdUnzip));
+            QVERIFY(zip.setCurrentFile(QStringLiteral("index.html")));
+            QuaZipFile file(&zip);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            page = file.readAll();
+        } else {
+            QFile file(tmp.path() + QStringLiteral("/output/index.html"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            page = file.readAll();
+        }
+        QCOMPARE(QString::fromUtf8(page).trimmed(), expectedPage);
+    }
+
+    void emptyTemplateFolderUsesTheBuiltInTemplates()
+    {
+        QTemporaryDir templates;
+        QSettings().setValue(QStringLiteral("general/html/dir4"), templates.path());
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSpec spec;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        const int result = exporter.exportOutput(firstOutput(project), BcProgressSPtr());
+        QSettings().setValue(QStringLiteral("general/html/dir4"), m_templates.path());
+        QCOMPARE(result, int(BcExport::Done));
+        QFile page(tmp.path() + QStringLiteral("/output/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains("new turnscopePlayer(\"container\")"));
+    }
+
+    void storedOptionsWinAndDisabledPageWritesNone()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        writeText(m_templates.path() + QStringLiteral("/html5/values.bct"), "<?bcs document.write(formvalue._bc_filelist); ?>");
+        ExportTest::ProjectSpec spec;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+                                        "<template>values.bct</template><values><value id=\"_bc_filelist\">mine</value></values></html>");
+        BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        QFile page(tmp.path() + QStringLiteral("/output/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(page.readAll(), QByteArray("mine"));
+
+        QTemporaryDir second;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><enabled>0</enabled></html>");
+        project = ExportTest::makeProject(second.path(), spec);
+        BcObjectExport noPage(project, firstOutput(project));
+        QCOMPARE(noPage.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        QVERIFY(!QFileInfo::exists(second.path() + QStringLiteral("/output/index.html")));
+        // Without a page the player script goes beside the configuration.
+        QVERIFY(QFileInfo::exists(second.path() + QStringLiteral("/output/turnscope_player.js")));
+    }
+
+    void failuresAreReported()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSpec spec;
+        spec.missing = {0};
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::NoImageSize));
+        QCOMPARE(dialogs.titles.size(), 1);
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output")));
+
+        // An image folder that leaves the output is refused, and nothing lands there.
+        QTemporaryDir second;
+        spec.missing.clear();
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><imagepath>../pics</imagepath>");
+        project = ExportTest::makeProject(second.path(), spec);
+        BcObjectExport refused(project, firstOutput(project));
+        QCOMPARE(refused.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
+        QVERIFY(!QFileInfo::exists(second.path() + QStringLiteral("/pics")));
+    }
+
+    void otherOutputKindsAreNotExported()
+    {
+        QTemporaryDir tmp;
+        ExportTest::ProjectSpec spec;
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        QDomDocument document;
+        TscConfigObjectOutputQtvr qtvr(document.createElement(QStringLiteral("qtvr")));
+        BcObjectExport exporter(project, &qtvr);
+        QCOMPARE(exporter.exportOutput(&qtvr, BcProgressSPtr()), int(BcExport::NotHtml5));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output")));
+    }
+};
+
+TURNSCOPE_TEST(TstExport);
+#include "tst_exportroad.moc"

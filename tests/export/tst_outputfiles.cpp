@@ -1,0 +1,184 @@
+// Copying files into an output: the rules that skip needless copies, the failures that
+// are reported, translated media and the folder utilities.
+#include "exporttesthelpers.h"
+#include "config/tscconfigobject.h"
+#include "export/bchtmlobject.h"
+#include "testsupport/testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writeText(const QString &path, const QByteArray &text, const QDateTime &time = QDateTime())
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.flush();
+    if (time.isValid())
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+QByteArray readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+struct Writer
+{
+    explicit Writer(const QString &folder)
+    {
+        ExportTest::ProjectSpec spec;
+        project = ExportTest::makeProject(folder, spec);
+        output = qobject_cast<TscConfigObjectOutputHtmlCss *>(project->configuration()->output->outputs.value(0));
+        writer = std::make_unique<BcHtmlObject>(project, output, nullptr);
+    }
+    BcObjectProjectSPtr project;
+    TscConfigObjectOutputHtmlCss *output = nullptr;
+    std::unique_ptr<BcHtmlObject> writer;
+};
+
+} // namespace
+
+class TstOutputFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ExportTest::prepareApplication(); }
+
+    void copyRules_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<int>("sourceAge");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<int>("targetAge");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("recorded");
+        QTest::newRow("a new file is copied") << QByteArray("abc") << 100 << QByteArray() << 0 << QByteArray("abc") << 1;
+        QTest::newRow("an equal-size target not older stays") << QByteArray("abc") << 100 << QByteArray("xyz") << 50 << QByteArray("xyz") << 1;
+        QTest::newRow("an equal-size target that is older is replaced") << QByteArray("abc") << 50 << QByteArray("xyz") << 100 << QByteArray("abc") << 1;
+        QTest::newRow("a target of another size is replaced") << QByteArray("abcd") << 100 << QByteArray("xyz") << 50 << QByteArray("abcd") << 1;
+        QTest::newRow("an empty source copies as an empty file") << QByteArray("") << 100 << QByteArray() << 0 << QByteArray("") << 1;
+    }
+
+    void copyRules()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(int, sourceAge);
+        QFETCH(QByteArray, target);
+        QFETCH(int, targetAge);
+        QFETCH(QByteArray, expected);
+        QFETCH(int, recorded);
+        QTemporaryDir tmp;
+        Writer w(tmp.path());
+        const QDateTime now = QDateTime::currentDateTime();
+        writeText(tmp.path() + QStringLiteral("/src/file.txt"), source, now.addSecs(-sourceAge));
+        if (!target.isNull())
+            writeText(tmp.path() + QStringLiteral("/output/assets/file.txt"), target, now.addSecs(-targetAge));
+        const QString written = w.writer->copyFile(tmp.path() + QStringLiteral("/src/file.txt"), QStringLiteral("assets/file.txt"), true);
+        QCOMPARE(written, tmp.path() + QStringLiteral("/output/assets/file.txt"));
+        QCOMPARE(readText(written), expected);
+        QCOMPARE(w.writer->writtenFiles.count(), recorded);
+        QVERIFY(w.writer->errors.isEmpty());
+    }
+
+    void copyFailuresAndRefusals()
+    {
+        QTemporaryDir tmp;
+        Writer w(tmp.path());
+        writeText(tmp.path() + QStringLiteral("/src/a.txt"), "a");
+
+        // An address is never copied.
+        QCOMPARE(w.writer->copyFile(QStringLiteral("https://example.com/a.txt"), QStringLiteral("a.txt"), true),
+                 QStringLiteral("https://example.com/a.txt"));
+        // A missing source is an error and nothing is recorded.
+        w.writer->copyFile(tmp.path() + QStringLiteral("/src/none.txt"), QStringLiteral("none.txt"), true);
+        QCOMPARE(w.writer->errors.size(), 1);
+        // A target that cannot be written (a folder stands in its place) is an error, not a written file.
+        QDir().mkpath(tmp.path() + QStringLiteral("/output/blocked.txt"));
+        w.writer->copyFile(tmp.path() + QStringLiteral("/src/a.txt"), QStringLiteral("blocked.txt"), true);
+        QCOMPARE(w.writer->errors.size(), 2);
+        // Targets outside the output are refused.
+        QVERIFY(w.writer->copyFile(tmp.path() + QStringLiteral("/src/a.txt"), QStringLiteral("../escaped.txt"), true).isEmpty());
+        QVERIFY(w.writer->copyFile(tmp.path() + QStringLiteral("/src/a.txt"), tmp.path() + QStringLiteral("/abs.txt"), true).isEmpty());
+        QCOMPARE(w.writer->errors.size(), 4);
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/escaped.txt")));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/abs.txt")));
+        QCOMPARE(w.writer->writtenFiles.count(), 0);
+
+        // A file copied onto itself is left alone; letter case makes another file here.
+        writeText(tmp.path() + QStringLiteral("/output/self.txt"), "self");
+        w.writer->copyFile(tmp.path() + QStringLiteral("/output/self.txt"), QStringLiteral("self.txt"), true);
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/output/self.txt")), QByteArray("self"));
+        w.writer->copyFile(tmp.path() + QStringLiteral("/output/self.txt"), QStringLiteral("SELF.txt"), true);
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/output/SELF.txt")), QByteArray("self"));
+        QCOMPARE(w.writer->errors.size(), 4);
+    }
+
+    void folderCopyRecordsEachFileTwice()
+    {
+        QTemporaryDir tmp;
+        Writer w(tmp.path());
+        writeText(tmp.path() + QStringLiteral("/docs/a.txt"), "a");
+        writeText(tmp.path() + QStringLiteral("/docs/sub/b.txt"), "b");
+        QVERIFY(w.writer->copyFolder(tmp.path() + QStringLiteral("/docs"), QStringLiteral("assets/docs"), true));
+        QCOMPARE(w.writer->writtenFiles.count(), 4);
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/output/assets/docs/sub/b.txt")), QByteArray("b"));
+        QVERIFY(!w.writer->copyFolder(tmp.path() + QStringLiteral("/nothing"), QStringLiteral("assets/x"), true));
+    }
+
+    void translatedMediaStayInsideTheProject()
+    {
+        QTemporaryDir tmp;
+        QTemporaryDir elsewhere;
+        Writer w(tmp.path());
+        writeText(tmp.path() + QStringLiteral("/media/movie.mp4"), "en");
+        writeText(tmp.path() + QStringLiteral("/media/movie_de.mp4"), "de");
+        writeText(elsewhere.path() + QStringLiteral("/private.txt"), "private");
+        BcTranslationsProcessor &translations = *w.writer->translations;
+        translations.projectMsgids = {QStringLiteral("media/movie.mp4")};
+        translations.projectTranslations[QStringLiteral("de")].insert(QStringLiteral("media/movie.mp4"), QStringLiteral("media/movie_de.mp4"));
+        translations.projectTranslations[QStringLiteral("fr")].insert(QStringLiteral("media/movie.mp4"),
+                                                                      elsewhere.path() + QStringLiteral("/private.txt"));
+        w.writer->copyTranslatedFiles(QStringLiteral("media/movie.mp4"), QStringLiteral("media/movie.mp4"), QStringLiteral("media/"));
+        QVERIFY2(w.writer->errors.size() == 1, qPrintable(w.writer->errors.join('\n')));
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/output/media/movie_de.mp4")), QByteArray("de"));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/media/private.txt")));
+        QCOMPARE(w.writer->errors.size(), 1);
+        QCOMPARE(translations.projectTranslations.value(QStringLiteral("de")).value(QStringLiteral("media/movie.mp4")),
+                 QStringLiteral("media/movie_de.mp4"));
+    }
+
+    void directoryTreeCopy()
+    {
+        QTemporaryDir tmp;
+        const QDateTime now = QDateTime::currentDateTime();
+        writeText(tmp.path() + QStringLiteral("/from/same.txt"), "abc", now.addSecs(-100));
+        writeText(tmp.path() + QStringLiteral("/from/sized.txt"), "abcd", now.addSecs(-100));
+        writeText(tmp.path() + QStringLiteral("/from/sub/new.txt"), "n");
+        writeText(tmp.path() + QStringLiteral("/to/same.txt"), "xyz", now.addSecs(-50));
+        writeText(tmp.path() + QStringLiteral("/to/sized.txt"), "xyz", now.addSecs(-50));
+        writeText(tmp.path() + QStringLiteral("/to/qt_temp.123"), "junk");
+        QFile::setPermissions(tmp.path() + QStringLiteral("/to/sized.txt"), QFile::ReadOwner);
+        copyDirectoryTree(QDir(tmp.path() + QStringLiteral("/from")), QDir(tmp.path() + QStringLiteral("/to")));
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/to/same.txt")), QByteArray("xyz"));
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/to/sized.txt")), QByteArray("abcd"));
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/to/sub/new.txt")), QByteArray("n"));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/to/qt_temp.123")));
+
+        // Installing copies into an empty folder even without force, never into a filled one.
+        QDir().mkpath(tmp.path() + QStringLiteral("/empty"));
+        installDirectoryTree(QDir(tmp.path() + QStringLiteral("/from")), QDir(tmp.path() + QStringLiteral("/empty")), false);
+        QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/empty/same.txt")));
+        writeText(tmp.path() + QStringLiteral("/filled/one.txt"), "1");
+        installDirectoryTree(QDir(tmp.path() + QStringLiteral("/from")), QDir(tmp.path() + QStringLiteral("/filled")), false);
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/filled/same.txt")));
+    }
+};
+
+TURNSCOPE_TEST(TstOutputFiles);
+#include "tst_outputfiles.moc"

@@ -1,0 +1,186 @@
+// Output image tiles: the grid, the overlap with repeated edges, the check that keeps
+// valid tiles, and the conversion to sRGB.
+#include "exporttesthelpers.h"
+#include "common/outputfilelist.h"
+#include "export/imagetiling.h"
+#include "image/bcimage.h"
+#include "testsupport/testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <lcms2.h>
+
+namespace {
+
+BcImageSPtr makeImage(const QSize &size)
+{
+    return BcImageSPtr(new BcImage(ExportTest::testImage(size, 0)));
+}
+
+// A tiling of one image into folder with the default pattern.
+void setUp(ImageTiling &tiling, const QString &folder, const QList<QSize> &levels, int tileSize, int overlap)
+{
+    tiling.tileFilePattern = folder + QStringLiteral("/tiles/c%c_l%r_%y_%x.jpg");
+    tiling.groupPattern = QStringLiteral("tiles_t%c");
+    tiling.levels = levels;
+    tiling.tileSize = tileSize;
+    tiling.overlap = overlap;
+    tiling.quality = 90;
+}
+
+} // namespace
+
+class TstTiling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ExportTest::prepareApplication(); }
+
+    void grid_data()
+    {
+        QTest::addColumn<QSize>("level");
+        QTest::addColumn<int>("overlap");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("overlapping tiles carry a pixel of each neighbour")
+            << QSize(1000, 600) << 1 << QStringList({"0,0:512x512", "1,0:492x512", "0,1:512x92", "1,1:492x92"});
+        QTest::newRow("without overlap the tiles meet exactly")
+            << QSize(1000, 600) << 0 << QStringList({"0,0:510x510", "1,0:490x510", "0,1:510x90", "1,1:490x90"});
+        QTest::newRow("a level within one tile") << QSize(300, 200) << 1 << QStringList({"0,0:302x202"});
+        QTest::newRow("a level of exactly one tile") << QSize(510, 510) << 0 << QStringList({"0,0:510x510"});
+    }
+
+    void grid()
+    {
+        QFETCH(QSize, level);
+        QFETCH(int, overlap);
+        QFETCH(QStringList, expected);
+        QStringList tiles;
+        for (const ImageTile &tile : ImageTiling::tileGrid(level, 510, overlap))
+            tiles << QStringLiteral("%1,%2:%3x%4").arg(tile.x).arg(tile.y).arg(tile.fileSize.width()).arg(tile.fileSize.height());
+        QCOMPARE(tiles, expected);
+    }
+
+    void edgesAreRepeated()
+    {
+        const BcImageSPtr level = makeImage(QSize(20, 12));
+        const QList<ImageTile> tiles = ImageTiling::tileGrid(level->size(), 10, 1);
+        // Tile (0, 0): its column 0 is the image's column 0, its row 0 a copy of its row 1.
+        const BcImageSPtr first = ImageTiling::cutTile(level, tiles.at(0), 10, 1, true);
+        QCOMPARE(first->size(), QSize(12, 12));
+        for (int y = 1; y < 12; ++y)
+            QCOMPARE(first->pixelArgb(0, y), level->pixelArgb(0, y - 1));
+        for (int x = 0; x < 12; ++x)
+            QCOMPARE(first->pixelArgb(x, 0), first->pixelArgb(x, 1));
+        QCOMPARE(first->pixelArgb(11, 5), level->pixelArgb(10, 4));
+        // Tile (1, 1): the right column repeats the image's last column, the bottom row the row above.
+        const BcImageSPtr last = ImageTiling::cutTile(level, tiles.at(3), 10, 1, true);
+        QCOMPARE(last->size(), QSize(12, 4));
+        for (int y = 0; y < 3; ++y)
+            QCOMPARE(last->pixelArgb(11, y), level->pixelArgb(19, 9 + y));
+        for (int x = 0; x < 12; ++x)
+            QCOMPARE(last->pixelArgb(x, 3), last->pixelArgb(x, 2));
+        QCOMPARE(last->pixelArgb(1, 1), level->pixelArgb(10, 10));
+    }
+
+    void registeredNamesAndGroups()
+    {
+        OutputFileList files;
+        ImageTiling tiling;
+        setUp(tiling, QStringLiteral("/out"), {QSize(1000, 600), QSize(500, 300)}, 510, 1);
+        tiling.fileList = &files;
+        tiling.tileFilePattern = QStringLiteral("/out/t/%X_%0x_%l_%s.jpg");
+        tiling.registerTileFiles(12);
+        QCOMPARE(files.files(), QStringList({"/out/t/1_00_1_12.jpg", "/out/t/2_01_1_12.jpg", "/out/t/1_00_1_12.jpg",
+                                             "/out/t/2_01_1_12.jpg", "/out/t/1_00_0_12.jpg"}));
+        QCOMPARE(files.groups(), QStringList{QStringLiteral("tiles_t12")});
+    }
+
+    void validTilesAreKept()
+    {
+        QTemporaryDir tmp;
+        const BcImageSPtr image = makeImage(QSize(100, 60));
+        const QList<QSize> levels = {QSize(100, 60), QSize(50, 30)};
+        ImageTiling tiling;
+        setUp(tiling, tmp.path(), levels, 64, 1);
+        const QDateTime reference = QDateTime::currentDateTime().addSecs(-60);
+        QVERIFY(!tiling.tilesUpToDate(reference, 0));
+        tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0);
+        const QString firstTile = tmp.path() + QStringLiteral("/tiles/c0_l0_0_0.jpg");
+        QVERIFY(QFileInfo::exists(firstTile));
+        QVERIFY(tiling.tilesUpToDate(reference, 0));
+
+        // A source newer than the tiles, another quality or another size makes them stale.
+        QVERIFY(!tiling.tilesUpToDate(QDateTime::currentDateTime().addSecs(60), 0));
+        ImageTiling otherQuality;
+        setUp(otherQuality, tmp.path(), levels, 64, 1);
+        otherQuality.quality = 80;
+        QVERIFY(!otherQuality.tilesUpToDate(reference, 0));
+        ImageTiling otherSize;
+        setUp(otherSize, tmp.path(), levels, 64, 0);
+        QVERIFY(!otherSize.tilesUpToDate(reference, 0));
+        QFile::remove(tmp.path() + QStringLiteral("/tiles/c0_l1_0_0.jpg"));
+        QVERIFY(!tiling.tilesUpToDate(reference, 0));
+    }
+
+    void convertsToSrgb()
+    {
+        // An image in a wide-gamut profile: its tiles carry sRGB and the colours Little CMS
+        // gives (within 3 levels: the tile is a JPEG of one flat colour).
+        cmsCIExyY whitePoint;
+        cmsWhitePointFromTemp(&whitePoint, 6504);
+        cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+        cmsToneCurve *gamma = cmsBuildGamma(nullptr, 2.2);
+        cmsToneCurve *curves[3] = {gamma, gamma, gamma};
+        cmsHPROFILE wide = cmsCreateRGBProfile(&whitePoint, &primaries, curves);
+        cmsMLU *description = cmsMLUalloc(nullptr, 1);
+        cmsMLUsetASCII(description, "en", "US", "Wide RGB");
+        cmsWriteTag(wide, cmsSigProfileDescriptionTag, description);
+        cmsMLUfree(description);
+        cmsUInt32Number size = 0;
+        cmsSaveProfileToMem(wide, nullptr, &size);
+        QByteArray icc(int(size), Qt::Uninitialized);
+        cmsSaveProfileToMem(wide, icc.data(), &size);
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM reference = cmsCreateTransform(wide, TYPE_RGBA_8, srgb, TYPE_RGBA_8, INTENT_PERCEPTUAL, 0);
+        const uchar in[4] = {40, 200, 90, 255};
+        uchar expected[4] = {0, 0, 0, 0};
+        cmsDoTransform(reference, in, expected, 1);
+        cmsDeleteTransform(reference);
+        cmsCloseProfile(srgb);
+        cmsCloseProfile(wide);
+        cmsFreeToneCurve(gamma);
+
+        QImage flat(QSize(16, 16), QImage::Format_RGB32);
+        flat.fill(qRgb(in[0], in[1], in[2]));
+        const BcImageSPtr image(new BcImage(flat));
+        image->iccProfileData = icc;
+        QTemporaryDir tmp;
+        ImageTiling tiling;
+        setUp(tiling, tmp.path(), {QSize(16, 16)}, 64, 0);
+        tiling.convertToSrgb = true;
+        tiling.tileFilePattern = tmp.path() + QStringLiteral("/t_%x.jpg");
+        tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0);
+        BcImage tile;
+        QVERIFY(tile.load(tmp.path() + QStringLiteral("/t_0.jpg"), BcProgressSPtr()));
+        QVERIFY2(tile.iccProfileDescription().startsWith(QLatin1String("sRGB")), qPrintable(tile.iccProfileDescription() + QString::number(tile.iccProfile().size()) + QLatin1Char(' ') + image->iccProfileDescription()));
+        const QRgb pixel = tile.pixelArgb(8, 8);
+        QVERIFY2(qAbs(qRed(pixel) - expected[0]) <= 3 && qAbs(qGreen(pixel) - expected[1]) <= 3 && qAbs(qBlue(pixel) - expected[2]) <= 3,
+                 qPrintable(QStringLiteral("%1,%2,%3 vs %4,%5,%6").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel))
+                                .arg(expected[0]).arg(expected[1]).arg(expected[2])));
+
+        // With the setting off the pixels stay as they were.
+        ImageTiling plain;
+        setUp(plain, tmp.path(), {QSize(16, 16)}, 64, 0);
+        plain.convertToSrgb = false;
+        plain.tileFilePattern = tmp.path() + QStringLiteral("/p_%x.png");
+        plain.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0);
+        BcImage unconverted;
+        QVERIFY(unconverted.load(tmp.path() + QStringLiteral("/p_0.png"), BcProgressSPtr()));
+        QCOMPARE(qGreen(unconverted.pixelArgb(8, 8)), int(in[1]));
+    }
+};
+
+TURNSCOPE_TEST(TstTiling);
+#include "tst_tiling.moc"
