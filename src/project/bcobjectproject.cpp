@@ -297,6 +297,19 @@ int BcObjectProject::inputType() const
     return config->input->inputType();
 }
 
+QSize BcObjectProject::imageSize(bool cropped) const
+{
+    if (cropped && config && config->imageprocessing->crop->getInt("enable", 0) != 0) {
+        const TscConfigObjectCrop *crop = config->imageprocessing->crop;
+        return QSize(crop->getInt("width", 0), crop->getInt("height", 0));
+    }
+    // A recorded width of 10 or less counts as unknown.
+    const BcObjectImageSPtr first = imageAt(0);
+    if (first && first->size.width() > 10)
+        return first->size;
+    return QSize(-1, -1);
+}
+
 // ---- selection and context ----
 
 BcObjectImages BcObjectProject::selectedImages() const

@@ -80,6 +80,9 @@ public:
     void removeImage(const BcObjectImageSPtr &image);
     void swapImages(const BcObjectImageSPtr &image1, const BcObjectImageSPtr &image2);
     int inputType() const;
+    // The size of the project's images: the crop size when the crop is on and cropped
+    // is asked for, else the size recorded for the first cell (invalid while unknown).
+    QSize imageSize(bool cropped) const;
 
     // Selection and current view.
     BcObjectImages selectedImages() const;

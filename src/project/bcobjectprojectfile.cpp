@@ -183,7 +183,10 @@ void BcObjectProject::storeImageGrid()
     input->setInt("rows", rows);
     input->setInt("states", states);
     input->setInt("animations", animations);
+    // Detached nodes belong to whoever removed them.
+    const QList<TscConfigObjectInputImage *> oldImages = input->images->images;
     input->images->removeAll();
+    qDeleteAll(oldImages);
     if (input->inputType() == 0) {
         const bool titled = !fileName().isEmpty();
         for (int a = 0; a < animations; ++a) {
@@ -242,8 +245,12 @@ void BcObjectProject::storeObjectElements()
         return;
     TscConfigObjectHotspots *hotspots = config->hotspots;
     TscConfigObjectMasks *masks = config->imageprocessing->masks;
+    const QList<TscConfigObjectHotspotItem *> oldHotspots = hotspots->hotspots;
+    const QList<TscConfigObjectMaskPoly *> oldMasks = masks->maskPolys;
     hotspots->removeAll();
     masks->removeAll();
+    qDeleteAll(oldHotspots);
+    qDeleteAll(oldMasks);
     for (const BcObjectElementSPtr &element : std::as_const(elements)) {
         if (!element)
             continue;

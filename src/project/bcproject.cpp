@@ -385,7 +385,7 @@ QDir userDataFolder(const QStringList &levels)
     QDir dir = specialFolderPath();
     for (const QString &level : levels) {
         if (!dir.exists(level))
-            dir.mkdir(level);
+            dir.mkpath(level);
         dir.cd(level);
     }
     return dir;

@@ -1,6 +1,8 @@
 #include "project/bcprojectmessagesink.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace bcprojectmessagesink {
 
@@ -15,6 +17,15 @@ public:
     void information(QWidget *parent, const QString &title, const QString &text) override
     {
         QMessageBox::information(parent, title, text, QMessageBox::Ok);
+    }
+
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter,
+                         bool nativeOptions) override
+    {
+        QFileDialog::Options options;
+        if (nativeOptions && !QSettings().value(QStringLiteral("general/nativedialogs"), true).toBool())
+            options |= QFileDialog::DontUseNativeDialog;
+        return QFileDialog::getSaveFileName(parent, caption, proposed, filter, nullptr, options);
     }
 
     Answer question(QWidget *parent, const QString &title, const QString &text, bool withCancel) override

@@ -19,6 +19,11 @@ public:
     virtual Answer question(QWidget *parent, const QString &title, const QString &text,
                             bool withCancel = false) = 0;
 
+    // A save-file dialog; the empty text when cancelled. nativeOptions: the platform's
+    // own dialog unless general/nativedialogs says otherwise; false: no options at all.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed,
+                                 const QString &filter, bool nativeOptions) = 0;
+
     // The sink in use: message boxes unless a test installed another one.
     static BcProjectMessageSink &instance();
     // Installs a sink (not owned); null restores the message boxes.

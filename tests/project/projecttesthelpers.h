@@ -56,8 +56,16 @@ public:
         return answer;
     }
 
+    QString saveFileName(QWidget *, const QString &caption, const QString &proposed, const QString &filter,
+                         bool) override
+    {
+        messages << caption + QLatin1String(" | ") + proposed + QLatin1String(" | ") + filter;
+        return fileName;
+    }
+
     QStringList messages;
     Answer answer = Yes;
+    QString fileName;
 };
 
 // A project made from the built-in new-project template, untitled.

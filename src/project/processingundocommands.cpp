@@ -1,0 +1,599 @@
+#include "project/processingundocommands.h"
+
+#include "config/tscconfigobject.h"
+#include "config/tscconfigobject3dvector.h"
+#include "config/tscconfigobjecttransform.h"
+#include "image/bcimagepixelops.h"
+#include "project/bcobjectproject.h"
+
+#include <QSettings>
+
+namespace processingundocommands {
+
+TscConfigObjectImageProcessing *processingNode(BcObjectProject &project)
+{
+    return project.configuration() ? project.configuration()->imageprocessing : nullptr;
+}
+
+} // namespace processingundocommands
+
+using processingundocommands::processingNode;
+
+// ---- crop ----
+
+ModifyCropUndoCommand::ModifyCropUndoCommand(const std::shared_ptr<BcObjectProject> &project, int x, int y,
+                                             int width, int height, CropProperty property)
+    : BcProjectUndoCommand(project)
+    , m_property(property)
+    , m_crop(new BcObjectCrop)
+    , m_oldCrop(new BcObjectCrop)
+{
+    if (project && project->configuration()) {
+        m_oldCrop->readFrom(*project->configuration());
+        *m_crop = *m_oldCrop;
+    }
+    m_crop->x = x;
+    m_crop->y = y;
+    m_crop->width = width;
+    m_crop->height = height;
+}
+
+ModifyCropUndoCommand::ModifyCropUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcObjectCrop *crop,
+                                             CropProperty property)
+    : BcProjectUndoCommand(project)
+    , m_property(property)
+    , m_crop(crop ? crop : new BcObjectCrop)
+    , m_oldCrop(new BcObjectCrop)
+{
+    if (project && project->configuration())
+        m_oldCrop->readFrom(*project->configuration());
+}
+
+ModifyCropUndoCommand::~ModifyCropUndoCommand()
+{
+    delete m_crop;
+    delete m_oldCrop;
+}
+
+void ModifyCropUndoCommand::redo()
+{
+    apply(*m_crop, m_crop->orientation - m_oldCrop->orientation);
+}
+
+void ModifyCropUndoCommand::undo()
+{
+    apply(*m_oldCrop, m_oldCrop->orientation - m_crop->orientation);
+}
+
+void ModifyCropUndoCommand::apply(const BcObjectCrop &crop, int turn)
+{
+    const auto project = lockProject();
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (!processing)
+        return;
+    TscConfigObjectCrop *node = processing->crop;
+    if (m_property == CropOrientation) {
+        node->setInt("orientation", crop.orientation);
+        rotateCropRect(*project, turn);
+    } else {
+        node->setInt("enable", crop.enabled ? 1 : 0);
+        node->setInt("xpos", crop.x);
+        node->setInt("ypos", crop.y);
+        node->setInt("width", crop.width);
+        node->setInt("height", crop.height);
+        node->setInt("orientation", crop.orientation);
+        node->setColor("bgcolor", crop.backgroundColor);
+        node->setInt("bgtransparent", crop.backgroundTransparent ? 1 : 0);
+    }
+    processing->touchLastModified();
+    if (m_property == CropEnable || m_property == CropOrientation)
+        emit project->updateImage(true);
+    emit project->cropChanged();
+}
+
+void ModifyCropUndoCommand::rotateCropRect(BcObjectProject &project, int angle)
+{
+    TscConfigObjectImageProcessing *processing = processingNode(project);
+    if (!processing || angle == 0)
+        return;
+    TscConfigObjectCrop *node = processing->crop;
+    int x = node->getInt("xpos", 0);
+    int y = node->getInt("ypos", 0);
+    int w = node->getInt("width", 0);
+    int h = node->getInt("height", 0);
+    const QSize size = project.imageSize(false);
+    int imageWidth = size.width();
+    int imageHeight = size.height();
+    const int turns = (std::abs(angle) + 89) / 90;
+    for (int i = 0; i < turns; ++i) {
+        const int oldX = x;
+        if (angle > 0) {
+            x = imageHeight - y - h;
+            y = oldX;
+        } else {
+            x = y;
+            y = imageWidth - oldX - w;
+        }
+        std::swap(w, h);
+        std::swap(imageWidth, imageHeight);
+    }
+    node->setInt("xpos", x);
+    node->setInt("ypos", y);
+    if (angle % 180 != 0) {
+        node->setInt("width", w);
+        node->setInt("height", h);
+        for (int i = 0; i < project.imageCount(); ++i) {
+            if (const BcObjectImageSPtr image = project.imageAt(i))
+                image->size.transpose();
+        }
+    }
+}
+
+bool ModifyCropUndoCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *command = sameClass<ModifyCropUndoCommand>(other);
+    if (!command || !lockProject())
+        return false;
+    if (m_property != CropKeyboard && (m_property < CropX || m_property > CropHeight))
+        return false;
+    *m_crop = *command->m_crop;
+    return true;
+}
+
+// ---- levels ----
+
+ModifyLevelsUndoCommand::ModifyLevelsUndoCommand(const std::shared_ptr<BcObjectProject> &project,
+                                                 BcObjectLevels *levels, LevelsProperty property)
+    : BcProjectUndoCommand(project)
+    , m_property(property)
+    , m_levels(levels ? levels : new BcObjectLevels)
+    , m_oldLevels(new BcObjectLevels)
+{
+    if (project && project->configuration()) {
+        m_oldLevels->readFrom(*project->configuration());
+        const TscConfigObjectLevels *node = project->configuration()->imageprocessing->levels;
+        m_oldGains[0] = node->getDouble("neutralcolorred", 1.0);
+        m_oldGains[1] = node->getDouble("neutralcolorgreen", 1.0);
+        m_oldGains[2] = node->getDouble("neutralcolorblue", 1.0);
+    }
+}
+
+ModifyLevelsUndoCommand::~ModifyLevelsUndoCommand()
+{
+    delete m_levels;
+    delete m_oldLevels;
+}
+
+void ModifyLevelsUndoCommand::apply(const BcObjectLevels &levels, const double *storedGains)
+{
+    const auto project = lockProject();
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (!processing)
+        return;
+    TscConfigObjectLevels *node = processing->levels;
+    node->setInt("enable", levels.enabled ? 1 : 0);
+    node->setInt("blackpoint", levels.blackPoint);
+    node->setDouble("gamma", levels.gamma);
+    node->setInt("whitepoint", levels.whitePoint);
+    float gains[3] = {1.0f, 1.0f, 1.0f};
+    whiteBalanceGains(gains, float(levels.temperature), float(levels.tint));
+    node->setDouble("neutralcolorred", storedGains ? storedGains[0] : double(gains[0]));
+    node->setDouble("neutralcolorgreen", storedGains ? storedGains[1] : double(gains[1]));
+    node->setDouble("neutralcolorblue", storedGains ? storedGains[2] : double(gains[2]));
+    processing->touchLastModified();
+    emit project->levelsChanged();
+    emit project->updateImage(false);
+}
+
+bool ModifyLevelsUndoCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *command = sameClass<ModifyLevelsUndoCommand>(other);
+    if (!command || m_property == LevelsEnable || m_property == LevelsNeutralColor)
+        return false;
+    *m_levels = *command->m_levels;
+    return true;
+}
+
+// ---- sharpen ----
+
+ModifySharpenUndoCommand::ModifySharpenUndoCommand(const std::shared_ptr<BcObjectProject> &project,
+                                                   BcObjectSharpen *sharpen, SharpenProperty property)
+    : BcProjectUndoCommand(project)
+    , m_property(property)
+    , m_sharpen(sharpen ? sharpen : new BcObjectSharpen)
+    , m_oldSharpen(new BcObjectSharpen)
+{
+    if (project && project->configuration())
+        m_oldSharpen->readFrom(*project->configuration());
+}
+
+ModifySharpenUndoCommand::~ModifySharpenUndoCommand()
+{
+    delete m_sharpen;
+    delete m_oldSharpen;
+}
+
+void ModifySharpenUndoCommand::apply(const BcObjectSharpen &sharpen)
+{
+    const auto project = lockProject();
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (!processing)
+        return;
+    TscConfigObjectSharpen *node = processing->sharpen;
+    node->setInt("enable", sharpen.enabled ? 1 : 0);
+    node->setDouble("amount", sharpen.amount);
+    node->setDouble("radius", sharpen.radius);
+    node->setDouble("threshold", sharpen.threshold);
+    processing->touchLastModified();
+    emit project->sharpenChanged();
+    emit project->updateImage(false);
+}
+
+bool ModifySharpenUndoCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *command = sameClass<ModifySharpenUndoCommand>(other);
+    if (!command || m_property == SharpenEnable)
+        return false;
+    *m_sharpen = *command->m_sharpen;
+    return true;
+}
+
+// ---- masks ----
+
+ModifyMasksUndoCommand::ModifyMasksUndoCommand(const std::shared_ptr<BcObjectProject> &project,
+                                               BcObjectMasks *masks, MasksProperty property)
+    : BcProjectUndoCommand(project)
+    , m_property(property)
+    , m_masks(masks ? masks : new BcObjectMasks)
+    , m_oldMasks(new BcObjectMasks)
+{
+    if (project && project->configuration())
+        m_oldMasks->readFrom(*project->configuration());
+}
+
+ModifyMasksUndoCommand::~ModifyMasksUndoCommand()
+{
+    delete m_masks;
+    delete m_oldMasks;
+}
+
+void ModifyMasksUndoCommand::apply(const BcObjectMasks &masks)
+{
+    const auto project = lockProject();
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (!processing)
+        return;
+    TscConfigObjectMasks *node = processing->masks;
+    node->setInt("enable", masks.enabled ? 1 : 0);
+    node->setInt("feather", masks.feather);
+    node->BcConfigNode::setColor("color", masks.color);
+    node->setInt("masktop", masks.top ? 1 : 0);
+    node->setInt("maskbottom", masks.bottom ? 1 : 0);
+    node->setInt("maskleft", masks.left ? 1 : 0);
+    node->setInt("maskright", masks.right ? 1 : 0);
+    processing->touchLastModified();
+    emit project->masksChanged();
+    emit project->updateImage(false);
+}
+
+bool ModifyMasksUndoCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *command = sameClass<ModifyMasksUndoCommand>(other);
+    if (!command || !lockProject() || m_property != MasksFeather)
+        return false;
+    *m_masks = *command->m_masks;
+    return true;
+}
+
+// ---- transformations ----
+
+EnableTransformUndoCommand::EnableTransformUndoCommand(const std::shared_ptr<BcObjectProject> &project, bool enabled)
+    : BcProjectUndoCommand(project)
+    , m_enabled(enabled)
+    , m_wasEnabled(!enabled)
+{
+    if (TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr)
+        m_wasEnabled = processing->transform->getInt("enable", 0) != 0;
+}
+
+void EnableTransformUndoCommand::apply(bool enabled)
+{
+    const auto project = lockProject();
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (!processing)
+        return;
+    processing->touchLastModified();
+    processing->transform->setInt("enable", enabled ? 1 : 0);
+    emit project->transformationsChanged();
+}
+
+IndividualTransformUndoCommand::IndividualTransformUndoCommand(const std::shared_ptr<BcObjectProject> &project,
+                                                               int offsetX, int offsetY, int column, int row,
+                                                               int state, bool mergeable)
+    : BcProjectUndoCommand(project)
+    , m_x(offsetX)
+    , m_y(offsetY)
+    , m_column(column)
+    , m_row(row)
+    , m_state(state)
+    , m_mergeable(mergeable)
+{
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (processing) {
+        if (const TscConfigObjectTransformIndividual *node =
+                processing->transform->individualTransform(row, column, state)) {
+            m_oldX = node->getInt("offx", 0);
+            m_oldY = node->getInt("offy", 0);
+        }
+    }
+}
+
+void IndividualTransformUndoCommand::apply(int x, int y)
+{
+    const auto project = lockProject();
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (!processing)
+        return;
+    TscConfigObjectTransform *transform = processing->transform;
+    TscConfigObjectTransformIndividual *node = transform->individualTransform(m_row, m_column, m_state);
+    if (!node)
+        node = transform->addIndividualTransform(m_row, m_column, m_state);
+    if (x != 0 || y != 0) {
+        node->setInt("offx", x);
+        node->setInt("offy", y);
+    } else {
+        // A zero offset leaves no node behind.
+        transform->removeIndividualTransform(node);
+        delete node;
+    }
+    processing->touchLastModified();
+    emit project->transformationsChanged();
+}
+
+bool IndividualTransformUndoCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *command = sameClass<IndividualTransformUndoCommand>(other);
+    if (!command || !m_mergeable || command->m_column != m_column || command->m_row != m_row
+        || command->m_state != m_state)
+        return false;
+    m_x = command->m_x;
+    m_y = command->m_y;
+    return true;
+}
+
+DewobbleUndoCommand::DewobbleUndoCommand(const std::shared_ptr<BcObjectProject> &project, const Values &values,
+                                         int row, int state, bool mergeable)
+    : BcProjectUndoCommand(project)
+    , m_values(values)
+    , m_row(row)
+    , m_state(state)
+    , m_mergeable(mergeable)
+{
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (processing) {
+        if (const TscConfigObjectTransformDewobble *node = processing->transform->dewobbleTransform(row, state)) {
+            m_oldValues = {node->getInt("anchorimage", 0), node->getInt("majoroffx", 0), node->getInt("majoroffy", 0),
+                           node->getInt("minoroffx", 0),   node->getInt("minoroffy", 0), node->getInt("rowoffx", 0),
+                           node->getInt("rowoffy", 0)};
+        }
+    }
+}
+
+void DewobbleUndoCommand::apply(const Values &values)
+{
+    const auto project = lockProject();
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (!processing)
+        return;
+    TscConfigObjectTransform *transform = processing->transform;
+    TscConfigObjectTransformDewobble *node = transform->dewobbleTransform(m_row, m_state);
+    if (!node)
+        node = transform->addDewobbleTransform(m_row, m_state);
+    if (std::any_of(values.begin(), values.end(), [](int v) { return v != 0; })) {
+        static const char *const keys[7] = {"anchorimage", "majoroffx", "majoroffy", "minoroffx",
+                                            "minoroffy",   "rowoffx",   "rowoffy"};
+        for (size_t i = 0; i < values.size(); ++i)
+            node->setInt(keys[i], values[i]);
+    } else {
+        transform->removeDewobbleTransform(node);
+        delete node;
+    }
+    processing->touchLastModified();
+    emit project->transformationsChanged();
+}
+
+bool DewobbleUndoCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *command = sameClass<DewobbleUndoCommand>(other);
+    if (!command || !m_mergeable || command->m_row != m_row || command->m_state != m_state)
+        return false;
+    m_values = command->m_values;
+    return true;
+}
+
+Transform3dUndoCommand::Transform3dUndoCommand(const std::shared_ptr<BcObjectProject> &project, const Values &values,
+                                               Transform3DProperty property)
+    : BcProjectUndoCommand(project)
+    , m_values(values)
+    , m_property(property)
+{
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (processing) {
+        const TscConfigObjectTransform3D *node = processing->transform->transform3d;
+        m_oldValues = {node->translation->getDouble("x", 0.0), node->translation->getDouble("y", 0.0),
+                       node->translation->getDouble("z", 0.0), node->rotation->getDouble("x", 0.0),
+                       node->rotation->getDouble("y", 0.0),    node->rotation->getDouble("z", 0.0),
+                       node->getDouble("scale", 1.0)};
+    }
+}
+
+void Transform3dUndoCommand::apply(const Values &values)
+{
+    const auto project = lockProject();
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (!processing)
+        return;
+    TscConfigObjectTransform3D *node = processing->transform->transform3d;
+    node->translation->setDouble("x", values[0]);
+    node->translation->setDouble("y", values[1]);
+    node->translation->setDouble("z", values[2]);
+    node->rotation->setDouble("x", values[3]);
+    node->rotation->setDouble("y", values[4]);
+    node->rotation->setDouble("z", values[5]);
+    node->setDouble("scale", values[6]);
+    emit project->transformationsChanged();
+}
+
+bool Transform3dUndoCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *command = sameClass<Transform3dUndoCommand>(other);
+    if (!command)
+        return false;
+    m_values = command->m_values;
+    return true;
+}
+
+// ---- guides ----
+
+void AddGuideUndoCommand::addGuide(BcObjectProject &project, const BcGuide &guide)
+{
+    TscConfigObjectImageProcessing *processing = processingNode(project);
+    if (!processing)
+        return;
+    TscConfigObjectGuide *node = processing->addGuide();
+    node->setId(guide.id);
+    node->setInt("horizontal", guide.orientation == Qt::Horizontal ? 1 : 0);
+    node->setDouble("position", guide.position);
+    node->setUnit(guide.unit);
+    node->setInt("mirrored", guide.mirrored == 1 ? 1 : 0);
+    node->setInt("locked", guide.locked ? 1 : 0);
+    emit project.guidesChanged();
+}
+
+void AddGuideUndoCommand::removeGuide(BcObjectProject &project, const QString &id)
+{
+    TscConfigObjectImageProcessing *processing = processingNode(project);
+    if (!processing)
+        return;
+    if (TscConfigObjectGuide *node = processing->guide(id)) {
+        processing->removeGuide(node);
+        delete node;
+    }
+    emit project.guidesChanged();
+}
+
+AddGuideUndoCommand::AddGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcGuide *guide)
+    : BcProjectUndoCommand(project)
+    , m_guide(guide ? guide : new BcGuide)
+{
+}
+
+AddGuideUndoCommand::~AddGuideUndoCommand()
+{
+    delete m_guide;
+}
+
+void AddGuideUndoCommand::redo()
+{
+    if (const auto project = lockProject())
+        addGuide(*project, *m_guide);
+}
+
+void AddGuideUndoCommand::undo()
+{
+    if (const auto project = lockProject())
+        removeGuide(*project, m_guide->id);
+}
+
+DeleteGuideUndoCommand::DeleteGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcGuide *guide)
+    : BcProjectUndoCommand(project)
+    , m_guide(new BcGuide(guide ? *guide : BcGuide()))
+{
+    // The copy carries the stored values: the ruler may hand over a dragged guide, and
+    // undo must put back the guide as it was stored.
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (processing) {
+        if (const TscConfigObjectGuide *node = processing->guide(m_guide->id)) {
+            m_guide->position = node->getDouble("position", 0.0);
+            m_guide->orientation = node->getInt("horizontal", 1) != 0 ? Qt::Horizontal : Qt::Vertical;
+            m_guide->unit = node->unit();
+            m_guide->mirrored = node->getInt("mirrored", 0);
+            m_guide->locked = node->getInt("locked", 0) != 0;
+        }
+    }
+    delete guide;
+}
+
+DeleteGuideUndoCommand::~DeleteGuideUndoCommand()
+{
+    delete m_guide;
+}
+
+void DeleteGuideUndoCommand::redo()
+{
+    if (const auto project = lockProject())
+        AddGuideUndoCommand::removeGuide(*project, m_guide->id);
+}
+
+void DeleteGuideUndoCommand::undo()
+{
+    if (const auto project = lockProject())
+        AddGuideUndoCommand::addGuide(*project, *m_guide);
+}
+
+ModifyGuideUndoCommand::ModifyGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, const BcGuide &guide)
+    : BcProjectUndoCommand(project)
+    , m_guide(guide)
+{
+    m_oldGuide.id = guide.id;
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (processing) {
+        if (const TscConfigObjectGuide *node = processing->guide(guide.id)) {
+            m_oldGuide.orientation = node->getInt("horizontal", 1) != 0 ? Qt::Horizontal : Qt::Vertical;
+            m_oldGuide.position = node->getDouble("position", 0.0);
+            m_oldGuide.unit = node->unit();
+            m_oldGuide.mirrored = node->getInt("mirrored", 0);
+            m_oldGuide.locked = node->getInt("locked", 0) != 0;
+        }
+    }
+}
+
+void ModifyGuideUndoCommand::apply(const BcGuide &guide)
+{
+    const auto project = lockProject();
+    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
+    if (!processing)
+        return;
+    if (TscConfigObjectGuide *node = processing->guide(guide.id)) {
+        node->setInt("horizontal", guide.orientation == Qt::Horizontal ? 1 : 0);
+        node->setDouble("position", guide.position);
+        node->setUnit(guide.unit);
+        node->setInt("mirrored", guide.mirrored == 1 ? 1 : 0);
+        node->setInt("locked", guide.locked ? 1 : 0);
+    }
+    emit project->guidesChanged();
+}
+
+ModifyGlobalGuidesUndoCommand::ModifyGlobalGuidesUndoCommand(const std::shared_ptr<BcObjectProject> &project,
+                                                             Qt::Orientation orientation, const QString &guides)
+    : BcProjectUndoCommand(project)
+    , m_orientation(orientation)
+    , m_guides(guides)
+    , m_oldGuides(QSettings().value(settingsKey(), QString()).toString())
+{
+}
+
+QString ModifyGlobalGuidesUndoCommand::settingsKey() const
+{
+    return m_orientation == Qt::Horizontal ? QStringLiteral("imageprocessing/guideshor")
+                                           : QStringLiteral("imageprocessing/guidesvert");
+}
+
+void ModifyGlobalGuidesUndoCommand::apply(const QString &guides)
+{
+    const auto project = lockProject();
+    if (!project)
+        return;
+    QSettings().setValue(settingsKey(), guides);
+    emit project->guidesChanged();
+}

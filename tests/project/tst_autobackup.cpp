@@ -1,0 +1,127 @@
+// Auto-backup copies: naming, pruning of the rolling set and the restore record.
+#include "projecttesthelpers.h"
+#include "project/bcautobackup.h"
+#include "testsupport/testsupport.h"
+
+#include <QtTest>
+
+namespace {
+
+void touch(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    // Written out first, or closing the file would stamp it with the current time.
+    QVERIFY(file.flush());
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+QStringList backupsIn(const QDir &dir)
+{
+    return dir.entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestAutoBackup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ProjectTest::prepareApplication(); }
+    void cleanup();
+    void prunesOnlyItsOwnOldestCopies_data();
+    void prunesOnlyItsOwnOldestCopies();
+    void failedCopyDeletesAndRecordsNothing();
+    void defaultFolder();
+};
+
+void TestAutoBackup::cleanup()
+{
+    QSettings settings;
+    settings.remove(QStringLiteral("general/autobackupfolder"));
+    settings.remove(QStringLiteral("general/autobackupcount"));
+    settings.remove(QStringLiteral("general/autobackupprojects"));
+}
+
+void TestAutoBackup::prunesOnlyItsOwnOldestCopies_data()
+{
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("kept"); // old copies left beside the new one
+    QTest::newRow("12 copies, count 10") << 12 << 10 << 9;
+    QTest::newRow("count 1 keeps only the new copy") << 5 << 1 << 0;
+    QTest::newRow("fewer copies than the count") << 3 << 10 << 3;
+    QTest::newRow("count below 1 counts as 1") << 2 << 0 << 0;
+}
+
+void TestAutoBackup::prunesOnlyItsOwnOldestCopies()
+{
+    QFETCH(int, existing);
+    QFETCH(int, count);
+    QFETCH(int, kept);
+    QTemporaryDir dir;
+    const QDateTime base(QDate(2026, 3, 1), QTime(8, 0, 0));
+    QStringList old;
+    for (int i = 0; i < existing; ++i) {
+        const QString name = QStringLiteral("project") + base.addSecs(i * 60).toString(QStringLiteral("-yyyy-MM-dd(hh-mm-ss)"))
+            + QStringLiteral(".tscr");
+        touch(dir.filePath(name), base.addSecs(i * 60));
+        old.append(name);
+    }
+    // Files that only look alike are never touched.
+    const QStringList foreign{QStringLiteral("project-old.tscr"), QStringLiteral("notes.txt"),
+                              QStringLiteral("project-2020-01-01(00-00-00).tscr.bak"), QStringLiteral("myproject.tscr")};
+    for (const QString &name : foreign)
+        touch(dir.filePath(name), base.addDays(-100));
+
+    QSettings settings;
+    settings.setValue(QStringLiteral("general/autobackupfolder"), dir.path());
+    settings.setValue(QStringLiteral("general/autobackupcount"), count);
+    const BcObjectProjectSPtr project = ProjectTest::templateProject();
+    project->setFileName(QStringLiteral("/work/jug.tscr"));
+    project->markSaved();
+    project->imageAt(0)->fileName = QStringLiteral("/x.jpg");
+    QVERIFY(project->isModified());
+
+    const QDateTime now(QDate(2026, 3, 14), QTime(9, 5, 0));
+    const QString copy = writeAutoBackup(*project, now);
+    QCOMPARE(copy, dir.filePath(QStringLiteral("project-2026-03-14(09-05-00).tscr")));
+    QVERIFY(QFileInfo(copy).isFile());
+
+    QStringList expected = foreign + old.mid(existing - kept) + QStringList{QFileInfo(copy).fileName()};
+    expected.sort();
+    QCOMPARE(backupsIn(QDir(dir.path())), expected);
+
+    // The project itself is untouched: same name, still modified.
+    QCOMPARE(project->fileName(), QStringLiteral("/work/jug.tscr"));
+    QVERIFY(project->isModified());
+    const QVariantMap record = settings.value(QStringLiteral("general/autobackupprojects")).toMap();
+    QCOMPARE(record.value(QString::number(QCoreApplication::applicationPid())).toStringList(),
+             (QStringList{QStringLiteral("/work/jug.tscr"), copy}));
+}
+
+void TestAutoBackup::failedCopyDeletesAndRecordsNothing()
+{
+    QTemporaryDir dir;
+    ProjectTest::RecordingSink sink;
+    QSettings settings;
+    settings.setValue(QStringLiteral("general/autobackupfolder"), dir.filePath(QStringLiteral("missing")));
+    const BcObjectProjectSPtr project = ProjectTest::templateProject();
+    QCOMPARE(writeAutoBackup(*project, QDateTime::currentDateTime()), QString());
+    QCOMPARE(sink.messages.size(), 1);
+    QVERIFY(settings.value(QStringLiteral("general/autobackupprojects")).toMap().isEmpty());
+}
+
+void TestAutoBackup::defaultFolder()
+{
+    ProjectTest::RecordingSink sink;
+    const BcObjectProjectSPtr project = ProjectTest::templateProject();
+    const QString copy = writeAutoBackup(*project, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    QVERIFY(copy.endsWith(QStringLiteral("/BrambleCrestSoftware/Turnscope4/Autobackup/project-2026-01-02(03-04-05).tscr")));
+    QVERIFY2(QFile::remove(copy), qPrintable(sink.messages.join(QLatin1Char('\n'))));
+    QVERIFY(makerBackupDirectory().absolutePath().endsWith(QStringLiteral("/BrambleCrestSoftware/Autobackup")));
+}
+
+TURNSCOPE_TEST(TestAutoBackup);
+#include "tst_autobackup.moc"
