@@ -45,6 +45,9 @@ public:
     // project's settings first, so it is called on the GUI thread; workers are given a
     // snapshot instead (bcobjectthumbnails.h).
     void loadThumbnail(QSharedPointer<BcProgress> progress);
+    // What the editor shows for a cell without image: the "no image" picture tiled over
+    // white at the project's cropped image size (512 x 512 while that is unknown).
+    QSharedPointer<BcImage> placeholderImage(QSharedPointer<BcProgress> progress);
 
     // Cells refer to their project only weakly, so cells that outlive it (held by an
     // undo command or a worker) see a null project and do nothing.

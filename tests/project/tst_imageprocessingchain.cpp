@@ -56,6 +56,7 @@ private slots:
     void emptyCropGivesNoPicture();
     void masks();
     void snapshotIgnoresLaterEdits();
+    void placeholderImage();
 };
 
 void TestImageProcessingChain::dewobble_data()
@@ -307,6 +308,23 @@ void TestImageProcessingChain::snapshotIgnoresLaterEdits()
     levels->setEnable(false);
     const BcImageSPtr result = chain.processImage(greyRamp({90, 255}), QRect(), 1.0f, 0, 0, 0, QPointF());
     QCOMPARE(redByte(result, 0), 0);
+}
+
+void TestImageProcessingChain::placeholderImage()
+{
+    auto project = configuredProject(1);
+    const BcObjectImageSPtr cell = project->imageAt(0);
+    // Size unknown: the fallback, white where the picture does not cover.
+    BcImageSPtr placeholder = cell->placeholderImage(BcProgressSPtr());
+    QCOMPARE(placeholder->size(), QSize(512, 512));
+    cell->size = QSize(300, 200);
+    QCOMPARE(cell->placeholderImage(BcProgressSPtr())->size(), QSize(300, 200));
+    // A crop of 0 x 0 is a known size: no pixels instead of the fallback.
+    TscConfigObjectCrop *crop = project->configuration()->imageprocessing->crop;
+    crop->setEnable(true);
+    crop->setWidth(0);
+    crop->setHeight(0);
+    QVERIFY(cell->placeholderImage(BcProgressSPtr())->isNull());
 }
 
 TURNSCOPE_TEST(TestImageProcessingChain);
