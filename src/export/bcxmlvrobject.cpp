@@ -540,11 +540,18 @@ void BcXmlVrObject::copySkinMedia(const std::shared_ptr<Skin> &mediaSkin, const 
     if (!strong || !mediaSkin || !mediaSkin->rootElement)
         return;
     const QString folder = QStringLiteral("media") + folderSuffix + QLatin1Char('/');
+    const QString mediaFolder = outputFilePath(folder + QStringLiteral("x"));
+    if (mediaFolder.isEmpty())
+        return;
+    // Two media of one name from different folders must not land on one file: they get
+    // unique names the way hotspot media do (the same source always the same name).
     auto copyMedia = [&](const QString &stored) {
         if (stored.isEmpty())
             return;
         const QString source = strong->absolutePath(stored, true);
-        copyFile(source, folder + QFileInfo(source).fileName(), true);
+        if (source.contains(QLatin1String("://")))
+            return;
+        copyFile(source, folder + writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir()), true);
     };
     std::deque<SkinElementSPtr> queue(mediaSkin->rootElement->children.cbegin(), mediaSkin->rootElement->children.cend());
     while (!queue.empty()) {

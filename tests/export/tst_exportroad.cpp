@@ -89,6 +89,24 @@ private slots:
                                         "output/index.html", "output/object.xml", "output/turnscope_player.js"}));
     }
 
+    void animationFramesKeepTheirOwnImages()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSpec spec;
+        spec.columns = 2;
+        spec.animations = 2;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        QCOMPARE(filesBelow(tmp.path() + QStringLiteral("/output/images")),
+                 QStringList({"img_0_0_0.jpg", "img_0_0_0_1.jpg", "img_0_0_1.jpg", "img_0_0_1_1.jpg"}));
+        QFile config(tmp.path() + QStringLiteral("/output/object.xml"));
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        QVERIFY(config.readAll().contains("animations=\"2\""));
+    }
+
     void tilesEndToEnd()
     {
         QTemporaryDir tmp;

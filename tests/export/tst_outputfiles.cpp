@@ -3,6 +3,8 @@
 #include "exporttesthelpers.h"
 #include "config/tscconfigobject.h"
 #include "export/bchtmlobject.h"
+#include "skin/skin.h"
+#include "skin/skinelementvideo.h"
 #include "testsupport/testsupport.h"
 
 #include <QTemporaryDir>
@@ -151,6 +153,28 @@ private slots:
         QCOMPARE(w.writer->errors.size(), 1);
         QCOMPARE(translations.projectTranslations.value(QStringLiteral("de")).value(QStringLiteral("media/movie.mp4")),
                  QStringLiteral("media/movie_de.mp4"));
+    }
+
+    void skinMediaGetUniqueNames()
+    {
+        QTemporaryDir tmp;
+        Writer w(tmp.path());
+        writeText(tmp.path() + QStringLiteral("/a/clip.mp4"), "first");
+        writeText(tmp.path() + QStringLiteral("/b/clip.mp4"), "second");
+        const SkinSPtr skin = makeSkin(w.project);
+        for (const QString &file : {QStringLiteral("a/clip.mp4"), QStringLiteral("b/clip.mp4")}) {
+            auto video = makeSkinElement<SkinElementVideo>(skin);
+            video->fileOrUrl = file;
+            QVERIFY(video->setParent(skin->rootElement));
+        }
+        auto web = makeSkinElement<SkinElementVideo>(skin);
+        web->videoType = 2;
+        web->fileOrUrl = QStringLiteral("a/clip.mp4");
+        QVERIFY(web->setParent(skin->rootElement));
+        w.writer->copySkinMedia(skin, QString());
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/output/media/clip.mp4")), QByteArray("first"));
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/output/media/clip_1.mp4")), QByteArray("second"));
+        QCOMPARE(w.writer->writtenFiles.count(), 2);
     }
 
     void directoryTreeCopy()
