@@ -1,0 +1,909 @@
+// Logic blocks: conditions, the code that switches an element property between states,
+// the wrappers that run it on the events its conditions depend on, and action filters.
+#include "skinscript/javascriptskinbase.h"
+
+#include "skinscript/javascriptskin.h"
+#include "skinscript/jsliteral.h"
+#include "skinscript/jsskinelement.h"
+#include "skinscript/jstextvalue.h"
+#include "skinscript/skinvalueparsing.h"
+
+#include "common/bctextutils.h"
+#include "skin/skin.h"
+#include "skin/skinelement.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinelementabstractrectangle.h"
+#include "skin/skinelementmarker.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinelementresizable.h"
+#include "skin/skinelementscrollarea.h"
+#include "skin/skinelementseekbar.h"
+#include "skin/skinelementtext.h"
+#include "skin/skinelementtimer.h"
+#include "skin/skinelementvideo.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinvariable.h"
+
+namespace javascriptskinlogic {
+
+const char *const kHotspotId = "me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')";
+
+QString operatorText(int comparison)
+{
+    static const char *const texts[] = {"==", "!=", ">", ">=", "<", "<=", "contain", "notcontain", "endwith",
+                                        "startwith", "regexp"};
+    return comparison >= 0 && comparison <= 10 ? QLatin1String(texts[comparison]) : QString();
+}
+
+bool isOrderingComparison(int comparison)
+{
+    return comparison >= 0 && comparison <= 5;
+}
+
+QString timingCss(int id)
+{
+    static const char *const names[] = {"ease", "linear", "ease-in", "ease-out", "ease-in-out", "step-end"};
+    return id >= 0 && id < 6 ? QLatin1String(names[id]) : QString();
+}
+
+QString timePart(const SkinElementLogicBlock &block)
+{
+    if (!block.transitionEnabled)
+        return QStringLiteral("0s");
+    return QStringLiteral("%1ms %2 %3ms")
+        .arg(QString::number(block.transitionTime), timingCss(block.transitionTimingFunction),
+             QString::number(block.transitionDelay));
+}
+
+} // namespace javascriptskinlogic
+
+QString JavaScriptSkinBase::conditionSource(const SkinElementSPtr &element, int source) const
+{
+    const QString n = element ? element->scriptName : QString();
+    const SkinElementSPtr parent = element ? element->parent() : SkinElementSPtr();
+    const QString p = parent ? parent->scriptName : QString();
+    switch (source) {
+    case 0: return QStringLiteral("player.getViewerSize(true).width");
+    case 1: return QStringLiteral("player.getViewerSize(true).height");
+    case 2: return QStringLiteral("player.getIsFullscreen()");
+    case 3: return QStringLiteral("me.elementMouseOver['%1']").arg(n);
+    case 4: return QStringLiteral("me.elementMouseDown['%1']").arg(n);
+    case 5: return QStringLiteral("me.elementMouseOver['%1']").arg(p);
+    case 6: return QStringLiteral("me.elementMouseDown['%1']").arg(p);
+    case 7: return QStringLiteral("player.getPanN()");
+    case 8: return QStringLiteral("player.getTilt()");
+    case 9: return QStringLiteral("player.getFov()");
+    case 10: return QStringLiteral("me._%1.bcIsActive()").arg(n);
+    case 11: return QStringLiteral("player.getIsLoading()");
+    case 12: return QStringLiteral("player.getIsTileLoading()");
+    case 13: return QStringLiteral("player.nodeVisited(me._%1.bcElementNodeId())").arg(n);
+    case 15: return QStringLiteral("player.getViewMode()");
+    case 16: return QStringLiteral("player.getViewState()");
+    case 17: return QStringLiteral("player.getPolygonMode()");
+    case 19: return QStringLiteral("player.getIsMobile()");
+    case 20: return QStringLiteral("player.getIsAutorotating()");
+    case 21: return QStringLiteral("player.getProjection()");
+    case 22: return QStringLiteral("player.getViewerSize(true).width / player.getViewerSize(true).height");
+    case 23: return QStringLiteral("window.location.hostname");
+    case 24: return QStringLiteral("player.getIsTour()");
+    case 25: return QStringLiteral("player.getGyroAvailable()");
+    case 26: return QStringLiteral("player.getUseGyro()");
+    case 27: return QStringLiteral("player.getOS()");
+    case 28: return QStringLiteral("player.getBrowser()");
+    case 29: return QStringLiteral("player.getCurrentNode()");
+    case 31: return QStringLiteral("skin._%1.bcNodeCount").arg(n);
+    case 32: return QStringLiteral("me.bcTag");
+    case 33: return QStringLiteral("me.bcTitle");
+    case 34: return QStringLiteral("me.bcIndex");
+    case 35: return QStringLiteral("player.hasVR()");
+    case 36: return QStringLiteral("player.isInVR()");
+    case 37: return QStringLiteral("player.getHasTouch()");
+    case 38: return QStringLiteral("me.hotspot.pxp");
+    case 39: return QStringLiteral("me.hotspot.pyp");
+    case 40:
+        return QStringLiteral("Math.min(Math.min(me.hotspot.pxp, 100 - me.hotspot.pxp), Math.min(me.hotspot.pyp, "
+                              "100 - me.hotspot.pyp))");
+    case 41: return QStringLiteral("me.hotspot.closestToCenter");
+    case 42: return QStringLiteral("player.hasMap()");
+    case 43: return QStringLiteral("player.hasFloorplan()");
+    case 44: return QStringLiteral("player.getMapsContainingNode(player.getCurrentNode()).length > 0");
+    case 45: return QStringLiteral("player.getLanguage()");
+    case 46: return QStringLiteral("player.getNodesCount()");
+    case 47: return QStringLiteral("player.getHasSounds()");
+    case 48: return QStringLiteral("me.bcDescription");
+    case 49: return QStringLiteral("player.getBrowserTheme()");
+    case 50: return QStringLiteral("player.getSoundsPermitted()");
+    case 51: return QStringLiteral("player.getPointHotspotIds().length");
+    case 52: return QStringLiteral("player.getProjectTranslations().length");
+    case 53: return QStringLiteral("player.getX()");
+    case 54: return QStringLiteral("player.getY()");
+    case 55: return QStringLiteral("player.getViewState()");
+    case 56: return QStringLiteral("player.getColumnsCount()");
+    case 57: return QStringLiteral("player.getRowsCount()");
+    case 58: return QStringLiteral("player.getStatesCount()");
+    case 59: return QStringLiteral("player.getZoom()");
+    case 60: return QStringLiteral("player.getHasZoom()");
+    case 61: return QStringLiteral("player.canPanRight()");
+    case 62: return QStringLiteral("player.canPanLeft()");
+    case 63: return QStringLiteral("player.canTiltUp()");
+    case 64: return QStringLiteral("player.canTiltDown()");
+    case 65: return QStringLiteral("player.canZoomIn()");
+    case 66: return QStringLiteral("player.canZoomOut()");
+    default: return QString();
+    }
+}
+
+QString JavaScriptSkinBase::comparisonExpression(int comparison, const QString &left, const QString &right) const
+{
+    switch (comparison) {
+    case 0: return QStringLiteral("(%1 == %2)").arg(left, right);
+    case 1: return QStringLiteral("(%1 != %2)").arg(left, right);
+    case 6: return QStringLiteral("((%1).indexOf(%2) != -1)").arg(left, right);
+    case 7: return QStringLiteral("((%1).indexOf(%2) == -1)").arg(left, right);
+    case 8: return QStringLiteral("((%1).endsWith(%2))").arg(left, right);
+    case 9: return QStringLiteral("((%1).startsWith(%2))").arg(left, right);
+    case 10: return QStringLiteral("((new RegExp(%1)).test(%2))").arg(right, left);
+    default: return QString();
+    }
+}
+
+QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr &condition,
+                                             const SkinElementSPtr &element, bool isLast)
+{
+    using namespace javascriptskinlogic;
+    if (!condition)
+        return QStringLiteral("(true)");
+    const int comparison = condition->logicComparison;
+    const QString op = operatorText(comparison);
+    const QString v = conditionSource(element, condition->logicTrigger);
+    JsTextValue compare(condition->compareValue);
+    quoteJsString(compare, true);
+    const QString q = compare.script;
+    // The stored compare value is never spliced as it is: where the comparison wants a
+    // number it is read as one, so that a text can never become code.
+    const QString numberR = jsGeneralNumber(parseSkinNumber(condition->compareValue));
+    const QString right = condition->compareValue.contains(QLatin1Char('$')) ? q : numberR;
+    // A comparison with no template of its own: ordering operators compare the values,
+    // the word operators fall back to the string tests.
+    auto generic = [&](const QString &left, const QString &rightOperand) {
+        if (isOrderingComparison(comparison))
+            return QStringLiteral("(%1 %2 %3)").arg(left, op, rightOperand);
+        const QString text = comparisonExpression(comparison, left, q);
+        return text.isEmpty() ? QStringLiteral("false") : text;
+    };
+    auto stringTest = [&](const QString &left) {
+        const QString text = comparisonExpression(comparison, left, q);
+        return text.isEmpty() ? QStringLiteral("(%1 %2 %3)").arg(left, op, q) : text;
+    };
+
+    QString text;
+    const int source = condition->logicTrigger;
+    if (source == 14) {
+        text = QStringLiteral("(me.bcUserdata.tags.indexOf(%1) %2 -1)")
+                   .arg(q, comparison == 6 ? QStringLiteral("!=") : QStringLiteral("=="));
+    } else if (source == 18) {
+        const SkinSPtr skin = skinModel();
+        const SkinVariableSPtr variable = skin ? skin->findVariable(condition->variableName) : SkinVariableSPtr();
+        const QString name = jsSingleQuoted(condition->variableName);
+        if (!variable) {
+            text = generic(QStringLiteral("player.getVariableValue(%1, %2)").arg(name, QLatin1String(kHotspotId)),
+                           condition->compareValue.isEmpty() ? QStringLiteral("''") : q);
+        } else {
+            QString left;
+            if (variable->propertyType == 0)
+                left = QStringLiteral("player.getNodeUserdataPropValue(me.bcUserdata.nodeid, %1)").arg(name);
+            else if (variable->propertyType == 1)
+                left = QStringLiteral("player.getHotspotPropValue(player.getCurrentNode(), %1, %2)")
+                           .arg(QLatin1String(kHotspotId), name);
+            else
+                left = QStringLiteral("player.getVariableValue(%1)").arg(name);
+            switch (variable->type) {
+            case 0:
+                text = stringTest(left);
+                break;
+            case 1:
+                text = generic(left, QStringLiteral("Number(%1)").arg(q));
+                break;
+            case 2: {
+                const QString flag = condition->compareValue.trimmed().toLower();
+                const QString value = flag == QLatin1String("true")    ? QStringLiteral("true")
+                                      : flag == QLatin1String("false") ? QStringLiteral("false")
+                                                                       : QStringLiteral("Boolean(%1)").arg(q);
+                text = generic(left, value);
+                break;
+            }
+            default:
+                text = QStringLiteral("false");
+                break;
+            }
+        }
+    } else if (source == 30) {
+        JsTextValue placeholder(condition->placeholderName);
+        quoteJsString(placeholder, false);
+        text = stringTest(placeholder.script);
+    } else if (source == 23 || source == 29 || source == 32 || source == 33 || source == 45 || source == 48) {
+        text = stringTest(v);
+    } else if (v.isEmpty()) {
+        text = QStringLiteral("false");
+    } else {
+        text = generic(v, right);
+    }
+    text = QLatin1Char('(') + text + QLatin1Char(')');
+    if (!isLast)
+        text += condition->logicOperator == 1 ? QStringLiteral(" || ") : QStringLiteral(" && ");
+    return text;
+}
+
+void JavaScriptSkinBase::writeIfChain(QStringList &lines, const SkinElementLogicExpressionSPtr &expression,
+                                      const SkinElementSPtr &element, bool elseForm)
+{
+    lines << (elseForm ? QStringLiteral("else if (") : QStringLiteral("if ("));
+    QList<SkinElementLogicConditionSPtr> conditions;
+    if (expression)
+        conditions = expression->conditions;
+    // An expression without conditions always holds.
+    if (conditions.isEmpty())
+        lines << QStringLiteral("\ttrue");
+    for (int i = 0; i < conditions.size(); ++i)
+        lines << QLatin1Char('\t') + conditionOperand(conditions.at(i), element, i == conditions.size() - 1);
+    lines << QStringLiteral(")");
+}
+
+QStringList JavaScriptSkinBase::writeConditionChain(const SkinElementActionSPtr &action, const QStringList &statements)
+{
+    if (!action || action->filterExpressions.isEmpty() || statements.isEmpty())
+        return statements;
+    const SkinElementSPtr owner = action->element();
+    QStringList lines;
+    lines << QStringLiteral("if (");
+    for (int e = 0; e < action->filterExpressions.size(); ++e) {
+        const SkinElementLogicExpressionSPtr expression = action->filterExpressions.at(e);
+        lines << QStringLiteral("\t(");
+        const QList<SkinElementLogicConditionSPtr> conditions =
+            expression ? expression->conditions : QList<SkinElementLogicConditionSPtr>();
+        if (conditions.isEmpty())
+            lines << QStringLiteral("\t\ttrue");
+        for (int i = 0; i < conditions.size(); ++i)
+            lines << QStringLiteral("\t\t") + conditionOperand(conditions.at(i), owner, i == conditions.size() - 1);
+        lines << QStringLiteral("\t)");
+        if (e + 1 < action->filterExpressions.size())
+            lines << QStringLiteral("||");
+    }
+    lines << QStringLiteral(") {") << indentLines(statements, 1) << QStringLiteral("}");
+    return lines;
+}
+
+void JavaScriptSkinBase::writeLogicBlockWrappers(const SkinElementSPtr &element, const SkinElementLogicBlockSPtr &block,
+                                                 const QStringList &code)
+{
+    JsSkinElement *generator = elementGenerator(element);
+    if (!generator || !block)
+        return;
+    const QString n = element->scriptName;
+    const QString key = EnumTable::LogicProperty.key(block->logicProperty);
+    QStringList function;
+    function << QStringLiteral("me._%1.logicBlock_%2 = function() {").arg(n, key) << indentLines(code, 1)
+             << QStringLiteral("}");
+    const QString call = QStringLiteral("me._%1.logicBlock_%2();").arg(n, key);
+    addInitCode(function);
+    addInitCode({call});
+    addLateInitCode({call});
+
+    QMap<QString, int> variableEvents;
+    if (writer()) {
+        for (auto it = writer()->conditionVariableIds.constBegin(); it != writer()->conditionVariableIds.constEnd(); ++it)
+            variableEvents.insert(it.value(), it.key());
+    }
+    QList<int> events = block->triggerEvents(variableEvents).values();
+    std::sort(events.begin(), events.end());
+    const bool seekbar = dynamic_cast<const SkinElementSeekbar *>(element.get()) != nullptr;
+    for (int index : std::as_const(events)) {
+        switch (index) {
+        case 18:
+            generator->addMouseOverCode({call});
+            generator->addMouseOutCode({call});
+            break;
+        case 19:
+            generator->addMouseDownCode({call});
+            generator->addMouseUpCode({call});
+            generator->addMouseOutCode({call});
+            break;
+        case 20:
+        case 21:
+            break;
+        case 22: {
+            if (dynamic_cast<const SkinElementTimer *>(element.get()))
+                generator->addConditionTimerCode({call});
+            else if (dynamic_cast<const SkinElementMarker *>(element.get()))
+                variableChangedEvents(10, {call});
+            QString media;
+            if (dynamic_cast<const SkinElementVideo *>(element.get()))
+                media = QStringLiteral("me._%1__vid").arg(n);
+            else if (seekbar)
+                media = QStringLiteral("me._%1.mediaEl").arg(n);
+            if (!media.isEmpty()) {
+                variableChangedEvents(11, {call});
+                const QString guarded =
+                    QStringLiteral("if (typeof args == 'undefined' || args['video'] == %1) { %2 };").arg(media, call);
+                for (int videoEvent : {25, 24, 23})
+                    variableChangedEvents(videoEvent, {guarded});
+            }
+            if (!seekbar)
+                variableChangedEvents(22, {call});
+            break;
+        }
+        default:
+            variableChangedEvents(index, {call});
+            break;
+        }
+    }
+}
+
+void JavaScriptSkinBase::writeElementLogic(const SkinElementSPtr &element)
+{
+    using namespace javascriptskinlogic;
+    if (!element || element->logicBlocks.isEmpty())
+        return;
+    auto block = [&element](int property) { return element->logicBlockForProperty(property); };
+    const int column = element->anchor % 3;
+    const int row = element->anchor / 3;
+    QStringList entries;
+    if (const auto b = block(0)) {
+        const QString time = timePart(*b);
+        entries << (column == 2 ? QStringLiteral("right ") : QStringLiteral("left ")) + time
+                << (row == 2 ? QStringLiteral("bottom ") : QStringLiteral("top ")) + time;
+    }
+    if (const auto b = block(1)) {
+        const QString time = timePart(*b);
+        entries << QStringLiteral("width ") + time << QStringLiteral("height ") + time;
+        if (b->transitionEnabled && column == 1)
+            entries << QStringLiteral("left ") + time;
+        if (b->transitionEnabled && row == 1)
+            entries << QStringLiteral("top ") + time;
+    }
+    if (const auto b = block(2))
+        entries << QStringLiteral("transform ") + timePart(*b);
+    if (const auto b = block(3))
+        entries << QStringLiteral("transform ") + timePart(*b);
+    if (const auto b = block(5))
+        entries << QStringLiteral("opacity ") + timePart(*b);
+    if (const auto b = block(6))
+        entries << QStringLiteral("background-color ") + timePart(*b);
+    if (const auto b = block(7))
+        entries << QStringLiteral("border-color ") + timePart(*b);
+    if (const auto b = block(18)) {
+        const QString time = timePart(*b);
+        entries << QStringLiteral("border-width ") + time;
+        if (b->transitionEnabled && column == 1)
+            entries << QStringLiteral("left ") + time;
+        if (b->transitionEnabled && row == 1)
+            entries << QStringLiteral("top ") + time;
+    }
+    const auto radius = block(8);
+    const auto imageRadius = block(9);
+    if (radius || imageRadius) {
+        const bool enabled = (radius && radius->transitionEnabled) || (imageRadius && imageRadius->transitionEnabled);
+        const auto source = radius ? radius : imageRadius;
+        SkinElementLogicBlock copy(*source);
+        copy.transitionEnabled = enabled;
+        entries << QStringLiteral("border-radius ") + timePart(copy);
+    }
+    if (const auto b = block(11))
+        entries << QStringLiteral("color ") + timePart(*b);
+    const QString list = entries.join(QStringLiteral(", "));
+
+    static const QList<QPair<int, const char *>> order = {
+        {0, "Position"}, {1, "Size"}, {2, "Scaling"}, {3, "Angle"}, {4, "Visible"}, {5, "Alpha"},
+        {6, "BackgroundColor"}, {7, "BorderColor"}, {18, "BorderWidth"}, {8, "BorderRadius"},
+        {9, "ImageBorderRadius"}, {10, "Text"}, {11, "TextColor"}, {12, "ClonerRepeat"}, {13, "ExternalUrl"},
+        {15, "PdfFile"}, {16, "TabIndex"}, {17, "CssClasses"},
+    };
+    for (const auto &entry : order) {
+        if (const auto b = block(entry.first))
+            writeLogicBlockChange(element, entry.first, b, QLatin1String(entry.second), list);
+    }
+}
+
+QStringList transitionStyleCode(const QString &element, const QString &duration, const QString &timing,
+                                const QString &delay)
+{
+    return {QStringLiteral("if (player.transitionsDisabled) {"),
+            QStringLiteral("\t%1.style.transition='none';").arg(element), QStringLiteral("} else {"),
+            QStringLiteral("\t%1.style.transition='all %2 %3 %4';").arg(element, duration, timing, delay),
+            QStringLiteral("}")};
+}
+
+namespace javascriptskinlogic {
+
+// A CSS value as the content of a single-quoted literal: escaped text, or a value that
+// holds player placeholders spliced in as expressions.
+QString literalContent(const QString &css)
+{
+    if (css.startsWith(QLatin1Char('!')))
+        return QStringLiteral("' + ") + css.mid(1) + QStringLiteral(" + '");
+    return jsStringContent(css);
+}
+
+} // namespace javascriptskinlogic
+
+void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, int property,
+                                               const SkinElementLogicBlockSPtr &block, const QString &name,
+                                               const QString &transitionList)
+{
+    using namespace javascriptskinlogic;
+    JsSkinElement *generator = elementGenerator(element);
+    // A block without states has nothing to switch. The text, external image and PDF
+    // properties belong to their element writers, which are not part of this writer yet.
+    static const QList<int> written = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 16, 17, 18};
+    if (!generator || !block || block->expressions.isEmpty() || !written.contains(property))
+        return;
+    const QString i = element->scriptName;
+    const QString me = QStringLiteral("me._") + i;
+    const bool additive = block->additiveMode;
+    const auto *text = dynamic_cast<const SkinElementText *>(element.get());
+    const bool autosizeText = text && text->autosize;
+    const bool onValueTarget = property == 1 || property == 6 || property == 7 || property == 8 || property == 18;
+    const QString valueTarget = onValueTarget && autosizeText ? QStringLiteral("_%1__text").arg(i)
+                                                              : QStringLiteral("_") + i;
+    const auto *resizable = dynamic_cast<const SkinElementResizable *>(element.get());
+    const bool scrollArea = dynamic_cast<const SkinElementScrollarea *>(element.get()) != nullptr;
+    const bool cloner = dynamic_cast<const SkinElementCloner *>(element.get()) != nullptr;
+    const int column = element->anchor % 3;
+    const int row = element->anchor / 3;
+    const int delay = block->transitionDelay;
+    const int time = block->transitionTime;
+
+    auto sizeUpdate = [&](int indent = 2) {
+        if (block->transitionEnabled)
+            return indentLines(writeDeferredUpdateSize(me, double(delay + time)), indent);
+        return QStringList{QString(indent, QLatin1Char('\t')) + QStringLiteral("skin.updateSize(%1);").arg(me)};
+    };
+    auto positionUpdate = [&]() {
+        if (block->transitionEnabled)
+            return indentLines(writeDeferredUpdatePosition(me, double(time)), 2);
+        return QStringList{QStringLiteral("\t\tif (%1.bcUpdatePosition) %1.bcUpdatePosition();").arg(me)};
+    };
+    // A component given as CSS: "-" keeps the generator's value, any other text is the
+    // CSS with "|" for "/" and player placeholders read at run time.
+    auto cssComponent = [&](const QString &part, const QString &own, bool expand) {
+        if (part == QLatin1String("-"))
+            return literalContent(own);
+        QString css = part;
+        css.replace(QLatin1Char('|'), QLatin1Char('/'));
+        css = evaluateCssCalc(css);
+        if (!expand || !css.contains(QLatin1Char('$')))
+            return jsStringContent(css);
+        JsTextValue value(css);
+        value.singleQuotes = true;
+        value.script = jsSingleQuoted(css);
+        expandPlayerValues(value);
+        return value.script.mid(1, value.script.size() - 2);
+    };
+    auto componentNumber = [](const QString &part, double own) {
+        return part == QLatin1String("-") ? own : parseSkinNumber(part);
+    };
+
+    const auto *rectangle = dynamic_cast<const SkinElementAbstractRectangle *>(element.get());
+    // Statements shared by the state and the default branches of the appearance properties.
+    struct Appearance
+    {
+        JavaScriptSkinBase *scope;
+        SkinElementSPtr element;
+        const SkinElementLogicBlock *block;
+        QString me;
+        QString valueTarget;
+        JsSkinElement *generator;
+        bool autosizeText;
+        bool wordWrap;
+
+        QStringList visible(bool shown) const
+        {
+            QStringList lines;
+            if (shown)
+                lines << QStringLiteral("\t\t%1.style.visibility=(Number(%1.style.opacity)>0||!%1.style.opacity)?'inherit':'hidden';").arg(me);
+            else
+                lines << QStringLiteral("\t\t%1.style.visibility=\"hidden\";").arg(me);
+            lines << indentLines(scope->writeElementUpdates(element, shown, false, QString()), 2);
+            lines << QStringLiteral("\t\t%1.bcVisible=%2;").arg(me, shown ? QStringLiteral("true") : QStringLiteral("false"));
+            return lines;
+        }
+        // The opacity is written as the number it was read as, never as the stored text.
+        QStringList alpha(double value) const
+        {
+            QStringList lines;
+            if (value > 0) {
+                lines << QStringLiteral("\t\t%1.style.visibility=%1.bcVisible?'inherit':'hidden';").arg(me);
+                lines << indentLines(scope->writeElementUpdates(element, true, false, QString()), 2);
+            } else {
+                if (block->transitionEnabled)
+                    lines << QStringLiteral("\t\tsetTimeout(function() { if (%1.style.opacity == 0.0) { %1.style.visibility=\"hidden\"; } }, %2);")
+                                 .arg(me, QString::number(block->transitionDelay + block->transitionTime + 5));
+                else
+                    lines << QStringLiteral("\t\t%1.style.visibility=\"hidden\";").arg(me);
+                lines << indentLines(scope->writeElementUpdates(element, false, false, QString()), 2);
+            }
+            lines << QStringLiteral("\t\t%1.style.opacity=%2;").arg(me, jsGeneralNumber(value));
+            return lines;
+        }
+        QList<double> four(const QList<int> &values) const
+        {
+            QList<double> numbers;
+            for (int k = 0; k < 4; ++k)
+                numbers << double(values.value(k));
+            return numbers;
+        }
+        QStringList pixels(int property, const QList<double> &numbers) const
+        {
+            QStringList css;
+            for (double n : numbers)
+                css << jsGeneralNumber(n) + QStringLiteral("px");
+            const QString value = css.join(QLatin1Char(' '));
+            QStringList lines;
+            if (property == 8)
+                lines << QStringLiteral("\t\tme.%1.style.borderRadius=\"%2\";").arg(valueTarget, value);
+            else if (property == 9)
+                lines << QStringLiteral("\t\t%1.bcSubElement.style.borderRadius=\"%2\";").arg(me, value);
+            if (property != 18)
+                return lines;
+            lines << QStringLiteral("\t\tme.%1.style.borderWidth=\"%2\";").arg(valueTarget, value);
+            const bool split = numbers.size() == 4;
+            const int horizontal = split ? int(numbers.at(1) + numbers.at(3)) : 2 * int(numbers.value(0));
+            const int vertical = split ? int(numbers.at(0) + numbers.at(2)) : 2 * int(numbers.value(0));
+            if (element->anchor % 3 == 1 && !(autosizeText && !wordWrap))
+                writeCenteredPosition(lines, 2, true, me, javascriptskinlogic::literalContent(generator->widthCss()),
+                                      horizontal, jsGeneralNumber(element->xValue()) + element->xUnitText());
+            if (element->anchor / 3 == 1 && !autosizeText)
+                writeCenteredPosition(lines, 2, false, me, javascriptskinlogic::literalContent(generator->heightCss()),
+                                      vertical, jsGeneralNumber(element->yValue()) + element->yUnitText());
+            return lines;
+        }
+        QStringList classes(const QString &value) const
+        {
+            QString list = value;
+            list.replace(QLatin1Char(','), QLatin1Char(' '));
+            return {QStringLiteral("\t\t%1.className = %2;")
+                        .arg(me, jsSingleQuoted(QStringLiteral("bcskin bcskin_") + EnumTable::ElementType.key(element->typeId())
+                                                + QLatin1Char(' ') + list.simplified()))};
+        }
+    };
+    const Appearance appearance{this, element, block.get(), me, valueTarget, generator, autosizeText,
+                                text && text->wordWrap};
+
+    QStringList state;
+    QStringList defaults;
+    QStringList finals;
+    QList<QStringList> states;
+    for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
+        const QString newValue = expression ? expression->newValue : QString();
+        const QStringList parts = newValue.split(QLatin1Char('/'));
+        QStringList lines;
+        switch (property) {
+        case 0: {
+            if (parts.size() < 2)
+                break;
+            for (int axis = 0; axis < 2; ++axis) {
+                const bool horizontal = axis == 0;
+                const bool css = horizontal ? element->useXPosCss() : element->useYPosCss();
+                const QString part = parts.at(axis);
+                const QString unit = horizontal ? element->xUnitText() : element->yUnitText();
+                QString valueText;
+                if (css) {
+                    if (additive)
+                        continue;
+                    valueText = cssComponent(part, horizontal ? generator->horizontalPositionJs()
+                                                              : generator->verticalPositionJs(),
+                                             true);
+                } else {
+                    const double n = componentNumber(part, horizontal ? element->xValue() : element->yValue());
+                    if (additive) {
+                        lines << QStringLiteral("\t\tdelta%1 += %2;").arg(horizontal ? QLatin1Char('X') : QLatin1Char('Y'))
+                                                                     .arg(jsGeneralNumber(n));
+                        continue;
+                    }
+                    valueText = jsGeneralNumber(n) + unit;
+                }
+                const int place = horizontal ? column : row;
+                if (place == 1) {
+                    writeCenteredPosition(lines, 2, horizontal, me,
+                                          literalContent(horizontal ? generator->widthCss() : generator->heightCss()),
+                                          horizontal ? element->borderHorizontal() : element->borderVertical(),
+                                          valueText);
+                } else {
+                    const QString side = horizontal ? (place == 2 ? QStringLiteral("right") : QStringLiteral("left"))
+                                                    : (place == 2 ? QStringLiteral("bottom") : QStringLiteral("top"));
+                    lines << QStringLiteral("\t\t%1.style.%2='%3';").arg(me, side, valueText);
+                }
+            }
+            break;
+        }
+        case 1: {
+            if (parts.size() < 2 || !resizable)
+                break;
+            QString texts[2];
+            double numbers[2] = {0, 0};
+            for (int axis = 0; axis < 2; ++axis) {
+                const bool horizontal = axis == 0;
+                const bool css = horizontal ? resizable->useWidthCss : resizable->useHeightCss;
+                const bool percent = (horizontal ? resizable->wUnit : resizable->hUnit) == 1;
+                if (css) {
+                    texts[axis] = cssComponent(parts.at(axis), horizontal ? generator->widthCss() : generator->heightCss(),
+                                               false);
+                } else {
+                    numbers[axis] = componentNumber(parts.at(axis), double(horizontal ? resizable->storedWidth()
+                                                                                      : resizable->storedHeight()));
+                    texts[axis] = jsGeneralNumber(numbers[axis]) + (percent ? QStringLiteral("%") : QStringLiteral("px"));
+                }
+            }
+            if (additive) {
+                lines << QStringLiteral("\t\tdeltaW += %1;").arg(jsGeneralNumber(numbers[0]))
+                      << QStringLiteral("\t\tdeltaH += %1;").arg(jsGeneralNumber(numbers[1]));
+                break;
+            }
+            if (cloner) {
+                lines << QStringLiteral("\t\t%1.bcWidth=%2;").arg(me, jsGeneralNumber(numbers[0]))
+                      << QStringLiteral("\t\t%1.bcHeight=%2;").arg(me, jsGeneralNumber(numbers[1]))
+                      << QStringLiteral("\t\t%1.bcUpdate();").arg(me);
+            } else {
+                lines << QStringLiteral("\t\tme.%1.style.width='%2';").arg(valueTarget, texts[0])
+                      << QStringLiteral("\t\tme.%1.style.height='%2';").arg(valueTarget, texts[1]);
+            }
+            if (column == 1 && !(autosizeText && !text->wordWrap))
+                writeCenteredPosition(lines, 2, true, me, texts[0], element->borderHorizontal(),
+                                      jsGeneralNumber(element->xValue()) + element->xUnitText());
+            if (row == 1 && !autosizeText)
+                writeCenteredPosition(lines, 2, false, me, texts[1], element->borderVertical(),
+                                      jsGeneralNumber(element->yValue()) + element->yUnitText());
+            lines << sizeUpdate();
+            break;
+        }
+        case 2: {
+            if (parts.size() < 2)
+                break;
+            lines << QStringLiteral("\t\t%1.bcParameter.sx = %2;")
+                         .arg(me, jsGeneralNumber(componentNumber(parts.at(0), double(element->scaleX))))
+                  << QStringLiteral("\t\t%1.bcParameter.sy = %2;")
+                         .arg(me, jsGeneralNumber(componentNumber(parts.at(1), double(element->scaleY))))
+                  << QStringLiteral("\t\t%1.style.transform=parameterToTransform(%1.bcParameter);").arg(me);
+            if (scrollArea)
+                lines << positionUpdate();
+            lines << sizeUpdate();
+            break;
+        }
+        case 3: {
+            // Angles are numbers of degrees; a decimal one keeps its fraction.
+            const QString angle = jsGeneralNumber(parseSkinNumber(newValue));
+            if (additive) {
+                lines << QStringLiteral("\t\tdeltaAngle += %1;").arg(angle);
+            } else {
+                lines << QStringLiteral("\t\t%1.bcParameter.a = %2;").arg(me, angle)
+                      << QStringLiteral("\t\t%1.style.transform=parameterToTransform(%1.bcParameter);").arg(me);
+            }
+            break;
+        }
+        case 4:
+            lines << appearance.visible(newValue == QLatin1String("true"));
+            break;
+        case 5:
+            lines << appearance.alpha(parseSkinNumber(newValue));
+            break;
+        case 6:
+            lines << QStringLiteral("\t\tme.%1.style.backgroundColor=\"%2\";").arg(valueTarget, cssRgba(parseSkinColor(newValue)));
+            break;
+        case 7: {
+            const QStringList colors = newValue.split(QLatin1Char('|'));
+            QStringList css;
+            for (const QString &color : colors.size() == 4 ? colors : colors.mid(0, 1))
+                css << cssRgba(parseSkinColor(color));
+            lines << QStringLiteral("\t\tme.%1.style.borderColor=\"%2\";").arg(valueTarget, css.join(QLatin1Char(' ')));
+            break;
+        }
+        case 8:
+        case 9:
+        case 18: {
+            const QStringList values = newValue.split(QLatin1Char('|'));
+            QList<double> numbers;
+            for (const QString &value : values.size() == 4 ? values : values.mid(0, 1))
+                numbers << parseSkinNumber(value);
+            lines << appearance.pixels(property, numbers);
+            break;
+        }
+        case 11:
+            lines << QStringLiteral("\t\t%1.style.color=\"%2\";").arg(me, cssRgba(parseSkinColor(newValue)));
+            break;
+        case 12:
+            lines << QStringLiteral("\t\t%1.bcNumRepeat = %2;").arg(me, QString::number(parseSkinInt(newValue)))
+                  << QStringLiteral("\t\t%1.bcUpdate();").arg(me);
+            break;
+        case 16:
+            lines << QStringLiteral("\t\t%1.setAttribute('tabindex', '%2');").arg(me, QString::number(parseSkinInt(newValue)));
+            break;
+        case 17:
+            lines << appearance.classes(newValue);
+            break;
+        default:
+            break;
+        }
+        states << lines;
+    }
+
+    switch (property) {
+    case 0: {
+        const QString h = generator->horizontalPositionJs();
+        const QString v = generator->verticalPositionJs();
+        defaults << QStringLiteral("\t\t%1.style.%2='%3';")
+                        .arg(me, column == 2 ? QStringLiteral("right") : QStringLiteral("left"), literalContent(h))
+                 << QStringLiteral("\t\t%1.style.%2='%3';")
+                        .arg(me, row == 2 ? QStringLiteral("bottom") : QStringLiteral("top"), literalContent(v));
+        for (int axis = 0; axis < 2; ++axis) {
+            const bool horizontal = axis == 0;
+            if (horizontal ? element->useXPosCss() : element->useYPosCss())
+                continue;
+            const QString value = jsGeneralNumber(horizontal ? element->xValue() : element->yValue());
+            const QString unit = horizontal ? element->xUnitText() : element->yUnitText();
+            const QString delta = horizontal ? QStringLiteral("deltaX") : QStringLiteral("deltaY");
+            const int place = horizontal ? column : row;
+            if (place == 1) {
+                writeCenteredPosition(finals, 1, horizontal, me,
+                                      literalContent(horizontal ? generator->widthCss() : generator->heightCss()),
+                                      horizontal ? element->borderHorizontal() : element->borderVertical(),
+                                      QStringLiteral("' + (%1+%2) + '%3").arg(value, delta, unit));
+            } else {
+                const QString side = horizontal ? (place == 2 ? QStringLiteral("right") : QStringLiteral("left"))
+                                                : (place == 2 ? QStringLiteral("bottom") : QStringLiteral("top"));
+                finals << QStringLiteral("\t%1.style.%2=(%3+%4) + '%5';").arg(me, side, value, delta, unit);
+            }
+        }
+        break;
+    }
+    case 1: {
+        const QString width = literalContent(generator->widthCss());
+        const QString height = literalContent(generator->heightCss());
+        auto sizeLines = [&](QStringList &lines, const QString &w, const QString &h, int indent,
+                             const QString &wStatement, const QString &hStatement) {
+            const QString tabs(indent, QLatin1Char('\t'));
+            lines << tabs + (autosizeText && !text->wordWrap ? QStringLiteral("me._%1__text.style.width='auto';").arg(i)
+                                                             : wStatement);
+            lines << tabs + (autosizeText ? QStringLiteral("me._%1__text.style.height='auto';").arg(i) : hStatement);
+            if (column == 1 && !(autosizeText && !text->wordWrap))
+                writeCenteredPosition(lines, indent, true, me, w, element->borderHorizontal(),
+                                      jsGeneralNumber(element->xValue()) + element->xUnitText());
+            if (row == 1 && !autosizeText)
+                writeCenteredPosition(lines, indent, false, me, h, element->borderVertical(),
+                                      jsGeneralNumber(element->yValue()) + element->yUnitText());
+            lines << sizeUpdate(indent);
+        };
+        sizeLines(defaults, width, height, 2, QStringLiteral("me.%1.style.width='%2';").arg(valueTarget, width),
+                  QStringLiteral("me.%1.style.height='%2';").arg(valueTarget, height));
+        if (resizable) {
+            const QString wValue = jsGeneralNumber(double(resizable->storedWidth()));
+            const QString hValue = jsGeneralNumber(double(resizable->storedHeight()));
+            const QString wUnit = resizable->wUnit == 1 ? QStringLiteral("%") : QStringLiteral("px");
+            const QString hUnit = resizable->hUnit == 1 ? QStringLiteral("%") : QStringLiteral("px");
+            sizeLines(finals, QStringLiteral("' + (%1+deltaW) +'%2").arg(wValue, wUnit),
+                      QStringLiteral("' + (%1+deltaH) +'%2").arg(hValue, hUnit), 1,
+                      QStringLiteral("me.%1.style.width=(%2+deltaW) + '%3';").arg(valueTarget, wValue, wUnit),
+                      QStringLiteral("me.%1.style.height=(%2+deltaH) + '%3';").arg(valueTarget, hValue, hUnit));
+        }
+        break;
+    }
+    case 2:
+        defaults << QStringLiteral("\t\t%1.bcParameter.sx = %2;").arg(me, jsGeneralNumber(double(element->scaleX)))
+                 << QStringLiteral("\t\t%1.bcParameter.sy = %2;").arg(me, jsGeneralNumber(double(element->scaleY)))
+                 << QStringLiteral("\t\t%1.style.transform=parameterToTransform(%1.bcParameter);").arg(me);
+        if (scrollArea)
+            defaults << positionUpdate();
+        defaults << sizeUpdate();
+        finals = defaults;
+        break;
+    case 3:
+        defaults << QStringLiteral("\t\t%1.bcParameter.a = %2;").arg(me, jsGeneralNumber(double(element->angle)))
+                 << QStringLiteral("\t\t%1.style.transform=parameterToTransform(%1.bcParameter);").arg(me);
+        finals << QStringLiteral("\t%1.bcParameter.a = %2 + deltaAngle;").arg(me, jsGeneralNumber(double(element->angle)))
+               << QStringLiteral("\t%1.style.transform=parameterToTransform(%1.bcParameter);").arg(me);
+        break;
+    case 4:
+        defaults << appearance.visible(element->visible);
+        break;
+    case 5:
+        defaults << appearance.alpha(double(element->alpha));
+        break;
+    case 6:
+        if (rectangle)
+            defaults << QStringLiteral("\t\tme.%1.style.backgroundColor=\"%2\";").arg(valueTarget, cssRgba(rectangle->backgroundColor));
+        break;
+    case 7:
+        if (rectangle) {
+            QStringList css;
+            if (rectangle->splitBorderColor) {
+                for (int side = 0; side < 4; ++side)
+                    css << cssRgba(rectangle->borderColorAt(side));
+            } else {
+                css << cssRgba(rectangle->borderColor);
+            }
+            defaults << QStringLiteral("\t\tme.%1.style.borderColor=\"%2\";").arg(valueTarget, css.join(QLatin1Char(' ')));
+        }
+        break;
+    case 8:
+        if (const auto *rounded = dynamic_cast<const SkinElementRectangle *>(element.get()))
+            defaults << appearance.pixels(8, rounded->splitBorderRadius ? appearance.four(rounded->borderRadiusSplitValues)
+                                                                        : QList<double>{double(rounded->borderRadius)});
+        break;
+    case 9:
+        if (resizable)
+            defaults << appearance.pixels(9, resizable->splitImageBorderRadius
+                                                 ? appearance.four(resizable->imageBorderRadiusSplitValues)
+                                                 : QList<double>{double(resizable->imageBorderRadius)});
+        break;
+    case 11:
+        if (text)
+            defaults << QStringLiteral("\t\t%1.style.color=\"%2\";").arg(me, cssRgba(text->textColor));
+        break;
+    case 12:
+        if (const auto *repeating = dynamic_cast<const SkinElementCloner *>(element.get()))
+            defaults << QStringLiteral("\t\t%1.bcNumRepeat = %2;").arg(me, jsGeneralNumber(double(repeating->clonerRepeat)))
+                     << QStringLiteral("\t\t%1.bcUpdate();").arg(me);
+        break;
+    case 16:
+        defaults << QStringLiteral("\t\t%1.setAttribute('tabindex', '%2');").arg(me, QString::number(element->tabIndex));
+        break;
+    case 17:
+        defaults << appearance.classes(element->cssClasses);
+        break;
+    case 18:
+        if (rectangle)
+            defaults << appearance.pixels(18, rectangle->splitBorderWidth
+                                                  ? appearance.four(rectangle->borderWidthSplitValues())
+                                                  : QList<double>{double(rectangle->borderWidth())});
+        break;
+    default:
+        break;
+    }
+
+    QStringList lines;
+    if (additive) {
+        lines << QStringLiteral("var newConditionsTrue%1 = [];").arg(name);
+        if (property == 0)
+            lines << QStringLiteral("var deltaX = 0;") << QStringLiteral("var deltaY = 0;");
+        else if (property == 1)
+            lines << QStringLiteral("var deltaW = 0;") << QStringLiteral("var deltaH = 0;");
+        else if (property == 3)
+            lines << QStringLiteral("var deltaAngle = 0;");
+    } else {
+        lines << QStringLiteral("var newLogicState%1;").arg(name);
+    }
+    for (int e = 0; e < block->expressions.size(); ++e) {
+        writeIfChain(lines, block->expressions.at(e), element, e > 0 && !additive);
+        lines << QStringLiteral("{")
+              << (additive ? QStringLiteral("\tnewConditionsTrue%1.push(%2);") : QStringLiteral("\tnewLogicState%1 = %2;"))
+                     .arg(name, QString::number(e))
+              << QStringLiteral("}");
+    }
+    if (!additive)
+        lines << QStringLiteral("else {") << QStringLiteral("\tnewLogicState%1 = -1;").arg(name) << QStringLiteral("}");
+    if (additive)
+        lines << QStringLiteral("if (JSON.stringify(%1.bcConditionsTrue%2) != JSON.stringify(newConditionsTrue%2)) {").arg(me, name)
+              << QStringLiteral("\t%1.bcConditionsTrue%2 = newConditionsTrue%2;").arg(me, name);
+    else
+        lines << QStringLiteral("if (%1.bcCurrentLogicState%2 != newLogicState%2) {").arg(me, name)
+              << QStringLiteral("\t%1.bcCurrentLogicState%2 = newLogicState%2;").arg(me, name);
+    const QString transitionTarget = property == 9 ? QStringLiteral("_%1.bcSubElement").arg(i)
+                                     : (property == 1 || property == 6 || property == 7 || property == 11) ? valueTarget
+                                                                                          : QStringLiteral("_") + i;
+    lines << QStringLiteral("\tme.%1.style.transition='%2';").arg(transitionTarget, jsStringContent(transitionList));
+    for (int e = 0; e < states.size(); ++e) {
+        if (additive)
+            lines << QStringLiteral("\tif (%1.bcConditionsTrue%2.includes(%3)) {").arg(me, name, QString::number(e));
+        else
+            lines << QStringLiteral("\t%1 (%2.bcCurrentLogicState%3 == %4) {")
+                         .arg(e == 0 ? QStringLiteral("if") : QStringLiteral("else if"), me, name, QString::number(e));
+        lines << states.at(e) << QStringLiteral("\t}");
+    }
+    if (additive)
+        lines << (finals.isEmpty() ? defaults : finals);
+    else
+        lines << QStringLiteral("\telse {") << defaults << QStringLiteral("\t}");
+    lines << QStringLiteral("}");
+    writeLogicBlockWrappers(element, block, lines);
+}

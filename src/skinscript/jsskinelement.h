@@ -1,0 +1,109 @@
+// Code generators of skin elements: one object per element of the skin's tree, which
+// turns that element's settings into the JavaScript and inline CSS that build it in the
+// player, and collects the element's event code for the writer.
+#pragma once
+
+#include "common/bcprogress.h"
+#include "skin/skintypes.h"
+
+#include <QMap>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class JavaScriptSkinBase;
+
+// Ordered map from CSS property name to value. A name beginning with "@" is written
+// with the browser's vendor prefix too; a value beginning with "!" is a JavaScript
+// expression spliced into the style text. Other values are plain CSS text.
+using JsCssProperties = QMap<QString, QString>;
+
+class JsCommonSkinElement
+{
+public:
+    JsCommonSkinElement() = default;
+    virtual ~JsCommonSkinElement() = default;
+
+    JavaScriptSkinBase *scope = nullptr;
+    SkinElementSPtr element;
+};
+
+class JsSkinElement : public virtual JsCommonSkinElement
+{
+public:
+    JsSkinElement(JavaScriptSkinBase *scope, const SkinElement *element);
+    ~JsSkinElement() override;
+
+    virtual QStringList writeCreate();
+    QStringList writeStyle();
+    virtual int cornerInset() const;
+    virtual JsCssProperties cssProperties() const;
+    QStringList embedDataUrl(const QString &target, const QByteArray &bytes,
+                             const QString &mimeType) const;
+    QString innerCssStyles() const;
+    virtual QStringList writeProperties();
+    virtual QStringList writeAfterUpdate();
+    virtual QStringList writeBehaviour();
+    virtual QStringList writeUpdatePosition();
+    virtual QStringList writeIsActive();
+    virtual QStringList writeElementNodeId();
+    virtual bool processFiles(const BcProgressSPtr &progress);
+    virtual void writeEventHandlers();
+    virtual void writeActiveChange();
+    QRect modelRect() const;
+    int parentBorderWidth() const;
+    virtual int ownBorderWidth() const;
+    QString horizontalPositionCss() const;
+    QString verticalPositionCss() const;
+    virtual QString widthCss() const;
+    virtual QString heightCss() const;
+
+    // The position values as they go into the CSS map: unchanged, or, when they hold
+    // player placeholders, a "!" expression that computes them at run time.
+    QString horizontalPositionJs() const;
+    QString verticalPositionJs() const;
+
+    QString scriptName() const;
+    bool inMarkerTemplate() const;
+    bool inCloner() const;
+    bool inHotspot() const;
+
+    // Event code of the element, by event name.
+    void appendEventCode(const QString &key, const QStringList &lines);
+    void addActivateCode(const QStringList &lines) { appendEventCode(QStringLiteral("activate"), lines); }
+    void addDeactivateCode(const QStringList &lines) { appendEventCode(QStringLiteral("deactivate"), lines); }
+    void addClickCode(const QStringList &lines) { appendEventCode(QStringLiteral("click"), lines); }
+    void addDblClickCode(const QStringList &lines) { appendEventCode(QStringLiteral("dblclick"), lines); }
+    void addMouseDownCode(const QStringList &lines) { appendEventCode(QStringLiteral("mousedown"), lines); }
+    void addMouseUpCode(const QStringList &lines) { appendEventCode(QStringLiteral("mouseup"), lines); }
+    void addMouseOverCode(const QStringList &lines) { appendEventCode(QStringLiteral("mouseover"), lines); }
+    void addMouseOutCode(const QStringList &lines) { appendEventCode(QStringLiteral("mouseout"), lines); }
+    void addMouseHoverCode(const QStringList &lines) { appendEventCode(QStringLiteral("mousehover"), lines); }
+    void addPressedCode(const QStringList &lines) { appendEventCode(QStringLiteral("pressed"), lines); }
+    void addSizeChangedCode(const QStringList &lines) { appendEventCode(QStringLiteral("sizechanged"), lines); }
+    void addMediaEndedCode(const QStringList &lines) { appendEventCode(QStringLiteral("mediaended"), lines); }
+    void addConditionTimerCode(const QStringList &lines) { appendEventCode(QStringLiteral("c_timer"), lines); }
+    void addChangeNodeCode(const QStringList &lines) { appendEventCode(QStringLiteral("changenode"), lines); }
+    void addConfigLoadedCode(const QStringList &lines) { appendEventCode(QStringLiteral("configloaded"), lines); }
+    void addLateInitCode(const QStringList &lines) { appendEventCode(QStringLiteral("_lateinit"), lines); }
+    void addTimerCode(const QStringList &lines) { appendEventCode(QStringLiteral("_timer"), lines); }
+    void addVariableChangedCode(const QString &variable, const QStringList &lines)
+    {
+        appendEventCode(QStringLiteral("varchanged_") + variable, lines);
+    }
+
+    QMap<QString, QStringList> eventCode;
+
+protected:
+    // The style lines of a CSS property map; values are escaped for the single-quoted
+    // literal they land in.
+    static QStringList writeStyleLines(const JsCssProperties &properties);
+    // The element type key of the generator's model element.
+    QString typeKey() const;
+    // A model number in printf's %g form.
+    static QString number(double value);
+};
+
+// Picks the generator class for a model element. The writer owns the result.
+JsSkinElement *createJsSkinElement(JavaScriptSkinBase *scope, const SkinElementSPtr &element,
+                                   bool preview);

@@ -1,0 +1,23 @@
+#include "skinscript/jsskinelementcontainer.h"
+
+#include "skin/skinelementcontainer.h"
+
+JsSkinElementContainer::JsSkinElementContainer(JavaScriptSkinBase *scopeArg, const SkinElement *modelElement)
+    : JsSkinElementResizable(scopeArg, modelElement)
+{
+}
+
+JsCssProperties JsSkinElementContainer::cssProperties() const
+{
+    JsCssProperties map = JsSkinElementResizable::cssProperties();
+    const auto *model = dynamic_cast<const SkinElementContainer *>(element.get());
+    if (model && model->useSafeArea) {
+        map.insert(QStringLiteral("left"), QStringLiteral("env(safe-area-inset-left)"));
+        map.insert(QStringLiteral("top"), QStringLiteral("env(safe-area-inset-top)"));
+        map.insert(QStringLiteral("width"),
+                   QStringLiteral("calc(100% - env(safe-area-inset-left) - env(safe-area-inset-right))"));
+        map.insert(QStringLiteral("height"),
+                   QStringLiteral("calc(100% - env(safe-area-inset-top) - env(safe-area-inset-bottom))"));
+    }
+    return map;
+}

@@ -1,0 +1,8 @@
+#include "skinscript/jsskinelementsvg.h"
+
+#include "skin/skinelementsvg.h"
+
+JsSkinElementSvg::JsSkinElementSvg(JavaScriptSkinBase *scopeArg, const SkinElement *modelElement)
+    : JsSkinElementResizable(scopeArg, modelElement)
+{
+}

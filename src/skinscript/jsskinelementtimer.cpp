@@ -1,0 +1,8 @@
+#include "skinscript/jsskinelementtimer.h"
+
+#include "skin/skinelementtimer.h"
+
+JsSkinElementTimer::JsSkinElementTimer(JavaScriptSkinBase *scopeArg, const SkinElement *modelElement)
+    : JsSkinElementResizable(scopeArg, modelElement)
+{
+}

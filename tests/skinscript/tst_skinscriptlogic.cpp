@@ -1,0 +1,485 @@
+#include "skinscript/javascriptskin.h"
+#include "skinscript/javascriptskinbase.h"
+#include "skinscript/jsliteral.h"
+#include "skinscript/jsskinelement.h"
+
+#include "skin/skin.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementcontainer.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinvariable.h"
+
+#include "browsercheck.h"
+#include "scriptcheck.h"
+#include "testsupport/testsupport.h"
+
+#include <QtTest>
+
+namespace {
+
+SkinSPtr emptySkin()
+{
+    auto skin = std::make_shared<Skin>();
+    skin->selfReference = skin;
+    skin->clear();
+    auto count = std::make_shared<SkinVariable>();
+    count->name = QStringLiteral("count");
+    count->type = 1;
+    skin->variables << count;
+    auto label = std::make_shared<SkinVariable>();
+    label->name = QStringLiteral("label");
+    label->type = 0;
+    skin->variables << label;
+    auto door = std::make_shared<SkinVariable>();
+    door->name = QStringLiteral("door");
+    door->type = 2;
+    door->propertyType = 1;
+    skin->variables << door;
+    return skin;
+}
+
+SkinElementActionSPtr makeAction(const SkinElementSPtr &element, int type, const QString &value,
+                                 const QString &value2 = QString(), const QString &target = QString())
+{
+    auto action = std::make_shared<SkinElementAction>(element);
+    action->type = type;
+    action->source = 3;
+    action->actionValue = value;
+    action->actionValue2 = value2;
+    action->actionTarget = target;
+    return action;
+}
+
+SkinElementLogicConditionSPtr makeCondition(int source, int comparison, const QString &value, int joiner = 0)
+{
+    auto condition = std::make_shared<SkinElementLogicCondition>();
+    condition->logicTrigger = source;
+    condition->logicComparison = comparison;
+    condition->compareValue = value;
+    condition->logicOperator = joiner;
+    return condition;
+}
+
+SkinElementLogicExpressionSPtr addExpression(const SkinElementLogicBlockSPtr &block, const QString &value,
+                                             const QList<SkinElementLogicConditionSPtr> &conditions)
+{
+    auto expression = std::make_shared<SkinElementLogicExpression>(block.get(), block->logicProperty);
+    expression->newValue = value;
+    for (const auto &condition : conditions)
+        expression->addCondition(condition);
+    block->addExpression(expression);
+    return expression;
+}
+
+struct Written
+{
+    SkinSPtr skin;
+    std::unique_ptr<JavaScriptSkin> writer;
+    QString script;
+};
+
+Written writeSkin(const SkinSPtr &skin)
+{
+    Written result;
+    result.skin = skin;
+    result.writer = std::make_unique<JavaScriptSkin>(skin, QStringLiteral("images"), false);
+    result.writer->userAgent = QStringLiteral("Turnscope 4.0.1a/20869");
+    result.writer->generatedAt = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    result.writer->buildScopes();
+    result.script = result.writer->generate().join(QLatin1Char('\n'));
+    return result;
+}
+
+// The two worked examples: a Position block in absolute mode and a Size block in
+// additive mode.
+SkinSPtr workedExamples(bool conditionsTrue)
+{
+    SkinSPtr skin = emptySkin();
+    auto button = makeSkinElement<SkinElementRectangle>(skin);
+    button->setId(QStringLiteral("btn"));
+    button->setXValue(10);
+    button->setYValue(20);
+    button->setBorderWidth(0);
+    skin->rootElement->addChild(button);
+    auto position = std::make_shared<SkinElementLogicBlock>(button, LogicPosition);
+    const QString truth = conditionsTrue ? QStringLiteral("100000") : QStringLiteral("1");
+    addExpression(position, QStringLiteral("10/20"), {makeCondition(0, 4, truth)});
+    addExpression(position, QStringLiteral("-/50"), {makeCondition(0, 4, truth)});
+    button->logicBlocks << position;
+
+    auto box = makeSkinElement<SkinElementRectangle>(skin);
+    box->setId(QStringLiteral("box"));
+    box->setWidth(100, true);
+    box->setHeight(50, true);
+    box->setYValue(200);
+    box->setBorderWidth(0);
+    skin->rootElement->addChild(box);
+    auto size = std::make_shared<SkinElementLogicBlock>(box, LogicSize);
+    size->additiveMode = true;
+    addExpression(size, QStringLiteral("20/0"), {makeCondition(0, 4, truth)});
+    addExpression(size, QStringLiteral("0/30"), {makeCondition(1, 4, truth)});
+    box->logicBlocks << size;
+    return skin;
+}
+
+} // namespace
+
+class TestSkinScriptLogic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initSkinEnumerationTables(); }
+    void actions_data();
+    void actions();
+    void actionsOfEveryTypeParse();
+    void twoMarginsInOneHandler();
+    void conditionSourcesPickTheirListeners_data();
+    void conditionSourcesPickTheirListeners();
+    void conditionChains();
+    void emptyBlocksAndExpressions();
+    void workedExamplesGolden();
+    void workedExamplesInTheBrowser();
+    void transitionList();
+    void appearanceValuesAreParsed_data();
+    void appearanceValuesAreParsed();
+};
+
+void TestSkinScriptLogic::actions_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("value2");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("pan left with an empty value") << 1 << "" << "" << "" << QStringList{"player.changePanLog(1,true);"};
+    QTest::newRow("pan right with a decimal comma") << 2 << "2,5" << "" << ""
+                                                    << QStringList{"player.changePanLog(-2.5,true);"};
+    QTest::newRow("zoom in") << 5 << "3" << "" << "" << QStringList{"player.changeZoom(-3,true);"};
+    QTest::newRow("zoom out") << 6 << "3" << "" << "" << QStringList{"player.changeZoom(3,true);"};
+    QTest::newRow("pan with code as the step") << 1 << "1);alert(1" << "" << ""
+                                               << QStringList{"player.changePanLog(1,true);"};
+    QTest::newRow("url as code") << 7 << "JavaScript: alert(1)" << "" << "" << QStringList{"alert(1)"};
+    QTest::newRow("url") << 7 << "page.html" << "_blank" << ""
+                         << QStringList{"player.openUrl(\"page.html\",\"_blank\");"};
+    QTest::newRow("go back") << 8 << "{$(goback)}" << "x" << "" << QStringList{"player.goBack(\"x\");"};
+    QTest::newRow("move home with an empty second value") << 10 << "1" << "" << ""
+                                                          << QStringList{"player.moveToDefaultView(1,0);"};
+    QTest::newRow("set view") << 11 << "10/20,5/90" << "" << "" << QStringList{"player.setPanTiltFov(10,20.5,90);"};
+    QTest::newRow("set view with text parts") << 11 << "a'b/2/3" << "" << ""
+                                              << QStringList{"player.setPanTiltFov(0,2,3);"};
+    QTest::newRow("move to with three parts") << 12 << "10/20/30" << "2" << ""
+                                              << QStringList{"player.moveTo(\"10\",\"20\",\"30\",\"2\");"};
+    QTest::newRow("move to with four parts") << 12 << "1/2/3/4" << "" << ""
+                                             << QStringList{"player.moveTo(1, 2, 3);", "player.moveTo(1, 2, 3, 4);"};
+    QTest::newRow("move to with six parts")
+        << 97 << "1/2/3/4/5/6" << "" << ""
+        << QStringList{"player.moveToXYZoom(1, 2, 3);", "player.moveToXYZoom(1, 2, 3, 4);",
+                       "player.moveToXYZoom(1, 2, 3, 4, 5, 6);"};
+    QTest::newRow("fast forward by the default") << 39 << "0" << "" << ""
+                                                 << QStringList{"player.setVideoPanoTime(player.getVideoPanoTime()+15);"};
+    QTest::newRow("volume") << 54 << "0,5" << "" << "snd" << QStringList{"player.setVolume(\"snd\",0.5);"};
+    QTest::newRow("polygon mode one hotspot") << 61 << "4" << "poly" << ""
+                                              << QStringList{"player.showOnePolyHotspot(\"poly\");"};
+    QTest::newRow("polygon mode two parts") << 61 << "1/2" << "" << "" << QStringList{"player.changePolygonMode(1,2);"};
+    QTest::newRow("set a number variable") << 62 << "0" << "5" << "count"
+                                           << QStringList{"player.setVariableValue('count', Number(\"5\"));"};
+    QTest::newRow("subtract from a text variable") << 62 << "2" << "x" << "label"
+                                                   << QStringList{"player.setVariableValue('label', "
+                                                                  "player.getVariableValue('label').replace(\"x\", ''));"};
+    QTest::newRow("set a hotspot boolean")
+        << 62 << "0" << "true" << "door"
+        << QStringList{"player.setHotspotPropValue(player.getCurrentNode(), me.hotspot ? me.hotspot.id : "
+                       "(player.hotspot ? player.hotspot.id : ''), 'door', true);"};
+    QTest::newRow("unknown variable writes nothing") << 62 << "0" << "1" << "nothere" << QStringList();
+    QTest::newRow("polygon colours") << 67 << "poly" << "#80ff0000/#ff00ff00" << ""
+                                     << QStringList{"player.changePolyHotspotColor(\"poly\", 0xff0000, 0.501961, "
+                                                    "0x00ff00, 1);"};
+    QTest::newRow("polygon colour that is code") << 67 << "poly" << "#ff0000);alert(1/#00ff00" << "" << QStringList();
+    QTest::newRow("transition keeps every part")
+        << 75 << "fade/1/2/500/true/60/2/1/#ffffff" << "" << ""
+        << QStringList{"player.setTransition({type:\"fade\", before:1, after:2, transitiontime:500, "
+                       "waitfortransition:true, zoomedfov:60, zoomspeed:2, softedge:1, dipcolor:\"#ffffff\"});"};
+    QTest::newRow("transition with three parts") << 75 << "fade/1/2" << "" << ""
+                                                 << QStringList{"player.setTransition({type:\"fade\", before:1, after:2, "
+                                                                "transitiontime:1.0});"};
+    QTest::newRow("gyro writes one statement") << 76 << "2/5/6" << "" << ""
+                                               << QStringList{"player.setUseGyro(!(player.getUseGyro()));"};
+    QTest::newRow("margin in pixels") << 94 << "left" << "15px" << ""
+                                      << QStringList{"{", "\tlet margins_left = {};", "\tmargins_left.left = {};",
+                                                     "\tmargins_left.left.value = 15;",
+                                                     "\tmargins_left.left.unit = 'px';",
+                                                     "\tplayer.setMargins(margins_left);", "}"};
+    QTest::newRow("margin side that is code") << 94 << "x=1;alert" << "15px" << "" << QStringList();
+    QTest::newRow("element action is left to the element writer") << 31 << "0.5" << "" << "box" << QStringList();
+    QTest::newRow("map action writes nothing") << 68 << "x" << "" << "" << QStringList();
+}
+
+void TestSkinScriptLogic::actions()
+{
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(QString, value2);
+    QFETCH(QString, target);
+    QFETCH(QStringList, expected);
+    const SkinSPtr skin = emptySkin();
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    JavaScriptSkinBase scope(&writer);
+    QCOMPARE(scope.writeAction(makeAction(skin->rootElement, type, value, value2, target)), expected);
+}
+
+void TestSkinScriptLogic::actionsOfEveryTypeParse()
+{
+    const SkinSPtr skin = emptySkin();
+    auto button = makeSkinElement<SkinElementRectangle>(skin);
+    button->setId(QStringLiteral("button"));
+    skin->rootElement->addChild(button);
+    const QStringList values = {QString(), QStringLiteral("1/2,5/3/4/5/6/7/8/9"), QStringLiteral("it's \"odd\"\\"),
+                                QStringLiteral(":=1+2"), QStringLiteral("$ap"), QStringLiteral("left")};
+    for (int type = 0; type <= 100; ++type) {
+        for (int operation = 0; operation <= 10; ++operation) {
+            if (type != 62 && operation > 0)
+                continue;
+            for (const QString &value : values) {
+                auto action = makeAction(button, type, type == 62 ? QString::number(operation) : value, value,
+                                         type == 62 ? QStringLiteral("count") : value);
+                action->actionTransitionTime = 300;
+                action->source = 1 + (type % 28);
+                button->actions << action;
+            }
+        }
+    }
+    for (int property = 0; property <= 18; ++property) {
+        auto block = std::make_shared<SkinElementLogicBlock>(button, property);
+        block->transitionEnabled = property % 2 == 0;
+        block->additiveMode = property % 3 == 0;
+        addExpression(block, QStringLiteral("1/2"), {makeCondition(property * 3 % 67, property % 11, QStringLiteral("5"), 1),
+                                                   makeCondition(18, 0, QStringLiteral("x'y"))});
+        addExpression(block, QStringLiteral("-/-"), {});
+        button->logicBlocks << block;
+    }
+    const Written written = writeSkin(skin);
+    SCRIPTCHECK_REQUIRE_NODE();
+    SCRIPTCHECK_VERIFY_PARSES(written.script);
+}
+
+void TestSkinScriptLogic::twoMarginsInOneHandler()
+{
+    const SkinSPtr skin = emptySkin();
+    auto button = makeSkinElement<SkinElementRectangle>(skin);
+    button->setId(QStringLiteral("button"));
+    skin->rootElement->addChild(button);
+    button->actions << makeAction(button, 94, QStringLiteral("left"), QStringLiteral("10px"))
+                    << makeAction(button, 94, QStringLiteral("left"), QStringLiteral("20%"));
+    const Written written = writeSkin(skin);
+    QCOMPARE(written.script.count(QLatin1String("let margins_left = {};")), 2);
+    SCRIPTCHECK_REQUIRE_NODE();
+    // Block-scoped declarations: run the handler body as it stands.
+    const qsizetype start = written.script.indexOf(QLatin1String("me._button.onclick=function (e) {"));
+    const qsizetype end = written.script.indexOf(QLatin1String("\n\t\t}"), start);
+    QVERIFY(start > 0 && end > start);
+    const QString body = written.script.mid(start, end - start) + QStringLiteral("\n}");
+    bool ok = false;
+    const QString output = ScriptCheck::run(QStringLiteral("var me={_button:{}}; var out=[];"
+                                                           "var player={setMargins:function(m){out.push(m.left.value+m.left.unit);}};\n")
+                                                + body + QStringLiteral("\nme._button.onclick();process.stdout.write(out.join(','));"),
+                                            &ok);
+    QVERIFY2(ok, qPrintable(output));
+    QCOMPARE(output, QStringLiteral("10px,20%"));
+}
+
+void TestSkinScriptLogic::conditionSourcesPickTheirListeners_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QStringList>("listeners");
+    QTest::newRow("tags") << 14 << QStringList{"changenode"};
+    QTest::newRow("pan") << 7 << QStringList{"positionchanged"};
+    QTest::newRow("fullscreen") << 2 << QStringList{"fullscreenenter", "fullscreenexit"};
+    QTest::newRow("player width") << 0 << QStringList{"sizechanged"};
+    QTest::newRow("view state") << 16 << QStringList{"configloaded", "viewstatechanged"};
+    QTest::newRow("compared variable") << 18 << QStringList{"changenode", "configloaded", "varchanged_count"};
+    QTest::newRow("cloner tag") << 32 << QStringList{"clonerchanged"};
+}
+
+void TestSkinScriptLogic::conditionSourcesPickTheirListeners()
+{
+    QFETCH(int, source);
+    QFETCH(QStringList, listeners);
+    const SkinSPtr skin = emptySkin();
+    auto box = makeSkinElement<SkinElementRectangle>(skin);
+    box->setId(QStringLiteral("box"));
+    skin->rootElement->addChild(box);
+    auto block = std::make_shared<SkinElementLogicBlock>(box, LogicAngle);
+    auto condition = makeCondition(source, 0, QStringLiteral("1"));
+    condition->variableName = QStringLiteral("count");
+    addExpression(block, QStringLiteral("45"), {condition});
+    box->logicBlocks << block;
+    const Written written = writeSkin(skin);
+    QStringList found;
+    for (auto it = written.writer->mainScope->eventCode.constBegin(); it != written.writer->mainScope->eventCode.constEnd(); ++it) {
+        if (!it.key().startsWith(QLatin1Char('_')) && it.value().contains(QStringLiteral("me._box.logicBlock_angle();")))
+            found << it.key();
+    }
+    QCOMPARE(found, listeners);
+    QVERIFY(written.writer->mainScope->eventCode.value(QStringLiteral("_lateinit")).contains(
+        QStringLiteral("me._box.logicBlock_angle();")));
+    SCRIPTCHECK_REQUIRE_NODE();
+    SCRIPTCHECK_VERIFY_PARSES(written.script);
+}
+
+void TestSkinScriptLogic::conditionChains()
+{
+    const SkinSPtr skin = emptySkin();
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    JavaScriptSkinBase scope(&writer);
+    auto expression = std::make_shared<SkinElementLogicExpression>(nullptr, 0);
+    expression->addCondition(makeCondition(7, 2, QStringLiteral("5"), 0));
+    expression->addCondition(makeCondition(14, 7, QStringLiteral("door"), 1));
+    expression->addCondition(makeCondition(23, 10, QStringLiteral("^exa")));
+    QStringList lines;
+    scope.writeIfChain(lines, expression, skin->rootElement, true);
+    QCOMPARE(lines, QStringList({"else if (", "\t((player.getPanN() > 5)) && ",
+                                 "\t((me.bcUserdata.tags.indexOf(\"door\") == -1)) || ",
+                                 "\t(((new RegExp(\"^exa\")).test(window.location.hostname)))", ")"}));
+
+    auto action = makeAction(skin->rootElement, 1, QString());
+    const QStringList plain = scope.writeConditionChain(action, {QStringLiteral("a();")});
+    QCOMPARE(plain, QStringList{"a();"});
+    for (int i = 0; i < 2; ++i) {
+        auto filter = std::make_shared<SkinElementLogicExpression>(nullptr, 0);
+        filter->addCondition(makeCondition(7, 0, QString::number(i)));
+        action->filterExpressions << filter;
+    }
+    QCOMPARE(scope.writeConditionChain(action, {QStringLiteral("a();")}),
+             QStringList({"if (", "\t(", "\t\t((player.getPanN() == 0))", "\t)", "||", "\t(",
+                          "\t\t((player.getPanN() == 1))", "\t)", ") {", "\ta();", "}"}));
+}
+
+void TestSkinScriptLogic::emptyBlocksAndExpressions()
+{
+    const SkinSPtr skin = emptySkin();
+    auto box = makeSkinElement<SkinElementRectangle>(skin);
+    box->setId(QStringLiteral("box"));
+    skin->rootElement->addChild(box);
+    box->logicBlocks << std::make_shared<SkinElementLogicBlock>(box, LogicPosition);
+    auto angle = std::make_shared<SkinElementLogicBlock>(box, LogicAngle);
+    addExpression(angle, QStringLiteral("12.5"), {});
+    box->logicBlocks << angle;
+    auto action = makeAction(box, 1, QString());
+    action->filterExpressions << std::make_shared<SkinElementLogicExpression>(nullptr, 0);
+    box->actions << action;
+    const Written written = writeSkin(skin);
+    QVERIFY(!written.script.contains(QLatin1String("logicBlock_position")));
+    QVERIFY(written.script.contains(QLatin1String("me._box.bcParameter.a = 12.5;")));
+    SCRIPTCHECK_REQUIRE_NODE();
+    SCRIPTCHECK_VERIFY_PARSES(written.script);
+}
+
+void TestSkinScriptLogic::workedExamplesGolden()
+{
+    const Written written = writeSkin(workedExamples(true));
+    QStringList blocks;
+    const QStringList init = written.writer->mainScope->eventCode.value(QStringLiteral("_init"));
+    bool inside = false;
+    for (const QString &line : init) {
+        if (line.contains(QLatin1String(".logicBlock_")) && line.endsWith(QLatin1String("= function() {")))
+            inside = true;
+        if (inside)
+            blocks << line;
+        if (inside && line == QLatin1String("}"))
+            inside = false;
+    }
+    TURNSCOPE_COMPARE_GOLDEN(blocks.join(QLatin1Char('\n')).toUtf8(),
+                             TestSupport::dataPath(QStringLiteral("skinscript/logicframes.golden")));
+}
+
+void TestSkinScriptLogic::workedExamplesInTheBrowser()
+{
+    BROWSERCHECK_REQUIRE_CHROMIUM();
+    for (bool conditionsTrue : {true, false}) {
+        const Written written = writeSkin(workedExamples(conditionsTrue));
+        QString error;
+        const QJsonObject boxes = BrowserCheck::elementBoxes(written.script, 640, 480, &error);
+        QVERIFY2(!boxes.isEmpty(), qPrintable(error));
+        const QJsonObject button = boxes.value(QStringLiteral("btn")).toObject();
+        const QJsonObject box = boxes.value(QStringLiteral("box")).toObject();
+        // The first true state wins in absolute mode: 10/20; both additive states add up.
+        QCOMPARE(button.value(QStringLiteral("x")).toInt(), 10);
+        QCOMPARE(button.value(QStringLiteral("y")).toInt(), 20);
+        QCOMPARE(box.value(QStringLiteral("w")).toInt(), conditionsTrue ? 120 : 100);
+        QCOMPARE(box.value(QStringLiteral("h")).toInt(), conditionsTrue ? 80 : 50);
+    }
+}
+
+void TestSkinScriptLogic::transitionList()
+{
+    const SkinSPtr skin = emptySkin();
+    auto box = makeSkinElement<SkinElementRectangle>(skin);
+    box->setId(QStringLiteral("box"));
+    box->anchor = 8;
+    skin->rootElement->addChild(box);
+    auto position = std::make_shared<SkinElementLogicBlock>(box, LogicPosition);
+    position->transitionEnabled = true;
+    position->transitionTime = 500;
+    position->transitionTimingFunction = 4;
+    addExpression(position, QStringLiteral("1/2"), {makeCondition(7, 0, QStringLiteral("1"))});
+    auto angle = std::make_shared<SkinElementLogicBlock>(box, LogicAngle);
+    addExpression(angle, QStringLiteral("3"), {makeCondition(7, 0, QStringLiteral("1"))});
+    box->logicBlocks << position << angle;
+    const Written written = writeSkin(skin);
+    QCOMPARE(written.script.count(QLatin1String(
+                 "me._box.style.transition='right 500ms ease-in-out 0ms, bottom 500ms ease-in-out 0ms, transform 0s';")),
+             2);
+    QCOMPARE(transitionStyleCode(QStringLiteral("me._a"), QStringLiteral("1000ms"), QStringLiteral("ease"),
+                                 QStringLiteral("0ms")),
+             QStringList({"if (player.transitionsDisabled) {", "\tme._a.style.transition='none';", "} else {",
+                          "\tme._a.style.transition='all 1000ms ease 0ms';", "}"}));
+}
+
+void TestSkinScriptLogic::appearanceValuesAreParsed_data()
+{
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("present");
+    QTest::newRow("alpha with a decimal comma") << int(LogicAlpha) << "0,5"
+                                                << QStringList{"me._box.style.opacity=0.5;"};
+    QTest::newRow("alpha in percent is no number") << int(LogicAlpha) << "50%"
+                                                   << QStringList{"me._box.style.opacity=0;",
+                                                                  "me._box.style.visibility=\"hidden\";"};
+    QTest::newRow("alpha that is code") << int(LogicAlpha) << "1;alert(1)" << QStringList{"me._box.style.opacity=0;"};
+    QTest::newRow("visible needs the exact word") << int(LogicVisible) << "True"
+                                                  << QStringList{"me._box.bcVisible=false;"};
+    QTest::newRow("four border colours") << int(LogicBorderColor) << "255/0/0/255|0/255/0/255|0/0/255/255|0/0/0/255"
+                                         << QStringList{"me._box.style.borderColor=\"rgba(255,0,0,1) rgba(0,255,0,1) "
+                                                        "rgba(0,0,255,1) rgba(0,0,0,1)\";"};
+    QTest::newRow("border widths re-centre") << int(LogicBorderWidth) << "1|2|3|4"
+                                             << QStringList{"me._box.style.borderWidth=\"1px 2px 3px 4px\";",
+                                                            "me._box.style.left = 'calc(50% - (100px / 2) - (6px / 2))';"};
+    QTest::newRow("classes are cleaned") << int(LogicCssClasses) << "a, b,,c"
+                                         << QStringList{"me._box.className = 'bcskin bcskin_rectangle a b c';"};
+}
+
+void TestSkinScriptLogic::appearanceValuesAreParsed()
+{
+    QFETCH(int, property);
+    QFETCH(QString, value);
+    QFETCH(QStringList, present);
+    const SkinSPtr skin = emptySkin();
+    auto box = makeSkinElement<SkinElementRectangle>(skin);
+    box->setId(QStringLiteral("box"));
+    box->anchor = 1;
+    skin->rootElement->addChild(box);
+    auto block = std::make_shared<SkinElementLogicBlock>(box, property);
+    addExpression(block, value, {makeCondition(7, 0, QStringLiteral("1"))});
+    box->logicBlocks << block;
+    const Written written = writeSkin(skin);
+    for (const QString &line : present)
+        QVERIFY2(written.script.contains(line), qPrintable(line));
+    SCRIPTCHECK_REQUIRE_NODE();
+    SCRIPTCHECK_VERIFY_PARSES(written.script);
+}
+
+TURNSCOPE_TEST(TestSkinScriptLogic);
+#include "tst_skinscriptlogic.moc"

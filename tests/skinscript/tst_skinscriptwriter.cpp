@@ -1,0 +1,228 @@
+#include "skinscript/javascriptskin.h"
+#include "skinscript/javascriptskinbase.h"
+#include "skinscript/jsliteral.h"
+#include "skinscript/jsskinelement.h"
+
+#include "skin/skin.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinelement.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinelementcontainer.h"
+#include "skin/skinelementhotspot.h"
+#include "skin/skinelementimage.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinelementtext.h"
+#include "skin/skinvariable.h"
+
+#include "scriptcheck.h"
+#include "testsupport/testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+
+SkinSPtr newSkin()
+{
+    auto skin = std::make_shared<Skin>();
+    skin->selfReference = skin;
+    skin->clear();
+    skin->fileName = QStringLiteral("/skins/minimal.bcsk");
+    return skin;
+}
+
+template<class T>
+std::shared_ptr<T> addElement(const SkinSPtr &skin, const SkinElementSPtr &parent, const QString &id)
+{
+    auto element = makeSkinElement<T>(skin);
+    element->setId(id);
+    parent->addChild(element);
+    return element;
+}
+
+// A skin with one element of the kinds whose scopes differ: a plain rectangle, a
+// container with a child, a hotspot template, a cloner and a variable.
+SkinSPtr smallSkin()
+{
+    SkinSPtr skin = newSkin();
+    auto rect = addElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Box"));
+    rect->anchor = 4;
+    rect->setXValue(-5);
+    rect->setWidth(120);
+    rect->setHeight(40);
+    rect->setBorderWidth(2);
+    rect->borderRadius = 4;
+    rect->angle = 12.5f;
+    auto container = addElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("Panel"));
+    container->setYValue(30);
+    container->mask = true;
+    auto inner = addElement<SkinElementRectangle>(skin, container, QStringLiteral("Inner"));
+    inner->backgroundColor = QColor(10, 20, 30, 128);
+    inner->tabIndex = 2;
+    auto hotspot = addElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("ht_node"));
+    addElement<SkinElementRectangle>(skin, hotspot, QStringLiteral("HotspotDot"));
+    auto cloner = addElement<SkinElementCloner>(skin, skin->rootElement, QStringLiteral("Thumbs"));
+    cloner->clonerSource = 0;
+    addElement<SkinElementRectangle>(skin, cloner, QStringLiteral("ThumbFrame"));
+    auto variable = std::make_shared<SkinVariable>();
+    variable->name = QStringLiteral("opened");
+    variable->type = 2;
+    variable->initValue = QStringLiteral("false");
+    skin->variables << variable;
+    return skin;
+}
+
+QStringList generateScript(const SkinSPtr &skin, JavaScriptSkin *writer)
+{
+    writer->userAgent = QStringLiteral("Turnscope 4.0.1a/20869");
+    writer->generatedAt = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    writer->buildScopes();
+    return writer->generate();
+}
+
+QByteArray scriptBytes(const QStringList &lines)
+{
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+} // namespace
+
+class TestSkinScriptWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initSkinEnumerationTables(); }
+    void goldenScripts_data();
+    void goldenScripts();
+    void hostileTextsKeepTheScriptValid_data();
+    void hostileTextsKeepTheScriptValid();
+    void frameFollowsTheSkin();
+    void templateClassesComeInReverseOrder();
+    void imageFolderLosesOneTrailingSlash();
+    void goneSkinGivesNothing();
+};
+
+void TestSkinScriptWriter::goldenScripts_data()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::addColumn<bool>("small");
+    QTest::newRow("root element only") << QStringLiteral("skinscript/minimal.golden") << false;
+    QTest::newRow("elements in every kind of scope") << QStringLiteral("skinscript/small.golden") << true;
+}
+
+void TestSkinScriptWriter::goldenScripts()
+{
+    QFETCH(QString, golden);
+    QFETCH(bool, small);
+    const SkinSPtr skin = small ? smallSkin() : newSkin();
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    const QStringList lines = generateScript(skin, &writer);
+    TURNSCOPE_COMPARE_GOLDEN(scriptBytes(lines), TestSupport::dataPath(golden));
+    SCRIPTCHECK_REQUIRE_NODE();
+    SCRIPTCHECK_VERIFY_PARSES(QString::fromUtf8(scriptBytes(lines)));
+}
+
+void TestSkinScriptWriter::hostileTextsKeepTheScriptValid_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("apostrophe") << QStringLiteral("it's");
+    QTest::newRow("double quote") << QStringLiteral("say \"hi\"");
+    QTest::newRow("backslash at the end") << QStringLiteral("path\\");
+    QTest::newRow("line feed") << QStringLiteral("one\ntwo");
+    QTest::newRow("carriage return and line separator") << QStringLiteral("a\rb") + QChar(0x2028) + QStringLiteral("c");
+    QTest::newRow("closing script tag") << QStringLiteral("</script><script>alert(1)</script>");
+    QTest::newRow("character outside the basic plane") << QString::fromUtf8("smile \xF0\x9F\x98\x80");
+    QTest::newRow("template literal and comment marks") << QStringLiteral("`${x}` /* // */");
+}
+
+void TestSkinScriptWriter::hostileTextsKeepTheScriptValid()
+{
+    QFETCH(QString, text);
+    SkinSPtr skin = smallSkin();
+    skin->fileName = QStringLiteral("/skins/") + text + QStringLiteral(".bcsk");
+    skin->embeddedStylesheet = QStringLiteral(".bcskin { content: '") + text + QStringLiteral("'; }");
+    skin->variables.first()->type = 0;
+    skin->variables.first()->initValue = text;
+    skin->variables.first()->name = text;
+    const QList<SkinElementSPtr> elements{skin->rootElement->children.at(0),
+                                          skin->rootElement->children.at(1)->children.at(0),
+                                          skin->rootElement->children.at(2)};
+    for (const SkinElementSPtr &element : elements) {
+        element->setId(element->id() + text);
+        element->cssClasses = text;
+        element->cssStyles = QStringLiteral("color: red; content: '") + text + QStringLiteral("';");
+        element->ariaLabel = text;
+        element->ariaRole = text;
+        element->hotspotProxy = text;
+        element->m_useXPosCss = true;
+        element->m_xPosCss = text;
+    }
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    writer.skinConfiguration.insert(QStringLiteral("unused"), text);
+    writer.userAgent = text;
+    const QStringList lines = generateScript(skin, &writer);
+    QVERIFY(!lines.isEmpty());
+    SCRIPTCHECK_REQUIRE_NODE();
+    SCRIPTCHECK_VERIFY_PARSES(QString::fromUtf8(scriptBytes(lines)));
+}
+
+void TestSkinScriptWriter::frameFollowsTheSkin()
+{
+    SkinSPtr skin = newSkin();
+    skin->embeddedStylesheet = QStringLiteral("  \n ");
+    JavaScriptSkin plain(skin, QStringLiteral("images"), false);
+    const QString plainText = generateScript(skin, &plain).join(QLatin1Char('\n'));
+    QVERIFY(!plainText.contains(QLatin1String("document.createElement('style')")));
+    QVERIFY(!plainText.contains(QLatin1String("addTranslations")));
+    QVERIFY(!plainText.contains(QLatin1String("nodeMarker")));
+    QVERIFY(!plainText.contains(QLatin1String("hotspotTemplates")));
+    QVERIFY(!plainText.contains(QLatin1String("onYouTubeIframeAPIReady")));
+
+    SkinSPtr rich = smallSkin();
+    rich->embeddedStylesheet = QStringLiteral("@font-face { src: url('fonts/a.woff'); }");
+    JavaScriptSkin writer(rich, QStringLiteral("images"), false);
+    writer.translations = QStringLiteral("{\"de\":{\"Hello\":\"Hallo\"}}");
+    const QString text = generateScript(rich, &writer).join(QLatin1Char('\n'));
+    QVERIFY(text.contains(QStringLiteral("\ths='@font-face { src: url(%1$(skinbase)fonts%2a.woff%1); }';").arg(QLatin1String("\\\""), QLatin1String("\\/"))));
+    QVERIFY(text.contains(QLatin1String("\ths = hs.replace(/\\$\\(skinbase\\)/g,basePath);")));
+    QVERIFY(text.contains(QLatin1String("\tplayer.addTranslations({\"de\":{\"Hello\":\"Hallo\"}})")));
+    QVERIFY(text.contains(QLatin1String("\tvar hotspotTemplates={};")));
+    QVERIFY(text.contains(QLatin1String("\t\tfor (const id in hotspotTemplates) {")));
+    QVERIFY(text.contains(QLatin1String("player.addVariable('opened', 2, false, { ignoreInState: 0  });")));
+}
+
+void TestSkinScriptWriter::templateClassesComeInReverseOrder()
+{
+    SkinSPtr skin = newSkin();
+    auto cloner = addElement<SkinElementCloner>(skin, skin->rootElement, QStringLiteral("A"));
+    auto container = addElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("C"));
+    addElement<SkinElementHotspot>(skin, container, QStringLiteral("H"));
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    const QString text = generateScript(skin, &writer).join(QLatin1Char('\n'));
+    const qsizetype hotspotClass = text.indexOf(QLatin1String("function SkinHotspotClass_h("));
+    const qsizetype clonerClass = text.indexOf(QLatin1String("function SkinCloner_a_Class("));
+    QVERIFY(hotspotClass > 0);
+    QVERIFY(clonerClass > hotspotClass);
+    QVERIFY(text.indexOf(QLatin1String("this.addSkin=function() {")) < hotspotClass);
+}
+
+void TestSkinScriptWriter::imageFolderLosesOneTrailingSlash()
+{
+    const SkinSPtr skin = newSkin();
+    QCOMPARE(JavaScriptSkin(skin, QStringLiteral("images/"), false).imageFolder, QStringLiteral("images"));
+    QCOMPARE(JavaScriptSkin(skin, QStringLiteral("images//"), false).imageFolder, QStringLiteral("images/"));
+}
+
+void TestSkinScriptWriter::goneSkinGivesNothing()
+{
+    SkinSPtr skin = newSkin();
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    writer.buildScopes();
+    skin.reset();
+    QVERIFY(writer.generate().isEmpty());
+}
+
+TURNSCOPE_TEST(TestSkinScriptWriter);
+#include "tst_skinscriptwriter.moc"
