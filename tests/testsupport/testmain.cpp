@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHashSeed>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +37,9 @@ int TestSupport::registerTest(const char *file, const char *name, Factory factor
 
 int main(int argc, char *argv[])
 {
+    // XML attributes are kept in hashes: a fixed seed keeps written documents in one
+    // attribute order from run to run, so golden files can compare them.
+    QHashSeed::setDeterministicGlobalSeed();
     // Settings, data and cache folders live in a throw-away folder for the whole run.
     QTemporaryDir home;
     if (!home.isValid()) {
