@@ -514,7 +514,9 @@ private slots:
         QVERIFY(!image.applyColorProfile(QByteArray()));
         image.iccProfileData = adobeRgbIccProfile();
         QVERIFY(!image.applyColorProfile(QByteArray("not a profile")));
-        cmsHPROFILE gray = cmsCreateGrayProfile(cmsD50_xyY(), cmsBuildGamma(nullptr, 2.2));
+        cmsToneCurve *curve = cmsBuildGamma(nullptr, 2.2);
+        cmsHPROFILE gray = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+        cmsFreeToneCurve(curve);
         cmsUInt32Number size = 0;
         cmsSaveProfileToMem(gray, nullptr, &size);
         QByteArray grayBytes(int(size), '\0');
