@@ -28,20 +28,6 @@
 
 namespace {
 
-int elementEnum(const BcConfigNode *node, const char *key, const BcEnumTable &table,
-                const char *defaultKey, int fallback)
-{
-    QString text = node->getString(key);
-    if (text.isEmpty())
-        text = QString::fromLatin1(defaultKey);
-    return table.valueOf(text, fallback);
-}
-
-void setElementEnum(BcConfigNode *node, const char *key, const BcEnumTable &table, int id)
-{
-    node->setString(key, table.key(id));
-}
-
 bool elementBool(const BcConfigNode *node, const char *key, bool defaultValue)
 {
     return node->getInt(key, defaultValue ? 1 : 0) != 0;
@@ -131,8 +117,8 @@ void SkinElement::load(VlmConfigSkinElement *node, ZipContainer *container)
     m_yPosCss = node->getString("yposcss");
     m_useXPosCss = elementBool(node, "usexposcss", false);
     m_useYPosCss = elementBool(node, "useyposcss", false);
-    m_xUnit = elementEnum(node, "xunit", EnumTable::SizeUnit, "pixels", 0);
-    m_yUnit = elementEnum(node, "yunit", EnumTable::SizeUnit, "pixels", 0);
+    m_xUnit = vlmEnumValue(node, "xunit", EnumTable::SizeUnit, "pixels", 0);
+    m_yUnit = vlmEnumValue(node, "yunit", EnumTable::SizeUnit, "pixels", 0);
     alpha = float(node->getDouble("alpha", 1));
     if (alpha == 1.0f) {
         const float legacy = float(node->getDouble("Alpha", 1));
@@ -233,8 +219,8 @@ void SkinElement::save(VlmConfigSkinElement *node, ZipContainer *container, int 
         node->setString("yposcss", m_yPosCss);
         setElementBool(node, "usexposcss", m_useXPosCss);
         setElementBool(node, "useyposcss", m_useYPosCss);
-        setElementEnum(node, "xunit", EnumTable::SizeUnit, m_xUnit);
-        setElementEnum(node, "yunit", EnumTable::SizeUnit, m_yUnit);
+        vlmSetEnumValue(node, "xunit", EnumTable::SizeUnit, m_xUnit);
+        vlmSetEnumValue(node, "yunit", EnumTable::SizeUnit, m_yUnit);
         node->setDouble("alpha", alpha);
         node->setDouble("Alpha", alpha);
         node->setDouble("angle", angle);
@@ -249,7 +235,7 @@ void SkinElement::save(VlmConfigSkinElement *node, ZipContainer *container, int 
         setElementBool(node, "permeable", permeable);
         node->setString("hotspotproxy", hotspotProxy);
         setElementBool(node, "handcursor", handCursor);
-        setElementEnum(node, "cursor", EnumTable::Cursor, cursor);
+        vlmSetEnumValue(node, "cursor", EnumTable::Cursor, cursor);
         setElementBool(node, "notinhtml5", isPreFlag());
         node->setString("cssclasses", cssClasses);
         node->setString("cssstyles", cssStyles);
@@ -294,8 +280,8 @@ void SkinElementResizable::load(VlmConfigSkinElement *node, ZipContainer *contai
     heightCss = node->getString("heightcss");
     useWidthCss = elementBool(node, "usewidthcss", false);
     useHeightCss = elementBool(node, "useheightcss", false);
-    wUnit = elementEnum(node, "wunit", EnumTable::SizeUnit, "pixels", 0);
-    hUnit = elementEnum(node, "hunit", EnumTable::SizeUnit, "pixels", 0);
+    wUnit = vlmEnumValue(node, "wunit", EnumTable::SizeUnit, "pixels", 0);
+    hUnit = vlmEnumValue(node, "hunit", EnumTable::SizeUnit, "pixels", 0);
     mask = elementBool(node, "mask", false);
     imageBorderRadius = node->getInt("imageborderradius", 0);
     splitImageBorderRadius = elementBool(node, "splitimageborderradius", false);
@@ -315,8 +301,8 @@ void SkinElementResizable::save(VlmConfigSkinElement *node, ZipContainer *contai
     node->setString("heightcss", heightCss);
     setElementBool(node, "usewidthcss", useWidthCss);
     setElementBool(node, "useheightcss", useHeightCss);
-    setElementEnum(node, "wunit", EnumTable::SizeUnit, wUnit);
-    setElementEnum(node, "hunit", EnumTable::SizeUnit, hUnit);
+    vlmSetEnumValue(node, "wunit", EnumTable::SizeUnit, wUnit);
+    vlmSetEnumValue(node, "hunit", EnumTable::SizeUnit, hUnit);
     setElementBool(node, "mask", mask);
     node->setInt("imageborderradius", imageBorderRadius);
     setElementBool(node, "splitimageborderradius", splitImageBorderRadius);
@@ -445,13 +431,13 @@ void SkinElementLottie::load(VlmConfigSkinElement *node, ZipContainer *container
     SkinElementResizable::load(node, container);
     lottieData = readElementFile(node, "lottiefile", container);
     lottieSourceFile = node->getString("lottiesourcefile");
-    lottieHoverAction = elementEnum(node, "lottiehoveraction", EnumTable::LottieHoverAction, "none", 0);
+    lottieHoverAction = vlmEnumValue(node, "lottiehoveraction", EnumTable::LottieHoverAction, "none", 0);
     lottieAutoplay = elementBool(node, "lottieautoplay", true);
     lottieLoop = node->getInt("lottieloop", 1);
     lottieBackground = node->getColor("lottiebackground", QColor(0, 0, 0, 0));
     lottieBackwards = elementBool(node, "lottiebackwards", false);
     lottieSpeed = node->getDouble("lottiespeed", 1);
-    lottieScaling = elementEnum(node, "lottiescaling", EnumTable::ScaleMode, "min", 1);
+    lottieScaling = vlmEnumValue(node, "lottiescaling", EnumTable::ScaleMode, "min", 1);
     lottieAlignment = node->getInt("lottiealignment", 0);
 }
 
@@ -464,13 +450,13 @@ void SkinElementLottie::save(VlmConfigSkinElement *node, ZipContainer *container
     writeTypeKey(node, SkinTypeLottie);
     writeElementFile(node, "lottiefile", container, scriptName + QLatin1String(".json"), lottieData);
     node->setString("lottiesourcefile", lottieSourceFile);
-    setElementEnum(node, "lottiehoveraction", EnumTable::LottieHoverAction, lottieHoverAction);
+    vlmSetEnumValue(node, "lottiehoveraction", EnumTable::LottieHoverAction, lottieHoverAction);
     setElementBool(node, "lottieautoplay", lottieAutoplay);
     node->setInt("lottieloop", lottieLoop);
     node->setColor("lottiebackground", lottieBackground);
     setElementBool(node, "lottiebackwards", lottieBackwards);
     node->setDouble("lottiespeed", lottieSpeed);
-    setElementEnum(node, "lottiescaling", EnumTable::ScaleMode, lottieScaling);
+    vlmSetEnumValue(node, "lottiescaling", EnumTable::ScaleMode, lottieScaling);
     node->setInt("lottiealignment", lottieAlignment);
 }
 
@@ -539,7 +525,7 @@ void SkinElementCloner::load(VlmConfigSkinElement *node, ZipContainer *container
         return;
     SkinElementResizable::load(node, container);
     useSafeArea = elementBool(node, "usesafearea", false);
-    clonerDirection = elementEnum(node, "clonerdirection", EnumTable::ClonerDirection, "horizontal", 0);
+    clonerDirection = vlmEnumValue(node, "clonerdirection", EnumTable::ClonerDirection, "horizontal", 0);
     clonerInvert = elementBool(node, "clonerinvert", false);
     clonerCenter = elementBool(node, "clonercenter", false);
     clonerInvertOrder = elementBool(node, "clonerinvertorder", false);
@@ -547,8 +533,8 @@ void SkinElementCloner::load(VlmConfigSkinElement *node, ZipContainer *container
     clonerTransition = elementBool(node, "clonertransition", false);
     clonerTransitionTime = node->getDouble("clonertransitiontime", 1);
     clonerRepeat = float(node->getDouble("clonerrepeat", 0));
-    clonerRepeatUnit = elementEnum(node, "clonerrepeatunit", EnumTable::SizeUnit, "rows", 2);
-    clonerSource = elementEnum(node, "clonersource", EnumTable::ClonerSource, "nodes", 0);
+    clonerRepeatUnit = vlmEnumValue(node, "clonerrepeatunit", EnumTable::SizeUnit, "rows", 2);
+    clonerSource = vlmEnumValue(node, "clonersource", EnumTable::ClonerSource, "nodes", 0);
     clonerFilterTags = node->getString("clonerfiltertags").split(QLatin1Char('|'), Qt::SkipEmptyParts);
     clonerFilterHsSkinId = node->getString("clonerfilterhsskinid");
     clonerTitles = node->getStringList("clonertitles");
@@ -569,7 +555,7 @@ void SkinElementCloner::save(VlmConfigSkinElement *node, ZipContainer *container
         return;
     writeTypeKey(node, SkinTypeCloner);
     setElementBool(node, "usesafearea", useSafeArea);
-    setElementEnum(node, "clonerdirection", EnumTable::ClonerDirection, clonerDirection);
+    vlmSetEnumValue(node, "clonerdirection", EnumTable::ClonerDirection, clonerDirection);
     setElementBool(node, "clonerinvert", clonerInvert);
     setElementBool(node, "clonercenter", clonerCenter);
     setElementBool(node, "clonerinvertorder", clonerInvertOrder);
@@ -577,8 +563,8 @@ void SkinElementCloner::save(VlmConfigSkinElement *node, ZipContainer *container
     setElementBool(node, "clonertransition", clonerTransition);
     node->setDouble("clonertransitiontime", clonerTransitionTime);
     node->setDouble("clonerrepeat", clonerRepeat);
-    setElementEnum(node, "clonerrepeatunit", EnumTable::SizeUnit, clonerRepeatUnit);
-    setElementEnum(node, "clonersource", EnumTable::ClonerSource, clonerSource);
+    vlmSetEnumValue(node, "clonerrepeatunit", EnumTable::SizeUnit, clonerRepeatUnit);
+    vlmSetEnumValue(node, "clonersource", EnumTable::ClonerSource, clonerSource);
     node->setString("clonerfiltertags", clonerFilterTags.join(QLatin1Char('|')));
     node->setString("clonerfilterhsskinid", clonerFilterHsSkinId);
     node->setStringList("clonertitles", clonerTitles);
@@ -593,8 +579,8 @@ void SkinElementTimer::load(VlmConfigSkinElement *node, ZipContainer *container)
 {
     SkinElementResizable::load(node, container);
     timeout = node->getInt("timeout", 5000);
-    timerType = elementEnum(node, "timertype", EnumTable::TimerStartMode, "loaded", 0);
-    timerRepeat = elementEnum(node, "timerrepeat", EnumTable::TimerMode, "oneshot", 0);
+    timerType = vlmEnumValue(node, "timertype", EnumTable::TimerStartMode, "loaded", 0);
+    timerRepeat = vlmEnumValue(node, "timerrepeat", EnumTable::TimerMode, "oneshot", 0);
 }
 
 void SkinElementTimer::save(VlmConfigSkinElement *node, ZipContainer *container, int *counter)
@@ -605,14 +591,14 @@ void SkinElementTimer::save(VlmConfigSkinElement *node, ZipContainer *container,
         return;
     writeTypeKey(node, SkinTypeTimer);
     node->setInt("timeout", timeout);
-    setElementEnum(node, "timertype", EnumTable::TimerStartMode, timerType);
-    setElementEnum(node, "timerrepeat", EnumTable::TimerMode, timerRepeat);
+    vlmSetEnumValue(node, "timertype", EnumTable::TimerStartMode, timerType);
+    vlmSetEnumValue(node, "timerrepeat", EnumTable::TimerMode, timerRepeat);
 }
 
 void SkinElementVideo::load(VlmConfigSkinElement *node, ZipContainer *container)
 {
     SkinElementResizable::load(node, container);
-    videoType = elementEnum(node, "videotype", EnumTable::VideoType, "file", 0);
+    videoType = vlmEnumValue(node, "videotype", EnumTable::VideoType, "file", 0);
     fileOrUrl = node->getString("fileorurl");
     videoId = node->getString("videoid");
     posterFile = node->getString("posterfile");
@@ -630,7 +616,7 @@ void SkinElementVideo::save(VlmConfigSkinElement *node, ZipContainer *container,
     if (before < 0)
         return;
     writeTypeKey(node, SkinTypeVideo);
-    setElementEnum(node, "videotype", EnumTable::VideoType, videoType);
+    vlmSetEnumValue(node, "videotype", EnumTable::VideoType, videoType);
     node->setString("fileorurl", fileOrUrl);
     node->setString("videoid", videoId);
     node->setString("posterfile", posterFile);
@@ -764,8 +750,8 @@ void SkinElementScrollarea::load(VlmConfigSkinElement *node, ZipContainer *conta
     if (!skin)
         return;
     SkinElementAbstractRectangle::load(node, container);
-    innerWidthUnit = elementEnum(node, "innerwidthunit", EnumTable::SizeUnit, "auto", 5);
-    innerHeightUnit = elementEnum(node, "innerheightunit", EnumTable::SizeUnit, "auto", 0);
+    innerWidthUnit = vlmEnumValue(node, "innerwidthunit", EnumTable::SizeUnit, "auto", 5);
+    innerHeightUnit = vlmEnumValue(node, "innerheightunit", EnumTable::SizeUnit, "auto", 0);
     innerWidthV7 = float(node->getDouble("innerwidthv7", 0));
     innerHeightV7 = float(node->getDouble("innerheightv7", 0));
     innerWidthCss = node->getString("innerwidthcss");
@@ -778,8 +764,8 @@ void SkinElementScrollarea::load(VlmConfigSkinElement *node, ZipContainer *conta
         innerHeightUnit = mode;
     }
     alignment = node->getInt("alignment", 0);
-    horScrollbar = elementEnum(node, "horscrollbar", EnumTable::ScrollbarMode, "auto", 0);
-    vertScrollbar = elementEnum(node, "vertscrollbar", EnumTable::ScrollbarMode, "auto", 0);
+    horScrollbar = vlmEnumValue(node, "horscrollbar", EnumTable::ScrollbarMode, "auto", 0);
+    vertScrollbar = vlmEnumValue(node, "vertscrollbar", EnumTable::ScrollbarMode, "auto", 0);
     scrollbarForeground = node->getColor("scrollbarforeground", QColor(192, 192, 192));
     scrollbarBackground = node->getColor("scrollbarbackground", QColor(128, 128, 128));
     scrollbarsCorner = node->getColor("scrollbarscorner", QColor(255, 255, 255));
@@ -793,15 +779,15 @@ void SkinElementScrollarea::save(VlmConfigSkinElement *node, ZipContainer *conta
     if (before < 0)
         return;
     writeTypeKey(node, SkinTypeScrollarea);
-    setElementEnum(node, "innerwidthunit", EnumTable::SizeUnit, innerWidthUnit);
-    setElementEnum(node, "innerheightunit", EnumTable::SizeUnit, innerHeightUnit);
+    vlmSetEnumValue(node, "innerwidthunit", EnumTable::SizeUnit, innerWidthUnit);
+    vlmSetEnumValue(node, "innerheightunit", EnumTable::SizeUnit, innerHeightUnit);
     node->setDouble("innerwidthv7", innerWidthV7);
     node->setDouble("innerheightv7", innerHeightV7);
     node->setString("innerwidthcss", innerWidthCss);
     node->setString("innerheightcss", innerHeightCss);
     node->setInt("alignment", alignment);
-    setElementEnum(node, "horscrollbar", EnumTable::ScrollbarMode, horScrollbar);
-    setElementEnum(node, "vertscrollbar", EnumTable::ScrollbarMode, vertScrollbar);
+    vlmSetEnumValue(node, "horscrollbar", EnumTable::ScrollbarMode, horScrollbar);
+    vlmSetEnumValue(node, "vertscrollbar", EnumTable::ScrollbarMode, vertScrollbar);
     node->setColor("scrollbarforeground", scrollbarForeground);
     node->setColor("scrollbarbackground", scrollbarBackground);
     node->setColor("scrollbarscorner", scrollbarsCorner);
@@ -817,7 +803,7 @@ void SkinElementText::load(VlmConfigSkinElement *node, ZipContainer *container)
     textColor = node->getColor("textcolor", QColor(0, 0, 0));
     defaultFont = elementBool(node, "defaultfont", true);
     fontSize = node->getInt("fontsize", 14);
-    fontWeight = elementEnum(node, "fontweight", EnumTable::FontWeight, "inherit", 0);
+    fontWeight = vlmEnumValue(node, "fontweight", EnumTable::FontWeight, "inherit", 0);
     autosize = elementBool(node, "autosize", false);
     wordWrap = elementBool(node, "wordwrap", false);
     scrollbar = elementBool(node, "scrollbar", false);
@@ -847,7 +833,7 @@ void SkinElementText::save(VlmConfigSkinElement *node, ZipContainer *container, 
     node->setColor("textcolor", textColor);
     setElementBool(node, "defaultfont", defaultFont);
     node->setInt("fontsize", fontSize);
-    setElementEnum(node, "fontweight", EnumTable::FontWeight, fontWeight);
+    vlmSetEnumValue(node, "fontweight", EnumTable::FontWeight, fontWeight);
     setElementBool(node, "autosize", autosize);
     setElementBool(node, "wordwrap", wordWrap);
     setElementBool(node, "scrollbar", scrollbar);
@@ -862,7 +848,7 @@ void SkinElementExternal::load(VlmConfigSkinElement *node, ZipContainer *contain
     SkinElementRectangle::load(node, container);
     unloadOnHide = elementBool(node, "unloadonhide", true);
     m_url = node->getString("url");
-    externalScaling = elementEnum(node, "externalscaling", EnumTable::ScaleMode, "none", 0);
+    externalScaling = vlmEnumValue(node, "externalscaling", EnumTable::ScaleMode, "none", 0);
     externalEnlarge = elementBool(node, "externalenlarge", false);
     externalClip = elementBool(node, "externalclip", false);
     externalScrollbars = elementBool(node, "externalscrollbars", false);
@@ -894,7 +880,7 @@ void SkinElementExternal::save(VlmConfigSkinElement *node, ZipContainer *contain
     writeTypeKey(node, SkinTypeExternal);
     setElementBool(node, "unloadonhide", unloadOnHide);
     node->setString("url", m_url);
-    setElementEnum(node, "externalscaling", EnumTable::ScaleMode, externalScaling);
+    vlmSetEnumValue(node, "externalscaling", EnumTable::ScaleMode, externalScaling);
     setElementBool(node, "externalenlarge", externalEnlarge);
     setElementBool(node, "externalclip", externalClip);
     setElementBool(node, "externalscrollbars", externalScrollbars);

@@ -13,26 +13,6 @@
 #include "skin/vlmconfigskin.h"
 #include "skin/zipcontainer.h"
 
-#include <QFileInfo>
-
-namespace {
-
-int skinReadEnum(const BcConfigNode *node, const char *key, const BcEnumTable &table,
-                 const char *defaultKey, int fallback)
-{
-    QString text = node->getString(key);
-    if (text.isEmpty())
-        text = QString::fromLatin1(defaultKey);
-    return table.valueOf(text, fallback);
-}
-
-void skinWriteEnum(BcConfigNode *node, const char *key, const BcEnumTable &table, int id)
-{
-    node->setString(key, table.key(id));
-}
-
-} // namespace
-
 QByteArray skinBase64Decode(const QString &text)
 {
     QByteArray clean;
@@ -48,20 +28,20 @@ QByteArray skinBase64Decode(const QString &text)
 
 void readLogicCondition(SkinElementLogicCondition &c, VlmConfigSkinElementLogicCondition *node)
 {
-    c.logicTrigger = skinReadEnum(node, "logictrigger", EnumTable::LogicTrigger, "playerwidth", 0);
-    c.logicComparison = skinReadEnum(node, "logiccomparison", EnumTable::LogicComparison, "equal", 0);
+    c.logicTrigger = node->logicTrigger();
+    c.logicComparison = node->logicComparison();
     c.compareValue = node->getString("comparevalue");
-    c.logicOperator = skinReadEnum(node, "logicoperator", EnumTable::LogicOperator, "and", 0);
+    c.logicOperator = node->logicOperator();
     c.variableName = node->getString("variablename");
     c.placeholderName = node->getString("placeholdername");
 }
 
 void saveLogicCondition(const SkinElementLogicCondition &c, VlmConfigSkinElementLogicCondition *node)
 {
-    skinWriteEnum(node, "logictrigger", EnumTable::LogicTrigger, c.logicTrigger);
-    skinWriteEnum(node, "logiccomparison", EnumTable::LogicComparison, c.logicComparison);
+    node->setLogicTrigger(c.logicTrigger);
+    node->setLogicComparison(c.logicComparison);
     node->setString("comparevalue", c.compareValue);
-    skinWriteEnum(node, "logicoperator", EnumTable::LogicOperator, c.logicOperator);
+    node->setLogicOperator(c.logicOperator);
     node->setString("variablename", c.variableName);
     node->setString("placeholdername", c.placeholderName);
 }
@@ -99,7 +79,7 @@ void readAction(SkinElementAction &action, VlmConfigSkinElementAction *node)
     action.actionTarget = node->getString("actiontarget");
     action.actionTransitionTime = node->getInt("actiontransitiontime", -1);
     action.actionTransitionTimingFunction =
-        skinReadEnum(node, "actiontransitiontimingfunction", EnumTable::TimingFunction, "easeout", 3);
+        vlmEnumValue(node, "actiontransitiontimingfunction", EnumTable::TimingFunction, "easeout", 3);
     action.actionTransitionDelay = node->getInt("actiontransitiondelay", 0);
     action.actionVariableName = node->getString("actionvariablename");
     for (VlmConfigSkinElementLogicExpression *fn : std::as_const(node->filterExpressions)) {
@@ -112,13 +92,13 @@ void readAction(SkinElementAction &action, VlmConfigSkinElementAction *node)
 
 void saveAction(const SkinElementAction &action, VlmConfigSkinElementAction *node)
 {
-    skinWriteEnum(node, "source", EnumTable::ActionSource, action.source);
-    skinWriteEnum(node, "type", EnumTable::ActionType, action.type);
+    vlmSetEnumValue(node, "source", EnumTable::ActionSource, action.source);
+    vlmSetEnumValue(node, "type", EnumTable::ActionType, action.type);
     node->setString("actionvalue", action.actionValue);
     node->setString("actionvalue2", action.actionValue2);
     node->setString("actiontarget", action.actionTarget);
     node->setInt("actiontransitiontime", action.actionTransitionTime);
-    skinWriteEnum(node, "actiontransitiontimingfunction", EnumTable::TimingFunction,
+    vlmSetEnumValue(node, "actiontransitiontimingfunction", EnumTable::TimingFunction,
                   action.actionTransitionTimingFunction);
     node->setInt("actiontransitiondelay", action.actionTransitionDelay);
     node->setString("actionvariablename", action.actionVariableName);
@@ -128,27 +108,26 @@ void saveAction(const SkinElementAction &action, VlmConfigSkinElementAction *nod
 
 void readModifier(SkinElementModifier &modifier, VlmConfigSkinElementModifier *node)
 {
-    modifier.type = skinReadEnum(node, "type", EnumTable::ModifierType, "none", 0);
-    modifier.source = skinReadEnum(node, "source", EnumTable::ModifierSource, "none", 0);
+    modifier.type = vlmEnumValue(node, "type", EnumTable::ModifierType, "none", 0);
+    modifier.source = vlmEnumValue(node, "source", EnumTable::ModifierSource, "none", 0);
     modifier.factor = float(node->getDouble("factor", 1));
     modifier.offset = float(node->getDouble("offset", 0));
 }
 
 void saveModifier(const SkinElementModifier &modifier, VlmConfigSkinElementModifier *node)
 {
-    skinWriteEnum(node, "type", EnumTable::ModifierType, modifier.type);
-    skinWriteEnum(node, "source", EnumTable::ModifierSource, modifier.source);
+    vlmSetEnumValue(node, "type", EnumTable::ModifierType, modifier.type);
+    vlmSetEnumValue(node, "source", EnumTable::ModifierSource, modifier.source);
     node->setDouble("offset", modifier.offset);
     node->setDouble("factor", modifier.factor);
 }
 
 void readLogicBlock(SkinElementLogicBlock &block, VlmConfigSkinElementLogic *node)
 {
-    block.logicProperty = skinReadEnum(node, "logicproperty", EnumTable::LogicProperty, "position", 0);
+    block.logicProperty = node->logicProperty();
     block.transitionEnabled = node->getInt("transitionenabled", 0) != 0;
     block.transitionTime = node->getInt("transitiontime", 1000);
-    block.transitionTimingFunction =
-        skinReadEnum(node, "transitiontimingfunction", EnumTable::TimingFunction, "ease", 0);
+    block.transitionTimingFunction = node->transitionTimingFunction();
     block.transitionDelay = node->getInt("transitiondelay", 0);
     block.additiveMode = node->getInt("additivemode", 0) != 0;
     for (VlmConfigSkinElementLogicExpression *en : std::as_const(node->expressions)) {
@@ -161,10 +140,10 @@ void readLogicBlock(SkinElementLogicBlock &block, VlmConfigSkinElementLogic *nod
 
 void saveLogicBlock(const SkinElementLogicBlock &block, VlmConfigSkinElementLogic *node)
 {
-    skinWriteEnum(node, "logicproperty", EnumTable::LogicProperty, block.logicProperty);
+    vlmSetEnumValue(node, "logicproperty", EnumTable::LogicProperty, block.logicProperty);
     node->setInt("transitionenabled", block.transitionEnabled ? 1 : 0);
     node->setInt("transitiontime", block.transitionTime);
-    skinWriteEnum(node, "transitiontimingfunction", EnumTable::TimingFunction,
+    vlmSetEnumValue(node, "transitiontimingfunction", EnumTable::TimingFunction,
                   block.transitionTimingFunction);
     node->setInt("transitiondelay", block.transitionDelay);
     node->setInt("additivemode", block.additiveMode ? 1 : 0);
@@ -178,10 +157,10 @@ void saveLogicBlock(const SkinElementLogicBlock &block, VlmConfigSkinElementLogi
 void readVariable(SkinVariable &variable, VlmConfigSkinVariable *node)
 {
     variable.name = node->getString("name");
-    variable.type = skinReadEnum(node, "type", EnumTable::SkinVariableType, "number", 1);
+    variable.type = vlmEnumValue(node, "type", EnumTable::SkinVariableType, "number", 1);
     variable.initValue = node->getString("initvalue");
     variable.description = node->getString("description");
-    variable.propertyType = skinReadEnum(node, "propertytype", EnumTable::SkinVariablePropertyType, "none", 0);
+    variable.propertyType = vlmEnumValue(node, "propertytype", EnumTable::SkinVariablePropertyType, "none", 0);
     variable.expose = node->getInt("expose", 0) != 0;
     if (node->logicBlock) {
         if (!variable.logicBlock)
@@ -193,10 +172,10 @@ void readVariable(SkinVariable &variable, VlmConfigSkinVariable *node)
 void saveVariable(const SkinVariable &variable, VlmConfigSkinVariable *node)
 {
     node->setString("name", variable.name);
-    skinWriteEnum(node, "type", EnumTable::SkinVariableType, variable.type);
+    vlmSetEnumValue(node, "type", EnumTable::SkinVariableType, variable.type);
     node->setString("initvalue", variable.initValue);
     node->setString("description", variable.description);
-    skinWriteEnum(node, "propertytype", EnumTable::SkinVariablePropertyType, variable.propertyType);
+    vlmSetEnumValue(node, "propertytype", EnumTable::SkinVariablePropertyType, variable.propertyType);
     node->setInt("expose", variable.expose ? 1 : 0);
     if (!variable.logicBlock) {
         node->removeLogicBlock();
@@ -229,13 +208,13 @@ void saveSound(const SkinSound &sound, VlmConfigSkinSound *node, ZipContainer *c
 
 void readExternalFile(SkinExternalFile &file, VlmConfigSkinExternalFile *node)
 {
-    file.fileType = skinReadEnum(node, "filetype", EnumTable::ExternalFileType, "css", 1);
+    file.fileType = vlmEnumValue(node, "filetype", EnumTable::ExternalFileType, "css", 1);
     file.url = node->getString("url");
 }
 
 void saveExternalFile(const SkinExternalFile &file, VlmConfigSkinExternalFile *node)
 {
-    skinWriteEnum(node, "filetype", EnumTable::ExternalFileType, file.fileType);
+    vlmSetEnumValue(node, "filetype", EnumTable::ExternalFileType, file.fileType);
     node->setString("url", file.url);
 }
 
@@ -267,7 +246,7 @@ void readExternalizedColor(SkinExternalizedColor &color, VlmConfigSkinExternaliz
     for (VlmConfigSkinExternalizedSubColor *sn : std::as_const(node->subColors)) {
         auto sub = std::make_shared<SkinExternalizedSubColor>();
         sub->color = sn->getColor("color", QColor(255, 255, 255));
-        sub->colorCategory = skinReadEnum(sn, "colorcategory", EnumTable::ColorCategory, "master", 0);
+        sub->colorCategory = vlmEnumValue(sn, "colorcategory", EnumTable::ColorCategory, "master", 0);
         sub->skinElements = sn->getStringList("skinelements");
         color.subColors.append(sub);
     }
@@ -280,7 +259,7 @@ void saveExternalizedColor(const SkinExternalizedColor &color, VlmConfigSkinExte
     for (const SkinExternalizedSubColorSPtr &sub : color.subColors) {
         VlmConfigSkinExternalizedSubColor *sn = node->addSubColor();
         sn->setColor("color", sub->color);
-        skinWriteEnum(sn, "colorcategory", EnumTable::ColorCategory, sub->colorCategory);
+        vlmSetEnumValue(sn, "colorcategory", EnumTable::ColorCategory, sub->colorCategory);
         sn->setStringList("skinelements", sub->skinElements);
     }
 }

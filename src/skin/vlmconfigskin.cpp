@@ -4,9 +4,63 @@
 
 // ---------------------------------------------------------------- element part
 
+int vlmEnumValue(const BcConfigNode *node, const char *key, const BcEnumTable &table,
+                 const char *defaultKey, int fallback)
+{
+    QString text = node->getString(key);
+    if (text.isEmpty())
+        text = QString::fromLatin1(defaultKey);
+    return table.valueOf(text, fallback);
+}
+
+void vlmSetEnumValue(BcConfigNode *node, const char *key, const BcEnumTable &table, int id)
+{
+    node->setString(key, table.key(id));
+}
+
 VlmConfigSkinElementLogicCondition::VlmConfigSkinElementLogicCondition(const QDomNode &node)
     : BcConfigNode(node)
 {
+}
+
+int VlmConfigSkinElementLogicCondition::logicTrigger() const
+{
+    return vlmEnumValue(this, "logictrigger", EnumTable::LogicTrigger, "playerwidth", 0);
+}
+
+int VlmConfigSkinElementLogicCondition::logicComparison() const
+{
+    return vlmEnumValue(this, "logiccomparison", EnumTable::LogicComparison, "equal", 0);
+}
+
+int VlmConfigSkinElementLogicCondition::logicOperator() const
+{
+    return vlmEnumValue(this, "logicoperator", EnumTable::LogicOperator, "and", 0);
+}
+
+void VlmConfigSkinElementLogicCondition::setLogicTrigger(int id)
+{
+    vlmSetEnumValue(this, "logictrigger", EnumTable::LogicTrigger, id);
+}
+
+void VlmConfigSkinElementLogicCondition::setLogicComparison(int id)
+{
+    vlmSetEnumValue(this, "logiccomparison", EnumTable::LogicComparison, id);
+}
+
+void VlmConfigSkinElementLogicCondition::setLogicOperator(int id)
+{
+    vlmSetEnumValue(this, "logicoperator", EnumTable::LogicOperator, id);
+}
+
+int VlmConfigSkinElementLogic::logicProperty() const
+{
+    return vlmEnumValue(this, "logicproperty", EnumTable::LogicProperty, "position", 0);
+}
+
+int VlmConfigSkinElementLogic::transitionTimingFunction() const
+{
+    return vlmEnumValue(this, "transitiontimingfunction", EnumTable::TimingFunction, "ease", 0);
 }
 
 VlmConfigSkinElementLogicExpression::VlmConfigSkinElementLogicExpression(const QDomNode &node)

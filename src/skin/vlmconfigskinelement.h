@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config/bcconfignode.h"
+#include "config/bcenumtable.h"
 
 class VlmConfigSkinExternalFile;
 class VlmConfigSkinLocalFile;
@@ -27,6 +28,13 @@ class VlmConfigSkinElementLogicCondition : public BcConfigNode
     Q_OBJECT
 public:
     explicit VlmConfigSkinElementLogicCondition(const QDomNode &node);
+    // The enumerated keys as ids (the table's default key when missing, 0 when unknown).
+    int logicTrigger() const;
+    int logicComparison() const;
+    int logicOperator() const;
+    void setLogicTrigger(int id);
+    void setLogicComparison(int id);
+    void setLogicOperator(int id);
 };
 
 class VlmConfigSkinElementLogic : public BcConfigNode
@@ -38,6 +46,9 @@ public:
     void deleteChildren() override;
     void buildChildren() override;
     VlmConfigSkinElementLogicExpression *addExpression();
+    // "logicproperty" ("position" when missing) and "transitiontimingfunction" ("ease").
+    int logicProperty() const;
+    int transitionTimingFunction() const;
 
     QList<VlmConfigSkinElementLogicExpression *> expressions;
 };
@@ -102,6 +113,12 @@ T *vlmAddChildNode(BcConfigNode *parent, const QString &tag, QList<T *> &list)
     list.append(child);
     return child;
 }
+
+// An enumerated key as id: the default key stands in for a missing or empty text, and
+// a text the table does not hold gives the fallback.
+int vlmEnumValue(const BcConfigNode *node, const char *key, const BcEnumTable &table,
+                 const char *defaultKey, int fallback);
+void vlmSetEnumValue(BcConfigNode *node, const char *key, const BcEnumTable &table, int id);
 
 // Wraps the element in a node of class T when its tag is the given one (compared
 // exactly); false when the tag differs.

@@ -749,6 +749,7 @@ private slots:
     void legacyRules_data();
     void legacyRules();
     void assignCopiesDeeply();
+    void configurationTree();
 
 private:
     QTemporaryDir m_dir;
@@ -1159,6 +1160,41 @@ void TestSkinFile::assignCopiesDeeply()
     QCOMPARE(dumpSkin(*copy), dumpSkin(*source));
     copy->rootElement->children.first()->setId(QStringLiteral("changed"));
     QVERIFY(source->rootElement->children.first()->id() != QLatin1String("changed"));
+}
+
+void TestSkinFile::configurationTree()
+{
+    QDomDocument document;
+    QVERIFY(document.setContent(QStringLiteral(
+        "<skin><sound/><localfile/><variable><logicblock><logicproperty>alpha</logicproperty></logicblock>"
+        "<logicblock><logicproperty>text</logicproperty></logicblock></variable>"
+        "<Element/><localfile/></skin>")));
+    VlmConfigSkin config(document.documentElement());
+    // A root without "elements" gets one, so a written skin always has it.
+    QVERIFY(!document.documentElement().firstChildElement(QStringLiteral("elements")).isNull());
+    QCOMPARE(config.localFiles.size(), 2);
+    QVERIFY(config.elements->elements.isEmpty());
+    QCOMPARE(config.variables.first()->logicBlock->logicProperty(), int(LogicText));
+    config.removeAllVariables();
+    QVERIFY(document.documentElement().firstChildElement(QStringLiteral("variable")).isNull());
+    QVERIFY(!document.documentElement().firstChildElement(QStringLiteral("sound")).isNull());
+
+    VlmConfigSkinElementAction *action = config.elements->addAction();
+    QCOMPARE(action->actionType(), 0);
+    action->setString("type", QStringLiteral("tooglefullscreen"));
+    QCOMPARE(action->actionType(), 13);
+    QCOMPARE(config.elements->cursor(), 0);
+    VlmConfigSkinElementLogicCondition *condition = config.elements->addLogicBlock()->addExpression()->addCondition();
+    QCOMPARE(condition->logicComparison(), 0);
+    condition->setLogicComparison(10);
+    QCOMPARE(condition->getString("logiccomparison"), QStringLiteral("regexp"));
+    QCOMPARE(config.elements->logicBlocks.first()->transitionTimingFunction(), 0);
+
+    VlmConfigSkinElement *nested = config.elements->addElement()->addElement();
+    QVERIFY(nested);
+    config.reload();
+    QCOMPARE(config.elements->elements.size(), 1);
+    QCOMPARE(config.elements->elements.first()->elements.size(), 1);
 }
 
 TURNSCOPE_TEST(TestSkinFile);
