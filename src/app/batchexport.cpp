@@ -5,6 +5,7 @@
 #include "config/tscconfigobjectinput.h"
 #include "config/tscconfigobjectoutput.h"
 #include "config/tscconfigobjectoutputitem.h"
+#include "export/bcobjectexport.h"
 #include "image/bcimagereaderwriter.h"
 
 #include <QApplication>
@@ -42,11 +43,8 @@ public:
 int BcObjectExportRunner::exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
                                        const BcProgressSPtr &asyncProgress)
 {
-    Q_UNUSED(project)
-    Q_UNUSED(item)
-    batchexport::logError(asyncProgress, batchexport::translated("BatchProcessing",
-                                                                 "The HTML5 export is not available in this build."));
-    return -1;
+    BcObjectExport exporter(project, item);
+    return exporter.exportOutput(item, asyncProgress);
 }
 
 QStringList batchInputImages(const QString &folder)

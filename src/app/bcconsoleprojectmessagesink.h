@@ -13,7 +13,7 @@ public:
     void information(QWidget *parent, const QString &title, const QString &text) override;
     Answer question(QWidget *parent, const QString &title, const QString &text, bool withCancel) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter,
-                         bool nativeOptions);
+                         bool nativeOptions) override;
 
     QStringList written;
 

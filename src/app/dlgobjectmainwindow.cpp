@@ -1,0 +1,392 @@
+#include "app/dlgobjectmainwindow.h"
+
+#include "app/bcapplication.h"
+#include "common/bcdialogrunner.h"
+#include "common/bcerrorsummary.h"
+#include "common/bcplatformhelpers.h"
+#include "project/bcobjectprojectcontroller.h"
+#include "project/bcobjectthumbnails.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QUndoStack>
+
+namespace dlgobjectmainwindow {
+
+const char recentFilesKey[] = "general/recentfiles";
+const char lastPathKey[] = "general/lastpath";
+const char builtinProject[] = ":/resources/new_project.tscr";
+
+QString projectFilter()
+{
+    return DlgObjectMainWindow::tr("%1 project file (*.tscr)").arg(QLatin1String(BcBuild::productName));
+}
+
+// Runs a file dialog through the dialog runner; the chosen file or empty.
+QString runFileDialog(QFileDialog &dialog)
+{
+    if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
+        return QString();
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+} // namespace dlgobjectmainwindow
+
+DlgObjectMainWindow::DlgObjectMainWindow(int windowIndex, QWidget *parent)
+    : QMainWindow(parent)
+    , m_windowIndex(windowIndex)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::GroupedDragging);
+
+    m_controller = QSharedPointer<BcObjectProjectController>(new BcObjectProjectController(this));
+    connect(m_controller.data(), &BcObjectProjectController::signalRecentFilesChanged, this,
+            &DlgObjectMainWindow::updateRecentFiles);
+
+    const BcObjectProjectSPtr current = project();
+    connect(current.get(), &BcObjectProject::objectProjectChanged, this, &DlgObjectMainWindow::projectChanged);
+    connect(current.get(), &BcObjectProject::loadProject, this, &DlgObjectMainWindow::loadProject);
+    connect(current.get(), &BcObjectProject::levelsChanged, current.get(), &BcObjectProject::updateThumbnails);
+
+    createStatusBar();
+    createActions();
+    createMenus();
+
+    newFile();
+    updateLabels();
+
+    // The object viewer and the docks take this place once they exist.
+    auto *placeholder = new QLabel(productVersionString(), this);
+    placeholder->setAlignment(Qt::AlignCenter);
+    m_centralPlaceholder = placeholder;
+    setCentralWidget(placeholder);
+
+    startTimer(50, Qt::CoarseTimer);
+}
+
+DlgObjectMainWindow::~DlgObjectMainWindow()
+{
+    // A view that outlives the window must not keep a controller whose Qt parent is gone.
+    if (m_controller) {
+        // Clearing the stack on its way out must not call back into this half-gone window.
+        if (QUndoStack *stack = m_controller->undoStack())
+            stack->disconnect(this);
+        m_controller->setParent(nullptr);
+        m_controller.reset();
+    }
+}
+
+BcObjectProjectSPtr DlgObjectMainWindow::project() const
+{
+    return m_controller ? m_controller->project() : BcObjectProjectSPtr();
+}
+
+void DlgObjectMainWindow::createStatusBar()
+{
+    m_progressStatusBar = QSharedPointer<BcProgressStatusBar>::create();
+    statusBar()->addPermanentWidget(m_progressStatusBar->labelWidget(), 1);
+    statusBar()->addPermanentWidget(m_progressStatusBar->progressBar());
+}
+
+void DlgObjectMainWindow::createActions()
+{
+    m_newAction = new QAction(tr("&New Project"), this);
+    m_newAction->setShortcut(QKeySequence::New);
+    connect(m_newAction, &QAction::triggered, this, &DlgObjectMainWindow::newFile);
+    m_openAction = new QAction(tr("&Open..."), this);
+    m_openAction->setShortcut(QKeySequence::Open);
+    connect(m_openAction, &QAction::triggered, this, &DlgObjectMainWindow::openFile);
+    m_saveAction = new QAction(tr("&Save"), this);
+    m_saveAction->setShortcut(QKeySequence::Save);
+    connect(m_saveAction, &QAction::triggered, this, &DlgObjectMainWindow::saveFile);
+    m_saveAsAction = new QAction(tr("Save &As..."), this);
+    m_saveAsAction->setShortcut(QKeySequence::SaveAs);
+    connect(m_saveAsAction, &QAction::triggered, this, &DlgObjectMainWindow::saveAsFile);
+    m_closeAction = new QAction(tr("&Close Window"), this);
+    m_closeAction->setShortcut(QKeySequence::Close);
+    connect(m_closeAction, &QAction::triggered, this, &DlgObjectMainWindow::closeWindow);
+
+    QUndoStack *stack = m_controller->undoStack();
+    m_undoAction = stack->createUndoAction(this, tr("&Undo"));
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_redoAction = stack->createRedoAction(this, tr("&Redo"));
+    m_redoAction->setShortcut(QKeySequence::Redo);
+    connect(stack, &QUndoStack::indexChanged, this, &DlgObjectMainWindow::undoRedo);
+    connect(stack, &QUndoStack::cleanChanged, this, &DlgObjectMainWindow::undoRedo);
+}
+
+void DlgObjectMainWindow::createMenus()
+{
+    m_fileMenu = menuBar()->addMenu(tr("&File"));
+    m_fileMenu->addAction(m_newAction);
+    m_fileMenu->addAction(m_openAction);
+    m_recentFilesMenu = m_fileMenu->addMenu(tr("Recent Projects"));
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_saveAction);
+    m_fileMenu->addAction(m_saveAsAction);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_closeAction);
+    m_editMenu = menuBar()->addMenu(tr("&Edit"));
+    m_editMenu->addAction(m_undoAction);
+    m_editMenu->addAction(m_redoAction);
+    updateRecentFiles();
+}
+
+void DlgObjectMainWindow::timerEvent(QTimerEvent *)
+{
+    if (m_progressStatusBar)
+        m_progressStatusBar->updateUI();
+    if (const BcObjectProjectSPtr current = project())
+        updateThumbnailsTimer(*current);
+}
+
+void DlgObjectMainWindow::undoRedo()
+{
+    setWindowModified(!m_controller->isClean());
+}
+
+void DlgObjectMainWindow::closeWindow()
+{
+    close();
+}
+
+QString DlgObjectMainWindow::defaultProjectFilename()
+{
+    QDir dir = specialFolderPath();
+    dir.mkpath(QStringLiteral("BrambleCrestSoftware"));
+    return dir.absoluteFilePath(QStringLiteral("BrambleCrestSoftware/new_object_project.tscr"));
+}
+
+int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString &projectFileName)
+{
+    const BcObjectProjectSPtr current = project();
+    // The load reports why it failed into this progress; the project keeps its state.
+    const BcProgressSPtr report = BcProgressSPtr::create();
+    const int result = current->load(fileName, report, projectFileName);
+    if (result == 0) {
+        if (!fileName.startsWith(QLatin1String(":/")))
+            m_controller->addRecentFile(current->fileName());
+        loadThumbnails(current, BcProgressSPtr());
+        current->expandUserdataPlaceholders();
+        emit current->basePathChanged();
+    } else {
+        QString message = report->messages();
+        if (message.isEmpty())
+            message = BcObjectProject::tr("File can't be opened!");
+        showWarningMessage(this, QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(fileName), message));
+    }
+    updateLabels();
+    return result;
+}
+
+void DlgObjectMainWindow::loadProject(const QString &fn)
+{
+    if (checkModifiedSave())
+        loadProjectFile(fn, QString());
+}
+
+void DlgObjectMainWindow::newFile()
+{
+    if (!checkModifiedSave())
+        return;
+    QString fileName = defaultProjectFilename();
+    if (!QFileInfo::exists(fileName))
+        fileName = QLatin1String(dlgobjectmainwindow::builtinProject);
+    const BcObjectProjectSPtr current = project();
+    current->load(fileName, BcProgressSPtr(), QString());
+    loadThumbnails(current, BcProgressSPtr());
+    current->setFileName(QString());
+    current->markSaved();
+    updateLabels();
+    m_controller->clearUndoStack();
+}
+
+void DlgObjectMainWindow::openFile()
+{
+    QString start = project()->fileName();
+    if (start.isEmpty())
+        start = QSettings().value(QLatin1String(dlgobjectmainwindow::lastPathKey)).toString();
+    if (start.isEmpty())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!checkModifiedSave())
+        return;
+    QFileDialog dialog(this, tr("Open File"), start,
+                       dlgobjectmainwindow::projectFilter() + QLatin1String(";;") + tr("Glimmerbox project file (*.gmx)"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOptions(BcApplication::fileDialogOptions());
+    const QString name = dlgobjectmainwindow::runFileDialog(dialog);
+    if (name.isEmpty())
+        return;
+    loadProjectFile(name, QString());
+    m_controller->clearUndoStack();
+}
+
+void DlgObjectMainWindow::updateRecentFiles()
+{
+    if (!m_recentFilesMenu)
+        return;
+    const QStringList files = QSettings().value(QLatin1String(dlgobjectmainwindow::recentFilesKey)).toStringList();
+    m_recentFilesMenu->clear();
+    for (const QString &file : files) {
+        QAction *action = m_recentFilesMenu->addAction(QDir::toNativeSeparators(QFileInfo(file).fileName()));
+        action->setStatusTip(QDir::toNativeSeparators(file));
+        action->setData(file);
+        action->setMenuRole(QAction::NoRole);
+        connect(action, &QAction::triggered, this, &DlgObjectMainWindow::openRecentFile);
+    }
+    m_recentFilesMenu->setEnabled(!files.isEmpty());
+    if (files.isEmpty())
+        return;
+    m_recentFilesMenu->addSeparator();
+    QAction *clear = m_recentFilesMenu->addAction(tr("Clear Menu"));
+    clear->setData(QStringLiteral("#"));
+    clear->setMenuRole(QAction::NoRole);
+    connect(clear, &QAction::triggered, this, &DlgObjectMainWindow::openRecentFile);
+}
+
+void DlgObjectMainWindow::openRecentFile()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QString value = action->data().toString();
+    if (value == QLatin1String("#")) {
+        QSettings().setValue(QLatin1String(dlgobjectmainwindow::recentFilesKey), QStringList());
+        m_recentFilesMenu->clear();
+        return;
+    }
+    if (checkModifiedSave())
+        loadProjectFile(value, QString());
+}
+
+bool DlgObjectMainWindow::saveFile()
+{
+    if (project()->fileName().isEmpty())
+        return saveAsFile() == 0;
+    if (!m_controller->save())
+        return false;
+    updateLabels();
+    return true;
+}
+
+int DlgObjectMainWindow::saveAsFile()
+{
+    const BcObjectProjectSPtr current = project();
+    QString proposed = current->fileName();
+    if (proposed.isEmpty()) {
+        QString folder = current->baseFolder(true);
+        if (folder.isEmpty() || folder == QLatin1String("./"))
+            folder = current->lastImageFolder;
+        if (folder.isEmpty())
+            folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QString name = current->projectName(false);
+        if (name.isEmpty())
+            name = tr("new_project");
+        proposed = QDir(QDir::fromNativeSeparators(folder)).filePath(name + QLatin1String(".tscr"));
+    }
+    QFileDialog dialog(this, tr("Save %1 project file").arg(QLatin1String(BcBuild::productName)), proposed,
+                       dlgobjectmainwindow::projectFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog adds the suffix before it asks about overwriting, so a name typed
+    // without it never replaces another file unasked.
+    dialog.setDefaultSuffix(QStringLiteral("tscr"));
+    dialog.setOptions(BcApplication::fileDialogOptions());
+    dialog.selectFile(proposed);
+    QString chosen = dlgobjectmainwindow::runFileDialog(dialog);
+    if (chosen.isEmpty())
+        return 1;
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += QLatin1String(".tscr");
+    if (current->saveAs(chosen, BcProgressSPtr()) != 0)
+        return 1;
+    m_controller->cleanUndoStack();
+    // Only a written file belongs among the recent projects.
+    m_controller->addRecentFile(chosen);
+    updateLabels();
+    return 0;
+}
+
+bool DlgObjectMainWindow::checkModifiedSave()
+{
+    if (m_controller->isClean())
+        return true;
+    QMessageBox box(QMessageBox::Question, tr("Unsaved changes"), tr("Save changes?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::NoButton);
+    const int code = BcDialogRunner::current()->run(&box);
+    const QMessageBox::StandardButton answer =
+        box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::StandardButton(code);
+    switch (answer) {
+    case QMessageBox::Save:
+        return saveFile();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (checkModifiedSave()) {
+        event->accept();
+        // Only an accepted close stops the job in hand; a refused one leaves it running.
+        if (m_progressStatusBar)
+            m_progressStatusBar->setCanceled(true);
+        return;
+    }
+    event->ignore();
+    m_closing = false;
+}
+
+void DlgObjectMainWindow::updateLabels()
+{
+    const QString untitled = productVersionString() + QLatin1Char(' ') + tr("- 64bit");
+    const QString fileName = project()->fileName();
+    const QString shortName = QFileInfo(fileName).fileName();
+    if (!shortName.isEmpty()) {
+        setWindowFilePath(fileName);
+        setWindowModified(!m_controller->isClean());
+        setWindowTitle(shortName + QLatin1String("[*] - ") + QLatin1String(BcBuild::productName));
+    } else {
+        setWindowFilePath(QString());
+        setWindowTitle(untitled);
+    }
+}
+
+void DlgObjectMainWindow::projectChanged()
+{
+    m_controller->clearUndoStack();
+}
+
+void openFileInWindow(DlgObjectMainWindow *window, const QString &fileName, const QString &projectFileName)
+{
+    if (!window)
+        return;
+    const QString name = QDir::fromNativeSeparators(fileName);
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("tscr") || suffix == QLatin1String("gmx")) {
+        window->loadProjectFile(name, projectFileName);
+    } else if (suffix == QLatin1String("bcsk") || suffix == QLatin1String("bcpkg")
+               || suffix == QLatin1String("bcskc")) {
+        // The skin editor, the package preview and the component library open these.
+        qDebug() << "No viewer for" << name << "in this build";
+    }
+}

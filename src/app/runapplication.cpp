@@ -1,0 +1,115 @@
+#include "app/runapplication.h"
+
+#include "app/batchexport.h"
+#include "app/bcconsoledialogrunner.h"
+#include "app/bcconsoleprojectmessagesink.h"
+#include "app/bccommandline.h"
+#include "app/debuglog.h"
+#include "app/dlgobjectmainwindow.h"
+#include "app/turnscopeapplication.h"
+#include "common/bcprogressdialog.h"
+#include "common/bcprogresswidget.h"
+#include "config/bcenumerationtables.h"
+#include "project/bcobjectprojectcontroller.h"
+#include "skin/skinenumerationtables.h"
+
+#include <QDebug>
+#include <QQuickStyle>
+#include <QSettings>
+
+#include <cstdio>
+#include <cstring>
+
+namespace runapplication {
+
+const char messagePattern[] = "%{file}(%{line}): %{message}";
+
+bool headlessPlatform()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return platform.startsWith("offscreen") || platform.startsWith("minimal");
+}
+
+int runBatch(const BcCommandLine &commandLine)
+{
+    BcProgressDialog dialog(nullptr);
+    dialog.setCollectErrors(true);
+    dialog.setModal(false);
+    if (!runapplication::headlessPlatform())
+        dialog.show();
+    const int result = runBatchEntries(commandLine, dialog.progress());
+    dialog.close();
+    // Nobody may be there to dismiss a box: the errors go to the console.
+    const QStringList errors = dialog.progressWidget() ? dialog.progressWidget()->errors() : QStringList();
+    for (const QString &error : errors)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    std::fflush(stderr);
+    return result;
+}
+
+} // namespace runapplication
+
+bool argumentsSelectBatch(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && argv[i][1] == 'x')
+            return true;
+    }
+    return false;
+}
+
+int runApplication(int argc, char *argv[])
+{
+    qSetMessagePattern(QLatin1String(runapplication::messagePattern));
+
+    // An unattended run answers every box on the console instead of waiting for a user.
+    std::shared_ptr<BcConsoleProjectMessageSink> consoleSink;
+    if (argumentsSelectBatch(argc, argv) || runapplication::headlessPlatform()) {
+        BcDialogRunner::setCurrent(std::make_shared<BcConsoleDialogRunner>());
+        consoleSink = std::make_shared<BcConsoleProjectMessageSink>();
+        BcProjectMessageSink::setInstance(consoleSink.get());
+    }
+
+    TurnscopeApplication application(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    QSettings settings;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/turnscope_icon_512.png")));
+    initSkinEnumerationTables();
+    registerEnumerationTables();
+
+    DlgObjectMainWindow *window = application.newObjectWindow(QString(), false);
+
+    BcCommandLine commandLine;
+    commandLine.onDebug = [] { qInstallMessageHandler(writeDebugLog); };
+    commandLine.scan(QCoreApplication::arguments());
+    if (commandLine.printVersion) {
+        std::fputs(versionLine().constData(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+
+    if (commandLine.batch) {
+        if (!commandLine.files.isEmpty()) {
+            const int result = runapplication::runBatch(commandLine);
+            delete window;
+            BcProjectMessageSink::setInstance(nullptr);
+            return result;
+        }
+    } else {
+        window->show();
+        QCoreApplication::processEvents();
+        if (!commandLine.files.isEmpty())
+            openFileInWindow(window, commandLine.files.first(), QString());
+    }
+
+    if (!commandLine.templatePath.isEmpty() && window->projectController()->isUntouched()) {
+        window->show();
+        openFileInWindow(window, commandLine.templatePath, QString());
+    }
+
+    window->show();
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &QCoreApplication::quit);
+    const int result = QApplication::exec();
+    BcProjectMessageSink::setInstance(nullptr);
+    return result;
+}

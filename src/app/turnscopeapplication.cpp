@@ -1,0 +1,114 @@
+#include "app/turnscopeapplication.h"
+
+#include "app/dlgobjectmainwindow.h"
+#include "common/bcdialogrunner.h"
+#include "image/bcimagecache.h"
+#include "project/bcobjectprojectcontroller.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+
+TurnscopeApplication::TurnscopeApplication(int &argc, char **argv)
+    : BcApplication(argc, argv)
+{
+    // Lower layers (the project file's "rev" attribute) read the build number here.
+    setProperty("buildNumber", buildNumber());
+    m_windows.setLockFile(lockFile());
+    connect(&m_windows, &BcMainWindowList::welcomeNotNeeded, this, [this] { setWelcomeShown(); });
+
+    m_shortcuts.loadUserShortcuts();
+    registerMainShortcuts();
+
+    BcImageCache::removeStaleCacheFiles();
+    if (!BcImageCache::instance().open()) {
+        QMessageBox box(QMessageBox::Critical, tr("Image Cache"),
+                        tr("The image cache file '%1' cannot be created!\nPlease select a different directory for "
+                           "the image cache in the settings!")
+                            .arg(BcImageCache::imageCacheFileTemplate()),
+                        QMessageBox::Ok);
+        BcDialogRunner::current()->run(&box);
+    }
+}
+
+TurnscopeApplication::~TurnscopeApplication() = default;
+
+TurnscopeApplication *TurnscopeApplication::instance()
+{
+    return qobject_cast<TurnscopeApplication *>(QCoreApplication::instance());
+}
+
+QMainWindow *TurnscopeApplication::mainWindow() const
+{
+    return m_windows.mainWindow();
+}
+
+QString TurnscopeApplication::revision() const
+{
+    return QLatin1String(BcBuild::revision);
+}
+
+QString TurnscopeApplication::buildNumber() const
+{
+    return QLatin1String(BcBuild::buildNumber);
+}
+
+void TurnscopeApplication::registerMainShortcuts()
+{
+    const QString category = tr("Main Window");
+    const QString group = tr("File");
+    m_shortcuts.registerShortcut(QStringLiteral("Main_NewProject"), QKeySequence::New, tr("New Project"), category, group);
+    m_shortcuts.registerShortcut(QStringLiteral("Main_Open"), QKeySequence::Open, tr("Open"), category, group);
+    m_shortcuts.registerShortcut(QStringLiteral("Main_Save"), QKeySequence::Save, tr("Save"), category, group);
+    m_shortcuts.registerShortcut(QStringLiteral("Main_SaveAs"), QKeySequence::SaveAs, tr("Save As"), category, group);
+}
+
+void TurnscopeApplication::setupShortcuts()
+{
+    m_shortcuts.loadUserShortcuts();
+    registerMainShortcuts();
+}
+
+DlgObjectMainWindow *TurnscopeApplication::newObjectWindow(const QString &filename, bool show)
+{
+    return m_windows.newObjectWindow(filename, show);
+}
+
+void TurnscopeApplication::openFile()
+{
+    QString start = QSettings().value(QStringLiteral("general/lastpath")).toString();
+    if (start.isEmpty())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(nullptr, tr("Open File"), start,
+                       tr("%1 project file (*.tscr)").arg(QLatin1String(BcBuild::productName)));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOptions(fileDialogOptions());
+    if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    newObjectWindow(dialog.selectedFiles().first(), true);
+}
+
+bool TurnscopeApplication::event(QEvent *event)
+{
+    if (event->type() != QEvent::FileOpen)
+        return BcApplication::event(event);
+    setWelcomeShown();
+    const QString file = static_cast<QFileOpenEvent *>(event)->file();
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("mov") && QSettings().value(QStringLiteral("dragdrop/qtvr2swf"), false).toBool())
+        return true;
+    try {
+        auto *current = qobject_cast<DlgObjectMainWindow *>(mainWindow());
+        if (current && current->projectController()->isUntouched())
+            openFileInWindow(current, file, QString());
+        else
+            newObjectWindow(file, true);
+    } catch (...) {
+        qDebug() << "CException";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+// The application object of the object-movie program: the list of project windows,
+// the keyboard-shortcut registry and the file-open requests of the desktop.
+#pragma once
+
+#include "app/bcapplication.h"
+#include "app/bcmainwindowlist.h"
+#include "preferences/bcglobalshortcuts.h"
+
+class DlgObjectMainWindow;
+
+class TurnscopeApplication : public BcApplication
+{
+    Q_OBJECT
+
+public:
+    TurnscopeApplication(int &argc, char **argv);
+    ~TurnscopeApplication() override;
+
+    static TurnscopeApplication *instance();
+
+    QMainWindow *mainWindow() const override;
+    QString revision() const override;
+    QString buildNumber() const override;
+
+    BcMainWindowList &windowList() { return m_windows; }
+    BcGlobalShortcuts &shortcuts() { return m_shortcuts; }
+
+    // Registers the default shortcuts of the project window.
+    void registerMainShortcuts();
+
+public slots:
+    DlgObjectMainWindow *newObjectWindow(const QString &filename = QString(), bool show = true);
+    void openFile();
+    void setupShortcuts();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    BcMainWindowList m_windows;
+    BcGlobalShortcuts m_shortcuts;
+};

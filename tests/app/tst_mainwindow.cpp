@@ -1,0 +1,250 @@
+// Project windows: the window list, loading, saving and closing a project.
+#include "app/bcapplication.h"
+#include "app/bcconsoledialogrunner.h"
+#include "app/bcconsoleprojectmessagesink.h"
+#include "app/bcmainwindowlist.h"
+#include "app/dlgobjectmainwindow.h"
+#include "common/bcdialogrunner.h"
+#include "project/bcobjectprojectcontroller.h"
+
+#include "testsupport/testsupport.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void samePathTwiceActivatesOneWindow();
+    void newWindowsStepFromTheLastOne();
+    void failedLoadKeepsTheOpenProject_data();
+    void failedLoadKeepsTheOpenProject();
+    void titleFollowsTheProjectFile();
+    void saveAsAddsTheSuffixAndRemembersTheFile();
+    void failedSaveIsNotRecent();
+    void closeAsksAndCancelsOnlyWhenAccepted_data();
+    void closeAsksAndCancelsOnlyWhenAccepted();
+    void recentFilesMenu();
+
+private:
+    QString writeProject(const QString &name);
+
+    QTemporaryDir *m_dir = nullptr;
+    std::shared_ptr<BcFakeDialogRunner> m_runner;
+    std::shared_ptr<BcDialogRunner> m_previousRunner;
+    BcConsoleProjectMessageSink m_sink;
+};
+
+void TestMainWindow::init()
+{
+    QSettings().clear();
+    m_dir = new QTemporaryDir;
+    m_runner = std::make_shared<BcFakeDialogRunner>();
+    m_previousRunner = BcDialogRunner::setCurrent(m_runner);
+    BcProjectMessageSink::setInstance(&m_sink);
+    m_sink.written.clear();
+}
+
+void TestMainWindow::cleanup()
+{
+    BcProjectMessageSink::setInstance(nullptr);
+    BcDialogRunner::setCurrent(m_previousRunner);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+QString TestMainWindow::writeProject(const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    QFile::copy(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+void TestMainWindow::samePathTwiceActivatesOneWindow()
+{
+    const QString path = writeProject(QStringLiteral("mug.tscr"));
+    BcMainWindowList list;
+    QPointer<DlgObjectMainWindow> first = list.newObjectWindow(path, false);
+    QVERIFY(first);
+    QCOMPARE(first->project()->fileName(), path);
+    QCOMPARE(list.newObjectWindow(path, false), first.data());
+    QCOMPARE(list.windows().size(), 1);
+    QCOMPARE(list.mainWindow(), first.data());
+
+    // The comparison is exact: another spelling of the path opens another window.
+    const QString otherSpelling = m_dir->path() + QStringLiteral("/./mug.tscr");
+    QPointer<DlgObjectMainWindow> second = list.newObjectWindow(otherSpelling, false);
+    QVERIFY(second != first);
+    QCOMPARE(list.windows().size(), 2);
+
+    delete first;
+    QCOMPARE(list.windows(), QList<DlgObjectMainWindow *>{second.data()});
+    QVERIFY(!list.mainWindow());
+    delete second;
+    QVERIFY(list.windows().isEmpty());
+}
+
+void TestMainWindow::newWindowsStepFromTheLastOne()
+{
+    BcMainWindowList list;
+    DlgObjectMainWindow *first = list.newObjectWindow(QString(), false);
+    first->move(100, 120);
+    DlgObjectMainWindow *second = list.newObjectWindow(QString(), false);
+    QCOMPARE(second->pos(), QPoint(130, 150));
+    QCOMPARE(second->windowIndex(), first->windowIndex() + 1);
+    delete second;
+    delete first;
+}
+
+void TestMainWindow::failedLoadKeepsTheOpenProject_data()
+{
+    QTest::addColumn<QString>("badFile");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << QStringLiteral("missing.tscr") << -1 << QStringLiteral("File can't be opened!");
+    QTest::newRow("broken XML") << QStringLiteral("broken.tscr") << -2 << QStringLiteral("Error: ");
+}
+
+void TestMainWindow::failedLoadKeepsTheOpenProject()
+{
+    QFETCH(QString, badFile);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const QString good = writeProject(QStringLiteral("mug.tscr"));
+    DlgObjectMainWindow window(0);
+    QCOMPARE(window.loadProjectFile(good, QString()), 0);
+    const QString before = window.project()->documentText();
+
+    QString shown;
+    m_runner->respond = [&shown](QDialog *dialog) {
+        shown = BcConsoleDialogRunner::dialogText(dialog);
+        return int(QDialog::Accepted);
+    };
+    const QString bad = badFile == QLatin1String("broken.tscr") ? TestSupport::dataPath(QStringLiteral("batch/broken.tscr"))
+                                                                : m_dir->filePath(badFile);
+    QCOMPARE(window.loadProjectFile(bad, QString()), code);
+    QCOMPARE(m_runner->runs, 1);
+    QVERIFY2(shown.contains(message), qPrintable(shown));
+    QCOMPARE(window.project()->fileName(), good);
+    QCOMPARE(window.project()->documentText(), before);
+    QCOMPARE(QSettings().value(QStringLiteral("general/recentfiles")).toStringList(), QStringList{good});
+}
+
+void TestMainWindow::titleFollowsTheProjectFile()
+{
+    DlgObjectMainWindow window(0);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Turnscope 4.0.1a - 64bit"));
+    QCOMPARE(window.project()->imageCount(), 12);
+    const QString path = writeProject(QStringLiteral("vase.tscr"));
+    QCOMPARE(window.loadProjectFile(path, QString()), 0);
+    QCOMPARE(window.windowTitle(), QStringLiteral("vase.tscr[*] - Turnscope"));
+    QVERIFY(!window.isWindowModified());
+    window.projectController()->slotAddUndoDummy(QStringLiteral("edit"));
+    QVERIFY(window.isWindowModified());
+}
+
+void TestMainWindow::saveAsAddsTheSuffixAndRemembersTheFile()
+{
+    DlgObjectMainWindow window(0);
+    const QString typed = m_dir->filePath(QStringLiteral("chair"));
+    QString suffix;
+    m_runner->respond = [&](QDialog *dialog) {
+        auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+        suffix = fileDialog ? fileDialog->defaultSuffix() : QString();
+        fileDialog->selectFile(typed);
+        return int(QDialog::Accepted);
+    };
+    window.projectController()->slotAddUndoDummy(QStringLiteral("edit"));
+    QCOMPARE(window.saveAsFile(), 0);
+    QCOMPARE(suffix, QStringLiteral("tscr"));
+    const QString written = typed + QStringLiteral(".tscr");
+    QVERIFY(QFileInfo::exists(written));
+    QVERIFY(!QFileInfo::exists(typed));
+    QCOMPARE(window.project()->fileName(), written);
+    QVERIFY(window.projectController()->isClean());
+    QCOMPARE(window.windowTitle(), QStringLiteral("chair.tscr[*] - Turnscope"));
+    QCOMPARE(QSettings().value(QStringLiteral("general/recentfiles")).toStringList(), QStringList{written});
+}
+
+void TestMainWindow::failedSaveIsNotRecent()
+{
+    DlgObjectMainWindow window(0);
+    const QString target = m_dir->filePath(QStringLiteral("no/such/folder/chair.tscr"));
+    m_runner->respond = [&](QDialog *dialog) {
+        qobject_cast<QFileDialog *>(dialog)->selectFile(target);
+        return int(QDialog::Accepted);
+    };
+    window.projectController()->slotAddUndoDummy(QStringLiteral("edit"));
+    QCOMPARE(window.saveAsFile(), 1);
+    QVERIFY(!m_sink.written.isEmpty());
+    QVERIFY(QSettings().value(QStringLiteral("general/recentfiles")).toStringList().isEmpty());
+    QVERIFY(!window.projectController()->isClean());
+    QVERIFY(window.project()->fileName().isEmpty());
+}
+
+void TestMainWindow::closeAsksAndCancelsOnlyWhenAccepted_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("cancel keeps the window and its job") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("discard closes and cancels the job") << int(QMessageBox::Discard) << true;
+}
+
+void TestMainWindow::closeAsksAndCancelsOnlyWhenAccepted()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QPointer<DlgObjectMainWindow> window = new DlgObjectMainWindow(0);
+    const QSharedPointer<BcProgressStatusBar> job = window->progressStatusBar();
+    job->start();
+    window->projectController()->slotAddUndoDummy(QStringLiteral("edit"));
+    QString question;
+    m_runner->respond = [&](QDialog *dialog) {
+        question = BcConsoleDialogRunner::dialogText(dialog);
+        return answer;
+    };
+    QCOMPARE(window->close(), closed);
+    QCOMPARE(question, QStringLiteral("Unsaved changes\nSave changes?"));
+    QCOMPARE(job->isCanceled(), closed);
+    if (!closed) {
+        // A second request asks again.
+        QVERIFY(!window->close());
+        QCOMPARE(m_runner->runs, 2);
+        delete window;
+    } else {
+        QTRY_VERIFY(!window);
+    }
+}
+
+void TestMainWindow::recentFilesMenu()
+{
+    DlgObjectMainWindow window(0);
+    QVERIFY(!window.recentFilesMenu()->isEnabled());
+    const QString first = writeProject(QStringLiteral("one.tscr"));
+    const QString second = writeProject(QStringLiteral("two.tscr"));
+    QCOMPARE(window.loadProjectFile(first, QString()), 0);
+    QCOMPARE(window.loadProjectFile(second, QString()), 0);
+    QCOMPARE(window.loadProjectFile(first, QString()), 0);
+    QCOMPARE(QSettings().value(QStringLiteral("general/recentfiles")).toStringList(), (QStringList{first, second}));
+    QList<QAction *> actions = window.recentFilesMenu()->actions();
+    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("one.tscr"));
+    QCOMPARE(actions.at(1)->data().toString(), second);
+
+    actions.last()->trigger();
+    QVERIFY(QSettings().value(QStringLiteral("general/recentfiles")).toStringList().isEmpty());
+    QVERIFY(window.recentFilesMenu()->actions().isEmpty());
+}
+
+TURNSCOPE_TEST(TestMainWindow);
+#include "tst_mainwindow.moc"
