@@ -160,6 +160,7 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
         setMargins(0, 0, 0, 0);
         return;
     }
+    setMargins(skin->marginLeft, skin->marginTop, skin->marginRight, skin->marginBottom);
     const QString scriptPath = scriptTarget(QStringLiteral("skin.js"));
     if (scriptPath.isEmpty())
         return;
@@ -168,7 +169,6 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     // not have yet; the skin's libraries, media and margins are handled all the same.
     Q_UNUSED(progress);
     addPlayerLibraries(strong, scriptPath, skin);
-    setMargins(skin->marginLeft, skin->marginTop, skin->marginRight, skin->marginBottom);
 }
 
 void BcHtmlObject::copyAssets()

@@ -2,10 +2,13 @@
 #include "exporttesthelpers.h"
 #include "config/tscconfigobject.h"
 #include "common/outputfilelist.h"
+#include "export/bchtmlobject.h"
 #include "export/bcobjectexport.h"
 #include "export/htmltemplate.h"
 #include "testsupport/testsupport.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -87,6 +90,25 @@ private slots:
         recorded.sort();
         QCOMPARE(recorded, QStringList({"output/images/img_0_0_0.jpg", "output/images/img_0_0_1.jpg", "output/images/img_0_0_2.jpg",
                                         "output/index.html", "output/object.xml", "output/turnscope_player.js"}));
+    }
+
+    void writtenPlayerScriptParses()
+    {
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        if (node.isEmpty())
+            QSKIP("node is not installed");
+        QTemporaryDir tmp;
+        const QString script = tmp.filePath(QStringLiteral("turnscope_player.js"));
+        QFile source(BcHtmlObject::playerScriptSource());
+        QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Text));
+        QFile out(script);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(BcHtmlObject::playerScriptText(QString::fromUtf8(source.readAll()), false).toUtf8());
+        out.close();
+        QProcess check;
+        check.start(node, {QStringLiteral("--check"), script});
+        QVERIFY(check.waitForFinished(30000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
     }
 
     void animationFramesKeepTheirOwnImages()
