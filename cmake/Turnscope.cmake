@@ -7,6 +7,21 @@ function(turnscope_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# Globbed source lists change when a file is added, but in an existing build tree moc
+# would not run again for the new file (its timestamp only follows known inputs). When
+# the list differs from the last configure, drop the timestamp so moc runs once more.
+function(turnscope_autogen_follows_sources target sources)
+  set(_list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(_old "")
+  if(EXISTS ${_list_file})
+    file(READ ${_list_file} _old)
+  endif()
+  if(NOT _old STREQUAL "${sources}")
+    file(WRITE ${_list_file} "${sources}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # turnscope_module(<folder> [DEPENDS <folders>...] [QT <Qt targets>...] [LIBS <targets>...])
 # Builds src/<folder>/**.cpp (subfolders included) into the static library turnscope_<folder>. Sources are
 # globbed, so adding a file needs no edit here. A folder without sources yet is an
@@ -28,6 +43,7 @@ function(turnscope_module folder)
   endif()
   file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   add_library(${target} STATIC ${_sources} ${_headers})
+  turnscope_autogen_follows_sources(${target} "${_sources}")
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${_deps}
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml Qt6::Concurrent ${M_QT} ${M_LIBS})
@@ -49,6 +65,7 @@ function(turnscope_test_folder folder)
     return()
   endif()
   add_executable(${target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/testsupport/testmain.cpp)
+  turnscope_autogen_follows_sources(${target} "${_sources}")
   target_link_libraries(${target} PRIVATE turnscope_testsupport turnscope_${folder})
   target_compile_definitions(${target} PRIVATE
     TURNSCOPE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
