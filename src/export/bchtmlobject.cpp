@@ -5,6 +5,7 @@
 #include "export/bcfolderutils.h"
 #include "project/bcobjectoutputimages.h"
 #include "skin/skin.h"
+#include "skinscript/javascriptskin.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -165,9 +166,29 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     if (scriptPath.isEmpty())
         return;
     QDir().mkpath(QFileInfo(scriptPath).absolutePath());
-    // The skin script itself comes from the skin script writer, which this build does
-    // not have yet; the skin's libraries, media and margins are handled all the same.
-    Q_UNUSED(progress);
+    // The colours an output chose for the skin's exposed colours are not applied yet:
+    // the skin's own colours are written.
+    JavaScriptSkin writer(skin, strong->expandPlaceholders(output->getString("skinimagepath", QStringLiteral("images"))), false);
+    writer.setProject(strong);
+    writer.buildScopes();
+    writer.skinConfiguration = output->getMap("skinconfiguration");
+    writer.maxInlineSize = output->getInt("skinMaxInlineSize", 10000);
+    writer.translations = translations->skinTranslationsJson;
+    writer.outputFolder = QFileInfo(scriptPath).absolutePath();
+    writer.svgToPng = output->getInt("skinSvgToPng", 0) != 0;
+    writer.userAgent = exportProductVersion() + QLatin1Char('/') + exportBuildNumber();
+    const QStringList lines = writer.generate();
+    writer.processFiles(progress);
+    QStringList paths;
+    writer.writeFiles(&paths);
+    for (const QString &error : std::as_const(writer.writeErrors))
+        addError(error);
+    for (const QString &path : std::as_const(paths)) {
+        if (QFileInfo(path).isFile())
+            writtenFiles.addFile(path, QStringLiteral("skin"));
+    }
+    if (!writeFileWhole(scriptPath, lines.join(QLatin1Char('\n')).toUtf8()))
+        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), scriptPath));
     addPlayerLibraries(strong, scriptPath, skin);
 }
 

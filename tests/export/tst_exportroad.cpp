@@ -5,6 +5,7 @@
 #include "export/bchtmlobject.h"
 #include "export/bcobjectexport.h"
 #include "export/htmltemplate.h"
+#include "skin/skin.h"
 #include "testsupport/testsupport.h"
 
 #include <QProcess>
@@ -105,6 +106,37 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(BcHtmlObject::playerScriptText(QString::fromUtf8(source.readAll()), false).toUtf8());
         out.close();
+        QProcess check;
+        check.start(node, {QStringLiteral("--check"), script});
+        QVERIFY(check.waitForFinished(30000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+    }
+
+    void skinScriptIsWritten()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        const SkinSPtr skin = makeSkin();
+        skin->marginLeft = 7;
+        const QString skinFile = tmp.filePath(QStringLiteral("plain.bcsk"));
+        QCOMPARE(skin->save(skinFile), 0);
+        writeText(m_templates.path() + QStringLiteral("/html5/margins.bct"),
+                  "<?bcs document.write(formvalue._bc_margin_left); ?>");
+        ExportTest::ProjectSpec spec;
+        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><skinfile>%1</skinfile>"
+                                        "<html><filename>output/index.html</filename><template>margins.bct</template></html>")
+                             .arg(skinFile);
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectExport exporter(project, firstOutput(project));
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        QFile page(tmp.path() + QStringLiteral("/output/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(page.readAll(), QByteArray("7"));
+        const QString script = tmp.path() + QStringLiteral("/output/skin.js");
+        QVERIFY(QFileInfo(script).size() > 0);
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        if (node.isEmpty())
+            return;
         QProcess check;
         check.start(node, {QStringLiteral("--check"), script});
         QVERIFY(check.waitForFinished(30000));
