@@ -38,7 +38,7 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
     if (!cell.lock.tryLock())
         return;
     const auto unlock = qScopeGuard([&cell] { cell.lock.unlock(); });
-    cell.thumbnailTime = QDateTime::currentDateTime();
+    cell.thumbnailTime = QDateTime::currentDateTimeUtc();
     QPointer<BcObjectProject> project = cell.project;
     if (!project || !job.chain)
         return;
@@ -119,8 +119,11 @@ void loadThumbnails(BcObjectProjectSPtr project, BcProgressSPtr progress)
     // The map walks the list in place after this function has returned: the list lives
     // on in the continuation, which runs after the last entry.
     const auto list = std::make_shared<QList<Entry>>(std::move(entries));
-    QFuture<void> future = QtConcurrent::map(project->thumbnailPool, *list, [progress](const Entry &entry) {
+    // The progress object is not made for several threads at once: its calls take turns.
+    const auto progressMutex = std::make_shared<QMutex>();
+    QFuture<void> future = QtConcurrent::map(project->thumbnailPool, *list, [progress, progressMutex](const Entry &entry) {
         if (progress) {
+            const QMutexLocker locker(progressMutex.get());
             progress->increment();
             if (progress->isCanceled())
                 return;
@@ -128,13 +131,15 @@ void loadThumbnails(BcObjectProjectSPtr project, BcProgressSPtr progress)
         if (const BcObjectImageSPtr cell = entry.cell.lock())
             runThumbnailStep(*cell, entry.job, BcProgressSPtr());
     });
-    future.then([list, first, qtvr, owner, progress]() {
+    future.then([list, first, qtvr, owner, progress, progressMutex]() {
         qDebug() << "Done";
         const BcObjectImageSPtr cell = first.lock();
         if (!qtvr && cell && owner)
             owner->imageDate = cell->fileTime;
-        if (progress)
+        if (progress) {
+            const QMutexLocker locker(progressMutex.get());
             progress->stop();
+        }
     });
 }
 
@@ -155,7 +160,7 @@ void updateThumbnailsTimer(BcObjectProject &project)
                     continue;
                 staleTime = cell->thumbnailTime;
                 if (!staleTime.isValid() || staleTime < project.thumbnailRequestTime) {
-                    cell->thumbnailTime = QDateTime::currentDateTime();
+                    cell->thumbnailTime = QDateTime::currentDateTimeUtc();
                     stale = cell;
                 }
                 cell->lock.unlock();
