@@ -1,5 +1,6 @@
 // The HTML5 object player in a real browser: a generated tile pyramid of the sample object,
 // a hand-written player configuration and skin, served from 127.0.0.1 to headless Chromium.
+#include "browserlookup.h"
 #include "resources/bcsampleobject.h"
 #include "testsupport/testsupport.h"
 
@@ -22,29 +23,9 @@ const int kColumns = 24;
 const int kRows = 2;
 const int kTileSize = 510;
 
-QString findNode()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("node"));
-}
-
-QString findChromium()
-{
-    const QString fromEnv = qEnvironmentVariable("TURNSCOPE_CHROMIUM");
-    if (!fromEnv.isEmpty())
-        return QFileInfo(fromEnv).isExecutable() ? fromEnv : QString();
-    for (const QString &name : {QStringLiteral("chromium"), QStringLiteral("chromium-browser")}) {
-        const QString path = QStandardPaths::findExecutable(name);
-        if (!path.isEmpty())
-            return path;
-    }
-    return QString();
-}
-
-QString findPlaywright()
-{
-    const QString dir = QStringLiteral(TURNSCOPE_SOURCE_DIR "/src/resources/npm/node_modules/playwright-core");
-    return QFileInfo::exists(dir + QStringLiteral("/package.json")) ? dir : QString();
-}
+using browserlookup::findChromium;
+using browserlookup::findNode;
+using browserlookup::findPlaywright;
 
 // One tile of a level as the export cuts it: the tile's area plus one pixel of its
 // neighbours on each side, repeating the image's edge where there is no neighbour.

@@ -1,0 +1,120 @@
+// Drives an exported object movie page in headless Chromium and prints one JSON object with
+// what it saw. Usage: node drive_export.js <output folder> <screenshot file>
+// Environment: TURNSCOPE_PLAYWRIGHT (path of the playwright-core package),
+// TURNSCOPE_CHROMIUM (the browser executable).
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+const site = path.resolve(process.argv[2]);
+const screenshot = process.argv[3];
+const { chromium } = require(process.env.TURNSCOPE_PLAYWRIGHT);
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.xml': 'text/xml',
+	'.jpg': 'image/jpeg', '.png': 'image/png' };
+const requests = [];
+
+// A static file server for the output folder, on the loopback address only.
+const server = http.createServer((req, res) => {
+	const url = decodeURIComponent(req.url.split('?')[0]);
+	if (url === '/favicon.ico') {
+		res.writeHead(204);
+		res.end();
+		return;
+	}
+	requests.push(url);
+	const file = path.resolve(site, '.' + url);
+	if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+		res.writeHead(404);
+		res.end();
+		return;
+	}
+	res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+	fs.createReadStream(file).pipe(res);
+});
+
+// The highest tile level number requested so far (level 0 is the largest).
+const smallestLevelRequested = () => {
+	let best = null;
+	requests.forEach((r) => {
+		const m = /^\/tiles\/c\d+_l(\d+)_\d+_\d+\.jpg$/.exec(r);
+		if (m && (best === null || Number(m[1]) < best)) best = Number(m[1]);
+	});
+	return best;
+};
+
+// How much of the player's canvas differs from the page background: an image is shown.
+const paintedShare = () => {
+	const canvas = document.querySelector('#container canvas');
+	if (!canvas || !canvas.width) return 0;
+	const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+	let painted = 0;
+	for (let i = 0; i < d.length; i += 4) {
+		if (d[i + 3] > 0 && (d[i] < 250 || d[i + 1] < 250 || d[i + 2] < 250)) painted++;
+	}
+	return painted / (d.length / 4);
+};
+
+const nextFrames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+
+async function main() {
+	await new Promise((r) => server.listen(0, '127.0.0.1', r));
+	const base = 'http://127.0.0.1:' + server.address().port + '/';
+	const result = { errors: [] };
+	const browser = await chromium.launch({
+		executablePath: process.env.TURNSCOPE_CHROMIUM,
+		headless: true,
+		args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run',
+			'--disable-component-update', '--disable-sync'],
+	});
+	try {
+		const page = await browser.newPage({ viewport: { width: 360, height: 270 } });
+		page.on('pageerror', (e) => result.errors.push('pageerror: ' + e.message));
+		page.on('console', (m) => {
+			if (m.type() === 'error') result.errors.push('console: ' + m.text());
+		});
+		page.on('requestfailed', (r) => result.errors.push('requestfailed: ' + r.url()));
+		await page.goto(base + 'index.html');
+		await page.waitForFunction(() => window.obj && obj.getColumnsCount() > 0 && obj.getPercentLoaded() >= 1,
+			null, { timeout: 30000 });
+		await page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 10000 });
+		await page.evaluate(nextFrames);
+		result.start = await page.evaluate(() => ({ x: obj.getX(), y: obj.getY(), columns: obj.getColumnsCount(),
+			rows: obj.getRowsCount(), zoom: obj.getZoom() }));
+		result.startPainted = await page.evaluate(paintedShare);
+		result.levelBeforeZoom = smallestLevelRequested();
+
+		// Drag 200 pixels to the left in small steps, then let any coasting settle.
+		await page.mouse.move(300, 135);
+		await page.mouse.down();
+		await page.mouse.move(100, 135, { steps: 10 });
+		await page.mouse.up();
+		await page.evaluate(nextFrames);
+		result.afterDrag = await page.evaluate(() => ({ x: obj.getX(), y: obj.getY() }));
+
+		// Zoom in with the wheel: a larger tile level is requested.
+		await page.mouse.move(180, 135);
+		await page.mouse.wheel(0, -600);
+		await page.waitForFunction(() => obj.getZoom() > 1.5, null, { timeout: 10000 });
+		result.zoom = await page.evaluate(() => obj.getZoom());
+		await page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 10000 });
+		result.levelAfterZoom = smallestLevelRequested();
+
+		await page.evaluate(nextFrames);
+		if (screenshot) await page.screenshot({ path: screenshot });
+	} finally {
+		await browser.close();
+		server.close();
+	}
+	result.requests = requests.length;
+	return result;
+}
+
+main().then((r) => {
+	console.log(JSON.stringify(r));
+}, (e) => {
+	console.log(JSON.stringify({ fatal: String(e && e.stack || e) }));
+	server.close();
+	process.exitCode = 1;
+});
