@@ -8,6 +8,8 @@
 #include "skin/skinsound.h"
 #include "skin/skinvariable.h"
 
+#include "common/bcplatformhelpers.h"
+
 #include <QQueue>
 #include <QSet>
 #include <QSettings>
@@ -151,10 +153,10 @@ namespace {
 // would put the folders into whatever the working directory happens to be.
 QDir skinUserDataBase()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
-        base = QDir::homePath();
-    return QDir(base);
+        return QDir(QDir::homePath());
+    return specialFolderPath();
 }
 
 QDir skinUserFolder(const QString &settingsKey, const QString &leaf)

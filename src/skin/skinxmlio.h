@@ -3,6 +3,9 @@
 
 #include "skin/skintypes.h"
 
+#include <QByteArray>
+#include <QString>
+
 class VlmConfigSkinElementAction;
 class VlmConfigSkinElementModifier;
 class VlmConfigSkinElementLogic;
