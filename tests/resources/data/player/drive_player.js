@@ -371,9 +371,16 @@ async function main() {
 			const d = Math.min(Math.abs(column - 3), 24 - Math.abs(column - 3)) + 2 * row;
 			return d <= 7;
 		});
+		const keyBefore = await budgetPage.evaluate(readKey);
 		await budgetPage.evaluate(() => obj.setXYZoom(15, 0));
 		await waitForRequest(/^\/images\/img_0_0_15\.jpg$/, 10000);
 		await budgetPage.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 5000 });
+		// The old frame stays on screen until the new one is decoded and drawn: wait for
+		// the picture itself to change, not only for the loading flag.
+		const keyChanged = new Function('before',
+			'const readKey = ' + readKey.toString() + ';' +
+			'const k = readKey(); return k[0] !== before[0] || k[1] !== before[1] || k[2] !== before[2];');
+		await budgetPage.waitForFunction(keyChanged, keyBefore, { timeout: 10000 }).catch(() => {});
 		await budgetPage.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 		b.farKey = await budgetPage.evaluate(readKey);
 		b.totalImages = budgetImages().length;
