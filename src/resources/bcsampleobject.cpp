@@ -109,13 +109,13 @@ QImage BcSampleObject::renderCell(const Options &options, int column, int row)
             const double lat = -std::asin(std::clamp(oy, -1.0, 1.0));
             const QColor c = surfaceColor(lon, lat);
             const double lambert = std::max(0.0, u * lightX + v * lightY + z * lightZ);
-            const double spec = std::pow(std::max(0.0, lambert), 30.0) * 0.35;
+            const double specular = std::pow(std::max(0.0, lambert), 30.0) * 0.35;
             const double light = 0.25 + 0.75 * lambert;
             // Soft edge against the background.
             const double edge = std::clamp((1.0 - std::sqrt(rr)) * radius, 0.0, 1.0);
             const QRgb bg = line[px];
             auto mix = [&](double fg, int back) {
-                const double value = std::clamp(fg * light + spec, 0.0, 1.0) * 255.0;
+                const double value = std::clamp(fg * light + specular, 0.0, 1.0) * 255.0;
                 return int(std::lround(value * edge + back * (1.0 - edge)));
             };
             line[px] = qRgb(mix(c.redF(), qRed(bg)), mix(c.greenF(), qGreen(bg)), mix(c.blueF(), qBlue(bg)));

@@ -44,7 +44,7 @@ inline QImage testImage(const QSize &size, int index)
     return image;
 }
 
-struct ProjectSpec
+struct ProjectSetup
 {
     int columns = 3;
     int rows = 1;
@@ -60,26 +60,26 @@ struct ProjectSpec
 };
 
 // Writes the images and the project file into folder and loads the project from it.
-inline BcObjectProjectSPtr makeProject(const QString &folder, const ProjectSpec &spec)
+inline BcObjectProjectSPtr makeProject(const QString &folder, const ProjectSetup &setup)
 {
     QDir dir(folder);
     dir.mkpath(QStringLiteral("images"));
     QString images;
     int index = 0;
-    for (int a = 0; a < spec.animations; ++a) {
-        for (int s = 0; s < spec.states; ++s) {
-            for (int r = 0; r < spec.rows; ++r) {
-                for (int c = 0; c < spec.columns; ++c, ++index) {
+    for (int a = 0; a < setup.animations; ++a) {
+        for (int s = 0; s < setup.states; ++s) {
+            for (int r = 0; r < setup.rows; ++r) {
+                for (int c = 0; c < setup.columns; ++c, ++index) {
                     const QString name = QStringLiteral("images/shot_%1.jpg").arg(index, 3, 10, QLatin1Char('0'));
-                    if (!spec.missing.contains(index))
-                        testImage(spec.imageSize, index).save(dir.filePath(name), "JPG", 95);
+                    if (!setup.missing.contains(index))
+                        testImage(setup.imageSize, index).save(dir.filePath(name), "JPG", 95);
                     images += QStringLiteral("<image><orderid>%1,%2,%3,%4</orderid><filename>%5</filename></image>")
                                   .arg(c).arg(r).arg(s).arg(a).arg(name);
                 }
             }
         }
     }
-    QString output = spec.outputXml;
+    QString output = setup.outputXml;
     QString outsideHtml = output;
     outsideHtml.remove(QRegularExpression(QStringLiteral("<html>.*</html>")));
     if (!outsideHtml.contains(QLatin1String("<filename>")))
@@ -92,7 +92,7 @@ inline BcObjectProjectSPtr makeProject(const QString &folder, const ProjectSpec 
         "%6<output><htmlcss>%7</htmlcss></output><basepath/>"
         "<imageprocessing><crop/><levels/><sharpen/><masks/><transform/></imageprocessing>"
         "</object></turnscopeconfig>\n")
-        .arg(images).arg(spec.columns).arg(spec.rows).arg(spec.states).arg(spec.animations).arg(spec.objectXml, output);
+        .arg(images).arg(setup.columns).arg(setup.rows).arg(setup.states).arg(setup.animations).arg(setup.objectXml, output);
     const QString file = dir.filePath(QStringLiteral("project.tscr"));
     QFile out(file);
     out.open(QIODevice::WriteOnly);

@@ -61,9 +61,9 @@ private slots:
     {
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>32</windowwidth>");
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>32</windowwidth>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
         QVERIFY2(exporter.errors().isEmpty(), qPrintable(exporter.errors().join('\n')));
@@ -122,11 +122,11 @@ private slots:
         QCOMPARE(skin->save(skinFile), 0);
         writeText(m_templates.path() + QStringLiteral("/html5/margins.bct"),
                   "<?bcs document.write(formvalue._bc_margin_left); ?>");
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><skinfile>%1</skinfile>"
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><skinfile>%1</skinfile>"
                                         "<html><filename>output/index.html</filename><template>margins.bct</template></html>")
                              .arg(skinFile);
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
         QFile page(tmp.path() + QStringLiteral("/output/index.html"));
@@ -147,11 +147,11 @@ private slots:
     {
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
-        ExportTest::ProjectSpec spec;
-        spec.columns = 2;
-        spec.animations = 2;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        setup.columns = 2;
+        setup.animations = 2;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
         QCOMPARE(filesBelow(tmp.path() + QStringLiteral("/output/images")),
@@ -165,11 +165,11 @@ private slots:
     {
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
-        ExportTest::ProjectSpec spec;
-        spec.columns = 2;
-        spec.imageSize = QSize(100, 60);
-        spec.outputXml = QStringLiteral("<leveltilesize>64</leveltilesize>");
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        setup.columns = 2;
+        setup.imageSize = QSize(100, 60);
+        setup.outputXml = QStringLiteral("<leveltilesize>64</leveltilesize>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
         const QStringList files = filesBelow(tmp.path() + QStringLiteral("/output/tiles"));
@@ -183,12 +183,12 @@ private slots:
     {
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
-        ExportTest::ProjectSpec spec;
-        spec.columns = 2;
-        spec.imageSize = QSize(100, 60);
-        spec.outputXml = QStringLiteral("<leveltilesize>64</leveltilesize><assets>docs</assets>");
+        ExportTest::ProjectSetup setup;
+        setup.columns = 2;
+        setup.imageSize = QSize(100, 60);
+        setup.outputXml = QStringLiteral("<leveltilesize>64</leveltilesize><assets>docs</assets>");
         writeText(tmp.path() + QStringLiteral("/docs/readme.txt"), "read me");
-        BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         const QDateTime old = QDateTime::currentDateTime().addSecs(-7200);
         const QDateTime exported = QDateTime::currentDateTime().addSecs(-3600);
         auto setTime = [](const QString &path, const QDateTime &time) {
@@ -229,9 +229,9 @@ private slots:
     {
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         exporter.packageFileName = tmp.path() + QStringLiteral("/movie.bcpkg");
         QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
@@ -260,10 +260,10 @@ private slots:
                   "document.createfile(\"ok/fine.txt\", \"fine\");\n"
                   "?>page\n");
         writeText(tmp.path() + QStringLiteral("/secret.txt"), "secret");
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
                                         "<template>hostile.bct</template></html>");
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
         QCOMPARE(exporter.errors().size(), 5);
@@ -284,10 +284,10 @@ private slots:
                   "<?bcs document.zipoutput(\"../index.html\"); document.createfile(\"/abs.txt\", \"x\");"
                   " document.createfile(\"a/b.txt\", \"x\"); ?>");
         writeText(m_templates.path() + QStringLiteral("/html5/evil.bct"), "plain");
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
                                         "<template>evil.bct</template></html>");
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         exporter.packageFileName = tmp.path() + QStringLiteral("/evil.bcpkg");
         QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
@@ -311,10 +311,10 @@ private slots:
         const int timeout = htmlTemplateScriptTimeout();
         setHtmlTemplateScriptTimeout(300);
         writeText(m_templates.path() + QStringLiteral("/html5/broken.bct"), script);
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
                                         "<template>broken.bct</template></html>");
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         const int result = exporter.exportOutput(firstOutput(project), BcProgressSPtr());
         setHtmlTemplateScriptTimeout(timeout);
@@ -349,10 +349,10 @@ private slots:
         QTemporaryDir tmp;
         writeText(tmp.path() + QStringLiteral("/project.bct"), "own");
         ExportTest::RecordingDialogs dialogs;
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
                                         "<template>%1</template></html>").arg(templateName);
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         if (package)
             exporter.packageFileName = tmp.path() + QStringLiteral("/p.bcpkg");
@@ -381,9 +381,9 @@ private slots:
         QSettings().setValue(QStringLiteral("general/html/dir4"), templates.path());
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         const int result = exporter.exportOutput(firstOutput(project), BcProgressSPtr());
         QSettings().setValue(QStringLiteral("general/html/dir4"), m_templates.path());
@@ -398,10 +398,10 @@ private slots:
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
         writeText(m_templates.path() + QStringLiteral("/html5/values.bct"), "<?bcs document.write(formvalue._bc_filelist); ?>");
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
                                         "<template>values.bct</template><values><value id=\"_bc_filelist\">mine</value></values></html>");
-        BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
         QFile page(tmp.path() + QStringLiteral("/output/index.html"));
@@ -409,8 +409,8 @@ private slots:
         QCOMPARE(page.readAll(), QByteArray("mine"));
 
         QTemporaryDir second;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><enabled>0</enabled></html>");
-        project = ExportTest::makeProject(second.path(), spec);
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><enabled>0</enabled></html>");
+        project = ExportTest::makeProject(second.path(), setup);
         BcObjectExport noPage(project, firstOutput(project));
         QCOMPARE(noPage.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
         QVERIFY(!QFileInfo::exists(second.path() + QStringLiteral("/output/index.html")));
@@ -422,10 +422,10 @@ private slots:
     {
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
-        ExportTest::ProjectSpec spec;
-        spec.missing = {0};
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
-        BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        setup.missing = {0};
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::NoImageSize));
         QCOMPARE(dialogs.titles.size(), 1);
@@ -433,9 +433,9 @@ private slots:
 
         // An image folder that leaves the output is refused, and nothing lands there.
         QTemporaryDir second;
-        spec.missing.clear();
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><imagepath>../pics</imagepath>");
-        project = ExportTest::makeProject(second.path(), spec);
+        setup.missing.clear();
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><imagepath>../pics</imagepath>");
+        project = ExportTest::makeProject(second.path(), setup);
         BcObjectExport refused(project, firstOutput(project));
         QCOMPARE(refused.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
         QVERIFY(!QFileInfo::exists(second.path() + QStringLiteral("/pics")));
@@ -444,8 +444,8 @@ private slots:
     void otherOutputKindsAreNotExported()
     {
         QTemporaryDir tmp;
-        ExportTest::ProjectSpec spec;
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         QDomDocument document;
         TscConfigObjectOutputQtvr qtvr(document.createElement(QStringLiteral("qtvr")));
         BcObjectExport exporter(project, &qtvr);

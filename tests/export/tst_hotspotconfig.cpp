@@ -19,11 +19,11 @@ struct Result
 Result writeHotspots(const QString &folder, const QString &hotspotsXml, const QString &outputXml = QString(),
                      const QString &processingXml = QString())
 {
-    ExportTest::ProjectSpec spec;
-    spec.imageSize = QSize(1000, 800);
-    spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>") + outputXml;
-    spec.objectXml = QStringLiteral("<hotspots>") + hotspotsXml + QStringLiteral("</hotspots>") + processingXml;
-    const BcObjectProjectSPtr project = ExportTest::makeProject(folder, spec);
+    ExportTest::ProjectSetup setup;
+    setup.imageSize = QSize(1000, 800);
+    setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>") + outputXml;
+    setup.objectXml = QStringLiteral("<hotspots>") + hotspotsXml + QStringLiteral("</hotspots>") + processingXml;
+    const BcObjectProjectSPtr project = ExportTest::makeProject(folder, setup);
     auto *output = qobject_cast<TscConfigObjectOutputHtmlCss *>(project->configuration()->output->outputs.value(0));
     QVariantMap values;
     BcHtmlObject writer(project, output, &values);

@@ -33,8 +33,8 @@ struct Writer
 {
     explicit Writer(const QString &folder)
     {
-        ExportTest::ProjectSpec spec;
-        project = ExportTest::makeProject(folder, spec);
+        ExportTest::ProjectSetup setup;
+        project = ExportTest::makeProject(folder, setup);
         output = qobject_cast<TscConfigObjectOutputHtmlCss *>(project->configuration()->output->outputs.value(0));
         writer = std::make_unique<BcHtmlObject>(project, output, nullptr);
     }

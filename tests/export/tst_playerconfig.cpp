@@ -16,11 +16,11 @@ struct Written
     QVariantMap values;
 };
 
-Written writeConfiguration(const QString &folder, const ExportTest::ProjectSpec &spec,
+Written writeConfiguration(const QString &folder, const ExportTest::ProjectSetup &setup,
                            const std::function<void(BcObjectProject &)> &edit = {})
 {
     Written written;
-    const BcObjectProjectSPtr project = ExportTest::makeProject(folder, spec);
+    const BcObjectProjectSPtr project = ExportTest::makeProject(folder, setup);
     if (!project->configuration())
         return written;
     if (edit)
@@ -56,8 +56,8 @@ private slots:
     void defaultsGolden()
     {
         QTemporaryDir tmp;
-        ExportTest::ProjectSpec spec;
-        const Written written = writeConfiguration(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        const Written written = writeConfiguration(tmp.path(), setup);
         QVERIFY2(written.errors.isEmpty(), qPrintable(written.errors.join(QLatin1Char('\n'))));
         QVERIFY(!written.document.isNull());
         TURNSCOPE_COMPARE_GOLDEN(ExportTest::canonicalXml(written.document.documentElement()).toUtf8(),
@@ -122,11 +122,11 @@ private slots:
         QFETCH(QString, attribute);
         QFETCH(QString, expected);
         QTemporaryDir tmp;
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = outputXml;
-        spec.objectXml = objectXml;
-        spec.states = states;
-        const Written written = writeConfiguration(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = outputXml;
+        setup.objectXml = objectXml;
+        setup.states = states;
+        const Written written = writeConfiguration(tmp.path(), setup);
         const QDomElement element = elementAt(written.document, path);
         QVERIFY2(!element.isNull(), qPrintable(path));
         QCOMPARE(element.attribute(attribute), expected);
@@ -135,9 +135,9 @@ private slots:
     void charactersXmlForbidsAreDropped()
     {
         QTemporaryDir tmp;
-        ExportTest::ProjectSpec spec;
-        spec.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
-        const Written written = writeConfiguration(tmp.path(), spec, [](BcObjectProject &project) {
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        const Written written = writeConfiguration(tmp.path(), setup, [](BcObjectProject &project) {
             project.configuration()->userdata->setString("title", QStringLiteral("a\u0001b\u0008c"));
         });
         QCOMPARE(elementAt(written.document, QStringLiteral("userdata")).attribute(QStringLiteral("title")), QStringLiteral("abc"));
@@ -146,11 +146,11 @@ private slots:
     void levelsAndAliases()
     {
         QTemporaryDir tmp;
-        ExportTest::ProjectSpec spec;
-        spec.imageSize = QSize(200, 100);
-        spec.missing = {1, 2};
-        spec.outputXml = QStringLiteral("<leveltilesize>60</leveltilesize><repeatlastimage>1</repeatlastimage>");
-        const Written written = writeConfiguration(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        setup.imageSize = QSize(200, 100);
+        setup.missing = {1, 2};
+        setup.outputXml = QStringLiteral("<leveltilesize>60</leveltilesize><repeatlastimage>1</repeatlastimage>");
+        const Written written = writeConfiguration(tmp.path(), setup);
         const QDomElement input = elementAt(written.document, QStringLiteral("input"));
         QCOMPARE(input.attribute(QStringLiteral("width")), QStringLiteral("200"));
         QStringList levels;
@@ -166,9 +166,9 @@ private slots:
     void unreadableFirstImageIsAnError()
     {
         QTemporaryDir tmp;
-        ExportTest::ProjectSpec spec;
-        spec.missing = {0, 1, 2};
-        const Written written = writeConfiguration(tmp.path(), spec);
+        ExportTest::ProjectSetup setup;
+        setup.missing = {0, 1, 2};
+        const Written written = writeConfiguration(tmp.path(), setup);
         QVERIFY(written.document.isNull() || written.document.documentElement().isNull());
         QCOMPARE(written.errors.size(), 1);
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/object.xml")));

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct PngSpec {
+struct PngLayout {
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     bool interlaced = false;
@@ -31,27 +31,27 @@ void pngWriteToBuffer(png_structp png, png_bytep data, size_t length)
 
 // Writes a 20 x 12 test picture in the requested layout straight through libpng. Sample
 // values follow x and y so readers can be checked pixel by pixel.
-QByteArray makePng(const PngSpec &spec)
+QByteArray makePng(const PngLayout &layout)
 {
     QByteArray out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, pngWriteToBuffer, nullptr);
     const int w = 20, h = 12;
-    png_set_IHDR(png, info, w, h, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, w, h, layout.bitDepth, layout.colorType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
+    if (layout.colorType == PNG_COLOR_TYPE_PALETTE) {
         png_color palette[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
         png_set_PLTE(png, info, palette, 4);
-        if (spec.withTrns) {
+        if (layout.withTrns) {
             png_byte alpha[4] = {255, 128, 64, 0};
             png_set_tRNS(png, info, alpha, 4, nullptr);
         }
     }
     std::vector<png_text> texts;
     std::vector<QByteArray> keep;
-    for (const auto &t : spec.texts) {
+    for (const auto &t : layout.texts) {
         png_text e = {};
         const bool itxt = t.first.startsWith("i:");
         keep.push_back(itxt ? t.first.mid(2) : t.first);
@@ -65,11 +65,11 @@ QByteArray makePng(const PngSpec &spec)
     if (!texts.empty())
         png_set_text(png, info, texts.data(), int(texts.size()));
     png_write_info(png, info);
-    const int channels = spec.colorType == PNG_COLOR_TYPE_GRAY ? 1
-                         : spec.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                         : spec.colorType == PNG_COLOR_TYPE_RGB ? 3
-                         : spec.colorType == PNG_COLOR_TYPE_RGBA ? 4 : 1;
-    const int bytes = spec.bitDepth == 16 ? 2 : 1;
+    const int channels = layout.colorType == PNG_COLOR_TYPE_GRAY ? 1
+                         : layout.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                         : layout.colorType == PNG_COLOR_TYPE_RGB ? 3
+                         : layout.colorType == PNG_COLOR_TYPE_RGBA ? 4 : 1;
+    const int bytes = layout.bitDepth == 16 ? 2 : 1;
     const int passes = png_set_interlace_handling(png);
     std::vector<png_byte> row(size_t(w) * channels * bytes + 8, 0);
     for (int pass = 0; pass < passes; ++pass) {
@@ -78,9 +78,9 @@ QByteArray makePng(const PngSpec &spec)
             for (int x = 0; x < w; ++x) {
                 for (int c = 0; c < channels; ++c) {
                     int v = (x * 10 + y * 3 + c * 40) & 255;
-                    if (spec.colorType == PNG_COLOR_TYPE_PALETTE)
+                    if (layout.colorType == PNG_COLOR_TYPE_PALETTE)
                         v = x & 3;
-                    if (spec.bitDepth == 1)
+                    if (layout.bitDepth == 1)
                         row[size_t(x / 8)] |= png_byte(((x + y) & 1) << (7 - x % 8));
                     else if (bytes == 2) {
                         row[size_t(2 * (x * channels + c))] = png_byte(v);
@@ -187,12 +187,12 @@ void TestPng::readsLayouts()
     QFETCH(bool, trns);
     QFETCH(int, depth);
     QFETCH(quint32, pixel);
-    PngSpec spec;
-    spec.colorType = colorType;
-    spec.bitDepth = bitDepth;
-    spec.withTrns = trns;
+    PngLayout layout;
+    layout.colorType = colorType;
+    layout.bitDepth = bitDepth;
+    layout.withTrns = trns;
     BcImage image;
-    QVERIFY(image.loadFromData(makePng(spec), BcProgressSPtr()));
+    QVERIFY(image.loadFromData(makePng(layout), BcProgressSPtr()));
     QCOMPARE(image.size(), QSize(20, 12));
     QCOMPARE(image.depth(), depth);
     QCOMPARE(QString::number(image.pixelArgb(3, 2), 16), QString::number(pixel, 16));
@@ -202,27 +202,27 @@ void TestPng::readsLayouts()
 
 void TestPng::interlacedReadsLikePlain()
 {
-    PngSpec spec;
-    spec.colorType = PNG_COLOR_TYPE_RGBA;
+    PngLayout layout;
+    layout.colorType = PNG_COLOR_TYPE_RGBA;
     BcImage plain;
-    QVERIFY(plain.loadFromData(makePng(spec), BcProgressSPtr()));
-    spec.interlaced = true;
+    QVERIFY(plain.loadFromData(makePng(layout), BcProgressSPtr()));
+    layout.interlaced = true;
     BcImage interlaced;
-    QVERIFY(interlaced.loadFromData(makePng(spec), BcProgressSPtr()));
+    QVERIFY(interlaced.loadFromData(makePng(layout), BcProgressSPtr()));
     QCOMPARE(interlaced.toQImage(), plain.toQImage());
 }
 
 void TestPng::textChunks()
 {
-    PngSpec spec;
-    spec.texts = {{"Title", "  A title  "},
+    PngLayout layout;
+    layout.texts = {{"Title", "  A title  "},
                   {"i:Description", "Gr\xc3\xbc\xc3\x9f" "e"},
                   {"Author", "Someone"},
                   {"Unknown", "ignored"},
                   {"i:XML:com.adobe.xmp", "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>"}};
     BcImageMeta meta;
     QBuffer buffer;
-    buffer.setData(makePng(spec));
+    buffer.setData(makePng(layout));
     buffer.open(QIODevice::ReadOnly);
     BcImageReaderWriterPng reader(&meta);
     QVERIFY(reader.canRead(&buffer));
@@ -325,12 +325,12 @@ void TestPng::pngcheckAcceptsOutput()
 
 void TestPng::corpusDoesNotCrash()
 {
-    PngSpec spec;
-    spec.colorType = PNG_COLOR_TYPE_PALETTE;
-    spec.withTrns = true;
-    spec.interlaced = true;
-    spec.texts = {{"Title", "x"}};
-    QList<QByteArray> seeds = {makePng(spec)};
+    PngLayout layout;
+    layout.colorType = PNG_COLOR_TYPE_PALETTE;
+    layout.withTrns = true;
+    layout.interlaced = true;
+    layout.texts = {{"Title", "x"}};
+    QList<QByteArray> seeds = {makePng(layout)};
     BcImage rgba(30, 20, 2, BcRgbaF(0.2f, 0.3f, 0.4f, 0.5f));
     rgba.iccProfileData = profileNamed("Studio RGB");
     seeds.append(savePng(rgba));

@@ -204,13 +204,13 @@ void TestImageGrid::newElementId()
     QFETCH(int, type);
     QFETCH(QString, expected);
     BcObjectProject project;
-    for (const QString &spec : hotspots) {
-        const QString id = spec.mid(2);
-        if (spec.startsWith(QLatin1String("M:"))) {
+    for (const QString &entry : hotspots) {
+        const QString id = entry.mid(2);
+        if (entry.startsWith(QLatin1String("M:"))) {
             auto mask = std::make_shared<BcObjectElementMaskPoly>();
             mask->id = id;
             project.elements.append(mask);
-        } else if (spec.startsWith(QLatin1String("P:"))) {
+        } else if (entry.startsWith(QLatin1String("P:"))) {
             auto point = std::make_shared<BcObjectElementPointHotspot>();
             point->id = id;
             project.elements.append(point);
