@@ -235,13 +235,7 @@ bool BcImage::fastScaled(BcImageSPtr source, BcProgressSPtr progress, int width,
     QList<BcImageThread *> jobs;
     for (int i = 0; i < n; ++i) {
         auto *job = new FastScaleThread;
-        job->index = i;
-        job->count = n;
-        job->lastRow = m_height - 1;
-        job->source = source.data();
-        job->sourceRef = source;
-        job->target = this;
-        job->targetRef = sharedFromThis();
+        job->assignRows(i, n, source, this);
         jobs.append(job);
     }
     startImageJobs(jobs);

@@ -371,13 +371,7 @@ bool BcImage::scaled(BcImageSPtr source, BcProgressSPtr progress, int width, int
     QList<BcImageThread *> jobs;
     for (int k = 0; k < n; ++k) {
         auto *job = new ScaleThread;
-        job->index = n - 1 - k;
-        job->count = n;
-        job->lastRow = m_height - 1;
-        job->source = source.data();
-        job->sourceRef = source;
-        job->target = this;
-        job->targetRef = sharedFromThis();
+        job->assignRows(n - 1 - k, n, source, this);
         jobs.append(job);
     }
     startImageJobs(jobs);
@@ -418,13 +412,7 @@ bool BcImage::scaleImage(BcImageSPtr source, BcProgressSPtr progress, int width,
     QList<BcImageThread *> jobs;
     for (int k = 0; k < n; ++k) {
         auto *job = new ScaleImageThread;
-        job->index = k;
-        job->count = n;
-        job->lastRow = m_height - 1;
-        job->source = source.data();
-        job->sourceRef = source;
-        job->target = this;
-        job->targetRef = sharedFromThis();
+        job->assignRows(k, n, source, this);
         job->intermediate = mid;
         jobs.append(job);
     }

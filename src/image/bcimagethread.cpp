@@ -126,3 +126,14 @@ bool imageJobsSucceeded(const BcImage *source, const BcImage *target, BcProgress
         progress->logMessage(failed->failureMessage());
     return false;
 }
+
+void BcImageThread::assignRows(int jobIndex, int jobCount, const BcImageSPtr &sourceImage, BcImage *targetImage)
+{
+    index = jobIndex;
+    count = jobCount;
+    lastRow = targetImage->height() - 1;
+    source = sourceImage.data();
+    sourceRef = sourceImage;
+    target = targetImage;
+    targetRef = targetImage->sharedFromThis();
+}

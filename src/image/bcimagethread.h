@@ -32,6 +32,10 @@ public:
     void run() final;
     virtual void trimCaches();
 
+    // Gives the job its share of the target's rows (every count-th band from index) and
+    // the references that keep both images alive while it may still run.
+    void assignRows(int jobIndex, int jobCount, const BcImageSPtr &sourceImage, BcImage *targetImage);
+
     BcFilterKernel kernel = nullptr;
     float kernelRadius = 0.0f;
     std::atomic<int> rowsDone{0};

@@ -106,13 +106,7 @@ bool BcImage::transform(BcImageSPtr source, const QTransform &matrix, BcProgress
     QList<BcImageThread *> jobs;
     for (int k = 0; k < n; ++k) {
         auto *job = new TransformationThread;
-        job->index = k;
-        job->count = n;
-        job->lastRow = m_height - 1;
-        job->source = source.data();
-        job->sourceRef = source;
-        job->target = this;
-        job->targetRef = sharedFromThis();
+        job->assignRows(k, n, source, this);
         job->resample = resample != 0;
         std::copy(m, m + 9, job->matrix);
         jobs.append(job);
