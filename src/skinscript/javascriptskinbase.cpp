@@ -111,12 +111,6 @@ QStringList JavaScriptSkinBase::writeDeferredUpdateSize(const QString &reference
                 .arg(reference, jsGeneralNumber(delay + 50))};
 }
 
-QStringList JavaScriptSkinBase::writeElementAction(const SkinElementActionSPtr &, const SkinElementSPtr &,
-                                                   const SkinElementSPtr &)
-{
-    return QStringList();
-}
-
 
 JsSkinElement *JavaScriptSkinBase::elementGenerator(const SkinElementSPtr &element) const
 {
@@ -569,11 +563,6 @@ void JavaScriptSkinBase::writeElementSections(const SkinElementSPtr &element)
     eventCode[QStringLiteral("_lateinit")] << generator->writeBehaviour();
     eventCode[QStringLiteral("viewerinit")] << generator->writeAfterUpdate();
     eventCode[QStringLiteral("configloaded")] << generator->writeUpdatePosition();
-}
-
-
-void JavaScriptSkinBase::writeVariableLogic()
-{
 }
 
 

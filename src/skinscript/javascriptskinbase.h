@@ -72,6 +72,8 @@ public:
     virtual QString comparisonExpression(int comparison, const QString &left, const QString &right) const;
     virtual QString conditionSource(const SkinElementSPtr &element, int source) const;
     virtual void writeVariableLogic();
+    void writeVariableLogicBlockChange(const SkinVariableSPtr &variable);
+    void writeVariableLogicBlocks(const SkinElementLogicBlockSPtr &block, const QStringList &changeCode);
     virtual QStringList writeConditionChain(const SkinElementActionSPtr &action,
                                             const QStringList &statements);
     virtual QStringList writeLogicStateInit(const SkinElementSPtr &element);
