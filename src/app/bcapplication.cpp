@@ -1,5 +1,7 @@
 #include "app/bcapplication.h"
 
+#include "project/bcproject.h"
+
 #include <QDir>
 #include <QLockFile>
 #include <QMainWindow>
@@ -85,4 +87,13 @@ void BcApplication::bringToFront()
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->activateWindow();
     window->raise();
+}
+
+QDir BcApplication::outputTemplateDirectory()
+{
+    const QString configured = QSettings().value(QStringLiteral("general/outputtemplatedir%1").arg(4)).toString();
+    if (!configured.isEmpty())
+        return QDir(configured);
+    return userDataFolder({QStringLiteral("BrambleCrestSoftware"), QStringLiteral("Turnscope4"),
+                           QStringLiteral("OutputTemplates")});
 }

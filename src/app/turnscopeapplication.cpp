@@ -1,9 +1,13 @@
 #include "app/turnscopeapplication.h"
 
 #include "app/dlgobjectmainwindow.h"
+#include "capture/turntablescriptdirectory.h"
 #include "common/bcdialogrunner.h"
+#include "export/bcfolderutils.h"
+#include "export/htmltemplate.h"
 #include "image/bcimagecache.h"
 #include "project/bcobjectprojectcontroller.h"
+#include "skin/skin.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -32,6 +36,7 @@ TurnscopeApplication::TurnscopeApplication(int &argc, char **argv)
                         QMessageBox::Ok);
         BcDialogRunner::current()->run(&box);
     }
+    installSkinsTemplates();
 }
 
 TurnscopeApplication::~TurnscopeApplication() = default;
@@ -111,4 +116,32 @@ bool TurnscopeApplication::event(QEvent *event)
         return false;
     }
     return true;
+}
+
+void TurnscopeApplication::installSkinsTemplates()
+{
+    QSettings settings;
+    const QString running = QLatin1String(BcBuild::buildNumber);
+    const bool forced = settings.value(QStringLiteral("install/version")).toString() != running;
+
+    installDirectoryTree(QDir(QStringLiteral(":/resources/skins")), Skin::skinDirectory(false), forced);
+
+    // The built-in components share the component folder with the user's categories:
+    // they get a sub-folder of their own, refreshed only with a new build.
+    QDir components = Skin::skinComponentsDirectory();
+    const QString builtIn = QStringLiteral("Built-in_%1").arg(QStringLiteral("Turnscope4"));
+    if (!components.exists(builtIn))
+        components.mkdir(builtIn);
+    if (components.cd(builtIn)
+        && (forced || components.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()))
+        copyDirectoryTree(QDir(QStringLiteral(":/resources/skincomponents")), components);
+
+    installDirectoryTree(QDir(QStringLiteral(":/resources/Turnscope/HtmlTemplates")), htmlTemplateDirectory(QString()),
+                         forced);
+    installDirectoryTree(QDir(QStringLiteral(":/resources/turntables")), turntableScriptDirectory(), forced);
+    installDirectoryTree(QDir(QStringLiteral(":/resources/3rdparty")), htmlTemplateDirectory(QStringLiteral("3rdparty")),
+                         forced);
+
+    if (forced)
+        settings.setValue(QStringLiteral("install/version"), running);
 }

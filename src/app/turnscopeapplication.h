@@ -25,6 +25,11 @@ public:
     BcMainWindowList &windowList() { return m_windows; }
     BcGlobalShortcuts &shortcuts() { return m_shortcuts; }
 
+    // Copies the built-in skins, skin components, HTML templates, turntable scripts and
+    // web assets into the user's folders: into missing or empty folders only, unless this
+    // is the first run of a new build, which refreshes them (the user's own files stay).
+    static void installSkinsTemplates();
+
     // Registers the default shortcuts of the project window.
     void registerMainShortcuts();
 

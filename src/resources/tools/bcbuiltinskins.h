@@ -10,7 +10,4 @@ class BcBuiltinSkins
 public:
     // Resource paths of every built-in skin.
     static QStringList resourcePaths();
-    // Copies each built-in skin missing from folder into it (a user's skin of the same
-    // name is kept); returns the files it could not write.
-    static QStringList install(const QString &folder);
 };
