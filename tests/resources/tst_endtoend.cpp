@@ -47,6 +47,8 @@ QByteArray templateProject()
            "   <animations>1</animations>\n  </input>\n"
            "  <userdata/>\n  <control/>\n"
            "  <output>\n   <htmlcss>\n"
+           // The built-in skin, copied into the skin folder when the program starts.
+           "    <skinfile>default</skinfile>\n"
            // Coasting after a release depends on how fast the pointer moved, so the turn of
            // a drag is exact only without it.
            "    <masssimulation>0</masssimulation>\n"
@@ -79,6 +81,7 @@ private slots:
     void startImageIsShown();
     void dragTurnsByTheExpectedColumns();
     void zoomRequestsALargerTileLevel();
+    void skinButtonStartsAutorotation();
     void noScriptErrors();
 
 private:
@@ -256,6 +259,21 @@ void TestEndToEnd::zoomRequestsALargerTileLevel()
     QCOMPARE(m_result.value(QStringLiteral("levelBeforeZoom")).toInt(-1), 1);
     QVERIFY(m_result.value(QStringLiteral("zoom")).toDouble() > 1.5);
     QCOMPARE(m_result.value(QStringLiteral("levelAfterZoom")).toInt(-1), 0);
+}
+
+void TestEndToEnd::skinButtonStartsAutorotation()
+{
+    REQUIRE_BROWSER_RUN();
+    // The built-in skin's navigation bar sits centred 12 pixels above the bottom edge of
+    // the 360 x 270 page; the autorotate button is the fifth of six 32-pixel buttons.
+    const QJsonObject button = m_result.value(QStringLiteral("button")).toObject();
+    QVERIFY2(!button.isEmpty(), "the skin wrote no autorotate button");
+    QCOMPARE(button.value(QStringLiteral("width")).toDouble(), 32.0);
+    QCOMPARE(button.value(QStringLiteral("height")).toDouble(), 32.0);
+    QCOMPARE(button.value(QStringLiteral("x")).toDouble(), 180.0 - 111.0 + 4 * 38.0);
+    QCOMPARE(button.value(QStringLiteral("y")).toDouble(), 270.0 - 12.0 - 32.0);
+    QCOMPARE(m_result.value(QStringLiteral("autorotateBefore")).toBool(), false);
+    QCOMPARE(m_result.value(QStringLiteral("autorotateAfter")).toBool(), true);
 }
 
 void TestEndToEnd::noScriptErrors()

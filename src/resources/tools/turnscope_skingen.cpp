@@ -114,8 +114,8 @@ SkinSPtr defaultSkin()
     bar->setWidth(count * kButton + (count - 1) * gap, true);
     bar->setHeight(kButton, true);
     bar->anchor = 7; // bottom centre
-    bar->m_y = -(kButton + 12);
-    bar->m_x = -bar->storedWidth() / 2;
+    // Centred by the anchor; the value is the distance from the bottom edge.
+    bar->setYValue(12);
     skin->rootElement->addChild(bar);
     for (int i = 0; i < count; ++i) {
         const ButtonDefinition &d = kButtons[i];
@@ -124,7 +124,7 @@ SkinSPtr defaultSkin()
         button->altText = QString::fromLatin1(d.title);
         button->setWidth(kButton, true);
         button->setHeight(kButton, true);
-        button->m_x = i * (kButton + gap);
+        button->setXValue(float(i * (kButton + gap)));
         button->handCursor = true;
         const QString file = QString::fromLatin1(d.id);
         button->images[0]->setData(buttonPicture(d.glyph, false), file + QStringLiteral(".png"));
@@ -141,8 +141,7 @@ SkinSPtr defaultSkin()
     loading->setWidth(200, true);
     loading->setHeight(6, true);
     loading->anchor = 1; // top centre
-    loading->m_x = -100;
-    loading->m_y = 12;
+    loading->setYValue(12);
     loading->actions.append(makeAction(loading, "loaded", "hide", QStringLiteral("$self")));
     skin->rootElement->addChild(loading);
     auto track = makeSkinElement<SkinElementRectangle>(skin);

@@ -101,6 +101,22 @@ async function main() {
 		await page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 10000 });
 		result.levelAfterZoom = smallestLevelRequested();
 
+		// Click the skin's autorotate button where a user would: the middle of its box.
+		result.autorotateBefore = await page.evaluate(() => obj.getIsAutorotating());
+		result.button = await page.evaluate(() => {
+			const el = Array.from(document.querySelectorAll('div')).find((e) => e.bcId === 'button_autorotate');
+			if (!el) return null;
+			const r = el.getBoundingClientRect();
+			const picture = el.querySelector('img');
+			return { x: r.x, y: r.y, width: r.width, height: r.height,
+				picture: picture ? picture.naturalWidth : -1 };
+		});
+		if (result.button) {
+			await page.mouse.click(result.button.x + result.button.width / 2, result.button.y + result.button.height / 2);
+			await page.evaluate(nextFrames);
+		}
+		result.autorotateAfter = await page.evaluate(() => obj.getIsAutorotating());
+
 		await page.evaluate(nextFrames);
 		if (screenshot) await page.screenshot({ path: screenshot });
 	} finally {
