@@ -296,7 +296,7 @@ void JsSkinElementVideo::writeYoutubeApi(QStringList &lines) const
     line(3, QStringLiteral("events: {"));
     line(4, QStringLiteral("'onReady': function(event) {"));
     line(5, QStringLiteral("me._{n}.bcApiPlayerReady = true;"));
-    line(5, QStringLiteral("if (me.player.getPlayerMuted()) me._{n}.bcApiPlayer.mute();"));
+    line(5, QStringLiteral("if (player.getPlayerMuted()) me._{n}.bcApiPlayer.mute();"));
     line(4, QStringLiteral("},"));
     line(4, QStringLiteral("'onStateChange': function(event) {"));
     line(5, QStringLiteral("if (event.data == 0 && me._{n}.bcMediaEnded) {"));
@@ -311,6 +311,10 @@ void JsSkinElementVideo::writeYoutubeApi(QStringList &lines) const
     line(4, QStringLiteral("}"));
     line(3, QStringLiteral("}"));
     line(2, QStringLiteral("});"));
+    // The listeners always reach the newest scripting player, so they are added once:
+    // twice, a mute toggle would undo itself.
+    line(2, QStringLiteral("if (me._{n}.bcApiListening) return;"));
+    line(2, QStringLiteral("me._{n}.bcApiListening = true;"));
     line(2, QStringLiteral("player.addListener('elementmuted', function(args) {"));
     line(3, QStringLiteral("if (args.id == '%1' || args.id == '_all' || args.id == '_main') {").arg(id));
     line(4, QStringLiteral("if (args.state == 0) me._{n}.bcApiPlayer.unMute();"));
@@ -336,22 +340,26 @@ void JsSkinElementVideo::writeVimeoApi(QStringList &lines) const
     auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
     line(1, QStringLiteral("me._{n}.bcApiPlayerType = 'vimeo';"));
     line(1, QStringLiteral("me._{n}.bcApiPlayer = new Vimeo.Player(me._{n}__vid);"));
-    line(1, QStringLiteral("if (me.player.getPlayerMuted()) me._{n}.bcApiPlayer.setVolume(0);"));
-    line(1, QStringLiteral("player.addListener('elementmuted', function(args) {"));
-    line(2, QStringLiteral("if (args.id == '%1' || args.id == '_all' || args.id == '_main') {").arg(id));
-    line(3, QStringLiteral("if (args.state == 0) me._{n}.bcApiPlayer.setVolume(1);"));
-    line(3, QStringLiteral("if (args.state == 1) me._{n}.bcApiPlayer.setVolume(0);"));
-    line(3, QStringLiteral("if (args.state == -1) me._{n}.bcApiPlayer.getVolume().then(function(volume) { "
+    line(1, QStringLiteral("if (player.getPlayerMuted()) me._{n}.bcApiPlayer.setVolume(0);"));
+    // Added once, for the same reason as with the YouTube player.
+    line(1, QStringLiteral("if (!me._{n}.bcApiListening) {"));
+    line(2, QStringLiteral("me._{n}.bcApiListening = true;"));
+    line(2, QStringLiteral("player.addListener('elementmuted', function(args) {"));
+    line(3, QStringLiteral("if (args.id == '%1' || args.id == '_all' || args.id == '_main') {").arg(id));
+    line(4, QStringLiteral("if (args.state == 0) me._{n}.bcApiPlayer.setVolume(1);"));
+    line(4, QStringLiteral("if (args.state == 1) me._{n}.bcApiPlayer.setVolume(0);"));
+    line(4, QStringLiteral("if (args.state == -1) me._{n}.bcApiPlayer.getVolume().then(function(volume) { "
                            "me._{n}.bcApiPlayer.setVolume(volume > 0.0 ? 0 : 1); });"));
-    line(2, QStringLiteral("}"));
-    line(1, QStringLiteral("});"));
-    line(1, QStringLiteral("player.addListener('elementvolume', function(args) {"));
-    line(2, QStringLiteral("if (args.id == '%1' || args.id == '_main') {").arg(id));
-    line(3, QStringLiteral("if (args.type == 'set') me._{n}.bcApiPlayer.setVolume(args.volume);"));
-    line(3, QStringLiteral("if (args.type == 'change') me._{n}.bcApiPlayer.getVolume().then(function(volume) { "
+    line(3, QStringLiteral("}"));
+    line(2, QStringLiteral("});"));
+    line(2, QStringLiteral("player.addListener('elementvolume', function(args) {"));
+    line(3, QStringLiteral("if (args.id == '%1' || args.id == '_main') {").arg(id));
+    line(4, QStringLiteral("if (args.type == 'set') me._{n}.bcApiPlayer.setVolume(args.volume);"));
+    line(4, QStringLiteral("if (args.type == 'change') me._{n}.bcApiPlayer.getVolume().then(function(volume) { "
                            "me._{n}.bcApiPlayer.setVolume(volume + args.volume); });"));
-    line(2, QStringLiteral("}"));
-    line(1, QStringLiteral("});"));
+    line(3, QStringLiteral("}"));
+    line(2, QStringLiteral("});"));
+    line(1, QStringLiteral("}"));
 }
 
 QStringList JsSkinElementVideo::writeIsActive()

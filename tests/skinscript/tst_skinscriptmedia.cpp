@@ -42,6 +42,17 @@ void addAction(const SkinElementSPtr &element, int source, int type = 0, const Q
     element->actions << action;
 }
 
+// The whole script of a skin, written by a writer of its own, parsed by node.
+void verifyScriptParses(const SkinSPtr &skin, bool preview = false)
+{
+    if (!ScriptCheck::nodeAvailable())
+        return;
+    JavaScriptSkin writer(skin, QStringLiteral("images"), preview);
+    writer.buildScopes();
+    QString error;
+    QVERIFY2(ScriptCheck::parses(writer.generate().join(QLatin1Char('\n')), &error), qPrintable(error));
+}
+
 enum Step { Properties, Events };
 
 // The lines of one element as the writer asks for them: its properties code, or its
@@ -77,6 +88,7 @@ private slots:
     void videoLoading_data();
     void videoLoading();
     void youtubeApiIsRequestedOnlyWhenUsed();
+    void reloadedYoutubeVideoTogglesMuteOnce();
     void pdf_data();
     void pdf();
     void pdfFrameFollowsItsSource();
@@ -150,6 +162,7 @@ void TestSkinScriptMedia::seekbar()
     // The bar's own map has no background; its rectangle style comes after the functions.
     QVERIFY(!writer.generators.at(bar)->cssProperties().contains(QStringLiteral("background")));
     QCOMPARE(mediatest::stripped(lines).count(QStringLiteral("me._bar.setAttribute('style', hs);")), 1);
+    mediatest::verifyScriptParses(skin);
 }
 
 void TestSkinScriptMedia::seekbarWiring()
@@ -238,6 +251,7 @@ void TestSkinScriptMedia::timer()
     // The writer checks timers on every tick; no check on the configuration event.
     generator->writeActiveChange();
     QVERIFY(generator->eventCode.isEmpty());
+    mediatest::verifyScriptParses(skin);
 }
 
 void TestSkinScriptMedia::video_data()
@@ -304,6 +318,7 @@ void TestSkinScriptMedia::video()
     QCOMPARE(generator->mediaSource, mediaSource);
     QVERIFY(!writer.usesYoutubeApi);
     QCOMPARE(generator->cssProperties().contains(QStringLiteral("background-image")), preview);
+    mediatest::verifyScriptParses(skin, preview);
 }
 
 void TestSkinScriptMedia::videoSeekbarsInTreeOrder()
@@ -352,6 +367,7 @@ void TestSkinScriptMedia::videoLoading()
     QCOMPARE(mediatest::elementLines(writer, video, mediatest::Events, QStringLiteral("_lateinit")), expected);
     // Activity comes from the media events, not from a check on the configuration event.
     QVERIFY(writer.generators.at(video)->eventCode.value(QStringLiteral("configloaded")).isEmpty());
+    mediatest::verifyScriptParses(skin);
 }
 
 void TestSkinScriptMedia::youtubeApiIsRequestedOnlyWhenUsed()
@@ -384,6 +400,44 @@ void TestSkinScriptMedia::youtubeApiIsRequestedOnlyWhenUsed()
     const QString script = writer.generate().join(QLatin1Char('\n'));
     SCRIPTCHECK_VERIFY_PARSES(script);
     QVERIFY(script.contains(QLatin1String("function onYouTubeIframeAPIReady() {")));
+}
+
+void TestSkinScriptMedia::reloadedYoutubeVideoTogglesMuteOnce()
+{
+    SCRIPTCHECK_REQUIRE_NODE();
+    const SkinSPtr skin = mediatest::emptySkin();
+    auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
+    video->videoType = 2;
+    mediatest::addAction(video, 17);
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    writer.buildScopes();
+    // The creation code against fakes of the page, the player and the YouTube library.
+    QStringList script = {
+        QStringLiteral("function Node() { this.style = {}; this.childNodes = []; }"),
+        QStringLiteral("Node.prototype.setAttribute = function() {};"),
+        QStringLiteral("Node.prototype.appendChild = function(c) { this.childNodes.push(c); };"),
+        QStringLiteral("Node.prototype.hasChildNodes = function() { return this.childNodes.length > 0; };"),
+        QStringLiteral("Node.prototype.removeChild = function() { this.childNodes.pop(); };"),
+        QStringLiteral("Object.defineProperty(Node.prototype, 'lastChild', { get: function() { "
+                       "return this.childNodes[this.childNodes.length - 1]; } });"),
+        QStringLiteral("var document = { createElement: function() { return new Node(); } };"),
+        QStringLiteral("var listeners = {};"),
+        QStringLiteral("var player = { addListener: function(n, f) { (listeners[n] = listeners[n] || []).push(f); }, "
+                       "isPlaying: function() { return false; }, getPlayerMuted: function() { return false; } };"),
+        QStringLiteral("var muted = false;"),
+        QStringLiteral("var YT = { Player: function() { this.mute = function() { muted = true; }; "
+                       "this.unMute = function() { muted = false; }; this.isMuted = function() { return muted; }; } };"),
+        QStringLiteral("var me = { findElements: function() { return []; } }; var skin = me; var el, els, hs;"),
+        QStringLiteral("skin.bcYoutubeApiLoaded = true;"),
+        QStringLiteral("el = me._v = new Node();"),
+    };
+    script << writer.generators.at(video)->writeCreate().mid(1);
+    script << QStringLiteral("me._v.bcInitMedia('abc'); me._v.bcInitMedia('def');")
+           << QStringLiteral("listeners['elementmuted'].forEach(function(f) { f({ id: 'V', state: -1 }); });")
+           << QStringLiteral("console.log(listeners['elementmuted'].length + ' ' + muted);");
+    bool ok = false;
+    QCOMPARE(ScriptCheck::run(script.join(QLatin1Char('\n')), &ok).trimmed(), QStringLiteral("1 true"));
+    QVERIFY(ok);
 }
 
 void TestSkinScriptMedia::pdf_data()
@@ -437,6 +491,7 @@ void TestSkinScriptMedia::pdf()
     QCOMPARE(generator->mediaSource, mediaSource);
     QCOMPARE(generator->cssProperties().value(QStringLiteral("background-image")),
              preview ? QStringLiteral("url(\"media/skin_pdf_bg.png\")") : QString());
+    mediatest::verifyScriptParses(skin, preview);
 }
 
 void TestSkinScriptMedia::pdfFrameFollowsItsSource()
