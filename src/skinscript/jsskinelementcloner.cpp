@@ -13,7 +13,6 @@ namespace jsskinelementcloner {
 enum Direction { Horizontal = 0, Vertical = 1, SingleRow = 2, SingleColumn = 3 };
 enum Source { Nodes = 0, Table = 1, Translations = 2, Hotspots = 3, Floorplans = 4, States = 5 };
 
-
 bool paged(const SkinElementCloner &c)
 {
     return c.clonerDirection == SingleRow || c.clonerDirection == SingleColumn;
