@@ -545,7 +545,8 @@ void TestSkinScriptCloner::copiesAreLaidOutInTheBrowser()
     writer.buildScopes();
     QString script = writer.generate().join(QLatin1Char('\n'));
     // The stub player has no nodes; the report tags the copies and the scroll parts
-    // after the skin has handled the size change.
+    // after the skin has handled the size change, then scrolls the grid to its end:
+    // the thumb (96 of 120 pixels) moves by 24, the content (150 of 120) by 30.
     script += QStringLiteral(
                   "\nvar bcTestSkin = turnscopeSkin;\n"
                   "turnscopeSkin = function(player, base) {\n"
@@ -565,6 +566,7 @@ void TestSkinScriptCloner::copiesAreLaidOutInTheBrowser()
                   "\t\tskin._%4__content.bcId = 'Content';\n"
                   "\t\tskin._%4__vertScrollFg.bcId = 'VThumb';\n"
                   "\t\tskin._%4__horScrollFg.bcId = 'HThumb';\n"
+                  "\t\tskin._%4.bcScrollByY(1000);\n"
                   "\t});\n"
                   "};\n")
                   .arg(grid->scriptName, row->scriptName, stripRow->scriptName, scroller->scriptName);
@@ -578,9 +580,9 @@ void TestSkinScriptCloner::copiesAreLaidOutInTheBrowser()
         int x, y, w, h;
     };
     const Expected expected[] = {
-        {"Copy0", 10, 10, 100, 50},     {"Copy1", 110, 10, 100, 50},    {"Copy2", 10, 60, 100, 50},
-        {"Copy3", 110, 60, 100, 50},    {"Copy4", 10, 110, 100, 50},    {"Content", 10, 10, 200, 150},
-        {"VThumb", 245, 10, 15, 96},    {"RowCopy0", 110, 300, 100, 50}, {"RowCopy1", 210, 300, 100, 50},
+        {"Copy0", 10, -20, 100, 50},    {"Copy1", 110, -20, 100, 50},   {"Copy2", 10, 30, 100, 50},
+        {"Copy3", 110, 30, 100, 50},    {"Copy4", 10, 80, 100, 50},     {"Content", 10, -20, 200, 150},
+        {"VThumb", 245, 34, 15, 96},    {"RowCopy0", 110, 300, 100, 50}, {"RowCopy1", 210, 300, 100, 50},
         {"RowCopy2", 310, 300, 100, 50}, {"StripCopy0", 0, 400, 100, 50}, {"StripCopy3", 300, 400, 100, 50},
     };
     for (const Expected &e : expected) {
