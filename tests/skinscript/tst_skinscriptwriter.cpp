@@ -14,6 +14,7 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinvariable.h"
 
+#include "scopestesthelpers.h"
 #include "scriptcheck.h"
 #include "testsupport/testsupport.h"
 
@@ -32,21 +33,12 @@ SkinSPtr newSkin()
     return skin;
 }
 
-template<class T>
-std::shared_ptr<T> addElement(const SkinSPtr &skin, const SkinElementSPtr &parent, const QString &id)
-{
-    auto element = makeSkinElement<T>(skin);
-    element->setId(id);
-    parent->addChild(element);
-    return element;
-}
-
 // A skin with one element of the kinds whose scopes differ: a plain rectangle, a
 // container with a child, a hotspot template, a cloner and a variable.
 SkinSPtr smallSkin()
 {
     SkinSPtr skin = newSkin();
-    auto rect = addElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Box"));
+    auto rect = addSkinElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Box"));
     rect->anchor = 4;
     rect->setXValue(-5);
     rect->setWidth(120);
@@ -54,17 +46,17 @@ SkinSPtr smallSkin()
     rect->setBorderWidth(2);
     rect->borderRadius = 4;
     rect->angle = 12.5f;
-    auto container = addElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("Panel"));
+    auto container = addSkinElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("Panel"));
     container->setYValue(30);
     container->mask = true;
-    auto inner = addElement<SkinElementRectangle>(skin, container, QStringLiteral("Inner"));
+    auto inner = addSkinElement<SkinElementRectangle>(skin, container, QStringLiteral("Inner"));
     inner->backgroundColor = QColor(10, 20, 30, 128);
     inner->tabIndex = 2;
-    auto hotspot = addElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("ht_node"));
-    addElement<SkinElementRectangle>(skin, hotspot, QStringLiteral("HotspotDot"));
-    auto cloner = addElement<SkinElementCloner>(skin, skin->rootElement, QStringLiteral("Thumbs"));
+    auto hotspot = addSkinElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("ht_node"));
+    addSkinElement<SkinElementRectangle>(skin, hotspot, QStringLiteral("HotspotDot"));
+    auto cloner = addSkinElement<SkinElementCloner>(skin, skin->rootElement, QStringLiteral("Thumbs"));
     cloner->clonerSource = 0;
-    addElement<SkinElementRectangle>(skin, cloner, QStringLiteral("ThumbFrame"));
+    addSkinElement<SkinElementRectangle>(skin, cloner, QStringLiteral("ThumbFrame"));
     auto variable = std::make_shared<SkinVariable>();
     variable->name = QStringLiteral("opened");
     variable->type = 2;
@@ -196,9 +188,9 @@ void TestSkinScriptWriter::frameFollowsTheSkin()
 void TestSkinScriptWriter::templateClassesComeInReverseOrder()
 {
     SkinSPtr skin = newSkin();
-    auto cloner = addElement<SkinElementCloner>(skin, skin->rootElement, QStringLiteral("A"));
-    auto container = addElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("C"));
-    addElement<SkinElementHotspot>(skin, container, QStringLiteral("H"));
+    auto cloner = addSkinElement<SkinElementCloner>(skin, skin->rootElement, QStringLiteral("A"));
+    auto container = addSkinElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("C"));
+    addSkinElement<SkinElementHotspot>(skin, container, QStringLiteral("H"));
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     const QString text = generateScript(skin, &writer).join(QLatin1Char('\n'));
     const qsizetype hotspotClass = text.indexOf(QLatin1String("function SkinHotspotClass_h("));
