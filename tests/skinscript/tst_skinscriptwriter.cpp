@@ -6,6 +6,7 @@
 #include "skin/skin.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinelement.h"
+#include "skin/skinelementaction.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementhotspot.h"
@@ -151,11 +152,25 @@ void TestSkinScriptWriter::hostileTextsKeepTheScriptValid()
         element->m_useXPosCss = true;
         element->m_xPosCss = text;
     }
+    // Elements of the skin, of a hotspot template and of a cloner instance that act when
+    // the variable changes: its name becomes part of event names.
+    for (const SkinElementSPtr &element : {skin->rootElement->children.at(0),
+                                           skin->rootElement->children.at(2)->children.at(0),
+                                           skin->rootElement->children.at(3)->children.at(0)}) {
+        auto action = std::make_shared<SkinElementAction>(element);
+        action->type = 9;
+        action->source = 19;
+        action->actionVariableName = text;
+        element->actions << action;
+    }
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.skinConfiguration.insert(QStringLiteral("unused"), text);
     writer.userAgent = text;
     const QStringList lines = generateScript(skin, &writer);
     QVERIFY(!lines.isEmpty());
+    const QString script = lines.join(QLatin1Char('\n'));
+    QVERIFY(script.contains(QLatin1String("me._thumbs.bcInstances[i]['bcEvent_varchanged_")));
+    QVERIFY(script.contains(QLatin1String("me['bcEvent_varchanged_")));
     SCRIPTCHECK_REQUIRE_NODE();
     SCRIPTCHECK_VERIFY_PARSES(QString::fromUtf8(scriptBytes(lines)));
 }
