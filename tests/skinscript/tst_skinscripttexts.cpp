@@ -361,8 +361,9 @@ void TestSkinScriptTexts::styleLines_data()
                                                         << QStringList{"hs+='z-index: -5;';",
                                                                        "el.style.transformOrigin='0% 0%';"}
                                                         << QStringList{"tabindex"};
-    QTest::newRow("tab index from logic starts at -1") << 0 << -1 << true << 8
-                                                       << QStringList{"el.setAttribute('tabindex', '-1');",
+    QTest::newRow("tab index from logic starts at -1, z-index 0 is written")
+        << 0 << -1 << true << 8
+        << QStringList{"hs+='z-index: 0;';", "el.setAttribute('tabindex', '-1');",
                                                                       "el.style.transformOrigin='100% 100%';"}
                                                        << QStringList();
     QTest::newRow("tab index set") << 3 << 2 << false << 5
@@ -416,6 +417,18 @@ void TestSkinScriptTexts::borderAndBackground_data()
     QTest::newRow("one width, split colours") << false << true << false
                                               << "background=#ffffff|border-color=#102030 #102030 #000000 #102030"
                                                  "|border-style=solid|border-width=2px";
+    QTest::newRow("split widths, one translucent colour")
+        << true << false << true
+        << "@background-clip=padding-box|background=#ffffff|border-color=" + clear
+               + "|border-style=solid|border-width=1px 2px 3px 4px";
+    QTest::newRow("one width, split translucent colours")
+        << false << true << true
+        << "@background-clip=padding-box|background=#ffffff|border-color=" + clear + " " + clear
+               + " rgba(0,0,0,1) " + clear + "|border-style=solid|border-width=2px";
+    QTest::newRow("split widths, split opaque colours")
+        << true << true << false
+        << "background=#ffffff|border-color=#102030 #102030 #000000 #102030|border-style=solid"
+           "|border-width=1px 2px 3px 4px";
     QTest::newRow("split widths, split translucent colours")
         << true << true << true
         << "@background-clip=padding-box|background=#ffffff|border-color=" + clear + " " + clear
