@@ -39,17 +39,31 @@ SkinSPtr skinWithVariable()
     return skin;
 }
 
+struct QuoteOptions
+{
+    bool allowScript = false;
+    std::shared_ptr<BcObjectProject> project;
+    bool singleQuotes = false;
+    int clonerSource = -1; // >= 0: the scope is the class of a cloner with that source
+};
+
 // Quotes a text as it would be written in a scope of the given kind.
-JsTextValue quoted(const QString &text, int kind, bool allowScript = false,
-                   const std::shared_ptr<BcObjectProject> &project = nullptr)
+JsTextValue quoted(const QString &text, int kind, const QuoteOptions &options = QuoteOptions())
 {
     const SkinSPtr skin = skinWithVariable();
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
-    writer.setProject(project);
+    writer.setProject(options.project);
     JavaScriptSkinBase scope(&writer);
     scope.kind = kind;
+    if (options.clonerSource >= 0) {
+        auto cloner = makeSkinElement<SkinElementCloner>(skin);
+        cloner->clonerSource = options.clonerSource;
+        skin->rootElement->addChild(cloner);
+        scope.element = cloner;
+    }
     JsTextValue value(text);
-    scope.quoteJsString(value, allowScript);
+    value.singleQuotes = options.singleQuotes;
+    scope.quoteJsString(value, options.allowScript);
     return value;
 }
 
@@ -131,6 +145,7 @@ private slots:
     void placeholderTableIsCovered();
     void placeholders_data();
     void placeholders();
+    void clonerSourcePicksTheValues();
     void markersFollowTheTextOrder();
     void manyPlaceholdersTranslateBack();
     void includesFollowTheProjectRule_data();
@@ -229,9 +244,26 @@ void TestSkinScriptTexts::placeholders()
     QFETCH(bool, allowScript);
     QFETCH(QString, script);
     QFETCH(QList<int>, events);
-    const JsTextValue value = quoted(text, kind, allowScript);
+    QuoteOptions options;
+    options.allowScript = allowScript;
+    const JsTextValue value = quoted(text, kind, options);
     QCOMPARE(value.script, script);
     QCOMPARE(value.dependencies, events);
+}
+
+void TestSkinScriptTexts::clonerSourcePicksTheValues()
+{
+    // A cloner of hotspots reads its items' hotspot; a cloner of nodes its node.
+    QuoteOptions hotspots;
+    hotspots.clonerSource = 3;
+    const JsTextValue fromHotspot = quoted(QStringLiteral("$(hs)"), 2, hotspots);
+    QCOMPARE(fromHotspot.script, QStringLiteral("player._(me.hotspot.title)"));
+    QCOMPARE(fromHotspot.dependencies, QList<int>{11});
+    QuoteOptions nodes;
+    nodes.clonerSource = 0;
+    const JsTextValue fromNode = quoted(QStringLiteral("$(hs)"), 2, nodes);
+    QCOMPARE(fromNode.script, QStringLiteral("me.bcUserdata.title"));
+    QVERIFY(fromNode.dependencies.isEmpty());
 }
 
 void TestSkinScriptTexts::markersFollowTheTextOrder()
@@ -308,7 +340,9 @@ void TestSkinScriptTexts::includesFollowTheProjectRule()
         project->setFileName(dir.filePath(QStringLiteral("project/object.tscr")));
     }
     text.replace(QLatin1String("OUTSIDE"), dir.filePath(QStringLiteral("outside.txt")));
-    QCOMPARE(quoted(text, 0, false, project).script, script);
+    QuoteOptions options;
+    options.project = project;
+    QCOMPARE(quoted(text, 0, options).script, script);
 }
 
 void TestSkinScriptTexts::randomTextsEvaluateBack()
@@ -332,7 +366,10 @@ void TestSkinScriptTexts::randomTextsEvaluateBack()
         if (text.startsWith(QLatin1String(":=")))
             text.prepend(QLatin1Char('a')); // that prefix makes an expression, not a text
         texts << text;
-        literals << quoted(text, i % 4).script;
+        // Every kind of scope, and single-quoted literals as the style code writes them.
+        QuoteOptions options;
+        options.singleQuotes = i % 5 == 4;
+        literals << quoted(text, i % 4, options).script;
     }
     const QString script = QStringLiteral("const v=[\n") + literals.join(QStringLiteral(",\n"))
                            + QStringLiteral("];\nprocess.stdout.write(JSON.stringify(v));");
