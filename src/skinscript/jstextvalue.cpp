@@ -60,8 +60,7 @@ void JsTextValue::setText(const QString &value)
 
 void JsTextValue::trimEmptyConcatenation()
 {
-    // Each form is tested once, in this order, so a value that a placeholder expansion
-    // opened with both quote styles loses both.
+    // Each form is tested once, in this order, at each end.
     for (const QLatin1String empty : {QLatin1String("\"\"+"), QLatin1String("''+")}) {
         if (script.startsWith(empty))
             script.remove(0, empty.size());
