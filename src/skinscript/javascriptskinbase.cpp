@@ -323,12 +323,11 @@ void JavaScriptSkinBase::quoteJsString(JsTextValue &value, bool allowScript)
     const QString converted = owner ? owner->convertCustomPropertyPlaceholders(value.text)
                                     : processCommentBlocks(value.text, nullptr);
     // An expression stays code: it gets the quotes that the expansions expect, but no
-    // escaping, so that "a/b" stays a division.
+    // escaping, so that "a/b" stays a division. Its translation template is a string
+    // literal all the same, as the player's translation function takes one.
     const QChar quote = value.singleQuotes ? QLatin1Char('\'') : QLatin1Char('"');
-    const QString literal = value.isExpression ? quote + converted + quote
-                            : value.singleQuotes ? jsSingleQuoted(converted)
-                                                 : jsDoubleQuoted(converted);
-    value.script = literal;
+    const QString literal = value.singleQuotes ? jsSingleQuoted(converted) : jsDoubleQuoted(converted);
+    value.script = value.isExpression ? quote + converted + quote : literal;
     value.translationTemplate = literal;
     const auto *cloner = dynamic_cast<const SkinElementCloner *>(element.get());
     const bool hotspotCloner = kind == 2 && cloner && cloner->clonerSource == 3;

@@ -146,6 +146,7 @@ private slots:
     void placeholders_data();
     void placeholders();
     void clonerSourcePicksTheValues();
+    void expressionTemplateStaysALiteral();
     void markersFollowTheTextOrder();
     void manyPlaceholdersTranslateBack();
     void includesFollowTheProjectRule_data();
@@ -264,6 +265,16 @@ void TestSkinScriptTexts::clonerSourcePicksTheValues()
     const JsTextValue fromNode = quoted(QStringLiteral("$(hs)"), 2, nodes);
     QCOMPARE(fromNode.script, QStringLiteral("me.bcUserdata.title"));
     QVERIFY(fromNode.dependencies.isEmpty());
+}
+
+void TestSkinScriptTexts::expressionTemplateStaysALiteral()
+{
+    const JsTextValue value = quoted(QStringLiteral(":=a/b + \"px\" + $ap"), 0);
+    QCOMPARE(value.script, QStringLiteral("a/b + \"px\" + player.getPanN().toFixed(1)"));
+    QCOMPARE(value.translationTemplate, QStringLiteral("\"a\\/b + \\\"px\\\" + %1\""));
+    SCRIPTCHECK_REQUIRE_NODE();
+    SCRIPTCHECK_VERIFY_PARSES(QStringLiteral("var a=1,b=2,player={getPanN:()=>1};\nvar x=") + value.script
+                              + QStringLiteral(";\nvar t=") + value.translationTemplate + QLatin1Char(';'));
 }
 
 void TestSkinScriptTexts::markersFollowTheTextOrder()
