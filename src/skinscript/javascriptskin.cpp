@@ -597,7 +597,7 @@ QStringList JavaScriptSkin::writeHotspotTemplates()
             mainScope->eventCode[it.key()]
                 << QStringLiteral("if (hotspotTemplates.hasOwnProperty(%1)) {").arg(id)
                 << QStringLiteral("\tfor(var i = 0; i < hotspotTemplates[%1].length; i++) {").arg(id)
-                << QStringLiteral("\t\thotspotTemplates[%1][i].bcEvent_%2();").arg(id, it.key())
+                << QStringLiteral("\t\thotspotTemplates[%1][i]%2();").arg(id, eventFunctionMember(it.key()))
                 << QStringLiteral("\t}") << QStringLiteral("}");
         }
     }
@@ -776,6 +776,8 @@ QStringList JavaScriptSkin::generate()
     skinModel->rootElement->scriptName = QStringLiteral("rootElement");
     const bool hasMarker = skinModel->rootElement->firstMarker() != nullptr;
     const bool hasHotspot = skinModel->rootElement->firstHotspotTemplate() != nullptr;
+    // Variable event numbers are handed out afresh by every generation.
+    conditionVariableIds.clear();
     applyExposedClonerTables();
     writeVariableDeclarations();
     registerConditionVariables();

@@ -23,6 +23,8 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinvariable.h"
 
+#include <QRegularExpression>
+
 namespace javascriptskinbase {
 
 // The section of the element's event code that an action's event fills.
@@ -130,7 +132,7 @@ std::shared_ptr<BcObjectProject> JavaScriptSkinBase::project() const
     return m_writer ? m_writer->project() : std::shared_ptr<BcObjectProject>();
 }
 
-QStringList JavaScriptSkinBase::namedCode(const QString &) const
+QStringList JavaScriptSkinBase::extraCode(const QString &) const
 {
     return QStringList();
 }
@@ -143,7 +145,7 @@ QStringList JavaScriptSkinBase::writeEventFunctions(const QString &argument) con
     for (auto it = eventCode.constBegin(); it != eventCode.constEnd(); ++it) {
         if (it.key().startsWith(QLatin1Char('_')) || it.value().isEmpty())
             continue;
-        body << QStringLiteral("\tme.bcEvent_%1=function(%2) {").arg(it.key(), argument);
+        body << QStringLiteral("\tme%1=function(%2) {").arg(eventFunctionMember(it.key()), argument);
         body << indentLines(it.value(), 2);
         body << QStringLiteral("\t};");
     }
@@ -315,30 +317,27 @@ void JavaScriptSkinBase::quoteJsString(JsTextValue &value, bool allowScript)
         value.setText(value.text.mid(11).trimmed());
         return;
     }
-    // An expression stays code: it gets the quotes that the expansions expect, but no
-    // escaping, so that "a/b" stays a division.
+    // Comment blocks and includes follow the project's rules; without a project every
+    // include is refused and inserts nothing.
     const std::shared_ptr<BcObjectProject> owner = project();
-    const QString converted = owner ? owner->convertCustomPropertyPlaceholders(value.text) : value.text;
+    const QString converted = owner ? owner->convertCustomPropertyPlaceholders(value.text)
+                                    : processCommentBlocks(value.text, nullptr);
+    // An expression stays code: it gets the quotes that the expansions expect, but no
+    // escaping, so that "a/b" stays a division. Its translation template is a string
+    // literal all the same, as the player's translation function takes one.
     const QChar quote = value.singleQuotes ? QLatin1Char('\'') : QLatin1Char('"');
-    const QString literal = value.isExpression ? quote + converted + quote
-                            : value.singleQuotes ? jsSingleQuoted(converted)
-                                                 : jsDoubleQuoted(converted);
-    const QString source = value.text;
-    value.script = literal;
+    const QString literal = value.singleQuotes ? jsSingleQuoted(converted) : jsDoubleQuoted(converted);
+    value.script = value.isExpression ? quote + converted + quote : literal;
     value.translationTemplate = literal;
-    const bool hotspotCloner = kind == 2 && element
-                               && dynamic_cast<const SkinElementCloner *>(element.get())
-                               && static_cast<const SkinElementCloner *>(element.get())->clonerSource == 3;
+    const auto *cloner = dynamic_cast<const SkinElementCloner *>(element.get());
+    const bool hotspotCloner = kind == 2 && cloner && cloner->clonerSource == 3;
     if (kind == 1 || hotspotCloner)
         expandHotspotValues(value);
     if (kind == 2)
         expandNodeValues(value);
     if (kind == 3)
         expandNodeTitle(value);
-    const QString keptText = value.text;
-    value.text = source;
     expandPlayerValues(value);
-    value.text = keptText;
     value.trimEmptyConcatenation();
 }
 
@@ -455,15 +454,47 @@ void JavaScriptSkinBase::variableChangedEvents(int eventIndex, const QStringList
     eventCode[playerEventName(eventIndex, writer())] << lines;
 }
 
+namespace javascriptskinbase {
+
+bool isBelow(const SkinElementSPtr &element, const SkinElementSPtr &ancestor)
+{
+    if (!element || !ancestor)
+        return false;
+    for (SkinElementSPtr p = element->parent(); p; p = p->parent()) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The object that holds an element's node when the caller names none: template
+// classes keep their own elements on the instance ("me"); anything else of the skin
+// hangs on the skin object. The template element of a hotspot class is the class's own
+// element, and a cloner's children live in its instances, so both are reached through
+// "me" (through "skin" they would be undefined there).
+QString elementBase(int kind, const SkinElementSPtr &scopeElement, const SkinElementSPtr &element)
+{
+    bool own = true;
+    if (kind == 1)
+        own = element && (element == scopeElement || element->isInsideHotspot());
+    else if (kind == 2)
+        own = isBelow(element, scopeElement);
+    return own ? QStringLiteral("me") : QStringLiteral("skin");
+}
+
+QString defaultReference(int kind, const SkinElementSPtr &scopeElement, const SkinElementSPtr &element)
+{
+    return elementBase(kind, scopeElement, element) + QStringLiteral("._")
+           + (element ? element->scriptName : QString());
+}
+
+} // namespace javascriptskinbase
+
 QStringList JavaScriptSkinBase::writeVisibilityCode(const SkinElementSPtr &element, double alpha,
                                                     const QString &reference)
 {
-    QString ref = reference;
-    if (ref.isEmpty()) {
-        const bool viaSkin = kind == 2 || (kind == 1 && element && !element->isInsideHotspot());
-        ref = (viaSkin ? QStringLiteral("skin") : QStringLiteral("me")) + QStringLiteral("._")
-              + (element ? element->scriptName : QString());
-    }
+    const QString ref = reference.isEmpty() ? javascriptskinbase::defaultReference(kind, this->element, element)
+                                            : reference;
     QStringList lines;
     lines << QStringLiteral("%1.style.opacity='%2';").arg(ref, jsGeneralNumber(alpha));
     if (alpha > 0) {
@@ -476,29 +507,39 @@ QStringList JavaScriptSkinBase::writeVisibilityCode(const SkinElementSPtr &eleme
     return lines;
 }
 
-QStringList JavaScriptSkinBase::writeElementUpdates(const SkinElementSPtr &element, bool visible, bool,
+QStringList JavaScriptSkinBase::writeElementUpdates(const SkinElementSPtr &element, bool visible, bool toggle,
                                                     const QString &reference)
 {
-    QStringList lines;
+    QStringList showLines;
+    QStringList hideLines;
     if (!element)
-        return lines;
-    const QString r = reference.isEmpty() ? QStringLiteral("me._") + element->scriptName : reference;
+        return QStringList();
+    const QString r = reference.isEmpty() ? javascriptskinbase::defaultReference(kind, this->element, element)
+                                          : reference;
+    // Video and PDF content that never loaded is loaded when shown, whatever the unload
+    // setting says; only unloading on hide follows it.
     if (const auto *external = dynamic_cast<const SkinElementExternal *>(element.get())) {
-        if (external->unloadOnHide)
-            lines << (visible ? QStringLiteral("%1.bcSubElement.src=%1.bcText;").arg(r)
-                              : QStringLiteral("%1.bcSubElement.src='';").arg(r));
+        if (external->unloadOnHide) {
+            showLines << QStringLiteral("%1.bcSubElement.src=%1.bcText;").arg(r);
+            hideLines << QStringLiteral("%1.bcSubElement.src='';").arg(r);
+        }
     } else if (const auto *video = dynamic_cast<const SkinElementVideo *>(element.get())) {
-        if (visible)
-            lines << QStringLiteral("if (%1.bcVideoNotLoaded) {").arg(r)
+        showLines << QStringLiteral("if (%1.bcVideoNotLoaded) {").arg(r)
                   << QStringLiteral("\t%1.bcInitMedia(%1.bcVideoSource);").arg(r) << QStringLiteral("}");
-        else if (video->unloadOnHide)
-            lines << QStringLiteral("%1.bcInitMedia('');").arg(r);
-    } else if (dynamic_cast<const SkinElementPdf *>(element.get())) {
-        if (visible)
-            lines << QStringLiteral("if (%1.bcPdfNotLoaded) {").arg(r)
+        if (video->unloadOnHide)
+            hideLines << QStringLiteral("%1.bcInitMedia('');").arg(r);
+    } else if (const auto *pdf = dynamic_cast<const SkinElementPdf *>(element.get())) {
+        showLines << QStringLiteral("if (%1.bcPdfNotLoaded) {").arg(r)
                   << QStringLiteral("\t%1.bcInitPdf(%1.bcPdfSource);").arg(r) << QStringLiteral("}");
+        if (pdf->unloadOnHide)
+            hideLines << QStringLiteral("if (%1.bcInitPdf) %1.bcInitPdf();").arg(r);
+    } else {
+        return QStringList();
     }
-    return lines;
+    if (!toggle)
+        return visible ? showLines : hideLines;
+    return QStringList() << QStringLiteral("if (%1.bcVisible) {").arg(r) << indentLines(showLines, 1)
+                         << QStringLiteral("} else {") << indentLines(hideLines, 1) << QStringLiteral("}");
 }
 
 void JavaScriptSkinBase::registerText(QList<int> *keys, int key, const QString &text, QString *target)
@@ -528,7 +569,7 @@ void JavaScriptSkinBase::writeAppendChild(const SkinElementSPtr &element,
         panTiltExpression(element);
     }
     // A cloner's children are written by the cloner's own class.
-    if (dynamic_cast<const SkinElementCloner *>(element.get()) && element != scopeRoot)
+    if (dynamic_cast<const SkinElementCloner *>(element.get()) && !(kind == 2 && element == scopeRoot))
         return;
     const bool scrollArea = dynamic_cast<const SkinElementScrollarea *>(element.get()) != nullptr;
     for (const SkinElementSPtr &child : std::as_const(element->children)) {
@@ -886,6 +927,15 @@ void writeCenteredPosition(QStringList &lines, int indent, bool horizontal, cons
     else
         line = QStringLiteral("%1.style.%2 = 'calc(50% - (%3 / 2))';").arg(reference, property, extent);
     lines << QString(indent, QLatin1Char('\t')) + line;
+}
+
+QString eventFunctionMember(const QString &event)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_$]*$"));
+    const QString name = QStringLiteral("bcEvent_") + event;
+    if (plain.match(event).hasMatch())
+        return QLatin1Char('.') + name;
+    return QLatin1Char('[') + jsSingleQuoted(name) + QLatin1Char(']');
 }
 
 QStringList hotspotProxyFilter(const QString &filter, const QString &statement)

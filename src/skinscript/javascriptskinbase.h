@@ -36,7 +36,8 @@ public:
     virtual JsSkinElement *elementGenerator(const SkinElementSPtr &element) const;
     virtual SkinSPtr skinModel() const;
     virtual std::shared_ptr<BcObjectProject> project() const;
-    virtual QStringList namedCode(const QString &name) const;
+    // Code that a scope adds under a name; no scope adds any.
+    virtual QStringList extraCode(const QString &name) const;
     virtual QStringList writeListeners();
     virtual QStringList writeVisibilityCode(const SkinElementSPtr &element, double alpha,
                                             const QString &reference = QString());
@@ -124,6 +125,11 @@ QStringList transitionStyleCode(const QString &element, const QString &duration,
 void writeCenteredPosition(QStringList &lines, int indent, bool horizontal,
                            const QString &reference, const QString &extent, int border,
                            const QString &offset);
+
+// The member of a template instance that runs its code for a player event, as written
+// after the instance: ".bcEvent_<event>", or the bracket form when the event name (a
+// variable's change event) holds characters that an identifier cannot.
+QString eventFunctionMember(const QString &event);
 
 // Runs a statement only for the hotspots that a hotspot proxy setting names.
 QStringList hotspotProxyFilter(const QString &filter, const QString &statement);

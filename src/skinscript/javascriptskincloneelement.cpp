@@ -56,12 +56,13 @@ QStringList JavaScriptSkinCloneElement::writeListeners()
     for (auto it = eventCode.constBegin(); it != eventCode.constEnd(); ++it) {
         if (it.key().startsWith(QLatin1Char('_')) || it.value().isEmpty())
             continue;
-        body << QStringLiteral("\tme.bcEvent_%1=function(event) {").arg(it.key())
+        const QString member = eventFunctionMember(it.key());
+        body << QStringLiteral("\tme%1=function(event) {").arg(member)
              << indentLines(it.value(), 2) << QStringLiteral("\t};");
         if (parentScope)
             parentScope->eventCode[it.key()]
                 << QStringLiteral("for(var i = 0; i < me._%1.bcInstances.length; i++) {").arg(c)
-                << QStringLiteral("\tme._%1.bcInstances[i].bcEvent_%2(event);").arg(c, it.key())
+                << QStringLiteral("\tme._%1.bcInstances[i]%2(event);").arg(c, member)
                 << QStringLiteral("}");
     }
 

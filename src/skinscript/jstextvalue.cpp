@@ -4,6 +4,43 @@
 
 #include "skin/skinvariable.h"
 
+#include <QRegularExpression>
+
+namespace jstextvalue {
+
+QRegularExpression markerPattern(int number)
+{
+    return QRegularExpression(QLatin1Char('%') + QString::number(number) + QStringLiteral("(?!\\d)"));
+}
+
+// The first position of a marker, -1 when it does not occur.
+qsizetype markerPosition(const QString &text, int number)
+{
+    return text.indexOf(markerPattern(number));
+}
+
+// Every marker %a becomes %b and every %b becomes %a, in one pass.
+void swapMarkers(QString &text, int a, int b)
+{
+    static const QRegularExpression anyMarker(QStringLiteral("%(\\d+)"));
+    QString result;
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator it = anyMarker.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const int number = match.captured(1).toInt();
+        if (number != a && number != b)
+            continue;
+        result += QStringView(text).mid(from, match.capturedStart() - from);
+        result += QLatin1Char('%') + QString::number(number == a ? b : a);
+        from = match.capturedEnd();
+    }
+    result += QStringView(text).mid(from);
+    text = result;
+}
+
+} // namespace jstextvalue
+
 JsTextValue::JsTextValue(const QString &text)
 {
     setText(text);
@@ -23,17 +60,14 @@ void JsTextValue::setText(const QString &value)
 
 void JsTextValue::trimEmptyConcatenation()
 {
+    // Each form is tested once, in this order, at each end.
     for (const QLatin1String empty : {QLatin1String("\"\"+"), QLatin1String("''+")}) {
-        if (script.startsWith(empty)) {
+        if (script.startsWith(empty))
             script.remove(0, empty.size());
-            break;
-        }
     }
-    for (const QLatin1String empty : {QLatin1String("+\"\""), QLatin1String("+''")}) {
-        if (script.endsWith(empty)) {
+    for (const QLatin1String empty : {QLatin1String("+''"), QLatin1String("+\"\"")}) {
+        if (script.endsWith(empty))
             script.chop(empty.size());
-            break;
-        }
     }
     if (isExpression && script.size() >= 2)
         script = script.mid(1, script.size() - 2);
@@ -60,15 +94,15 @@ void JsTextValue::replacePlaceholder(const QString &name, const QString &express
     translationTemplate.replace(wrapped, marker);
     translationTemplate.replace(bare, marker);
     parameters.append(expression);
+    // Markers are compared and renumbered as whole numbers, so that %1 is never taken for
+    // the start of %10 in a text with ten or more placeholders.
     for (int j = k; j >= 1; --j) {
-        const qsizetype posN = translationTemplate.indexOf(QLatin1Char('%') + QString::number(n));
-        const qsizetype posJ = translationTemplate.indexOf(QLatin1Char('%') + QString::number(j));
+        const qsizetype posN = jstextvalue::markerPosition(translationTemplate, n);
+        const qsizetype posJ = jstextvalue::markerPosition(translationTemplate, j);
         if (!(posN < posJ))
             continue;
         parameters.swapItemsAt(n - 1, j - 1);
-        translationTemplate.replace(QLatin1Char('%') + QString::number(j), QStringLiteral("%%"));
-        translationTemplate.replace(QLatin1Char('%') + QString::number(n), QLatin1Char('%') + QString::number(j));
-        translationTemplate.replace(QStringLiteral("%%"), QLatin1Char('%') + QString::number(n));
+        jstextvalue::swapMarkers(translationTemplate, n, j);
         n = j;
     }
 }

@@ -3,6 +3,7 @@
 #include "skin/skin.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinelementcontainer.h"
+#include "skin/skinelementhotspot.h"
 #include "skin/skinelementrectangle.h"
 
 #include "browsercheck.h"
@@ -55,6 +56,13 @@ void TestSkinScriptBrowser::elementsArePlacedInThePage()
     hidden->visible = false;
     auto half = addBox<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("Half"), 0, 0, 100, 50, 10);
     half->wUnit = 1;
+    // A hotspot template (its id with an apostrophe) whose instance the stub player puts
+    // at 200, 300.
+    auto pin = makeSkinElement<SkinElementHotspot>(skin);
+    pin->setId(QStringLiteral("Pin's template"));
+    skin->rootElement->addChild(pin);
+    auto pinChild = addBox<SkinElementRectangle>(skin, pin, QStringLiteral("Pin"), 0, 5, 6, 10, 10);
+    pinChild->setBorderWidth(0);
 
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
@@ -74,6 +82,7 @@ void TestSkinScriptBrowser::elementsArePlacedInThePage()
         {"BottomRight", 575, 445, 60, 30},
         {"Child's box", 579, 451, 12, 12},
         {"Half", 0, 100, 320, 10},
+        {"Pin", 205, 306, 10, 10},
     };
     for (const Expected &e : expected) {
         const QJsonObject box = boxes.value(QLatin1String(e.id)).toObject();

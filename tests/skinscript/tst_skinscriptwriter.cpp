@@ -6,6 +6,7 @@
 #include "skin/skin.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinelement.h"
+#include "skin/skinelementaction.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementhotspot.h"
@@ -14,6 +15,7 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinvariable.h"
 
+#include "scopestesthelpers.h"
 #include "scriptcheck.h"
 #include "testsupport/testsupport.h"
 
@@ -32,21 +34,12 @@ SkinSPtr newSkin()
     return skin;
 }
 
-template<class T>
-std::shared_ptr<T> addElement(const SkinSPtr &skin, const SkinElementSPtr &parent, const QString &id)
-{
-    auto element = makeSkinElement<T>(skin);
-    element->setId(id);
-    parent->addChild(element);
-    return element;
-}
-
 // A skin with one element of the kinds whose scopes differ: a plain rectangle, a
 // container with a child, a hotspot template, a cloner and a variable.
 SkinSPtr smallSkin()
 {
     SkinSPtr skin = newSkin();
-    auto rect = addElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Box"));
+    auto rect = addSkinElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Box"));
     rect->anchor = 4;
     rect->setXValue(-5);
     rect->setWidth(120);
@@ -54,17 +47,17 @@ SkinSPtr smallSkin()
     rect->setBorderWidth(2);
     rect->borderRadius = 4;
     rect->angle = 12.5f;
-    auto container = addElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("Panel"));
+    auto container = addSkinElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("Panel"));
     container->setYValue(30);
     container->mask = true;
-    auto inner = addElement<SkinElementRectangle>(skin, container, QStringLiteral("Inner"));
+    auto inner = addSkinElement<SkinElementRectangle>(skin, container, QStringLiteral("Inner"));
     inner->backgroundColor = QColor(10, 20, 30, 128);
     inner->tabIndex = 2;
-    auto hotspot = addElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("ht_node"));
-    addElement<SkinElementRectangle>(skin, hotspot, QStringLiteral("HotspotDot"));
-    auto cloner = addElement<SkinElementCloner>(skin, skin->rootElement, QStringLiteral("Thumbs"));
+    auto hotspot = addSkinElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("ht_node"));
+    addSkinElement<SkinElementRectangle>(skin, hotspot, QStringLiteral("HotspotDot"));
+    auto cloner = addSkinElement<SkinElementCloner>(skin, skin->rootElement, QStringLiteral("Thumbs"));
     cloner->clonerSource = 0;
-    addElement<SkinElementRectangle>(skin, cloner, QStringLiteral("ThumbFrame"));
+    addSkinElement<SkinElementRectangle>(skin, cloner, QStringLiteral("ThumbFrame"));
     auto variable = std::make_shared<SkinVariable>();
     variable->name = QStringLiteral("opened");
     variable->type = 2;
@@ -159,11 +152,25 @@ void TestSkinScriptWriter::hostileTextsKeepTheScriptValid()
         element->m_useXPosCss = true;
         element->m_xPosCss = text;
     }
+    // Elements of the skin, of a hotspot template and of a cloner instance that act when
+    // the variable changes: its name becomes part of event names.
+    for (const SkinElementSPtr &element : {skin->rootElement->children.at(0),
+                                           skin->rootElement->children.at(2)->children.at(0),
+                                           skin->rootElement->children.at(3)->children.at(0)}) {
+        auto action = std::make_shared<SkinElementAction>(element);
+        action->type = 9;
+        action->source = 19;
+        action->actionVariableName = text;
+        element->actions << action;
+    }
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.skinConfiguration.insert(QStringLiteral("unused"), text);
     writer.userAgent = text;
     const QStringList lines = generateScript(skin, &writer);
     QVERIFY(!lines.isEmpty());
+    const QString script = lines.join(QLatin1Char('\n'));
+    QVERIFY(script.contains(QLatin1String("me._thumbs.bcInstances[i]['bcEvent_varchanged_")));
+    QVERIFY(script.contains(QLatin1String("me['bcEvent_varchanged_")));
     SCRIPTCHECK_REQUIRE_NODE();
     SCRIPTCHECK_VERIFY_PARSES(QString::fromUtf8(scriptBytes(lines)));
 }
@@ -196,9 +203,9 @@ void TestSkinScriptWriter::frameFollowsTheSkin()
 void TestSkinScriptWriter::templateClassesComeInReverseOrder()
 {
     SkinSPtr skin = newSkin();
-    auto cloner = addElement<SkinElementCloner>(skin, skin->rootElement, QStringLiteral("A"));
-    auto container = addElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("C"));
-    addElement<SkinElementHotspot>(skin, container, QStringLiteral("H"));
+    auto cloner = addSkinElement<SkinElementCloner>(skin, skin->rootElement, QStringLiteral("A"));
+    auto container = addSkinElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("C"));
+    addSkinElement<SkinElementHotspot>(skin, container, QStringLiteral("H"));
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     const QString text = generateScript(skin, &writer).join(QLatin1Char('\n'));
     const qsizetype hotspotClass = text.indexOf(QLatin1String("function SkinHotspotClass_h("));

@@ -67,6 +67,15 @@ function runSkin(container) {
 	var player = new StubPlayer(container);
 	var skin = new turnscopeSkin(player, '');
 	player.triggerEvent('configloaded', {});
+	// One hotspot of the last template, placed as the player places hotspots.
+	if (skin.addSkinHotspot) {
+		var hotspot = skin.addSkinHotspot({ skinid: '', id: 'hs1', url: '{node2}', title: 'Door',
+			description: '', target: '', pan: 10, tilt: 0 });
+		hotspot.__div.style.position = 'absolute';
+		hotspot.__div.style.left = '200px';
+		hotspot.__div.style.top = '300px';
+		container.appendChild(hotspot.__div);
+	}
 	player.triggerEvent('sizechanged', {});
 	var base = container.getBoundingClientRect();
 	var boxes = {};
