@@ -46,6 +46,14 @@ struct PaintState
     }
 };
 
+bool isPaintReference(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    return trimmed.startsWith(QLatin1String("url("), Qt::CaseInsensitive)
+        || trimmed.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0
+        || trimmed.compare(QLatin1String("inherit"), Qt::CaseInsensitive) == 0;
+}
+
 double clampedOpacity(double value)
 {
     if (std::isnan(value))
@@ -327,6 +335,10 @@ void BcSkinColors::processSvgNode(QDomDocument &document, const QDomNode &node, 
                     // "none" paints nothing for fill and stroke; for the other colours it
                     // reads like any unknown value.
                     if (i <= 1 && value == QLatin1String("none"))
+                        break;
+                    // A gradient, pattern or inherited paint is no colour: read as black
+                    // it would be flattened by a recolouring of black.
+                    if (bcskincolorssvg::isPaintReference(value))
                         break;
                     const QColor parsed = QColor::fromString(value.trimmed());
                     paints[i].rgb = parsed.isValid() ? parsed : QColor(Qt::black);

@@ -256,6 +256,11 @@ private slots:
         QTest::newRow("style sheet rules with named colours")
             << QByteArray("<svg><style>.a{fill:red;stroke: #0000ff} .b{stop-color:#00ff00;stop-opacity:0.5}</style></svg>")
             << QStringList{"30 #ffff0000", "31 #ff0000ff", "32 #8000ff00"};
+        QTest::newRow("paint references stay out of the palette")
+            << QByteArray("<svg><rect fill='url(#g)' stroke='currentColor'/><stop stop-color='inherit'/></svg>")
+            << QStringList{};
+        QTest::newRow("an unknown paint reads as black")
+            << QByteArray("<svg><rect fill='nocolour'/></svg>") << QStringList{"30 #ff000000"};
         QTest::newRow("lighting colour attribute")
             << QByteArray("<svg><feDiffuseLighting lighting-color='#123456'/></svg>") << QStringList{"34 #ff123456"};
     }
@@ -363,6 +368,39 @@ private slots:
         QCOMPARE(values.join(QLatin1Char('|')), expected);
         // The image still knows where it came from.
         QCOMPARE(element->imageNormalSource, QStringLiteral("/art/logo.svg"));
+    }
+
+    void oddSvgsAreRecolouredSafely_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::newRow("unclosed rule") << QByteArray("<svg><style>.a{fill:red;.b{stroke:blue</style><rect/></svg>");
+        QTest::newRow("rule braces the wrong way") << QByteArray("<svg><style>}fill:red{</style></svg>");
+        QTest::newRow("style key at the very end") << QByteArray("<svg><rect style='fill:'/><rect style='fill-opacity:'/></svg>");
+        QTest::newRow("opacities that are no numbers")
+            << QByteArray("<svg><rect fill='red' fill-opacity='nan'/><rect style='fill:red;fill-opacity:inf'/>"
+                          "<rect stroke='blue' stroke-opacity='-3'/></svg>");
+        QTest::newRow("paint references") << QByteArray("<svg><rect fill='url(#g)' stroke='currentColor'/></svg>");
+        QTest::newRow("empty style sheet and comments")
+            << QByteArray("<svg><style/><!-- fill:red --><style><![CDATA[.a{fill:#00f}]]></style></svg>");
+    }
+
+    void oddSvgsAreRecolouredSafely()
+    {
+        QFETCH(QByteArray, svg);
+        const SkinModel2SPtr model = newModel();
+        auto element = addSvg(model, "svg", svg);
+        BcSkinController controller(model);
+        BcSkinColors palette(&controller, model);
+        for (BcSkinColor *entry : palette.entries()) {
+            QVERIFY(entry->originalColor.isValid());
+            QVERIFY(entry->originalColor.alphaF() >= 0 && entry->originalColor.alphaF() <= 1);
+            entry->newColor = QColor(1, 2, 3, 100);
+        }
+        palette.colorizeElements();
+        QDomDocument document;
+        QVERIFY(document.setContent(element->svgNormal));
+        controller.undoStack()->undo();
+        QCOMPARE(element->svgNormal, svg);
     }
 
     void parsingStyleTexts_data()
