@@ -5,6 +5,9 @@
 #include "export/bcfolderutils.h"
 #include "project/bcobjectoutputimages.h"
 #include "skin/skin.h"
+#include "skineditor/bcskincolors.h"
+#include "skineditor/bcskincontroller.h"
+#include "skineditor/skinmodel2.h"
 #include "skinscript/javascriptskin.h"
 
 #include <QCoreApplication>
@@ -154,20 +157,21 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
         setMargins(0, 0, 0, 0);
         return;
     }
-    skin = makeSkin(strong);
-    if (skin->load(path, false) != 0) {
+    skinModel = std::make_shared<SkinModel2>(strong);
+    skinModel->initEmpty(skinModel);
+    if (skinModel->load(path, false) != 0) {
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), path));
-        skin.reset();
+        skinModel.reset();
         setMargins(0, 0, 0, 0);
         return;
     }
+    skin = skinModel;
+    applySkinColors();
     setMargins(skin->marginLeft, skin->marginTop, skin->marginRight, skin->marginBottom);
     const QString scriptPath = scriptTarget(QStringLiteral("skin.js"));
     if (scriptPath.isEmpty())
         return;
     QDir().mkpath(QFileInfo(scriptPath).absolutePath());
-    // The colours an output chose for the skin's exposed colours are not applied yet:
-    // the skin's own colours are written.
     JavaScriptSkin writer(skin, strong->expandPlaceholders(output->getString("skinimagepath", QStringLiteral("images"))), false);
     writer.setProject(strong);
     writer.buildScopes();
@@ -190,6 +194,17 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     if (!writeFileWhole(scriptPath, lines.join(QLatin1Char('\n')).toUtf8()))
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), scriptPath));
     addPlayerLibraries(strong, scriptPath, skin);
+}
+
+void BcHtmlObject::applySkinColors()
+{
+    // The output's colour choices go into the export's own copy of the skin; the skin
+    // file stays as it is.
+    BcSkinController controller(skinModel);
+    BcSkinColors palette(&controller, skinModel);
+    palette.applyExternalizedColors(skinModel->externalizedColors);
+    palette.applyModifiedColors(output->getMap("skincolorsconfiguration"));
+    palette.colorizeElements();
 }
 
 void BcHtmlObject::copyAssets()

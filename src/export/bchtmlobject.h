@@ -33,5 +33,7 @@ private:
     // Where the page's scripts go: beside the page, or beside the configuration file
     // when the output makes no page.
     QString scriptTarget(const QString &name);
+    // Recolours the loaded skin model with the output's chosen colours.
+    void applySkinColors();
     void setMargins(int left, int top, int right, int bottom);
 };

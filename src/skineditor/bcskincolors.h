@@ -1,0 +1,109 @@
+// The colour palette of a skin: every colour that its elements' colour properties, their
+// colour logic blocks and the paint of their SVG images use, one entry per colour and
+// source. The palette binds the skin's exposed colours, takes an output's chosen colours
+// and recolours the skin through its controller as one undo step.
+#pragma once
+
+#include "skin/skintypes.h"
+#include "skineditor/bcskincolor.h"
+
+#include <QDomDocument>
+#include <QList>
+#include <QMultiMap>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <set>
+#include <tuple>
+
+class BcSkinController;
+
+class BcSkinColors : public QObject
+{
+public:
+    // The whole skin below its root, as the export recolours it.
+    BcSkinColors(BcSkinController *controller, const SkinSPtr &skin);
+    // The given elements, as the colours dialog recolours a selection.
+    BcSkinColors(BcSkinController *controller, const SkinSPtr &skin, const QList<SkinElementSPtr> &scope);
+    ~BcSkinColors() override;
+
+    void collectColors();
+    // Stores the entry unless one of the same source and colour exists; the palette owns
+    // the entry either way.
+    void addColor(BcSkinColor *entry);
+    // Collects (apply false) or rewrites (apply true) the paint colours of one parsed SVG
+    // image of the element.
+    void processSvg(QDomDocument &document, const SkinElementSPtr &element, bool apply);
+    void processSvgNode(QDomDocument &document, const QDomNode &node, const SkinElementSPtr &element, bool apply,
+                        bool inheritedPaint);
+
+    // The export's binding: the skin's exposed colours mark their entries, and the output's
+    // chosen colours (title to ARGB number) become the new colours.
+    void applyExternalizedColors(const QList<SkinExternalizedColorSPtr> &records);
+    void applyModifiedColors(const QVariantMap &map);
+
+    // Writes the new colours into the skin as the one undo step "Colorize Elements".
+    void colorizeElements();
+    void colorizeLogicBlocks(const SkinElementSPtr &element, int logicProperty, const BcSkinColor *entry);
+
+    // Exposure of colours under titles, as the colours dialog edits them. They change the
+    // skin's list of exposed colours in place and take no undo step.
+    void bindExternalizedColors(QList<SkinExternalizedColorSPtr> *list);
+    void externalizeColor(BcSkinColor *entry, const QString &title, bool withAlpha);
+    void unexternalizeColor(BcSkinColor *entry, const QString &title);
+    void renameExternalizedColor(const QString &oldTitle, const QString &newTitle);
+    QStringList elementIdsForSource(int sourceType) const;
+    void clearExternalization(BcSkinColor *entry);
+
+    // All entries: keys ascending, within a key in stored order.
+    QList<BcSkinColor *> entries() const { return colors.values(); }
+    // The key of a colour: "#" and alpha, red, green, blue as lower-case hexadecimal.
+    static QString colorKey(const QColor &color) { return color.name(QColor::HexArgb); }
+
+    QMultiMap<QString, BcSkinColor *> colors;
+    QStringList titles;
+    QPointer<BcSkinController> controller;
+    SkinWPtr skin;
+    QList<SkinElementSPtr> scopeElements;
+    QList<SkinElementSPtr> allElements;
+    QList<SkinExternalizedColorSPtr> *externalizedColors = nullptr;
+    QStringList scopeIds;
+    bool externalizedMode = false;
+
+private:
+    void collectElement(const SkinElementSPtr &element);
+    void collectLogicBlocks(const SkinElementSPtr &element, int backgroundSource, int borderSource, int textSource);
+    // The entries that apply mode writes into an SVG image of the element, in palette order.
+    QList<const BcSkinColor *> svgEntriesFor(const SkinElementSPtr &element) const;
+    void insertEntry(BcSkinColor *entry);
+
+    // What the running recolouring has changed: (element, colour property) and (element,
+    // logic property, value index). A colour one entry writes may be another entry's
+    // original colour (two colours swapped); what an entry changed stays as it wrote it.
+    std::set<std::tuple<quintptr, int, int>> m_recoloured;
+    // Colours the SVG walk has written in apply mode since it was last reset.
+    int m_svgColorsWritten = 0;
+};
+
+// Every element below the skin's root, breadth first.
+QList<SkinElementSPtr> skinElementsBreadthFirst(const Skin &skin);
+
+// Whether the element's class takes colours of the source (0 fits every element, a null
+// one included).
+bool elementFitsColorSource(const SkinElementSPtr &element, int sourceType);
+
+// A logic block's colour value "red/green/blue/alpha"; an invalid colour unless it has
+// exactly four parts.
+QColor logicColorValue(const QString &value);
+QString logicColorText(const QColor &color);
+
+// Helpers of the SVG colour walk, over inline style texts.
+struct SvgColorPrefix
+{
+    QColor color;
+    int length = 0;
+};
+SvgColorPrefix parseColorPrefix(const QString &text);
+int styleValueStart(const QString &text, const QString &key);
+QString setStyleProperty(const QString &styleText, const QString &name, const QString &value);

@@ -1,0 +1,45 @@
+#include "skineditor/createmodifylogicblockundocommand.h"
+
+#include "skin/skinelement.h"
+#include "skin/skinelementlogicblock.h"
+
+#include <QDebug>
+
+CreateModifyLogicBlockUndoCommand::CreateModifyLogicBlockUndoCommand(const SkinModel2SPtr &model,
+                                                                     const SkinElementSPtr &element,
+                                                                     const SkinElementLogicBlockSPtr &block,
+                                                                     QUndoCommand *parent)
+    : BcSkinUndoCommand(model, parent)
+    , m_element(element)
+    , m_block(block)
+{
+    qDebug() << "SkinUndoLog: " << Q_FUNC_INFO << " | Logic Property: " << m_block->logicProperty;
+}
+
+void CreateModifyLogicBlockUndoCommand::redo()
+{
+    const SkinModel2SPtr model = lockModel();
+    if (!model || !m_element)
+        return;
+    // Blocks are found by identity: two blocks of one property may hold equal values.
+    m_replaced = m_element->logicBlockForProperty(m_block->logicProperty);
+    m_replacedIndex = int(m_element->logicBlocks.indexOf(m_replaced));
+    if (m_replaced)
+        m_element->logicBlocks.removeAt(m_replacedIndex);
+    m_element->logicBlocks.append(m_block);
+    model->notifyChanged();
+    qDebug() << "SkinUndoLog: " << Q_FUNC_INFO << " | Logic Property: " << m_block->logicProperty;
+}
+
+void CreateModifyLogicBlockUndoCommand::undo()
+{
+    const SkinModel2SPtr model = lockModel();
+    if (!model || !m_element)
+        return;
+    m_element->logicBlocks.removeOne(m_block);
+    // The old block goes back to its place, so that undo restores the skin exactly.
+    if (m_replaced)
+        m_element->logicBlocks.insert(qBound(0, m_replacedIndex, int(m_element->logicBlocks.size())), m_replaced);
+    model->notifyChanged();
+    qDebug() << "SkinUndoLog: " << Q_FUNC_INFO << " | Logic Property: " << m_block->logicProperty;
+}

@@ -1,0 +1,22 @@
+// Gives an element a logic block: the block replaces the element's block of the same
+// logic property (if any) and goes to the end of its list; undo puts the old one back
+// where it was.
+#pragma once
+
+#include "skineditor/bcskinundocommand.h"
+
+class CreateModifyLogicBlockUndoCommand : public BcSkinUndoCommand
+{
+public:
+    CreateModifyLogicBlockUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &element,
+                                      const SkinElementLogicBlockSPtr &block, QUndoCommand *parent = nullptr);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    SkinElementSPtr m_element;
+    SkinElementLogicBlockSPtr m_block;
+    SkinElementLogicBlockSPtr m_replaced;
+    int m_replacedIndex = -1;
+};

@@ -1,0 +1,42 @@
+// Changes one property of one element, or of every selected element, as one undo step.
+// Redo keeps a full copy of each element before it copies the new value from an edited
+// element; undo puts those copies back. Consecutive edits of the same property of the
+// same elements merge.
+#pragma once
+
+#include "skineditor/bcskinundocommand.h"
+#include "skineditor/skinproperties.h"
+
+class ModifyElementsUndoCommand : public BcSkinUndoCommand
+{
+public:
+    // With a null element the command works on the model's selection at construction.
+    ModifyElementsUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &modifiedElement,
+                              SkinProperties::PropertiesElements modifiedProperty,
+                              const SkinElementSPtr &element, QUndoCommand *parent = nullptr);
+    ~ModifyElementsUndoCommand() override;
+
+    void undo() override;
+    void redo() override;
+    int id() const override { return m_property; }
+    bool mergeWith(const QUndoCommand *other) override;
+
+    // Copies the value that the property names from source into target; false (and no
+    // change) when either element's class lacks the property or the property is not one
+    // this command copies yet.
+    static bool copyProperty(SkinElement &target, const SkinElement &source,
+                             SkinProperties::PropertiesElements property);
+    // A copy of the element made by its own class's copy constructor; it shares the
+    // element's children, actions, modifiers and logic blocks.
+    static SkinElementSPtr copyElement(const SkinElement &element);
+    // Every stored value of source put into target by the assignment of their class.
+    static void assignElement(SkinElement &target, const SkinElement &source);
+
+private:
+    void releaseOldValues();
+
+    QList<SkinElementSPtr> m_elements;
+    SkinElementSPtr m_modified;
+    SkinProperties::PropertiesElements m_property;
+    QList<SkinElementSPtr> m_oldValues;
+};
