@@ -192,6 +192,10 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
 
 QByteArray Skin::toXml(ZipContainer *container)
 {
+    // Element types are written as keys of the tables: without them every element would
+    // be saved without its type and be gone at the next load.
+    if (EnumTable::ElementType.isEmpty())
+        initSkinEnumerationTables();
     assignScriptNames();
     QDomDocument document;
     QDomElement root = document.createElement(QStringLiteral("skin"));
@@ -236,8 +240,9 @@ QByteArray Skin::toXml(ZipContainer *container)
         for (const SkinExternalizedSubColorSPtr &sub : std::as_const(color->subColors)) {
             if (sub->colorCategory == 0)
                 continue;
+            // "*" exposes the colour on every element of the skin.
             for (const QString &id : std::as_const(sub->skinElements))
-                used = used || ids.contains(id);
+                used = used || ids.contains(id) || (id == QLatin1String("*") && !ids.isEmpty());
         }
         if (used)
             saveExternalizedColor(*color, config.addExternalizedColor());

@@ -750,6 +750,8 @@ private slots:
     void legacyRules();
     void assignCopiesDeeply();
     void configurationTree();
+    void exposedColoursKeptWhileUsed_data();
+    void exposedColoursKeptWhileUsed();
 
 private:
     QTemporaryDir m_dir;
@@ -1195,6 +1197,41 @@ void TestSkinFile::configurationTree()
     config.reload();
     QCOMPARE(config.elements->elements.size(), 1);
     QCOMPARE(config.elements->elements.first()->elements.size(), 1);
+}
+
+void TestSkinFile::exposedColoursKeptWhileUsed_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QStringList>("elements");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("on an element of the skin") << 1 << QStringList{"box"} << true;
+    QTest::newRow("on every element") << 1 << QStringList{"*"} << true;
+    QTest::newRow("on an element that is gone") << 1 << QStringList{"gone"} << false;
+    QTest::newRow("only the master entry") << 0 << QStringList{"box"} << false;
+}
+
+void TestSkinFile::exposedColoursKeptWhileUsed()
+{
+    QFETCH(int, category);
+    QFETCH(QStringList, elements);
+    QFETCH(bool, kept);
+    SkinSPtr skin = makeSkin();
+    auto box = makeSkinElement<SkinElementRectangle>(skin);
+    box->setId(QStringLiteral("box"));
+    skin->rootElement->addChild(box);
+    auto color = std::make_shared<SkinExternalizedColor>();
+    color->title = QStringLiteral("Accent");
+    auto sub = std::make_shared<SkinExternalizedSubColor>();
+    sub->colorCategory = category;
+    sub->skinElements = elements;
+    color->subColors.append(sub);
+    skin->externalizedColors.append(color);
+
+    const QString path = m_dir.filePath(QStringLiteral("exposed.bcsk"));
+    QCOMPARE(skin->save(path), 0);
+    SkinSPtr loaded = makeSkin();
+    QCOMPARE(loaded->load(path), 0);
+    QCOMPARE(loaded->externalizedColors.size(), kept ? 1 : 0);
 }
 
 TURNSCOPE_TEST(TestSkinFile);
