@@ -47,25 +47,37 @@ QString shortDateTime(const QDateTime &time)
     return QLocale::system().toString(time, QLocale::ShortFormat);
 }
 
-QString readIncludeFile(const QString &path, const BcProject *project, const QStringList &chain,
-                        int &includeCount, QString *resolved)
+// Where an include may come from: a regular file inside the project's base folder, or,
+// when the text has another home (a skin's folder), inside that.
+QString containedIncludePath(const QString &path, const BcProject *project, const QString &extraFolder)
 {
-    if (!project) {
-        qDebug() << "Include refused (no project):" << path;
+    if (project) {
+        const QString absolute = project->absolutePath(path, true);
+        const QString base = project->baseFolder(true);
+        if (!absolute.isEmpty() && !base.isEmpty() && !isUrl(absolute) && !isForeignAbsolutePath(absolute)) {
+            const QString inside = containedPath(base, QDir(base).relativeFilePath(absolute));
+            if (!inside.isEmpty() && QFileInfo(inside).isFile())
+                return inside;
+        }
+    }
+    if (!extraFolder.isEmpty() && !isUrl(path) && !isForeignAbsolutePath(path)) {
+        const QDir folder(extraFolder);
+        const QString inside = containedPath(folder.absolutePath(), folder.relativeFilePath(folder.absoluteFilePath(path)));
+        if (!inside.isEmpty() && QFileInfo(inside).isFile())
+            return inside;
+    }
+    return QString();
+}
+
+QString readIncludeFile(const QString &path, const BcProject *project, const QString &extraFolder,
+                        const QStringList &chain, int &includeCount, QString *resolved)
+{
+    const QString inside = containedIncludePath(path, project, extraFolder);
+    if (inside.isEmpty()) {
+        qDebug() << "Include refused (not a file inside the project or skin folder):" << path;
         return QString();
     }
-    const QString absolute = project->absolutePath(path, true);
-    const QString base = project->baseFolder(true);
-    if (absolute.isEmpty() || base.isEmpty() || isUrl(absolute) || isForeignAbsolutePath(absolute)) {
-        qDebug() << "Include refused:" << path;
-        return QString();
-    }
-    const QString inside = containedPath(base, QDir(base).relativeFilePath(absolute));
     const QFileInfo info(inside);
-    if (inside.isEmpty() || !info.isFile()) {
-        qDebug() << "Include refused (not a file inside the project folder):" << path;
-        return QString();
-    }
     if (chain.contains(inside) || chain.size() >= maxIncludeDepth) {
         qDebug() << "Include refused (loop or nesting too deep):" << path;
         return QString();
@@ -85,8 +97,8 @@ QString readIncludeFile(const QString &path, const BcProject *project, const QSt
 // Expands include comments depth first: the content of an include is expanded before
 // the search goes on behind it, which gives the same text as searching again from the
 // start after each replacement, but lets a chain of includes be tracked for loops.
-QString expandIncludes(const QString &text, const BcProject *project, const QStringList &chain,
-                       int &includeCount)
+QString expandIncludes(const QString &text, const BcProject *project, const QString &extraFolder,
+                       const QStringList &chain, int &includeCount)
 {
     static const QRegularExpression includePattern(QStringLiteral("<!-- @(.*?) -->"));
     QString result;
@@ -98,9 +110,9 @@ QString expandIncludes(const QString &text, const BcProject *project, const QStr
         from = match.capturedEnd();
         const QString path = match.captured(1).trimmed();
         QString resolved;
-        const QString content = readIncludeFile(path, project, chain, includeCount, &resolved);
+        const QString content = readIncludeFile(path, project, extraFolder, chain, includeCount, &resolved);
         if (!content.isEmpty())
-            result += expandIncludes(content, project, chain + QStringList{resolved}, includeCount);
+            result += expandIncludes(content, project, extraFolder, chain + QStringList{resolved}, includeCount);
     }
     result += QStringView(text).mid(from);
     return result;
@@ -195,14 +207,15 @@ QString BcProject::expandPlaceholders(const QString &input) const
     return text;
 }
 
-QString BcProject::convertCustomPropertyPlaceholders(const QString &input) const
+QString BcProject::convertCustomPropertyPlaceholders(const QString &input, const QString &extraIncludeFolder) const
 {
     if (input.isEmpty())
         return input;
-    static const QRegularExpression customProperty(QStringLiteral("\\$\\(\\*(\\S+)\\)"));
+    // One name per placeholder: "$(*a)$(*b)" holds two.
+    static const QRegularExpression customProperty(QStringLiteral("\\$\\(\\*([^\\s)]+)\\)"));
     QString text = input;
     text.replace(customProperty, QStringLiteral("$(;\\1)"));
-    return processCommentBlocks(text, this);
+    return processCommentBlocks(text, this, extraIncludeFolder);
 }
 
 QString BcProject::placeholderValue(const QString &key) const
@@ -349,7 +362,7 @@ QString markdownToHtml(const QString &markdown)
     return result;
 }
 
-QString processCommentBlocks(const QString &input, const BcProject *project)
+QString processCommentBlocks(const QString &input, const BcProject *project, const QString &extraIncludeFolder)
 {
     if (input.isEmpty())
         return input;
@@ -363,7 +376,7 @@ QString processCommentBlocks(const QString &input, const BcProject *project)
             text = QLatin1String("<div class=\"bcmarkdown\">") + markdownToHtml(text) + QLatin1String("</div>");
     }
     int includeCount = 0;
-    return bcproject::expandIncludes(text, project, QStringList(), includeCount);
+    return bcproject::expandIncludes(text, project, extraIncludeFolder, QStringList(), includeCount);
 }
 
 QDir templatesDirectory()

@@ -28,7 +28,9 @@ public:
     virtual int saveAs(const QString &newFileName, BcProgressSPtr progress);
     virtual int save(const QString &fileName);
     virtual QString expandPlaceholders(const QString &text) const;
-    virtual QString convertCustomPropertyPlaceholders(const QString &text) const;
+    // extraIncludeFolder: a second folder includes may come from (a skin's own folder).
+    virtual QString convertCustomPropertyPlaceholders(const QString &text,
+                                                      const QString &extraIncludeFolder = QString()) const;
     virtual QString placeholderValue(const QString &key) const;
     virtual QString absolutePath(const QString &path, bool expand) const;
     virtual QString projectName(bool withFolder) const;
@@ -89,8 +91,10 @@ QString markdownToHtml(const QString &markdown);
 
 // Leading "<!-- /md ... -->" and "<!-- /... -->" comment blocks and "<!-- @file -->"
 // includes. Includes are read only from regular files inside the project's base
-// folder, with limits on nesting, count and size; a refused include inserts nothing.
-QString processCommentBlocks(const QString &text, const BcProject *project);
+// folder (or inside extraIncludeFolder, when given), with limits on nesting, count and
+// size; a refused include inserts nothing.
+QString processCommentBlocks(const QString &text, const BcProject *project,
+                             const QString &extraIncludeFolder = QString());
 
 // The folder of project templates (setting general/template/dir, else the per-user one).
 QDir templatesDirectory();

@@ -317,11 +317,13 @@ void JavaScriptSkinBase::quoteJsString(JsTextValue &value, bool allowScript)
         value.setText(value.text.mid(11).trimmed());
         return;
     }
-    // Comment blocks and includes follow the project's rules; without a project every
-    // include is refused and inserts nothing.
+    // Comment blocks and includes follow the project's rules: only files inside the
+    // project's folder or the skin's own folder; anything else inserts nothing.
     const std::shared_ptr<BcObjectProject> owner = project();
-    const QString converted = owner ? owner->convertCustomPropertyPlaceholders(value.text)
-                                    : processCommentBlocks(value.text, nullptr);
+    const SkinSPtr skin = skinModel();
+    const QString skinFolder = skin && !skin->fileName.isEmpty() ? QFileInfo(skin->fileName).absolutePath() : QString();
+    const QString converted = owner ? owner->convertCustomPropertyPlaceholders(value.text, skinFolder)
+                                    : processCommentBlocks(value.text, nullptr, skinFolder);
     // An expression stays code: it gets the quotes that the expansions expect, but no
     // escaping, so that "a/b" stays a division. Its translation template is a string
     // literal all the same, as the player's translation function takes one.

@@ -184,6 +184,7 @@ void TestProjectPaths::placeholderRoundLimit()
 
     QCOMPARE(project.convertCustomPropertyPlaceholders(QStringLiteral("$(*speed) and $(*a.b)")),
              QStringLiteral("$(;speed) and $(;a.b)"));
+    QCOMPARE(project.convertCustomPropertyPlaceholders(QStringLiteral("$(*a)$(*b)")), QStringLiteral("$(;a)$(;b)"));
 }
 
 void TestProjectPaths::namelessProjectKeepsPlaceholders()
@@ -242,6 +243,15 @@ void TestProjectPaths::includesStayInsideTheProject()
     QCOMPARE(processCommentBlocks(QStringLiteral("x<!-- @link.txt -->y"), &project), QStringLiteral("xy"));
     QCOMPARE(processCommentBlocks(QStringLiteral("x<!-- @images -->y"), &project), QStringLiteral("xy"));
     QCOMPARE(processCommentBlocks(QStringLiteral("x<!-- @part.txt -->y"), nullptr), QStringLiteral("xy"));
+    // A second home of the text (a skin's folder) may supply includes, under the same rules.
+    const QString skinFolder = m_dir.path() + QStringLiteral("/skins");
+    QVERIFY(QDir().mkpath(skinFolder));
+    write(skinFolder + QStringLiteral("/note.txt"), "note");
+    QCOMPARE(processCommentBlocks(QStringLiteral("<!-- @note.txt -->"), nullptr, skinFolder), QStringLiteral("note"));
+    QCOMPARE(processCommentBlocks(QStringLiteral("<!-- @note.txt --><!-- @part.txt -->"), &project, skinFolder),
+             QStringLiteral("note[inner]"));
+    QCOMPARE(processCommentBlocks(QStringLiteral("x<!-- @../work/secret.txt -->y"), nullptr, skinFolder),
+             QStringLiteral("xy"));
     // Placeholder expansion runs the includes too.
     QCOMPARE(project.expandPlaceholders(QStringLiteral("<!-- @images/sub/inner.txt -->!")), QStringLiteral("inner!"));
 }
