@@ -12,6 +12,7 @@
 #include "skin/skinvariable.h"
 
 #include "browsercheck.h"
+#include "logicfixtures.h"
 #include "scriptcheck.h"
 #include "testsupport/testsupport.h"
 
@@ -19,88 +20,18 @@
 
 namespace {
 
-SkinSPtr emptySkin()
-{
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
-    auto count = std::make_shared<SkinVariable>();
-    count->name = QStringLiteral("count");
-    count->type = 1;
-    skin->variables << count;
-    auto label = std::make_shared<SkinVariable>();
-    label->name = QStringLiteral("label");
-    label->type = 0;
-    skin->variables << label;
-    auto door = std::make_shared<SkinVariable>();
-    door->name = QStringLiteral("door");
-    door->type = 2;
-    door->propertyType = 1;
-    skin->variables << door;
-    return skin;
-}
-
-SkinElementActionSPtr makeAction(const SkinElementSPtr &element, int type, const QString &value,
-                                 const QString &value2 = QString(), const QString &target = QString())
-{
-    auto action = std::make_shared<SkinElementAction>(element);
-    action->type = type;
-    action->source = 3;
-    action->actionValue = value;
-    action->actionValue2 = value2;
-    action->actionTarget = target;
-    return action;
-}
-
-SkinElementLogicConditionSPtr makeCondition(int source, int comparison, const QString &value, int joiner = 0)
-{
-    auto condition = std::make_shared<SkinElementLogicCondition>();
-    condition->logicTrigger = source;
-    condition->logicComparison = comparison;
-    condition->compareValue = value;
-    condition->logicOperator = joiner;
-    return condition;
-}
-
-SkinElementLogicExpressionSPtr addExpression(const SkinElementLogicBlockSPtr &block, const QString &value,
-                                             const QList<SkinElementLogicConditionSPtr> &conditions)
-{
-    auto expression = std::make_shared<SkinElementLogicExpression>(block.get(), block->logicProperty);
-    expression->newValue = value;
-    for (const auto &condition : conditions)
-        expression->addCondition(condition);
-    block->addExpression(expression);
-    return expression;
-}
-
-struct Written
-{
-    SkinSPtr skin;
-    std::unique_ptr<JavaScriptSkin> writer;
-    QString script;
-};
-
-Written writeSkin(const SkinSPtr &skin)
-{
-    Written result;
-    result.skin = skin;
-    result.writer = std::make_unique<JavaScriptSkin>(skin, QStringLiteral("images"), false);
-    result.writer->userAgent = QStringLiteral("Turnscope 4.0.1a/20869");
-    result.writer->generatedAt = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
-    result.writer->buildScopes();
-    result.script = result.writer->generate().join(QLatin1Char('\n'));
-    return result;
-}
+using namespace LogicFixtures;
 
 // The two worked examples: a Position block in absolute mode and a Size block in
-// additive mode.
-SkinSPtr workedExamples(bool conditionsTrue)
+// additive mode, under the ids "btn" and "box" followed by the suffix. The button's own
+// place is given so that a browser can tell a state from the element's own values.
+void addWorkedExamples(const SkinSPtr &skin, bool conditionsTrue, const QString &suffix = QString(), int ownX = 10,
+                       int ownY = 20)
 {
-    SkinSPtr skin = emptySkin();
     auto button = makeSkinElement<SkinElementRectangle>(skin);
-    button->setId(QStringLiteral("btn"));
-    button->setXValue(10);
-    button->setYValue(20);
+    button->setId(QStringLiteral("btn") + suffix);
+    button->setXValue(ownX);
+    button->setYValue(ownY);
     button->setBorderWidth(0);
     skin->rootElement->addChild(button);
     auto position = std::make_shared<SkinElementLogicBlock>(button, LogicPosition);
@@ -110,7 +41,7 @@ SkinSPtr workedExamples(bool conditionsTrue)
     button->logicBlocks << position;
 
     auto box = makeSkinElement<SkinElementRectangle>(skin);
-    box->setId(QStringLiteral("box"));
+    box->setId(QStringLiteral("box") + suffix);
     box->setWidth(100, true);
     box->setHeight(50, true);
     box->setYValue(200);
@@ -121,7 +52,6 @@ SkinSPtr workedExamples(bool conditionsTrue)
     addExpression(size, QStringLiteral("20/0"), {makeCondition(0, 4, truth)});
     addExpression(size, QStringLiteral("0/30"), {makeCondition(1, 4, truth)});
     box->logicBlocks << size;
-    return skin;
 }
 
 } // namespace
@@ -139,6 +69,8 @@ private slots:
     void conditionSourcesPickTheirListeners_data();
     void conditionSourcesPickTheirListeners();
     void conditionChains();
+    void conditionOperands_data();
+    void conditionOperands();
     void emptyBlocksAndExpressions();
     void workedExamplesGolden();
     void workedExamplesInTheBrowser();
@@ -212,6 +144,18 @@ void TestSkinScriptLogic::actions_data()
                                                      "\tmargins_left.left.value = 15;",
                                                      "\tmargins_left.left.unit = 'px';",
                                                      "\tplayer.setMargins(margins_left);", "}"};
+    QTest::newRow("margin with a decimal comma") << 94 << "top" << "10,5 px" << ""
+                                                 << QStringList{"{", "\tlet margins_top = {};", "\tmargins_top.top = {};",
+                                                                "\tmargins_top.top.value = 10.5;",
+                                                                "\tmargins_top.top.unit = 'px';",
+                                                                "\tplayer.setMargins(margins_top);", "}"};
+    QTest::newRow("margin that is no number") << 94 << "right" << "abc" << ""
+                                              << QStringList{"{", "\tlet margins_right = {};", "\tmargins_right.right = {};",
+                                                             "\tmargins_right.right.value = 0;",
+                                                             "\tmargins_right.right.unit = 'px';",
+                                                             "\tplayer.setMargins(margins_right);", "}"};
+    QTest::newRow("variable operation that is no number assigns")
+        << 62 << "x" << "5" << "count" << QStringList{"player.setVariableValue('count', Number(\"5\"));"};
     QTest::newRow("margin side that is code") << 94 << "x=1;alert" << "15px" << "" << QStringList();
     QTest::newRow("element action is left to the element writer") << 31 << "0.5" << "" << "box" << QStringList();
     QTest::newRow("map action writes nothing") << 68 << "x" << "" << "" << QStringList();
@@ -357,6 +301,67 @@ void TestSkinScriptLogic::conditionChains()
                           "\t\t((player.getPanN() == 1))", "\t)", ") {", "\ta();", "}"}));
 }
 
+void TestSkinScriptLogic::conditionOperands_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("comparison");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("true/false source against the word") << 0 << 2 << 0 << "true" << ""
+                                                       << "((player.getIsFullscreen() == true))";
+    QTest::newRow("number with a decimal comma") << 0 << 7 << 2 << "0,5" << "" << "((player.getPanN() > 0.5))";
+    QTest::newRow("number keeps its digits") << 0 << 46 << 5 << "1234567" << "" << "((player.getNodesCount() <= 1234567))";
+    QTest::newRow("text where a number belongs stays a string") << 0 << 7 << 0 << "1);alert(1" << ""
+                                                                << "((player.getPanN() == \"1);alert(1\"))";
+    QTest::newRow("compare value with a placeholder") << 0 << 53 << 0 << "$col" << ""
+                                                      << "((player.getX() == player.getX()))";
+    QTest::newRow("word comparison on a number source") << 0 << 15 << 6 << "1" << ""
+                                                        << "(((player.getViewMode()).indexOf(\"1\") != -1))";
+    QTest::newRow("tags other than contain test absence") << 0 << 14 << 0 << "door" << ""
+                                                          << "((me.bcUserdata.tags.indexOf(\"door\") == -1))";
+    QTest::newRow("regular expression on a string source") << 0 << 29 << 10 << "^n" << ""
+                                                           << "(((new RegExp(\"^n\")).test(player.getCurrentNode())))";
+    QTest::newRow("ordering on a string source") << 0 << 45 << 2 << "de" << ""
+                                                 << "((player.getLanguage() > \"de\"))";
+    QTest::newRow("unknown variable") << 0 << 18 << 0 << "" << "nothere"
+                                      << "((player.getVariableValue('nothere', me.hotspot ? me.hotspot.id : "
+                                         "(player.hotspot ? player.hotspot.id : '')) == ''))";
+    QTest::newRow("number variable") << 0 << 18 << 3 << "5" << "count"
+                                     << "((player.getVariableValue('count') >= Number(\"5\")))";
+    QTest::newRow("text variable") << 0 << 18 << 9 << "a" << "label"
+                                   << "(((player.getVariableValue('label')).startsWith(\"a\")))";
+    QTest::newRow("hotspot true/false variable")
+        << 0 << 18 << 1 << "true" << "door"
+        << "((player.getHotspotPropValue(player.getCurrentNode(), me.hotspot ? me.hotspot.id : "
+           "(player.hotspot ? player.hotspot.id : ''), 'door') != true))";
+    QTest::newRow("numeric placeholder compares numbers") << 1 << 30 << 2 << "5" << "$(hap)"
+                                                          << "((me.hotspot.pan > 5))";
+    QTest::newRow("text placeholder compares strings") << 1 << 30 << 0 << "x" << "$(hid)"
+                                                       << "((me.hotspot.id == \"x\"))";
+    QTest::newRow("source outside the table") << 0 << 99 << 0 << "1" << "" << "(false)";
+    QTest::newRow("element source without an element") << 0 << 10 << 0 << "true" << "" << "(false)";
+}
+
+void TestSkinScriptLogic::conditionOperands()
+{
+    QFETCH(int, kind);
+    QFETCH(int, source);
+    QFETCH(int, comparison);
+    QFETCH(QString, value);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    const SkinSPtr skin = emptySkin();
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    JavaScriptSkinBase scope(&writer);
+    scope.kind = kind;
+    auto condition = makeCondition(source, comparison, value);
+    condition->variableName = name;
+    condition->placeholderName = name;
+    QCOMPARE(scope.conditionOperand(condition, source == 10 ? SkinElementSPtr() : skin->rootElement, true), expected);
+}
+
 void TestSkinScriptLogic::emptyBlocksAndExpressions()
 {
     const SkinSPtr skin = emptySkin();
@@ -379,7 +384,9 @@ void TestSkinScriptLogic::emptyBlocksAndExpressions()
 
 void TestSkinScriptLogic::workedExamplesGolden()
 {
-    const Written written = writeSkin(workedExamples(true));
+    const SkinSPtr skin = emptySkin();
+    addWorkedExamples(skin, true);
+    const Written written = writeSkin(skin);
     QStringList blocks;
     const QStringList init = written.writer->mainScope->eventCode.value(QStringLiteral("_init"));
     bool inside = false;
@@ -398,19 +405,26 @@ void TestSkinScriptLogic::workedExamplesGolden()
 void TestSkinScriptLogic::workedExamplesInTheBrowser()
 {
     BROWSERCHECK_REQUIRE_CHROMIUM();
-    for (bool conditionsTrue : {true, false}) {
-        const Written written = writeSkin(workedExamples(conditionsTrue));
-        QString error;
-        const QJsonObject boxes = BrowserCheck::elementBoxes(written.script, 640, 480, &error);
-        QVERIFY2(!boxes.isEmpty(), qPrintable(error));
-        const QJsonObject button = boxes.value(QStringLiteral("btn")).toObject();
-        const QJsonObject box = boxes.value(QStringLiteral("box")).toObject();
-        // The first true state wins in absolute mode: 10/20; both additive states add up.
-        QCOMPARE(button.value(QStringLiteral("x")).toInt(), 10);
-        QCOMPARE(button.value(QStringLiteral("y")).toInt(), 20);
-        QCOMPARE(box.value(QStringLiteral("w")).toInt(), conditionsTrue ? 120 : 100);
-        QCOMPARE(box.value(QStringLiteral("h")).toInt(), conditionsTrue ? 80 : 50);
-    }
+    // One page for both outcomes: Chromium takes seconds to start.
+    const SkinSPtr skin = emptySkin();
+    addWorkedExamples(skin, true, QString(), 30, 40);
+    addWorkedExamples(skin, false, QStringLiteral("off"), 30, 40);
+    const Written written = writeSkin(skin);
+    QString error;
+    const QJsonObject boxes = BrowserCheck::elementBoxes(written.script, 640, 480, &error);
+    QVERIFY2(!boxes.isEmpty(), qPrintable(error));
+    auto box = [&boxes](const char *id) { return boxes.value(QLatin1String(id)).toObject(); };
+    auto value = [](const QJsonObject &b, const char *key) { return b.value(QLatin1String(key)).toInt(); };
+    // The first true state wins in absolute mode: 10/20, not the later -/50.
+    QCOMPARE(value(box("btn"), "x"), 10);
+    QCOMPARE(value(box("btn"), "y"), 20);
+    QCOMPARE(value(box("btnoff"), "x"), 30);
+    QCOMPARE(value(box("btnoff"), "y"), 40);
+    // Both additive states add up; none leaves the element's own size.
+    QCOMPARE(value(box("box"), "w"), 120);
+    QCOMPARE(value(box("box"), "h"), 80);
+    QCOMPARE(value(box("boxoff"), "w"), 100);
+    QCOMPARE(value(box("boxoff"), "h"), 50);
 }
 
 void TestSkinScriptLogic::transitionList()
