@@ -5,7 +5,13 @@
 
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinelementcloner.h"
 #include "skin/skinelementcontainer.h"
+#include "skin/skinelementexternal.h"
+#include "skin/skinelementhotspot.h"
+#include "skin/skinelementimage.h"
+#include "skin/skinelementpdf.h"
+#include "skin/skinelementtext.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinenumerationtables.h"
@@ -157,6 +163,70 @@ void TestSkinScriptLogic::actions_data()
     QTest::newRow("variable operation that is no number assigns")
         << 62 << "x" << "5" << "count" << QStringList{"player.setVariableValue('count', Number(\"5\"));"};
     QTest::newRow("margin side that is code") << 94 << "x=1;alert" << "15px" << "" << QStringList();
+    QTest::newRow("tilt up") << 3 << "" << "" << "" << QStringList{"player.changeTiltLog(1,true);"};
+    QTest::newRow("tilt down by a step") << 4 << "0,5" << "" << "" << QStringList{"player.changeTiltLog(-0.5,true);"};
+    QTest::newRow("open next") << 8 << "node2" << "_self" << "" << QStringList{"player.openNext(\"node2\",\"_self\");"};
+    QTest::newRow("home") << 9 << "" << "" << "" << QStringList{"player.setDefaultView();"};
+    QTest::newRow("move home with an empty expression") << 10 << "2,5" << ":=" << ""
+                                                        << QStringList{"player.moveToDefaultView(2.5);"};
+    QTest::newRow("toggle full screen") << 13 << "" << "" << "" << QStringList{"player.toggleFullscreen();"};
+    QTest::newRow("enter full screen") << 14 << "" << "" << "" << QStringList{"player.enterFullscreen();"};
+    QTest::newRow("exit full screen") << 15 << "" << "" << "" << QStringList{"player.exitFullscreen();"};
+    QTest::newRow("start auto rotation") << 25 << "0,5/1/x" << "" << "" << QStringList{"player.startAutorotate(0.5,1,0);"};
+    QTest::newRow("stop auto rotation") << 26 << "" << "" << "" << QStringList{"player.stopAutorotate();"};
+    QTest::newRow("toggle auto rotation") << 27 << "" << "" << "" << QStringList{"player.toggleAutorotate();"};
+    QTest::newRow("video play") << 36 << "" << "" << "" << QStringList{"player.videoPanoPlay();"};
+    QTest::newRow("video stop") << 37 << "" << "" << "" << QStringList{"player.videoPanoStop();"};
+    QTest::newRow("video pause") << 38 << "" << "" << "" << QStringList{"player.videoPanoPause();"};
+    QTest::newRow("rewind") << 40 << "2,5" << "" << ""
+                            << QStringList{"player.setVideoPanoTime(player.getVideoPanoTime()-2.5);"};
+    QTest::newRow("step forward") << 41 << "" << "" << ""
+                                  << QStringList{"player.setVideoPanoTime(player.getVideoPanoTime()+1.0);"};
+    QTest::newRow("step backward") << 42 << "" << "" << ""
+                                   << QStringList{"player.setVideoPanoTime(player.getVideoPanoTime()-1.0);"};
+    QTest::newRow("sound is left to the element writer") << 46 << "" << "" << "snd" << QStringList();
+    QTest::newRow("change volume") << 55 << "-0,1" << "" << "snd" << QStringList{"player.changeVolume(\"snd\",-0.1);"};
+    QTest::newRow("mute") << 56 << "" << "" << "snd" << QStringList{"player.mute(\"snd\");"};
+    QTest::newRow("unmute") << 57 << "" << "" << "snd" << QStringList{"player.unmute(\"snd\");"};
+    QTest::newRow("toggle muted") << 58 << "" << "" << "_all" << QStringList{"player.toggleMuted(\"_all\");"};
+    QTest::newRow("view state") << 59 << "open" << "0,5" << "" << QStringList{"player.changeViewState(\"open\",0.5);"};
+    QTest::newRow("view mode") << 60 << "2" << "" << "" << QStringList{"player.changeViewMode(2);"};
+    QTest::newRow("polygon mode hide one") << 61 << "5" << "p" << "" << QStringList{"player.hideOnePolyHotspot(\"p\");"};
+    QTest::newRow("polygon mode toggle one") << 61 << "6" << "p" << "" << QStringList{"player.toggleOnePolyHotspot(\"p\");"};
+    QTest::newRow("polygon mode one part") << 61 << "2" << "" << "" << QStringList{"player.changePolygonMode(2);"};
+    QTest::newRow("projection") << 64 << "4" << "1,5" << "" << QStringList{"player.changeProjectionEx(4,1.5);"};
+    QTest::newRow("start animation") << 65 << "a1" << "" << "" << QStringList{"player.startAnimation(\"a1\");"};
+    QTest::newRow("lens flares") << 66 << "x" << "" << "" << QStringList{"player.changeLensflares(0);"};
+    QTest::newRow("gyro on") << 76 << "0" << "" << "" << QStringList{"player.setUseGyro(true);"};
+    QTest::newRow("gyro off") << 76 << "1" << "" << "" << QStringList{"player.setUseGyro(false);"};
+    QTest::newRow("gyro without touch") << 76 << "3" << "" << "" << QStringList{"player.setUseGyro(true, false);"};
+    QTest::newRow("gyro with an unknown mode") << 76 << "7" << "" << "" << QStringList();
+    QTest::newRow("enter VR") << 78 << "" << "" << "" << QStringList{"player.enterVR();"};
+    QTest::newRow("exit VR") << 79 << "" << "" << "" << QStringList{"player.exitVR();"};
+    QTest::newRow("toggle VR") << 80 << "" << "" << "" << QStringList{"player.toggleVR();"};
+    QTest::newRow("language") << 85 << "de" << "" << "" << QStringList{"player.setLanguage(\"de\");"};
+    QTest::newRow("auto rotation filter") << 86 << "tag" << "" << "" << QStringList{"player.setAutorotateNodeFilter(\"tag\");"};
+    QTest::newRow("map zoom writes nothing") << 88 << "1" << "" << "" << QStringList();
+    QTest::newRow("resume animation") << 89 << "a1" << "" << "" << QStringList{"player.resumeAnimation(\"a1\");"};
+    QTest::newRow("pause auto rotation") << 90 << "" << "" << "" << QStringList{"player.pauseAutorotate();"};
+    QTest::newRow("resume auto rotation") << 91 << "" << "" << "" << QStringList{"player.resumeAutorotate();"};
+    QTest::newRow("auto play media") << 92 << "" << "" << "" << QStringList{"player.startAutoplayMedia();"};
+    QTest::newRow("VR skin visibility") << 93 << ":=true" << "" << "" << QStringList{"player.setVRSkinVisibility(true);"};
+    QTest::newRow("zoom") << 95 << "1,5" << "" << "" << QStringList{"player.setZoom(1.5);"};
+    QTest::newRow("column and row") << 96 << "3/1/1,5" << "" << "" << QStringList{"player.setXYZoom(3,1,1.5);"};
+    QTest::newRow("move to column and row") << 97 << "3/1" << "" << ""
+                                            << QStringList{"player.moveToXYZoom(\"3\",\"1\", \"\");"};
+    QTest::newRow("add to a number variable") << 62 << "1" << "2" << "count"
+                                              << QStringList{"player.setVariableValue('count', "
+                                                             "player.getVariableValue('count') + Number(\"2\"));"};
+    QTest::newRow("maximum of a number variable")
+        << 62 << "6" << "2" << "count"
+        << QStringList{"player.setVariableValue('count', Math.max(player.getVariableValue('count'), Number(\"2\")));"};
+    QTest::newRow("negate a variable") << 62 << "10" << "" << "count"
+                                       << QStringList{"player.setVariableValue('count', !player.getVariableValue('count'));"};
+    QTest::newRow("unknown variable operation") << 62 << "11" << "1" << "count" << QStringList();
+    QTest::newRow("none") << 0 << "1" << "" << "" << QStringList();
+    QTest::newRow("modifier numbers write nothing") << 1000 << "1" << "" << "" << QStringList();
     QTest::newRow("element action is left to the element writer") << 31 << "0.5" << "" << "box" << QStringList();
     QTest::newRow("map action writes nothing") << 68 << "x" << "" << "" << QStringList();
 }
@@ -176,6 +246,9 @@ void TestSkinScriptLogic::actions()
 
 void TestSkinScriptLogic::actionsOfEveryTypeParse()
 {
+    // One skin with every action type, every element logic property on every kind of
+    // element (in the skin, in a cloner and in a hotspot template) and variable blocks
+    // of every type and mode, with values a user may type.
     const SkinSPtr skin = emptySkin();
     auto button = makeSkinElement<SkinElementRectangle>(skin);
     button->setId(QStringLiteral("button"));
@@ -195,14 +268,64 @@ void TestSkinScriptLogic::actionsOfEveryTypeParse()
             }
         }
     }
-    for (int property = 0; property <= 18; ++property) {
-        auto block = std::make_shared<SkinElementLogicBlock>(button, property);
-        block->transitionEnabled = property % 2 == 0;
-        block->additiveMode = property % 3 == 0;
-        addExpression(block, QStringLiteral("1/2"), {makeCondition(property * 3 % 67, property % 11, QStringLiteral("5"), 1),
-                                                   makeCondition(18, 0, QStringLiteral("x'y"))});
-        addExpression(block, QStringLiteral("-/-"), {});
-        button->logicBlocks << block;
+
+    auto text = makeSkinElement<SkinElementText>(skin);
+    text->setId(QStringLiteral("caption"));
+    text->autosize = true;
+    text->anchor = 4;
+    auto external = makeSkinElement<SkinElementExternal>(skin);
+    external->setId(QStringLiteral("picture"));
+    external->setUrl(QStringLiteral("\"odd'url\\"));
+    auto pdf = makeSkinElement<SkinElementPdf>(skin);
+    pdf->setId(QStringLiteral("manual"));
+    pdf->setPdfFile(QStringLiteral("a'b\\c.pdf"));
+    auto image = makeSkinElement<SkinElementImage>(skin);
+    image->setId(QStringLiteral("photo"));
+    image->anchor = 8;
+    auto cloner = makeSkinElement<SkinElementCloner>(skin);
+    cloner->setId(QStringLiteral("list"));
+    auto clonedText = makeSkinElement<SkinElementText>(skin);
+    clonedText->setId(QStringLiteral("clonedtext"));
+    auto hotspot = makeSkinElement<SkinElementHotspot>(skin);
+    hotspot->setId(QStringLiteral("spot"));
+    auto hotspotText = makeSkinElement<SkinElementText>(skin);
+    hotspotText->setId(QStringLiteral("spottext"));
+    for (const SkinElementSPtr &element : QList<SkinElementSPtr>{text, external, pdf, image, cloner, hotspot})
+        skin->rootElement->addChild(element);
+    cloner->addChild(clonedText);
+    hotspot->addChild(hotspotText);
+
+    const QStringList stateValues = {QStringLiteral("1/2"), QStringLiteral("-/-"), QStringLiteral("it's \"odd\"\\"),
+                                     QStringLiteral("1|2|3|4"), QStringLiteral("$ap|x"), QStringLiteral(":='a'+1"),
+                                     QStringLiteral("255/0/0/128")};
+    const QList<SkinElementSPtr> withLogic = {button, text, external, pdf, image, cloner, clonedText, hotspotText};
+    for (int e = 0; e < withLogic.size(); ++e) {
+        for (int property = 0; property <= 18; ++property) {
+            auto block = std::make_shared<SkinElementLogicBlock>(withLogic.at(e), property);
+            block->transitionEnabled = (property + e) % 2 == 0;
+            block->additiveMode = (property + e) % 3 == 0;
+            addExpression(block, stateValues.at((property + e) % stateValues.size()),
+                          {makeCondition(property * 3 % 67, property % 11, QStringLiteral("5"), 1),
+                           makeVariableCondition(QStringLiteral("label"), 0, QStringLiteral("x'y"))});
+            addExpression(block, stateValues.at((property + e + 1) % stateValues.size()), {});
+            withLogic.at(e)->logicBlocks << block;
+        }
+    }
+
+    for (int type = 0; type <= 3; ++type) {
+        for (int propertyType = 0; propertyType <= 3; ++propertyType) {
+            for (bool additive : {false, true}) {
+                const SkinVariableSPtr variable =
+                    addVariable(skin, QStringLiteral("v%1%2%3").arg(type).arg(propertyType).arg(int(additive)), type,
+                                QStringLiteral("it's"), propertyType);
+                variable->logicBlock = std::make_shared<SkinElementLogicBlock>(variable.get());
+                variable->logicBlock->additiveMode = additive;
+                addExpression(variable->logicBlock, QStringLiteral("1,5"),
+                              {makeVariableCondition(QStringLiteral("count"), 2, QStringLiteral("1")),
+                               makeCondition(3, 0, QStringLiteral("true"))});
+                addExpression(variable->logicBlock, QStringLiteral("x\"'\\"), {});
+            }
+        }
     }
     const Written written = writeSkin(skin);
     SCRIPTCHECK_REQUIRE_NODE();

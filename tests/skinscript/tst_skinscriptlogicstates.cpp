@@ -363,8 +363,6 @@ void TestSkinScriptLogicStates::propertyStatements()
                              return line.startsWith(QStringLiteral("\t%1.style.transition='").arg(transitionTarget));
                          }),
              qPrintable(function.join(QLatin1Char('\n'))));
-    SCRIPTCHECK_REQUIRE_NODE();
-    SCRIPTCHECK_VERIFY_PARSES(written.script);
 }
 
 void TestSkinScriptLogicStates::numberVariableBlocks()
