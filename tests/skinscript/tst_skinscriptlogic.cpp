@@ -10,8 +10,12 @@
 #include "skin/skinelementexternal.h"
 #include "skin/skinelementhotspot.h"
 #include "skin/skinelementimage.h"
+#include "skin/skinelementmarker.h"
 #include "skin/skinelementpdf.h"
+#include "skin/skinelementseekbar.h"
 #include "skin/skinelementtext.h"
+#include "skin/skinelementtimer.h"
+#include "skin/skinelementvideo.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinenumerationtables.h"
@@ -74,6 +78,8 @@ private slots:
     void twoMarginsInOneHandler();
     void conditionSourcesPickTheirListeners_data();
     void conditionSourcesPickTheirListeners();
+    void activeConditionByElementKind_data();
+    void activeConditionByElementKind();
     void conditionChains();
     void conditionOperands_data();
     void conditionOperands();
@@ -360,40 +366,148 @@ void TestSkinScriptLogic::twoMarginsInOneHandler()
 void TestSkinScriptLogic::conditionSourcesPickTheirListeners_data()
 {
     QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("variable");
     QTest::addColumn<QStringList>("listeners");
-    QTest::newRow("tags") << 14 << QStringList{"changenode"};
-    QTest::newRow("pan") << 7 << QStringList{"positionchanged"};
-    QTest::newRow("fullscreen") << 2 << QStringList{"fullscreenenter", "fullscreenexit"};
-    QTest::newRow("player width") << 0 << QStringList{"sizechanged"};
-    QTest::newRow("view state") << 16 << QStringList{"configloaded", "viewstatechanged"};
-    QTest::newRow("compared variable") << 18 << QStringList{"changenode", "configloaded", "varchanged_count"};
-    QTest::newRow("cloner tag") << 32 << QStringList{"clonerchanged"};
+    QTest::addColumn<QStringList>("sections");
+    struct Group
+    {
+        QList<int> sources;
+        QStringList listeners;
+        QStringList sections;
+    };
+    // Every condition source by the player events (and element handlers) that run its
+    // block again.
+    const QList<Group> groups = {
+        {{0, 1, 22}, {"sizechanged"}, {}},
+        {{2}, {"fullscreenenter", "fullscreenexit"}, {}},
+        {{3}, {}, {"mouseout", "mouseover"}},
+        {{4}, {}, {"mousedown", "mouseout", "mouseup"}},
+        {{5, 6}, {}, {}},
+        {{7, 8, 9, 53, 54, 59, 61, 62, 63, 64, 65, 66}, {"positionchanged"}, {}},
+        {{10}, {"changenode"}, {}},
+        {{11}, {"configloaded", "imagesready"}, {}},
+        {{12}, {"tilesready", "tilesrequested"}, {}},
+        {{13}, {"changenode", "changevisitednodes"}, {}},
+        {{14, 29, 44}, {"changenode"}, {}},
+        {{15}, {"changenode", "viewmodechanged"}, {}},
+        {{16, 55}, {"configloaded", "viewstatechanged"}, {}},
+        {{17}, {"configloaded", "polymodechanged"}, {}},
+        {{19, 23, 24, 27, 28, 42, 43, 46, 47, 49, 52, 56, 57, 58, 60}, {"configloaded"}, {}},
+        {{20}, {"autorotatechanged", "configloaded"}, {}},
+        {{21}, {"projectionchanged"}, {}},
+        {{25}, {"configloaded", "gyroavailable"}, {}},
+        {{26}, {"configloaded", "gyrochanged"}, {}},
+        {{30}, {"activehotspotchanged", "changenode", "configloaded"}, {}},
+        {{31, 32, 33, 34, 48}, {"clonerchanged"}, {}},
+        {{35, 36}, {"vrchanged"}, {}},
+        {{37}, {"configloaded", "hastouch"}, {}},
+        {{38, 39, 40, 41}, {"hotspotsupdated"}, {}},
+        {{45}, {"configloaded", "languagechanged"}, {}},
+        {{50}, {"configloaded", "soundspermittedchanged"}, {}},
+        {{51}, {"changenode", "configloaded"}, {}},
+        {{67}, {}, {}},
+    };
+    for (const Group &group : groups) {
+        for (int source : group.sources)
+            QTest::addRow("source %d", source) << source << QString() << group.listeners << group.sections;
+    }
+    QTest::newRow("compared variable") << 18 << "count" << QStringList{"changenode", "configloaded", "varchanged_count"}
+                                       << QStringList();
+    QTest::newRow("compared hotspot property")
+        << 18 << "door" << QStringList{"activehotspotchanged", "changenode", "configloaded", "varchanged_door"}
+        << QStringList();
 }
 
 void TestSkinScriptLogic::conditionSourcesPickTheirListeners()
 {
     QFETCH(int, source);
+    QFETCH(QString, variable);
     QFETCH(QStringList, listeners);
+    QFETCH(QStringList, sections);
     const SkinSPtr skin = emptySkin();
     auto box = makeSkinElement<SkinElementRectangle>(skin);
     box->setId(QStringLiteral("box"));
     skin->rootElement->addChild(box);
     auto block = std::make_shared<SkinElementLogicBlock>(box, LogicAngle);
     auto condition = makeCondition(source, 0, QStringLiteral("1"));
-    condition->variableName = QStringLiteral("count");
+    condition->variableName = variable;
     addExpression(block, QStringLiteral("45"), {condition});
     box->logicBlocks << block;
     const Written written = writeSkin(skin);
+    const QString call = QStringLiteral("me._box.logicBlock_angle();");
     QStringList found;
     for (auto it = written.writer->mainScope->eventCode.constBegin(); it != written.writer->mainScope->eventCode.constEnd(); ++it) {
-        if (!it.key().startsWith(QLatin1Char('_')) && it.value().contains(QStringLiteral("me._box.logicBlock_angle();")))
+        if (!it.key().startsWith(QLatin1Char('_')) && it.value().contains(call))
             found << it.key();
     }
     QCOMPARE(found, listeners);
-    QVERIFY(written.writer->mainScope->eventCode.value(QStringLiteral("_lateinit")).contains(
-        QStringLiteral("me._box.logicBlock_angle();")));
-    SCRIPTCHECK_REQUIRE_NODE();
-    SCRIPTCHECK_VERIFY_PARSES(written.script);
+    QStringList handlers;
+    const JsSkinElement *generator = written.writer->mainScope->elementGenerator(box);
+    QVERIFY(generator);
+    for (auto it = generator->eventCode.constBegin(); it != generator->eventCode.constEnd(); ++it) {
+        if (it.value().contains(call))
+            handlers << it.key();
+    }
+    QCOMPARE(handlers, sections);
+    // Every block runs once after the elements are made and once after the late start.
+    QCOMPARE(written.writer->mainScope->eventCode.value(QStringLiteral("_init")).count(call), 1);
+    QCOMPARE(written.writer->mainScope->eventCode.value(QStringLiteral("_lateinit")).count(call), 1);
+}
+
+void TestSkinScriptLogic::activeConditionByElementKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("listeners");
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<bool>("timerSection");
+    QTest::newRow("timer") << "timer" << QStringList{"changenode"} << QString() << true;
+    QTest::newRow("node marker runs twice on a node change") << "marker" << QStringList{"changenode", "changenode"}
+                                                             << QString() << false;
+    QTest::newRow("video") << "video" << QStringList{"changenode", "configloaded"} << "me._x__vid" << false;
+    QTest::newRow("seekbar follows its media only") << "seekbar" << QStringList{"configloaded"} << "me._x.mediaEl" << false;
+}
+
+void TestSkinScriptLogic::activeConditionByElementKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, listeners);
+    QFETCH(QString, media);
+    QFETCH(bool, timerSection);
+    const SkinSPtr skin = emptySkin();
+    SkinElementSPtr element;
+    if (kind == QLatin1String("timer"))
+        element = makeSkinElement<SkinElementTimer>(skin);
+    else if (kind == QLatin1String("marker"))
+        element = makeSkinElement<SkinElementMarker>(skin);
+    else if (kind == QLatin1String("video"))
+        element = makeSkinElement<SkinElementVideo>(skin);
+    else
+        element = makeSkinElement<SkinElementSeekbar>(skin);
+    element->setId(QStringLiteral("x"));
+    skin->rootElement->addChild(element);
+    auto block = std::make_shared<SkinElementLogicBlock>(element, LogicAlpha);
+    addExpression(block, QStringLiteral("0"), {makeCondition(10, 0, QStringLiteral("true"))});
+    element->logicBlocks << block;
+    const Written written = writeSkin(skin);
+    const QString call = QStringLiteral("me._x.logicBlock_alpha();");
+    const JavaScriptSkinBase *scope = written.writer->mainScope;
+    QStringList found;
+    for (auto it = scope->eventCode.constBegin(); it != scope->eventCode.constEnd(); ++it) {
+        if (!it.key().startsWith(QLatin1Char('_')))
+            for (int i = 0; i < it.value().count(call); ++i)
+                found << it.key();
+    }
+    QCOMPARE(found, listeners);
+    for (const char *event : {"videostarted", "videopaused", "videoended"}) {
+        const QStringList lines = scope->eventCode.value(QLatin1String(event));
+        if (media.isEmpty())
+            QVERIFY(lines.isEmpty());
+        else
+            QCOMPARE(lines, QStringList{QStringLiteral("if (typeof args == 'undefined' || args['video'] == %1) { %2 };")
+                                            .arg(media, call)});
+    }
+    QCOMPARE(written.writer->mainScope->elementGenerator(element)->eventCode.value(QStringLiteral("c_timer")).contains(call),
+             timerSection);
 }
 
 void TestSkinScriptLogic::conditionChains()
