@@ -584,8 +584,8 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
                 return lines;
             lines << QStringLiteral("\t\tme.%1.style.borderWidth=\"%2\";").arg(valueTarget, value);
             const bool split = numbers.size() == 4;
-            const int horizontal = split ? int(numbers.at(1) + numbers.at(3)) : 2 * int(numbers.value(0));
-            const int vertical = split ? int(numbers.at(0) + numbers.at(2)) : 2 * int(numbers.value(0));
+            const int horizontal = split ? int(numbers.at(1)) + int(numbers.at(3)) : 2 * int(numbers.value(0));
+            const int vertical = split ? int(numbers.at(0)) + int(numbers.at(2)) : 2 * int(numbers.value(0));
             if (element->anchor % 3 == 1 && !(autosizeText && !wordWrap))
                 writeCenteredPosition(lines, 2, true, me, javascriptskinlogic::literalContent(generator->widthCss()),
                                       horizontal, jsGeneralNumber(element->xValue()) + element->xUnitText());

@@ -11,6 +11,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementpdf.h"
 #include "skin/skinelementrectangle.h"
+#include "skin/skinelementscrollarea.h"
 #include "skin/skinelementtext.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinvariable.h"
@@ -48,6 +49,8 @@ SkinElementSPtr makeElement(const SkinSPtr &skin, const QString &kind)
         auto pdf = makeSkinElement<SkinElementPdf>(skin);
         pdf->setPdfFile(QStringLiteral("docs\\sub/manual.pdf"));
         element = pdf;
+    } else if (kind == QLatin1String("scroll area")) {
+        element = makeSkinElement<SkinElementScrollarea>(skin);
     } else if (kind == QLatin1String("cloner")) {
         auto cloner = makeSkinElement<SkinElementCloner>(skin);
         cloner->clonerRepeat = 2.5f;
@@ -203,6 +206,37 @@ void TestSkinScriptLogicStates::propertyStatements_data()
     QTest::addColumn<QStringList>("defaults");
 
     const QStringList shown{"\t\tme._e.style.visibility=me._e.bcVisible?'inherit':'hidden';"};
+    QTest::newRow("angle keeps its fraction") << "rectangle" << 0 << int(LogicAngle) << false << "12,5" << "me._e"
+                                              << QStringList{"\t\tme._e.bcParameter.a = 12.5;",
+                                                             "\t\tme._e.style.transform=parameterToTransform(me._e.bcParameter);"}
+                                              << QStringList{"\t\tme._e.bcParameter.a = 0;",
+                                                             "\t\tme._e.style.transform=parameterToTransform(me._e.bcParameter);"};
+    QTest::newRow("scaling a scroll area waits for its transition")
+        << "scroll area" << 0 << int(LogicScaling) << true << "2/-" << "me._e"
+        << QStringList{"\t\tme._e.bcParameter.sx = 2;", "\t\tme._e.bcParameter.sy = 1;",
+                       "\t\tme._e.style.transform=parameterToTransform(me._e.bcParameter);", "\t\tvar that = me;",
+                       "\t\tvar el = me._e;", "\t\tsetTimeout(function() {me = that; el.bcUpdatePosition();}, 350);",
+                       "\t\tsetTimeout(function() {skin.updateSize(me._e);}, 450);"}
+        << QStringList{"\t\tme._e.bcParameter.sx = 1;", "\t\tme._e.bcParameter.sy = 1;",
+                       "\t\tme._e.style.transform=parameterToTransform(me._e.bcParameter);", "\t\tvar that = me;",
+                       "\t\tvar el = me._e;", "\t\tsetTimeout(function() {me = that; el.bcUpdatePosition();}, 350);",
+                       "\t\tsetTimeout(function() {skin.updateSize(me._e);}, 450);"};
+    QTest::newRow("position keeps a component") << "rectangle" << 0 << int(LogicPosition) << false << "-/50" << "me._e"
+                                                << QStringList{"\t\tme._e.style.left='0px';", "\t\tme._e.style.top='50px';"}
+                                                << QStringList{"*"};
+    QTest::newRow("position with one part writes nothing") << "rectangle" << 8 << int(LogicPosition) << false << "100"
+                                                           << "me._e" << QStringList() << QStringList{"*"};
+    QTest::newRow("size of a cloner") << "cloner" << 0 << int(LogicSize) << false << "200/100,5" << "me._e"
+                                      << QStringList{"\t\tme._e.bcWidth=200;", "\t\tme._e.bcHeight=100.5;",
+                                                     "\t\tme._e.bcUpdate();", "\t\tskin.updateSize(me._e);"}
+                                      << QStringList{"*"};
+    QTest::newRow("size of an autosize text") << "autosize text" << 4 << int(LogicSize) << false << "200/x" << "me._e__text"
+                                              << QStringList{"\t\tme._e__text.style.width='200px';",
+                                                             "\t\tme._e__text.style.height='0px';",
+                                                             "\t\tskin.updateSize(me._e);"}
+                                              << QStringList{"\t\tme._e__text.style.width='auto';",
+                                                             "\t\tme._e__text.style.height='auto';",
+                                                             "\t\tskin.updateSize(me._e);"};
     QTest::newRow("visible") << "rectangle" << 0 << int(LogicVisible) << false << "true" << "me._e"
                              << QStringList{"\t\tme._e.style.visibility=(Number(me._e.style.opacity)>0||!me._e.style.opacity)?'inherit':'hidden';",
                                             "\t\tme._e.bcVisible=true;"}
@@ -353,11 +387,12 @@ void TestSkinScriptLogicStates::propertyStatements()
     for (QString &line : function)
         line.remove(0, 1);
     static const QMap<int, QString> names = {
-        {4, "Visible"}, {5, "Alpha"}, {6, "BackgroundColor"}, {7, "BorderColor"}, {8, "BorderRadius"},
+        {0, "Position"}, {1, "Size"}, {2, "Scaling"}, {3, "Angle"}, {4, "Visible"}, {5, "Alpha"}, {6, "BackgroundColor"}, {7, "BorderColor"}, {8, "BorderRadius"},
         {9, "ImageBorderRadius"}, {10, "Text"}, {11, "TextColor"}, {12, "ClonerRepeat"}, {13, "ExternalUrl"},
         {15, "PdfFile"}, {16, "TabIndex"}, {17, "CssClasses"}, {18, "BorderWidth"}};
     QCOMPARE(branch(function, QStringLiteral("\tif (me._e.bcCurrentLogicState%1 == 0) {").arg(names.value(property))), state);
-    QCOMPARE(branch(function, QStringLiteral("\telse {")), defaults);
+    if (defaults != QStringList{QStringLiteral("*")})
+        QCOMPARE(branch(function, QStringLiteral("\telse {")), defaults);
     QVERIFY2(std::any_of(function.cbegin(), function.cend(),
                          [&](const QString &line) {
                              return line.startsWith(QStringLiteral("\t%1.style.transition='").arg(transitionTarget));
