@@ -4,6 +4,7 @@
 #include "skinscript/javascriptskin.h"
 #include "skinscript/jsliteral.h"
 #include "skinscript/jstextvalue.h"
+#include "skinscript/logicmarginvalue.h"
 #include "skinscript/skinvalueparsing.h"
 
 #include "skin/skin.h"
@@ -19,23 +20,6 @@ const char *const kHotspotId = "me.hotspot ? me.hotspot.id : (player.hotspot ? p
 QString number(double value)
 {
     return jsGeneralNumber(value);
-}
-
-// A margin size: a whole number and its unit, "%" or "px"; anything unreadable is 0.
-void parseMargin(const QString &text, int *value, QString *unit)
-{
-    QString numberText = text.simplified();
-    *unit = QStringLiteral("px");
-    if (text.contains(QLatin1Char('%'))) {
-        numberText = text.left(text.indexOf(QLatin1Char('%'))).simplified();
-        *unit = QStringLiteral("%");
-    } else if (text.contains(QLatin1String("px"))) {
-        numberText = text.left(text.indexOf(QLatin1String("px"))).simplified();
-    }
-    bool ok = false;
-    *value = numberText.toInt(&ok);
-    if (!ok)
-        *value = 0;
 }
 
 QString timingFunctionCss(int id)
@@ -255,14 +239,14 @@ QStringList JavaScriptSkinBase::writeAction(const SkinElementActionSPtr &action)
                                           QStringLiteral("bottom")};
         if (!sides.contains(side))
             break;
-        int size = 0;
+        double size = 0;
         QString unit;
-        parseMargin(action->actionValue2, &size, &unit);
+        parseMarginValue(action->actionValue2, &size, &unit);
         // A block of its own, so that two margin actions in one handler each declare
         // their own variable.
         lines << QStringLiteral("{") << QStringLiteral("\tlet margins_%1 = {};").arg(side)
               << QStringLiteral("\tmargins_%1.%1 = {};").arg(side)
-              << QStringLiteral("\tmargins_%1.%1.value = %2;").arg(side).arg(size)
+              << QStringLiteral("\tmargins_%1.%1.value = %2;").arg(side, number(size))
               << QStringLiteral("\tmargins_%1.%1.unit = '%2';").arg(side, unit);
         if (action->actionTransitionTime > 0) {
             lines << QStringLiteral("\tmargins_%1.transition = {};").arg(side)
@@ -290,10 +274,8 @@ QStringList JavaScriptSkinBase::writeVariableAction(const SkinElementAction &act
     const SkinVariableSPtr variable = skin->findVariable(action.actionTarget);
     if (!variable)
         return QStringList();
-    bool ok = false;
-    const int operation = action.actionValue.trimmed().toInt(&ok);
-    if (!ok)
-        return QStringList();
+    // An operation that is no number is the plain assignment.
+    const int operation = parseSkinInt(action.actionValue);
     QString setter = QStringLiteral("player.setVariableValue(");
     QString getter = QStringLiteral("player.getVariableValue(");
     if (variable->propertyType == 1) {

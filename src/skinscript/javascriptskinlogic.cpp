@@ -9,10 +9,13 @@
 #include "skinscript/skinvalueparsing.h"
 
 #include "common/bctextutils.h"
+#include "config/bcenumerationtables.h"
 #include "skin/skin.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementcloner.h"
+#include "skin/skinelementexternal.h"
+#include "skin/skinelementpdf.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementabstractrectangle.h"
 #include "skin/skinelementmarker.h"
@@ -25,6 +28,8 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinvariable.h"
+
+#include <QRegularExpression>
 
 namespace javascriptskinlogic {
 
@@ -48,6 +53,27 @@ QString timingCss(int id)
     return id >= 0 && id < 6 ? QLatin1String(names[id]) : QString();
 }
 
+// The compare value as an operand of its own: the words true and false and numbers as
+// they are (a decimal comma read as a point), every other text as its string literal.
+QString bareCompareValue(const QString &stored, const QString &quoted)
+{
+    const QString trimmed = stored.trimmed();
+    if (trimmed == QLatin1String("true") || trimmed == QLatin1String("false"))
+        return trimmed;
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
+    QString numberText = trimmed;
+    numberText.replace(QLatin1Char(','), QLatin1Char('.'));
+    return decimal.match(numberText).hasMatch() ? numberText : quoted;
+}
+
+// The last component of a path written on any system: skins made elsewhere may use
+// backslashes.
+QString fileNameOfPath(const QString &path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
 QString timePart(const SkinElementLogicBlock &block)
 {
     if (!block.transitionEnabled)
@@ -64,6 +90,10 @@ QString JavaScriptSkinBase::conditionSource(const SkinElementSPtr &element, int 
     const QString n = element ? element->scriptName : QString();
     const SkinElementSPtr parent = element ? element->parent() : SkinElementSPtr();
     const QString p = parent ? parent->scriptName : QString();
+    // The conditions of a variable's block have no element to look at.
+    if ((n.isEmpty() && (source == 3 || source == 4 || source == 10 || source == 13 || source == 31))
+        || (p.isEmpty() && (source == 5 || source == 6)))
+        return QString();
     switch (source) {
     case 0: return QStringLiteral("player.getViewerSize(true).width");
     case 1: return QStringLiteral("player.getViewerSize(true).height");
@@ -161,12 +191,13 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
     JsTextValue compare(condition->compareValue);
     quoteJsString(compare, true);
     const QString q = compare.script;
-    // The stored compare value is never spliced as it is: where the comparison wants a
-    // number it is read as one, so that a text can never become code.
-    const QString numberR = jsGeneralNumber(parseSkinNumber(condition->compareValue));
-    const QString right = condition->compareValue.contains(QLatin1Char('$')) ? q : numberR;
-    // A comparison with no template of its own: ordering operators compare the values,
-    // the word operators fall back to the string tests.
+    // The stored compare value is what the editor wrote: a number or the word true or
+    // false. It is never spliced as it stands, so that a text can never become code;
+    // any other text is compared as the string it is.
+    const QString r = bareCompareValue(condition->compareValue, q);
+    const QString right = condition->compareValue.contains(QLatin1Char('$')) ? q : r;
+    // Ordering operators compare the values; the word operators use the string tests,
+    // since a key word between two operands is no script.
     auto generic = [&](const QString &left, const QString &rightOperand) {
         if (isOrderingComparison(comparison))
             return QStringLiteral("(%1 %2 %3)").arg(left, op, rightOperand);
@@ -175,7 +206,9 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
     };
     auto stringTest = [&](const QString &left) {
         const QString text = comparisonExpression(comparison, left, q);
-        return text.isEmpty() ? QStringLiteral("(%1 %2 %3)").arg(left, op, q) : text;
+        if (!text.isEmpty())
+            return text;
+        return isOrderingComparison(comparison) ? QStringLiteral("(%1 %2 %3)").arg(left, op, q) : QStringLiteral("false");
     };
 
     QString text;
@@ -189,7 +222,7 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
         const QString name = jsSingleQuoted(condition->variableName);
         if (!variable) {
             text = generic(QStringLiteral("player.getVariableValue(%1, %2)").arg(name, QLatin1String(kHotspotId)),
-                           condition->compareValue.isEmpty() ? QStringLiteral("''") : q);
+                           condition->compareValue.isEmpty() ? QStringLiteral("''") : r);
         } else {
             QString left;
             if (variable->propertyType == 0)
@@ -215,6 +248,7 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
                 break;
             }
             default:
+                // A hotspot variable has no value to compare.
                 text = QStringLiteral("false");
                 break;
             }
@@ -222,7 +256,8 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
     } else if (source == 30) {
         JsTextValue placeholder(condition->placeholderName);
         quoteJsString(placeholder, false);
-        text = stringTest(placeholder.script);
+        text = isNumericPlaceholder(condition->placeholderName) ? generic(placeholder.script, right)
+                                                                : stringTest(placeholder.script);
     } else if (source == 23 || source == 29 || source == 32 || source == 33 || source == 45 || source == 48) {
         text = stringTest(v);
     } else if (v.isEmpty()) {
@@ -434,19 +469,17 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
 {
     using namespace javascriptskinlogic;
     JsSkinElement *generator = elementGenerator(element);
-    // A block without states has nothing to switch. The text, external image and PDF
-    // properties belong to their element writers, which are not part of this writer yet.
-    static const QList<int> written = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 16, 17, 18};
-    if (!generator || !block || block->expressions.isEmpty() || !written.contains(property))
+    // A block without states has nothing to switch (every new block starts so); the
+    // variable property belongs to the variables' own writer.
+    if (!generator || !block || block->expressions.isEmpty() || property == LogicVariable)
         return;
     const QString i = element->scriptName;
     const QString me = QStringLiteral("me._") + i;
     const bool additive = block->additiveMode;
     const auto *text = dynamic_cast<const SkinElementText *>(element.get());
     const bool autosizeText = text && text->autosize;
-    const bool onValueTarget = property == 1 || property == 6 || property == 7 || property == 8 || property == 18;
-    const QString valueTarget = onValueTarget && autosizeText ? QStringLiteral("_%1__text").arg(i)
-                                                              : QStringLiteral("_") + i;
+    // An autosize text sizes, colours and frames its inner text node.
+    const QString valueTarget = autosizeText ? QStringLiteral("_%1__text").arg(i) : QStringLiteral("_") + i;
     const auto *resizable = dynamic_cast<const SkinElementResizable *>(element.get());
     const bool scrollArea = dynamic_cast<const SkinElementScrollarea *>(element.get()) != nullptr;
     const bool cloner = dynamic_cast<const SkinElementCloner *>(element.get()) != nullptr;
@@ -510,10 +543,12 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
             return lines;
         }
         // The opacity is written as the number it was read as, never as the stored text.
-        QStringList alpha(double value) const
+        // The element's own opacity below 0 neither shows nor hides it.
+        QStringList alpha(double value, bool own = false) const
         {
             QStringList lines;
-            if (value > 0) {
+            if (own && value < 0) {
+            } else if (value > 0) {
                 lines << QStringLiteral("\t\t%1.style.visibility=%1.bcVisible?'inherit':'hidden';").arg(me);
                 lines << indentLines(scope->writeElementUpdates(element, true, false, QString()), 2);
             } else {
@@ -549,8 +584,8 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
                 return lines;
             lines << QStringLiteral("\t\tme.%1.style.borderWidth=\"%2\";").arg(valueTarget, value);
             const bool split = numbers.size() == 4;
-            const int horizontal = split ? int(numbers.at(1) + numbers.at(3)) : 2 * int(numbers.value(0));
-            const int vertical = split ? int(numbers.at(0) + numbers.at(2)) : 2 * int(numbers.value(0));
+            const int horizontal = split ? int(numbers.at(1)) + int(numbers.at(3)) : 2 * int(numbers.value(0));
+            const int vertical = split ? int(numbers.at(0)) + int(numbers.at(2)) : 2 * int(numbers.value(0));
             if (element->anchor % 3 == 1 && !(autosizeText && !wordWrap))
                 writeCenteredPosition(lines, 2, true, me, javascriptskinlogic::literalContent(generator->widthCss()),
                                       horizontal, jsGeneralNumber(element->xValue()) + element->xUnitText());
@@ -558,6 +593,36 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
                 writeCenteredPosition(lines, 2, false, me, javascriptskinlogic::literalContent(generator->heightCss()),
                                       vertical, jsGeneralNumber(element->yValue()) + element->yUnitText());
             return lines;
+        }
+        // The text's bcUpdateText is defined anew for the state's text and run; elements
+        // without one only follow their new size.
+        QStringList text(const QString &value) const
+        {
+            JsTextValue textValue(value);
+            scope->quoteJsString(textValue, true);
+            QStringList lines;
+            lines << QStringLiteral("\t\tif (%1.bcUpdateText) {").arg(me)
+                  << indentLines(scope->writeUpdateText(me, textValue), 2)
+                  << QStringLiteral("\t\t%1.bcUpdateText();").arg(me) << QStringLiteral("\t\t} else {")
+                  << QStringLiteral("\t\t\tif (%1.bcUpdatePosition) %1.bcUpdatePosition();").arg(me)
+                  << QStringLiteral("\t\t}");
+            return lines;
+        }
+        // The address keeps its player placeholders, read at run time; the test for the
+        // base path looks at the address as it is stored.
+        QStringList image(const QString &url) const
+        {
+            JsTextValue value(url);
+            value.script = value.isExpression ? value.text : jsDoubleQuoted(value.text);
+            value.translationTemplate = value.script;
+            scope->expandPlayerValues(value);
+            const QString source = needsNoBasePath(value.text) ? value.script
+                                                                  : QStringLiteral("basePath + ") + value.script;
+            return {QStringLiteral("\t\t%1.bcSetImage(%2);").arg(me, source)};
+        }
+        QStringList pdf(const QString &file) const
+        {
+            return {QStringLiteral("\t\t%1.bcInitPdf(%2);").arg(me, jsSingleQuoted(file))};
         }
         QStringList classes(const QString &value) const
         {
@@ -709,8 +774,17 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
             lines << appearance.pixels(property, numbers);
             break;
         }
+        case 10:
+            lines << appearance.text(newValue);
+            break;
         case 11:
             lines << QStringLiteral("\t\t%1.style.color=\"%2\";").arg(me, cssRgba(parseSkinColor(newValue)));
+            break;
+        case 13:
+            lines << appearance.image(newValue);
+            break;
+        case 15:
+            lines << appearance.pdf(newValue);
             break;
         case 12:
             lines << QStringLiteral("\t\t%1.bcNumRepeat = %2;").arg(me, QString::number(parseSkinInt(newValue)))
@@ -807,7 +881,7 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
         defaults << appearance.visible(element->visible);
         break;
     case 5:
-        defaults << appearance.alpha(double(element->alpha));
+        defaults << appearance.alpha(double(element->alpha), true);
         break;
     case 6:
         if (rectangle)
@@ -835,6 +909,18 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
             defaults << appearance.pixels(9, resizable->splitImageBorderRadius
                                                  ? appearance.four(resizable->imageBorderRadiusSplitValues)
                                                  : QList<double>{double(resizable->imageBorderRadius)});
+        break;
+    case 10:
+        if (text)
+            defaults << appearance.text(text->text);
+        break;
+    case 13:
+        if (const auto *external = dynamic_cast<const SkinElementExternal *>(element.get()))
+            defaults << appearance.image(external->url());
+        break;
+    case 15:
+        if (const auto *pdf = dynamic_cast<const SkinElementPdf *>(element.get()))
+            defaults << appearance.pdf(QStringLiteral("media/") + fileNameOfPath(pdf->pdfFile()));
         break;
     case 11:
         if (text)

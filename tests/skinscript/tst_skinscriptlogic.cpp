@@ -5,13 +5,24 @@
 
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinelementcloner.h"
 #include "skin/skinelementcontainer.h"
+#include "skin/skinelementexternal.h"
+#include "skin/skinelementhotspot.h"
+#include "skin/skinelementimage.h"
+#include "skin/skinelementmarker.h"
+#include "skin/skinelementpdf.h"
+#include "skin/skinelementseekbar.h"
+#include "skin/skinelementtext.h"
+#include "skin/skinelementtimer.h"
+#include "skin/skinelementvideo.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinvariable.h"
 
 #include "browsercheck.h"
+#include "logicfixtures.h"
 #include "scriptcheck.h"
 #include "testsupport/testsupport.h"
 
@@ -19,88 +30,18 @@
 
 namespace {
 
-SkinSPtr emptySkin()
-{
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
-    auto count = std::make_shared<SkinVariable>();
-    count->name = QStringLiteral("count");
-    count->type = 1;
-    skin->variables << count;
-    auto label = std::make_shared<SkinVariable>();
-    label->name = QStringLiteral("label");
-    label->type = 0;
-    skin->variables << label;
-    auto door = std::make_shared<SkinVariable>();
-    door->name = QStringLiteral("door");
-    door->type = 2;
-    door->propertyType = 1;
-    skin->variables << door;
-    return skin;
-}
-
-SkinElementActionSPtr makeAction(const SkinElementSPtr &element, int type, const QString &value,
-                                 const QString &value2 = QString(), const QString &target = QString())
-{
-    auto action = std::make_shared<SkinElementAction>(element);
-    action->type = type;
-    action->source = 3;
-    action->actionValue = value;
-    action->actionValue2 = value2;
-    action->actionTarget = target;
-    return action;
-}
-
-SkinElementLogicConditionSPtr makeCondition(int source, int comparison, const QString &value, int joiner = 0)
-{
-    auto condition = std::make_shared<SkinElementLogicCondition>();
-    condition->logicTrigger = source;
-    condition->logicComparison = comparison;
-    condition->compareValue = value;
-    condition->logicOperator = joiner;
-    return condition;
-}
-
-SkinElementLogicExpressionSPtr addExpression(const SkinElementLogicBlockSPtr &block, const QString &value,
-                                             const QList<SkinElementLogicConditionSPtr> &conditions)
-{
-    auto expression = std::make_shared<SkinElementLogicExpression>(block.get(), block->logicProperty);
-    expression->newValue = value;
-    for (const auto &condition : conditions)
-        expression->addCondition(condition);
-    block->addExpression(expression);
-    return expression;
-}
-
-struct Written
-{
-    SkinSPtr skin;
-    std::unique_ptr<JavaScriptSkin> writer;
-    QString script;
-};
-
-Written writeSkin(const SkinSPtr &skin)
-{
-    Written result;
-    result.skin = skin;
-    result.writer = std::make_unique<JavaScriptSkin>(skin, QStringLiteral("images"), false);
-    result.writer->userAgent = QStringLiteral("Turnscope 4.0.1a/20869");
-    result.writer->generatedAt = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
-    result.writer->buildScopes();
-    result.script = result.writer->generate().join(QLatin1Char('\n'));
-    return result;
-}
+using namespace LogicFixtures;
 
 // The two worked examples: a Position block in absolute mode and a Size block in
-// additive mode.
-SkinSPtr workedExamples(bool conditionsTrue)
+// additive mode, under the ids "btn" and "box" followed by the suffix. The button's own
+// place is given so that a browser can tell a state from the element's own values.
+void addWorkedExamples(const SkinSPtr &skin, bool conditionsTrue, const QString &suffix = QString(), int ownX = 10,
+                       int ownY = 20)
 {
-    SkinSPtr skin = emptySkin();
     auto button = makeSkinElement<SkinElementRectangle>(skin);
-    button->setId(QStringLiteral("btn"));
-    button->setXValue(10);
-    button->setYValue(20);
+    button->setId(QStringLiteral("btn") + suffix);
+    button->setXValue(ownX);
+    button->setYValue(ownY);
     button->setBorderWidth(0);
     skin->rootElement->addChild(button);
     auto position = std::make_shared<SkinElementLogicBlock>(button, LogicPosition);
@@ -110,7 +51,7 @@ SkinSPtr workedExamples(bool conditionsTrue)
     button->logicBlocks << position;
 
     auto box = makeSkinElement<SkinElementRectangle>(skin);
-    box->setId(QStringLiteral("box"));
+    box->setId(QStringLiteral("box") + suffix);
     box->setWidth(100, true);
     box->setHeight(50, true);
     box->setYValue(200);
@@ -121,7 +62,6 @@ SkinSPtr workedExamples(bool conditionsTrue)
     addExpression(size, QStringLiteral("20/0"), {makeCondition(0, 4, truth)});
     addExpression(size, QStringLiteral("0/30"), {makeCondition(1, 4, truth)});
     box->logicBlocks << size;
-    return skin;
 }
 
 } // namespace
@@ -138,7 +78,11 @@ private slots:
     void twoMarginsInOneHandler();
     void conditionSourcesPickTheirListeners_data();
     void conditionSourcesPickTheirListeners();
+    void activeConditionByElementKind_data();
+    void activeConditionByElementKind();
     void conditionChains();
+    void conditionOperands_data();
+    void conditionOperands();
     void emptyBlocksAndExpressions();
     void workedExamplesGolden();
     void workedExamplesInTheBrowser();
@@ -212,7 +156,83 @@ void TestSkinScriptLogic::actions_data()
                                                      "\tmargins_left.left.value = 15;",
                                                      "\tmargins_left.left.unit = 'px';",
                                                      "\tplayer.setMargins(margins_left);", "}"};
+    QTest::newRow("margin with a decimal comma") << 94 << "top" << "10,5 px" << ""
+                                                 << QStringList{"{", "\tlet margins_top = {};", "\tmargins_top.top = {};",
+                                                                "\tmargins_top.top.value = 10.5;",
+                                                                "\tmargins_top.top.unit = 'px';",
+                                                                "\tplayer.setMargins(margins_top);", "}"};
+    QTest::newRow("margin that is no number") << 94 << "right" << "abc" << ""
+                                              << QStringList{"{", "\tlet margins_right = {};", "\tmargins_right.right = {};",
+                                                             "\tmargins_right.right.value = 0;",
+                                                             "\tmargins_right.right.unit = 'px';",
+                                                             "\tplayer.setMargins(margins_right);", "}"};
+    QTest::newRow("variable operation that is no number assigns")
+        << 62 << "x" << "5" << "count" << QStringList{"player.setVariableValue('count', Number(\"5\"));"};
     QTest::newRow("margin side that is code") << 94 << "x=1;alert" << "15px" << "" << QStringList();
+    QTest::newRow("tilt up") << 3 << "" << "" << "" << QStringList{"player.changeTiltLog(1,true);"};
+    QTest::newRow("tilt down by a step") << 4 << "0,5" << "" << "" << QStringList{"player.changeTiltLog(-0.5,true);"};
+    QTest::newRow("open next") << 8 << "node2" << "_self" << "" << QStringList{"player.openNext(\"node2\",\"_self\");"};
+    QTest::newRow("home") << 9 << "" << "" << "" << QStringList{"player.setDefaultView();"};
+    QTest::newRow("move home with an empty expression") << 10 << "2,5" << ":=" << ""
+                                                        << QStringList{"player.moveToDefaultView(2.5);"};
+    QTest::newRow("toggle full screen") << 13 << "" << "" << "" << QStringList{"player.toggleFullscreen();"};
+    QTest::newRow("enter full screen") << 14 << "" << "" << "" << QStringList{"player.enterFullscreen();"};
+    QTest::newRow("exit full screen") << 15 << "" << "" << "" << QStringList{"player.exitFullscreen();"};
+    QTest::newRow("start auto rotation") << 25 << "0,5/1/x" << "" << "" << QStringList{"player.startAutorotate(0.5,1,0);"};
+    QTest::newRow("stop auto rotation") << 26 << "" << "" << "" << QStringList{"player.stopAutorotate();"};
+    QTest::newRow("toggle auto rotation") << 27 << "" << "" << "" << QStringList{"player.toggleAutorotate();"};
+    QTest::newRow("video play") << 36 << "" << "" << "" << QStringList{"player.videoPanoPlay();"};
+    QTest::newRow("video stop") << 37 << "" << "" << "" << QStringList{"player.videoPanoStop();"};
+    QTest::newRow("video pause") << 38 << "" << "" << "" << QStringList{"player.videoPanoPause();"};
+    QTest::newRow("rewind") << 40 << "2,5" << "" << ""
+                            << QStringList{"player.setVideoPanoTime(player.getVideoPanoTime()-2.5);"};
+    QTest::newRow("step forward") << 41 << "" << "" << ""
+                                  << QStringList{"player.setVideoPanoTime(player.getVideoPanoTime()+1.0);"};
+    QTest::newRow("step backward") << 42 << "" << "" << ""
+                                   << QStringList{"player.setVideoPanoTime(player.getVideoPanoTime()-1.0);"};
+    QTest::newRow("sound is left to the element writer") << 46 << "" << "" << "snd" << QStringList();
+    QTest::newRow("change volume") << 55 << "-0,1" << "" << "snd" << QStringList{"player.changeVolume(\"snd\",-0.1);"};
+    QTest::newRow("mute") << 56 << "" << "" << "snd" << QStringList{"player.mute(\"snd\");"};
+    QTest::newRow("unmute") << 57 << "" << "" << "snd" << QStringList{"player.unmute(\"snd\");"};
+    QTest::newRow("toggle muted") << 58 << "" << "" << "_all" << QStringList{"player.toggleMuted(\"_all\");"};
+    QTest::newRow("view state") << 59 << "open" << "0,5" << "" << QStringList{"player.changeViewState(\"open\",0.5);"};
+    QTest::newRow("view mode") << 60 << "2" << "" << "" << QStringList{"player.changeViewMode(2);"};
+    QTest::newRow("polygon mode hide one") << 61 << "5" << "p" << "" << QStringList{"player.hideOnePolyHotspot(\"p\");"};
+    QTest::newRow("polygon mode toggle one") << 61 << "6" << "p" << "" << QStringList{"player.toggleOnePolyHotspot(\"p\");"};
+    QTest::newRow("polygon mode one part") << 61 << "2" << "" << "" << QStringList{"player.changePolygonMode(2);"};
+    QTest::newRow("projection") << 64 << "4" << "1,5" << "" << QStringList{"player.changeProjectionEx(4,1.5);"};
+    QTest::newRow("start animation") << 65 << "a1" << "" << "" << QStringList{"player.startAnimation(\"a1\");"};
+    QTest::newRow("lens flares") << 66 << "x" << "" << "" << QStringList{"player.changeLensflares(0);"};
+    QTest::newRow("gyro on") << 76 << "0" << "" << "" << QStringList{"player.setUseGyro(true);"};
+    QTest::newRow("gyro off") << 76 << "1" << "" << "" << QStringList{"player.setUseGyro(false);"};
+    QTest::newRow("gyro without touch") << 76 << "3" << "" << "" << QStringList{"player.setUseGyro(true, false);"};
+    QTest::newRow("gyro with an unknown mode") << 76 << "7" << "" << "" << QStringList();
+    QTest::newRow("enter VR") << 78 << "" << "" << "" << QStringList{"player.enterVR();"};
+    QTest::newRow("exit VR") << 79 << "" << "" << "" << QStringList{"player.exitVR();"};
+    QTest::newRow("toggle VR") << 80 << "" << "" << "" << QStringList{"player.toggleVR();"};
+    QTest::newRow("language") << 85 << "de" << "" << "" << QStringList{"player.setLanguage(\"de\");"};
+    QTest::newRow("auto rotation filter") << 86 << "tag" << "" << "" << QStringList{"player.setAutorotateNodeFilter(\"tag\");"};
+    QTest::newRow("map zoom writes nothing") << 88 << "1" << "" << "" << QStringList();
+    QTest::newRow("resume animation") << 89 << "a1" << "" << "" << QStringList{"player.resumeAnimation(\"a1\");"};
+    QTest::newRow("pause auto rotation") << 90 << "" << "" << "" << QStringList{"player.pauseAutorotate();"};
+    QTest::newRow("resume auto rotation") << 91 << "" << "" << "" << QStringList{"player.resumeAutorotate();"};
+    QTest::newRow("auto play media") << 92 << "" << "" << "" << QStringList{"player.startAutoplayMedia();"};
+    QTest::newRow("VR skin visibility") << 93 << ":=true" << "" << "" << QStringList{"player.setVRSkinVisibility(true);"};
+    QTest::newRow("zoom") << 95 << "1,5" << "" << "" << QStringList{"player.setZoom(1.5);"};
+    QTest::newRow("column and row") << 96 << "3/1/1,5" << "" << "" << QStringList{"player.setXYZoom(3,1,1.5);"};
+    QTest::newRow("move to column and row") << 97 << "3/1" << "" << ""
+                                            << QStringList{"player.moveToXYZoom(\"3\",\"1\", \"\");"};
+    QTest::newRow("add to a number variable") << 62 << "1" << "2" << "count"
+                                              << QStringList{"player.setVariableValue('count', "
+                                                             "player.getVariableValue('count') + Number(\"2\"));"};
+    QTest::newRow("maximum of a number variable")
+        << 62 << "6" << "2" << "count"
+        << QStringList{"player.setVariableValue('count', Math.max(player.getVariableValue('count'), Number(\"2\")));"};
+    QTest::newRow("negate a variable") << 62 << "10" << "" << "count"
+                                       << QStringList{"player.setVariableValue('count', !player.getVariableValue('count'));"};
+    QTest::newRow("unknown variable operation") << 62 << "11" << "1" << "count" << QStringList();
+    QTest::newRow("none") << 0 << "1" << "" << "" << QStringList();
+    QTest::newRow("modifier numbers write nothing") << 1000 << "1" << "" << "" << QStringList();
     QTest::newRow("element action is left to the element writer") << 31 << "0.5" << "" << "box" << QStringList();
     QTest::newRow("map action writes nothing") << 68 << "x" << "" << "" << QStringList();
 }
@@ -232,6 +252,9 @@ void TestSkinScriptLogic::actions()
 
 void TestSkinScriptLogic::actionsOfEveryTypeParse()
 {
+    // One skin with every action type, every element logic property on every kind of
+    // element (in the skin, in a cloner and in a hotspot template) and variable blocks
+    // of every type and mode, with values a user may type.
     const SkinSPtr skin = emptySkin();
     auto button = makeSkinElement<SkinElementRectangle>(skin);
     button->setId(QStringLiteral("button"));
@@ -251,14 +274,64 @@ void TestSkinScriptLogic::actionsOfEveryTypeParse()
             }
         }
     }
-    for (int property = 0; property <= 18; ++property) {
-        auto block = std::make_shared<SkinElementLogicBlock>(button, property);
-        block->transitionEnabled = property % 2 == 0;
-        block->additiveMode = property % 3 == 0;
-        addExpression(block, QStringLiteral("1/2"), {makeCondition(property * 3 % 67, property % 11, QStringLiteral("5"), 1),
-                                                   makeCondition(18, 0, QStringLiteral("x'y"))});
-        addExpression(block, QStringLiteral("-/-"), {});
-        button->logicBlocks << block;
+
+    auto text = makeSkinElement<SkinElementText>(skin);
+    text->setId(QStringLiteral("caption"));
+    text->autosize = true;
+    text->anchor = 4;
+    auto external = makeSkinElement<SkinElementExternal>(skin);
+    external->setId(QStringLiteral("picture"));
+    external->setUrl(QStringLiteral("\"odd'url\\"));
+    auto pdf = makeSkinElement<SkinElementPdf>(skin);
+    pdf->setId(QStringLiteral("manual"));
+    pdf->setPdfFile(QStringLiteral("a'b\\c.pdf"));
+    auto image = makeSkinElement<SkinElementImage>(skin);
+    image->setId(QStringLiteral("photo"));
+    image->anchor = 8;
+    auto cloner = makeSkinElement<SkinElementCloner>(skin);
+    cloner->setId(QStringLiteral("list"));
+    auto clonedText = makeSkinElement<SkinElementText>(skin);
+    clonedText->setId(QStringLiteral("clonedtext"));
+    auto hotspot = makeSkinElement<SkinElementHotspot>(skin);
+    hotspot->setId(QStringLiteral("spot"));
+    auto hotspotText = makeSkinElement<SkinElementText>(skin);
+    hotspotText->setId(QStringLiteral("spottext"));
+    for (const SkinElementSPtr &element : QList<SkinElementSPtr>{text, external, pdf, image, cloner, hotspot})
+        skin->rootElement->addChild(element);
+    cloner->addChild(clonedText);
+    hotspot->addChild(hotspotText);
+
+    const QStringList stateValues = {QStringLiteral("1/2"), QStringLiteral("-/-"), QStringLiteral("it's \"odd\"\\"),
+                                     QStringLiteral("1|2|3|4"), QStringLiteral("$ap|x"), QStringLiteral(":='a'+1"),
+                                     QStringLiteral("255/0/0/128")};
+    const QList<SkinElementSPtr> withLogic = {button, text, external, pdf, image, cloner, clonedText, hotspotText};
+    for (int e = 0; e < withLogic.size(); ++e) {
+        for (int property = 0; property <= 18; ++property) {
+            auto block = std::make_shared<SkinElementLogicBlock>(withLogic.at(e), property);
+            block->transitionEnabled = (property + e) % 2 == 0;
+            block->additiveMode = (property + e) % 3 == 0;
+            addExpression(block, stateValues.at((property + e) % stateValues.size()),
+                          {makeCondition(property * 3 % 67, property % 11, QStringLiteral("5"), 1),
+                           makeVariableCondition(QStringLiteral("label"), 0, QStringLiteral("x'y"))});
+            addExpression(block, stateValues.at((property + e + 1) % stateValues.size()), {});
+            withLogic.at(e)->logicBlocks << block;
+        }
+    }
+
+    for (int type = 0; type <= 3; ++type) {
+        for (int propertyType = 0; propertyType <= 3; ++propertyType) {
+            for (bool additive : {false, true}) {
+                const SkinVariableSPtr variable =
+                    addVariable(skin, QStringLiteral("v%1%2%3").arg(type).arg(propertyType).arg(int(additive)), type,
+                                QStringLiteral("it's"), propertyType);
+                variable->logicBlock = std::make_shared<SkinElementLogicBlock>(variable.get());
+                variable->logicBlock->additiveMode = additive;
+                addExpression(variable->logicBlock, QStringLiteral("1,5"),
+                              {makeVariableCondition(QStringLiteral("count"), 2, QStringLiteral("1")),
+                               makeCondition(3, 0, QStringLiteral("true"))});
+                addExpression(variable->logicBlock, QStringLiteral("x\"'\\"), {});
+            }
+        }
     }
     const Written written = writeSkin(skin);
     SCRIPTCHECK_REQUIRE_NODE();
@@ -293,40 +366,148 @@ void TestSkinScriptLogic::twoMarginsInOneHandler()
 void TestSkinScriptLogic::conditionSourcesPickTheirListeners_data()
 {
     QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("variable");
     QTest::addColumn<QStringList>("listeners");
-    QTest::newRow("tags") << 14 << QStringList{"changenode"};
-    QTest::newRow("pan") << 7 << QStringList{"positionchanged"};
-    QTest::newRow("fullscreen") << 2 << QStringList{"fullscreenenter", "fullscreenexit"};
-    QTest::newRow("player width") << 0 << QStringList{"sizechanged"};
-    QTest::newRow("view state") << 16 << QStringList{"configloaded", "viewstatechanged"};
-    QTest::newRow("compared variable") << 18 << QStringList{"changenode", "configloaded", "varchanged_count"};
-    QTest::newRow("cloner tag") << 32 << QStringList{"clonerchanged"};
+    QTest::addColumn<QStringList>("sections");
+    struct Group
+    {
+        QList<int> sources;
+        QStringList listeners;
+        QStringList sections;
+    };
+    // Every condition source by the player events (and element handlers) that run its
+    // block again.
+    const QList<Group> groups = {
+        {{0, 1, 22}, {"sizechanged"}, {}},
+        {{2}, {"fullscreenenter", "fullscreenexit"}, {}},
+        {{3}, {}, {"mouseout", "mouseover"}},
+        {{4}, {}, {"mousedown", "mouseout", "mouseup"}},
+        {{5, 6}, {}, {}},
+        {{7, 8, 9, 53, 54, 59, 61, 62, 63, 64, 65, 66}, {"positionchanged"}, {}},
+        {{10}, {"changenode"}, {}},
+        {{11}, {"configloaded", "imagesready"}, {}},
+        {{12}, {"tilesready", "tilesrequested"}, {}},
+        {{13}, {"changenode", "changevisitednodes"}, {}},
+        {{14, 29, 44}, {"changenode"}, {}},
+        {{15}, {"changenode", "viewmodechanged"}, {}},
+        {{16, 55}, {"configloaded", "viewstatechanged"}, {}},
+        {{17}, {"configloaded", "polymodechanged"}, {}},
+        {{19, 23, 24, 27, 28, 42, 43, 46, 47, 49, 52, 56, 57, 58, 60}, {"configloaded"}, {}},
+        {{20}, {"autorotatechanged", "configloaded"}, {}},
+        {{21}, {"projectionchanged"}, {}},
+        {{25}, {"configloaded", "gyroavailable"}, {}},
+        {{26}, {"configloaded", "gyrochanged"}, {}},
+        {{30}, {"activehotspotchanged", "changenode", "configloaded"}, {}},
+        {{31, 32, 33, 34, 48}, {"clonerchanged"}, {}},
+        {{35, 36}, {"vrchanged"}, {}},
+        {{37}, {"configloaded", "hastouch"}, {}},
+        {{38, 39, 40, 41}, {"hotspotsupdated"}, {}},
+        {{45}, {"configloaded", "languagechanged"}, {}},
+        {{50}, {"configloaded", "soundspermittedchanged"}, {}},
+        {{51}, {"changenode", "configloaded"}, {}},
+        {{67}, {}, {}},
+    };
+    for (const Group &group : groups) {
+        for (int source : group.sources)
+            QTest::addRow("source %d", source) << source << QString() << group.listeners << group.sections;
+    }
+    QTest::newRow("compared variable") << 18 << "count" << QStringList{"changenode", "configloaded", "varchanged_count"}
+                                       << QStringList();
+    QTest::newRow("compared hotspot property")
+        << 18 << "door" << QStringList{"activehotspotchanged", "changenode", "configloaded", "varchanged_door"}
+        << QStringList();
 }
 
 void TestSkinScriptLogic::conditionSourcesPickTheirListeners()
 {
     QFETCH(int, source);
+    QFETCH(QString, variable);
     QFETCH(QStringList, listeners);
+    QFETCH(QStringList, sections);
     const SkinSPtr skin = emptySkin();
     auto box = makeSkinElement<SkinElementRectangle>(skin);
     box->setId(QStringLiteral("box"));
     skin->rootElement->addChild(box);
     auto block = std::make_shared<SkinElementLogicBlock>(box, LogicAngle);
     auto condition = makeCondition(source, 0, QStringLiteral("1"));
-    condition->variableName = QStringLiteral("count");
+    condition->variableName = variable;
     addExpression(block, QStringLiteral("45"), {condition});
     box->logicBlocks << block;
     const Written written = writeSkin(skin);
+    const QString call = QStringLiteral("me._box.logicBlock_angle();");
     QStringList found;
     for (auto it = written.writer->mainScope->eventCode.constBegin(); it != written.writer->mainScope->eventCode.constEnd(); ++it) {
-        if (!it.key().startsWith(QLatin1Char('_')) && it.value().contains(QStringLiteral("me._box.logicBlock_angle();")))
+        if (!it.key().startsWith(QLatin1Char('_')) && it.value().contains(call))
             found << it.key();
     }
     QCOMPARE(found, listeners);
-    QVERIFY(written.writer->mainScope->eventCode.value(QStringLiteral("_lateinit")).contains(
-        QStringLiteral("me._box.logicBlock_angle();")));
-    SCRIPTCHECK_REQUIRE_NODE();
-    SCRIPTCHECK_VERIFY_PARSES(written.script);
+    QStringList handlers;
+    const JsSkinElement *generator = written.writer->mainScope->elementGenerator(box);
+    QVERIFY(generator);
+    for (auto it = generator->eventCode.constBegin(); it != generator->eventCode.constEnd(); ++it) {
+        if (it.value().contains(call))
+            handlers << it.key();
+    }
+    QCOMPARE(handlers, sections);
+    // Every block runs once after the elements are made and once after the late start.
+    QCOMPARE(written.writer->mainScope->eventCode.value(QStringLiteral("_init")).count(call), 1);
+    QCOMPARE(written.writer->mainScope->eventCode.value(QStringLiteral("_lateinit")).count(call), 1);
+}
+
+void TestSkinScriptLogic::activeConditionByElementKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("listeners");
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<bool>("timerSection");
+    QTest::newRow("timer") << "timer" << QStringList{"changenode"} << QString() << true;
+    QTest::newRow("node marker runs twice on a node change") << "marker" << QStringList{"changenode", "changenode"}
+                                                             << QString() << false;
+    QTest::newRow("video") << "video" << QStringList{"changenode", "configloaded"} << "me._x__vid" << false;
+    QTest::newRow("seekbar follows its media only") << "seekbar" << QStringList{"configloaded"} << "me._x.mediaEl" << false;
+}
+
+void TestSkinScriptLogic::activeConditionByElementKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, listeners);
+    QFETCH(QString, media);
+    QFETCH(bool, timerSection);
+    const SkinSPtr skin = emptySkin();
+    SkinElementSPtr element;
+    if (kind == QLatin1String("timer"))
+        element = makeSkinElement<SkinElementTimer>(skin);
+    else if (kind == QLatin1String("marker"))
+        element = makeSkinElement<SkinElementMarker>(skin);
+    else if (kind == QLatin1String("video"))
+        element = makeSkinElement<SkinElementVideo>(skin);
+    else
+        element = makeSkinElement<SkinElementSeekbar>(skin);
+    element->setId(QStringLiteral("x"));
+    skin->rootElement->addChild(element);
+    auto block = std::make_shared<SkinElementLogicBlock>(element, LogicAlpha);
+    addExpression(block, QStringLiteral("0"), {makeCondition(10, 0, QStringLiteral("true"))});
+    element->logicBlocks << block;
+    const Written written = writeSkin(skin);
+    const QString call = QStringLiteral("me._x.logicBlock_alpha();");
+    const JavaScriptSkinBase *scope = written.writer->mainScope;
+    QStringList found;
+    for (auto it = scope->eventCode.constBegin(); it != scope->eventCode.constEnd(); ++it) {
+        if (!it.key().startsWith(QLatin1Char('_')))
+            for (int i = 0; i < it.value().count(call); ++i)
+                found << it.key();
+    }
+    QCOMPARE(found, listeners);
+    for (const char *event : {"videostarted", "videopaused", "videoended"}) {
+        const QStringList lines = scope->eventCode.value(QLatin1String(event));
+        if (media.isEmpty())
+            QVERIFY(lines.isEmpty());
+        else
+            QCOMPARE(lines, QStringList{QStringLiteral("if (typeof args == 'undefined' || args['video'] == %1) { %2 };")
+                                            .arg(media, call)});
+    }
+    QCOMPARE(written.writer->mainScope->elementGenerator(element)->eventCode.value(QStringLiteral("c_timer")).contains(call),
+             timerSection);
 }
 
 void TestSkinScriptLogic::conditionChains()
@@ -357,6 +538,67 @@ void TestSkinScriptLogic::conditionChains()
                           "\t\t((player.getPanN() == 1))", "\t)", ") {", "\ta();", "}"}));
 }
 
+void TestSkinScriptLogic::conditionOperands_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("comparison");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("true/false source against the word") << 0 << 2 << 0 << "true" << ""
+                                                       << "((player.getIsFullscreen() == true))";
+    QTest::newRow("number with a decimal comma") << 0 << 7 << 2 << "0,5" << "" << "((player.getPanN() > 0.5))";
+    QTest::newRow("number keeps its digits") << 0 << 46 << 5 << "1234567" << "" << "((player.getNodesCount() <= 1234567))";
+    QTest::newRow("text where a number belongs stays a string") << 0 << 7 << 0 << "1);alert(1" << ""
+                                                                << "((player.getPanN() == \"1);alert(1\"))";
+    QTest::newRow("compare value with a placeholder") << 0 << 53 << 0 << "$col" << ""
+                                                      << "((player.getX() == player.getX()))";
+    QTest::newRow("word comparison on a number source") << 0 << 15 << 6 << "1" << ""
+                                                        << "(((player.getViewMode()).indexOf(\"1\") != -1))";
+    QTest::newRow("tags other than contain test absence") << 0 << 14 << 0 << "door" << ""
+                                                          << "((me.bcUserdata.tags.indexOf(\"door\") == -1))";
+    QTest::newRow("regular expression on a string source") << 0 << 29 << 10 << "^n" << ""
+                                                           << "(((new RegExp(\"^n\")).test(player.getCurrentNode())))";
+    QTest::newRow("ordering on a string source") << 0 << 45 << 2 << "de" << ""
+                                                 << "((player.getLanguage() > \"de\"))";
+    QTest::newRow("unknown variable") << 0 << 18 << 0 << "" << "nothere"
+                                      << "((player.getVariableValue('nothere', me.hotspot ? me.hotspot.id : "
+                                         "(player.hotspot ? player.hotspot.id : '')) == ''))";
+    QTest::newRow("number variable") << 0 << 18 << 3 << "5" << "count"
+                                     << "((player.getVariableValue('count') >= Number(\"5\")))";
+    QTest::newRow("text variable") << 0 << 18 << 9 << "a" << "label"
+                                   << "(((player.getVariableValue('label')).startsWith(\"a\")))";
+    QTest::newRow("hotspot true/false variable")
+        << 0 << 18 << 1 << "true" << "door"
+        << "((player.getHotspotPropValue(player.getCurrentNode(), me.hotspot ? me.hotspot.id : "
+           "(player.hotspot ? player.hotspot.id : ''), 'door') != true))";
+    QTest::newRow("numeric placeholder compares numbers") << 1 << 30 << 2 << "5" << "$(hap)"
+                                                          << "((me.hotspot.pan > 5))";
+    QTest::newRow("text placeholder compares strings") << 1 << 30 << 0 << "x" << "$(hid)"
+                                                       << "((me.hotspot.id == \"x\"))";
+    QTest::newRow("source outside the table") << 0 << 99 << 0 << "1" << "" << "(false)";
+    QTest::newRow("element source without an element") << 0 << 10 << 0 << "true" << "" << "(false)";
+}
+
+void TestSkinScriptLogic::conditionOperands()
+{
+    QFETCH(int, kind);
+    QFETCH(int, source);
+    QFETCH(int, comparison);
+    QFETCH(QString, value);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    const SkinSPtr skin = emptySkin();
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    JavaScriptSkinBase scope(&writer);
+    scope.kind = kind;
+    auto condition = makeCondition(source, comparison, value);
+    condition->variableName = name;
+    condition->placeholderName = name;
+    QCOMPARE(scope.conditionOperand(condition, source == 10 ? SkinElementSPtr() : skin->rootElement, true), expected);
+}
+
 void TestSkinScriptLogic::emptyBlocksAndExpressions()
 {
     const SkinSPtr skin = emptySkin();
@@ -379,7 +621,9 @@ void TestSkinScriptLogic::emptyBlocksAndExpressions()
 
 void TestSkinScriptLogic::workedExamplesGolden()
 {
-    const Written written = writeSkin(workedExamples(true));
+    const SkinSPtr skin = emptySkin();
+    addWorkedExamples(skin, true);
+    const Written written = writeSkin(skin);
     QStringList blocks;
     const QStringList init = written.writer->mainScope->eventCode.value(QStringLiteral("_init"));
     bool inside = false;
@@ -398,19 +642,26 @@ void TestSkinScriptLogic::workedExamplesGolden()
 void TestSkinScriptLogic::workedExamplesInTheBrowser()
 {
     BROWSERCHECK_REQUIRE_CHROMIUM();
-    for (bool conditionsTrue : {true, false}) {
-        const Written written = writeSkin(workedExamples(conditionsTrue));
-        QString error;
-        const QJsonObject boxes = BrowserCheck::elementBoxes(written.script, 640, 480, &error);
-        QVERIFY2(!boxes.isEmpty(), qPrintable(error));
-        const QJsonObject button = boxes.value(QStringLiteral("btn")).toObject();
-        const QJsonObject box = boxes.value(QStringLiteral("box")).toObject();
-        // The first true state wins in absolute mode: 10/20; both additive states add up.
-        QCOMPARE(button.value(QStringLiteral("x")).toInt(), 10);
-        QCOMPARE(button.value(QStringLiteral("y")).toInt(), 20);
-        QCOMPARE(box.value(QStringLiteral("w")).toInt(), conditionsTrue ? 120 : 100);
-        QCOMPARE(box.value(QStringLiteral("h")).toInt(), conditionsTrue ? 80 : 50);
-    }
+    // One page for both outcomes: Chromium takes seconds to start.
+    const SkinSPtr skin = emptySkin();
+    addWorkedExamples(skin, true, QString(), 30, 40);
+    addWorkedExamples(skin, false, QStringLiteral("off"), 30, 40);
+    const Written written = writeSkin(skin);
+    QString error;
+    const QJsonObject boxes = BrowserCheck::elementBoxes(written.script, 640, 480, &error);
+    QVERIFY2(!boxes.isEmpty(), qPrintable(error));
+    auto box = [&boxes](const char *id) { return boxes.value(QLatin1String(id)).toObject(); };
+    auto value = [](const QJsonObject &b, const char *key) { return b.value(QLatin1String(key)).toInt(); };
+    // The first true state wins in absolute mode: 10/20, not the later -/50.
+    QCOMPARE(value(box("btn"), "x"), 10);
+    QCOMPARE(value(box("btn"), "y"), 20);
+    QCOMPARE(value(box("btnoff"), "x"), 30);
+    QCOMPARE(value(box("btnoff"), "y"), 40);
+    // Both additive states add up; none leaves the element's own size.
+    QCOMPARE(value(box("box"), "w"), 120);
+    QCOMPARE(value(box("box"), "h"), 80);
+    QCOMPARE(value(box("boxoff"), "w"), 100);
+    QCOMPARE(value(box("boxoff"), "h"), 50);
 }
 
 void TestSkinScriptLogic::transitionList()
