@@ -435,3 +435,16 @@ void JsSkinElement::appendEventCode(const QString &key, const QStringList &lines
 {
     eventCode[key].append(lines);
 }
+
+QStringList JsSkinElement::dependencyListeners(const QList<int> &events, const QString &call) const
+{
+    const int timerEvent = 5;
+    const QList<int> listened = events.contains(timerEvent) ? QList<int>{timerEvent} : events;
+    QStringList lines;
+    for (int event : listened) {
+        lines << QStringLiteral("player.addListener(%1, function() {")
+                     .arg(jsSingleQuoted(playerEventName(event, scope ? scope->writer() : nullptr)))
+              << QLatin1Char('\t') + call << QStringLiteral("});");
+    }
+    return lines;
+}
