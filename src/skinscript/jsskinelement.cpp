@@ -448,3 +448,33 @@ QStringList JsSkinElement::dependencyListeners(const QList<int> &events, const Q
     }
     return lines;
 }
+
+QString JsSkinElement::pathLiteralContent(const QString &path)
+{
+    // The escaping writes every "/" as "\/" and nothing else ends in "/", so undoing
+    // that one form leaves every other escape intact.
+    QString content = jsStringContent(path);
+    content.replace(QLatin1String("\\/"), QLatin1String("/"));
+    return content;
+}
+
+void JsSkinElement::expandPlaceholders(JsTextValue &value, bool hotspotValues) const
+{
+    if (!scope)
+        return;
+    if (hotspotValues) {
+        scope->expandHotspotValues(value);
+        value.trimEmptyConcatenation();
+    }
+    if (inCloner()) {
+        scope->expandNodeValues(value);
+        value.trimEmptyConcatenation();
+    }
+    if (inMarkerTemplate()) {
+        scope->expandNodeTitle(value);
+        value.trimEmptyConcatenation();
+    }
+    // Does nothing to a text without "$".
+    scope->expandPlayerValues(value);
+    value.trimEmptyConcatenation();
+}

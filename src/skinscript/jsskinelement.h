@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class JavaScriptSkinBase;
+class JsTextValue;
 
 // Ordered map from CSS property name to value. A name beginning with "@" is written
 // with the browser's vendor prefix too; a value beginning with "!" is a JavaScript
@@ -134,6 +135,14 @@ protected:
     // Listener blocks that run call again after each player event of the list (event
     // indices; the timer alone when it is among them, since it covers all others).
     QStringList dependencyListeners(const QList<int> &events, const QString &call) const;
+    // Expands the placeholders of a text value that the element's place in the tree
+    // gives meaning to (hotspot values when asked, cloned node values inside a cloner,
+    // the node title inside a marker template), then the player values; each expansion
+    // is tidied of empty string pieces.
+    void expandPlaceholders(JsTextValue &value, bool hotspotValues) const;
+    // A file path or URL escaped for a string literal, with its slashes left as they are
+    // so that the script names the file as it is written.
+    static QString pathLiteralContent(const QString &path);
     // The element type key of the generator's model element.
     QString typeKey() const;
     // A model number in printf's %g form.
