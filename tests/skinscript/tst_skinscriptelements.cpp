@@ -142,6 +142,10 @@ private slots:
     void baseProperties_data();
     void baseProperties();
     void nodeIdFunctions();
+    void dragTestInsideScrollAreas();
+    void activeChangeOnlyForActivation_data();
+    void activeChangeOnlyForActivation();
+    void tabIndexOfScrollingText();
     void singleLineEventCode();
     void dependencyListeners_data();
     void dependencyListeners();
@@ -298,6 +302,68 @@ void TestSkinScriptElements::nodeIdFunctions()
              QStringLiteral("\treturn player.getCurrentNode()==this.bcElementNodeId();"));
     QCOMPARE(g.generator(top)->writeIsActive().last(), QStringLiteral("}"));
     QCOMPARE(g.generator(top)->writeIsActive().size(), 6);
+}
+
+void TestSkinScriptElements::dragTestInsideScrollAreas()
+{
+    const SkinSPtr skin = emptySkin();
+    auto scroll = addElement<SkinElementScrollarea>(skin, skin->rootElement, QStringLiteral("Scroll"));
+    auto child = addElement<SkinElementImage>(skin, scroll, QStringLiteral("Child"));
+    auto box = addElement<SkinElementContainer>(skin, scroll, QStringLiteral("Box"));
+    auto deep = addElement<SkinElementText>(skin, box, QStringLiteral("Deep"));
+    Generation g(skin);
+    const QString test = QStringLiteral("el.isDragging = function() {");
+    QVERIFY(!g.generator(scroll)->writeCreate().contains(test));
+    QVERIFY(g.generator(child)->writeCreate().contains(test));
+    const QStringList deepLines = g.generator(deep)->writeCreate();
+    QCOMPARE(deepLines.value(1), test);
+    QCOMPARE(deepLines.value(2), QStringLiteral("\tlet scrollerParent = me._deep;"));
+}
+
+void TestSkinScriptElements::activeChangeOnlyForActivation_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("activate watches the active state") << "activate" << 8;
+    QTest::newRow("deactivate watches the active state") << "deactivate" << 8;
+    QTest::newRow("click does not") << "click" << 0;
+}
+
+void TestSkinScriptElements::activeChangeOnlyForActivation()
+{
+    QFETCH(QString, source);
+    QFETCH(int, lines);
+    const SkinSPtr skin = emptySkin();
+    auto image = addElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("I"));
+    addAction(image, source.toLatin1().constData(), "toggleautorotate");
+    auto marker = addElement<SkinElementMarker>(skin, skin->rootElement, QStringLiteral("M"));
+    addAction(marker, source.toLatin1().constData(), "toggleautorotate");
+    Generation g(skin);
+    g.generator(image)->writeActiveChange();
+    g.generator(marker)->writeActiveChange();
+    const QStringList code = g.generator(image)->eventCode.value(QStringLiteral("configloaded"));
+    QCOMPARE(code.size(), lines);
+    if (lines)
+        QCOMPARE(code.first(), QStringLiteral("if (me._i.bcLastIsActive!=me._i.bcIsActive()) {"));
+    // Markers are switched by the skin's node-change listener instead.
+    QVERIFY(g.generator(marker)->eventCode.isEmpty());
+}
+
+void TestSkinScriptElements::tabIndexOfScrollingText()
+{
+    const SkinSPtr skin = emptySkin();
+    auto scrolling = addElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("S"));
+    scrolling->scrollbar = true;
+    scrolling->tabIndex = 0;
+    auto plain = addElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("P"));
+    plain->tabIndex = 0;
+    Generation g(skin);
+    const QStringList inner = g.generator(scrolling)->writeProperties();
+    QCOMPARE(inner.value(3), QStringLiteral("els.setAttribute('tabindex', '0');"));
+    QVERIFY(!inner.contains(QStringLiteral("el.setAttribute('tabindex', '0');")));
+    const QStringList outer = g.generator(plain)->writeProperties();
+    QVERIFY(outer.contains(QStringLiteral("el.setAttribute('tabindex', '0');")));
+    QVERIFY(!outer.contains(QStringLiteral("els.setAttribute('tabindex', '0');")));
 }
 
 void TestSkinScriptElements::singleLineEventCode()
