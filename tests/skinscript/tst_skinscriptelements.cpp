@@ -196,6 +196,7 @@ private slots:
 
     void generatedScriptParses();
     void elementsInTheBrowser();
+    void everyElementRunsInTheBrowser();
 };
 
 void TestSkinScriptElements::factoryPicksTheMostDerivedClass()
@@ -1328,7 +1329,7 @@ namespace {
 
 // A skin with one element of every kind this generator family writes, in the places
 // where their code differs: inside a hotspot template, a scroll area and a marker.
-SkinSPtr everyElementSkin()
+SkinSPtr everyElementSkin(bool withScrollArea = true)
 {
     const SkinSPtr skin = emptySkin();
     const SkinElementSPtr root = skin->rootElement;
@@ -1365,8 +1366,10 @@ SkinSPtr everyElementSkin()
     code->code = QStringLiteral("el.title='code'");
     code->codeProps = {{"n", "3"}};
     code->codePropsTypes = {{"n", "spinbox"}};
-    auto scroll = addElement<SkinElementScrollarea>(skin, root, QStringLiteral("Scroller"));
-    addElement<SkinElementImage>(skin, scroll, QStringLiteral("Scrolled"));
+    if (withScrollArea) {
+        auto scroll = addElement<SkinElementScrollarea>(skin, root, QStringLiteral("Scroller"));
+        addElement<SkinElementImage>(skin, scroll, QStringLiteral("Scrolled"));
+    }
     auto hotspot = addElement<SkinElementHotspot>(skin, root, QStringLiteral("Spot"));
     auto custom = addElement<SkinElementExternal>(skin, hotspot, QStringLiteral("Custom"));
     custom->setUrl(QStringLiteral("_custom"));
@@ -1505,6 +1508,32 @@ void TestSkinScriptElements::elementsInTheBrowser()
     QCOMPARE(probe.value(QStringLiteral("text")).toString(), QStringLiteral("Turn 36"));
     QCOMPARE(probe.value(QStringLiteral("svgSrc")).toString(), QStringLiteral("data:image/svg+xml;base64,"));
     QCOMPARE(probe.value(QStringLiteral("svgLayers")).toArray(), QJsonArray({"hidden", "visible"}));
+}
+
+void TestSkinScriptElements::everyElementRunsInTheBrowser()
+{
+    BROWSERCHECK_REQUIRE_CHROMIUM();
+    // The scroll area's own code is another generator's; its content layer is left out here.
+    Generation g(everyElementSkin(false));
+    // The animation library is a page asset of the output; a stand-in records that the
+    // animation was loaded.
+    const QString script = QStringLiteral(
+                               "var bcLottieLoaded = [];\n"
+                               "var lottie = { loadAnimation: function(options) { bcLottieLoaded.push(options.path);"
+                               " return { loop: false, currentFrame: 0, setSpeed: function() {},"
+                               " setDirection: function() {}, addEventListener: function() {},"
+                               " goToAndStop: function() {}, getDuration: function() { return 10; },"
+                               " stop: function() {}, play: function() {} }; } };\n")
+                           + g.script()
+                           + QStringLiteral("\nvar bcRunSkin = runSkin;\n"
+                                            "runSkin = function(container) { var boxes = bcRunSkin(container);"
+                                            " boxes.lottie = bcLottieLoaded; return boxes; };\n");
+    QString error;
+    const QJsonObject boxes = BrowserCheck::elementBoxes(script, 640, 480, &error);
+    QVERIFY2(!boxes.isEmpty(), qPrintable(error));
+    for (const char *id : {"Photo", "Go", "Vector", "Anim", "Caption", "Scripted", "Web", "Code", "Mark"})
+        QVERIFY2(boxes.contains(QLatin1String(id)), id);
+    QCOMPARE(boxes.value(QStringLiteral("lottie")).toArray(), QJsonArray({"images/anim.json"}));
 }
 
 TURNSCOPE_TEST(TestSkinScriptElements);
