@@ -44,7 +44,8 @@ QStringList JsSkinElementImage::writeCreate()
                  .arg(innerCssStyles());
     lines << imageBorderRadiusStyle();
     lines << QStringLiteral("els.setAttribute('style', hs);");
-    lines << QStringLiteral("els.className='bcskin bcskin_%1';").arg(typeKey());
+    // The picture node is an image's also in a button; only the element's own div says button.
+    lines << QStringLiteral("els.className='bcskin bcskin_image';");
     lines << QStringLiteral("els['ondragstart']=function() { return false; };")
           << QStringLiteral("player.checkLoaded.push(els);") << QStringLiteral("el.appendChild(els);")
           << QStringLiteral("el.bcSubElement = els;");

@@ -564,7 +564,6 @@ void TestSkinScriptElements::buttonEvents()
         QStringList asButton = again.generator(button)->writeCreate();
         QStringList asImage = again.generator(image)->writeCreate();
         asImage.replaceInStrings(QStringLiteral("_b2"), QStringLiteral("_b"));
-        asButton.replaceInStrings(QStringLiteral("bcskin_button"), QStringLiteral("bcskin_image"));
         QCOMPARE(asButton, asImage);
     }
 }
