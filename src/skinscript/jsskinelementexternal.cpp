@@ -6,8 +6,6 @@
 
 #include "skin/skinelementexternal.h"
 
-#include <cmath>
-
 JsSkinElementExternal::JsSkinElementExternal(JavaScriptSkinBase *scopeArg, const SkinElement *modelElement)
     : JsSkinElementRectangle(scopeArg, modelElement)
 {
