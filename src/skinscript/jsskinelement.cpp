@@ -435,3 +435,46 @@ void JsSkinElement::appendEventCode(const QString &key, const QStringList &lines
 {
     eventCode[key].append(lines);
 }
+
+QStringList JsSkinElement::dependencyListeners(const QList<int> &events, const QString &call) const
+{
+    const int timerEvent = 5;
+    const QList<int> listened = events.contains(timerEvent) ? QList<int>{timerEvent} : events;
+    QStringList lines;
+    for (int event : listened) {
+        lines << QStringLiteral("player.addListener(%1, function() {")
+                     .arg(jsSingleQuoted(playerEventName(event, scope ? scope->writer() : nullptr)))
+              << QLatin1Char('\t') + call << QStringLiteral("});");
+    }
+    return lines;
+}
+
+QString JsSkinElement::pathLiteralContent(const QString &path)
+{
+    // The escaping writes every "/" as "\/" and nothing else ends in "/", so undoing
+    // that one form leaves every other escape intact.
+    QString content = jsStringContent(path);
+    content.replace(QLatin1String("\\/"), QLatin1String("/"));
+    return content;
+}
+
+void JsSkinElement::expandPlaceholders(JsTextValue &value, bool hotspotValues) const
+{
+    if (!scope)
+        return;
+    if (hotspotValues) {
+        scope->expandHotspotValues(value);
+        value.trimEmptyConcatenation();
+    }
+    if (inCloner()) {
+        scope->expandNodeValues(value);
+        value.trimEmptyConcatenation();
+    }
+    if (inMarkerTemplate()) {
+        scope->expandNodeTitle(value);
+        value.trimEmptyConcatenation();
+    }
+    // Does nothing to a text without "$".
+    scope->expandPlayerValues(value);
+    value.trimEmptyConcatenation();
+}

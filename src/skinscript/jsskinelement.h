@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class JavaScriptSkinBase;
+class JsTextValue;
 
 // Ordered map from CSS property name to value. A name beginning with "@" is written
 // with the browser's vendor prefix too; a value beginning with "!" is a JavaScript
@@ -78,6 +79,10 @@ public:
     void addMouseUpCode(const QStringList &lines) { appendEventCode(QStringLiteral("mouseup"), lines); }
     void addMouseOverCode(const QStringList &lines) { appendEventCode(QStringLiteral("mouseover"), lines); }
     void addMouseOutCode(const QStringList &lines) { appendEventCode(QStringLiteral("mouseout"), lines); }
+    void addMouseDownCode(const QString &line) { addMouseDownCode(QStringList{line}); }
+    void addMouseUpCode(const QString &line) { addMouseUpCode(QStringList{line}); }
+    void addMouseOverCode(const QString &line) { addMouseOverCode(QStringList{line}); }
+    void addMouseOutCode(const QString &line) { addMouseOutCode(QStringList{line}); }
     void addMouseHoverCode(const QStringList &lines) { appendEventCode(QStringLiteral("mousehover"), lines); }
     void addPressedCode(const QStringList &lines) { appendEventCode(QStringLiteral("pressed"), lines); }
     void addSizeChangedCode(const QStringList &lines) { appendEventCode(QStringLiteral("sizechanged"), lines); }
@@ -85,6 +90,19 @@ public:
     void addConditionTimerCode(const QStringList &lines) { appendEventCode(QStringLiteral("c_timer"), lines); }
     void addChangeNodeCode(const QStringList &lines) { appendEventCode(QStringLiteral("changenode"), lines); }
     void addConfigLoadedCode(const QStringList &lines) { appendEventCode(QStringLiteral("configloaded"), lines); }
+    void addBeforeChangeNodeCode(const QStringList &lines) { appendEventCode(QStringLiteral("beforechangenode"), lines); }
+    void addImagesReadyCode(const QStringList &lines) { appendEventCode(QStringLiteral("imagesready"), lines); }
+    void addTilesReadyCode(const QStringList &lines) { appendEventCode(QStringLiteral("tilesready"), lines); }
+    void addTilesRequestedCode(const QStringList &lines) { appendEventCode(QStringLiteral("tilesrequested"), lines); }
+    void addFullscreenEnterCode(const QStringList &lines) { appendEventCode(QStringLiteral("fullscreenenter"), lines); }
+    void addFullscreenExitCode(const QStringList &lines) { appendEventCode(QStringLiteral("fullscreenexit"), lines); }
+    void addEnterVrCode(const QStringList &lines) { appendEventCode(QStringLiteral("entervr"), lines); }
+    void addExitVrCode(const QStringList &lines) { appendEventCode(QStringLiteral("exitvr"), lines); }
+    void addPlayerStateChangedCode(const QStringList &lines) { appendEventCode(QStringLiteral("playerstatechanged"), lines); }
+    void addPlayerClickCode(const QStringList &lines) { appendEventCode(QStringLiteral("playerclick"), lines); }
+    void addPlayerDblClickCode(const QStringList &lines) { appendEventCode(QStringLiteral("playerdblclick"), lines); }
+    void addPlayerDownCode(const QStringList &lines) { appendEventCode(QStringLiteral("playerdown"), lines); }
+    void addPlayerUpCode(const QStringList &lines) { appendEventCode(QStringLiteral("playerup"), lines); }
     void addLateInitCode(const QStringList &lines) { appendEventCode(QStringLiteral("_lateinit"), lines); }
     void addTimerCode(const QStringList &lines) { appendEventCode(QStringLiteral("_timer"), lines); }
     void addVariableChangedCode(const QString &variable, const QStringList &lines)
@@ -92,12 +110,39 @@ public:
         appendEventCode(QStringLiteral("varchanged_") + variable, lines);
     }
 
+    // Whether event code is filed under the element's activation, mouse-over, hover or
+    // pressed events; a test never changes what is written.
+    bool hasActivationCode() const { return hasEventCode(QStringLiteral("activate")) || hasEventCode(QStringLiteral("deactivate")); }
+    bool hasMouseOverCode() const { return hasEventCode(QStringLiteral("mouseover")); }
+    bool hasMouseHoverCode() const { return hasEventCode(QStringLiteral("mousehover")); }
+    bool hasPressedCode() const { return hasEventCode(QStringLiteral("pressed")); }
+
+    // The model element as one of the model classes, or null when it is of another class.
+    template<class Model>
+    const Model *modelAs() const
+    {
+        return dynamic_cast<const Model *>(element.get());
+    }
+
     QMap<QString, QStringList> eventCode;
 
 protected:
+    bool hasEventCode(const QString &key) const { return !eventCode.value(key).isEmpty(); }
+
     // The style lines of a CSS property map; values are escaped for the single-quoted
     // literal they land in.
     static QStringList writeStyleLines(const JsCssProperties &properties);
+    // Listener blocks that run call again after each player event of the list (event
+    // indices; the timer alone when it is among them, since it covers all others).
+    QStringList dependencyListeners(const QList<int> &events, const QString &call) const;
+    // Expands the placeholders of a text value that the element's place in the tree
+    // gives meaning to (hotspot values when asked, cloned node values inside a cloner,
+    // the node title inside a marker template), then the player values; each expansion
+    // is tidied of empty string pieces.
+    void expandPlaceholders(JsTextValue &value, bool hotspotValues) const;
+    // A file path or URL escaped for a string literal, with its slashes left as they are
+    // so that the script names the file as it is written.
+    static QString pathLiteralContent(const QString &path);
     // The element type key of the generator's model element.
     QString typeKey() const;
     // A model number in printf's %g form.

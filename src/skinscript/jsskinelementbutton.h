@@ -1,4 +1,4 @@
-// Generator of buttons: images with over and pressed pictures.
+// Generator of buttons: images with over and pressed pictures that swap on the pointer.
 #pragma once
 
 #include "skinscript/jsskinelementimage.h"
@@ -7,4 +7,9 @@ class JsSkinElementButton : public JsSkinElementImage
 {
 public:
     JsSkinElementButton(JavaScriptSkinBase *scope, const SkinElement *element);
+    QStringList writeCreate() override;
+    void writeEventHandlers() override;
+
+private:
+    bool hasPicture(int index) const;
 };

@@ -7,6 +7,15 @@ JsSkinElementContainer::JsSkinElementContainer(JavaScriptSkinBase *scopeArg, con
 {
 }
 
+QStringList JsSkinElementContainer::writeCreate()
+{
+    QStringList lines = JsSkinElementResizable::writeCreate();
+    // The player lets pointer input pass through containers unless they say otherwise.
+    if (!element->permeable)
+        lines << QStringLiteral("el.bcPermeable=false;");
+    return lines;
+}
+
 JsCssProperties JsSkinElementContainer::cssProperties() const
 {
     JsCssProperties map = JsSkinElementResizable::cssProperties();

@@ -7,5 +7,6 @@ class JsSkinElementContainer : public JsSkinElementResizable
 {
 public:
     JsSkinElementContainer(JavaScriptSkinBase *scope, const SkinElement *element);
+    QStringList writeCreate() override;
     JsCssProperties cssProperties() const override;
 };

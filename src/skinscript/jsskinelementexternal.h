@@ -1,4 +1,6 @@
-// Generator of external image elements.
+// Generator of external image elements: a rectangle holding one img node whose picture
+// the player loads at run time from a fixed, translated or computed URL, fitted into the
+// box by the element's position function.
 #pragma once
 
 #include "skinscript/jsskinelementrectangle.h"
@@ -7,4 +9,8 @@ class JsSkinElementExternal : public JsSkinElementRectangle
 {
 public:
     JsSkinElementExternal(JavaScriptSkinBase *scope, const SkinElement *element);
+    QStringList writeCreate() override;
+    JsCssProperties cssProperties() const override;
+    QStringList writeBehaviour() override;
+    void writeEventHandlers() override;
 };

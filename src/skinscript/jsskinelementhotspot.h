@@ -1,4 +1,5 @@
-// Generator of hotspot templates.
+// Generator of hotspot template roots: the node of the template's elements is the node
+// that the hotspot links to.
 #pragma once
 
 #include "skinscript/jsskinelement.h"
@@ -7,4 +8,5 @@ class JsSkinElementHotspot : public JsSkinElement
 {
 public:
     JsSkinElementHotspot(JavaScriptSkinBase *scope, const SkinElement *element);
+    QStringList writeElementNodeId() override;
 };

@@ -1,4 +1,5 @@
-// Generator of Lottie animation elements.
+// Generator of Lottie animation elements: the animation file next to the script, the
+// player's loadAnimation call and the optional play-on-hover behaviour.
 #pragma once
 
 #include "skinscript/jsskinelementresizable.h"
@@ -7,5 +8,7 @@ class JsSkinElementLottie : public JsSkinElementResizable
 {
 public:
     JsSkinElementLottie(JavaScriptSkinBase *scope, const SkinElement *element);
+    QStringList writeCreate() override;
     JsCssProperties cssProperties() const override;
+    QStringList writeBehaviour() override;
 };
