@@ -82,6 +82,7 @@ private slots:
     void dragTurnsByTheExpectedColumns();
     void zoomRequestsALargerTileLevel();
     void skinButtonStartsAutorotation();
+    void loadingBarHidesOnceLoaded();
     void noScriptErrors();
 
 private:
@@ -272,8 +273,17 @@ void TestEndToEnd::skinButtonStartsAutorotation()
     QCOMPARE(button.value(QStringLiteral("height")).toDouble(), 32.0);
     QCOMPARE(button.value(QStringLiteral("x")).toDouble(), 180.0 - 111.0 + 4 * 38.0);
     QCOMPARE(button.value(QStringLiteral("y")).toDouble(), 270.0 - 12.0 - 32.0);
+    // Its picture, written into the skin script, has loaded.
+    QCOMPARE(button.value(QStringLiteral("picture")).toInt(), 32);
     QCOMPARE(m_result.value(QStringLiteral("autorotateBefore")).toBool(), false);
     QCOMPARE(m_result.value(QStringLiteral("autorotateAfter")).toBool(), true);
+}
+
+void TestEndToEnd::loadingBarHidesOnceLoaded()
+{
+    REQUIRE_BROWSER_RUN();
+    // The skin hides its loading bar with an element action when the object has loaded.
+    QCOMPARE(m_result.value(QStringLiteral("loadingVisible")).toBool(true), false);
 }
 
 void TestEndToEnd::noScriptErrors()

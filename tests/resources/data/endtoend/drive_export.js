@@ -101,6 +101,12 @@ async function main() {
 		await page.waitForFunction(() => !obj.getIsTileLoading(), null, { timeout: 10000 });
 		result.levelAfterZoom = smallestLevelRequested();
 
+		result.loadingVisible = await page.evaluate(() => {
+			const el = Array.from(document.querySelectorAll('div')).find((e) => e.bcId === 'loading');
+			if (!el) return null;
+			return getComputedStyle(el).visibility !== 'hidden' && getComputedStyle(el).display !== 'none';
+		});
+
 		// Click the skin's autorotate button where a user would: the middle of its box.
 		result.autorotateBefore = await page.evaluate(() => obj.getIsAutorotating());
 		result.button = await page.evaluate(() => {
