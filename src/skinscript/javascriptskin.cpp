@@ -250,7 +250,8 @@ JavaScriptSkin::JavaScriptSkin(const SkinSPtr &skinArg, const QString &imageFold
         skinArg->markMarkerTemplates();
         skinArg->checkKeyTexts();
     }
-    imageFolder = QDir::fromNativeSeparators(imageFolderArg);
+    // Folders typed on Windows use backslashes, which Qt leaves alone on this system.
+    imageFolder = QString(imageFolderArg).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (imageFolder.endsWith(QLatin1Char('/')))
         imageFolder.chop(1);
     previewMode = previewModeArg;
@@ -405,10 +406,11 @@ void JavaScriptSkin::addSvgFile(const QString &name, const QByteArray &data, con
             break;
         }
     }
-    if (pngName == name)
+    // A name that is the picture's own already (the SVG-to-PNG form) is taken as it is.
+    if (pngName == name && !name.endsWith(QLatin1String(".png")))
         pngName.append(QLatin1String(".png"));
     files.insert(pngName, png);
-    if (!svgToPng)
+    if (!svgToPng && pngName != name)
         files.insert(name, svg);
 }
 

@@ -59,6 +59,7 @@ private slots:
     void writeFilesRefusesNamesOutsideTheFolder();
     void svgFiles_data();
     void svgFiles();
+    void imageFolderTypedOnWindows();
     void hotspotTemplates_data();
     void hotspotTemplates();
     void variableDeclarations_data();
@@ -137,6 +138,7 @@ void TestSkinScriptParts::svgFiles_data()
     QTest::newRow("compressed svg is stored inflated") << "b.svgz" << true << false
                                                        << QStringList{"b.png", "b.svgz"};
     QTest::newRow("only the suffix is replaced") << "x.svg/y.svg" << false << true << QStringList{"x.svg/y.png"};
+    QTest::newRow("the picture's own name is kept") << "icons/a.png" << false << true << QStringList{"icons/a.png"};
 }
 
 void TestSkinScriptParts::svgFiles()
@@ -155,6 +157,12 @@ void TestSkinScriptParts::svgFiles()
     QCOMPARE(rendering.size(), QSize(30, 20));
     if (!svgToPng)
         QCOMPARE(writer.files.value(name), kSvg);
+}
+
+void TestSkinScriptParts::imageFolderTypedOnWindows()
+{
+    JavaScriptSkin writer(emptySkin(), QStringLiteral("skin\\pictures\\"), false);
+    QCOMPARE(writer.imageFolder, QStringLiteral("skin/pictures"));
 }
 
 void TestSkinScriptParts::hotspotTemplates_data()
