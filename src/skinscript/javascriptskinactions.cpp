@@ -268,7 +268,7 @@ QStringList JavaScriptSkinBase::writeAction(const SkinElementActionSPtr &action)
 QStringList JavaScriptSkinBase::writeVariableAction(const SkinElementAction &action, const QString &operand)
 {
     using namespace javascriptskinactions;
-    const SkinSPtr skin = skinModel();
+    const SkinSPtr skin = this->skin();
     if (!skin)
         return QStringList();
     const SkinVariableSPtr variable = skin->findVariable(action.actionTarget);

@@ -114,7 +114,7 @@ QStringList JavaScriptSkinBase::writeDeferredUpdateSize(const QString &reference
 }
 
 
-JsSkinElement *JavaScriptSkinBase::elementGenerator(const SkinElementSPtr &element) const
+JsSkinElement *JavaScriptSkinBase::generatorFor(const SkinElementSPtr &element) const
 {
     if (!m_writer)
         return nullptr;
@@ -122,7 +122,7 @@ JsSkinElement *JavaScriptSkinBase::elementGenerator(const SkinElementSPtr &eleme
     return it == m_writer->generators.end() ? nullptr : it->second;
 }
 
-SkinSPtr JavaScriptSkinBase::skinModel() const
+SkinSPtr JavaScriptSkinBase::skin() const
 {
     return m_writer ? m_writer->skin() : SkinSPtr();
 }
@@ -154,7 +154,7 @@ QStringList JavaScriptSkinBase::writeEventFunctions(const QString &argument) con
 
 QStringList JavaScriptSkinBase::writeListeners()
 {
-    const SkinSPtr skin = skinModel();
+    const SkinSPtr skin = this->skin();
     if (!skin || !skin->rootElement)
         return QStringList();
     kind = 0;
@@ -320,7 +320,7 @@ void JavaScriptSkinBase::quoteJsString(JsTextValue &value, bool allowScript)
     // Comment blocks and includes follow the project's rules: only files inside the
     // project's folder or the skin's own folder; anything else inserts nothing.
     const std::shared_ptr<BcObjectProject> owner = project();
-    const SkinSPtr skin = skinModel();
+    const SkinSPtr skin = this->skin();
     const QString skinFolder = skin && !skin->fileName.isEmpty() ? QFileInfo(skin->fileName).absolutePath() : QString();
     const QString converted = owner ? owner->convertCustomPropertyPlaceholders(value.text, skinFolder)
                                     : processCommentBlocks(value.text, nullptr, skinFolder);
@@ -383,7 +383,7 @@ void JavaScriptSkinBase::expandUserData(JsTextValue &value)
 void JavaScriptSkinBase::expandVariables(JsTextValue &value)
 {
     using namespace javascriptskinbase;
-    const SkinSPtr skin = skinModel();
+    const SkinSPtr skin = this->skin();
     if (!skin)
         return;
     for (;;) {
@@ -554,7 +554,7 @@ void JavaScriptSkinBase::registerText(QList<int> *keys, int key, const QString &
 
 void JavaScriptSkinBase::writeElementEvents(const SkinElementSPtr &element)
 {
-    if (JsSkinElement *generator = elementGenerator(element)) {
+    if (JsSkinElement *generator = generatorFor(element)) {
         generator->writeEventHandlers();
         generator->writeActiveChange();
     }
@@ -598,7 +598,7 @@ void JavaScriptSkinBase::writeAppendChild(const SkinElementSPtr &element,
 
 void JavaScriptSkinBase::writeElementSections(const SkinElementSPtr &element)
 {
-    JsSkinElement *generator = elementGenerator(element);
+    JsSkinElement *generator = generatorFor(element);
     if (!generator)
         return;
     eventCode[QStringLiteral("_init")] << generator->writeProperties() << generator->writeIsActive()
@@ -647,7 +647,7 @@ QRect JavaScriptSkinBase::elementRect(const SkinElementSPtr &element) const
 void JavaScriptSkinBase::writeMouseActions(const SkinElementSPtr &element, const SkinElementSPtr &scopeRoot)
 {
     using namespace javascriptskinbase;
-    JsSkinElement *generator = elementGenerator(element);
+    JsSkinElement *generator = generatorFor(element);
     if (!generator)
         return;
     const QString name = element->scriptName;

@@ -33,8 +33,8 @@ public:
     virtual QStringList writeAction(const SkinElementActionSPtr &action);
     // The statement of a variable action (set, arithmetic and logic on a skin variable).
     QStringList writeVariableAction(const SkinElementAction &action, const QString &operand);
-    virtual JsSkinElement *elementGenerator(const SkinElementSPtr &element) const;
-    virtual SkinSPtr skinModel() const;
+    virtual JsSkinElement *generatorFor(const SkinElementSPtr &element) const;
+    virtual SkinSPtr skin() const;
     virtual std::shared_ptr<BcObjectProject> project() const;
     // Code that a scope adds under a name; no scope adds any.
     virtual QStringList extraCode(const QString &name) const;

@@ -14,7 +14,7 @@ JavaScriptSkinCloneElement::~JavaScriptSkinCloneElement() = default;
 
 QStringList JavaScriptSkinCloneElement::writeListeners()
 {
-    if (!skinModel() || !element || !cloner)
+    if (!skin() || !element || !cloner)
         return QStringList();
     kind = 2;
     const int source = cloner->clonerSource;

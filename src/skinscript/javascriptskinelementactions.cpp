@@ -190,7 +190,7 @@ void JavaScriptSkinElementActions::resolveReference()
         qDebug("Target is in a cloner/hotspot so it cannot be directly accessible!!!!");
         return;
     }
-    const SkinSPtr skin = m_scope.skinModel();
+    const SkinSPtr skin = m_scope.skin();
     if (skin && skin->rootElement && skin->rootElement->containsDirectly(m_target)) {
         m_reference = QStringLiteral("skin._") + name;
         return;

@@ -217,7 +217,7 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
         text = QStringLiteral("(me.bcUserdata.tags.indexOf(%1) %2 -1)")
                    .arg(q, comparison == 6 ? QStringLiteral("!=") : QStringLiteral("=="));
     } else if (source == 18) {
-        const SkinSPtr skin = skinModel();
+        const SkinSPtr skin = this->skin();
         const SkinVariableSPtr variable = skin ? skin->findVariable(condition->variableName) : SkinVariableSPtr();
         const QString name = jsSingleQuoted(condition->variableName);
         if (!variable) {
@@ -313,7 +313,7 @@ QStringList JavaScriptSkinBase::writeConditionChain(const SkinElementActionSPtr 
 void JavaScriptSkinBase::writeLogicBlockWrappers(const SkinElementSPtr &element, const SkinElementLogicBlockSPtr &block,
                                                  const QStringList &code)
 {
-    JsSkinElement *generator = elementGenerator(element);
+    JsSkinElement *generator = generatorFor(element);
     if (!generator || !block)
         return;
     const QString n = element->scriptName;
@@ -468,7 +468,7 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
                                                const QString &transitionList)
 {
     using namespace javascriptskinlogic;
-    JsSkinElement *generator = elementGenerator(element);
+    JsSkinElement *generator = generatorFor(element);
     // A block without states has nothing to switch (every new block starts so); the
     // variable property belongs to the variables' own writer.
     if (!generator || !block || block->expressions.isEmpty() || property == LogicVariable)

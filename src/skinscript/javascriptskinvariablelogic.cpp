@@ -62,7 +62,7 @@ bool hasDelta(const SkinVariable &variable)
 
 void JavaScriptSkinBase::writeVariableLogic()
 {
-    const SkinSPtr skin = skinModel();
+    const SkinSPtr skin = this->skin();
     if (!skin)
         return;
     // Hotspot properties belong to each hotspot template instance, all other variables
@@ -176,7 +176,7 @@ void JavaScriptSkinBase::writeVariableLogicBlocks(const SkinElementLogicBlockSPt
 
     // A variable computed from another must follow that one's changes too, also when
     // no element compares it: the compared variables get their change events here.
-    const SkinSPtr skin = skinModel();
+    const SkinSPtr skin = this->skin();
     QSet<int> extra;
     for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
         if (!expression)

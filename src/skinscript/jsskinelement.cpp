@@ -24,7 +24,7 @@ JsSkinElement::JsSkinElement(JavaScriptSkinBase *scopeArg, const SkinElement *mo
 {
     scope = scopeArg;
     if (scope) {
-        if (const SkinSPtr skin = scope->skinModel())
+        if (const SkinSPtr skin = scope->skin())
             element = skin->elementPointer(modelElement);
     }
 }

@@ -59,7 +59,7 @@ QStringList JsSkinElementCloner::writeCreate()
 {
     using namespace jsskinelementcloner;
     const SkinElementCloner *c = cloner();
-    if (!c || !scope || !scope->skinModel())
+    if (!c || !scope || !scope->skin())
         return QStringList();
     const QString n = scriptName();
     QStringList lines = JsSkinElement::writeCreate();

@@ -94,7 +94,7 @@ void JsSkinElementMarker::writeLook(QStringList &lines, const SkinElementSPtr &l
 QStringList JsSkinElementMarker::writeBehaviour()
 {
     const auto *model = modelAs<SkinElementMarker>();
-    if (!model || !scope || !scope->skinModel())
+    if (!model || !scope || !scope->skin())
         return QStringList();
     const QString n = QStringLiteral("me._") + scriptName();
     const SkinElementSPtr normal = element->resolveTarget(model->normalCloneId, false);

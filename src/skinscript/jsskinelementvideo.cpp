@@ -80,7 +80,7 @@ QStringList JsSkinElementVideo::writeCreate()
         lines << QStringLiteral("me._%1.bcInitMedia = function() {};").arg(n);
         return lines;
     }
-    const SkinSPtr skin = scope ? scope->skinModel() : SkinSPtr();
+    const SkinSPtr skin = scope ? scope->skin() : SkinSPtr();
     if (!model || !skin || !skin->rootElement)
         return lines;
     auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };

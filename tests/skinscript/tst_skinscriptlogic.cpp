@@ -442,7 +442,7 @@ void TestSkinScriptLogic::conditionSourcesPickTheirListeners()
     }
     QCOMPARE(found, listeners);
     QStringList handlers;
-    const JsSkinElement *generator = written.writer->mainScope->elementGenerator(box);
+    const JsSkinElement *generator = written.writer->mainScope->generatorFor(box);
     QVERIFY(generator);
     for (auto it = generator->eventCode.constBegin(); it != generator->eventCode.constEnd(); ++it) {
         if (it.value().contains(call))
@@ -506,7 +506,7 @@ void TestSkinScriptLogic::activeConditionByElementKind()
             QCOMPARE(lines, QStringList{QStringLiteral("if (typeof args == 'undefined' || args['video'] == %1) { %2 };")
                                             .arg(media, call)});
     }
-    QCOMPARE(written.writer->mainScope->elementGenerator(element)->eventCode.value(QStringLiteral("c_timer")).contains(call),
+    QCOMPARE(written.writer->mainScope->generatorFor(element)->eventCode.value(QStringLiteral("c_timer")).contains(call),
              timerSection);
 }
 
