@@ -5,6 +5,7 @@
 #pragma once
 
 #include "image/bcimagereaderwriter.h"
+#include "image/bcresourcestack.h"
 
 #include <QList>
 #include <QMutex>
@@ -44,9 +45,12 @@ private:
     std::vector<qint64> m_rowOffsets;
     bool m_lazy = false;
     QIODevice *m_source = nullptr;
+    // Serialises seeking and reading on the device across the decoding threads.
     QMutex m_deviceMutex;
+    BcResourceStack<QByteArray> m_compressedPool;
+    BcResourceStack<QByteArray> m_decodedPool;
 };
 
-// PackBits run-length decoding: never writes past out + outSize nor reads past
-// in + inSize. Returns the number of bytes written.
+// PackBits run-length decoding, shared by the Photoshop and TIFF readers: never writes
+// past out + outSize nor reads past in + inSize. Returns the number of bytes written.
 qint64 unpackBits(const uchar *in, qint64 inSize, uchar *out, qint64 outSize);

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <tiffio.h>
@@ -82,6 +83,59 @@ QByteArray rawTiff(const QString &path, int samples, int bits, int photometric, 
     return f.readAll();
 }
 
+// Sets entry `index` of a LONG or LONG8-free tag of the first directory of a classic
+// little-endian TIFF, wherever the values are kept.
+bool patchTag(QByteArray &bytes, quint16 tag, int index, quint32 value)
+{
+    auto u16 = [&](qint64 at) { return quint16(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8); };
+    auto u32 = [&](qint64 at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    if (!bytes.startsWith("II*"))
+        return false;
+    const qint64 ifd = u32(4);
+    for (int i = 0; i < u16(ifd); ++i) {
+        const qint64 entry = ifd + 2 + 12 * i;
+        if (u16(entry) != tag)
+            continue;
+        const int type = u16(entry + 2);
+        const quint32 count = u32(entry + 4);
+        const int size = type == 3 ? 2 : 4;
+        if (quint32(index) >= count)
+            return false;
+        qint64 at = count * size <= 4 ? entry + 8 : qint64(u32(entry + 8));
+        at += qint64(index) * size;
+        for (int b = 0; b < size; ++b)
+            bytes[at + b] = char((value >> (8 * b)) & 0xff);
+        return true;
+    }
+    return false;
+}
+
+// Runs the global pool with that many threads for one scope.
+class PoolThreads
+{
+public:
+    explicit PoolThreads(int count)
+        : m_saved(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(count);
+    }
+    ~PoolThreads() { QThreadPool::globalInstance()->setMaxThreadCount(m_saved); }
+
+private:
+    int m_saved;
+};
+
+// Every byte of the pixels of two plain images of equal size and depth.
+bool sameBytes(BcImage &a, BcImage &b)
+{
+    if (a.size() != b.size() || a.depth() != b.depth())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.scanLine(y), b.scanLine(y), size_t(a.width()) * a.bytesPerPixel()) != 0)
+            return false;
+    return true;
+}
+
 class CancelAt : public BcProgress
 {
 public:
@@ -109,6 +163,14 @@ private slots:
     void otherToolsFiles();
     void cancelAndNonTiff();
     void corpusDoesNotCrash();
+    void oneThreadOrMany_data();
+    void oneThreadOrMany();
+    void lazySmallTiles();
+    void piecesOutsideTheFile_data();
+    void piecesOutsideTheFile();
+    void cropOption();
+    void positionOptions();
+    void bigTiffSwitch();
 };
 
 void TestTiff::roundTripMatrix_data()
@@ -315,6 +377,16 @@ void TestTiff::otherToolsFiles_data()
     QTest::newRow("tiffcp JPEG compressed strips") << QStringLiteral("tiffcp")
                                                    << QStringList{QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("jpeg:r:95")}
                                                    << 0.2f;
+    QTest::newRow("tiffcp BigTIFF with LZW strips")
+        << QStringLiteral("tiffcp") << QStringList{QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("lzw")}
+        << 0.0f;
+    QTest::newRow("tiffcp single uncompressed strip")
+        << QStringLiteral("tiffcp") << QStringList{QStringLiteral("-r"), QStringLiteral("100000")} << 0.0f;
+    QTest::newRow("tiffcp big-endian PackBits strips of 16 rows")
+        << QStringLiteral("tiffcp")
+        << QStringList{QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-c"),
+                       QStringLiteral("packbits")}
+        << 0.0f;
     QTest::newRow("ImageMagick 16-bit RGB") << QStringLiteral("convert")
                                             << QStringList{QStringLiteral("-depth"), QStringLiteral("16")} << 0.004f;
 }
@@ -400,6 +472,189 @@ void TestTiff::corpusDoesNotCrash()
         BcImage image;
         image.loadFromData(input, BcProgressSPtr());
     }
+}
+
+void TestTiff::oneThreadOrMany_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QStringList>("tiffcp");
+    QTest::addRow("16-bit LZW strips of 16 rows with predictor")
+        << 2 << QStringList{QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("lzw:2")};
+    QTest::addRow("8-bit Deflate strips, big-endian")
+        << 1 << QStringList{QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-c"),
+                            QStringLiteral("zip")};
+    QTest::addRow("float tiles of 128 x 64 with Deflate")
+        << 4 << QStringList{QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("128"), QStringLiteral("-l"),
+                            QStringLiteral("64"), QStringLiteral("-c"), QStringLiteral("zip")};
+    QTest::addRow("one uncompressed strip cut into bands") << 2 << QStringList{QStringLiteral("-r"), QStringLiteral("5000")};
+}
+
+void TestTiff::oneThreadOrMany()
+{
+    QFETCH(int, depth);
+    QFETCH(QStringList, tiffcp);
+    const QString exe = tool(QStringLiteral("tiffcp"));
+    if (exe.isEmpty())
+        QSKIP("tiffcp is not installed");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.tif"));
+    const QString path = dir.filePath(QStringLiteral("made.tif"));
+    BcImage image(700, 1300, depth, BcRgbaF(0, 0, 0, 0));
+    paint(image, false);
+    QVERIFY(image.save(source, BcProgressSPtr()));
+    QVERIFY(run(exe, tiffcp + QStringList{source, path}));
+    BcImage single;
+    {
+        PoolThreads threads(1);
+        QVERIFY(single.load(path, BcProgressSPtr()));
+    }
+    BcImage many;
+    {
+        PoolThreads threads(8);
+        QVERIFY(many.load(path, BcProgressSPtr()));
+    }
+    QVERIFY(sameBytes(single, many));
+    // Half-transparent pixels lose a little to premultiplied storage at 8 and 16 bits.
+    QVERIFY(maxDifference(image, many) < (depth == 4 ? 1e-6f : depth == 2 ? 0.001f : 0.01f));
+    BcTiledImage tiled;
+    QVERIFY(tiled.load(path, BcProgressSPtr()));
+    QVERIFY(tiled.isPyramidReady());
+    QCOMPARE(maxDifference(many, tiled), 0.0f);
+}
+
+void TestTiff::lazySmallTiles()
+{
+    const QString exe = tool(QStringLiteral("tiffcp"));
+    if (exe.isEmpty())
+        QSKIP("tiffcp is not installed");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("pyramid.tif"));
+    const QString path = dir.filePath(QStringLiteral("small.tif"));
+    {
+        BcTiledImageSPtr image(new BcTiledImage(1000, 700, 1, BcRgbaF(0, 0, 0, 1)));
+        paint(*image, true);
+        QVERIFY(image->buildPyramid(BcProgressSPtr()));
+        QVERIFY(image->save(source, BcProgressSPtr()));
+    }
+    // Every directory retiled to 256 x 128: one tile of the image takes 2 x 4 file tiles.
+    QVERIFY(run(exe, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("256"), QStringLiteral("-l"),
+                      QStringLiteral("128"), QStringLiteral("-c"), QStringLiteral("lzw"), source, path}));
+    BcTiledImage reference;
+    QVERIFY(reference.load(source, BcProgressSPtr()));
+    BcTiledImage lazy;
+    lazy.options.insert("lazyload", true);
+    QVERIFY(lazy.load(path, BcProgressSPtr()));
+    QVERIFY(lazy.tileSource() && lazy.tileSource()->isLazy());
+    QCOMPARE(maxDifference(reference, lazy), 0.0f);
+    QCOMPARE(lazy.levelImage(1), reference.levelImage(1));
+    // The last column of the level (999 mod 512 = 487) is repeated to the tile's edge.
+    BcImageTile *edge = lazy.tileAt(512, 0);
+    lazy.acquireTile(edge, true, false);
+    const int bpp = lazy.bytesPerPixel();
+    QCOMPARE(std::memcmp(edge->data() + 487 * bpp, edge->data() + 511 * bpp, size_t(bpp)), 0);
+    BcTiledImage::releaseTile(edge);
+}
+
+void TestTiff::piecesOutsideTheFile_data()
+{
+    QTest::addColumn<QString>("compression");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<quint32>("value");
+    QTest::newRow("an LZW strip longer than the file") << QStringLiteral("lzw") << 279 << 0x7fffff00u;
+    QTest::newRow("an uncompressed strip starting past the end") << QStringLiteral("none") << 273 << 0x7fffff00u;
+    QTest::newRow("an uncompressed strip cut short") << QStringLiteral("none") << 279 << 10u;
+}
+
+void TestTiff::piecesOutsideTheFile()
+{
+    QFETCH(QString, compression);
+    QFETCH(int, tag);
+    QFETCH(quint32, value);
+    BcImage image(300, 1030, 1, BcRgbaF(0.5f, 0.5f, 0.5f, 1));
+    image.options.insert("compress", compression);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QVERIFY(BcImageReaderWriterTiff(&image).write(&buffer, BcProgressSPtr()));
+    QVERIFY(patchTag(bytes, quint16(tag), 1, value));
+    BcImage back;
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    BcImageReaderWriterTiff reader(&back);
+    QVERIFY(!reader.read(&in, BcProgressSPtr()));
+    QVERIFY(!reader.errorString().isEmpty());
+}
+
+void TestTiff::cropOption()
+{
+    // Only the tiles that were written make up the valid rectangle: (512, 512) to the
+    // image's corner.
+    BcTiledImage image(1100, 1300, 1, BcRgbaF(0, 0, 0, 0));
+    for (int y = 512; y < 1300; ++y)
+        for (int x = 512; x < 1100; ++x)
+            image.setPixelF(x, y, float(x % 97) / 97.0f, float(y % 89) / 89.0f, 0.25f, 1.0f);
+    QCOMPARE(image.validRect(), QRect(512, 512, 588, 788));
+    image.options.insert("crop", true);
+    image.options.insert("saveasstrip", true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("crop.tif"));
+    QVERIFY(image.save(path, BcProgressSPtr()));
+
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    QVERIFY(tif);
+    quint32 w = 0, h = 0, fullWidth = 0, fullHeight = 0;
+    float xPosition = 0, yPosition = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    QVERIFY(TIFFGetField(tif, TIFFTAG_XPOSITION, &xPosition));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_YPOSITION, &yPosition));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_PIXAR_IMAGEFULLWIDTH, &fullWidth));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_PIXAR_IMAGEFULLLENGTH, &fullHeight));
+    TIFFClose(tif);
+    QCOMPARE(QSize(int(w), int(h)), QSize(588, 788));
+    QVERIFY(qAbs(xPosition - 512 / 150.0f) < 1e-4f);
+    QVERIFY(qAbs(yPosition - 512 / 150.0f) < 1e-4f);
+    QCOMPARE(QSize(int(fullWidth), int(fullHeight)), QSize(1100, 1300));
+
+    BcImage back;
+    QVERIFY(back.load(path, BcProgressSPtr()));
+    for (const QPoint &p : {QPoint(0, 0), QPoint(587, 0), QPoint(100, 787), QPoint(300, 400)})
+        QCOMPARE(back.pixelArgb(p.x(), p.y()), image.pixelArgb(512 + p.x(), 512 + p.y()));
+}
+
+void TestTiff::positionOptions()
+{
+    BcImage image(30, 20, 1, BcRgbaF(1, 1, 1, 1));
+    image.options.insert("crop_x", 100);
+    image.options.insert("crop_y", 700);
+    image.options.insert("fullwidth", 4000);
+    image.options.insert("fullheight", 3000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("placed.tif"));
+    QVERIFY(image.save(path, BcProgressSPtr()));
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    QVERIFY(tif);
+    float xPosition = 0, yPosition = 0;
+    quint32 fullWidth = 0, fullHeight = 0;
+    QVERIFY(TIFFGetField(tif, TIFFTAG_XPOSITION, &xPosition));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_YPOSITION, &yPosition));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_PIXAR_IMAGEFULLWIDTH, &fullWidth));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_PIXAR_IMAGEFULLLENGTH, &fullHeight));
+    TIFFClose(tif);
+    QVERIFY(qAbs(xPosition - 0.6667f) < 1e-4f);
+    QVERIFY(qAbs(yPosition - 4.6667f) < 1e-4f);
+    QCOMPARE(QSize(int(fullWidth), int(fullHeight)), QSize(4000, 3000));
+}
+
+void TestTiff::bigTiffSwitch()
+{
+    // 20000 x 20000 at 16 bits holds 3.2 GB of pixels; 16000 x 16000 at 8 bits 1 GB.
+    QCOMPARE(QByteArray(BcImageReaderWriterTiff::writeMode(2, 20000, 20000)), QByteArray("w8"));
+    QCOMPARE(QByteArray(BcImageReaderWriterTiff::writeMode(1, 16000, 16000)), QByteArray("w"));
+    // The limit itself still fits a classic file.
+    QCOMPARE(QByteArray(BcImageReaderWriterTiff::writeMode(1, 16384, 32256)), QByteArray("w"));
+    QCOMPARE(QByteArray(BcImageReaderWriterTiff::writeMode(1, 16384, 32257)), QByteArray("w8"));
 }
 
 TURNSCOPE_TEST(TestTiff);
