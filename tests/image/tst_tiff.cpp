@@ -139,7 +139,14 @@ bool sameBytes(BcImage &a, BcImage &b)
 class CancelAt : public BcProgress
 {
 public:
-    bool isCanceled() const override { return value() >= 100; }
+    explicit CancelAt(int limit = 100)
+        : m_limit(limit)
+    {
+    }
+    bool isCanceled() const override { return value() >= m_limit; }
+
+private:
+    int m_limit;
 };
 
 } // namespace
@@ -177,29 +184,46 @@ void TestTiff::roundTripMatrix_data()
 {
     QTest::addColumn<int>("depth");
     QTest::addColumn<QString>("compression");
-    for (int depth : {1, 2, 4})
-        for (const char *c : {"none", "lzw", "deflate", "packbits"})
-            QTest::addRow("%d-byte channels, %s", depth, c) << depth << QString::fromLatin1(c);
+    QTest::addColumn<bool>("tiles");
+    for (bool tiles : {false, true})
+        for (int depth : {1, 2, 4})
+            for (const char *c : {"none", "lzw", "deflate", "packbits"})
+                QTest::addRow("%s, %d-byte channels, %s", tiles ? "tiles" : "strips", depth, c)
+                    << depth << QString::fromLatin1(c) << tiles;
 }
 
 void TestTiff::roundTripMatrix()
 {
     QFETCH(int, depth);
     QFETCH(QString, compression);
+    QFETCH(bool, tiles);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("strip.tif"));
-    BcImage image(300, 530, depth, BcRgbaF(0, 0, 0, 0));
-    paint(image, true);
-    image.options.insert("compress", compression);
-    QVERIFY(image.save(path, BcProgressSPtr()));
+    const QString path = dir.filePath(QStringLiteral("matrix.tif"));
+    QSharedPointer<BcImage> image(tiles ? new BcTiledImage(600, 300, depth, BcRgbaF(0, 0, 0, 0))
+                                        : new BcImage(300, 530, depth, BcRgbaF(0, 0, 0, 0)));
+    paint(*image, true);
+    if (tiles)
+        QVERIFY(image->buildPyramid(BcProgressSPtr()));
+    image->options.insert("compress", compression);
+    QVERIFY(image->save(path, BcProgressSPtr()));
     BcImage back;
     QVERIFY(back.load(path, BcProgressSPtr()));
     QCOMPARE(back.depth(), depth);
-    QCOMPARE(back.size(), image.size());
-    QCOMPARE(maxDifference(image, back), 0.0f);
+    QCOMPARE(back.size(), image->size());
+    QCOMPARE(maxDifference(*image, back), 0.0f);
+    if (tiles) {
+        // The reduced levels come back as the file's own pyramid, tile by tile on demand.
+        BcTiledImage lazy;
+        lazy.options.insert("lazyload", true);
+        QVERIFY(lazy.load(path, BcProgressSPtr()));
+        QVERIFY(lazy.isPyramidReady());
+        auto *source = static_cast<BcTiledImage *>(image.data());
+        QCOMPARE(lazy.levelImage(1), source->levelImage(1));
+        QCOMPARE(maxDifference(*image, lazy), 0.0f);
+    }
     if (!tool(QStringLiteral("tiffinfo")).isEmpty()) {
         QByteArray info;
-        QVERIFY(run(tool(QStringLiteral("tiffinfo")), {path}, &info));
+        QVERIFY(run(tool(QStringLiteral("tiffinfo")), {QStringLiteral("-D"), path}, &info));
         QVERIFY2(!info.contains("Error"), info.constData());
     }
 }
@@ -427,6 +451,15 @@ void TestTiff::cancelAndNonTiff()
     BcImage back;
     QVERIFY(!back.load(path, BcProgressSPtr(new CancelAt)));
 
+    // Deflate tiles are written in parallel: a cancel after a few of them still fails
+    // the write and keeps the file that was there.
+    BcTiledImage tiled(2600, 1600, 1, BcRgbaF(0.25f, 0.5f, 0.75f, 1));
+    tiled.options.insert("compress", QByteArray("deflate"));
+    QVERIFY(!tiled.save(path, BcProgressSPtr(new CancelAt(5))));
+    BcImage kept;
+    QVERIFY(kept.load(path, BcProgressSPtr()));
+    QCOMPARE(kept.size(), image.size());
+
     BcImage other;
     QBuffer buffer;
     buffer.setData("II*\0 this is not really a TIFF file at all");
@@ -499,7 +532,7 @@ void TestTiff::oneThreadOrMany()
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.tif"));
     const QString path = dir.filePath(QStringLiteral("made.tif"));
-    BcImage image(700, 1300, depth, BcRgbaF(0, 0, 0, 0));
+    BcImage image(600, 1100, depth, BcRgbaF(0, 0, 0, 0));
     paint(image, false);
     QVERIFY(image.save(source, BcProgressSPtr()));
     QVERIFY(run(exe, tiffcp + QStringList{source, path}));
