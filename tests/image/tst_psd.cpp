@@ -2,12 +2,14 @@
 #include "image/bcexif.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterpsb.h"
+#include "image/bctiledimage.h"
 #include "testsupport/testsupport.h"
 
 #include <QBuffer>
 #include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -81,6 +83,8 @@ private slots:
     void roundTrip();
     void packBitsStaysInside();
     void corpusDoesNotCrash();
+    void oneThreadOrMany_data();
+    void oneThreadOrMany();
 };
 
 void TestPsd::documents_data()
@@ -221,6 +225,54 @@ void TestPsd::corpusDoesNotCrash()
         BcImage image;
         readPsd(input, image);
     }
+}
+
+void TestPsd::oneThreadOrMany_data()
+{
+    QTest::addColumn<int>("compression");
+    QTest::addColumn<int>("version");
+    QTest::newRow("run-length PSD") << 1 << 1;
+    QTest::newRow("raw PSB") << 0 << 2;
+}
+
+void TestPsd::oneThreadOrMany()
+{
+    QFETCH(int, compression);
+    QFETCH(int, version);
+    // Four channels over 1100 rows: 18 blocks of 64 rows in three tile rows.
+    const int w = 600, h = 1100;
+    QList<QByteArray> planes;
+    for (int c = 0; c < 4; ++c) {
+        QByteArray p(w * h, '\0');
+        for (int i = 0; i < p.size(); ++i)
+            p[i] = char((i * (c + 3) / 7 + c * 40) & 0xff);
+        planes.append(p);
+    }
+    const QByteArray bytes = makePsd(version, 3, planes, w, h, compression);
+    auto readWith = [&](int threads, BcImage &image) {
+        const int saved = QThreadPool::globalInstance()->maxThreadCount();
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        const bool ok = readPsd(bytes, image);
+        QThreadPool::globalInstance()->setMaxThreadCount(saved);
+        return ok;
+    };
+    BcImage single;
+    BcImage many;
+    QVERIFY(readWith(1, single));
+    QVERIFY(readWith(8, many));
+    for (int y = 0; y < h; ++y)
+        QVERIFY2(std::memcmp(single.scanLine(y), many.scanLine(y), size_t(w) * 4) == 0, qPrintable(QString::number(y)));
+    // A tiled target gets the same pixels and its pyramid from the bands.
+    BcTiledImage tiled;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    BcImageReaderWriterPsb reader(&tiled, 1);
+    QVERIFY(reader.read(&buffer, BcProgressSPtr()));
+    QVERIFY(tiled.isPyramidReady());
+    for (int y = 0; y < h; y += 37)
+        for (int x = 0; x < w; x += 41)
+            QCOMPARE(tiled.pixelArgb(x, y), many.pixelArgb(x, y));
 }
 
 TURNSCOPE_TEST(TestPsd);
