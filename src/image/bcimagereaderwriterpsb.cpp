@@ -193,8 +193,9 @@ bool BcImageReaderWriterPsb::readHeader(QIODevice *device, BcProgressSPtr progre
             quint32 n = 0;
             for (int b = 0; b < countBytes; ++b)
                 n = (n << 8) | uchar(table.at(int(i * countBytes + b)));
-            // A packed row never needs more than its raw size plus one header per 128 bytes.
-            if (qint64(n) > rowBytes + rowBytes / 128 + 2)
+            // Even an encoder that writes every byte as a literal of its own needs no
+            // more than twice the raw row; a larger count is no row of this image.
+            if (qint64(n) > 2 * rowBytes + 2)
                 return fail(progress, QStringLiteral("Photoshop row table is damaged"));
             m_rowByteCounts[size_t(i)] = n;
             m_rowOffsets[size_t(i)] = offset;

@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QRandomGenerator>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -85,6 +87,8 @@ private slots:
     void corpusDoesNotCrash();
     void oneThreadOrMany_data();
     void oneThreadOrMany();
+    void imageMagickFiles_data();
+    void imageMagickFiles();
 };
 
 void TestPsd::documents_data()
@@ -273,6 +277,53 @@ void TestPsd::oneThreadOrMany()
     for (int y = 0; y < h; y += 37)
         for (int x = 0; x < w; x += 41)
             QCOMPARE(tiled.pixelArgb(x, y), many.pixelArgb(x, y));
+}
+
+void TestPsd::imageMagickFiles_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("grey");
+    QTest::newRow("8-bit RGB") << QStringList{QStringLiteral("-depth"), QStringLiteral("8")} << 1 << false;
+    QTest::newRow("16-bit RGB") << QStringList{QStringLiteral("-depth"), QStringLiteral("16")} << 2 << false;
+    QTest::newRow("8-bit grey") << QStringList{QStringLiteral("-colorspace"), QStringLiteral("Gray")} << 1 << true;
+}
+
+void TestPsd::imageMagickFiles()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, depth);
+    QFETCH(bool, grey);
+    QString convert = QStandardPaths::findExecutable(QStringLiteral("convert-im6.q16"));
+    if (convert.isEmpty())
+        convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty())
+        QSKIP("ImageMagick is not installed");
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("reference.png"));
+    const QString psd = dir.filePath(QStringLiteral("made.psd"));
+    BcImage reference(230, 140, 1, BcRgbaF(0, 0, 0, 1));
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const float v = float(x % 50) / 50.0f;
+            reference.setPixelF(x, y, v, grey ? v : float(y % 70) / 70.0f, grey ? v : 0.3f, 1.0f);
+        }
+    QVERIFY(reference.save(png, BcProgressSPtr()));
+    QProcess process;
+    process.start(convert, QStringList{png} + args + QStringList{psd});
+    QVERIFY(process.waitForFinished(30000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    BcImage back;
+    QVERIFY(back.load(psd, BcProgressSPtr()));
+    QCOMPARE(back.size(), reference.size());
+    QCOMPARE(back.depth(), depth);
+    for (int y = 0; y < back.height(); y += 3)
+        for (int x = 0; x < back.width(); x += 3) {
+            const BcRgbaF a = reference.pixelF(x, y);
+            const BcRgbaF b = back.pixelF(x, y);
+            QVERIFY2(qAbs(a.r - b.r) < 0.01f && qAbs(a.g - b.g) < 0.01f && qAbs(a.b - b.b) < 0.01f && qAbs(a.a - b.a) < 0.01f,
+                     qPrintable(QStringLiteral("%1,%2: %3 %4 %5 %6 / %7 %8 %9 %10").arg(x).arg(y).arg(a.r).arg(a.g).arg(a.b).arg(a.a).arg(b.r).arg(b.g).arg(b.b).arg(b.a)));
+        }
 }
 
 TURNSCOPE_TEST(TestPsd);
