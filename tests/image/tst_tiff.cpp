@@ -481,7 +481,26 @@ void TestTiff::corpusDoesNotCrash()
         BcImageReaderWriterTiff(&image).write(&buffer, BcProgressSPtr());
         seeds.append(bytes);
     }
-    QList<QByteArray> inputs;
+    {
+        // Tiles with a reduced level, compressed so that the seed stays small.
+        BcTiledImageSPtr tiled(new BcTiledImage(600, 40, 1, BcRgbaF(0.4f, 0.2f, 0.1f, 1)));
+        tiled->buildPyramid(BcProgressSPtr());
+        tiled->options.insert("compress", QByteArray("deflate"));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        BcImageReaderWriterTiff(tiled.data()).write(&buffer, BcProgressSPtr());
+        seeds.append(bytes);
+    }
+    // The fixtures (files of other writers: predictors, big-endian, small tiles) are
+    // seeds as well.
+    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/tiff")), QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            seeds.append(f.readAll());
+    }
+    QList<QByteArray> inputs = seeds;
     QRandomGenerator rng(5);
     for (const QByteArray &seed : seeds) {
         for (int n = 0; n < seed.size(); n += 97)
@@ -494,12 +513,6 @@ void TestTiff::corpusDoesNotCrash()
             }
             inputs.append(b);
         }
-    }
-    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/tiff")), QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            inputs.append(f.readAll());
     }
     for (const QByteArray &input : inputs) {
         BcImage image;
