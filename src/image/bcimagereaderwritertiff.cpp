@@ -178,6 +178,23 @@ void fetchRun(BcImage *image, int level, int x, int y, uchar *pixels, int count)
     }
 }
 
+// Spreads count RGB pixels at the start of buffer to RGBA with the given alpha, from the
+// last pixel back so that nothing is overwritten before it was moved.
+template <typename T>
+void expandToRgba(uchar *buffer, qint64 count, T alpha)
+{
+    auto *p = reinterpret_cast<T *>(buffer);
+    for (qint64 i = count - 1; i >= 0; --i) {
+        const T r = p[3 * i];
+        const T g = p[3 * i + 1];
+        const T b = p[3 * i + 2];
+        p[4 * i] = r;
+        p[4 * i + 1] = g;
+        p[4 * i + 2] = b;
+        p[4 * i + 3] = alpha;
+    }
+}
+
 bool allocate(std::vector<uchar> &buffer, qint64 bytes)
 {
     if (bytes <= 0 || bytes > (qint64(1) << 32))
@@ -741,7 +758,8 @@ bool BcImageReaderWriterTiff::readRaw(quint64 offset, quint64 length, uchar *out
     BcResourceStack<QFile>::Lease file(m_filePool);
     if (!file->isOpen()) {
         file->setFileName(m_fileName);
-        if (!file->open(QIODevice::ReadOnly))
+        // Pieces are read whole: Qt's read buffer would only add a copy.
+        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return false;
     }
     return file->seek(qint64(offset)) && file->read(reinterpret_cast<char *>(out), qint64(length)) == qint64(length);
@@ -778,11 +796,13 @@ void BcImageReaderWriterTiff::applySampleSteps(uchar *buffer, int pixelsPerRow, 
     // Expanding works backwards through the buffer: rows are taken from the last one so
     // that no row is overwritten before it was moved.
     if (samples == 3) {
-        for (int r = rows - 1; r >= 0; --r) {
-            uchar *to = buffer + qint64(r) * pixelsPerRow * 4 * sampleBytes;
-            std::memmove(to, buffer + r * fileRow, size_t(fileRow));
-            m_image->expandRgb(to, pixelsPerRow);
-        }
+        const qint64 pixels = qint64(pixelsPerRow) * rows;
+        if (sampleBytes == 1)
+            bcimagetiff::expandToRgba<quint8>(buffer, pixels, 255);
+        else if (sampleBytes == 2)
+            bcimagetiff::expandToRgba<quint16>(buffer, pixels, 65535);
+        else
+            bcimagetiff::expandToRgba<float>(buffer, pixels, 1.0f);
     } else if (m_associatedAlpha) {
         for (int r = 0; r < rows; ++r)
             m_image->unpremultiply(buffer + r * fileRow, pixelsPerRow);
