@@ -566,9 +566,16 @@ bool BcImageReaderWriterTiff::readRgba(BcProgressSPtr progress)
         setError(QStringLiteral("TIFF image of %1 x %2 pixels does not fit into memory").arg(width).arg(height));
         return false;
     }
+    // libtiff stops at the first damaged strip or tile: the image would be incomplete.
     if (!TIFFReadRGBAImageOriented(m_handle, quint32(width), quint32(height),
-                                   reinterpret_cast<quint32 *>(raster.data()), ORIENTATION_TOPLEFT, 0))
-        return true; // what could not be read keeps the fill
+                                   reinterpret_cast<quint32 *>(raster.data()), ORIENTATION_TOPLEFT, 1)) {
+        setError(QStringLiteral("The TIFF image could not be read: %1").arg(bcimagetiff::lastTiffError()));
+        return false;
+    }
+    if (progress && progress->isCanceled()) {
+        m_image->destroyed.store(true);
+        return false;
+    }
     for (int y = 0; y < height; ++y) {
         if (progress)
             progress->setValue(y);

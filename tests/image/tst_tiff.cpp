@@ -175,6 +175,7 @@ private slots:
     void lazySmallTiles();
     void piecesOutsideTheFile_data();
     void piecesOutsideTheFile();
+    void rgbaPathCutShort();
     void cropOption();
     void positionOptions();
     void bigTiffSwitch();
@@ -630,6 +631,21 @@ void TestTiff::piecesOutsideTheFile()
     BcImageReaderWriterTiff reader(&back);
     QVERIFY(!reader.read(&in, BcProgressSPtr()));
     QVERIFY(!reader.errorString().isEmpty());
+}
+
+void TestTiff::rgbaPathCutShort()
+{
+    // libtiff's RGBA reading of the layouts this reader leaves to it fails the same way.
+    QTemporaryDir dir;
+    QByteArray grey = rawTiff(dir.filePath(QStringLiteral("grey.tif")), 1, 16, PHOTOMETRIC_MINISBLACK,
+                              PLANARCONFIG_CONTIG);
+    QVERIFY(patchTag(grey, 273, 0, 0x7fffff00u));
+    BcImage fallback;
+    QBuffer greyIn;
+    greyIn.setData(grey);
+    greyIn.open(QIODevice::ReadOnly);
+    BcImageReaderWriterTiff greyReader(&fallback);
+    QVERIFY(!greyReader.read(&greyIn, BcProgressSPtr()));
 }
 
 void TestTiff::cropOption()
