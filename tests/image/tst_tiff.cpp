@@ -176,6 +176,7 @@ private slots:
     void piecesOutsideTheFile_data();
     void piecesOutsideTheFile();
     void rgbaPathCutShort();
+    void lzwCodes();
     void cropOption();
     void positionOptions();
     void bigTiffSwitch();
@@ -717,6 +718,67 @@ void TestTiff::bigTiffSwitch()
     // The limit itself still fits a classic file.
     QCOMPARE(QByteArray(BcImageReaderWriterTiff::writeMode(1, 16384, 32256)), QByteArray("w"));
     QCOMPARE(QByteArray(BcImageReaderWriterTiff::writeMode(1, 16384, 32257)), QByteArray("w8"));
+}
+
+namespace {
+
+// Codes of the given widths, most significant bit first, as a TIFF LZW stream.
+QByteArray lzwStream(const QList<QPair<int, int>> &codes)
+{
+    QByteArray out;
+    quint32 bits = 0;
+    int count = 0;
+    for (const auto &[code, width] : codes) {
+        bits = (bits << width) | quint32(code);
+        count += width;
+        while (count >= 8) {
+            out.append(char((bits >> (count - 8)) & 0xff));
+            count -= 8;
+        }
+    }
+    if (count > 0)
+        out.append(char((bits << (8 - count)) & 0xff));
+    return out;
+}
+
+} // namespace
+
+void TestTiff::lzwCodes()
+{
+    uchar out[8192];
+    // A code just added, and a code one past the table (the string it makes itself).
+    QByteArray abab = lzwStream({{256, 9}, {65, 9}, {66, 9}, {258, 9}, {257, 9}});
+    QCOMPARE(BcImageReaderWriterTiff::lzwDecode(reinterpret_cast<const uchar *>(abab.constData()), abab.size(), out,
+                                                sizeof(out)),
+             qint64(4));
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(out), 4), QByteArray("ABAB"));
+    QByteArray aaa = lzwStream({{256, 9}, {65, 9}, {258, 9}, {257, 9}});
+    QCOMPARE(BcImageReaderWriterTiff::lzwDecode(reinterpret_cast<const uchar *>(aaa.constData()), aaa.size(), out, 2),
+             qint64(1)); // "AA" would pass the end
+    // A stream that fills the table without a Clear: the table starts again and
+    // decoding goes on with 9-bit codes.
+    QList<QPair<int, int>> codes{{256, 9}, {65, 9}};
+    int nextFree = 258;
+    int width = 9;
+    int as = 1;
+    for (;;) {
+        codes.append({65, width});
+        ++as;
+        ++nextFree;
+        if (nextFree + 1 >= (1 << width)) {
+            if (width == 12)
+                break;
+            ++width;
+        }
+    }
+    codes.append({66, 9});
+    codes.append({257, 9});
+    const QByteArray full = lzwStream(codes);
+    const qint64 n = BcImageReaderWriterTiff::lzwDecode(reinterpret_cast<const uchar *>(full.constData()), full.size(),
+                                                        out, sizeof(out));
+    QCOMPARE(n, qint64(as + 1));
+    QCOMPARE(out[as - 1], uchar('A'));
+    QCOMPARE(out[as], uchar('B'));
 }
 
 TURNSCOPE_TEST(TestTiff);
