@@ -161,6 +161,8 @@ private slots:
     void cancelledWriteFails();
     void pngcheckAcceptsOutput();
     void corpusDoesNotCrash();
+    void imageMagickFiles_data();
+    void imageMagickFiles();
 };
 
 void TestPng::readsLayouts_data()
@@ -363,6 +365,70 @@ void TestPng::corpusDoesNotCrash()
         buffer.open(QIODevice::ReadOnly);
         BcImageReaderWriterPng(&meta).canRead(&buffer);
     }
+}
+
+void TestPng::imageMagickFiles_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("grey");
+    QTest::newRow("16-bit RGBA") << QStringList{QStringLiteral("PNG64:")} << 2 << false;
+    QTest::newRow("palette with transparency") << QStringList{QStringLiteral("PNG8:")} << 1 << false;
+    QTest::newRow("grey with alpha") << QStringList{QStringLiteral("-type"), QStringLiteral("GrayscaleAlpha")} << 1
+                                     << true;
+    QTest::newRow("16-bit grey") << QStringList{QStringLiteral("-alpha"), QStringLiteral("off"),
+                                                QStringLiteral("-define"), QStringLiteral("png:bit-depth=16"),
+                                                QStringLiteral("-define"), QStringLiteral("png:color-type=0")}
+                                 << 2 << true;
+}
+
+void TestPng::imageMagickFiles()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, depth);
+    QFETCH(bool, grey);
+    QString convert = QStandardPaths::findExecutable(QStringLiteral("convert-im6.q16"));
+    if (convert.isEmpty())
+        convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty())
+        QSKIP("ImageMagick is not installed");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("reference.png"));
+    const QString made = dir.filePath(QStringLiteral("made.png"));
+    // Few colours, so that a palette holds them all; alpha fully on or off, since a
+    // palette keeps only that much of it exactly.
+    BcImage reference(120, 90, 1, BcRgbaF(0, 0, 0, 1));
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const float v = float(x / 20) / 5.0f;
+            reference.setPixelF(x, y, v, grey ? v : float(y / 30) / 3.0f, grey ? v : 0.5f, y < 10 ? 0.0f : 1.0f);
+        }
+    QVERIFY(reference.save(source, BcProgressSPtr()));
+    QStringList arguments{source};
+    if (args.size() == 1 && args.first().endsWith(QLatin1Char(':')))
+        arguments.append(args.first() + made);
+    else
+        arguments << args << made;
+    QProcess process;
+    process.start(convert, arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    BcImage back;
+    QVERIFY(back.load(made, BcProgressSPtr()));
+    QCOMPARE(back.depth(), depth);
+    QCOMPARE(back.size(), reference.size());
+    // Writers may give transparent pixels any colour; without alpha they are opaque.
+    const bool opaque = args.contains(QStringLiteral("off"));
+    for (int y = 0; y < back.height(); y += 3)
+        for (int x = 0; x < back.width(); x += 3) {
+            const BcRgbaF a = reference.pixelF(x, y);
+            const BcRgbaF b = back.pixelF(x, y);
+            const QByteArray where = QStringLiteral("%1,%2").arg(x).arg(y).toLatin1();
+            QVERIFY2(opaque ? b.a > 0.99f : qAbs(a.a - b.a) < 0.01f, where.constData());
+            if (opaque || a.a > 0)
+                QVERIFY2(qAbs(a.r - b.r) < 0.01f && qAbs(a.g - b.g) < 0.01f && qAbs(a.b - b.b) < 0.01f,
+                         where.constData());
+        }
 }
 
 TURNSCOPE_TEST(TestPng);
