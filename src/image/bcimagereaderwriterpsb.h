@@ -1,7 +1,8 @@
 // Photoshop documents, PSD (version 1) and PSB (version 2): the merged composite image
-// is read (layers are skipped), raw or run-length encoded, grey or RGB, 8, 16 or 32-bit;
-// written as a flat, uncompressed RGB document composited over black. The image
-// resources carry the ICC profile, EXIF, XMP and a thumbnail both ways.
+// is read (layers are skipped), raw or run-length encoded, grey or RGB, 8, 16 or 32-bit,
+// in blocks of 64 rows on the global thread pool; written as a flat, uncompressed RGB
+// document composited over black. The image resources carry the ICC profile, EXIF, XMP
+// and a thumbnail both ways.
 #pragma once
 
 #include "image/bcimagereaderwriter.h"

@@ -1,8 +1,12 @@
 // TIFF files through libtiff over the program's own devices. RGB with contiguous 3 or
 // 4 samples of 8, 16 or 32-bit float is read by this reader, in strips or tiles, with
 // associated alpha divided out; every other layout goes through libtiff's RGBA reading.
+// Strips and tiles compressed with LZW, Deflate or PackBits (or not at all) are read
+// beside libtiff and decoded here, piece by piece on the global thread pool; tiled files
+// can stay on disk and serve their tiles, and their own reduced levels, on demand.
 // Written as RGB(A) strips of 512 rows (or 512 x 512 tiles with the pyramid levels as
-// reduced-resolution directories for tiled images), BigTIFF when the pixels need it.
+// reduced-resolution directories for tiled images, Deflate tiles compressed in
+// parallel), BigTIFF when the pixels need it.
 #pragma once
 
 #include "image/bcimagereaderwriter.h"
