@@ -1,6 +1,7 @@
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwritertiff.h"
+#include "image/bcparallelpieces.h"
 #include "image/bctiledimage.h"
 #include "testsupport/testsupport.h"
 
@@ -177,6 +178,7 @@ private slots:
     void piecesOutsideTheFile();
     void rgbaPathCutShort();
     void lzwCodes();
+    void bandsInOrder();
     void cropOption();
     void positionOptions();
     void bigTiffSwitch();
@@ -779,6 +781,26 @@ void TestTiff::lzwCodes()
     QCOMPARE(n, qint64(as + 1));
     QCOMPARE(out[as - 1], uchar('A'));
     QCOMPARE(out[as], uchar('B'));
+}
+
+void TestTiff::bandsInOrder()
+{
+    // Strips of 16 rows finishing out of order: a band is complete only once every row
+    // above its end is in, and then it is marked finished (state 5) for the pyramid.
+    BcTiledImage image(600, 1100, 1, BcRgbaF(0, 0, 0, 1));
+    BcImageReaderWriter readerWriter(&image);
+    BcBandTracker bands(&readerWriter, image.height());
+    auto bandDone = [&](int y) { return image.tileAt(0, y)->getState() == BcTileModified; };
+    bands.rowsFinished(16, 511);
+    bands.rowsFinished(512, 1023);
+    QVERIFY(!bandDone(0));
+    QVERIFY(!bandDone(512));
+    bands.rowsFinished(0, 15);
+    QVERIFY(bandDone(0));
+    QVERIFY(bandDone(512));
+    QVERIFY(!bandDone(1024));
+    bands.rowsFinished(1024, 1099);
+    QVERIFY(bandDone(1024));
 }
 
 TURNSCOPE_TEST(TestTiff);
