@@ -1,13 +1,12 @@
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterpng.h"
+#include "othertools.h"
 #include "testsupport/testsupport.h"
 
 #include <QBuffer>
 #include <QDirIterator>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -309,7 +308,7 @@ void TestPng::cancelledWriteFails()
 
 void TestPng::pngcheckAcceptsOutput()
 {
-    const QString pngcheck = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));
+    const QString pngcheck = OtherTools::find(QStringLiteral("pngcheck"));
     if (pngcheck.isEmpty())
         QSKIP("pngcheck is not installed");
     QTemporaryDir dir;
@@ -318,10 +317,8 @@ void TestPng::pngcheckAcceptsOutput()
         image.iccProfileData = profileNamed("Studio RGB");
         const QString path = dir.filePath(QStringLiteral("d%1.png").arg(depth));
         QVERIFY(image.save(path, BcProgressSPtr()));
-        QProcess check;
-        check.start(pngcheck, {path});
-        QVERIFY(check.waitForFinished(10000));
-        QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
+        QByteArray output;
+        QVERIFY2(OtherTools::run(pngcheck, {path}, &output), output.constData());
     }
 }
 
@@ -387,9 +384,7 @@ void TestPng::imageMagickFiles()
     QFETCH(QStringList, args);
     QFETCH(int, depth);
     QFETCH(bool, grey);
-    QString convert = QStandardPaths::findExecutable(QStringLiteral("convert-im6.q16"));
-    if (convert.isEmpty())
-        convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    const QString convert = OtherTools::imageMagick();
     if (convert.isEmpty())
         QSKIP("ImageMagick is not installed");
     QTemporaryDir dir;
@@ -409,10 +404,8 @@ void TestPng::imageMagickFiles()
         arguments.append(args.first() + made);
     else
         arguments << args << made;
-    QProcess process;
-    process.start(convert, arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    QByteArray output;
+    QVERIFY2(OtherTools::run(convert, arguments, &output), output.constData());
     BcImage back;
     QVERIFY(back.load(made, BcProgressSPtr()));
     QCOMPARE(back.depth(), depth);

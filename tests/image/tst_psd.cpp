@@ -3,13 +3,12 @@
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterpsb.h"
 #include "image/bctiledimage.h"
+#include "othertools.h"
 #include "testsupport/testsupport.h"
 
 #include <QBuffer>
 #include <QDirIterator>
 #include <QRandomGenerator>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -294,9 +293,7 @@ void TestPsd::imageMagickFiles()
     QFETCH(QStringList, args);
     QFETCH(int, depth);
     QFETCH(bool, grey);
-    QString convert = QStandardPaths::findExecutable(QStringLiteral("convert-im6.q16"));
-    if (convert.isEmpty())
-        convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    const QString convert = OtherTools::imageMagick();
     if (convert.isEmpty())
         QSKIP("ImageMagick is not installed");
     QTemporaryDir dir;
@@ -309,10 +306,8 @@ void TestPsd::imageMagickFiles()
             reference.setPixelF(x, y, v, grey ? v : float(y % 70) / 70.0f, grey ? v : 0.3f, 1.0f);
         }
     QVERIFY(reference.save(png, BcProgressSPtr()));
-    QProcess process;
-    process.start(convert, QStringList{png} + args + QStringList{psd});
-    QVERIFY(process.waitForFinished(30000));
-    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    QByteArray output;
+    QVERIFY2(OtherTools::run(convert, QStringList{png} + args + QStringList{psd}, &output), output.constData());
     BcImage back;
     QVERIFY(back.load(psd, BcProgressSPtr()));
     QCOMPARE(back.size(), reference.size());

@@ -3,13 +3,12 @@
 #include "image/bcimagereaderwritertiff.h"
 #include "image/bcparallelpieces.h"
 #include "image/bctiledimage.h"
+#include "othertools.h"
 #include "testsupport/testsupport.h"
 
 #include <QBuffer>
 #include <QDirIterator>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -24,22 +23,6 @@ void paint(BcImage &image, bool opaque)
         for (int x = 0; x < image.width(); ++x)
             image.setPixelF(x, y, float(x % 97) / 97.0f, float(y % 89) / 89.0f, 0.25f,
                             opaque ? 1.0f : 0.5f + float(x % 5) / 10.0f);
-}
-
-QString tool(const QString &name)
-{
-    return QStandardPaths::findExecutable(name);
-}
-
-bool run(const QString &program, const QStringList &args, QByteArray *output = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000))
-        return false;
-    if (output)
-        *output = p.readAllStandardOutput() + p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // Largest difference of any channel, as a float, between two images of equal size.
@@ -225,9 +208,9 @@ void TestTiff::roundTripMatrix()
         QCOMPARE(lazy.levelImage(1), source->levelImage(1));
         QCOMPARE(maxDifference(*image, lazy), 0.0f);
     }
-    if (!tool(QStringLiteral("tiffinfo")).isEmpty()) {
+    if (!OtherTools::find(QStringLiteral("tiffinfo")).isEmpty()) {
         QByteArray info;
-        QVERIFY(run(tool(QStringLiteral("tiffinfo")), {QStringLiteral("-D"), path}, &info));
+        QVERIFY(OtherTools::run(OtherTools::find(QStringLiteral("tiffinfo")), {QStringLiteral("-D"), path}, &info));
         QVERIFY2(!info.contains("Error"), info.constData());
     }
 }
@@ -275,9 +258,9 @@ void TestTiff::tiledImageWithPyramid()
     QCOMPARE(reader.levelSizes().size(), image->levelCount());
     QVERIFY(reader.hasFilePyramid());
     QCOMPARE(maxDifference(*image, back), 0.0f);
-    if (!tool(QStringLiteral("tiffinfo")).isEmpty()) {
+    if (!OtherTools::find(QStringLiteral("tiffinfo")).isEmpty()) {
         QByteArray info;
-        QVERIFY(run(tool(QStringLiteral("tiffinfo")), {path}, &info));
+        QVERIFY(OtherTools::run(OtherTools::find(QStringLiteral("tiffinfo")), {path}, &info));
         QVERIFY(info.contains("reduced-resolution"));
     }
 }
@@ -307,7 +290,7 @@ void TestTiff::lazyTiles()
 
 void TestTiff::smallTilesFeedThePyramid()
 {
-    const QString tiffcp = tool(QStringLiteral("tiffcp"));
+    const QString tiffcp = OtherTools::find(QStringLiteral("tiffcp"));
     if (tiffcp.isEmpty())
         QSKIP("tiffcp is not installed");
     QTemporaryDir dir;
@@ -317,7 +300,7 @@ void TestTiff::smallTilesFeedThePyramid()
     paint(image, true);
     image.options.insert("noalpha", true);
     QVERIFY(image.save(strips, BcProgressSPtr()));
-    QVERIFY(run(tiffcp, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("16"), QStringLiteral("-l"),
+    QVERIFY(OtherTools::run(tiffcp, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("16"), QStringLiteral("-l"),
                          QStringLiteral("16"), strips, tiles}));
     BcTiledImage tiled;
     QVERIFY(tiled.load(tiles, BcProgressSPtr()));
@@ -424,9 +407,7 @@ void TestTiff::otherToolsFiles()
     QFETCH(QString, program);
     QFETCH(QStringList, args);
     QFETCH(float, tolerance);
-    QString exe = tool(program);
-    if (program == QLatin1String("convert") && !tool(QStringLiteral("convert-im6.q16")).isEmpty())
-        exe = tool(QStringLiteral("convert-im6.q16"));
+    const QString exe = program == QLatin1String("convert") ? OtherTools::imageMagick() : OtherTools::find(program);
     if (exe.isEmpty())
         QSKIP("the other tool is not installed");
     QTemporaryDir dir;
@@ -437,7 +418,7 @@ void TestTiff::otherToolsFiles()
     image.options.insert("noalpha", true);
     QVERIFY(image.save(source, BcProgressSPtr()));
     QByteArray output;
-    QVERIFY2(run(exe, args + QStringList{source, made}, &output), output.constData());
+    QVERIFY2(OtherTools::run(exe, args + QStringList{source, made}, &output), output.constData());
     BcImage back;
     QVERIFY(back.load(made, BcProgressSPtr()));
     QCOMPARE(back.size(), image.size());
@@ -543,7 +524,7 @@ void TestTiff::oneThreadOrMany()
 {
     QFETCH(int, depth);
     QFETCH(QStringList, tiffcp);
-    const QString exe = tool(QStringLiteral("tiffcp"));
+    const QString exe = OtherTools::find(QStringLiteral("tiffcp"));
     if (exe.isEmpty())
         QSKIP("tiffcp is not installed");
     QTemporaryDir dir;
@@ -552,7 +533,7 @@ void TestTiff::oneThreadOrMany()
     BcImage image(600, 1100, depth, BcRgbaF(0, 0, 0, 0));
     paint(image, false);
     QVERIFY(image.save(source, BcProgressSPtr()));
-    QVERIFY(run(exe, tiffcp + QStringList{source, path}));
+    QVERIFY(OtherTools::run(exe, tiffcp + QStringList{source, path}));
     BcImage single;
     {
         PoolThreads threads(1);
@@ -574,7 +555,7 @@ void TestTiff::oneThreadOrMany()
 
 void TestTiff::lazySmallTiles()
 {
-    const QString exe = tool(QStringLiteral("tiffcp"));
+    const QString exe = OtherTools::find(QStringLiteral("tiffcp"));
     if (exe.isEmpty())
         QSKIP("tiffcp is not installed");
     QTemporaryDir dir;
@@ -587,7 +568,7 @@ void TestTiff::lazySmallTiles()
         QVERIFY(image->save(source, BcProgressSPtr()));
     }
     // Every directory retiled to 256 x 128: one tile of the image takes 2 x 4 file tiles.
-    QVERIFY(run(exe, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("256"), QStringLiteral("-l"),
+    QVERIFY(OtherTools::run(exe, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("256"), QStringLiteral("-l"),
                       QStringLiteral("128"), QStringLiteral("-c"), QStringLiteral("lzw"), source, path}));
     BcTiledImage reference;
     QVERIFY(reference.load(source, BcProgressSPtr()));
