@@ -5,8 +5,11 @@
 #include "image/bcimagereaderwriter.h"
 
 #include <QCoreApplication>
-#include <QSemaphore>
 #include <QThreadPool>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 BcParallelPieces::BcParallelPieces(BcProgressSPtr progress)
     : m_progress(std::move(progress))
@@ -38,25 +41,40 @@ bool BcParallelPieces::run(int count, const std::function<qint64(int)> &work)
     };
     QThreadPool *pool = QThreadPool::globalInstance();
     const int helpers = std::max(0, std::min(count, pool->maxThreadCount()) - 1);
-    QSemaphore helpersDone;
-    int started = 0;
+    std::mutex helpersMutex;
+    std::condition_variable helpersChanged;
+    int running = 0;
     for (int h = 0; h < helpers; ++h) {
         // tryStart runs the helper at once or not at all: nothing waits for a thread
         // that a busy pool would never give.
+        {
+            std::lock_guard<std::mutex> lock(helpersMutex);
+            ++running;
+        }
         if (!pool->tryStart([&]() {
                 takePieces();
-                helpersDone.release();
-            }))
+                std::lock_guard<std::mutex> lock(helpersMutex);
+                --running;
+                helpersChanged.notify_all();
+            })) {
+            std::lock_guard<std::mutex> lock(helpersMutex);
+            --running;
             break;
-        ++started;
+        }
     }
     for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
         if (!isCancelled())
             m_done.fetch_add(work(i));
         poll();
     }
-    while (!helpersDone.tryAcquire(started, 10))
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(helpersMutex);
+            if (helpersChanged.wait_for(lock, std::chrono::milliseconds(10), [&] { return running == 0; }))
+                break;
+        }
         poll();
+    }
     poll();
     return !isCancelled();
 }
