@@ -511,6 +511,11 @@ void TestTiff::oneThreadOrMany_data()
     QTest::addColumn<QStringList>("tiffcp");
     QTest::addRow("16-bit LZW strips of 16 rows with predictor")
         << 2 << QStringList{QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("lzw:2")};
+    QTest::addRow("16-bit LZW strips with predictor, big-endian")
+        << 2 << QStringList{QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-c"),
+                            QStringLiteral("lzw:2")};
+    QTest::addRow("float strips, big-endian") << 4 << QStringList{QStringLiteral("-B"), QStringLiteral("-r"),
+                                                                  QStringLiteral("100")};
     QTest::addRow("8-bit Deflate strips, big-endian")
         << 1 << QStringList{QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-c"),
                             QStringLiteral("zip")};
