@@ -69,6 +69,13 @@ bool readPsd(const QByteArray &bytes, BcImage &image, QString *error = nullptr)
     return ok;
 }
 
+// Cancels once a block of rows is done.
+class CancelAfterFirstBlock : public BcProgress
+{
+public:
+    bool isCanceled() const override { return value() > 0; }
+};
+
 } // namespace
 
 class TestPsd : public QObject
@@ -88,6 +95,7 @@ private slots:
     void oneThreadOrMany();
     void imageMagickFiles_data();
     void imageMagickFiles();
+    void cancelFails();
 };
 
 void TestPsd::documents_data()
@@ -319,6 +327,24 @@ void TestPsd::imageMagickFiles()
             QVERIFY2(qAbs(a.r - b.r) < 0.01f && qAbs(a.g - b.g) < 0.01f && qAbs(a.b - b.b) < 0.01f && qAbs(a.a - b.a) < 0.01f,
                      qPrintable(QStringLiteral("%1,%2: %3 %4 %5 %6 / %7 %8 %9 %10").arg(x).arg(y).arg(a.r).arg(a.g).arg(a.b).arg(a.a).arg(b.r).arg(b.g).arg(b.b).arg(b.a)));
         }
+}
+
+void TestPsd::cancelFails()
+{
+    const int w = 50, h = 700;
+    const QByteArray bytes = makePsd(1, 3, {plane(w, h, 1), plane(w, h, 2), plane(w, h, 3)}, w, h, 1);
+    BcImage image;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    BcImageReaderWriterPsb reader(&image, 1);
+    QVERIFY(!reader.read(&buffer, BcProgressSPtr(new CancelAfterFirstBlock)));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cancelled.psd"));
+    BcImage source(w, h, 1, BcRgbaF(0.5f, 0.5f, 0.5f, 1));
+    QVERIFY(!source.save(path, BcProgressSPtr(new CancelAfterFirstBlock)));
+    QVERIFY(!QFile::exists(path));
 }
 
 TURNSCOPE_TEST(TestPsd);
