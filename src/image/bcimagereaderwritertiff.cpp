@@ -18,9 +18,9 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
-#include <atomic>
 #include <mutex>
 #include <new>
 #include <vector>
