@@ -476,6 +476,10 @@ bool BcImageReaderWriterTiff::read(QIODevice *device, BcProgressSPtr progress)
                 tiled->setPreview(tiled->levelImage(tiled->levelCount() - 1));
         } else {
             setLevelTileStates(0, 6);
+            // The reduced levels hold at most the preview drawn into them: marked empty,
+            // the pyramid the image builds next is made from the file's tiles instead.
+            for (int level = 1; level < tiled->levelCount(); ++level)
+                setLevelTileStates(level, 0);
         }
         return true;
     }

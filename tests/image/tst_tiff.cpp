@@ -156,6 +156,7 @@ private slots:
     void corpusDoesNotCrash();
     void oneThreadOrMany_data();
     void oneThreadOrMany();
+    void lazySmallTiles_data();
     void lazySmallTiles();
     void piecesOutsideTheFile_data();
     void piecesOutsideTheFile();
@@ -558,8 +559,16 @@ void TestTiff::oneThreadOrMany()
     QCOMPARE(maxDifference(many, tiled), 0.0f);
 }
 
+void TestTiff::lazySmallTiles_data()
+{
+    QTest::addColumn<bool>("filePyramid");
+    QTest::newRow("levels from the file") << true;
+    QTest::newRow("one directory: levels built from the tiles") << false;
+}
+
 void TestTiff::lazySmallTiles()
 {
+    QFETCH(bool, filePyramid);
     const QString exe = OtherTools::find(QStringLiteral("tiffcp"));
     if (exe.isEmpty())
         QSKIP("tiffcp is not installed");
@@ -569,19 +578,25 @@ void TestTiff::lazySmallTiles()
     {
         BcTiledImageSPtr image(new BcTiledImage(1000, 700, 1, BcRgbaF(0, 0, 0, 1)));
         paint(*image, true);
-        QVERIFY(image->buildPyramid(BcProgressSPtr()));
+        if (filePyramid)
+            QVERIFY(image->buildPyramid(BcProgressSPtr()));
         QVERIFY(image->save(source, BcProgressSPtr()));
     }
     // Every directory retiled to 256 x 128: one tile of the image takes 2 x 4 file tiles.
-    QVERIFY(OtherTools::run(exe, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("256"), QStringLiteral("-l"),
-                      QStringLiteral("128"), QStringLiteral("-c"), QStringLiteral("lzw"), source, path}));
+    QVERIFY(OtherTools::run(exe, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("256"),
+                                  QStringLiteral("-l"), QStringLiteral("128"), QStringLiteral("-c"),
+                                  QStringLiteral("lzw"), source, path}));
     BcTiledImage reference;
     QVERIFY(reference.load(source, BcProgressSPtr()));
     BcTiledImage lazy;
     lazy.options.insert("lazyload", true);
     QVERIFY(lazy.load(path, BcProgressSPtr()));
     QVERIFY(lazy.tileSource() && lazy.tileSource()->isLazy());
+    QCOMPARE(static_cast<BcImageReaderWriterTiff *>(lazy.tileSource().data())->hasFilePyramid(), filePyramid);
+    QVERIFY(lazy.isPyramidReady());
     QCOMPARE(maxDifference(reference, lazy), 0.0f);
+    // Without levels in the file, the image's own pyramid is made from the file's tiles,
+    // not from the placeholder preview shown while loading.
     QCOMPARE(lazy.levelImage(1), reference.levelImage(1));
     // The last column of the level (999 mod 512 = 487) is repeated to the tile's edge.
     BcImageTile *edge = lazy.tileAt(512, 0);
