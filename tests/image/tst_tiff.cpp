@@ -504,6 +504,30 @@ void TestTiff::corpusDoesNotCrash()
         BcImage image;
         image.loadFromData(input, BcProgressSPtr());
     }
+    // Damaged tiled pyramids read lazily: every tile of every level fetched on demand.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.tif"));
+    const QByteArray &pyramid = seeds.at(3);
+    for (int i = 0; i < 40; ++i) {
+        QByteArray b = pyramid;
+        if (i % 4 == 3) {
+            b.truncate(int(rng.bounded(quint32(b.size()))));
+        } else {
+            for (int k = 0; k < 3; ++k) {
+                const int at = int(rng.bounded(quint32(b.size())));
+                b[at] = char(b.at(at) ^ (1 << rng.bounded(8)));
+            }
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(b);
+        file.close();
+        BcTiledImage lazy;
+        lazy.options.insert("lazyload", true);
+        if (lazy.load(path, BcProgressSPtr()))
+            for (int level = 0; level < lazy.levelCount(); ++level)
+                lazy.levelImage(level);
+    }
 }
 
 void TestTiff::oneThreadOrMany_data()
