@@ -3,6 +3,7 @@
 #include "common/bcprogress.h"
 #include "image/bcexif.h"
 #include "image/bcimage.h"
+#include "image/bcparallelpieces.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace bcimagepsb {
 
@@ -111,6 +113,8 @@ bool BcImageReaderWriterPsb::isLazy() const
 
 void BcImageReaderWriterPsb::close()
 {
+    m_compressedPool.clear();
+    m_decodedPool.clear();
 }
 
 bool BcImageReaderWriterPsb::fail(BcProgressSPtr progress, const QString &message)
@@ -189,8 +193,9 @@ bool BcImageReaderWriterPsb::readHeader(QIODevice *device, BcProgressSPtr progre
             quint32 n = 0;
             for (int b = 0; b < countBytes; ++b)
                 n = (n << 8) | uchar(table.at(int(i * countBytes + b)));
-            // A packed row never needs more than its raw size plus one header per 128 bytes.
-            if (qint64(n) > rowBytes + rowBytes / 128 + 2)
+            // Even an encoder that writes every byte as a literal of its own needs no
+            // more than twice the raw row; a larger count is no row of this image.
+            if (qint64(n) > 2 * rowBytes + 2)
                 return fail(progress, QStringLiteral("Photoshop row table is damaged"));
             m_rowByteCounts[size_t(i)] = n;
             m_rowOffsets[size_t(i)] = offset;
@@ -226,11 +231,17 @@ bool BcImageReaderWriterPsb::decodeRows(int start, int count)
     const int height = image->height();
     const int depth = image->depth();
     count = std::min(count, height - start);
-    if (count <= 0 || !m_source)
+    if (count <= 0 || start < 0 || !m_source)
         return false;
     const qint64 rowBytes = qint64(width) * depth;
-    std::vector<uchar> decoded(size_t(rowBytes) * size_t(count));
-    std::vector<uchar> packed;
+    BcResourceStack<QByteArray>::Lease decodedBuffer(m_decodedPool);
+    BcResourceStack<QByteArray>::Lease packedBuffer(m_compressedPool);
+    try {
+        decodedBuffer->resize(qsizetype(rowBytes * count));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    auto *decoded = reinterpret_cast<uchar *>(decodedBuffer->data());
     const bool grey = m_colorMode == bcimagepsb::modeGrey;
     // Image channels R, G, B, A and the file channel each is taken from (-1: maximum).
     int source[4];
@@ -244,30 +255,44 @@ bool BcImageReaderWriterPsb::decodeRows(int start, int count)
     bool ok = true;
     for (int i = 0; i < 4; ++i) {
         const int c = source[i];
-        if (c >= 0 && (i == 0 || source[i] != source[i - 1] || grey == false)) {
-            std::fill(decoded.begin(), decoded.end(), 0);
-            QMutexLocker lock(&m_deviceMutex);
+        // Grey copies its one plane into R, G and B: decode it once.
+        if (c >= 0 && (i == 0 || source[i] != source[i - 1] || !grey)) {
+            std::memset(decoded, 0, size_t(rowBytes * count));
             if (m_compression == 0) {
+                QMutexLocker lock(&m_deviceMutex);
                 if (!m_source->seek(m_dataStart + (qint64(start) + qint64(c) * height) * rowBytes)
-                    || m_source->read(reinterpret_cast<char *>(decoded.data()), rowBytes * count) != rowBytes * count)
+                    || m_source->read(reinterpret_cast<char *>(decoded), rowBytes * count) != rowBytes * count)
                     ok = false;
             } else {
-                for (int j = 0; j < count; ++j) {
-                    const size_t index = size_t(c) * size_t(height) + size_t(start + j);
-                    const quint32 n = m_rowByteCounts[index];
-                    packed.resize(n);
-                    if (!m_source->seek(m_rowOffsets[index])
-                        || m_source->read(reinterpret_cast<char *>(packed.data()), n) != qint64(n)) {
-                        ok = false;
-                        continue;
+                // Only the reading is serialised; unpacking runs beside the other blocks.
+                const size_t first = size_t(c) * size_t(height) + size_t(start);
+                qint64 packedBytes = 0;
+                for (int j = 0; j < count; ++j)
+                    packedBytes += m_rowByteCounts[first + size_t(j)];
+                packedBuffer->resize(qsizetype(packedBytes));
+                auto *packed = reinterpret_cast<uchar *>(packedBuffer->data());
+                {
+                    QMutexLocker lock(&m_deviceMutex);
+                    qint64 at = 0;
+                    for (int j = 0; j < count; ++j) {
+                        const quint32 n = m_rowByteCounts[first + size_t(j)];
+                        if (!m_source->seek(m_rowOffsets[first + size_t(j)])
+                            || m_source->read(reinterpret_cast<char *>(packed + at), n) != qint64(n))
+                            ok = false;
+                        at += n;
                     }
-                    unpackBits(packed.data(), n, decoded.data() + size_t(j) * size_t(rowBytes), rowBytes);
+                }
+                qint64 at = 0;
+                for (int j = 0; j < count; ++j) {
+                    const quint32 n = m_rowByteCounts[first + size_t(j)];
+                    unpackBits(packed + at, n, decoded + size_t(j) * size_t(rowBytes), rowBytes);
+                    at += n;
                 }
             }
         }
         for (int j = 0; j < count; ++j) {
             const int y = start + j;
-            const uchar *in = decoded.data() + size_t(j) * size_t(rowBytes);
+            const uchar *in = decoded + size_t(j) * size_t(rowBytes);
             for (int x = 0; x < width;) {
                 uchar *p = image->pixelPointer(x, y, true);
                 if (!p)
@@ -318,34 +343,37 @@ bool BcImageReaderWriterPsb::read(QIODevice *device, BcProgressSPtr progress)
 {
     if (!readHeader(device, progress, 0))
         return false;
-    m_lazy = false;
     const int height = m_image->height();
     if (progress)
         progress->setMaximum(height);
     beginPyramid();
     m_image->loadState = 2;
-    bool ok = true;
-    for (int start = 0; start < height; start += 512) {
-        if (progress) {
-            progress->setValue(start);
-            if (progress->isCanceled()) {
-                m_image->destroyed.store(true);
-                break;
-            }
-        }
+    m_lazy = false;
+    // Blocks of 64 rows keep every worker busy inside one tile row at a time.
+    constexpr int blockRows = 64;
+    const int blocks = (height + blockRows - 1) / blockRows;
+    std::atomic<bool> ok{true};
+    BcBandTracker bands(this, height);
+    BcParallelPieces pieces(progress);
+    const bool finished = pieces.run(blocks, [&](int block) -> qint64 {
+        const int start = block * blockRows;
+        const int last = std::min(start + blockRows, height) - 1;
         m_image->lockTileRow(start);
         m_image->setTileRowState(start, 2);
-        ok = decodeRows(start, 512) && ok;
-        m_image->setTileRowState(start, 5);
-        notifyTileRow(start);
+        if (!decodeRows(start, blockRows))
+            ok.store(false);
         m_image->unlockTileRow(start);
+        bands.rowsFinished(start, last);
         m_image->trimCache();
-    }
+        return last - start + 1;
+    });
+    if (!finished)
+        m_image->destroyed.store(true);
     finishPyramid(progress);
     close();
-    if (!ok)
+    if (!ok.load())
         setError(QStringLiteral("Photoshop image data could not be read completely"));
-    return ok && m_image->isValid();
+    return ok.load() && finished && m_image->isValid();
 }
 
 bool BcImageReaderWriterPsb::write(QIODevice *device, BcProgressSPtr progress)

@@ -1,10 +1,12 @@
 // Photoshop documents, PSD (version 1) and PSB (version 2): the merged composite image
-// is read (layers are skipped), raw or run-length encoded, grey or RGB, 8, 16 or 32-bit;
-// written as a flat, uncompressed RGB document composited over black. The image
-// resources carry the ICC profile, EXIF, XMP and a thumbnail both ways.
+// is read (layers are skipped), raw or run-length encoded, grey or RGB, 8, 16 or 32-bit,
+// in blocks of 64 rows on the global thread pool; written as a flat, uncompressed RGB
+// document composited over black. The image resources carry the ICC profile, EXIF, XMP
+// and a thumbnail both ways.
 #pragma once
 
 #include "image/bcimagereaderwriter.h"
+#include "image/bcresourcestack.h"
 
 #include <QList>
 #include <QMutex>
@@ -44,9 +46,12 @@ private:
     std::vector<qint64> m_rowOffsets;
     bool m_lazy = false;
     QIODevice *m_source = nullptr;
+    // Serialises seeking and reading on the device across the decoding threads.
     QMutex m_deviceMutex;
+    BcResourceStack<QByteArray> m_compressedPool;
+    BcResourceStack<QByteArray> m_decodedPool;
 };
 
-// PackBits run-length decoding: never writes past out + outSize nor reads past
-// in + inSize. Returns the number of bytes written.
+// PackBits run-length decoding, shared by the Photoshop and TIFF readers: never writes
+// past out + outSize nor reads past in + inSize. Returns the number of bytes written.
 qint64 unpackBits(const uchar *in, qint64 inSize, uchar *out, qint64 outSize);

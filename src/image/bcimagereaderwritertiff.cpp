@@ -3,17 +3,22 @@
 #include "common/bcprogress.h"
 #include "image/bcexif.h"
 #include "image/bcimage.h"
+#include "image/bcimagereaderwriterpsb.h"
+#include "image/bcparallelpieces.h"
 #include "image/bctiffifd.h"
 #include "image/bctiledimage.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QPainter>
 #include <QSettings>
 
 #include <tiffio.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
@@ -173,6 +178,23 @@ void fetchRun(BcImage *image, int level, int x, int y, uchar *pixels, int count)
     }
 }
 
+// Spreads count RGB pixels at the start of buffer to RGBA with the given alpha, from the
+// last pixel back so that nothing is overwritten before it was moved.
+template <typename T>
+void expandToRgba(uchar *buffer, qint64 count, T alpha)
+{
+    auto *p = reinterpret_cast<T *>(buffer);
+    for (qint64 i = count - 1; i >= 0; --i) {
+        const T r = p[3 * i];
+        const T g = p[3 * i + 1];
+        const T b = p[3 * i + 2];
+        p[4 * i] = r;
+        p[4 * i + 1] = g;
+        p[4 * i + 2] = b;
+        p[4 * i + 3] = alpha;
+    }
+}
+
 bool allocate(std::vector<uchar> &buffer, qint64 bytes)
 {
     if (bytes <= 0 || bytes > (qint64(1) << 32))
@@ -226,12 +248,20 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
     m_stripLayout = m_tileLayout = m_lazy = m_filePyramid = m_placeholderPreview = false;
     m_rgbaFallback = true;
     m_levelSizes.clear();
+    m_levelTables.clear();
     close();
+    m_filePool.clear();
     if (!m_image || !device)
         return false;
+    m_source = device;
+    m_fileSize = device->size();
+    auto *file = qobject_cast<QFileDevice *>(device);
+    m_fileName = file ? file->fileName() : QString();
+    m_currentDirectory = -1;
     m_handle = bcimagetiff::openDevice("bcimage", "rm", device);
     if (!m_handle)
         return false;
+    m_byteSwapped = TIFFIsByteSwapped(m_handle);
     TIFF *tif = m_handle;
     quint32 width = 0;
     quint32 height = 0;
@@ -366,31 +396,55 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
         }
         m_tileLayout = true;
         m_levelSizes.append(QSize(int(width), int(height)));
+        m_levelTables.emplace_back();
+        readPieceTable(true, m_levelTables.back());
         m_filePyramid = true;
         QSize expected{int(width), int(height)};
         while (TIFFReadDirectory(tif) && m_levelSizes.size() < 64) {
             expected = QSize((expected.width() + 1) / 2, (expected.height() + 1) / 2);
             quint32 type = 0;
             TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &type);
-            if (type != FILETYPE_REDUCEDIMAGE)
+            if (type == FILETYPE_REDUCEDIMAGE)
+                qDebug() << "IS reduced" << expected;
+            else
                 m_filePyramid = false;
             quint32 w = 0;
             quint32 h = 0;
             TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
             TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-            m_levelSizes.append(QSize(int(w), int(h)));
-            if (qAbs(int(w) - expected.width()) <= 1 && qAbs(int(h) - expected.height()) <= 1)
+            m_levelSizes.append(QSize(int(std::min<quint32>(w, INT_MAX)), int(std::min<quint32>(h, INT_MAX))));
+            if (qAbs(qint64(w) - expected.width()) <= 1 && qAbs(qint64(h) - expected.height()) <= 1)
                 qDebug() << "Size Match! " << expected;
             else {
                 qDebug() << "Size Don't Match! " << expected << QSize(int(w), int(h));
                 m_filePyramid = false;
             }
+            // A level is served by the same code as the full image: its samples must be
+            // laid out alike and its tiles must lie inside the file.
+            quint16 spp = 0, bps = 0, format = 1, photometric = 0, planar = 0;
+            quint32 tw = 0, tl = 0;
+            TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+            TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+            TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+            TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+            TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+            TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+            TIFFGetField(tif, TIFFTAG_TILELENGTH, &tl);
+            m_levelTables.emplace_back();
+            if (spp != m_samplesPerPixel || bps != m_bitsPerSample || format != m_sampleFormat
+                || photometric != m_photometric || planar != m_planarConfig || tw != m_tileWidth || tl != m_tileLength
+                || !readPieceTable(true, m_levelTables.back()))
+                m_filePyramid = false;
         }
         TIFFSetDirectory(tif, 0);
+        m_currentDirectory = 0;
         if (m_levelSizes.last().width() > 512 || m_levelSizes.last().height() > 512 || m_levelSizes.size() < 2)
             m_filePyramid = false;
     } else {
         m_stripLayout = true;
+        m_levelTables.emplace_back();
+        readPieceTable(false, m_levelTables.back());
+        m_currentDirectory = 0;
     }
     return true;
 }
@@ -409,9 +463,9 @@ bool BcImageReaderWriterTiff::read(QIODevice *device, BcProgressSPtr progress)
     if (!readHeader(device, progress, 0))
         return false;
     auto *tiled = dynamic_cast<BcTiledImage *>(m_image);
-    // Tiled files of 512 x 512 tiles can stay on disk: the image asks for tiles as it
-    // needs them, and a pyramid the file holds is used as it is.
-    if (m_tileLayout && tiled && m_tileWidth == 512 && m_tileLength == 512
+    // Tiled files whose tiles divide 512 can stay on disk: the image asks for tiles as
+    // it needs them, and a pyramid the file holds is used as it is.
+    if (m_tileLayout && tiled && 512 % m_tileWidth == 0 && 512 % m_tileLength == 0 && m_levelTables.front().valid
         && m_image->options.value("lazyload", false).toBool()) {
         m_lazy = true;
         tiled->setTileSource(QSharedPointer<BcImageReaderWriter>(this));
@@ -422,6 +476,10 @@ bool BcImageReaderWriterTiff::read(QIODevice *device, BcProgressSPtr progress)
                 tiled->setPreview(tiled->levelImage(tiled->levelCount() - 1));
         } else {
             setLevelTileStates(0, 6);
+            // The reduced levels hold at most the preview drawn into them: marked empty,
+            // the pyramid the image builds next is made from the file's tiles instead.
+            for (int level = 1; level < tiled->levelCount(); ++level)
+                setLevelTileStates(level, 0);
         }
         return true;
     }
@@ -431,6 +489,8 @@ bool BcImageReaderWriterTiff::read(QIODevice *device, BcProgressSPtr progress)
     bool ok;
     if (m_rgbaFallback)
         ok = readRgba(progress);
+    else if (m_stripLayout && decodesItself(m_levelTables.front()))
+        ok = decodeStrips(progress);
     else if (m_stripLayout)
         ok = readScanlines(progress);
     else
@@ -460,39 +520,17 @@ bool BcImageReaderWriterTiff::loadRows(int firstRow)
     if (!bcimagetiff::allocate(buffer, bytes))
         return false;
     const int last = std::min(firstRow + 511, height - 1);
+    bool ok = true;
     for (int y = firstRow; y <= last; ++y) {
-        if (TIFFReadScanline(m_handle, buffer.data(), quint32(y), 0) < 0)
+        // A row libtiff cannot read keeps the fill; the read as a whole has failed.
+        if (TIFFReadScanline(m_handle, buffer.data(), quint32(y), 0) < 0) {
+            ok = false;
             continue;
+        }
         convertFromFile(buffer.data(), width);
         bcimagetiff::storeRun(m_image, 0, y, buffer.data(), width);
     }
-    return true;
-}
-
-bool BcImageReaderWriterTiff::loadTile(BcImageTile *tile)
-{
-    auto *tiled = dynamic_cast<BcTiledImage *>(m_image);
-    int column = 0;
-    int row = 0;
-    int level = 0;
-    if (!m_lazy || !tiled || !tile || !tiled->levelOfTile(tile->index, &column, &row, &level))
-        return false;
-    if (level > 0 && !m_filePyramid)
-        return false;
-    QMutexLocker lock(&m_handleMutex);
-    if (!m_handle || !TIFFSetDirectory(m_handle, tdir_t(level)))
-        return false;
-    if (!tile->hasPixels())
-        tiled->allocateTileMemory(tile);
-    uchar *pixels = tile->data();
-    if (!pixels || TIFFTileSize64(m_handle) > qint64(512) * 512 * m_image->bytesPerPixel())
-        return false;
-    if (TIFFReadTile(m_handle, pixels, quint32(column * 512), quint32(row * 512), 0, 0) < 0)
-        std::memset(pixels, 0, size_t(512) * 512 * size_t(m_image->bytesPerPixel()));
-    else
-        convertFromFile(pixels, 512 * 512);
-    tile->setState(BcTileLazy);
-    return true;
+    return ok;
 }
 
 bool BcImageReaderWriterTiff::readScanlines(BcProgressSPtr progress)
@@ -515,50 +553,10 @@ bool BcImageReaderWriterTiff::readScanlines(BcProgressSPtr progress)
         notifyTileRow(first);
         m_image->unlockTileRow(first);
         m_image->trimCache();
-        if (!ok)
+        if (!ok) {
+            setError(QStringLiteral("TIFF rows from %1 on could not be read").arg(first));
             return false;
-    }
-    return true;
-}
-
-bool BcImageReaderWriterTiff::readTiles(BcProgressSPtr progress)
-{
-    const int width = m_image->width();
-    const int height = m_image->height();
-    const int tw = int(m_tileWidth);
-    const int tl = int(m_tileLength);
-    const int bpp = m_image->bytesPerPixel();
-    std::vector<uchar> buffer;
-    const qint64 bytes = std::max<qint64>(TIFFTileSize64(m_handle), qint64(tw) * tl * bpp);
-    if (!bcimagetiff::allocate(buffer, bytes)) {
-        setError(QStringLiteral("TIFF tiles of %1 x %2 pixels do not fit into memory").arg(tw).arg(tl));
-        return false;
-    }
-    int nextBand = 0;
-    for (int y = 0; y < height && m_image->isValid(); y += tl) {
-        if (progress) {
-            progress->setValue(y);
-            if (progress->isCanceled()) {
-                m_image->destroyed.store(true);
-                break;
-            }
         }
-        for (int x = 0; x < width; x += tw) {
-            const int right = std::min(x + tw, width) - 1;
-            const int bottom = std::min(y + tl, height) - 1;
-            m_image->lockRegion(x, y, right, bottom);
-            if (TIFFReadTile(m_handle, buffer.data(), quint32(x), quint32(y), 0, 0) >= 0) {
-                convertFromFile(buffer.data(), tw * tl);
-                for (int r = 0; y + r <= bottom; ++r)
-                    bcimagetiff::storeRun(m_image, x, y + r, buffer.data() + size_t(r) * tw * bpp, right - x + 1);
-            }
-            m_image->unlockRegion(x, y, right, bottom);
-        }
-        m_image->trimCache();
-        // Bands of 512 rows that are now complete go to the pyramid builder.
-        const int done = std::min(y + tl, height);
-        for (; nextBand < height && (nextBand + 512 <= done || done == height); nextBand += 512)
-            notifyTileRow(nextBand);
     }
     return true;
 }
@@ -572,9 +570,16 @@ bool BcImageReaderWriterTiff::readRgba(BcProgressSPtr progress)
         setError(QStringLiteral("TIFF image of %1 x %2 pixels does not fit into memory").arg(width).arg(height));
         return false;
     }
+    // libtiff stops at the first damaged strip or tile: the image would be incomplete.
     if (!TIFFReadRGBAImageOriented(m_handle, quint32(width), quint32(height),
-                                   reinterpret_cast<quint32 *>(raster.data()), ORIENTATION_TOPLEFT, 0))
-        return true; // what could not be read keeps the fill
+                                   reinterpret_cast<quint32 *>(raster.data()), ORIENTATION_TOPLEFT, 1)) {
+        setError(QStringLiteral("The TIFF image could not be read: %1").arg(bcimagetiff::lastTiffError()));
+        return false;
+    }
+    if (progress && progress->isCanceled()) {
+        m_image->destroyed.store(true);
+        return false;
+    }
     for (int y = 0; y < height; ++y) {
         if (progress)
             progress->setValue(y);
@@ -590,6 +595,474 @@ bool BcImageReaderWriterTiff::readRgba(BcProgressSPtr progress)
     return true;
 }
 
+// ---- own decoding of strips and tiles -------------------------------------------------------
+
+qint64 BcImageReaderWriterTiff::lzwDecode(const uchar *input, qint64 inputSize, uchar *output, qint64 outputSize)
+{
+    struct Entry
+    {
+        qint16 prefix;
+        quint16 length;
+        uchar first;
+        uchar last;
+    };
+    constexpr int clearCode = 256;
+    constexpr int endCode = 257;
+    std::vector<Entry> table(4096);
+    for (int i = 0; i < 256; ++i)
+        table[size_t(i)] = {-1, 1, uchar(i), uchar(i)};
+    int nextFree = 258;
+    int width = 9;
+    int previous = -1;
+    quint32 bits = 0;
+    int bitCount = 0;
+    qint64 in = 0;
+    qint64 out = 0;
+    // Writes the string of a code, last byte first, at out; false when it does not fit.
+    auto put = [&](int code) {
+        const int length = table[size_t(code)].length;
+        if (out + length > outputSize)
+            return false;
+        for (int c = code, at = length - 1; at >= 0; c = table[size_t(c)].prefix, --at)
+            output[out + at] = table[size_t(c)].last;
+        out += length;
+        return true;
+    };
+    for (;;) {
+        while (bitCount < width && in < inputSize) {
+            bits = (bits << 8) | input[in++];
+            bitCount += 8;
+        }
+        if (bitCount < width)
+            break;
+        const int code = int((bits >> (bitCount - width)) & ((1u << width) - 1));
+        bitCount -= width;
+        if (code == clearCode) {
+            nextFree = 258;
+            width = 9;
+            previous = -1;
+            continue;
+        }
+        if (code == endCode)
+            break;
+        if (previous < 0) {
+            if (code > 255 || !put(code))
+                break;
+            previous = code;
+            continue;
+        }
+        if (code > nextFree)
+            break;
+        const Entry &before = table[size_t(previous)];
+        if (before.length >= 4095)
+            break;
+        const uchar first = code < nextFree ? table[size_t(code)].first : before.first;
+        if (nextFree < 4096)
+            table[size_t(nextFree)] = {qint16(previous), quint16(before.length + 1), before.first, first};
+        const int added = nextFree;
+        ++nextFree;
+        if (!put(code < added ? code : added))
+            break;
+        previous = code;
+        if (nextFree + 1 >= (1 << width)) {
+            if (width < 12) {
+                ++width;
+            } else {
+                // A stream that runs out of codes without a Clear starts a new table.
+                nextFree = 258;
+                width = 9;
+                previous = -1;
+            }
+        }
+    }
+    return out;
+}
+
+qint64 BcImageReaderWriterTiff::inflateData(const uchar *input, qint64 inputSize, uchar *output, qint64 outputSize)
+{
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    if (inflateInit(&stream) != Z_OK)
+        return 0;
+    // zlib counts in 32 bits: feed very large pieces in parts.
+    constexpr qint64 part = qint64(1) << 30;
+    qint64 in = 0;
+    qint64 out = 0;
+    int result = Z_OK;
+    while (result == Z_OK && out < outputSize) {
+        if (stream.avail_in == 0 && in < inputSize) {
+            stream.next_in = const_cast<Bytef *>(input + in);
+            stream.avail_in = uInt(std::min(part, inputSize - in));
+            in += stream.avail_in;
+        }
+        stream.next_out = output + out;
+        stream.avail_out = uInt(std::min(part, outputSize - out));
+        const uInt before = stream.avail_out;
+        result = inflate(&stream, Z_FINISH);
+        out += before - stream.avail_out;
+        if (result == Z_BUF_ERROR && stream.avail_in == 0 && in >= inputSize)
+            break;
+        if (result == Z_BUF_ERROR)
+            result = Z_OK;
+    }
+    inflateEnd(&stream);
+    return out;
+}
+
+bool BcImageReaderWriterTiff::readPieceTable(bool tiles, PieceTable &table)
+{
+    TIFF *tif = m_handle;
+    table = PieceTable();
+    quint16 value = 1;
+    table.compression = TIFFGetField(tif, TIFFTAG_COMPRESSION, &value) ? value : 1;
+    value = 1;
+    table.predictor = TIFFGetField(tif, TIFFTAG_PREDICTOR, &value) ? value : 1;
+    const quint32 count = tiles ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (tiles) {
+        quint32 w = 0;
+        quint32 tw = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+        table.across = tw ? (w + tw - 1) / tw : 0;
+    }
+    // A file cannot hold more pieces than it has bytes for their table.
+    if (count == 0 || qint64(count) > m_fileSize)
+        return false;
+    table.offsets.resize(count);
+    table.byteCounts.resize(count);
+    for (quint32 i = 0; i < count; ++i) {
+        int error = 0;
+        const quint64 offset = TIFFGetStrileOffsetWithErr(tif, i, &error);
+        const quint64 bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif, i, &error);
+        if (error || offset > quint64(m_fileSize) || bytes > quint64(m_fileSize) - offset) {
+            qDebug() << "TIFF piece" << i << "lies outside the file";
+            return false;
+        }
+        table.offsets[i] = offset;
+        table.byteCounts[i] = bytes;
+    }
+    table.valid = true;
+    return true;
+}
+
+bool BcImageReaderWriterTiff::decodesItself(const PieceTable &table) const
+{
+    const bool codec = table.compression == COMPRESSION_NONE || table.compression == COMPRESSION_LZW
+                       || table.compression == COMPRESSION_ADOBE_DEFLATE
+                       || table.compression == COMPRESSION_PACKBITS;
+    // Horizontal differencing is undone here for integer samples only; floating-point
+    // prediction and the rest go through libtiff.
+    const bool predictor = table.predictor == PREDICTOR_NONE
+                           || (table.predictor == PREDICTOR_HORIZONTAL && m_bitsPerSample != 32);
+    return table.valid && codec && predictor && !m_rgbaFallback;
+}
+
+bool BcImageReaderWriterTiff::readRaw(quint64 offset, quint64 length, uchar *out)
+{
+    if (length == 0)
+        return true;
+    if (m_fileName.isEmpty()) {
+        QMutexLocker lock(&m_handleMutex);
+        return m_source && m_source->seek(qint64(offset))
+               && m_source->read(reinterpret_cast<char *>(out), qint64(length)) == qint64(length);
+    }
+    BcResourceStack<QFile>::Lease file(m_filePool);
+    if (!file->isOpen()) {
+        file->setFileName(m_fileName);
+        // Pieces are read whole: Qt's read buffer would only add a copy.
+        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return false;
+    }
+    return file->seek(qint64(offset)) && file->read(reinterpret_cast<char *>(out), qint64(length)) == qint64(length);
+}
+
+void BcImageReaderWriterTiff::applySampleSteps(uchar *buffer, int pixelsPerRow, int rows, int predictor) const
+{
+    const int samples = m_samplesPerPixel;
+    const int sampleBytes = m_bitsPerSample / 8;
+    const qint64 fileRow = qint64(pixelsPerRow) * samples * sampleBytes;
+    for (int r = 0; r < rows; ++r) {
+        uchar *row = buffer + r * fileRow;
+        const qint64 values = qint64(pixelsPerRow) * samples;
+        if (m_byteSwapped && sampleBytes == 2) {
+            auto *p = reinterpret_cast<quint16 *>(row);
+            for (qint64 i = 0; i < values; ++i)
+                p[i] = quint16((p[i] >> 8) | (p[i] << 8));
+        } else if (m_byteSwapped && sampleBytes == 4) {
+            auto *p = reinterpret_cast<quint32 *>(row);
+            for (qint64 i = 0; i < values; ++i)
+                p[i] = (p[i] >> 24) | ((p[i] >> 8) & 0xff00u) | ((p[i] << 8) & 0xff0000u) | (p[i] << 24);
+        }
+        if (predictor == PREDICTOR_HORIZONTAL) {
+            if (sampleBytes == 1) {
+                for (qint64 i = samples; i < values; ++i)
+                    row[i] = uchar(row[i] + row[i - samples]);
+            } else if (sampleBytes == 2) {
+                auto *p = reinterpret_cast<quint16 *>(row);
+                for (qint64 i = samples; i < values; ++i)
+                    p[i] = quint16(p[i] + p[i - samples]);
+            }
+        }
+    }
+    // Expanding works backwards through the buffer: rows are taken from the last one so
+    // that no row is overwritten before it was moved.
+    if (samples == 3) {
+        const qint64 pixels = qint64(pixelsPerRow) * rows;
+        if (sampleBytes == 1)
+            bcimagetiff::expandToRgba<quint8>(buffer, pixels, 255);
+        else if (sampleBytes == 2)
+            bcimagetiff::expandToRgba<quint16>(buffer, pixels, 65535);
+        else
+            bcimagetiff::expandToRgba<float>(buffer, pixels, 1.0f);
+    } else if (m_associatedAlpha) {
+        for (int r = 0; r < rows; ++r)
+            m_image->unpremultiply(buffer + r * fileRow, pixelsPerRow);
+    }
+}
+
+bool BcImageReaderWriterTiff::decodePiece(const PieceTable &table, quint64 offset, quint64 length,
+                                          QByteArray &packed, uchar *out, int pixelsPerRow, int rows)
+{
+    const qint64 needed = qint64(pixelsPerRow) * rows * m_samplesPerPixel * (m_bitsPerSample / 8);
+    bool ok = true;
+    if (table.compression == COMPRESSION_NONE) {
+        // Data cut short leaves the rest of the piece at zero, and the read fails.
+        std::memset(out, 0, size_t(needed));
+        if (length < quint64(needed))
+            ok = false;
+        length = std::min<quint64>(length, quint64(needed));
+        ok = readRaw(offset, length, out) && ok;
+    } else {
+        try {
+            packed.resize(qsizetype(length));
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        auto *in = reinterpret_cast<uchar *>(packed.data());
+        ok = readRaw(offset, length, in);
+        std::memset(out, 0, size_t(needed));
+        // Damaged data decodes to what the decoder makes of it: never past the piece.
+        if (ok && table.compression == COMPRESSION_LZW)
+            lzwDecode(in, qint64(length), out, needed);
+        else if (ok && table.compression == COMPRESSION_ADOBE_DEFLATE)
+            inflateData(in, qint64(length), out, needed);
+        else if (ok && table.compression == COMPRESSION_PACKBITS)
+            unpackBits(in, qint64(length), out, needed);
+    }
+    applySampleSteps(out, pixelsPerRow, rows, table.predictor);
+    return ok;
+}
+
+bool BcImageReaderWriterTiff::readFileTile(int level, quint32 x, quint32 y, QByteArray &packed, uchar *out)
+{
+    const PieceTable &table = m_levelTables[size_t(level)];
+    if (decodesItself(table)) {
+        const size_t index = size_t(y / m_tileLength) * table.across + x / m_tileWidth;
+        if (index >= table.offsets.size())
+            return false;
+        return decodePiece(table, table.offsets[index], table.byteCounts[index], packed, out, int(m_tileWidth),
+                           int(m_tileLength));
+    }
+    QMutexLocker lock(&m_handleMutex);
+    if (!m_handle)
+        return false;
+    if (m_currentDirectory != level) {
+        if (!TIFFSetDirectory(m_handle, tdir_t(level)))
+            return false;
+        m_currentDirectory = level;
+    }
+    if (TIFFReadTile(m_handle, out, x, y, 0, 0) < 0)
+        return false;
+    lock.unlock();
+    const int pixels = int(m_tileWidth * m_tileLength);
+    convertFromFile(out, pixels);
+    return true;
+}
+
+bool BcImageReaderWriterTiff::decodeStrips(BcProgressSPtr progress)
+{
+    const PieceTable &table = m_levelTables.front();
+    const int width = m_image->width();
+    const int height = m_image->height();
+    const int bpp = m_image->bytesPerPixel();
+    const qint64 fileRow = qint64(width) * m_samplesPerPixel * (m_bitsPerSample / 8);
+    const int strips = int(table.offsets.size());
+    quint32 rowsPerStrip = 0;
+    if (!TIFFGetField(m_handle, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) && strips == 1)
+        rowsPerStrip = quint32(height);
+    rowsPerStrip = std::min<quint32>(rowsPerStrip, quint32(height));
+    if (rowsPerStrip == 0 || qint64(rowsPerStrip) * strips < height) {
+        qDebug() << "not enough rows for the image!";
+        setError(QStringLiteral("The TIFF strips hold fewer rows than the image"));
+        return false;
+    }
+    // One uncompressed strip is cut into bands of 512 rows, decoded side by side.
+    const bool contiguous = strips == 1 && table.compression == COMPRESSION_NONE;
+    const int pieceRows = contiguous ? std::min(512, height) : int(rowsPerStrip);
+    const int pieces = contiguous ? (height + 511) / 512 : strips;
+    if (contiguous && table.byteCounts.front() < quint64(fileRow) * quint64(height)) {
+        setError(QStringLiteral("The TIFF image data is cut short"));
+        return false;
+    }
+    if (progress)
+        progress->setMaximum(height);
+    std::atomic<bool> ok{true};
+    BcBandTracker bands(this, height);
+    BcParallelPieces work(progress);
+    const bool finished = work.run(pieces, [&](int s) -> qint64 {
+        const int first = s * pieceRows;
+        if (first >= height || !m_image->isValid())
+            return 0;
+        const int rows = std::min(pieceRows, height - first);
+        quint64 offset = table.offsets[size_t(s)];
+        quint64 length = table.byteCounts[size_t(s)];
+        if (contiguous) {
+            offset = table.offsets.front() + quint64(fileRow) * quint64(first);
+            length = quint64(fileRow) * quint64(rows);
+        }
+        BcResourceStack<QByteArray>::Lease buffer(m_bufferPool);
+        BcResourceStack<QByteArray>::Lease packed(m_bufferPool);
+        try {
+            buffer->resize(qsizetype(qint64(rows) * width * bpp));
+        } catch (const std::bad_alloc &) {
+            ok.store(false);
+            return rows;
+        }
+        auto *pixels = reinterpret_cast<uchar *>(buffer->data());
+        if (!decodePiece(table, offset, length, *packed, pixels, width, rows))
+            ok.store(false);
+        const int last = first + rows - 1;
+        for (int r = first; r <= last; ++r) {
+            if (r == first || (r & 511) == 0) {
+                m_image->lockTileRow(r);
+                m_image->setTileRowState(r, 2);
+            }
+            bcimagetiff::storeRun(m_image, 0, r, pixels + qint64(r - first) * width * bpp, width);
+            if ((r & 511) == 511 || r == last)
+                m_image->unlockTileRow(r);
+        }
+        bands.rowsFinished(first, last);
+        m_image->trimCache();
+        return rows;
+    });
+    if (!finished)
+        m_image->destroyed.store(true);
+    if (!ok.load() && m_errorString.isEmpty())
+        setError(QStringLiteral("The TIFF image data is damaged or cut short"));
+    return ok.load() && finished;
+}
+
+bool BcImageReaderWriterTiff::readTiles(BcProgressSPtr progress)
+{
+    const int width = m_image->width();
+    const int height = m_image->height();
+    const int tw = int(m_tileWidth);
+    const int tl = int(m_tileLength);
+    const int bpp = m_image->bytesPerPixel();
+    const PieceTable &table = m_levelTables.front();
+    if (!table.valid) {
+        setError(QStringLiteral("The TIFF tiles lie outside the file"));
+        return false;
+    }
+    const int tileRows = (height + tl - 1) / tl;
+    if (progress)
+        progress->setMaximum(height);
+    std::atomic<bool> ok{true};
+    BcBandTracker bands(this, height);
+    BcParallelPieces work(progress);
+    // One piece is one row of file tiles.
+    const bool finished = work.run(tileRows, [&](int tileRow) -> qint64 {
+        const int y = tileRow * tl;
+        const int bottom = std::min(y + tl, height) - 1;
+        if (!m_image->isValid())
+            return 0;
+        BcResourceStack<QByteArray>::Lease buffer(m_bufferPool);
+        BcResourceStack<QByteArray>::Lease packed(m_bufferPool);
+        try {
+            buffer->resize(qsizetype(qint64(tw) * tl * bpp));
+        } catch (const std::bad_alloc &) {
+            ok.store(false);
+            return bottom - y + 1;
+        }
+        auto *pixels = reinterpret_cast<uchar *>(buffer->data());
+        for (int band = y & ~511; band <= bottom; band += 512) {
+            m_image->lockTileRow(band);
+            m_image->setTileRowState(band, 2);
+        }
+        for (int x = 0; x < width; x += tw) {
+            if (!readFileTile(0, quint32(x), quint32(y), *packed, pixels))
+                ok.store(false);
+            const int count = std::min(x + tw, width) - x;
+            for (int r = 0; y + r <= bottom; ++r)
+                bcimagetiff::storeRun(m_image, x, y + r, pixels + qint64(r) * tw * bpp, count);
+        }
+        for (int band = y & ~511; band <= bottom; band += 512)
+            m_image->unlockTileRow(band);
+        bands.rowsFinished(y, bottom);
+        m_image->trimCache();
+        return bottom - y + 1;
+    });
+    if (!finished)
+        m_image->destroyed.store(true);
+    if (!ok.load() && m_errorString.isEmpty())
+        setError(QStringLiteral("The TIFF tiles are damaged or cut short"));
+    return ok.load() && finished;
+}
+
+bool BcImageReaderWriterTiff::loadTile(BcImageTile *tile)
+{
+    auto *tiled = dynamic_cast<BcTiledImage *>(m_image);
+    int column = 0;
+    int row = 0;
+    int level = 0;
+    if (!m_lazy || !tiled || !tile || m_tileWidth == 0 || m_tileLength == 0 || 512 % m_tileWidth != 0
+        || 512 % m_tileLength != 0 || !tiled->levelOfTile(tile->index, &column, &row, &level))
+        return false;
+    if (level >= m_levelSizes.size() || size_t(level) >= m_levelTables.size() || (level > 0 && !m_filePyramid))
+        return false;
+    if (!tile->hasPixels())
+        tiled->allocateTileMemory(tile);
+    uchar *pixels = tile->data();
+    if (!pixels)
+        return false;
+    const QSize size = m_levelSizes[level];
+    const int bpp = m_image->bytesPerPixel();
+    const int ox = column * 512;
+    const int oy = row * 512;
+    const int tw = int(m_tileWidth);
+    const int tl = int(m_tileLength);
+    const bool whole = tw == 512 && tl == 512;
+    BcResourceStack<QByteArray>::Lease buffer(m_bufferPool);
+    BcResourceStack<QByteArray>::Lease packed(m_bufferPool);
+    if (!whole)
+        buffer->resize(qsizetype(qint64(tw) * tl * bpp));
+    bool ok = true;
+    for (int fy = oy; fy < oy + 512 && fy < size.height(); fy += tl) {
+        for (int fx = ox; fx < ox + 512 && fx < size.width(); fx += tw) {
+            // Whole tiles decode straight into the tile's memory.
+            uchar *out = whole ? pixels : reinterpret_cast<uchar *>(buffer->data());
+            if (!readFileTile(level, quint32(fx), quint32(fy), *packed, out)) {
+                ok = false;
+                std::memset(out, 0, size_t(tw) * tl * bpp);
+            }
+            if (whole)
+                continue;
+            for (int r = 0; r < tl; ++r)
+                std::memcpy(pixels + (qint64(fy - oy + r) * 512 + (fx - ox)) * bpp, out + qint64(r) * tw * bpp,
+                            size_t(tw) * bpp);
+        }
+    }
+    tile->setState(BcTileLazy);
+    // The level's edge is repeated over the part of the tile outside it.
+    if (ox + 512 > size.width())
+        tile->replicateColumn(size.width() - 1);
+    if (oy + 512 > size.height())
+        tile->replicateRow(size.height() - 1);
+    if (!ok)
+        qDebug() << "TIFF tile" << column << row << "of level" << level << "could not be read completely";
+    return true;
+}
+
 // ---- writing ----------------------------------------------------------------------------
 
 void BcImageReaderWriterTiff::convertForFile(const uchar *rgba, int count, uchar *out) const
@@ -600,13 +1073,19 @@ void BcImageReaderWriterTiff::convertForFile(const uchar *rgba, int count, uchar
         m_image->premultiplyToRgb(rgba, count, out);
 }
 
+const char *BcImageReaderWriterTiff::writeMode(int depth, int width, int height)
+{
+    const qint64 bytes = qint64(depth) * 4 * width * height;
+    return bytes > kBigTiffThreshold ? "w8" : "w";
+}
+
 TIFF *BcImageReaderWriterTiff::openForWriting(QIODevice *device, bool crop, QRect &rect)
 {
     rect = crop ? m_image->validRect() : QRect(0, 0, m_image->width(), m_image->height());
     if (crop)
         qDebug() << "TIFF-Crop " << rect;
-    const qint64 bytes = qint64(m_image->depth()) * 4 * m_image->width() * m_image->height();
-    m_handle = bcimagetiff::openDevice("bciostream", bytes > kBigTiffThreshold ? "w8" : "w", device);
+    m_handle = bcimagetiff::openDevice("bciostream", writeMode(m_image->depth(), m_image->width(), m_image->height()),
+                                       device);
     if (!m_handle)
         return nullptr;
     TIFF *tif = m_handle;
@@ -755,6 +1234,8 @@ bool BcImageReaderWriterTiff::writeTiles(BcProgressSPtr progress)
     std::vector<uchar> tile(size_t(512) * 512 * 4 * depth);
     std::vector<uchar> out(size_t(512) * 512 * 4 * depth);
     bool cancelled = false;
+    BcParallelPieces pieces(progress);
+    const bool deflate = m_compressionName == QLatin1String("deflate");
     for (int level = 0; level < levels && !cancelled; ++level) {
         const BcTiledImageLevel &info = tiled->levels()[size_t(level)];
         if (level > 0) {
@@ -765,7 +1246,9 @@ bool BcImageReaderWriterTiff::writeTiles(BcProgressSPtr progress)
         bcimagetiff::setPixelFormat(tif, depth, m_writeAlpha, m_compressionName);
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, 512);
         TIFFSetField(tif, TIFFTAG_TILELENGTH, 512);
-        for (int ty = 0; ty < info.height && !cancelled; ty += 512) {
+        if (deflate && !writeDeflateTiles(level, pieces))
+            cancelled = true;
+        for (int ty = 0; ty < info.height && !cancelled && !deflate; ty += 512) {
             if (level == 0)
                 tiled->lockTileRow(ty);
             else
@@ -799,4 +1282,72 @@ bool BcImageReaderWriterTiff::writeTiles(BcProgressSPtr progress)
         TIFFFlush(tif);
     }
     return !cancelled;
+}
+
+bool BcImageReaderWriterTiff::writeDeflateTiles(int level, BcParallelPieces &pieces)
+{
+    auto *tiled = static_cast<BcTiledImage *>(m_image);
+    const BcTiledImageLevel &info = tiled->levels()[size_t(level)];
+    const int depth = m_image->depth();
+    const int bpp = m_image->bytesPerPixel();
+    const qint64 tileBytes = qint64(512) * 512 * bpp;
+    const qint64 fileBytes = qint64(512) * 512 * (m_writeAlpha ? 4 : 3) * depth;
+    // Buffers of this write only; one set per worker stays allocated across tiles.
+    BcResourceStack<QByteArray> pool;
+    QMutex writeMutex;
+    std::atomic<bool> failed{false};
+    std::atomic<int> untilTrim{100};
+    TIFF *tif = m_handle;
+    const bool finished = pieces.run(info.tileCount(), [&](int index) -> qint64 {
+        if (failed.load())
+            return 1;
+        const int tx = (index % info.tilesAcross) * 512;
+        const int ty = (index / info.tilesAcross) * 512;
+        BcResourceStack<QByteArray>::Lease pixels(pool);
+        BcResourceStack<QByteArray>::Lease converted(pool);
+        BcResourceStack<QByteArray>::Lease packed(pool);
+        pixels->fill('\0', qsizetype(tileBytes));
+        converted->resize(qsizetype(tileBytes));
+        packed->resize(qsizetype(compressBound(uLong(fileBytes))));
+        auto *source = reinterpret_cast<uchar *>(pixels->data());
+        if (level == 0)
+            tiled->lockTileAt(tx, ty);
+        else
+            tiled->lockLevelRow(level, ty);
+        const int w = std::min(512, info.width - tx);
+        for (int r = 0; r < 512 && ty + r < info.height; ++r)
+            bcimagetiff::fetchRun(m_image, level, tx, ty + r, source + qint64(r) * 512 * bpp, w);
+        if (level == 0)
+            tiled->unlockTileAt(tx, ty);
+        else
+            tiled->unlockLevelRow(level, ty);
+        convertForFile(source, 512 * 512, reinterpret_cast<uchar *>(converted->data()));
+        uLongf length = uLongf(packed->size());
+        bool ok = compress2(reinterpret_cast<Bytef *>(packed->data()), &length,
+                            reinterpret_cast<const Bytef *>(converted->constData()), uLong(fileBytes),
+                            Z_DEFAULT_COMPRESSION)
+                  == Z_OK;
+        if (ok) {
+            // libtiff writes one tile at a time; tiles reach the file in any order.
+            QMutexLocker lock(&writeMutex);
+            ok = TIFFWriteRawTile(tif, TIFFComputeTile(tif, quint32(tx), quint32(ty), 0, 0), packed->data(),
+                                  tmsize_t(length))
+                 >= 0;
+        }
+        if (!ok && !failed.exchange(true)) {
+            QMutexLocker lock(&writeMutex);
+            setError(QStringLiteral("TIFF tile was not written: %1").arg(bcimagetiff::lastTiffError()));
+        }
+        if (untilTrim.fetch_sub(1) == 1) {
+            untilTrim.store(100);
+            tiled->trimCache();
+        }
+        return 1;
+    });
+    if (failed.load()) {
+        pieces.cancel();
+        if (pieces.progress())
+            pieces.progress()->logMessage(m_errorString);
+    }
+    return finished && !failed.load();
 }

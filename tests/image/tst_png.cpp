@@ -1,13 +1,12 @@
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterpng.h"
+#include "othertools.h"
 #include "testsupport/testsupport.h"
 
 #include <QBuffer>
 #include <QDirIterator>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -161,6 +160,8 @@ private slots:
     void cancelledWriteFails();
     void pngcheckAcceptsOutput();
     void corpusDoesNotCrash();
+    void imageMagickFiles_data();
+    void imageMagickFiles();
 };
 
 void TestPng::readsLayouts_data()
@@ -307,7 +308,7 @@ void TestPng::cancelledWriteFails()
 
 void TestPng::pngcheckAcceptsOutput()
 {
-    const QString pngcheck = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));
+    const QString pngcheck = OtherTools::find(QStringLiteral("pngcheck"));
     if (pngcheck.isEmpty())
         QSKIP("pngcheck is not installed");
     QTemporaryDir dir;
@@ -316,10 +317,8 @@ void TestPng::pngcheckAcceptsOutput()
         image.iccProfileData = profileNamed("Studio RGB");
         const QString path = dir.filePath(QStringLiteral("d%1.png").arg(depth));
         QVERIFY(image.save(path, BcProgressSPtr()));
-        QProcess check;
-        check.start(pngcheck, {path});
-        QVERIFY(check.waitForFinished(10000));
-        QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
+        QByteArray output;
+        QVERIFY2(OtherTools::run(pngcheck, {path}, &output), output.constData());
     }
 }
 
@@ -363,6 +362,66 @@ void TestPng::corpusDoesNotCrash()
         buffer.open(QIODevice::ReadOnly);
         BcImageReaderWriterPng(&meta).canRead(&buffer);
     }
+}
+
+void TestPng::imageMagickFiles_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("grey");
+    QTest::newRow("16-bit RGBA") << QStringList{QStringLiteral("PNG64:")} << 2 << false;
+    QTest::newRow("palette with transparency") << QStringList{QStringLiteral("PNG8:")} << 1 << false;
+    QTest::newRow("grey with alpha") << QStringList{QStringLiteral("-type"), QStringLiteral("GrayscaleAlpha")} << 1
+                                     << true;
+    QTest::newRow("16-bit grey") << QStringList{QStringLiteral("-alpha"), QStringLiteral("off"),
+                                                QStringLiteral("-define"), QStringLiteral("png:bit-depth=16"),
+                                                QStringLiteral("-define"), QStringLiteral("png:color-type=0")}
+                                 << 2 << true;
+}
+
+void TestPng::imageMagickFiles()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, depth);
+    QFETCH(bool, grey);
+    const QString convert = OtherTools::imageMagick();
+    if (convert.isEmpty())
+        QSKIP("ImageMagick is not installed");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("reference.png"));
+    const QString made = dir.filePath(QStringLiteral("made.png"));
+    // Few colours, so that a palette holds them all; alpha fully on or off, since a
+    // palette keeps only that much of it exactly.
+    BcImage reference(120, 90, 1, BcRgbaF(0, 0, 0, 1));
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const float v = float(x / 20) / 5.0f;
+            reference.setPixelF(x, y, v, grey ? v : float(y / 30) / 3.0f, grey ? v : 0.5f, y < 10 ? 0.0f : 1.0f);
+        }
+    QVERIFY(reference.save(source, BcProgressSPtr()));
+    QStringList arguments{source};
+    if (args.size() == 1 && args.first().endsWith(QLatin1Char(':')))
+        arguments.append(args.first() + made);
+    else
+        arguments << args << made;
+    QByteArray output;
+    QVERIFY2(OtherTools::run(convert, arguments, &output), output.constData());
+    BcImage back;
+    QVERIFY(back.load(made, BcProgressSPtr()));
+    QCOMPARE(back.depth(), depth);
+    QCOMPARE(back.size(), reference.size());
+    // Writers may give transparent pixels any colour; without alpha they are opaque.
+    const bool opaque = args.contains(QStringLiteral("off"));
+    for (int y = 0; y < back.height(); y += 3)
+        for (int x = 0; x < back.width(); x += 3) {
+            const BcRgbaF a = reference.pixelF(x, y);
+            const BcRgbaF b = back.pixelF(x, y);
+            const QByteArray where = QStringLiteral("%1,%2").arg(x).arg(y).toLatin1();
+            QVERIFY2(opaque ? b.a > 0.99f : qAbs(a.a - b.a) < 0.01f, where.constData());
+            if (opaque || a.a > 0)
+                QVERIFY2(qAbs(a.r - b.r) < 0.01f && qAbs(a.g - b.g) < 0.01f && qAbs(a.b - b.b) < 0.01f,
+                         where.constData());
+        }
 }
 
 TURNSCOPE_TEST(TestPng);

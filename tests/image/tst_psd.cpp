@@ -2,12 +2,15 @@
 #include "image/bcexif.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterpsb.h"
+#include "image/bctiledimage.h"
+#include "othertools.h"
 #include "testsupport/testsupport.h"
 
 #include <QBuffer>
 #include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -66,6 +69,13 @@ bool readPsd(const QByteArray &bytes, BcImage &image, QString *error = nullptr)
     return ok;
 }
 
+// Cancels once a block of rows is done.
+class CancelAfterFirstBlock : public BcProgress
+{
+public:
+    bool isCanceled() const override { return value() > 0; }
+};
+
 } // namespace
 
 class TestPsd : public QObject
@@ -81,6 +91,11 @@ private slots:
     void roundTrip();
     void packBitsStaysInside();
     void corpusDoesNotCrash();
+    void oneThreadOrMany_data();
+    void oneThreadOrMany();
+    void imageMagickFiles_data();
+    void imageMagickFiles();
+    void cancelFails();
 };
 
 void TestPsd::documents_data()
@@ -221,6 +236,115 @@ void TestPsd::corpusDoesNotCrash()
         BcImage image;
         readPsd(input, image);
     }
+}
+
+void TestPsd::oneThreadOrMany_data()
+{
+    QTest::addColumn<int>("compression");
+    QTest::addColumn<int>("version");
+    QTest::newRow("run-length PSD") << 1 << 1;
+    QTest::newRow("raw PSB") << 0 << 2;
+}
+
+void TestPsd::oneThreadOrMany()
+{
+    QFETCH(int, compression);
+    QFETCH(int, version);
+    // Four channels over 1100 rows: 18 blocks of 64 rows in three tile rows.
+    const int w = 600, h = 1100;
+    QList<QByteArray> planes;
+    for (int c = 0; c < 4; ++c) {
+        QByteArray p(w * h, '\0');
+        for (int i = 0; i < p.size(); ++i)
+            p[i] = char((i * (c + 3) / 7 + c * 40) & 0xff);
+        planes.append(p);
+    }
+    const QByteArray bytes = makePsd(version, 3, planes, w, h, compression);
+    auto readWith = [&](int threads, BcImage &image) {
+        const int saved = QThreadPool::globalInstance()->maxThreadCount();
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        const bool ok = readPsd(bytes, image);
+        QThreadPool::globalInstance()->setMaxThreadCount(saved);
+        return ok;
+    };
+    BcImage single;
+    BcImage many;
+    QVERIFY(readWith(1, single));
+    QVERIFY(readWith(8, many));
+    for (int y = 0; y < h; ++y)
+        QVERIFY2(std::memcmp(single.scanLine(y), many.scanLine(y), size_t(w) * 4) == 0, qPrintable(QString::number(y)));
+    // A tiled target gets the same pixels and its pyramid from the bands.
+    BcTiledImage tiled;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    BcImageReaderWriterPsb reader(&tiled, 1);
+    QVERIFY(reader.read(&buffer, BcProgressSPtr()));
+    QVERIFY(tiled.isPyramidReady());
+    for (int y = 0; y < h; y += 37)
+        for (int x = 0; x < w; x += 41)
+            QCOMPARE(tiled.pixelArgb(x, y), many.pixelArgb(x, y));
+}
+
+void TestPsd::imageMagickFiles_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("grey");
+    QTest::newRow("8-bit RGB") << QStringList{QStringLiteral("-depth"), QStringLiteral("8")} << 1 << false;
+    QTest::newRow("16-bit RGB") << QStringList{QStringLiteral("-depth"), QStringLiteral("16")} << 2 << false;
+    QTest::newRow("8-bit grey") << QStringList{QStringLiteral("-colorspace"), QStringLiteral("Gray")} << 1 << true;
+}
+
+void TestPsd::imageMagickFiles()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, depth);
+    QFETCH(bool, grey);
+    const QString convert = OtherTools::imageMagick();
+    if (convert.isEmpty())
+        QSKIP("ImageMagick is not installed");
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("reference.png"));
+    const QString psd = dir.filePath(QStringLiteral("made.psd"));
+    BcImage reference(230, 140, 1, BcRgbaF(0, 0, 0, 1));
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const float v = float(x % 50) / 50.0f;
+            reference.setPixelF(x, y, v, grey ? v : float(y % 70) / 70.0f, grey ? v : 0.3f, 1.0f);
+        }
+    QVERIFY(reference.save(png, BcProgressSPtr()));
+    QByteArray output;
+    QVERIFY2(OtherTools::run(convert, QStringList{png} + args + QStringList{psd}, &output), output.constData());
+    BcImage back;
+    QVERIFY(back.load(psd, BcProgressSPtr()));
+    QCOMPARE(back.size(), reference.size());
+    QCOMPARE(back.depth(), depth);
+    for (int y = 0; y < back.height(); y += 3)
+        for (int x = 0; x < back.width(); x += 3) {
+            const BcRgbaF a = reference.pixelF(x, y);
+            const BcRgbaF b = back.pixelF(x, y);
+            QVERIFY2(qAbs(a.r - b.r) < 0.01f && qAbs(a.g - b.g) < 0.01f && qAbs(a.b - b.b) < 0.01f && qAbs(a.a - b.a) < 0.01f,
+                     qPrintable(QStringLiteral("%1,%2: %3 %4 %5 %6 / %7 %8 %9 %10").arg(x).arg(y).arg(a.r).arg(a.g).arg(a.b).arg(a.a).arg(b.r).arg(b.g).arg(b.b).arg(b.a)));
+        }
+}
+
+void TestPsd::cancelFails()
+{
+    const int w = 50, h = 700;
+    const QByteArray bytes = makePsd(1, 3, {plane(w, h, 1), plane(w, h, 2), plane(w, h, 3)}, w, h, 1);
+    BcImage image;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    BcImageReaderWriterPsb reader(&image, 1);
+    QVERIFY(!reader.read(&buffer, BcProgressSPtr(new CancelAfterFirstBlock)));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cancelled.psd"));
+    BcImage source(w, h, 1, BcRgbaF(0.5f, 0.5f, 0.5f, 1));
+    QVERIFY(!source.save(path, BcProgressSPtr(new CancelAfterFirstBlock)));
+    QVERIFY(!QFile::exists(path));
 }
 
 TURNSCOPE_TEST(TestPsd);

@@ -1,15 +1,16 @@
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwritertiff.h"
+#include "image/bcparallelpieces.h"
 #include "image/bctiledimage.h"
+#include "othertools.h"
 #include "testsupport/testsupport.h"
 
 #include <QBuffer>
 #include <QDirIterator>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <tiffio.h>
@@ -22,22 +23,6 @@ void paint(BcImage &image, bool opaque)
         for (int x = 0; x < image.width(); ++x)
             image.setPixelF(x, y, float(x % 97) / 97.0f, float(y % 89) / 89.0f, 0.25f,
                             opaque ? 1.0f : 0.5f + float(x % 5) / 10.0f);
-}
-
-QString tool(const QString &name)
-{
-    return QStandardPaths::findExecutable(name);
-}
-
-bool run(const QString &program, const QStringList &args, QByteArray *output = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000))
-        return false;
-    if (output)
-        *output = p.readAllStandardOutput() + p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // Largest difference of any channel, as a float, between two images of equal size.
@@ -82,10 +67,70 @@ QByteArray rawTiff(const QString &path, int samples, int bits, int photometric, 
     return f.readAll();
 }
 
+// Sets entry `index` of a LONG or LONG8-free tag of the first directory of a classic
+// little-endian TIFF, wherever the values are kept.
+bool patchTag(QByteArray &bytes, quint16 tag, int index, quint32 value)
+{
+    auto u16 = [&](qint64 at) { return quint16(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8); };
+    auto u32 = [&](qint64 at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    if (!bytes.startsWith("II*"))
+        return false;
+    const qint64 ifd = u32(4);
+    for (int i = 0; i < u16(ifd); ++i) {
+        const qint64 entry = ifd + 2 + 12 * i;
+        if (u16(entry) != tag)
+            continue;
+        const int type = u16(entry + 2);
+        const quint32 count = u32(entry + 4);
+        const int size = type == 3 ? 2 : 4;
+        if (quint32(index) >= count)
+            return false;
+        qint64 at = count * size <= 4 ? entry + 8 : qint64(u32(entry + 8));
+        at += qint64(index) * size;
+        for (int b = 0; b < size; ++b)
+            bytes[at + b] = char((value >> (8 * b)) & 0xff);
+        return true;
+    }
+    return false;
+}
+
+// Runs the global pool with that many threads for one scope.
+class PoolThreads
+{
+public:
+    explicit PoolThreads(int count)
+        : m_saved(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(count);
+    }
+    ~PoolThreads() { QThreadPool::globalInstance()->setMaxThreadCount(m_saved); }
+
+private:
+    int m_saved;
+};
+
+// Every byte of the pixels of two plain images of equal size and depth.
+bool sameBytes(BcImage &a, BcImage &b)
+{
+    if (a.size() != b.size() || a.depth() != b.depth())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.scanLine(y), b.scanLine(y), size_t(a.width()) * a.bytesPerPixel()) != 0)
+            return false;
+    return true;
+}
+
 class CancelAt : public BcProgress
 {
 public:
-    bool isCanceled() const override { return value() >= 100; }
+    explicit CancelAt(int limit = 100)
+        : m_limit(limit)
+    {
+    }
+    bool isCanceled() const override { return value() >= m_limit; }
+
+private:
+    int m_limit;
 };
 
 } // namespace
@@ -109,35 +154,64 @@ private slots:
     void otherToolsFiles();
     void cancelAndNonTiff();
     void corpusDoesNotCrash();
+    void oneThreadOrMany_data();
+    void oneThreadOrMany();
+    void lazySmallTiles_data();
+    void lazySmallTiles();
+    void piecesOutsideTheFile_data();
+    void piecesOutsideTheFile();
+    void rgbaPathCutShort();
+    void lzwCodes();
+    void bandsInOrder();
+    void cropOption();
+    void positionOptions();
+    void bigTiffSwitch();
 };
 
 void TestTiff::roundTripMatrix_data()
 {
     QTest::addColumn<int>("depth");
     QTest::addColumn<QString>("compression");
-    for (int depth : {1, 2, 4})
-        for (const char *c : {"none", "lzw", "deflate", "packbits"})
-            QTest::addRow("%d-byte channels, %s", depth, c) << depth << QString::fromLatin1(c);
+    QTest::addColumn<bool>("tiles");
+    for (bool tiles : {false, true})
+        for (int depth : {1, 2, 4})
+            for (const char *c : {"none", "lzw", "deflate", "packbits"})
+                QTest::addRow("%s, %d-byte channels, %s", tiles ? "tiles" : "strips", depth, c)
+                    << depth << QString::fromLatin1(c) << tiles;
 }
 
 void TestTiff::roundTripMatrix()
 {
     QFETCH(int, depth);
     QFETCH(QString, compression);
+    QFETCH(bool, tiles);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("strip.tif"));
-    BcImage image(300, 530, depth, BcRgbaF(0, 0, 0, 0));
-    paint(image, true);
-    image.options.insert("compress", compression);
-    QVERIFY(image.save(path, BcProgressSPtr()));
+    const QString path = dir.filePath(QStringLiteral("matrix.tif"));
+    QSharedPointer<BcImage> image(tiles ? new BcTiledImage(600, 300, depth, BcRgbaF(0, 0, 0, 0))
+                                        : new BcImage(300, 530, depth, BcRgbaF(0, 0, 0, 0)));
+    paint(*image, true);
+    if (tiles)
+        QVERIFY(image->buildPyramid(BcProgressSPtr()));
+    image->options.insert("compress", compression);
+    QVERIFY(image->save(path, BcProgressSPtr()));
     BcImage back;
     QVERIFY(back.load(path, BcProgressSPtr()));
     QCOMPARE(back.depth(), depth);
-    QCOMPARE(back.size(), image.size());
-    QCOMPARE(maxDifference(image, back), 0.0f);
-    if (!tool(QStringLiteral("tiffinfo")).isEmpty()) {
+    QCOMPARE(back.size(), image->size());
+    QCOMPARE(maxDifference(*image, back), 0.0f);
+    if (tiles) {
+        // The reduced levels come back as the file's own pyramid, tile by tile on demand.
+        BcTiledImage lazy;
+        lazy.options.insert("lazyload", true);
+        QVERIFY(lazy.load(path, BcProgressSPtr()));
+        QVERIFY(lazy.isPyramidReady());
+        auto *source = static_cast<BcTiledImage *>(image.data());
+        QCOMPARE(lazy.levelImage(1), source->levelImage(1));
+        QCOMPARE(maxDifference(*image, lazy), 0.0f);
+    }
+    if (!OtherTools::find(QStringLiteral("tiffinfo")).isEmpty()) {
         QByteArray info;
-        QVERIFY(run(tool(QStringLiteral("tiffinfo")), {path}, &info));
+        QVERIFY(OtherTools::run(OtherTools::find(QStringLiteral("tiffinfo")), {QStringLiteral("-D"), path}, &info));
         QVERIFY2(!info.contains("Error"), info.constData());
     }
 }
@@ -185,9 +259,9 @@ void TestTiff::tiledImageWithPyramid()
     QCOMPARE(reader.levelSizes().size(), image->levelCount());
     QVERIFY(reader.hasFilePyramid());
     QCOMPARE(maxDifference(*image, back), 0.0f);
-    if (!tool(QStringLiteral("tiffinfo")).isEmpty()) {
+    if (!OtherTools::find(QStringLiteral("tiffinfo")).isEmpty()) {
         QByteArray info;
-        QVERIFY(run(tool(QStringLiteral("tiffinfo")), {path}, &info));
+        QVERIFY(OtherTools::run(OtherTools::find(QStringLiteral("tiffinfo")), {path}, &info));
         QVERIFY(info.contains("reduced-resolution"));
     }
 }
@@ -217,7 +291,7 @@ void TestTiff::lazyTiles()
 
 void TestTiff::smallTilesFeedThePyramid()
 {
-    const QString tiffcp = tool(QStringLiteral("tiffcp"));
+    const QString tiffcp = OtherTools::find(QStringLiteral("tiffcp"));
     if (tiffcp.isEmpty())
         QSKIP("tiffcp is not installed");
     QTemporaryDir dir;
@@ -227,7 +301,7 @@ void TestTiff::smallTilesFeedThePyramid()
     paint(image, true);
     image.options.insert("noalpha", true);
     QVERIFY(image.save(strips, BcProgressSPtr()));
-    QVERIFY(run(tiffcp, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("16"), QStringLiteral("-l"),
+    QVERIFY(OtherTools::run(tiffcp, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("16"), QStringLiteral("-l"),
                          QStringLiteral("16"), strips, tiles}));
     BcTiledImage tiled;
     QVERIFY(tiled.load(tiles, BcProgressSPtr()));
@@ -315,6 +389,16 @@ void TestTiff::otherToolsFiles_data()
     QTest::newRow("tiffcp JPEG compressed strips") << QStringLiteral("tiffcp")
                                                    << QStringList{QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("jpeg:r:95")}
                                                    << 0.2f;
+    QTest::newRow("tiffcp BigTIFF with LZW strips")
+        << QStringLiteral("tiffcp") << QStringList{QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("lzw")}
+        << 0.0f;
+    QTest::newRow("tiffcp single uncompressed strip")
+        << QStringLiteral("tiffcp") << QStringList{QStringLiteral("-r"), QStringLiteral("100000")} << 0.0f;
+    QTest::newRow("tiffcp big-endian PackBits strips of 16 rows")
+        << QStringLiteral("tiffcp")
+        << QStringList{QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-c"),
+                       QStringLiteral("packbits")}
+        << 0.0f;
     QTest::newRow("ImageMagick 16-bit RGB") << QStringLiteral("convert")
                                             << QStringList{QStringLiteral("-depth"), QStringLiteral("16")} << 0.004f;
 }
@@ -324,9 +408,7 @@ void TestTiff::otherToolsFiles()
     QFETCH(QString, program);
     QFETCH(QStringList, args);
     QFETCH(float, tolerance);
-    QString exe = tool(program);
-    if (program == QLatin1String("convert") && !tool(QStringLiteral("convert-im6.q16")).isEmpty())
-        exe = tool(QStringLiteral("convert-im6.q16"));
+    const QString exe = program == QLatin1String("convert") ? OtherTools::imageMagick() : OtherTools::find(program);
     if (exe.isEmpty())
         QSKIP("the other tool is not installed");
     QTemporaryDir dir;
@@ -337,7 +419,7 @@ void TestTiff::otherToolsFiles()
     image.options.insert("noalpha", true);
     QVERIFY(image.save(source, BcProgressSPtr()));
     QByteArray output;
-    QVERIFY2(run(exe, args + QStringList{source, made}, &output), output.constData());
+    QVERIFY2(OtherTools::run(exe, args + QStringList{source, made}, &output), output.constData());
     BcImage back;
     QVERIFY(back.load(made, BcProgressSPtr()));
     QCOMPARE(back.size(), image.size());
@@ -354,6 +436,15 @@ void TestTiff::cancelAndNonTiff()
     QVERIFY(image.save(path, BcProgressSPtr()));
     BcImage back;
     QVERIFY(!back.load(path, BcProgressSPtr(new CancelAt)));
+
+    // Deflate tiles are written in parallel: a cancel after a few of them still fails
+    // the write and keeps the file that was there.
+    BcTiledImage tiled(2600, 1600, 1, BcRgbaF(0.25f, 0.5f, 0.75f, 1));
+    tiled.options.insert("compress", QByteArray("deflate"));
+    QVERIFY(!tiled.save(path, BcProgressSPtr(new CancelAt(5))));
+    BcImage kept;
+    QVERIFY(kept.load(path, BcProgressSPtr()));
+    QCOMPARE(kept.size(), image.size());
 
     BcImage other;
     QBuffer buffer;
@@ -376,7 +467,26 @@ void TestTiff::corpusDoesNotCrash()
         BcImageReaderWriterTiff(&image).write(&buffer, BcProgressSPtr());
         seeds.append(bytes);
     }
-    QList<QByteArray> inputs;
+    {
+        // Tiles with a reduced level, compressed so that the seed stays small.
+        BcTiledImageSPtr tiled(new BcTiledImage(600, 40, 1, BcRgbaF(0.4f, 0.2f, 0.1f, 1)));
+        tiled->buildPyramid(BcProgressSPtr());
+        tiled->options.insert("compress", QByteArray("deflate"));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        BcImageReaderWriterTiff(tiled.data()).write(&buffer, BcProgressSPtr());
+        seeds.append(bytes);
+    }
+    // The fixtures (files of other writers: predictors, big-endian, small tiles) are
+    // seeds as well.
+    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/tiff")), QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            seeds.append(f.readAll());
+    }
+    QList<QByteArray> inputs = seeds;
     QRandomGenerator rng(5);
     for (const QByteArray &seed : seeds) {
         for (int n = 0; n < seed.size(); n += 97)
@@ -390,16 +500,332 @@ void TestTiff::corpusDoesNotCrash()
             inputs.append(b);
         }
     }
-    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/tiff")), QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            inputs.append(f.readAll());
-    }
     for (const QByteArray &input : inputs) {
         BcImage image;
         image.loadFromData(input, BcProgressSPtr());
     }
+    // Damaged tiled pyramids read lazily: every tile of every level fetched on demand.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.tif"));
+    const QByteArray &pyramid = seeds.at(3);
+    for (int i = 0; i < 40; ++i) {
+        QByteArray b = pyramid;
+        if (i % 4 == 3) {
+            b.truncate(int(rng.bounded(quint32(b.size()))));
+        } else {
+            for (int k = 0; k < 3; ++k) {
+                const int at = int(rng.bounded(quint32(b.size())));
+                b[at] = char(b.at(at) ^ (1 << rng.bounded(8)));
+            }
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(b);
+        file.close();
+        BcTiledImage lazy;
+        lazy.options.insert("lazyload", true);
+        if (lazy.load(path, BcProgressSPtr()))
+            for (int level = 0; level < lazy.levelCount(); ++level)
+                lazy.levelImage(level);
+    }
+}
+
+void TestTiff::oneThreadOrMany_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QStringList>("tiffcp");
+    QTest::addRow("16-bit LZW strips of 16 rows with predictor")
+        << 2 << QStringList{QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("lzw:2")};
+    QTest::addRow("16-bit LZW strips with predictor, big-endian")
+        << 2 << QStringList{QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("16"), QStringLiteral("-c"),
+                            QStringLiteral("lzw:2")};
+    QTest::addRow("float strips, big-endian") << 4 << QStringList{QStringLiteral("-B"), QStringLiteral("-r"),
+                                                                  QStringLiteral("100")};
+    QTest::addRow("8-bit Deflate strips, big-endian")
+        << 1 << QStringList{QStringLiteral("-B"), QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-c"),
+                            QStringLiteral("zip")};
+    QTest::addRow("float tiles of 128 x 64 with Deflate")
+        << 4 << QStringList{QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("128"), QStringLiteral("-l"),
+                            QStringLiteral("64"), QStringLiteral("-c"), QStringLiteral("zip")};
+    QTest::addRow("one uncompressed strip cut into bands") << 2 << QStringList{QStringLiteral("-r"), QStringLiteral("5000")};
+}
+
+void TestTiff::oneThreadOrMany()
+{
+    QFETCH(int, depth);
+    QFETCH(QStringList, tiffcp);
+    const QString exe = OtherTools::find(QStringLiteral("tiffcp"));
+    if (exe.isEmpty())
+        QSKIP("tiffcp is not installed");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.tif"));
+    const QString path = dir.filePath(QStringLiteral("made.tif"));
+    BcImage image(600, 1100, depth, BcRgbaF(0, 0, 0, 0));
+    paint(image, false);
+    QVERIFY(image.save(source, BcProgressSPtr()));
+    QVERIFY(OtherTools::run(exe, tiffcp + QStringList{source, path}));
+    BcImage single;
+    {
+        PoolThreads threads(1);
+        QVERIFY(single.load(path, BcProgressSPtr()));
+    }
+    BcImage many;
+    {
+        PoolThreads threads(8);
+        QVERIFY(many.load(path, BcProgressSPtr()));
+    }
+    QVERIFY(sameBytes(single, many));
+    // Half-transparent pixels lose a little to premultiplied storage at 8 and 16 bits.
+    QVERIFY(maxDifference(image, many) < (depth == 4 ? 1e-6f : depth == 2 ? 0.001f : 0.01f));
+    BcTiledImage tiled;
+    QVERIFY(tiled.load(path, BcProgressSPtr()));
+    QVERIFY(tiled.isPyramidReady());
+    QCOMPARE(maxDifference(many, tiled), 0.0f);
+}
+
+void TestTiff::lazySmallTiles_data()
+{
+    QTest::addColumn<bool>("filePyramid");
+    QTest::newRow("levels from the file") << true;
+    QTest::newRow("one directory: levels built from the tiles") << false;
+}
+
+void TestTiff::lazySmallTiles()
+{
+    QFETCH(bool, filePyramid);
+    const QString exe = OtherTools::find(QStringLiteral("tiffcp"));
+    if (exe.isEmpty())
+        QSKIP("tiffcp is not installed");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("pyramid.tif"));
+    const QString path = dir.filePath(QStringLiteral("small.tif"));
+    {
+        BcTiledImageSPtr image(new BcTiledImage(1000, 700, 1, BcRgbaF(0, 0, 0, 1)));
+        paint(*image, true);
+        if (filePyramid)
+            QVERIFY(image->buildPyramid(BcProgressSPtr()));
+        QVERIFY(image->save(source, BcProgressSPtr()));
+    }
+    // Every directory retiled to 256 x 128: one tile of the image takes 2 x 4 file tiles.
+    QVERIFY(OtherTools::run(exe, {QStringLiteral("-t"), QStringLiteral("-w"), QStringLiteral("256"),
+                                  QStringLiteral("-l"), QStringLiteral("128"), QStringLiteral("-c"),
+                                  QStringLiteral("lzw"), source, path}));
+    BcTiledImage reference;
+    QVERIFY(reference.load(source, BcProgressSPtr()));
+    BcTiledImage lazy;
+    lazy.options.insert("lazyload", true);
+    QVERIFY(lazy.load(path, BcProgressSPtr()));
+    QVERIFY(lazy.tileSource() && lazy.tileSource()->isLazy());
+    QCOMPARE(static_cast<BcImageReaderWriterTiff *>(lazy.tileSource().data())->hasFilePyramid(), filePyramid);
+    QVERIFY(lazy.isPyramidReady());
+    QCOMPARE(maxDifference(reference, lazy), 0.0f);
+    // Without levels in the file, the image's own pyramid is made from the file's tiles,
+    // not from the placeholder preview shown while loading.
+    QCOMPARE(lazy.levelImage(1), reference.levelImage(1));
+    // The last column of the level (999 mod 512 = 487) is repeated to the tile's edge.
+    BcImageTile *edge = lazy.tileAt(512, 0);
+    lazy.acquireTile(edge, true, false);
+    const int bpp = lazy.bytesPerPixel();
+    QCOMPARE(std::memcmp(edge->data() + 487 * bpp, edge->data() + 511 * bpp, size_t(bpp)), 0);
+    BcTiledImage::releaseTile(edge);
+}
+
+void TestTiff::piecesOutsideTheFile_data()
+{
+    QTest::addColumn<QString>("compression");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<quint32>("value");
+    QTest::newRow("an LZW strip longer than the file") << QStringLiteral("lzw") << 279 << 0x7fffff00u;
+    QTest::newRow("an uncompressed strip starting past the end") << QStringLiteral("none") << 273 << 0x7fffff00u;
+    QTest::newRow("an uncompressed strip cut short") << QStringLiteral("none") << 279 << 10u;
+}
+
+void TestTiff::piecesOutsideTheFile()
+{
+    QFETCH(QString, compression);
+    QFETCH(int, tag);
+    QFETCH(quint32, value);
+    BcImage image(300, 1030, 1, BcRgbaF(0.5f, 0.5f, 0.5f, 1));
+    image.options.insert("compress", compression);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QVERIFY(BcImageReaderWriterTiff(&image).write(&buffer, BcProgressSPtr()));
+    QVERIFY(patchTag(bytes, quint16(tag), 1, value));
+    BcImage back;
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    BcImageReaderWriterTiff reader(&back);
+    QVERIFY(!reader.read(&in, BcProgressSPtr()));
+    QVERIFY(!reader.errorString().isEmpty());
+}
+
+void TestTiff::rgbaPathCutShort()
+{
+    // libtiff's RGBA reading of the layouts this reader leaves to it fails the same way.
+    QTemporaryDir dir;
+    QByteArray grey = rawTiff(dir.filePath(QStringLiteral("grey.tif")), 1, 16, PHOTOMETRIC_MINISBLACK,
+                              PLANARCONFIG_CONTIG);
+    QVERIFY(patchTag(grey, 273, 0, 0x7fffff00u));
+    BcImage fallback;
+    QBuffer greyIn;
+    greyIn.setData(grey);
+    greyIn.open(QIODevice::ReadOnly);
+    BcImageReaderWriterTiff greyReader(&fallback);
+    QVERIFY(!greyReader.read(&greyIn, BcProgressSPtr()));
+}
+
+void TestTiff::cropOption()
+{
+    // Only the tiles that were written make up the valid rectangle: (512, 512) to the
+    // image's corner.
+    BcTiledImage image(1100, 1300, 1, BcRgbaF(0, 0, 0, 0));
+    for (int y = 512; y < 1300; ++y)
+        for (int x = 512; x < 1100; ++x)
+            image.setPixelF(x, y, float(x % 97) / 97.0f, float(y % 89) / 89.0f, 0.25f, 1.0f);
+    QCOMPARE(image.validRect(), QRect(512, 512, 588, 788));
+    image.options.insert("crop", true);
+    image.options.insert("saveasstrip", true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("crop.tif"));
+    QVERIFY(image.save(path, BcProgressSPtr()));
+
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    QVERIFY(tif);
+    quint32 w = 0, h = 0, fullWidth = 0, fullHeight = 0;
+    float xPosition = 0, yPosition = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    QVERIFY(TIFFGetField(tif, TIFFTAG_XPOSITION, &xPosition));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_YPOSITION, &yPosition));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_PIXAR_IMAGEFULLWIDTH, &fullWidth));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_PIXAR_IMAGEFULLLENGTH, &fullHeight));
+    TIFFClose(tif);
+    QCOMPARE(QSize(int(w), int(h)), QSize(588, 788));
+    QVERIFY(qAbs(xPosition - 512 / 150.0f) < 1e-4f);
+    QVERIFY(qAbs(yPosition - 512 / 150.0f) < 1e-4f);
+    QCOMPARE(QSize(int(fullWidth), int(fullHeight)), QSize(1100, 1300));
+
+    BcImage back;
+    QVERIFY(back.load(path, BcProgressSPtr()));
+    for (const QPoint &p : {QPoint(0, 0), QPoint(587, 0), QPoint(100, 787), QPoint(300, 400)})
+        QCOMPARE(back.pixelArgb(p.x(), p.y()), image.pixelArgb(512 + p.x(), 512 + p.y()));
+}
+
+void TestTiff::positionOptions()
+{
+    BcImage image(30, 20, 1, BcRgbaF(1, 1, 1, 1));
+    image.options.insert("crop_x", 100);
+    image.options.insert("crop_y", 700);
+    image.options.insert("fullwidth", 4000);
+    image.options.insert("fullheight", 3000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("placed.tif"));
+    QVERIFY(image.save(path, BcProgressSPtr()));
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    QVERIFY(tif);
+    float xPosition = 0, yPosition = 0;
+    quint32 fullWidth = 0, fullHeight = 0;
+    QVERIFY(TIFFGetField(tif, TIFFTAG_XPOSITION, &xPosition));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_YPOSITION, &yPosition));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_PIXAR_IMAGEFULLWIDTH, &fullWidth));
+    QVERIFY(TIFFGetField(tif, TIFFTAG_PIXAR_IMAGEFULLLENGTH, &fullHeight));
+    TIFFClose(tif);
+    QVERIFY(qAbs(xPosition - 0.6667f) < 1e-4f);
+    QVERIFY(qAbs(yPosition - 4.6667f) < 1e-4f);
+    QCOMPARE(QSize(int(fullWidth), int(fullHeight)), QSize(4000, 3000));
+}
+
+void TestTiff::bigTiffSwitch()
+{
+    // 20000 x 20000 at 16 bits holds 3.2 GB of pixels; 16000 x 16000 at 8 bits 1 GB.
+    QCOMPARE(QByteArray(BcImageReaderWriterTiff::writeMode(2, 20000, 20000)), QByteArray("w8"));
+    QCOMPARE(QByteArray(BcImageReaderWriterTiff::writeMode(1, 16000, 16000)), QByteArray("w"));
+    // The limit itself still fits a classic file.
+    QCOMPARE(QByteArray(BcImageReaderWriterTiff::writeMode(1, 16384, 32256)), QByteArray("w"));
+    QCOMPARE(QByteArray(BcImageReaderWriterTiff::writeMode(1, 16384, 32257)), QByteArray("w8"));
+}
+
+namespace {
+
+// Codes of the given widths, most significant bit first, as a TIFF LZW stream.
+QByteArray lzwStream(const QList<QPair<int, int>> &codes)
+{
+    QByteArray out;
+    quint32 bits = 0;
+    int count = 0;
+    for (const auto &[code, width] : codes) {
+        bits = (bits << width) | quint32(code);
+        count += width;
+        while (count >= 8) {
+            out.append(char((bits >> (count - 8)) & 0xff));
+            count -= 8;
+        }
+    }
+    if (count > 0)
+        out.append(char((bits << (8 - count)) & 0xff));
+    return out;
+}
+
+} // namespace
+
+void TestTiff::lzwCodes()
+{
+    uchar out[8192];
+    // A code just added, and a code one past the table (the string it makes itself).
+    QByteArray abab = lzwStream({{256, 9}, {65, 9}, {66, 9}, {258, 9}, {257, 9}});
+    QCOMPARE(BcImageReaderWriterTiff::lzwDecode(reinterpret_cast<const uchar *>(abab.constData()), abab.size(), out,
+                                                sizeof(out)),
+             qint64(4));
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(out), 4), QByteArray("ABAB"));
+    QByteArray aaa = lzwStream({{256, 9}, {65, 9}, {258, 9}, {257, 9}});
+    QCOMPARE(BcImageReaderWriterTiff::lzwDecode(reinterpret_cast<const uchar *>(aaa.constData()), aaa.size(), out, 2),
+             qint64(1)); // "AA" would pass the end
+    // A stream that fills the table without a Clear: the table starts again and
+    // decoding goes on with 9-bit codes.
+    QList<QPair<int, int>> codes{{256, 9}, {65, 9}};
+    int nextFree = 258;
+    int width = 9;
+    int as = 1;
+    for (;;) {
+        codes.append({65, width});
+        ++as;
+        ++nextFree;
+        if (nextFree + 1 >= (1 << width)) {
+            if (width == 12)
+                break;
+            ++width;
+        }
+    }
+    codes.append({66, 9});
+    codes.append({257, 9});
+    const QByteArray full = lzwStream(codes);
+    const qint64 n = BcImageReaderWriterTiff::lzwDecode(reinterpret_cast<const uchar *>(full.constData()), full.size(),
+                                                        out, sizeof(out));
+    QCOMPARE(n, qint64(as + 1));
+    QCOMPARE(out[as - 1], uchar('A'));
+    QCOMPARE(out[as], uchar('B'));
+}
+
+void TestTiff::bandsInOrder()
+{
+    // Strips of 16 rows finishing out of order: a band is complete only once every row
+    // above its end is in, and then it is marked finished (state 5) for the pyramid.
+    BcTiledImage image(600, 1100, 1, BcRgbaF(0, 0, 0, 1));
+    BcImageReaderWriter readerWriter(&image);
+    BcBandTracker bands(&readerWriter, image.height());
+    auto bandDone = [&](int y) { return image.tileAt(0, y)->getState() == BcTileModified; };
+    bands.rowsFinished(16, 511);
+    bands.rowsFinished(512, 1023);
+    QVERIFY(!bandDone(0));
+    QVERIFY(!bandDone(512));
+    bands.rowsFinished(0, 15);
+    QVERIFY(bandDone(0));
+    QVERIFY(bandDone(512));
+    QVERIFY(!bandDone(1024));
+    bands.rowsFinished(1024, 1099);
+    QVERIFY(bandDone(1024));
 }
 
 TURNSCOPE_TEST(TestTiff);
