@@ -7,7 +7,6 @@
 #include "config/tscconfigobject.h"
 #include "image/bcimage.h"
 #include "image/bcimageencoding.h"
-#include "project/bcobjectoutputimages.h"
 #include "project/bcobjectproject.h"
 
 #include <QCoreApplication>
@@ -100,8 +99,7 @@ void runOutputImages(benchmark::State &state, bool oneCpu)
         for (int i = 0; i < f.project.imageCount(); ++i)
             f.project.imageAt(i)->outputCache.clear();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(
-            prepareOutputImages(f.project, 85, 0, 1, QSize(1200, 800), QSize(), 0, BcProgressSPtr()));
+        benchmark::DoNotOptimize(f.project.prepareOutputImages(85, 1, QSize(1200, 800), BcProgressSPtr()));
     }
     sched_setaffinity(0, sizeof(saved), &saved);
     rusage usage{};
