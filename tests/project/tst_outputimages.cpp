@@ -83,8 +83,13 @@ void TestOutputImages::cacheDecodesOnlyWhatChanged()
     mask->polygon = QPolygon({QPoint(1, 1), QPoint(30, 1), QPoint(30, 30)});
     project->elements.append(mask);
     QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(1));
-    project->elements.removeAll(mask);
+    mask->polygon.setPoint(2, QPoint(30, 40));
     QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(1));
+    // A mask that serves every column reaches the other two as well.
+    mask->reuseColumn = true;
+    QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(2));
+    project->elements.removeAll(mask);
+    QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(3));
 
     // A replaced file and a touched one.
     const QByteArray blueBytes = project->imageAt(2)->outputCache;
