@@ -170,10 +170,9 @@ QRect BcImageProcessingChain::transformedCropRect(const BcImageSPtr &image, int 
 BcImageProcessingChain::BcImageProcessingChain(const BcObjectProject &project)
 {
     columnCount = std::max(1, project.columnCount());
-    // Without an image the crop window falls back to the size of the first cell, a
-    // recorded width of 10 or less counting as unknown.
-    if (const BcObjectImageSPtr first = project.imageAt(0); first && first->size.width() > 10)
-        imageSizeCropped = first->size;
+    // Without an image the crop window falls back to the size known for the project's
+    // images; a snapshot never loads anything to learn it.
+    imageSizeCropped = project.knownImageSize(true);
     useTiledImage = QSettings().value(QStringLiteral("general/usetiledimage"), false).toBool();
     const TscConfigObject *config = project.configuration();
     if (!config || !config->imageprocessing)
@@ -183,8 +182,6 @@ BcImageProcessingChain::BcImageProcessingChain(const BcObjectProject &project)
     if (const TscConfigObjectCrop *crop = processing->crop) {
         cropEnabled = crop->enable();
         cropRectangle = QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height());
-        if (cropEnabled)
-            imageSizeCropped = cropRectangle.size();
         backgroundColor = crop->bgColor();
         orientation = crop->orientation();
     }
@@ -274,7 +271,7 @@ quint64 BcImageProcessingChain::sourceLoadCount()
 // ---- the chain ----
 
 BcImageSPtr BcImageProcessingChain::loadImage(const QString &path, BcProgressSPtr progress, QDateTime *fileTime,
-                                              bool *hasAlpha) const
+                                              std::atomic<bool> *hasAlpha) const
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())

@@ -58,9 +58,9 @@ public:
 
     // The source at path turned by the crop orientation; null when no file is there, an
     // empty image when it cannot be decoded. fileTime and hasAlpha are filled when given
-    // (hasAlpha only ever set, never cleared).
+    // (hasAlpha only ever set, never cleared; several workers may set it at once).
     BcImageSPtr loadImage(const QString &path, BcProgressSPtr progress, QDateTime *fileTime = nullptr,
-                          bool *hasAlpha = nullptr) const;
+                          std::atomic<bool> *hasAlpha = nullptr) const;
     // Both stages; an empty rect means this view's transformed crop window; a negative
     // column switches the masks off.
     BcImageSPtr processImage(BcImageSPtr source, const QRect &rect, float scale, int column, int row, int state,

@@ -72,7 +72,27 @@ bool prepareOutputImages(BcObjectProject &project, int quality, int quality2, in
     Q_UNUSED(quality2);
     Q_UNUSED(size2);
     Q_UNUSED(kind2);
-    const BcImageProcessingChain chain(project);
+    return project.prepareOutputImages(quality, format, size, progress);
+}
+
+void BcObjectProject::clearOutputCache()
+{
+    outputQuality = 0;
+    outputSize = QSize(0, 0);
+    outputTime = QDateTime();
+    for (const BcObjectImageSPtr &cell : std::as_const(images)) {
+        if (!cell)
+            continue;
+        cell->outputCache.clear();
+        cell->outputCache2.clear();
+        cell->outputCacheKey = -1;
+        cell->outputCacheSource.clear();
+    }
+}
+
+bool BcObjectProject::prepareOutputImages(int quality, int format, const QSize &size, BcProgressSPtr progress)
+{
+    const BcImageProcessingChain chain(*this);
     const BcProgressSPtr handle = progress ? progress->asyncProgress() : BcProgressSPtr();
     QByteArray outputParameters;
     {
@@ -80,7 +100,7 @@ bool prepareOutputImages(BcObjectProject &project, int quality, int quality2, in
         out << quality << format << size;
     }
     bool cancelled = false;
-    const int count = project.imageCount();
+    const int count = imageCount();
     for (int index = 0; index < count; ++index) {
         if (progress) {
             progress->setValue(index + 1);
@@ -89,12 +109,12 @@ bool prepareOutputImages(BcObjectProject &project, int quality, int quality2, in
         }
         if (cancelled)
             continue;
-        const BcObjectImageSPtr cell = project.imageAt(index);
+        const BcObjectImageSPtr cell = imageAt(index);
         if (!cell)
             continue;
-        const int column = index % project.columnCount();
-        const int row = (index / project.columnCount()) % project.rowCount();
-        const int state = (index / (project.columnCount() * project.rowCount())) % project.stateCount();
+        const int column = index % columnCount();
+        const int row = (index / columnCount()) % rowCount();
+        const int state = (index / (columnCount() * rowCount())) % stateCount();
         const QString path = cell->absoluteFileName();
         QByteArray stamp = bcobjectoutputimages::sourceStamp(path);
         stamp += chain.fingerprint(column, row, state);
@@ -106,7 +126,7 @@ bool prepareOutputImages(BcObjectProject &project, int quality, int quality2, in
         QElapsedTimer timer;
         timer.start();
         QDateTime fileTime;
-        const BcImageSPtr image = chain.loadImage(path, handle, &fileTime, &project.hasAlpha);
+        const BcImageSPtr image = chain.loadImage(path, handle, &fileTime, &hasAlpha);
         if (image)
             cell->fileTime = fileTime;
         BcImageSPtr picture = bcobjectoutputimages::outputPicture(chain, image, column, row, state, size, handle);
@@ -124,5 +144,10 @@ bool prepareOutputImages(BcObjectProject &project, int quality, int quality2, in
         cell->outputCacheSource = bytes.isEmpty() ? QByteArray() : made;
         cell->outputCache2.clear();
     }
-    return !cancelled && !(progress && progress->isCanceled());
+    if (cancelled || (progress && progress->isCanceled()))
+        return false;
+    outputQuality = quality;
+    outputSize = size;
+    outputTime = QDateTime::currentDateTime();
+    return true;
 }

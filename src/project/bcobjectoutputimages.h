@@ -17,12 +17,10 @@ class BcObjectProject;
 using BcImageSPtr = QSharedPointer<BcImage>;
 
 // The cell's source at full size through the whole chain; null when it cannot be read.
+// Same as BcObjectImage::processedImage, for callers that hold a cell by reference.
 BcImageSPtr processedImage(BcObjectImage &cell, BcProgressSPtr progress);
 
-// Fills every cell's output bytes at size in format 0 (PNG), 1 (JPEG) or 2 (WebP) with
-// the quality; any other format gives no bytes. A missing or unreadable source gives a
-// fully transparent image of the size. quality2, size2 and kind2 describe a second image
-// no output asks for yet: it is not made and outputCache2 is emptied. False only when
-// the progress was cancelled; the cells finished so far keep their bytes.
+// BcObjectProject::prepareOutputImages under the export's older argument list. The second
+// image (quality2, size2, kind2) is one no output asks for: it is not made.
 bool prepareOutputImages(BcObjectProject &project, int quality, int quality2, int format, const QSize &size,
                          const QSize &size2, int kind2, BcProgressSPtr progress);

@@ -3,6 +3,7 @@
 #include "config/tscconfigobject.h"
 #include "project/bcobjectelementhotspot.h"
 #include "project/bcobjectelementmaskpoly.h"
+#include "project/bcobjectthumbnails.h"
 
 #include <QFileInfo>
 
@@ -10,6 +11,7 @@ BcObjectProject::BcObjectProject()
 {
     qRegisterMetaType<BcObjectElementSPtr>();
     thumbnailPool = new QThreadPool(this);
+    clearOutputCache();
     setDimensions(1, 1, 1, 1);
 }
 
@@ -299,6 +301,20 @@ int BcObjectProject::inputType() const
 
 QSize BcObjectProject::imageSize(bool cropped) const
 {
+    const QSize known = knownImageSize(cropped);
+    if (known.isValid())
+        return known;
+    // The first cell's size is recorded by its thumbnail step: run it when it has not
+    // told the size yet.
+    const BcObjectImageSPtr first = imageAt(0);
+    if (!first || first->size.width() >= 10)
+        return known;
+    first->loadThumbnail(BcProgressSPtr());
+    return knownImageSize(cropped);
+}
+
+QSize BcObjectProject::knownImageSize(bool cropped) const
+{
     if (cropped && config && config->imageprocessing->crop->getInt("enable", 0) != 0) {
         const TscConfigObjectCrop *crop = config->imageprocessing->crop;
         return QSize(crop->getInt("width", 0), crop->getInt("height", 0));
@@ -405,6 +421,11 @@ QString BcObjectProject::newElementId(int type) const
         if (!taken.contains(id))
             return id;
     }
+}
+
+void BcObjectProject::updateThumbnailsTimer()
+{
+    ::updateThumbnailsTimer(*this);
 }
 
 void BcObjectProject::updateThumbnails()

@@ -10,11 +10,18 @@
 #include "project/bcproject.h"
 
 #include <QDateTime>
+#include <QPointF>
 #include <QPointer>
 #include <QPolygon>
+#include <QRect>
+#include <QSharedPointer>
 #include <QThreadPool>
 
+#include <atomic>
+
 class QWidget;
+class BcImage;
+using BcImageSPtr = QSharedPointer<BcImage>;
 class TscConfigObject;
 class TscConfigObjectOutputItem;
 class BcTurntableSequence;
@@ -47,6 +54,9 @@ public:
     void markSaved() override;
     bool isModified() override;
     bool isEmpty() const override;
+    // A picture of the start view at about the asked size: the full-size processed image
+    // scaled for large sizes, the thumbnail for small ones.
+    QImage previewImage(int width, int height, BcProgressSPtr progress) override;
     QDir autoBackupDirectory() const override;
     QString cloudId() const override;
     void setCloudId(const QString &id, const QString &account) override;
@@ -81,8 +91,37 @@ public:
     void swapImages(const BcObjectImageSPtr &image1, const BcObjectImageSPtr &image2);
     int inputType() const;
     // The size of the project's images: the crop size when the crop is on and cropped
-    // is asked for, else the size recorded for the first cell (invalid while unknown).
+    // is asked for, else the size recorded for the first cell, whose thumbnail step runs
+    // first when its size is not known yet (invalid when it still is not).
     QSize imageSize(bool cropped) const;
+    // The same without loading anything: what is known right now.
+    QSize knownImageSize(bool cropped) const;
+
+    // The processing chain with the settings of this moment (GUI thread; workers run a
+    // snapshot of their own, BcImageProcessingChain). Crop window and its corrections in
+    // source pixels, x to the right and y downwards.
+    QRect cropRect(const BcImageSPtr &image) const;
+    QPoint imageOffset(int row, int column, int state) const;
+    QPoint rowOffset(int row, int column, int state) const;
+    QPoint dewobbleOffset(int row, int column, int state) const;
+    QRect transformedCropRect(const BcImageSPtr &image, int column, int row, int state) const;
+    // Both stages on a loaded image; an empty rect means this view's transformed crop
+    // window, a negative column switches the masks off.
+    BcImageSPtr processImage(BcImageSPtr source, const QRect &rect, float scale, int column, int row, int state,
+                             const QPointF &offset) const;
+    BcImageSPtr cropAndLevels(BcImageSPtr source, const QRect &rect, int column, int row, int state) const;
+    BcImageSPtr sharpenAndMask(BcImageSPtr image, const QRect &rect, float scale, int column, int row, int state,
+                               const QPointF &offset) const;
+    QImage maskOutline(int column, int row, int state, const QSize &size, const QRect &rect, float scale,
+                       const QPointF &offset) const;
+
+    // Output images (bcobjectoutputimages.h): every cell's processed picture at size,
+    // encoded in format 0 (PNG), 1 (JPEG) or 2 (WebP) with the quality, kept per cell
+    // until its source, a setting that reaches it or the output parameters change. False
+    // only when the progress was cancelled; the cells finished so far keep their bytes.
+    bool prepareOutputImages(int quality, int format, const QSize &size, BcProgressSPtr progress);
+    // Forgets every cell's output bytes and the parameters of the last preparation.
+    void clearOutputCache();
 
     // Selection and current view.
     BcObjectImages selectedImages() const;
@@ -108,11 +147,16 @@ public:
     BcObjectImages images;
     // The copy of the grid the thumbnail scheduler walks, never the live list.
     BcObjectImages imageSnapshot;
-    bool hasAlpha = false;
+    // Set by any thread that loads a source with a corner that is not fully opaque.
+    std::atomic<bool> hasAlpha{false};
     QThreadPool *thumbnailPool = nullptr;
     QDateTime thumbnailRequestTime;
     bool thumbnailDispatchActive = false;
     int thumbnailSize = 256;
+    // Parameters of the last completed output preparation.
+    int outputQuality = 0;
+    QSize outputSize = QSize(0, 0);
+    QDateTime outputTime;
     BcObjectElementSPtr activeElement;
     QPointer<TscConfigObjectOutputItem> activeOutput;
     BcTurntableSequence *captureSequence = nullptr;
@@ -152,6 +196,8 @@ signals:
 
 public slots:
     void updateThumbnails();
+    // Hands stale cells to the free threads of the thumbnail pool (bcobjectthumbnails.h).
+    void updateThumbnailsTimer();
 
 private:
     // Builds a new configuration tree on the project element of the document.

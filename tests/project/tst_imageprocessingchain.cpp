@@ -8,6 +8,7 @@
 #include "project/bcobjectelementmaskpoly.h"
 #include "testsupport/testsupport.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -30,6 +31,16 @@ BcImageSPtr greyRamp(const QList<int> &values, int depth = 1)
         image->setPixelF(i, 0, v, v, v, 1.0f);
     }
     return image;
+}
+
+// Writes a PNG of the size in the colour, with its top-left pixel in corner.
+QString writePng(const QTemporaryDir &folder, const QString &name, QSize size, QColor colour, QColor corner)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    image.setPixelColor(0, 0, corner);
+    const QString path = folder.filePath(name);
+    return image.save(path) ? path : QString();
 }
 
 int redByte(const BcImageSPtr &image, int x)
@@ -57,6 +68,10 @@ private slots:
     void masks();
     void snapshotIgnoresLaterEdits();
     void placeholderImage();
+    void loadImage_data();
+    void loadImage();
+    void previewImage();
+    void imageSizeAsksTheFirstCell();
 };
 
 void TestImageProcessingChain::dewobble_data()
@@ -113,27 +128,30 @@ void TestImageProcessingChain::offsets()
     wobble->setRowOffY(8);
 
     // Disabled corrections leave the crop window alone but still report their values.
-    {
-        const BcImageProcessingChain chain(*project);
-        QCOMPARE(chain.imageOffset(0, 9, 0), QPoint());
-        QCOMPARE(chain.transformedCropRect(BcImageSPtr(), 9, 0, 0), QRect(10, 20, 300, 200));
-        QCOMPARE(chain.rowOffset(0, 9, 0), QPoint(7, 8));
-        QCOMPARE(chain.dewobbleOffset(0, 9, 0), QPoint(0, 50));
-    }
+    QCOMPARE(project->imageOffset(0, 9, 0), QPoint());
+    QCOMPARE(project->transformedCropRect(BcImageSPtr(), 9, 0, 0), QRect(10, 20, 300, 200));
+    QCOMPARE(project->rowOffset(0, 9, 0), QPoint(7, 8));
+    QCOMPARE(project->dewobbleOffset(0, 9, 0), QPoint(0, 50));
     processing->transform->setEnable(true);
-    const BcImageProcessingChain chain(*project);
-    QCOMPARE(chain.imageOffset(0, 9, 0), QPoint(7 + 0 + 5, 8 + 50 - 3));
-    QCOMPARE(chain.imageOffset(0, 0, 0), QPoint(107, 8));
-    QCOMPARE(chain.transformedCropRect(BcImageSPtr(), 9, 0, 0), QRect(22, 75, 300, 200));
-    // Another state has no items at all.
-    QCOMPARE(chain.imageOffset(0, 9, 1), QPoint());
+    QCOMPARE(project->imageOffset(0, 9, 0), QPoint(7 + 0 + 5, 8 + 50 - 3));
+    QCOMPARE(project->imageOffset(0, 0, 0), QPoint(107, 8));
+    QCOMPARE(project->transformedCropRect(BcImageSPtr(), 9, 0, 0), QRect(22, 75, 300, 200));
+    // The column is not part of the row offset's key; another state has no items at all.
+    QCOMPARE(project->rowOffset(0, 20, 0), QPoint(7, 8));
+    QCOMPARE(project->imageOffset(0, 9, 1), QPoint());
 
     // Without crop the window is the image, or the first cell's size without an image.
     processing->crop->setEnable(false);
     project->imageAt(0)->size = QSize(640, 480);
-    const BcImageProcessingChain uncropped(*project);
-    QCOMPARE(uncropped.cropRect(BcImageSPtr(new BcImage(50, 40, 1, BcRgbaF(0, 0, 0, 1)))), QRect(0, 0, 50, 40));
-    QCOMPARE(uncropped.cropRect(BcImageSPtr()), QRect(0, 0, 640, 480));
+    QCOMPARE(project->cropRect(BcImageSPtr(new BcImage(50, 40, 1, BcRgbaF(0, 0, 0, 1)))), QRect(0, 0, 50, 40));
+    QCOMPARE(project->cropRect(BcImageSPtr()), QRect(0, 0, 640, 480));
+    // A snapshot taken now keeps these answers whatever is edited later.
+    const BcImageProcessingChain chain(*project);
+    processing->crop->setEnable(true);
+    processing->transform->setEnable(false);
+    QCOMPARE(chain.cropRect(BcImageSPtr()), QRect(0, 0, 640, 480));
+    QCOMPARE(chain.imageOffset(0, 9, 0), QPoint(12, 55));
+    QCOMPARE(project->imageOffset(0, 9, 0), QPoint());
 }
 
 void TestImageProcessingChain::levels_data()
@@ -141,17 +159,26 @@ void TestImageProcessingChain::levels_data()
     QTest::addColumn<int>("blackPoint");
     QTest::addColumn<float>("gamma");
     QTest::addColumn<int>("whitePoint");
+    QTest::addColumn<QColor>("neutral");
     QTest::addColumn<int>("input");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("defaults keep white") << 0 << 1.0f << 255 << 255 << 255;
-    QTest::newRow("defaults keep black") << 0 << 1.0f << 255 << 0 << 0;
-    QTest::newRow("defaults stretch 128 to 129") << 0 << 1.0f << 255 << 128 << 129;
-    QTest::newRow("defaults keep 1") << 0 << 1.0f << 255 << 1 << 1;
-    QTest::newRow("at the black point") << 16 << 1.0f << 235 << 16 << 0;
-    QTest::newRow("below the black point") << 16 << 1.0f << 235 << 3 << 0;
-    QTest::newRow("at the white point") << 16 << 1.0f << 235 << 235 << 254;
-    QTest::newRow("below the black point with gamma 0.5 stays dark") << 16 << 0.5f << 235 << 3 << 0;
-    QTest::newRow("below the black point with gamma 2 stays dark") << 16 << 2.0f << 235 << 3 << 0;
+    QTest::addColumn<QList<int>>("expected");
+    const QColor white = QColor::fromRgbF(1, 1, 1);
+    QTest::newRow("defaults keep white") << 0 << 1.0f << 255 << white << 255 << QList<int>{255, 255, 255};
+    QTest::newRow("defaults keep black") << 0 << 1.0f << 255 << white << 0 << QList<int>{0, 0, 0};
+    QTest::newRow("defaults stretch 128 to 129") << 0 << 1.0f << 255 << white << 128 << QList<int>{129, 129, 129};
+    QTest::newRow("defaults keep 1") << 0 << 1.0f << 255 << white << 1 << QList<int>{1, 1, 1};
+    QTest::newRow("at the black point") << 16 << 1.0f << 235 << white << 16 << QList<int>{0, 0, 0};
+    QTest::newRow("below the black point") << 16 << 1.0f << 235 << white << 3 << QList<int>{0, 0, 0};
+    QTest::newRow("at the white point") << 16 << 1.0f << 235 << white << 235 << QList<int>{254, 254, 254};
+    QTest::newRow("below the black point with gamma 0.5 stays dark")
+        << 16 << 0.5f << 235 << white << 3 << QList<int>{0, 0, 0};
+    QTest::newRow("below the black point with gamma 2 stays dark")
+        << 16 << 2.0f << 235 << white << 3 << QList<int>{0, 0, 0};
+    QTest::newRow("black neutral colour leaves the gains at 1")
+        << 0 << 1.0f << 255 << QColor::fromRgbF(0, 0, 0) << 128 << QList<int>{129, 129, 129};
+    // Gains 1 / (k x c) with k = 3 / (0.6 + 0.5 + 0.4): 0.8333, 1 and 1.25.
+    QTest::newRow("warm neutral colour cools the picture")
+        << 0 << 1.0f << 255 << QColor::fromRgbF(0.6f, 0.5f, 0.4f) << 128 << QList<int>{107, 129, 161};
 }
 
 void TestImageProcessingChain::levels()
@@ -159,14 +186,24 @@ void TestImageProcessingChain::levels()
     QFETCH(int, blackPoint);
     QFETCH(float, gamma);
     QFETCH(int, whitePoint);
+    QFETCH(QColor, neutral);
     QFETCH(int, input);
-    QFETCH(int, expected);
-    const float neutral[3] = {1.0f, 1.0f, 1.0f};
-    const BcImageSPtr result =
-        BcImageProcessingChain::applyLevels(greyRamp({input}), blackPoint, gamma, whitePoint, neutral);
+    QFETCH(QList<int>, expected);
+    // The project's own stage 1 with levels on, as the settings panel stores them.
+    auto project = configuredProject(1);
+    TscConfigObjectLevels *levels = project->configuration()->imageprocessing->levels;
+    levels->setEnable(true);
+    levels->setBlackPoint(blackPoint);
+    levels->setGamma(gamma);
+    levels->setWhitePoint(whitePoint);
+    levels->setNeutralColorRed(float(neutral.redF()));
+    levels->setNeutralColorGreen(float(neutral.greenF()));
+    levels->setNeutralColorBlue(float(neutral.blueF()));
+    const BcImageSPtr result = project->cropAndLevels(greyRamp({input}), QRect(), 0, 0, 0);
     QVERIFY(result);
-    QCOMPARE(redByte(result, 0), expected);
-    QCOMPARE(int(result->scanLine(0)[3]), 255);
+    const uchar *pixel = result->scanLine(0);
+    QCOMPARE((QList<int>{pixel[0], pixel[1], pixel[2]}), expected);
+    QCOMPARE(int(pixel[3]), 255);
 }
 
 void TestImageProcessingChain::levelsEdgeValuesNeverBlankTheImage_data()
@@ -317,6 +354,14 @@ void TestImageProcessingChain::placeholderImage()
     // Size unknown: the fallback, white where the picture does not cover.
     BcImageSPtr placeholder = cell->placeholderImage(BcProgressSPtr());
     QCOMPARE(placeholder->size(), QSize(512, 512));
+    // The built-in picture, repeated from the top-left corner.
+    const QImage picture(QStringLiteral(":/images/noimage.jpg"));
+    QVERIFY(!picture.isNull());
+    for (const QPoint &p : {QPoint(3, 60), QPoint(60, 60)}) {
+        const quint32 expected = picture.pixel(p);
+        QCOMPARE(placeholder->pixelArgb(p.x(), p.y()), expected);
+        QCOMPARE(placeholder->pixelArgb(p.x() + picture.width(), p.y() + 2 * picture.height()), expected);
+    }
     cell->size = QSize(300, 200);
     QCOMPARE(cell->placeholderImage(BcProgressSPtr())->size(), QSize(300, 200));
     // A crop of 0 x 0 is a known size: no pixels instead of the fallback.
@@ -325,6 +370,104 @@ void TestImageProcessingChain::placeholderImage()
     crop->setWidth(0);
     crop->setHeight(0);
     QVERIFY(cell->placeholderImage(BcProgressSPtr())->isNull());
+}
+
+void TestImageProcessingChain::loadImage_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("cornerAlpha");
+    QTest::addColumn<bool>("cropEnabled");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("hasAlpha");
+    QTest::addColumn<QSize>("loaded");
+    QTest::newRow("opaque") << QSize(40, 20) << 255 << false << 0 << false << QSize(40, 20);
+    QTest::newRow("transparent corner") << QSize(40, 20) << 0 << false << 0 << true << QSize(40, 20);
+    QTest::newRow("nearly opaque corner") << QSize(40, 20) << 254 << false << 0 << true << QSize(40, 20);
+    QTest::newRow("10 pixels wide never counts") << QSize(10, 20) << 0 << false << 0 << false << QSize(10, 20);
+    QTest::newRow("orientation turns the image") << QSize(40, 20) << 255 << true << 90 << false << QSize(20, 40);
+    QTest::newRow("half turn keeps the size") << QSize(40, 20) << 255 << true << 180 << false << QSize(40, 20);
+    QTest::newRow("orientation needs the crop on") << QSize(40, 20) << 255 << false << 90 << false << QSize(40, 20);
+}
+
+void TestImageProcessingChain::loadImage()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, cornerAlpha);
+    QFETCH(bool, cropEnabled);
+    QFETCH(int, orientation);
+    QFETCH(bool, hasAlpha);
+    QFETCH(QSize, loaded);
+    QTemporaryDir folder;
+    auto project = configuredProject(1);
+    TscConfigObjectCrop *crop = project->configuration()->imageprocessing->crop;
+    crop->setEnable(cropEnabled);
+    crop->setOrientation(orientation);
+    const BcObjectImageSPtr cell = project->imageAt(0);
+    cell->fileName = writePng(folder, QStringLiteral("a.png"), size, Qt::blue, QColor(0, 0, 255, cornerAlpha));
+    const BcImageSPtr image = cell->loadImage(BcProgressSPtr());
+    QVERIFY(image);
+    QCOMPARE(image->size(), loaded);
+    QCOMPARE(project->hasAlpha.load(), hasAlpha);
+    QCOMPARE(cell->fileTime, QFileInfo(cell->fileName).lastModified());
+    // Only a change of the grid's dimensions clears the flag.
+    cell->fileName = writePng(folder, QStringLiteral("b.png"), QSize(40, 20), Qt::blue, Qt::blue);
+    cell->loadImage(BcProgressSPtr());
+    QCOMPARE(project->hasAlpha.load(), hasAlpha);
+    project->setDimensions(1, 1, 1, 1);
+    QVERIFY(!project->hasAlpha.load());
+    cell->fileName = folder.filePath(QStringLiteral("missing.png"));
+    QVERIFY(!cell->loadImage(BcProgressSPtr()));
+}
+
+void TestImageProcessingChain::previewImage()
+{
+    QTemporaryDir folder;
+    auto project = configuredProject(3);
+    // The start view's cell is the one shown; the others have no file.
+    project->configuration()->control->setStartColumn(2);
+    // Without an image: the unfilled picture of the asked size.
+    QCOMPARE(project->previewImage(300, 300, BcProgressSPtr()).size(), QSize(300, 300));
+    project->imageAt(2)->fileName =
+        writePng(folder, QStringLiteral("start.png"), QSize(2000, 1000), Qt::darkGreen, Qt::darkGreen);
+
+    // Larger than a thumbnail: the processed picture fitted into the asked size.
+    const QImage large = project->previewImage(800, 600, BcProgressSPtr());
+    QCOMPARE(large.size(), QSize(800, 400));
+    QVERIFY(std::abs(large.pixelColor(400, 200).green() - QColor(Qt::darkGreen).green()) <= 1);
+    QVERIFY(project->imageAt(2)->thumbnail.isNull());
+    // Small: the thumbnail, made on the way.
+    const QImage small = project->previewImage(200, 200, BcProgressSPtr());
+    QCOMPARE(small.size(), QSize(200, 100));
+    QCOMPARE(project->imageAt(2)->thumbnail.size(), QSize(256, 128));
+    // Processing reaches both: a crop of the left half.
+    TscConfigObjectCrop *crop = project->configuration()->imageprocessing->crop;
+    crop->setEnable(true);
+    crop->setWidth(1000);
+    crop->setHeight(1000);
+    QCOMPARE(project->previewImage(600, 800, BcProgressSPtr()).size(), QSize(600, 600));
+}
+
+void TestImageProcessingChain::imageSizeAsksTheFirstCell()
+{
+    QTemporaryDir folder;
+    auto project = configuredProject(2);
+    const BcObjectImageSPtr first = project->imageAt(0);
+    QCOMPARE(project->imageSize(false), QSize(-1, -1));
+    first->fileName = writePng(folder, QStringLiteral("first.png"), QSize(64, 48), Qt::red, Qt::red);
+    // Not known yet: the first cell's thumbnail step finds it out.
+    QCOMPARE(project->knownImageSize(false), QSize(-1, -1));
+    QCOMPARE(project->imageSize(false), QSize(64, 48));
+    QVERIFY(!first->thumbnail.isNull());
+    QCOMPARE(project->imageSize(true), QSize(64, 48));
+    TscConfigObjectCrop *crop = project->configuration()->imageprocessing->crop;
+    crop->setEnable(true);
+    crop->setWidth(30);
+    crop->setHeight(20);
+    QCOMPARE(project->imageSize(true), QSize(30, 20));
+    QCOMPARE(project->imageSize(false), QSize(64, 48));
+    // A recorded width of exactly 10 counts as unknown and is not asked again.
+    first->size = QSize(10, 10);
+    QCOMPARE(project->imageSize(false), QSize(-1, -1));
 }
 
 TURNSCOPE_TEST(TestImageProcessingChain);

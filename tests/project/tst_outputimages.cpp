@@ -6,7 +6,6 @@
 #include "image/bcimage.h"
 #include "project/bcimageprocessingchain.h"
 #include "project/bcobjectelementmaskpoly.h"
-#include "project/bcobjectoutputimages.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
@@ -64,7 +63,7 @@ void TestOutputImages::init()
 quint64 TestOutputImages::decodes(int quality, int format, QSize size, BcProgressSPtr progress)
 {
     const quint64 before = BcImageProcessingChain::sourceLoadCount();
-    prepareOutputImages(*project, quality, 0, format, size, QSize(), 0, progress);
+    project->prepareOutputImages(quality, format, size, progress);
     return BcImageProcessingChain::sourceLoadCount() - before;
 }
 
@@ -84,8 +83,13 @@ void TestOutputImages::cacheDecodesOnlyWhatChanged()
     mask->polygon = QPolygon({QPoint(1, 1), QPoint(30, 1), QPoint(30, 30)});
     project->elements.append(mask);
     QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(1));
-    project->elements.removeAll(mask);
+    mask->polygon.setPoint(2, QPoint(30, 40));
     QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(1));
+    // A mask that serves every column reaches the other two as well.
+    mask->reuseColumn = true;
+    QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(2));
+    project->elements.removeAll(mask);
+    QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(3));
 
     // A replaced file and a touched one.
     const QByteArray blueBytes = project->imageAt(2)->outputCache;
@@ -108,6 +112,14 @@ void TestOutputImages::cacheDecodesOnlyWhatChanged()
     processing->crop->setHeight(30);
     QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(3));
     QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(0));
+    QCOMPARE(project->outputQuality, 80);
+    QCOMPARE(project->outputSize, QSize(16, 12));
+    QVERIFY(project->outputTime.isValid());
+
+    project->clearOutputCache();
+    QCOMPARE(project->outputQuality, 0);
+    QCOMPARE(project->imageAt(0)->outputCacheKey, -1);
+    QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(3));
 }
 
 void TestOutputImages::formats_data()
@@ -153,17 +165,30 @@ void TestOutputImages::missingSourceIsTransparent()
     QCOMPARE(decodes(90, 0), quint64(0));
     writeSource(project->imageAt(1)->fileName, Qt::white);
     QCOMPARE(decodes(90, 0), quint64(1));
+
+    // A file that decodes to nothing is an error of its cell, which still gets a file.
+    QFile broken(project->imageAt(2)->fileName);
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("no picture in here");
+    broken.close();
+    BcProgressSPtr progress(new BcProgress);
+    QCOMPARE(decodes(90, 0, QSize(32, 24), progress), quint64(1));
+    QVERIFY(decoded.loadFromData(project->imageAt(2)->outputCache));
+    QCOMPARE(decoded.size(), QSize(32, 24));
+    QCOMPARE(qAlpha(decoded.pixel(5, 5)), 0);
+    QVERIFY(progress->messages().contains(project->imageAt(2)->fileName));
 }
 
 void TestOutputImages::cancelKeepsFinishedCells()
 {
     BcProgressSPtr progress(new BcProgress);
     progress->setCanceled(true);
-    QVERIFY(!prepareOutputImages(*project, 90, 0, 1, QSize(32, 24), QSize(), 0, progress));
+    QVERIFY(!project->prepareOutputImages(90, 1, QSize(32, 24), progress));
     QVERIFY(project->imageAt(0)->outputCache.isEmpty());
+    QVERIFY(!project->outputTime.isValid());
     QCOMPARE(decodes(), quint64(3));
     progress->setCanceled(true);
-    QVERIFY(!prepareOutputImages(*project, 90, 0, 1, QSize(32, 24), QSize(), 0, progress));
+    QVERIFY(!project->prepareOutputImages(90, 1, QSize(32, 24), progress));
     QVERIFY(!project->imageAt(0)->outputCache.isEmpty());
     QCOMPARE(decodes(), quint64(0));
 }

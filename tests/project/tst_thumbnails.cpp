@@ -2,6 +2,7 @@
 // being edited, and the dispatcher of stale cells.
 #include "projecttesthelpers.h"
 #include "config/tscconfigobject.h"
+#include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectthumbnails.h"
 #include "testsupport/testsupport.h"
 
@@ -118,9 +119,19 @@ void TestThumbnails::failedLoads()
 
 void TestThumbnails::bulkLoadWhileTheConfigurationIsEdited()
 {
+    // A source with a transparent corner: every worker reports it to the project.
+    const QString transparent = folder.filePath(QStringLiteral("transparent.png"));
+    QImage image(80, 60, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    image.setPixelColor(79, 59, Qt::transparent);
+    QVERIFY(image.save(transparent));
+    for (int i = 0; i < project->imageCount(); ++i)
+        project->imageAt(i)->fileName = transparent;
+    project->updateImageSnapshot();
     setCrop(40, 30);
     TscConfigObjectImageProcessing *processing = project->configuration()->imageprocessing;
     processing->levels->setEnable(true);
+    processing->masks->setEnable(true);
     BcProgressSPtr progress(new BcProgress);
     loadThumbnails(project, progress);
     // The GUI thread goes on editing while the workers run; they use the settings of
@@ -129,12 +140,19 @@ void TestThumbnails::bulkLoadWhileTheConfigurationIsEdited()
         setCrop(30 + i % 7, 40 + i % 5);
         processing->levels->setBlackPoint(i % 200);
         processing->transform->setEnable(i % 2 == 0);
+        processing->masks->setFeather(i % 9);
+        auto mask = std::make_shared<BcObjectElementMaskPoly>();
+        mask->polygon = QPolygon({QPoint(1, 1), QPoint(20 + i % 10, 1), QPoint(20, 20)});
+        project->elements.append(mask);
+        if (i % 3 == 0)
+            project->elements.removeFirst();
     }
     project->thumbnailPool->waitForDone();
     for (int i = 0; i < project->imageCount(); ++i)
         QCOMPARE(project->imageAt(i)->thumbnail.size(), QSize(256, 192));
     QCOMPARE(progress->value(), project->imageCount());
     QVERIFY(project->imageDate.isValid());
+    QVERIFY(project->hasAlpha.load());
 }
 
 void TestThumbnails::dispatcherWorksOffStaleCells()
