@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace bcimagepixelops {
@@ -224,10 +225,25 @@ void BcImage::fill(const BcRgbaF &colour)
 {
     uchar pixel[16];
     bcimagepixelops::encodeColour(colour, m_depth, pixel);
-    const int bpp = bytesPerPixel();
+    const size_t bpp = size_t(bytesPerPixel());
+    // Every new image is filled, so this runs over whole images: one memset when the
+    // pixel's bytes are all alike (transparent black, opaque white), else the run doubles
+    // itself from its first pixel.
+    const bool uniform = std::all_of(pixel, pixel + bpp, [&](uchar b) { return b == pixel[0]; });
     bcimagepixelops::forEachRun(this, true, [&](uchar *p, int, int, int n) {
-        for (int i = 0; i < n; ++i)
-            std::memcpy(p + size_t(i) * bpp, pixel, size_t(bpp));
+        const size_t bytes = size_t(n) * bpp;
+        if (bytes == 0)
+            return;
+        if (uniform) {
+            std::memset(p, pixel[0], bytes);
+            return;
+        }
+        std::memcpy(p, pixel, bpp);
+        for (size_t done = bpp; done < bytes;) {
+            const size_t chunk = std::min(done, bytes - done);
+            std::memcpy(p + done, p, chunk);
+            done += chunk;
+        }
     });
 }
 

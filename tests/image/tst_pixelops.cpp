@@ -47,6 +47,8 @@ private slots:
     void copyFromTurnsAndMirrors();
     void fillConvertsOnce_data();
     void fillConvertsOnce();
+    void fillReachesEveryPixel_data();
+    void fillReachesEveryPixel();
     void fromQImageDepths();
     void histogramBins();
     void combineImages();
@@ -133,6 +135,29 @@ void TestPixelOps::fillConvertsOnce()
     const uchar *p = image.pixelPointer(2, 2, false);
     const quint32 v = depth == 1 ? p[0] : *reinterpret_cast<const quint16 *>(p);
     QCOMPARE(v, stored);
+}
+
+void TestPixelOps::fillReachesEveryPixel_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("8-bit") << 1;
+    QTest::newRow("16-bit") << 2;
+    QTest::newRow("float") << 4;
+}
+
+void TestPixelOps::fillReachesEveryPixel()
+{
+    QFETCH(int, depth);
+    // Channels that differ, on a width that is no power of two.
+    BcImage image(37, 5, depth, BcRgbaF(0, 0, 0, 0));
+    image.fill(BcRgbaF(0.1f, 0.2f, 0.3f, 0.4f));
+    const int bpp = image.bytesPerPixel();
+    const QByteArray first(reinterpret_cast<const char *>(image.pixelPointer(0, 0, false)), bpp);
+    QVERIFY(first != QByteArray(bpp, '\0'));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(image.pixelPointer(x, y, false)), bpp), first);
+    }
 }
 
 void TestPixelOps::fromQImageDepths()
