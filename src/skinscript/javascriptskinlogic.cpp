@@ -66,14 +66,6 @@ QString bareCompareValue(const QString &stored, const QString &quoted)
     return decimal.match(numberText).hasMatch() ? numberText : quoted;
 }
 
-// The last component of a path written on any system: skins made elsewhere may use
-// backslashes.
-QString fileNameOfPath(const QString &path)
-{
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(slash + 1);
-}
-
 QString timePart(const SkinElementLogicBlock &block)
 {
     if (!block.transitionEnabled)
@@ -920,7 +912,7 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
         break;
     case 15:
         if (const auto *pdf = dynamic_cast<const SkinElementPdf *>(element.get()))
-            defaults << appearance.pdf(QStringLiteral("media/") + fileNameOfPath(pdf->pdfFile()));
+            defaults << appearance.pdf(QStringLiteral("media/") + skinFileNameOf(pdf->pdfFile()));
         break;
     case 11:
         if (text)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class JavaScriptSkinBase;
 class JsTextValue;
 
@@ -128,6 +130,10 @@ public:
 
 protected:
     bool hasEventCode(const QString &key) const { return !eventCode.value(key).isEmpty(); }
+    // The live preview shows a tiled placeholder picture where media would play.
+    static void addPreviewBackground(JsCssProperties &map, const QString &picture);
+    // Whether one of the element's own actions is started by one of the action sources.
+    bool hasActionFrom(std::initializer_list<int> sources) const;
 
     // The style lines of a CSS property map; values are escaped for the single-quoted
     // literal they land in.

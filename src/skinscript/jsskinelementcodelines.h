@@ -6,7 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+// A line whose text is complete already.
+inline void appendCodeLine(QStringList &lines, int depth, const QString &text)
+{
+    lines << QString(depth, QLatin1Char('\t')) + text;
+}
+
 inline void appendCodeLine(QStringList &lines, int depth, const QString &text, const QString &scriptName)
 {
-    lines << QString(depth, QLatin1Char('\t')) + QString(text).replace(QLatin1String("{n}"), scriptName);
+    appendCodeLine(lines, depth, QString(text).replace(QLatin1String("{n}"), scriptName));
 }

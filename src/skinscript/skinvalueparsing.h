@@ -11,6 +11,10 @@
 // explicitly relative path, or it is an expression rather than a double-quoted literal.
 bool needsNoBasePath(const QString &text);
 
+// The last component of a path stored in a skin: skins made elsewhere may use
+// backslashes, so either separator ends a folder.
+QString skinFileNameOf(const QString &path);
+
 // "r/g/b" or "r/g/b/a"; fewer than three parts log "<text> is not a color value!" and
 // give an invalid colour. Parts that are not numbers read as 0.
 QColor parseSkinColor(const QString &text);
