@@ -42,9 +42,7 @@ private slots:
 void TestSkinScriptBrowser::elementsArePlacedInThePage()
 {
     BROWSERCHECK_REQUIRE_CHROMIUM();
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
+    SkinSPtr skin = makeSkin();
     auto topLeft = addBox<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("TopLeft"), 0, 10, 20, 120, 40);
     topLeft->setBorderWidth(2);
     auto centre = addBox<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Centre"), 4, -5, 0, 100, 50);
