@@ -8,6 +8,7 @@
 #include "skin/skinelement.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QStringList>
 #include <QtTest>
 
@@ -33,6 +34,13 @@ std::shared_ptr<T> addElement(const SkinElementSPtr &parent, const QString &id, 
     element->setWidth(w, true);
     element->setHeight(h, true);
     return element;
+}
+
+// The generator of an element as one generator class, or null when it is of another.
+template<class Generator>
+Generator *generatorOf(JavaScriptSkin &writer, const SkinElementSPtr &element)
+{
+    return dynamic_cast<Generator *>(writer.generators.at(element));
 }
 
 // The script lines of a writer whose version and time stamp are fixed, so that two runs
@@ -72,6 +80,31 @@ inline void verifyLines(const QStringList &lines, const QStringList &present, co
     for (const QString &text : absent) {
         for (const QString &line : bare)
             QVERIFY2(!line.contains(text), qPrintable(QStringLiteral("unexpected: ") + line));
+    }
+}
+
+// Where the browser put an element, in CSS pixels of the page.
+struct ExpectedBox
+{
+    const char *id;
+    int x, y, w, h;
+};
+
+// Each element of expected stands at its place with its size in the boxes the browser
+// check reports; with mustBeVisible, it is visible too.
+inline void verifyBoxes(const QJsonObject &boxes, std::initializer_list<ExpectedBox> expected, bool mustBeVisible = true)
+{
+    for (const ExpectedBox &e : expected) {
+        const QJsonObject box = boxes.value(QLatin1String(e.id)).toObject();
+        QVERIFY2(!box.isEmpty(), e.id);
+        const int x = box.value(QStringLiteral("x")).toInt();
+        const int y = box.value(QStringLiteral("y")).toInt();
+        const int w = box.value(QStringLiteral("w")).toInt();
+        const int h = box.value(QStringLiteral("h")).toInt();
+        const QString where = QStringLiteral("%1 at %2,%3 %4x%5").arg(QLatin1String(e.id)).arg(x).arg(y).arg(w).arg(h);
+        QVERIFY2(x == e.x && y == e.y && w == e.w && h == e.h, qPrintable(where));
+        if (mustBeVisible)
+            QVERIFY2(box.value(QStringLiteral("visible")).toString() == QLatin1String("visible"), qPrintable(where));
     }
 }
 

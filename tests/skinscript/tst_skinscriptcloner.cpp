@@ -22,15 +22,10 @@
 namespace clonertest {
 
 using SkinScriptTesting::addElement;
+using SkinScriptTesting::generatorOf;
 using SkinScriptTesting::scriptOf;
 using SkinScriptTesting::stripped;
 using SkinScriptTesting::verifyLines;
-
-template<class Generator>
-Generator *generatorOf(JavaScriptSkin &writer, const SkinElementSPtr &element)
-{
-    return dynamic_cast<Generator *>(writer.generators.at(element));
-}
 
 } // namespace clonertest
 
@@ -566,30 +561,14 @@ void TestSkinScriptCloner::copiesAreLaidOutInTheBrowser()
     const QJsonObject boxes = BrowserCheck::elementBoxes(script, 640, 480, &error);
     QVERIFY2(!boxes.isEmpty(), qPrintable(error));
 
-    struct Expected
-    {
-        const char *id;
-        int x, y, w, h;
-    };
-    const Expected expected[] = {
+    SkinScriptTesting::verifyBoxes(boxes, {
         {"Copy0", 10, -20, 100, 50},    {"Copy1", 110, -20, 100, 50},   {"Copy2", 10, 30, 100, 50},
         {"Copy3", 110, 30, 100, 50},    {"Copy4", 10, 80, 100, 50},     {"Content", 10, -20, 200, 150},
         {"VThumb", 245, 34, 15, 96},    {"RowCopy0", 110, 300, 100, 50}, {"RowCopy1", 210, 300, 100, 50},
         {"RowCopy2", 310, 300, 100, 50}, {"StripCopy0", 0, 400, 100, 50}, {"StripCopy3", 300, 400, 100, 50},
-    };
-    for (const Expected &e : expected) {
-        const QJsonObject box = boxes.value(QLatin1String(e.id)).toObject();
-        QVERIFY2(!box.isEmpty(), e.id);
-        const QString where = QStringLiteral("%1 at %2,%3 %4x%5")
-                                  .arg(QLatin1String(e.id))
-                                  .arg(box.value(QStringLiteral("x")).toInt())
-                                  .arg(box.value(QStringLiteral("y")).toInt())
-                                  .arg(box.value(QStringLiteral("w")).toInt())
-                                  .arg(box.value(QStringLiteral("h")).toInt());
-        QVERIFY2(box.value(QStringLiteral("x")).toInt() == e.x && box.value(QStringLiteral("y")).toInt() == e.y
-                     && box.value(QStringLiteral("w")).toInt() == e.w && box.value(QStringLiteral("h")).toInt() == e.h,
-                 qPrintable(where));
-    }
+    }, false);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(boxes.value(QStringLiteral("VThumb")).toObject().value(QStringLiteral("visible")).toString(),
              QStringLiteral("visible"));
     QCOMPARE(boxes.value(QStringLiteral("HThumb")).toObject().value(QStringLiteral("visible")).toString(),

@@ -90,7 +90,7 @@ struct Generation
     template<class G = JsSkinElement>
     G *generator(const SkinElementSPtr &element)
     {
-        return dynamic_cast<G *>(writer.generators.at(element));
+        return SkinScriptTesting::generatorOf<G>(writer, element);
     }
     QString script() { return writer.generate().join(QLatin1Char('\n')); }
 
@@ -1463,26 +1463,14 @@ void TestSkinScriptElements::elementsInTheBrowser()
     const QJsonObject boxes = BrowserCheck::elementBoxes(script, 640, 480, &error);
     QVERIFY2(!boxes.isEmpty(), qPrintable(error));
 
-    struct Expected
-    {
-        const char *id;
-        int x, y, w, h;
-    };
-    const Expected expected[] = {
+    SkinScriptTesting::verifyBoxes(boxes, {
         {"Photo", 10, 20, 40, 30},
         {"Go", 304, 438, 32, 32},
         {"Caption", 100, 10, 120, 24},
         {"Vector", 575, 5, 60, 40},
-    };
-    for (const Expected &e : expected) {
-        const QJsonObject box = boxes.value(QLatin1String(e.id)).toObject();
-        QVERIFY2(!box.isEmpty(), e.id);
-        QCOMPARE(box.value(QStringLiteral("x")).toInt(), e.x);
-        QCOMPARE(box.value(QStringLiteral("y")).toInt(), e.y);
-        QCOMPARE(box.value(QStringLiteral("w")).toInt(), e.w);
-        QCOMPARE(box.value(QStringLiteral("h")).toInt(), e.h);
-        QCOMPARE(box.value(QStringLiteral("visible")).toString(), QStringLiteral("visible"));
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
     const QJsonObject probe = boxes.value(QStringLiteral("probe")).toObject();
     QStringList seen;
     for (const QJsonValue &v : probe.value(QStringLiteral("button")).toArray())
