@@ -19,8 +19,11 @@ bool needsNoBasePath(const QString &text)
 {
     if (text.contains(QLatin1Char(':')))
         return true;
-    if (text.startsWith(QLatin1String("\"/")) || text.startsWith(QLatin1String("\"./")))
-        return true;
+    // The literal may come straight from the escaping, which writes every "/" as "\/".
+    for (const char *start : {"\"/", "\"./", "\"\\/", "\".\\/"}) {
+        if (text.startsWith(QLatin1String(start)))
+            return true;
+    }
     return !text.startsWith(QLatin1Char('"'));
 }
 
