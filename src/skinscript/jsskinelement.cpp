@@ -349,10 +349,15 @@ int JsSkinElement::ownBorderWidth() const
     return 0;
 }
 
+QString jsCssText(const QString &css)
+{
+    return css.startsWith(QLatin1Char('!')) ? QLatin1Char('!') + jsSingleQuoted(css) : css;
+}
+
 QString JsSkinElement::horizontalPositionCss() const
 {
     if (element->useXPosCss())
-        return evaluateCssCalc(element->xPosCss());
+        return jsCssText(evaluateCssCalc(element->xPosCss()));
     const double x = element->xValue();
     if (element->anchor % 3 == 1) {
         return QStringLiteral("calc(50% - ((%1 + %2px) / 2) %3 %4%5)")
@@ -366,7 +371,7 @@ QString JsSkinElement::horizontalPositionCss() const
 QString JsSkinElement::verticalPositionCss() const
 {
     if (element->useYPosCss())
-        return evaluateCssCalc(element->yPosCss());
+        return jsCssText(evaluateCssCalc(element->yPosCss()));
     const double y = element->yValue();
     if (element->anchor / 3 == 1) {
         return QStringLiteral("calc(50% - ((%1 + %2px) / 2) %3 %4%5)")

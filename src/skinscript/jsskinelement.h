@@ -21,6 +21,11 @@ class JsTextValue;
 // expression spliced into the style text. Other values are plain CSS text.
 using JsCssProperties = QMap<QString, QString>;
 
+// A CSS text of the skin as a value of that map. Such a text that begins with "!" is no
+// valid CSS, and would be taken for an expression: it becomes the expression of its own
+// string literal, so that what a skin says is never run as code.
+QString jsCssText(const QString &css);
+
 class JsCommonSkinElement
 {
 public:

@@ -126,7 +126,7 @@ JsCssProperties JsSkinElementScrollarea::contentCssProperties() const
         map.insert(QStringLiteral("width"), px(w));
     } else {
         map.insert(QStringLiteral("overflow-y"), QStringLiteral("hidden"));
-        map.insert(QStringLiteral("width"), model->innerWidthUnit == 4 ? model->innerWidthCss
+        map.insert(QStringLiteral("width"), model->innerWidthUnit == 4 ? jsCssText(model->innerWidthCss)
                                                                        : px(w + float(model->borderLeft())));
     }
     if (model->innerHeightUnit == 5) {
@@ -134,7 +134,7 @@ JsCssProperties JsSkinElementScrollarea::contentCssProperties() const
         map.insert(QStringLiteral("height"), px(h));
     } else {
         map.insert(QStringLiteral("overflow-x"), QStringLiteral("hidden"));
-        map.insert(QStringLiteral("height"), model->innerHeightUnit == 4 ? model->innerHeightCss
+        map.insert(QStringLiteral("height"), model->innerHeightUnit == 4 ? jsCssText(model->innerHeightCss)
                                                                          : px(h + float(model->borderTop())));
     }
     return map;

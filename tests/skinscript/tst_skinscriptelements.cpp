@@ -164,6 +164,7 @@ private slots:
     void externalUrl_data();
     void externalUrl();
     void externalCustomImagePlacement();
+    void cssTextsOfTheSkinNeverRun();
 
     void textCss_data();
     void textCss();
@@ -975,6 +976,44 @@ void TestSkinScriptElements::externalCustomImagePlacement()
         QVERIFY(ok);
         QCOMPARE(out.trimmed(), QStringLiteral("calc(50% - 51px - 10px)|calc(50% - 21px + 2.5px)"));
     }
+}
+
+void TestSkinScriptElements::cssTextsOfTheSkinNeverRun()
+{
+    // A "!" at the start of a map value marks an expression of the writer's own; CSS
+    // typed into a skin may begin with one too and must stay text.
+    const SkinSPtr skin = makeSkin();
+    auto box = addSkinElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Box"));
+    box->setUseXPosCss(true);
+    box->setXPosCss(QStringLiteral("!globalThis.ran='left'"));
+    box->useWidthCss = true;
+    box->widthCss = QStringLiteral("!globalThis.ran='width'");
+    auto scroller = addSkinElement<SkinElementScrollarea>(skin, skin->rootElement, QStringLiteral("Scroller"));
+    scroller->innerWidthUnit = 4;
+    scroller->innerWidthCss = QStringLiteral("!globalThis.ran='content'");
+    Generation g(skin);
+    SCRIPTCHECK_REQUIRE_NODE();
+    SCRIPTCHECK_VERIFY_PARSES(g.script());
+    auto styleOf = [](const QStringList &lines) {
+        QStringList styleLines;
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("hs")))
+                styleLines << line;
+        }
+        bool ok = false;
+        const QString out = ScriptCheck::run(QStringLiteral("var hs; var cssPrefix = '-webkit-';\n%1\n"
+                                                            "console.log(typeof globalThis.ran + '|' + hs);")
+                                                 .arg(styleLines.join(QLatin1Char('\n'))),
+                                             &ok);
+        return ok ? out.trimmed() : QStringLiteral("failed: ") + out;
+    };
+    const QString boxStyle = styleOf(g.generator(box)->writeStyle());
+    QVERIFY2(boxStyle.startsWith(QLatin1String("undefined|")), qPrintable(boxStyle));
+    QVERIFY2(boxStyle.contains(QLatin1String("left : !globalThis.ran='left';")), qPrintable(boxStyle));
+    QVERIFY2(boxStyle.contains(QLatin1String("width : !globalThis.ran='width';")), qPrintable(boxStyle));
+    const QString contentStyle = styleOf(g.generator(scroller)->writeCreate());
+    QVERIFY2(contentStyle.startsWith(QLatin1String("undefined|")), qPrintable(contentStyle));
+    QVERIFY2(contentStyle.contains(QLatin1String("width : !globalThis.ran='content';")), qPrintable(contentStyle));
 }
 
 void TestSkinScriptElements::textCss_data()
