@@ -43,7 +43,7 @@ QStringList JsSkinElementPdf::writeCreate()
     if (!file.isEmpty())
         mediaSource = QStringLiteral("media/") + file;
 
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
     line(0, QStringLiteral("els=me._{n}__pdf=document.createElement('iframe');"));
     line(0, QStringLiteral("els.className='bcskin bcskin_%1';").arg(typeKey()));

@@ -62,7 +62,7 @@ QStringList JsSkinElementVideo::writeCreate()
     const SkinSPtr skin = scope ? scope->skin() : SkinSPtr();
     if (!model || !skin || !skin->rootElement)
         return lines;
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     const QString id = jsStringContent(model->id());
     const int kind = model->videoType;
 
@@ -219,7 +219,7 @@ void JsSkinElementVideo::writeEmbedPlayer(QStringList &lines, bool youtubeApi)
     using namespace jsskinelementvideo;
     const SkinElementVideo *model = video();
     const QString n = scriptName();
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
     line(1, QStringLiteral("me._{n}__vid=document.createElement('iframe');"));
     line(1, QStringLiteral("me._{n}__vid.className='bcskin bcskin_%1';").arg(typeKey()));
@@ -266,7 +266,7 @@ void JsSkinElementVideo::writeYoutubeApi(QStringList &lines) const
 {
     const QString n = scriptName();
     const QString id = jsStringContent(element->id());
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     line(1, QStringLiteral("me._{n}.bcYoutubeApiReady = function() {"));
     line(2, QStringLiteral("me._{n}.bcApiPlayerType = 'youtube';"));
     line(2, QStringLiteral("me._{n}.bcApiPlayerReady = false;"));
@@ -316,7 +316,7 @@ void JsSkinElementVideo::writeVimeoApi(QStringList &lines) const
 {
     const QString n = scriptName();
     const QString id = jsStringContent(element->id());
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     line(1, QStringLiteral("me._{n}.bcApiPlayerType = 'vimeo';"));
     line(1, QStringLiteral("me._{n}.bcApiPlayer = new Vimeo.Player(me._{n}__vid);"));
     line(1, QStringLiteral("if (player.getPlayerMuted()) me._{n}.bcApiPlayer.setVolume(0);"));
