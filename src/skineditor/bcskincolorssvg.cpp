@@ -273,8 +273,13 @@ void BcSkinColors::processSvgNode(QDomDocument &document, const QDomNode &node, 
         for (const bcskincolorssvg::SheetEdit &edit : std::as_const(edits))
             sheet.replace(edit.position, edit.length, edit.text);
         m_svgColorsWritten += int(edits.size());
-        domElement.removeChild(domElement.firstChild());
-        domElement.appendChild(document.createTextNode(sheet));
+        // The sheet was read from all of the element's text and character data, so all
+        // of it gives way to the rewritten sheet; a sheet without edits stays as it was.
+        if (!edits.isEmpty()) {
+            while (domElement.hasChildNodes())
+                domElement.removeChild(domElement.firstChild());
+            domElement.appendChild(document.createTextNode(sheet));
+        }
     } else {
         const bool isSvg = tag == QLatin1String("svg");
         static const QStringList shapeTags = {QStringLiteral("path"), QStringLiteral("rect"), QStringLiteral("circle"),

@@ -23,14 +23,6 @@ namespace javascriptskinelementactionscontent {
 // them over the whole run keeps two of them apart wherever their code meets.
 std::atomic<int> pageIntervalCounter{0};
 
-// The source rule sees the literal as written into the script, where every "/" is
-// escaped: a quoted absolute or explicitly relative path begins with "\/" or ".\/".
-bool isFullAddress(const QString &source)
-{
-    return needsNoBasePath(source) || source.startsWith(QLatin1String("\"\\/"))
-           || source.startsWith(QLatin1String("\".\\/"));
-}
-
 } // namespace javascriptskinelementactionscontent
 
 void JavaScriptSkinElementActions::writeContent()
@@ -43,7 +35,7 @@ void JavaScriptSkinElementActions::writeContent()
     if (dynamic_cast<const SkinElementExternal *>(target)) {
         if (mode != 0) {
             m_body << QStringLiteral("%1.bcAltText = %2;").arg(r, m_v1) << QStringLiteral("%1.bcUpdateText();").arg(r);
-        } else if (isFullAddress(m_v1)) {
+        } else if (needsNoBasePath(m_v1)) {
             m_body << QStringLiteral("%1.bcSetImage(%2);").arg(r, m_v1);
         } else {
             m_body << QStringLiteral("%1.bcSetImage(basePath + %2);").arg(r, m_v1);

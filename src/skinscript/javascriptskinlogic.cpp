@@ -66,14 +66,6 @@ QString bareCompareValue(const QString &stored, const QString &quoted)
     return decimal.match(numberText).hasMatch() ? numberText : quoted;
 }
 
-// The last component of a path written on any system: skins made elsewhere may use
-// backslashes.
-QString fileNameOfPath(const QString &path)
-{
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(slash + 1);
-}
-
 QString timePart(const SkinElementLogicBlock &block)
 {
     if (!block.transitionEnabled)
@@ -608,16 +600,20 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
                   << QStringLiteral("\t\t}");
             return lines;
         }
-        // The address keeps its player placeholders, read at run time; the test for the
-        // base path looks at the address as it is stored.
+        // The address keeps its player placeholders, read at run time. The test for the
+        // base path looks at the address as the literal it is written as, before player
+        // values are spliced in: a plain file name is relative to the base path like the
+        // element's own picture, and only a scheme, an absolute or explicitly relative
+        // path or an expression stands on its own.
         QStringList image(const QString &url) const
         {
             JsTextValue value(url);
             value.script = value.isExpression ? value.text : jsDoubleQuoted(value.text);
             value.translationTemplate = value.script;
+            const QString literal = value.script;
             scope->expandPlayerValues(value);
-            const QString source = needsNoBasePath(value.text) ? value.script
-                                                                  : QStringLiteral("basePath + ") + value.script;
+            const QString source = needsNoBasePath(literal) ? value.script
+                                                            : QStringLiteral("basePath + ") + value.script;
             return {QStringLiteral("\t\t%1.bcSetImage(%2);").arg(me, source)};
         }
         QStringList pdf(const QString &file) const
@@ -920,7 +916,7 @@ void JavaScriptSkinBase::writeLogicBlockChange(const SkinElementSPtr &element, i
         break;
     case 15:
         if (const auto *pdf = dynamic_cast<const SkinElementPdf *>(element.get()))
-            defaults << appearance.pdf(QStringLiteral("media/") + fileNameOfPath(pdf->pdfFile()));
+            defaults << appearance.pdf(QStringLiteral("media/") + skinFileNameOf(pdf->pdfFile()));
         break;
     case 11:
         if (text)

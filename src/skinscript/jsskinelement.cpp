@@ -18,6 +18,7 @@
 
 #include <QKeySequence>
 
+#include <algorithm>
 #include <cmath>
 
 JsSkinElement::JsSkinElement(JavaScriptSkinBase *scopeArg, const SkinElement *modelElement)
@@ -296,14 +297,26 @@ void JsSkinElement::writeEventHandlers()
 {
 }
 
+void JsSkinElement::addPreviewBackground(JsCssProperties &map, const QString &picture)
+{
+    map.insert(QStringLiteral("background-color"), QStringLiteral("white"));
+    map.insert(QStringLiteral("background-image"), QStringLiteral("url(\"%1\")").arg(picture));
+    map.insert(QStringLiteral("background-repeat"), QStringLiteral("repeat"));
+}
+
+bool JsSkinElement::hasActionFrom(std::initializer_list<int> sources) const
+{
+    for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {
+        if (action && std::find(sources.begin(), sources.end(), action->source) != sources.end())
+            return true;
+    }
+    return false;
+}
+
 void JsSkinElement::writeActiveChange()
 {
-    bool watchesActivity = false;
-    for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {
-        if (action && (action->source == 17 || action->source == 18))
-            watchesActivity = true;
-    }
-    if (!watchesActivity)
+    // Activate and deactivate actions need the element's activity watched.
+    if (!hasActionFrom({17, 18}))
         return;
     const QString n = scriptName();
     addConfigLoadedCode({
@@ -336,10 +349,15 @@ int JsSkinElement::ownBorderWidth() const
     return 0;
 }
 
+QString jsCssText(const QString &css)
+{
+    return css.startsWith(QLatin1Char('!')) ? QLatin1Char('!') + jsSingleQuoted(css) : css;
+}
+
 QString JsSkinElement::horizontalPositionCss() const
 {
     if (element->useXPosCss())
-        return evaluateCssCalc(element->xPosCss());
+        return jsCssText(evaluateCssCalc(element->xPosCss()));
     const double x = element->xValue();
     if (element->anchor % 3 == 1) {
         return QStringLiteral("calc(50% - ((%1 + %2px) / 2) %3 %4%5)")
@@ -353,7 +371,7 @@ QString JsSkinElement::horizontalPositionCss() const
 QString JsSkinElement::verticalPositionCss() const
 {
     if (element->useYPosCss())
-        return evaluateCssCalc(element->yPosCss());
+        return jsCssText(evaluateCssCalc(element->yPosCss()));
     const double y = element->yValue();
     if (element->anchor / 3 == 1) {
         return QStringLiteral("calc(50% - ((%1 + %2px) / 2) %3 %4%5)")

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class JavaScriptSkinBase;
 class JsTextValue;
 
@@ -18,6 +20,11 @@ class JsTextValue;
 // with the browser's vendor prefix too; a value beginning with "!" is a JavaScript
 // expression spliced into the style text. Other values are plain CSS text.
 using JsCssProperties = QMap<QString, QString>;
+
+// A CSS text of the skin as a value of that map. Such a text that begins with "!" is no
+// valid CSS, and would be taken for an expression: it becomes the expression of its own
+// string literal, so that what a skin says is never run as code.
+QString jsCssText(const QString &css);
 
 class JsCommonSkinElement
 {
@@ -128,6 +135,10 @@ public:
 
 protected:
     bool hasEventCode(const QString &key) const { return !eventCode.value(key).isEmpty(); }
+    // The live preview shows a tiled placeholder picture where media would play.
+    static void addPreviewBackground(JsCssProperties &map, const QString &picture);
+    // Whether one of the element's own actions is started by one of the action sources.
+    bool hasActionFrom(std::initializer_list<int> sources) const;
 
     // The style lines of a CSS property map; values are escaped for the single-quoted
     // literal they land in.

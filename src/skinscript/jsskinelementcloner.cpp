@@ -132,7 +132,7 @@ void JsSkinElementCloner::writeAutoPosition(QStringList &lines) const
     const QString size = byRows ? QStringLiteral("height") : QStringLiteral("width");
     const QString client = byRows ? QStringLiteral("clientHeight") : QStringLiteral("clientWidth");
     const QString scroll = byRows ? QStringLiteral("scrollHeight") : QStringLiteral("scrollWidth");
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     line(0, QStringLiteral("el.bcAutoPosition=function(init) {"));
     line(1, QStringLiteral("var index = 0;"));
     line(1, QStringLiteral("var count = me._{n}.bcInstances.length;"));
@@ -180,7 +180,7 @@ void JsSkinElementCloner::writeFilterFunctions(QStringList &lines) const
     using namespace jsskinelementcloner;
     const SkinElementCloner *c = cloner();
     const QString n = scriptName();
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     if (c->clonerSource == Nodes || c->clonerSource == Table) {
         line(0, QStringLiteral("el.getFilteredNodes=function(tourNodes, filter) {"));
         line(1, QStringLiteral("var filteredNodes = [];"));
@@ -260,7 +260,7 @@ void JsSkinElementCloner::writeFilter(QStringList &lines) const
     using namespace jsskinelementcloner;
     const SkinElementCloner *c = cloner();
     const QString n = scriptName();
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     if (c->clonerSource == Nodes || c->clonerSource == Table) {
         line(1, QStringLiteral("if (typeof filter=='object') {"));
         line(2, QStringLiteral("el.bcFilter = filter;"));
@@ -299,7 +299,7 @@ void JsSkinElementCloner::writeUpdate(QStringList &lines) const
     using namespace jsskinelementcloner;
     const SkinElementCloner *c = cloner();
     const QString n = scriptName();
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     line(0, QStringLiteral("el.bcUpdate=function(filter) {"));
     line(1, QStringLiteral("if(me._{n}.bcUpdating == true) return;"));
     line(1, QStringLiteral("me._{n}.bcUpdating = true;"));
@@ -387,7 +387,7 @@ void JsSkinElementCloner::writeItemLoop(QStringList &lines) const
     using namespace jsskinelementcloner;
     const SkinElementCloner *c = cloner();
     const QString n = scriptName();
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     switch (c->clonerSource) {
     case Nodes:
         line(1, QStringLiteral("tourNodes = me._{n}.getFilteredNodes(tourNodes, filter);"));
@@ -535,7 +535,7 @@ void JsSkinElementCloner::writeSourceData(QStringList &lines) const
     using namespace jsskinelementcloner;
     const SkinElementCloner *c = cloner();
     const QString n = scriptName();
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     switch (c->clonerSource) {
     case Table:
         line(0, QStringLiteral("el.bcTagTable = ["));

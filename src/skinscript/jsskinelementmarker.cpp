@@ -123,10 +123,8 @@ void JsSkinElementMarker::writeEventHandlers()
     if (!model || model->nodeId.isEmpty())
         return;
     const int clickSource = 3;
-    for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {
-        if (action && action->source == clickSource)
-            return;
-    }
+    if (hasActionFrom({clickSource}))
+        return;
     // Without click actions of its own, a click on the marker opens its node.
     addClickCode({QStringLiteral("player.openNext(%1);").arg(jsSingleQuoted(model->nodeId))});
 }

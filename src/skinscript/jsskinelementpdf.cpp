@@ -2,10 +2,10 @@
 
 #include "skinscript/jsliteral.h"
 #include "skinscript/jsskinelementcodelines.h"
+#include "skinscript/skinvalueparsing.h"
 
 #include "skin/skinelementpdf.h"
 
-#include <algorithm>
 
 JsSkinElementPdf::JsSkinElementPdf(JavaScriptSkinBase *scopeArg, const SkinElement *modelElement, bool previewArg)
     : JsSkinElementRectangle(scopeArg, modelElement)
@@ -21,11 +21,8 @@ const SkinElementPdf *JsSkinElementPdf::pdf() const
 JsCssProperties JsSkinElementPdf::cssProperties() const
 {
     JsCssProperties map = JsSkinElementRectangle::cssProperties();
-    if (preview) {
-        map.insert(QStringLiteral("background-color"), QStringLiteral("white"));
-        map.insert(QStringLiteral("background-image"), QStringLiteral("url(\"media/skin_pdf_bg.png\")"));
-        map.insert(QStringLiteral("background-repeat"), QStringLiteral("repeat"));
-    }
+    if (preview)
+        addPreviewBackground(map, QStringLiteral("media/skin_pdf_bg.png"));
     return map;
 }
 
@@ -42,12 +39,11 @@ QStringList JsSkinElementPdf::writeCreate()
     }
     if (!model)
         return lines;
-    QString file = model->pdfFile();
-    file = file.mid(std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))) + 1);
+    const QString file = skinFileNameOf(model->pdfFile());
     if (!file.isEmpty())
         mediaSource = QStringLiteral("media/") + file;
 
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
     line(0, QStringLiteral("els=me._{n}__pdf=document.createElement('iframe');"));
     line(0, QStringLiteral("els.className='bcskin bcskin_%1';").arg(typeKey()));

@@ -29,7 +29,7 @@ QString JsSkinElementResizable::widthCss() const
     if (!model)
         return JsSkinElement::widthCss();
     if (model->useWidthCss)
-        return evaluateCssCalc(model->widthCss);
+        return jsCssText(evaluateCssCalc(model->widthCss));
     if (model->wUnit == 1)
         return jsShortestNumber(double(model->storedWidth())) + QLatin1Char('%');
     return jsShortestNumber(double(model->width())) + QStringLiteral("px");
@@ -41,7 +41,7 @@ QString JsSkinElementResizable::heightCss() const
     if (!model)
         return JsSkinElement::heightCss();
     if (model->useHeightCss)
-        return evaluateCssCalc(model->heightCss);
+        return jsCssText(evaluateCssCalc(model->heightCss));
     if (model->hUnit == 1)
         return jsShortestNumber(double(model->storedHeight())) + QLatin1Char('%');
     return jsShortestNumber(double(model->height())) + QStringLiteral("px");

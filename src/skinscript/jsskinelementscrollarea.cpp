@@ -1,6 +1,7 @@
 #include "skinscript/jsskinelementscrollarea.h"
 
 #include "skinscript/jsliteral.h"
+#include "skinscript/jsskinelementcodelines.h"
 
 #include "skin/skinelementscrollarea.h"
 
@@ -67,12 +68,6 @@ QString fill(QString text, const Axis &a, const QString &name)
     return text;
 }
 
-// A generated line at a nesting depth.
-void add(QStringList &lines, int depth, const QString &text)
-{
-    lines << QString(depth, QLatin1Char('\t')) + text;
-}
-
 const char *const kWindowsTouch = "player.getOS() == 1 && navigator.maxTouchPoints > 0";
 
 } // namespace jsskinelementscrollarea
@@ -131,7 +126,7 @@ JsCssProperties JsSkinElementScrollarea::contentCssProperties() const
         map.insert(QStringLiteral("width"), px(w));
     } else {
         map.insert(QStringLiteral("overflow-y"), QStringLiteral("hidden"));
-        map.insert(QStringLiteral("width"), model->innerWidthUnit == 4 ? model->innerWidthCss
+        map.insert(QStringLiteral("width"), model->innerWidthUnit == 4 ? jsCssText(model->innerWidthCss)
                                                                        : px(w + float(model->borderLeft())));
     }
     if (model->innerHeightUnit == 5) {
@@ -139,7 +134,7 @@ JsCssProperties JsSkinElementScrollarea::contentCssProperties() const
         map.insert(QStringLiteral("height"), px(h));
     } else {
         map.insert(QStringLiteral("overflow-x"), QStringLiteral("hidden"));
-        map.insert(QStringLiteral("height"), model->innerHeightUnit == 4 ? model->innerHeightCss
+        map.insert(QStringLiteral("height"), model->innerHeightUnit == 4 ? jsCssText(model->innerHeightCss)
                                                                          : px(h + float(model->borderTop())));
     }
     return map;
@@ -147,26 +142,25 @@ JsCssProperties JsSkinElementScrollarea::contentCssProperties() const
 
 QStringList JsSkinElementScrollarea::writeCreate()
 {
-    using jsskinelementscrollarea::add;
     QStringList lines = JsSkinElement::writeCreate();
     const SkinElementScrollarea *model = scrollarea();
     if (!model)
         return lines;
     const QString n = scriptName();
     const QString key = typeKey();
-    add(lines, 0, QStringLiteral("els=me._%1__content=document.createElement('div');").arg(n));
-    add(lines, 0, QStringLiteral("els.className='bcskin bcskin_subelement bcskin_%1';").arg(key));
-    add(lines, 0, QStringLiteral("el.bcContent=els;"));
-    add(lines, 0, QStringLiteral("el.appendChild(els);"));
+    appendCodeLine(lines, 0, QStringLiteral("els=me._%1__content=document.createElement('div');").arg(n));
+    appendCodeLine(lines, 0, QStringLiteral("els.className='bcskin bcskin_subelement bcskin_%1';").arg(key));
+    appendCodeLine(lines, 0, QStringLiteral("el.bcContent=els;"));
+    appendCodeLine(lines, 0, QStringLiteral("el.appendChild(els);"));
     for (const char *start : {"el.bcHorScrollVisible = false;", "el.bcVertScrollVisible = false;",
                               "el.bcContentLeftOffset = 0;", "el.bcContentTopOffset = 0;", "el.bcContentWidth = 0;",
                               "el.bcContentHeight = 0;", "el.bcDragInertiaX = 0;", "el.bcDragInertiaY = 0;",
                               "el.bcVPercentVisible = 1.0;", "el.bcHPercentVisible = 1.0;", "el.bcIsDragging = false;"})
-        add(lines, 0, QLatin1String(start));
-    add(lines, 0, QStringLiteral("hs ='';"));
+        appendCodeLine(lines, 0, QLatin1String(start));
+    appendCodeLine(lines, 0, QStringLiteral("hs ='';"));
     lines << writeStyleLines(contentCssProperties());
-    add(lines, 0, QStringLiteral("hs+=\"%1\";").arg(innerCssStyles()));
-    add(lines, 0, QStringLiteral("els.setAttribute('style',hs);"));
+    appendCodeLine(lines, 0, QStringLiteral("hs+=\"%1\";").arg(innerCssStyles()));
+    appendCodeLine(lines, 0, QStringLiteral("els.setAttribute('style',hs);"));
     writeScrollFunctions(lines, true);
     writeScrollFunctions(lines, false);
     writeScrollIntoView(lines);
@@ -177,12 +171,12 @@ QStringList JsSkinElementScrollarea::writeCreate()
         writeBar(lines, false);
     if (model->horScrollbar != 0 || model->vertScrollbar != 0) {
         const QString w = QString::number(model->scrollbarsWidth);
-        add(lines, 0, QStringLiteral("elCornerBg = me._%1__cornerBg = document.createElement('div');").arg(n));
-        add(lines, 0, QStringLiteral("el.appendChild(elCornerBg);"));
-        add(lines, 0, QStringLiteral("elCornerBg.setAttribute('style', 'position: absolute; right: 0px; bottom: 0px; "
+        appendCodeLine(lines, 0, QStringLiteral("elCornerBg = me._%1__cornerBg = document.createElement('div');").arg(n));
+        appendCodeLine(lines, 0, QStringLiteral("el.appendChild(elCornerBg);"));
+        appendCodeLine(lines, 0, QStringLiteral("elCornerBg.setAttribute('style', 'position: absolute; right: 0px; bottom: 0px; "
                                      "visibility: hidden; width: %1px; height: %1px; background-color: %2;');")
                           .arg(w, cssRgba(model->scrollbarsCorner)));
-        add(lines, 0, QStringLiteral("elCornerBg.className='bcskin bcskin_%1_scrollcorner';").arg(key));
+        appendCodeLine(lines, 0, QStringLiteral("elCornerBg.className='bcskin bcskin_%1_scrollcorner';").arg(key));
     }
     return lines;
 }
@@ -193,7 +187,7 @@ void JsSkinElementScrollarea::writeScrollFunctions(QStringList &lines, bool hori
     using namespace jsskinelementscrollarea;
     const Axis &a = horizontal ? kHorizontal : kVertical;
     const QString n = scriptName();
-    auto line = [&](int depth, const char *text) { add(lines, depth, fill(QLatin1String(text), a, n)); };
+    auto line = [&](int depth, const char *text) { appendCodeLine(lines, depth, fill(QLatin1String(text), a, n)); };
     const char *guard = "if(!me._{n}.{visible} || {diff} == 0 || me._{n}.{percent} >= 1.0) return;";
     // Moving the thumb to the stored position and the content to match, shared by both.
     auto apply = [&](int depth) {
@@ -239,7 +233,7 @@ void JsSkinElementScrollarea::writeScrollIntoView(QStringList &lines) const
     const SkinElementScrollarea *model = scrollarea();
     const QString n = scriptName();
     const QString w = QString::number(model ? model->scrollbarsWidth : 0);
-    add(lines, 0, QStringLiteral("me._%1.bcScrollIntoView = function(posX, posY, width, height) {").arg(n));
+    appendCodeLine(lines, 0, QStringLiteral("me._%1.bcScrollIntoView = function(posX, posY, width, height) {").arg(n));
     const QList<QPair<const Axis *, QPair<const char *, const char *>>> axes = {
         {&kHorizontal, {"posX", "width"}},
         {&kVertical, {"posY", "height"}},
@@ -247,7 +241,7 @@ void JsSkinElementScrollarea::writeScrollIntoView(QStringList &lines) const
     for (const auto &axis : axes) {
         const Axis &a = *axis.first;
         auto line = [&](int depth, const QString &text) {
-            add(lines, depth, fill(text, a, n)
+            appendCodeLine(lines, depth, fill(text, a, n)
                                   .replace(QLatin1String("{p}"), QLatin1String(axis.second.first))
                                   .replace(QLatin1String("{size}"), QLatin1String(axis.second.second))
                                   .replace(QLatin1String("{W}"), w));
@@ -261,7 +255,7 @@ void JsSkinElementScrollarea::writeScrollIntoView(QStringList &lines) const
         line(2, QStringLiteral("}"));
         line(1, QStringLiteral("}"));
     }
-    add(lines, 0, QStringLiteral("}"));
+    appendCodeLine(lines, 0, QStringLiteral("}"));
 }
 
 void JsSkinElementScrollarea::writeContentDrag(QStringList &lines) const
@@ -269,8 +263,8 @@ void JsSkinElementScrollarea::writeContentDrag(QStringList &lines) const
     using namespace jsskinelementscrollarea;
     const QString n = scriptName();
     auto line = [&](int depth, const char *text) {
-        add(lines, depth, QString::fromLatin1(text).replace(QLatin1String("{n}"), n)
-                              .replace(QLatin1String("{touch}"), QLatin1String(kWindowsTouch)));
+        appendCodeLine(lines, depth, QString::fromLatin1(text).replace(QLatin1String("{touch}"), QLatin1String(kWindowsTouch)),
+                       n);
     };
     line(0, "me._{n}__content.mousetouchend = e => {");
     line(1, "let inertiaInterval = setInterval(function() {");
@@ -283,7 +277,7 @@ void JsSkinElementScrollarea::writeContentDrag(QStringList &lines) const
     line(2, "}");
     line(2, "}, 10);");
     for (const char *handler : {"onmouseup", "onmousemove", "ontouchend", "ontouchmove", "onpointerup", "onpointermove"})
-        add(lines, 1, QStringLiteral("me._%1__content.%2 = null;").arg(n, QLatin1String(handler)));
+        appendCodeLine(lines, 1, QStringLiteral("me._%1__content.%2 = null;").arg(n, QLatin1String(handler)));
     line(1, "setTimeout(function() { me._{n}.bcIsDragging = false; }, 100);");
     line(0, "}");
 
@@ -331,13 +325,13 @@ namespace jsskinelementscrollarea {
 
 void writeInertia(QStringList &lines, const Axis &a, const QString &name)
 {
-    add(lines, 2, QStringLiteral("let inertiaInterval = setInterval(function() {"));
-    add(lines, 3, fill(QStringLiteral("me._{n}.{inertia} *= 0.96;"), a, name));
-    add(lines, 3, fill(QStringLiteral("me._{n}.{scrollBy}(me._{n}.{inertia});"), a, name));
-    add(lines, 3, fill(QStringLiteral("if (Math.abs(me._{n}.{inertia}) < 1.0) {"), a, name));
-    add(lines, 4, QStringLiteral("clearInterval(inertiaInterval);"));
-    add(lines, 3, QStringLiteral("}"));
-    add(lines, 3, QStringLiteral("}, 10);"));
+    appendCodeLine(lines, 2, QStringLiteral("let inertiaInterval = setInterval(function() {"));
+    appendCodeLine(lines, 3, fill(QStringLiteral("me._{n}.{inertia} *= 0.96;"), a, name));
+    appendCodeLine(lines, 3, fill(QStringLiteral("me._{n}.{scrollBy}(me._{n}.{inertia});"), a, name));
+    appendCodeLine(lines, 3, fill(QStringLiteral("if (Math.abs(me._{n}.{inertia}) < 1.0) {"), a, name));
+    appendCodeLine(lines, 4, QStringLiteral("clearInterval(inertiaInterval);"));
+    appendCodeLine(lines, 3, QStringLiteral("}"));
+    appendCodeLine(lines, 3, QStringLiteral("}, 10);"));
 }
 
 } // namespace jsskinelementscrollarea
@@ -363,7 +357,7 @@ void JsSkinElementScrollarea::writeBar(QStringList &lines, bool horizontal) cons
     const QString bg = horizontal ? QStringLiteral("elHorScrollBg") : QStringLiteral("elVertScrollBg");
     const QString fg = horizontal ? QStringLiteral("elHorScrollFg") : QStringLiteral("elVertScrollFg");
     auto line = [&](int depth, const QString &text) {
-        add(lines, depth, fill(text, a, n)
+        appendCodeLine(lines, depth, fill(text, a, n)
                               .replace(QLatin1String("{BG}"), bg)
                               .replace(QLatin1String("{FG}"), fg)
                               .replace(QLatin1String("{touch}"), QLatin1String(kWindowsTouch)));
@@ -495,7 +489,6 @@ void JsSkinElementScrollarea::writeEventHandlers()
 // content layer and shows, sizes and places the bars.
 void JsSkinElementScrollarea::writeLayoutBlock(QStringList &lines) const
 {
-    using jsskinelementscrollarea::add;
     const SkinElementScrollarea *model = scrollarea();
     if (!model)
         return;
@@ -505,7 +498,7 @@ void JsSkinElementScrollarea::writeLayoutBlock(QStringList &lines) const
     const int row = model->alignment / 3;
     // {n} the script name, {W} the bar thickness.
     auto line = [&](int depth, const QString &text) {
-        add(lines, depth, QString(text).replace(QLatin1String("{n}"), n).replace(QLatin1String("{W}"), w));
+        appendCodeLine(lines, depth, QString(text).replace(QLatin1String("{n}"), n).replace(QLatin1String("{W}"), w));
     };
 
     line(0, QStringLiteral("{"));

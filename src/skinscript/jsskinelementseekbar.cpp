@@ -16,7 +16,7 @@ namespace jsskinelementseekbar {
 // defined only where they are registered.
 void writeListeners(QStringList &lines, int depth, bool bufferSource, bool adding, const QString &name)
 {
-    auto line = [&](int d, const QString &text) { appendCodeLine(lines, d, text, name); };
+    const JsSkinElementCodeLines line(lines, name);
     if (bufferSource) {
         const QString call = adding ? QStringLiteral("player.addListener") : QStringLiteral("player.removeEventListener");
         struct Wrapped
@@ -138,7 +138,7 @@ QStringList JsSkinElementSeekbar::writeProperties()
     if (!model)
         return lines;
     const QString n = scriptName();
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     const bool playhead = model->playheadEnabled;
 
     // The play head's size S, half size h, resting left L and top T; R the corner radius

@@ -4,6 +4,7 @@
 #include "skinscript/javascriptskinbase.h"
 #include "skinscript/jsliteral.h"
 #include "skinscript/jsskinelementcodelines.h"
+#include "skinscript/skinvalueparsing.h"
 
 #include "common/bctextutils.h"
 #include "skin/skin.h"
@@ -13,7 +14,6 @@
 
 #include <QQueue>
 
-#include <algorithm>
 
 namespace jsskinelementvideo {
 
@@ -22,24 +22,6 @@ enum Kind { File = 0, Url = 1, Youtube = 2, Vimeo = 3 };
 // The addresses of the services' embed players.
 const char *const kYoutubeEmbed = "https://www.youtube.com/embed/";
 const char *const kVimeoPlayer = "https://player.vimeo.com/video/";
-
-// The last component of a path written with either separator.
-QString fileNameOf(const QString &path)
-{
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(slash + 1);
-}
-
-bool hasActionFrom(const SkinElement &element, std::initializer_list<int> sources)
-{
-    for (const SkinElementActionSPtr &action : element.actions) {
-        for (int source : sources) {
-            if (action && action->source == source)
-                return true;
-        }
-    }
-    return false;
-}
 
 const int kActivate = 17;
 const int kDeactivate = 18;
@@ -61,11 +43,8 @@ const SkinElementVideo *JsSkinElementVideo::video() const
 JsCssProperties JsSkinElementVideo::cssProperties() const
 {
     JsCssProperties map = JsSkinElementResizable::cssProperties();
-    if (preview) {
-        map.insert(QStringLiteral("background-color"), QStringLiteral("white"));
-        map.insert(QStringLiteral("background-image"), QStringLiteral("url(\"media/skin_video_bg.png\")"));
-        map.insert(QStringLiteral("background-repeat"), QStringLiteral("repeat"));
-    }
+    if (preview)
+        addPreviewBackground(map, QStringLiteral("media/skin_video_bg.png"));
     return map;
 }
 
@@ -83,7 +62,7 @@ QStringList JsSkinElementVideo::writeCreate()
     const SkinSPtr skin = scope ? scope->skin() : SkinSPtr();
     if (!model || !skin || !skin->rootElement)
         return lines;
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     const QString id = jsStringContent(model->id());
     const int kind = model->videoType;
 
@@ -151,7 +130,7 @@ QStringList JsSkinElementVideo::writeCreate()
         }
     }
 
-    if (kind != Youtube && hasActionFrom(*model, {kActivate, kDeactivate})) {
+    if (kind != Youtube && hasActionFrom({kActivate, kDeactivate})) {
         if (kind == Vimeo) {
             line(1, QStringLiteral("if (me._{n}.bcActivate) {"));
             line(2, QStringLiteral("me._{n}.bcApiPlayer.on('play', me._{n}.bcActivate);"));
@@ -170,7 +149,7 @@ QStringList JsSkinElementVideo::writeCreate()
             line(1, QStringLiteral("}"));
         }
     }
-    if (hasActionFrom(*model, {kMediaEnded})) {
+    if (hasActionFrom({kMediaEnded})) {
         line(1, QStringLiteral("if (me._{n}.bcMediaEnded) {"));
         if (kind == Vimeo)
             line(2, QStringLiteral("me._{n}.bcApiPlayer.on('ended', me._{n}.bcMediaEnded);"));
@@ -194,7 +173,7 @@ void JsSkinElementVideo::writeFilePlayer(QStringList &lines)
     auto line = [&](const QString &text) { appendCodeLine(lines, 1, text, n); };
     const QString id = jsStringContent(model->id());
     if (model->videoType == File)
-        mediaSource = QStringLiteral("media/") + urlEncodePath(fileNameOf(model->videoFile()));
+        mediaSource = QStringLiteral("media/") + urlEncodePath(skinFileNameOf(model->videoFile()));
     else
         mediaSource = model->videoFile();
 
@@ -220,7 +199,7 @@ void JsSkinElementVideo::writeFilePlayer(QStringList &lines)
     const QString poster = model->posterFrameFile();
     if (!poster.isEmpty()) {
         const QString posterSource = model->videoType == File
-                                         ? QStringLiteral("media/") + urlEncodePath(fileNameOf(poster))
+                                         ? QStringLiteral("media/") + urlEncodePath(skinFileNameOf(poster))
                                          : poster;
         line(QStringLiteral("me._{n}__vid.setAttribute('poster', %1);").arg(jsSingleQuoted(posterSource)));
     }
@@ -240,7 +219,7 @@ void JsSkinElementVideo::writeEmbedPlayer(QStringList &lines, bool youtubeApi)
     using namespace jsskinelementvideo;
     const SkinElementVideo *model = video();
     const QString n = scriptName();
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
     line(1, QStringLiteral("me._{n}__vid=document.createElement('iframe');"));
     line(1, QStringLiteral("me._{n}__vid.className='bcskin bcskin_%1';").arg(typeKey()));
@@ -287,7 +266,7 @@ void JsSkinElementVideo::writeYoutubeApi(QStringList &lines) const
 {
     const QString n = scriptName();
     const QString id = jsStringContent(element->id());
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     line(1, QStringLiteral("me._{n}.bcYoutubeApiReady = function() {"));
     line(2, QStringLiteral("me._{n}.bcApiPlayerType = 'youtube';"));
     line(2, QStringLiteral("me._{n}.bcApiPlayerReady = false;"));
@@ -337,7 +316,7 @@ void JsSkinElementVideo::writeVimeoApi(QStringList &lines) const
 {
     const QString n = scriptName();
     const QString id = jsStringContent(element->id());
-    auto line = [&](int depth, const QString &text) { appendCodeLine(lines, depth, text, n); };
+    const JsSkinElementCodeLines line(lines, n);
     line(1, QStringLiteral("me._{n}.bcApiPlayerType = 'vimeo';"));
     line(1, QStringLiteral("me._{n}.bcApiPlayer = new Vimeo.Player(me._{n}__vid);"));
     line(1, QStringLiteral("if (player.getPlayerMuted()) me._{n}.bcApiPlayer.setVolume(0);"));

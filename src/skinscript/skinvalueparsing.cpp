@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace skinvalueparsing {
 
 QString withoutSurroundingQuotes(const QString &text)
@@ -17,9 +19,18 @@ bool needsNoBasePath(const QString &text)
 {
     if (text.contains(QLatin1Char(':')))
         return true;
-    if (text.startsWith(QLatin1String("\"/")) || text.startsWith(QLatin1String("\"./")))
-        return true;
+    // The literal may come straight from the escaping, which writes every "/" as "\/".
+    for (const char *start : {"\"/", "\"./", "\"\\/", "\".\\/"}) {
+        if (text.startsWith(QLatin1String(start)))
+            return true;
+    }
     return !text.startsWith(QLatin1Char('"'));
+}
+
+QString skinFileNameOf(const QString &path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
 }
 
 QColor parseSkinColor(const QString &text)

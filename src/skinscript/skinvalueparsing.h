@@ -8,8 +8,13 @@
 
 // True when an image source (a script literal or expression) must not get the output's
 // base path in front: it has a scheme or drive (a colon), it is a quoted absolute or
-// explicitly relative path, or it is an expression rather than a double-quoted literal.
+// explicitly relative path (its slashes escaped as "\/" or not), or it is an expression
+// rather than a double-quoted literal.
 bool needsNoBasePath(const QString &text);
+
+// The last component of a path stored in a skin: skins made elsewhere may use
+// backslashes, so either separator ends a folder.
+QString skinFileNameOf(const QString &path);
 
 // "r/g/b" or "r/g/b/a"; fewer than three parts log "<text> is not a color value!" and
 // give an invalid colour. Parts that are not numbers read as 0.

@@ -5,6 +5,7 @@
 #include "common/bcdialogrunner.h"
 #include "config/bcenumerationtables.h"
 #include "export/bcfolderutils.h"
+#include "config/tscconfigobject.h"
 #include "project/bcobjectproject.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,10 @@
 #include <QDomNamedNodeMap>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace ExportTest {
@@ -101,6 +104,36 @@ inline BcObjectProjectSPtr makeProject(const QString &folder, const ProjectSetup
     auto project = std::make_shared<BcObjectProject>();
     project->load(file, BcProgressSPtr(), QString());
     return project;
+}
+
+// The output an export test writes: the project's first.
+inline TscConfigObjectOutputItem *firstOutput(const BcObjectProjectSPtr &project)
+{
+    return project->configuration()->output->outputs.value(0);
+}
+
+// The bytes of a file, empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether node accepts the written script file; an empty error when node is not
+// installed and the check could not run.
+inline bool scriptFileParses(const QString &path, QString *error)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        return true;
+    QProcess check;
+    check.start(node, {QStringLiteral("--check"), path});
+    if (!check.waitForFinished(30000)) {
+        *error = QStringLiteral("node did not finish checking ") + path;
+        return false;
+    }
+    *error = QString::fromLocal8Bit(check.readAllStandardError());
+    return check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
 }
 
 // An element as text with its attributes sorted (the DOM keeps them in an order that

@@ -1,7 +1,6 @@
 // An HTML5 output's colour choices for a skin's exposed colours: they reach skin.js,
 // and the skin file itself stays as it was.
 #include "exporttesthelpers.h"
-#include "config/tscconfigobject.h"
 #include "export/bcobjectexport.h"
 #include "export/htmltemplate.h"
 #include "skin/skin.h"
@@ -10,21 +9,10 @@
 #include "skin/skinexternalizedcolor.h"
 #include "testsupport/testsupport.h"
 
-#include <QCryptographicHash>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 // A skin with an exposed red background ("Accent") and a second box whose colour is
 // exposed nowhere.
@@ -94,7 +82,7 @@ private slots:
         ExportTest::RecordingDialogs dialogs;
         const QString skinFile = tmp.filePath(QStringLiteral("colours.bcsk"));
         writeExposingSkin(skinFile);
-        const QByteArray skinBefore = fileBytes(skinFile);
+        const QByteArray skinBefore = ExportTest::fileBytes(skinFile);
         const QDateTime modifiedBefore = QFileInfo(skinFile).lastModified();
         QVERIFY(!skinBefore.isEmpty());
 
@@ -102,25 +90,20 @@ private slots:
         setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><skinfile>%1</skinfile>%2")
                               .arg(skinFile, configuration);
         const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
-        TscConfigObjectOutputItem *output = project->configuration()->output->outputs.value(0);
+        TscConfigObjectOutputItem *output = ExportTest::firstOutput(project);
         BcObjectExport exporter(project, output);
         QCOMPARE(exporter.exportOutput(output, BcProgressSPtr()), int(BcExport::Done));
 
         const QString scriptPath = tmp.filePath(QStringLiteral("output/skin.js"));
-        const QByteArray script = fileBytes(scriptPath);
+        const QByteArray script = ExportTest::fileBytes(scriptPath);
         QVERIFY2(script.contains(written), script.constData());
         QVERIFY(!script.contains(absent));
         QVERIFY(script.contains("#123456"));
-        QCOMPARE(fileBytes(skinFile), skinBefore);
+        QCOMPARE(ExportTest::fileBytes(skinFile), skinBefore);
         QCOMPARE(QFileInfo(skinFile).lastModified(), modifiedBefore);
 
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (node.isEmpty())
-            return;
-        QProcess check;
-        check.start(node, {QStringLiteral("--check"), scriptPath});
-        QVERIFY(check.waitForFinished(30000));
-        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+        QString error;
+        QVERIFY2(ExportTest::scriptFileParses(scriptPath, &error), qPrintable(error));
     }
 };
 

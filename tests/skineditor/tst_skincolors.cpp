@@ -335,6 +335,9 @@ private slots:
             << QByteArray("<svg><style>.a{stop-opacity:0.5;stop-color:#ff0000} .b{fill:red}</style></svg>") << 32
             << withAlphaF(Qt::red, 0.5) << QColor(0, 0, 255, 51) << "style" << "#text"
             << ".a{stop-opacity:0.2;stop-color:#0000ff} .b{fill:red}";
+        QTest::newRow("style sheet split into text and character data is rewritten once")
+            << QByteArray("<svg><style>.b{stroke:blue}<![CDATA[.a{fill:red}]]></style></svg>") << 30 << QColor(Qt::red)
+            << QColor(Qt::green) << "style" << "#text" << ".b{stroke:blue}.a{fill:#00ff00}";
         QTest::newRow("other colours of the image stay")
             << QByteArray("<svg><rect fill='#00ff00'/><circle fill='#0000ff'/></svg>") << 30 << QColor(Qt::green)
             << QColor(Qt::red) << "circle" << "fill" << "#0000ff";

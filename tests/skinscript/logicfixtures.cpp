@@ -1,5 +1,7 @@
 #include "logicfixtures.h"
 
+#include "skinscripttesthelpers.h"
+
 #include "skinscript/javascriptskinbase.h"
 
 #include "skin/skin.h"
@@ -7,15 +9,12 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
 
-#include <QDateTime>
 
 namespace LogicFixtures {
 
 SkinSPtr emptySkin()
 {
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
+    SkinSPtr skin = makeSkin();
     addVariable(skin, QStringLiteral("count"), 1, QStringLiteral("0"));
     addVariable(skin, QStringLiteral("label"), 0, QString());
     addVariable(skin, QStringLiteral("door"), 2, QStringLiteral("false"), 1);
@@ -79,10 +78,7 @@ Written writeSkin(const SkinSPtr &skin)
     Written result;
     result.skin = skin;
     result.writer = std::make_unique<JavaScriptSkin>(skin, QStringLiteral("images"), false);
-    result.writer->userAgent = QStringLiteral("Turnscope 4.0.1a/20869");
-    result.writer->generatedAt = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
-    result.writer->buildScopes();
-    result.script = result.writer->generate().join(QLatin1Char('\n'));
+    result.script = SkinScriptTesting::generateScript(*result.writer).join(QLatin1Char('\n'));
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "skin/skinelementrectangle.h"
 
 #include "browsercheck.h"
+#include "skinscripttesthelpers.h"
 #include "testsupport/testsupport.h"
 
 #include <QtTest>
@@ -42,9 +43,7 @@ private slots:
 void TestSkinScriptBrowser::elementsArePlacedInThePage()
 {
     BROWSERCHECK_REQUIRE_CHROMIUM();
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
+    SkinSPtr skin = makeSkin();
     auto topLeft = addBox<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("TopLeft"), 0, 10, 20, 120, 40);
     topLeft->setBorderWidth(2);
     auto centre = addBox<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Centre"), 4, -5, 0, 100, 50);
@@ -64,35 +63,21 @@ void TestSkinScriptBrowser::elementsArePlacedInThePage()
     auto pinChild = addBox<SkinElementRectangle>(skin, pin, QStringLiteral("Pin"), 0, 5, 6, 10, 10);
     pinChild->setBorderWidth(0);
 
-    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
-    writer.buildScopes();
-    const QString script = writer.generate().join(QLatin1Char('\n'));
+    const QString script = SkinScriptTesting::scriptOf(skin);
     QString error;
     const QJsonObject boxes = BrowserCheck::elementBoxes(script, 640, 480, &error);
     QVERIFY2(!boxes.isEmpty(), qPrintable(error));
 
-    struct Expected
-    {
-        const char *id;
-        int x, y, w, h;
-    };
-    const Expected expected[] = {
+    SkinScriptTesting::verifyBoxes(boxes, {
         {"TopLeft", 10, 20, 124, 44},
         {"Centre", 265, 215, 100, 50},
         {"BottomRight", 575, 445, 60, 30},
         {"Child's box", 579, 451, 12, 12},
         {"Half", 0, 100, 320, 10},
         {"Pin", 205, 306, 10, 10},
-    };
-    for (const Expected &e : expected) {
-        const QJsonObject box = boxes.value(QLatin1String(e.id)).toObject();
-        QVERIFY2(!box.isEmpty(), e.id);
-        QCOMPARE(box.value(QStringLiteral("x")).toInt(), e.x);
-        QCOMPARE(box.value(QStringLiteral("y")).toInt(), e.y);
-        QCOMPARE(box.value(QStringLiteral("w")).toInt(), e.w);
-        QCOMPARE(box.value(QStringLiteral("h")).toInt(), e.h);
-        QCOMPARE(box.value(QStringLiteral("visible")).toString(), QStringLiteral("visible"));
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(boxes.value(QStringLiteral("Hidden")).toObject().value(QStringLiteral("visible")).toString(),
              QStringLiteral("hidden"));
 }

@@ -12,8 +12,8 @@
 #include "skin/skinelementscrollarea.h"
 
 #include "browsercheck.h"
-#include "elementlinetesting.h"
 #include "scriptcheck.h"
+#include "skinscripttesthelpers.h"
 #include "testsupport/testsupport.h"
 
 #include <QJsonObject>
@@ -21,24 +21,11 @@
 
 namespace clonertest {
 
-using ElementLineTesting::addElement;
-using ElementLineTesting::emptySkin;
-using ElementLineTesting::stripped;
-using ElementLineTesting::verifyLines;
-
-template<class Generator>
-Generator *generatorOf(JavaScriptSkin &writer, const SkinElementSPtr &element)
-{
-    return dynamic_cast<Generator *>(writer.generators.at(element));
-}
-
-// The script of a writer that has built its scopes, joined as the export writes it.
-QString scriptOf(const SkinSPtr &skin)
-{
-    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
-    writer.buildScopes();
-    return writer.generate().join(QLatin1Char('\n'));
-}
+using SkinScriptTesting::addElement;
+using SkinScriptTesting::generatorOf;
+using SkinScriptTesting::scriptOf;
+using SkinScriptTesting::stripped;
+using SkinScriptTesting::verifyLines;
 
 } // namespace clonertest
 
@@ -107,7 +94,7 @@ void TestSkinScriptCloner::clonerEventCode()
     QFETCH(bool, scrollToView);
     QFETCH(QStringList, sizeChanged);
     QFETCH(QStringList, configLoaded);
-    const SkinSPtr skin = clonertest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto cloner = clonertest::addElement<SkinElementCloner>(skin->rootElement, QStringLiteral("C"), 0, 0, 100, 50);
     cloner->wUnit = wUnit;
     cloner->hUnit = hUnit;
@@ -159,7 +146,7 @@ void TestSkinScriptCloner::centerOffsets()
     QFETCH(int, direction);
     QFETCH(bool, center);
     QFETCH(QStringList, expected);
-    const SkinSPtr skin = clonertest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto cloner = clonertest::addElement<SkinElementCloner>(skin->rootElement, QStringLiteral("C"), 0, 0, 100, 50);
     cloner->clonerDirection = direction;
     cloner->clonerCenter = center;
@@ -228,7 +215,7 @@ void TestSkinScriptCloner::clonerCreation()
     QFETCH(bool, center);
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
-    const SkinSPtr skin = clonertest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto cloner = clonertest::addElement<SkinElementCloner>(skin->rootElement, QStringLiteral("C"), 0, 0, 100, 50);
     cloner->clonerDirection = direction;
     cloner->clonerRepeatUnit = repeatUnit;
@@ -250,7 +237,7 @@ void TestSkinScriptCloner::inheritedTagsFollowTheChainOfCloners()
 {
     // Outer > Middle (does not inherit) > Inner: the inner cloner takes the middle one's
     // filter, and stops there because the middle one does not inherit.
-    const SkinSPtr skin = clonertest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto outer = clonertest::addElement<SkinElementCloner>(skin->rootElement, QStringLiteral("Outer"), 0, 0, 300, 100);
     auto middle = clonertest::addElement<SkinElementCloner>(outer, QStringLiteral("Middle"), 0, 0, 100, 50);
     middle->clonerInheritTags = false;
@@ -277,7 +264,7 @@ void TestSkinScriptCloner::clonerScriptsParse()
     SCRIPTCHECK_REQUIRE_NODE();
     // Every direction with every source, with and without centring, automatic size and
     // transitions, in one skin.
-    const SkinSPtr skin = clonertest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     int i = 0;
     for (int direction = 0; direction < 4; ++direction) {
         for (int source = 0; source < 6; ++source) {
@@ -335,7 +322,7 @@ void TestSkinScriptCloner::contentCss()
     QFETCH(int, widthUnit);
     QFETCH(int, heightUnit);
     QFETCH(QStringList, expected);
-    const SkinSPtr skin = clonertest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto area = clonertest::addElement<SkinElementScrollarea>(skin->rootElement, QStringLiteral("S"), 0, 0, 200, 100);
     area->setBorderWidth(2);
     area->alignment = alignment;
@@ -416,7 +403,7 @@ void TestSkinScriptCloner::layoutBlock()
     QFETCH(int, vertical);
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
-    const SkinSPtr skin = clonertest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto area = clonertest::addElement<SkinElementScrollarea>(skin->rootElement, QStringLiteral("S"), 0, 0, 200, 100);
     area->alignment = alignment;
     area->innerWidthUnit = widthUnit;
@@ -469,7 +456,7 @@ void TestSkinScriptCloner::barsFollowTheModes()
     QFETCH(int, vertical);
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
-    const SkinSPtr skin = clonertest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto area = clonertest::addElement<SkinElementScrollarea>(skin->rootElement, QStringLiteral("S"), 0, 0, 120.5f, 80);
     area->setBorderWidth(0);
     area->horScrollbar = horizontal;
@@ -485,7 +472,7 @@ void TestSkinScriptCloner::barsFollowTheModes()
 void TestSkinScriptCloner::scrollAreaScriptsParse()
 {
     SCRIPTCHECK_REQUIRE_NODE();
-    const SkinSPtr skin = clonertest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     int i = 0;
     for (int horizontal = 0; horizontal < 3; ++horizontal) {
         for (int vertical = 0; vertical < 3; ++vertical) {
@@ -510,7 +497,7 @@ void TestSkinScriptCloner::scrollAreaScriptsParse()
 void TestSkinScriptCloner::copiesAreLaidOutInTheBrowser()
 {
     BROWSERCHECK_REQUIRE_CHROMIUM();
-    const SkinSPtr skin = clonertest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     // A grid of two columns from a table of five rows, in a scroll area too low for it.
     auto scroller = clonertest::addElement<SkinElementScrollarea>(skin->rootElement, QStringLiteral("Scroller"), 10, 10,
                                                                   250, 120);
@@ -574,30 +561,14 @@ void TestSkinScriptCloner::copiesAreLaidOutInTheBrowser()
     const QJsonObject boxes = BrowserCheck::elementBoxes(script, 640, 480, &error);
     QVERIFY2(!boxes.isEmpty(), qPrintable(error));
 
-    struct Expected
-    {
-        const char *id;
-        int x, y, w, h;
-    };
-    const Expected expected[] = {
+    SkinScriptTesting::verifyBoxes(boxes, {
         {"Copy0", 10, -20, 100, 50},    {"Copy1", 110, -20, 100, 50},   {"Copy2", 10, 30, 100, 50},
         {"Copy3", 110, 30, 100, 50},    {"Copy4", 10, 80, 100, 50},     {"Content", 10, -20, 200, 150},
         {"VThumb", 245, 34, 15, 96},    {"RowCopy0", 110, 300, 100, 50}, {"RowCopy1", 210, 300, 100, 50},
         {"RowCopy2", 310, 300, 100, 50}, {"StripCopy0", 0, 400, 100, 50}, {"StripCopy3", 300, 400, 100, 50},
-    };
-    for (const Expected &e : expected) {
-        const QJsonObject box = boxes.value(QLatin1String(e.id)).toObject();
-        QVERIFY2(!box.isEmpty(), e.id);
-        const QString where = QStringLiteral("%1 at %2,%3 %4x%5")
-                                  .arg(QLatin1String(e.id))
-                                  .arg(box.value(QStringLiteral("x")).toInt())
-                                  .arg(box.value(QStringLiteral("y")).toInt())
-                                  .arg(box.value(QStringLiteral("w")).toInt())
-                                  .arg(box.value(QStringLiteral("h")).toInt());
-        QVERIFY2(box.value(QStringLiteral("x")).toInt() == e.x && box.value(QStringLiteral("y")).toInt() == e.y
-                     && box.value(QStringLiteral("w")).toInt() == e.w && box.value(QStringLiteral("h")).toInt() == e.h,
-                 qPrintable(where));
-    }
+    }, false);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(boxes.value(QStringLiteral("VThumb")).toObject().value(QStringLiteral("visible")).toString(),
              QStringLiteral("visible"));
     QCOMPARE(boxes.value(QStringLiteral("HThumb")).toObject().value(QStringLiteral("visible")).toString(),

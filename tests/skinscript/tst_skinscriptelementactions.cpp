@@ -20,6 +20,7 @@
 
 #include "browsercheck.h"
 #include "scriptcheck.h"
+#include "skinscripttesthelpers.h"
 #include "testsupport/testsupport.h"
 
 #include <QRegularExpression>
@@ -63,65 +64,56 @@ ActionCase act(int type, const QString &target, const QString &value = QString()
     return c;
 }
 
-template<class T>
-std::shared_ptr<T> add(const SkinSPtr &skin, const SkinElementSPtr &parent, const char *id)
-{
-    auto element = makeSkinElement<T>(skin);
-    element->setId(QLatin1String(id));
-    parent->addChild(element);
-    return element;
-}
+using SkinScriptTesting::addSkinElement;
 
 // Every kind of target the element actions know, and the nesting of the scopes:
 // a hotspot template, and cloners in cloners (one through a container, one directly).
 SkinSPtr fixtureSkin()
 {
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
+    SkinSPtr skin = makeSkin();
     const SkinElementSPtr root = skin->rootElement;
-    add<SkinElementContainer>(skin, root, "btn");
-    auto box = add<SkinElementContainer>(skin, root, "box");
+    addSkinElement<SkinElementContainer>(skin, root, "btn");
+    auto box = addSkinElement<SkinElementContainer>(skin, root, "box");
     box->setXValue(12.7f);
     box->setYValue(-3.9f);
     box->scaleX = 0.8f;
     box->scaleY = 0.5f;
     box->angle = 30;
-    add<SkinElementImage>(skin, root, "img");
-    add<SkinElementImage>(skin, root, "imgpct")->wUnit = 1;
-    add<SkinElementText>(skin, root, "txt");
-    add<SkinElementText>(skin, root, "txtauto")->autosize = true;
-    add<SkinElementText>(skin, root, "txtpct")->wUnit = 1;
-    auto centred = add<SkinElementRectangle>(skin, root, "centred");
+    addSkinElement<SkinElementImage>(skin, root, "img");
+    addSkinElement<SkinElementImage>(skin, root, "imgpct")->wUnit = 1;
+    addSkinElement<SkinElementText>(skin, root, "txt");
+    addSkinElement<SkinElementText>(skin, root, "txtauto")->autosize = true;
+    addSkinElement<SkinElementText>(skin, root, "txtpct")->wUnit = 1;
+    auto centred = addSkinElement<SkinElementRectangle>(skin, root, "centred");
     centred->anchor = 4;
     centred->setBorderWidth(0);
-    auto bordered = add<SkinElementRectangle>(skin, root, "bordered");
+    auto bordered = addSkinElement<SkinElementRectangle>(skin, root, "bordered");
     bordered->anchor = 4;
     bordered->setBorderWidth(2);
-    auto offset = add<SkinElementRectangle>(skin, root, "offset");
+    auto offset = addSkinElement<SkinElementRectangle>(skin, root, "offset");
     offset->anchor = 1;
     offset->setBorderWidth(0);
     offset->setXValue(10);
-    add<SkinElementExternal>(skin, root, "ext")->unloadOnHide = true;
-    add<SkinElementExternal>(skin, root, "extkeep")->unloadOnHide = false;
-    add<SkinElementVideo>(skin, root, "vid");
-    add<SkinElementLottie>(skin, root, "lot");
-    add<SkinElementLottie>(skin, root, "lotback")->lottieBackwards = true;
-    add<SkinElementPdf>(skin, root, "pdf");
-    add<SkinElementTimer>(skin, root, "tmr");
-    add<SkinElementSeekbar>(skin, root, "seek");
-    add<SkinElementScrollarea>(skin, root, "scroll");
-    add<SkinElementCloner>(skin, root, "list")->clonerSource = 1;
-    auto hotspot = add<SkinElementHotspot>(skin, root, "hs");
-    add<SkinElementContainer>(skin, hotspot, "hsbtn");
-    auto outer = add<SkinElementCloner>(skin, root, "outer");
-    add<SkinElementContainer>(skin, outer, "outerbtn");
-    add<SkinElementVideo>(skin, outer, "clvid");
-    auto wrap = add<SkinElementContainer>(skin, outer, "wrap");
-    auto mid = add<SkinElementCloner>(skin, wrap, "mid");
-    add<SkinElementContainer>(skin, mid, "midbtn");
-    auto inner = add<SkinElementCloner>(skin, mid, "inner");
-    add<SkinElementContainer>(skin, inner, "innerbtn");
+    addSkinElement<SkinElementExternal>(skin, root, "ext")->unloadOnHide = true;
+    addSkinElement<SkinElementExternal>(skin, root, "extkeep")->unloadOnHide = false;
+    addSkinElement<SkinElementVideo>(skin, root, "vid");
+    addSkinElement<SkinElementLottie>(skin, root, "lot");
+    addSkinElement<SkinElementLottie>(skin, root, "lotback")->lottieBackwards = true;
+    addSkinElement<SkinElementPdf>(skin, root, "pdf");
+    addSkinElement<SkinElementTimer>(skin, root, "tmr");
+    addSkinElement<SkinElementSeekbar>(skin, root, "seek");
+    addSkinElement<SkinElementScrollarea>(skin, root, "scroll");
+    addSkinElement<SkinElementCloner>(skin, root, "list")->clonerSource = 1;
+    auto hotspot = addSkinElement<SkinElementHotspot>(skin, root, "hs");
+    addSkinElement<SkinElementContainer>(skin, hotspot, "hsbtn");
+    auto outer = addSkinElement<SkinElementCloner>(skin, root, "outer");
+    addSkinElement<SkinElementContainer>(skin, outer, "outerbtn");
+    addSkinElement<SkinElementVideo>(skin, outer, "clvid");
+    auto wrap = addSkinElement<SkinElementContainer>(skin, outer, "wrap");
+    auto mid = addSkinElement<SkinElementCloner>(skin, wrap, "mid");
+    addSkinElement<SkinElementContainer>(skin, mid, "midbtn");
+    auto inner = addSkinElement<SkinElementCloner>(skin, mid, "inner");
+    addSkinElement<SkinElementContainer>(skin, inner, "innerbtn");
     skin->assignScriptNames();
     return skin;
 }
@@ -736,11 +728,9 @@ void TestSkinScriptElementActions::everyActionTypeParses()
 void TestSkinScriptElementActions::clickHidesAndMovesInTheBrowser()
 {
     BROWSERCHECK_REQUIRE_CHROMIUM();
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
+    SkinSPtr skin = makeSkin();
     auto place = [&](const char *id, double x, double y) {
-        auto element = add<SkinElementRectangle>(skin, skin->rootElement, id);
+        auto element = addSkinElement<SkinElementRectangle>(skin, skin->rootElement, id);
         element->setXValue(float(x));
         element->setYValue(float(y));
         element->setWidth(40, true);

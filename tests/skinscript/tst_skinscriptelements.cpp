@@ -35,6 +35,7 @@
 
 #include "browsercheck.h"
 #include "scriptcheck.h"
+#include "skinscripttesthelpers.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
@@ -44,22 +45,7 @@
 
 namespace {
 
-SkinSPtr emptySkin()
-{
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
-    return skin;
-}
-
-template<class T>
-std::shared_ptr<T> addElement(const SkinSPtr &skin, const SkinElementSPtr &parent, const QString &id)
-{
-    auto element = makeSkinElement<T>(skin);
-    element->setId(id);
-    parent->addChild(element);
-    return element;
-}
+using SkinScriptTesting::addSkinElement;
 
 QByteArray fixture(const QString &name)
 {
@@ -104,7 +90,7 @@ struct Generation
     template<class G = JsSkinElement>
     G *generator(const SkinElementSPtr &element)
     {
-        return dynamic_cast<G *>(writer.generators.at(element));
+        return SkinScriptTesting::generatorOf<G>(writer, element);
     }
     QString script() { return writer.generate().join(QLatin1Char('\n')); }
 
@@ -178,6 +164,7 @@ private slots:
     void externalUrl_data();
     void externalUrl();
     void externalCustomImagePlacement();
+    void cssTextsOfTheSkinNeverRun();
 
     void textCss_data();
     void textCss();
@@ -202,14 +189,14 @@ private slots:
 
 void TestSkinScriptElements::factoryPicksTheMostDerivedClass()
 {
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     const SkinElementSPtr root = skin->rootElement;
-    auto button = addElement<SkinElementButton>(skin, root, QStringLiteral("b"));
-    auto image = addElement<SkinElementImage>(skin, root, QStringLiteral("i"));
-    auto text = addElement<SkinElementText>(skin, root, QStringLiteral("t"));
-    auto external = addElement<SkinElementExternal>(skin, root, QStringLiteral("e"));
-    auto marker = addElement<SkinElementMarker>(skin, root, QStringLiteral("m"));
-    auto hotspot = addElement<SkinElementHotspot>(skin, root, QStringLiteral("h"));
+    auto button = addSkinElement<SkinElementButton>(skin, root, QStringLiteral("b"));
+    auto image = addSkinElement<SkinElementImage>(skin, root, QStringLiteral("i"));
+    auto text = addSkinElement<SkinElementText>(skin, root, QStringLiteral("t"));
+    auto external = addSkinElement<SkinElementExternal>(skin, root, QStringLiteral("e"));
+    auto marker = addSkinElement<SkinElementMarker>(skin, root, QStringLiteral("m"));
+    auto hotspot = addSkinElement<SkinElementHotspot>(skin, root, QStringLiteral("h"));
     Generation g(skin);
     QVERIFY(g.generator<JsSkinElementButton>(button));
     QVERIFY(g.generator<JsSkinElementImage>(image));
@@ -256,8 +243,8 @@ void TestSkinScriptElements::baseProperties()
     QFETCH(QString, setup);
     QFETCH(QString, present);
     QFETCH(QString, absent);
-    const SkinSPtr skin = emptySkin();
-    auto image = addElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("Img"));
+    const SkinSPtr skin = makeSkin();
+    auto image = addSkinElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("Img"));
     if (setup.startsWith(QLatin1String("anchor"))) {
         image->anchor = setup.mid(6).toInt();
         image->m_xValue = 12.5;
@@ -284,10 +271,10 @@ void TestSkinScriptElements::baseProperties()
 
 void TestSkinScriptElements::nodeIdFunctions()
 {
-    const SkinSPtr skin = emptySkin();
-    auto hotspot = addElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("Spot"));
-    auto inside = addElement<SkinElementRectangle>(skin, hotspot, QStringLiteral("Inside"));
-    auto top = addElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Top"));
+    const SkinSPtr skin = makeSkin();
+    auto hotspot = addSkinElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("Spot"));
+    auto inside = addSkinElement<SkinElementRectangle>(skin, hotspot, QStringLiteral("Inside"));
+    auto top = addSkinElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Top"));
     Generation g(skin);
     const QStringList hotspotNode = g.generator(hotspot)->writeElementNodeId();
     QCOMPARE(hotspotNode.value(1), QStringLiteral("\tif (me.hotspot.url!='' && me.hotspot.url.charAt(0)=='{') { // }"));
@@ -308,11 +295,11 @@ void TestSkinScriptElements::nodeIdFunctions()
 
 void TestSkinScriptElements::dragTestInsideScrollAreas()
 {
-    const SkinSPtr skin = emptySkin();
-    auto scroll = addElement<SkinElementScrollarea>(skin, skin->rootElement, QStringLiteral("Scroll"));
-    auto child = addElement<SkinElementImage>(skin, scroll, QStringLiteral("Child"));
-    auto box = addElement<SkinElementContainer>(skin, scroll, QStringLiteral("Box"));
-    auto deep = addElement<SkinElementText>(skin, box, QStringLiteral("Deep"));
+    const SkinSPtr skin = makeSkin();
+    auto scroll = addSkinElement<SkinElementScrollarea>(skin, skin->rootElement, QStringLiteral("Scroll"));
+    auto child = addSkinElement<SkinElementImage>(skin, scroll, QStringLiteral("Child"));
+    auto box = addSkinElement<SkinElementContainer>(skin, scroll, QStringLiteral("Box"));
+    auto deep = addSkinElement<SkinElementText>(skin, box, QStringLiteral("Deep"));
     Generation g(skin);
     const QString test = QStringLiteral("el.isDragging = function() {");
     QVERIFY(!g.generator(scroll)->writeCreate().contains(test));
@@ -335,10 +322,10 @@ void TestSkinScriptElements::activeChangeOnlyForActivation()
 {
     QFETCH(QString, source);
     QFETCH(int, lines);
-    const SkinSPtr skin = emptySkin();
-    auto image = addElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("I"));
+    const SkinSPtr skin = makeSkin();
+    auto image = addSkinElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("I"));
     addAction(image, source.toLatin1().constData(), "toggleautorotate");
-    auto marker = addElement<SkinElementMarker>(skin, skin->rootElement, QStringLiteral("M"));
+    auto marker = addSkinElement<SkinElementMarker>(skin, skin->rootElement, QStringLiteral("M"));
     addAction(marker, source.toLatin1().constData(), "toggleautorotate");
     Generation g(skin);
     g.generator(image)->writeActiveChange();
@@ -353,11 +340,11 @@ void TestSkinScriptElements::activeChangeOnlyForActivation()
 
 void TestSkinScriptElements::tabIndexOfScrollingText()
 {
-    const SkinSPtr skin = emptySkin();
-    auto scrolling = addElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("S"));
+    const SkinSPtr skin = makeSkin();
+    auto scrolling = addSkinElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("S"));
     scrolling->scrollbar = true;
     scrolling->tabIndex = 0;
-    auto plain = addElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("P"));
+    auto plain = addSkinElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("P"));
     plain->tabIndex = 0;
     Generation g(skin);
     const QStringList inner = g.generator(scrolling)->writeProperties();
@@ -370,8 +357,8 @@ void TestSkinScriptElements::tabIndexOfScrollingText()
 
 void TestSkinScriptElements::singleLineEventCode()
 {
-    const SkinSPtr skin = emptySkin();
-    auto rect = addElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("R"));
+    const SkinSPtr skin = makeSkin();
+    auto rect = addSkinElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("R"));
     Generation g(skin);
     JsSkinElement *generator = g.generator(rect);
     QVERIFY(!generator->hasMouseOverCode());
@@ -410,7 +397,7 @@ void TestSkinScriptElements::dependencyListeners()
 {
     QFETCH(QList<int>, events);
     QFETCH(QStringList, names);
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     for (const char *name : {"door", "lamp"}) {
         SkinVariable variable;
@@ -452,8 +439,8 @@ void TestSkinScriptElements::imageSource()
     QFETCH(int, size);
     QFETCH(QString, firstLineStart);
     QFETCH(QString, file);
-    const SkinSPtr skin = emptySkin();
-    auto image = addElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("Img"));
+    const SkinSPtr skin = makeSkin();
+    auto image = addSkinElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("Img"));
     QByteArray bytes;
     if (source == QLatin1String("jpg")) {
         QImage picture(8, 8, QImage::Format_RGB32);
@@ -490,13 +477,13 @@ void TestSkinScriptElements::imageSource()
 
 void TestSkinScriptElements::imageCreation()
 {
-    const SkinSPtr skin = emptySkin();
-    auto image = addElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("Img"));
+    const SkinSPtr skin = makeSkin();
+    auto image = addSkinElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("Img"));
     image->images[0]->setData(pngOf(Qt::blue), QStringLiteral("a.png"));
     image->lazyLoading = true;
     image->cssStylesInner = QStringLiteral("opacity:\n0.5");
     image->imageBorderRadius = 4;
-    auto plain = addElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("Plain"));
+    auto plain = addSkinElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("Plain"));
     plain->altText = QStringLiteral("It's here");
     Generation g(skin);
     const QStringList lines = g.generator(image)->writeCreate();
@@ -546,8 +533,8 @@ void TestSkinScriptElements::buttonEvents()
     QFETCH(bool, over);
     QFETCH(bool, pressed);
     QFETCH(QStringList, expected);
-    const SkinSPtr skin = emptySkin();
-    auto button = addElement<SkinElementButton>(skin, skin->rootElement, QStringLiteral("B"));
+    const SkinSPtr skin = makeSkin();
+    auto button = addSkinElement<SkinElementButton>(skin, skin->rootElement, QStringLiteral("B"));
     button->images[0]->setData(pngOf(Qt::red), QStringLiteral("n.png"));
     if (over)
         button->images[1]->setData(pngOf(Qt::green), QStringLiteral("o.png"));
@@ -559,7 +546,7 @@ void TestSkinScriptElements::buttonEvents()
     QCOMPARE(eventCodeSummary(*generator), expected);
     if (!over && !pressed) {
         // Without extra pictures a button writes exactly what an image writes.
-        auto image = addElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("B2"));
+        auto image = addSkinElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("B2"));
         image->images[0]->setData(pngOf(Qt::red), QStringLiteral("n.png"));
         Generation again(skin);
         QStringList asButton = again.generator(button)->writeCreate();
@@ -571,8 +558,8 @@ void TestSkinScriptElements::buttonEvents()
 
 void TestSkinScriptElements::buttonSourcesOfOverAndPressedPictures()
 {
-    const SkinSPtr skin = emptySkin();
-    auto button = addElement<SkinElementButton>(skin, skin->rootElement, QStringLiteral("B"));
+    const SkinSPtr skin = makeSkin();
+    auto button = addSkinElement<SkinElementButton>(skin, skin->rootElement, QStringLiteral("B"));
     button->images[0]->setData(pngOf(Qt::red), QStringLiteral("n.png"));
     const QByteArray small = pngOf(Qt::green);
     QByteArray large = pngOf(Qt::blue);
@@ -593,10 +580,10 @@ void TestSkinScriptElements::svgLayers()
 {
     const QByteArray svg = fixture(QStringLiteral("square.svg"));
     QVERIFY(!svg.isEmpty());
-    const SkinSPtr skin = emptySkin();
-    auto normalOnly = addElement<SkinElementSvg>(skin, skin->rootElement, QStringLiteral("N"));
+    const SkinSPtr skin = makeSkin();
+    auto normalOnly = addSkinElement<SkinElementSvg>(skin, skin->rootElement, QStringLiteral("N"));
     normalOnly->svgNormal = svg;
-    auto activeOnly = addElement<SkinElementSvg>(skin, skin->rootElement, QStringLiteral("A"));
+    auto activeOnly = addSkinElement<SkinElementSvg>(skin, skin->rootElement, QStringLiteral("A"));
     activeOnly->svgNormal = svg;
     activeOnly->svgActive = svg;
     activeOnly->altText = QStringLiteral("Icon");
@@ -636,8 +623,8 @@ void TestSkinScriptElements::svgFiles()
     QFETCH(QString, source);
     QFETCH(QStringList, files);
     const QByteArray svg = fixture(QStringLiteral("square.svg"));
-    const SkinSPtr skin = emptySkin();
-    auto element = addElement<SkinElementSvg>(skin, skin->rootElement, QStringLiteral("S"));
+    const SkinSPtr skin = makeSkin();
+    auto element = addSkinElement<SkinElementSvg>(skin, skin->rootElement, QStringLiteral("S"));
     element->setWidth(30.4f, true);
     element->setHeight(19.5f, true);
     Generation g(skin);
@@ -678,8 +665,8 @@ void TestSkinScriptElements::svgEvents()
     QFETCH(bool, over);
     QFETCH(bool, active);
     QFETCH(QStringList, expected);
-    const SkinSPtr skin = emptySkin();
-    auto element = addElement<SkinElementSvg>(skin, skin->rootElement, QStringLiteral("S"));
+    const SkinSPtr skin = makeSkin();
+    auto element = addSkinElement<SkinElementSvg>(skin, skin->rootElement, QStringLiteral("S"));
     const QByteArray svg = fixture(QStringLiteral("square.svg"));
     element->svgNormal = svg;
     if (over)
@@ -716,8 +703,8 @@ void TestSkinScriptElements::lottieCreation()
     QFETCH(QString, setting);
     QFETCH(QString, present);
     QFETCH(QString, absent);
-    const SkinSPtr skin = emptySkin();
-    auto lottie = addElement<SkinElementLottie>(skin, skin->rootElement, QStringLiteral("Anim"));
+    const SkinSPtr skin = makeSkin();
+    auto lottie = addSkinElement<SkinElementLottie>(skin, skin->rootElement, QStringLiteral("Anim"));
     lottie->lottieData = QByteArrayLiteral("{\"v\":\"5.7\"}");
     if (setting == QLatin1String("loop0"))
         lottie->lottieLoop = 0;
@@ -775,8 +762,8 @@ void TestSkinScriptElements::lottieHover()
 {
     QFETCH(int, hover);
     QFETCH(QStringList, expected);
-    const SkinSPtr skin = emptySkin();
-    auto lottie = addElement<SkinElementLottie>(skin, skin->rootElement, QStringLiteral("Anim"));
+    const SkinSPtr skin = makeSkin();
+    auto lottie = addSkinElement<SkinElementLottie>(skin, skin->rootElement, QStringLiteral("Anim"));
     lottie->lottieHoverAction = hover;
     Generation g(skin);
     QCOMPARE(g.generator(lottie)->writeBehaviour(), expected);
@@ -784,10 +771,10 @@ void TestSkinScriptElements::lottieHover()
 
 void TestSkinScriptElements::containerBlocksPointerUnlessPermeable()
 {
-    const SkinSPtr skin = emptySkin();
-    auto solid = addElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("Solid"));
+    const SkinSPtr skin = makeSkin();
+    auto solid = addSkinElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("Solid"));
     solid->permeable = false;
-    auto open = addElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("Open"));
+    auto open = addSkinElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("Open"));
     Generation g(skin);
     QCOMPARE(g.generator(solid)->writeCreate(),
              QStringList({"el=me._solid=document.createElement('div');", "el.bcPermeable=false;"}));
@@ -809,8 +796,8 @@ void TestSkinScriptElements::externalOverflow()
     QFETCH(bool, clip);
     QFETCH(bool, scrollbars);
     QFETCH(QString, overflow);
-    const SkinSPtr skin = emptySkin();
-    auto external = addElement<SkinElementExternal>(skin, skin->rootElement, QStringLiteral("E"));
+    const SkinSPtr skin = makeSkin();
+    auto external = addSkinElement<SkinElementExternal>(skin, skin->rootElement, QStringLiteral("E"));
     external->externalClip = clip;
     external->externalScrollbars = scrollbars;
     external->borderRadius = 3;
@@ -878,8 +865,8 @@ void TestSkinScriptElements::externalLayout()
     QFETCH(bool, enlarge);
     QFETCH(QStringList, sequence);
     QFETCH(QString, absent);
-    const SkinSPtr skin = emptySkin();
-    auto external = addElement<SkinElementExternal>(skin, skin->rootElement, QStringLiteral("E"));
+    const SkinSPtr skin = makeSkin();
+    auto external = addSkinElement<SkinElementExternal>(skin, skin->rootElement, QStringLiteral("E"));
     external->externalScaling = scaling;
     external->externalAlignment = alignment;
     external->externalEnlarge = enlarge;
@@ -937,12 +924,12 @@ void TestSkinScriptElements::externalUrl()
     QFETCH(QString, url);
     QFETCH(QStringList, sequence);
     QFETCH(QString, absent);
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto variable = std::make_shared<SkinVariable>();
     variable->name = QStringLiteral("door");
     variable->propertyType = 2;
     skin->variables << variable;
-    auto external = addElement<SkinElementExternal>(skin, skin->rootElement, QStringLiteral("E"));
+    auto external = addSkinElement<SkinElementExternal>(skin, skin->rootElement, QStringLiteral("E"));
     external->setUrl(url);
     external->altText = QStringLiteral("A \"door\"");
     Generation g(skin);
@@ -959,14 +946,14 @@ void TestSkinScriptElements::externalUrl()
 
 void TestSkinScriptElements::externalCustomImagePlacement()
 {
-    const SkinSPtr skin = emptySkin();
-    auto hotspot = addElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("Spot"));
-    auto external = addElement<SkinElementExternal>(skin, hotspot, QStringLiteral("E"));
+    const SkinSPtr skin = makeSkin();
+    auto hotspot = addSkinElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("Spot"));
+    auto external = addSkinElement<SkinElementExternal>(skin, hotspot, QStringLiteral("E"));
     external->setUrl(QStringLiteral("_custom"));
     external->anchor = 4;
     external->m_xValue = -10;
     external->m_yValue = 2.5;
-    auto fixed = addElement<SkinElementExternal>(skin, hotspot, QStringLiteral("F"));
+    auto fixed = addSkinElement<SkinElementExternal>(skin, hotspot, QStringLiteral("F"));
     fixed->setUrl(QStringLiteral("a.png"));
     Generation g(skin);
     QCOMPARE(g.generator(fixed)->writeBehaviour(), QStringList());
@@ -991,6 +978,44 @@ void TestSkinScriptElements::externalCustomImagePlacement()
     }
 }
 
+void TestSkinScriptElements::cssTextsOfTheSkinNeverRun()
+{
+    // A "!" at the start of a map value marks an expression of the writer's own; CSS
+    // typed into a skin may begin with one too and must stay text.
+    const SkinSPtr skin = makeSkin();
+    auto box = addSkinElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Box"));
+    box->setUseXPosCss(true);
+    box->setXPosCss(QStringLiteral("!globalThis.ran='left'"));
+    box->useWidthCss = true;
+    box->widthCss = QStringLiteral("!globalThis.ran='width'");
+    auto scroller = addSkinElement<SkinElementScrollarea>(skin, skin->rootElement, QStringLiteral("Scroller"));
+    scroller->innerWidthUnit = 4;
+    scroller->innerWidthCss = QStringLiteral("!globalThis.ran='content'");
+    Generation g(skin);
+    SCRIPTCHECK_REQUIRE_NODE();
+    SCRIPTCHECK_VERIFY_PARSES(g.script());
+    auto styleOf = [](const QStringList &lines) {
+        QStringList styleLines;
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("hs")))
+                styleLines << line;
+        }
+        bool ok = false;
+        const QString out = ScriptCheck::run(QStringLiteral("var hs; var cssPrefix = '-webkit-';\n%1\n"
+                                                            "console.log(typeof globalThis.ran + '|' + hs);")
+                                                 .arg(styleLines.join(QLatin1Char('\n'))),
+                                             &ok);
+        return ok ? out.trimmed() : QStringLiteral("failed: ") + out;
+    };
+    const QString boxStyle = styleOf(g.generator(box)->writeStyle());
+    QVERIFY2(boxStyle.startsWith(QLatin1String("undefined|")), qPrintable(boxStyle));
+    QVERIFY2(boxStyle.contains(QLatin1String("left : !globalThis.ran='left';")), qPrintable(boxStyle));
+    QVERIFY2(boxStyle.contains(QLatin1String("width : !globalThis.ran='width';")), qPrintable(boxStyle));
+    const QString contentStyle = styleOf(g.generator(scroller)->writeCreate());
+    QVERIFY2(contentStyle.startsWith(QLatin1String("undefined|")), qPrintable(contentStyle));
+    QVERIFY2(contentStyle.contains(QLatin1String("width : !globalThis.ran='content';")), qPrintable(contentStyle));
+}
+
 void TestSkinScriptElements::textCss_data()
 {
     QTest::addColumn<int>("anchor");
@@ -1013,8 +1038,8 @@ void TestSkinScriptElements::textCss()
     QFETCH(bool, autosize);
     QFETCH(bool, wordWrap);
     QFETCH(QString, entries);
-    const SkinSPtr skin = emptySkin();
-    auto text = addElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("T"));
+    const SkinSPtr skin = makeSkin();
+    auto text = addSkinElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("T"));
     text->anchor = anchor;
     text->autosize = autosize;
     text->wordWrap = wordWrap;
@@ -1065,8 +1090,8 @@ void TestSkinScriptElements::textInnerStyle()
     QFETCH(QString, setup);
     QFETCH(QStringList, sequence);
     QFETCH(QString, absent);
-    const SkinSPtr skin = emptySkin();
-    auto text = addElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("T"));
+    const SkinSPtr skin = makeSkin();
+    auto text = addSkinElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("T"));
     if (setup == QLatin1String("middle"))
         text->textAlignVert = 1;
     if (setup == QLatin1String("radius")) {
@@ -1144,7 +1169,7 @@ void TestSkinScriptElements::textContent()
     QFETCH(QString, place);
     QFETCH(QStringList, sequence);
     QFETCH(QString, absent);
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     for (const char *name : {"door", "lamp"}) {
         auto variable = std::make_shared<SkinVariable>();
         variable->name = QLatin1String(name);
@@ -1153,8 +1178,8 @@ void TestSkinScriptElements::textContent()
     }
     SkinElementSPtr parent = skin->rootElement;
     if (place == QLatin1String("hotspot"))
-        parent = addElement<SkinElementHotspot>(skin, parent, QStringLiteral("Spot"));
-    auto element = addElement<SkinElementText>(skin, parent, QStringLiteral("T"));
+        parent = addSkinElement<SkinElementHotspot>(skin, parent, QStringLiteral("Spot"));
+    auto element = addSkinElement<SkinElementText>(skin, parent, QStringLiteral("T"));
     element->text = text;
     Generation g(skin);
     const QStringList lines = g.generator(element)->writeProperties();
@@ -1185,8 +1210,8 @@ void TestSkinScriptElements::textCornerInsetAndWidth()
     QFETCH(int, inset);
     QFETCH(QString, width);
     QFETCH(QString, height);
-    const SkinSPtr skin = emptySkin();
-    auto text = addElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("T"));
+    const SkinSPtr skin = makeSkin();
+    auto text = addSkinElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("T"));
     if (setup == QLatin1String("radius7"))
         text->borderRadius = 7;
     if (setup == QLatin1String("split")) {
@@ -1233,8 +1258,8 @@ void TestSkinScriptElements::codeBehaviour()
     QFETCH(QString, code);
     QFETCH(QString, properties);
     QFETCH(QStringList, expected);
-    const SkinSPtr skin = emptySkin();
-    auto element = addElement<SkinElementCode>(skin, skin->rootElement, QStringLiteral("C"));
+    const SkinSPtr skin = makeSkin();
+    auto element = addSkinElement<SkinElementCode>(skin, skin->rootElement, QStringLiteral("C"));
     element->code = code;
     if (properties == QLatin1String("all")) {
         element->codeProps = {{"count", "7"},   {"factor", "0.25"}, {"flag", "true"}, {"label", "It's"},
@@ -1256,13 +1281,13 @@ void TestSkinScriptElements::codeBehaviour()
 
 void TestSkinScriptElements::markerLooks()
 {
-    const SkinSPtr skin = emptySkin();
-    auto lonely = addElement<SkinElementMarker>(skin, skin->rootElement, QStringLiteral("Lonely"));
+    const SkinSPtr skin = makeSkin();
+    auto lonely = addSkinElement<SkinElementMarker>(skin, skin->rootElement, QStringLiteral("Lonely"));
     lonely->nodeId = QStringLiteral("{node2}");
-    auto marker = addElement<SkinElementMarker>(skin, skin->rootElement, QStringLiteral("M"));
+    auto marker = addSkinElement<SkinElementMarker>(skin, skin->rootElement, QStringLiteral("M"));
     marker->nodeId = QStringLiteral("kitchen");
     marker->normalCloneId = QStringLiteral("Dot");
-    auto dot = addElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Dot"));
+    auto dot = addSkinElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Dot"));
     dot->anchor = 4;
     dot->setWidth(40, true);
     dot->setHeight(20, true);
@@ -1312,8 +1337,8 @@ void TestSkinScriptElements::markerClick()
     QFETCH(QString, nodeId);
     QFETCH(QString, source);
     QFETCH(QStringList, click);
-    const SkinSPtr skin = emptySkin();
-    auto marker = addElement<SkinElementMarker>(skin, skin->rootElement, QStringLiteral("M"));
+    const SkinSPtr skin = makeSkin();
+    auto marker = addSkinElement<SkinElementMarker>(skin, skin->rootElement, QStringLiteral("M"));
     marker->nodeId = nodeId;
     if (!source.isEmpty())
         addAction(marker, source.toLatin1().constData(), "hide");
@@ -1331,58 +1356,58 @@ namespace {
 // where their code differs: inside a hotspot template, a scroll area and a marker.
 SkinSPtr everyElementSkin(bool withScrollArea = true)
 {
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     const SkinElementSPtr root = skin->rootElement;
     auto variable = std::make_shared<SkinVariable>();
     variable->name = QStringLiteral("door");
     variable->propertyType = 2;
     skin->variables << variable;
-    auto image = addElement<SkinElementImage>(skin, root, QStringLiteral("Photo"));
+    auto image = addSkinElement<SkinElementImage>(skin, root, QStringLiteral("Photo"));
     image->images[0]->setData(pngOf(Qt::red, 40, 30), QStringLiteral("p.png"));
     image->altText = QStringLiteral("A photo");
-    auto button = addElement<SkinElementButton>(skin, root, QStringLiteral("Go"));
+    auto button = addSkinElement<SkinElementButton>(skin, root, QStringLiteral("Go"));
     button->images[0]->setData(pngOf(Qt::blue), QStringLiteral("n.png"));
     button->images[1]->setData(pngOf(Qt::green), QStringLiteral("o.png"));
     button->images[2]->setData(pngOf(Qt::yellow), QStringLiteral("a.png"));
-    auto svg = addElement<SkinElementSvg>(skin, root, QStringLiteral("Vector"));
+    auto svg = addSkinElement<SkinElementSvg>(skin, root, QStringLiteral("Vector"));
     svg->svgNormal = fixture(QStringLiteral("square.svg"));
     svg->svgOver = svg->svgNormal;
     svg->svgActive = svg->svgNormal;
-    auto lottie = addElement<SkinElementLottie>(skin, root, QStringLiteral("Anim"));
+    auto lottie = addSkinElement<SkinElementLottie>(skin, root, QStringLiteral("Anim"));
     lottie->lottieData = QByteArrayLiteral("{}");
     lottie->lottieHoverAction = 3;
     lottie->lottieBackwards = true;
-    auto container = addElement<SkinElementContainer>(skin, root, QStringLiteral("Box"));
-    auto text = addElement<SkinElementText>(skin, container, QStringLiteral("Caption"));
+    auto container = addSkinElement<SkinElementContainer>(skin, root, QStringLiteral("Box"));
+    auto text = addSkinElement<SkinElementText>(skin, container, QStringLiteral("Caption"));
     text->text = QStringLiteral("Door: $(*door) at $(ap)");
     text->autosize = true;
     text->anchor = 4;
-    auto script = addElement<SkinElementText>(skin, container, QStringLiteral("Scripted"));
+    auto script = addSkinElement<SkinElementText>(skin, container, QStringLiteral("Scripted"));
     script->text = QStringLiteral("javascript:'x'");
-    auto external = addElement<SkinElementExternal>(skin, container, QStringLiteral("Web"));
+    auto external = addSkinElement<SkinElementExternal>(skin, container, QStringLiteral("Web"));
     external->setUrl(QStringLiteral("pics/$(*door).png"));
     external->externalScaling = 1;
-    auto code = addElement<SkinElementCode>(skin, root, QStringLiteral("Code"));
+    auto code = addSkinElement<SkinElementCode>(skin, root, QStringLiteral("Code"));
     code->code = QStringLiteral("el.title='code'");
     code->codeProps = {{"n", "3"}};
     code->codePropsTypes = {{"n", "spinbox"}};
     if (withScrollArea) {
-        auto scroll = addElement<SkinElementScrollarea>(skin, root, QStringLiteral("Scroller"));
-        addElement<SkinElementImage>(skin, scroll, QStringLiteral("Scrolled"));
+        auto scroll = addSkinElement<SkinElementScrollarea>(skin, root, QStringLiteral("Scroller"));
+        addSkinElement<SkinElementImage>(skin, scroll, QStringLiteral("Scrolled"));
     }
-    auto hotspot = addElement<SkinElementHotspot>(skin, root, QStringLiteral("Spot"));
-    auto custom = addElement<SkinElementExternal>(skin, hotspot, QStringLiteral("Custom"));
+    auto hotspot = addSkinElement<SkinElementHotspot>(skin, root, QStringLiteral("Spot"));
+    auto custom = addSkinElement<SkinElementExternal>(skin, hotspot, QStringLiteral("Custom"));
     custom->setUrl(QStringLiteral("_custom"));
     custom->anchor = 4;
-    auto title = addElement<SkinElementText>(skin, hotspot, QStringLiteral("Title"));
+    auto title = addSkinElement<SkinElementText>(skin, hotspot, QStringLiteral("Title"));
     title->text = QStringLiteral("$(hs)");
-    auto marker = addElement<SkinElementMarker>(skin, root, QStringLiteral("Mark"));
+    auto marker = addSkinElement<SkinElementMarker>(skin, root, QStringLiteral("Mark"));
     marker->nodeId = QStringLiteral("{node1}");
     marker->normalCloneId = QStringLiteral("Dot");
     marker->activeCloneId = QStringLiteral("DotActive");
-    auto dot = addElement<SkinElementRectangle>(skin, root, QStringLiteral("Dot"));
+    auto dot = addSkinElement<SkinElementRectangle>(skin, root, QStringLiteral("Dot"));
     addAction(dot, "nodechanged", "toggleautorotate");
-    auto dotActive = addElement<SkinElementText>(skin, root, QStringLiteral("DotActive"));
+    auto dotActive = addSkinElement<SkinElementText>(skin, root, QStringLiteral("DotActive"));
     dotActive->text = QStringLiteral("$(hs)");
     return skin;
 }
@@ -1413,15 +1438,15 @@ void TestSkinScriptElements::generatedScriptParses()
 void TestSkinScriptElements::elementsInTheBrowser()
 {
     BROWSERCHECK_REQUIRE_CHROMIUM();
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     const SkinElementSPtr root = skin->rootElement;
-    auto image = addElement<SkinElementImage>(skin, root, QStringLiteral("Photo"));
+    auto image = addSkinElement<SkinElementImage>(skin, root, QStringLiteral("Photo"));
     image->images[0]->setData(pngOf(Qt::red, 40, 30), QStringLiteral("p.png"));
     image->setWidth(40, true);
     image->setHeight(30, true);
     image->m_xValue = 10;
     image->m_yValue = 20;
-    auto button = addElement<SkinElementButton>(skin, root, QStringLiteral("Go"));
+    auto button = addSkinElement<SkinElementButton>(skin, root, QStringLiteral("Go"));
     button->images[0]->setData(pngOf(Qt::blue, 32, 32), QStringLiteral("n.png"));
     button->images[1]->setData(pngOf(Qt::green, 32, 32), QStringLiteral("o.png"));
     button->images[2]->setData(pngOf(Qt::yellow, 32, 32), QStringLiteral("a.png"));
@@ -1430,14 +1455,14 @@ void TestSkinScriptElements::elementsInTheBrowser()
     button->anchor = 7;
     button->m_yValue = 10;
     addAction(button, "click", "toggleautorotate");
-    auto text = addElement<SkinElementText>(skin, root, QStringLiteral("Caption"));
+    auto text = addSkinElement<SkinElementText>(skin, root, QStringLiteral("Caption"));
     text->text = QStringLiteral("Turn $(cols)");
     text->setWidth(120, true);
     text->setHeight(24, true);
     text->m_xValue = 100;
     text->m_yValue = 10;
     text->setBorderWidth(0);
-    auto svg = addElement<SkinElementSvg>(skin, root, QStringLiteral("Vector"));
+    auto svg = addSkinElement<SkinElementSvg>(skin, root, QStringLiteral("Vector"));
     svg->svgNormal = fixture(QStringLiteral("square.svg"));
     svg->svgOver = svg->svgNormal;
     svg->setWidth(60, true);
@@ -1477,26 +1502,14 @@ void TestSkinScriptElements::elementsInTheBrowser()
     const QJsonObject boxes = BrowserCheck::elementBoxes(script, 640, 480, &error);
     QVERIFY2(!boxes.isEmpty(), qPrintable(error));
 
-    struct Expected
-    {
-        const char *id;
-        int x, y, w, h;
-    };
-    const Expected expected[] = {
+    SkinScriptTesting::verifyBoxes(boxes, {
         {"Photo", 10, 20, 40, 30},
         {"Go", 304, 438, 32, 32},
         {"Caption", 100, 10, 120, 24},
         {"Vector", 575, 5, 60, 40},
-    };
-    for (const Expected &e : expected) {
-        const QJsonObject box = boxes.value(QLatin1String(e.id)).toObject();
-        QVERIFY2(!box.isEmpty(), e.id);
-        QCOMPARE(box.value(QStringLiteral("x")).toInt(), e.x);
-        QCOMPARE(box.value(QStringLiteral("y")).toInt(), e.y);
-        QCOMPARE(box.value(QStringLiteral("w")).toInt(), e.w);
-        QCOMPARE(box.value(QStringLiteral("h")).toInt(), e.h);
-        QCOMPARE(box.value(QStringLiteral("visible")).toString(), QStringLiteral("visible"));
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
     const QJsonObject probe = boxes.value(QStringLiteral("probe")).toObject();
     QStringList seen;
     for (const QJsonValue &v : probe.value(QStringLiteral("button")).toArray())

@@ -337,7 +337,7 @@ void TestSkinScriptLogicStates::propertyStatements_data()
     QTest::newRow("repeat count that is no number") << "cloner" << 0 << int(LogicClonerRepeat) << false << "3);x(" << "me._e"
                                                     << QStringList{"\t\tme._e.bcNumRepeat = 0;", "\t\tme._e.bcUpdate();"}
                                                     << QStringList{"\t\tme._e.bcNumRepeat = 2.5;", "\t\tme._e.bcUpdate();"};
-    const QStringList ownPicture{"\t\tme._e.bcSetImage(\"images\\/pic.png\");"};
+    const QStringList ownPicture{"\t\tme._e.bcSetImage(basePath + \"images\\/pic.png\");"};
     QTest::newRow("address with a scheme") << "external" << 0 << int(LogicExternalUrl) << false
                                            << "https://example.com/a.png" << "me._e"
                                            << QStringList{"\t\tme._e.bcSetImage(\"https:\\/\\/example.com\\/a.png\");"}
@@ -345,9 +345,21 @@ void TestSkinScriptLogicStates::propertyStatements_data()
     QTest::newRow("quoted relative address gets the base path")
         << "external" << 0 << int(LogicExternalUrl) << false << "\"b.png" << "me._e"
         << QStringList{"\t\tme._e.bcSetImage(basePath + \"\\\"b.png\");"} << ownPicture;
-    QTest::newRow("address with a player value")
+    QTest::newRow("plain file name gets the base path")
+        << "external" << 0 << int(LogicExternalUrl) << false << "b.png" << "me._e"
+        << QStringList{"\t\tme._e.bcSetImage(basePath + \"b.png\");"} << ownPicture;
+    QTest::newRow("absolute path stands on its own")
+        << "external" << 0 << int(LogicExternalUrl) << false << "/pics/b.png" << "me._e"
+        << QStringList{"\t\tme._e.bcSetImage(\"\\/pics\\/b.png\");"} << ownPicture;
+    QTest::newRow("explicitly relative path stands on its own")
+        << "external" << 0 << int(LogicExternalUrl) << false << "./b.png" << "me._e"
+        << QStringList{"\t\tme._e.bcSetImage(\".\\/b.png\");"} << ownPicture;
+    QTest::newRow("file name with a player value gets the base path")
         << "external" << 0 << int(LogicExternalUrl) << false << "img$col.png" << "me._e"
-        << QStringList{"\t\tme._e.bcSetImage(\"img\"+player.getX()+\".png\");"} << ownPicture;
+        << QStringList{"\t\tme._e.bcSetImage(basePath + \"img\"+player.getX()+\".png\");"} << ownPicture;
+    QTest::newRow("expression stands on its own")
+        << "external" << 0 << int(LogicExternalUrl) << false << ":=me.bcPicture" << "me._e"
+        << QStringList{"\t\tme._e.bcSetImage(me.bcPicture);"} << ownPicture;
     QTest::newRow("pdf file") << "pdf" << 0 << int(LogicPdfFile) << false << "it's.pdf" << "me._e"
                               << QStringList{"\t\tme._e.bcInitPdf('it\\'s.pdf');"}
                               << QStringList{"\t\tme._e.bcInitPdf('media\\/manual.pdf');"};

@@ -15,22 +15,21 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
 
-#include "elementlinetesting.h"
 #include "scriptcheck.h"
+#include "skinscripttesthelpers.h"
 #include "testsupport/testsupport.h"
 
 #include <QtTest>
 
 namespace mediatest {
 
-using ElementLineTesting::emptySkin;
-using ElementLineTesting::stripped;
-using ElementLineTesting::verifyLines;
+using SkinScriptTesting::stripped;
+using SkinScriptTesting::verifyLines;
 
 template<class T>
 std::shared_ptr<T> addElement(const SkinElementSPtr &parent, const QString &id, float w = 100, float h = 20)
 {
-    return ElementLineTesting::addElement<T>(parent, id, 0, 0, w, h);
+    return SkinScriptTesting::addElement<T>(parent, id, 0, 0, w, h);
 }
 
 void addAction(const SkinElementSPtr &element, int source, int type = 0, const QString &target = QString())
@@ -47,10 +46,7 @@ void verifyScriptParses(const SkinSPtr &skin, bool preview = false)
 {
     if (!ScriptCheck::nodeAvailable())
         return;
-    JavaScriptSkin writer(skin, QStringLiteral("images"), preview);
-    writer.buildScopes();
-    QString error;
-    QVERIFY2(ScriptCheck::parses(writer.generate().join(QLatin1Char('\n')), &error), qPrintable(error));
+    SCRIPTCHECK_VERIFY_PARSES(SkinScriptTesting::scriptOf(skin, preview));
 }
 
 enum Step { Properties, Events };
@@ -146,7 +142,7 @@ void TestSkinScriptMedia::seekbar()
     QFETCH(QColor, background);
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
-    const SkinSPtr skin = mediatest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto bar = mediatest::addElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("Bar"), 200, 10);
     bar->playheadEnabled = playhead;
     bar->playheadSize = playheadSize;
@@ -167,7 +163,7 @@ void TestSkinScriptMedia::seekbar()
 
 void TestSkinScriptMedia::seekbarWiring()
 {
-    const SkinSPtr skin = mediatest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto bar = mediatest::addElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("Bar"), 200, 10);
     bar->mediaElement = QStringLiteral("it's");
     mediatest::addAction(bar, 17);
@@ -233,7 +229,7 @@ void TestSkinScriptMedia::timer()
     QFETCH(QStringList, create);
     QFETCH(QStringList, configLoaded);
     QFETCH(QString, activeTest);
-    const SkinSPtr skin = mediatest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto timer = mediatest::addElement<SkinElementTimer>(skin->rootElement, QStringLiteral("T"));
     timer->timerType = type;
     timer->timerRepeat = repeat;
@@ -303,7 +299,7 @@ void TestSkinScriptMedia::video()
     QFETCH(QString, mediaSource);
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
-    const SkinSPtr skin = mediatest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
     video->videoType = kind;
     video->fileOrUrl = file;
@@ -323,7 +319,7 @@ void TestSkinScriptMedia::video()
 
 void TestSkinScriptMedia::videoSeekbarsInTreeOrder()
 {
-    const SkinSPtr skin = mediatest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("Clip"));
     auto box = mediatest::addElement<SkinElementContainer>(skin->rootElement, QStringLiteral("Box"));
     auto deep = mediatest::addElement<SkinElementSeekbar>(box, QStringLiteral("Deep"));
@@ -356,7 +352,7 @@ void TestSkinScriptMedia::videoLoading()
     QFETCH(bool, visible);
     QFETCH(float, alpha);
     QFETCH(QStringList, expected);
-    const SkinSPtr skin = mediatest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
     video->fileOrUrl = QStringLiteral("a.mp4");
     video->visible = visible;
@@ -372,7 +368,7 @@ void TestSkinScriptMedia::videoLoading()
 
 void TestSkinScriptMedia::youtubeApiIsRequestedOnlyWhenUsed()
 {
-    const SkinSPtr skin = mediatest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
     video->videoType = 2;
     video->videoId = QStringLiteral("abc");
@@ -405,7 +401,7 @@ void TestSkinScriptMedia::youtubeApiIsRequestedOnlyWhenUsed()
 void TestSkinScriptMedia::reloadedYoutubeVideoTogglesMuteOnce()
 {
     SCRIPTCHECK_REQUIRE_NODE();
-    const SkinSPtr skin = mediatest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
     video->videoType = 2;
     mediatest::addAction(video, 17);
@@ -477,7 +473,7 @@ void TestSkinScriptMedia::pdf()
     QFETCH(QString, mediaSource);
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
-    const SkinSPtr skin = mediatest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto pdf = mediatest::addElement<SkinElementPdf>(skin->rootElement, QStringLiteral("P"));
     pdf->setPdfFile(file);
     pdf->pdfAllowDownload = download;
@@ -497,7 +493,7 @@ void TestSkinScriptMedia::pdf()
 void TestSkinScriptMedia::pdfFrameFollowsItsSource()
 {
     SCRIPTCHECK_REQUIRE_NODE();
-    const SkinSPtr skin = mediatest::emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto pdf = mediatest::addElement<SkinElementPdf>(skin->rootElement, QStringLiteral("P"));
     pdf->setPdfFile(QStringLiteral("docs/a&b #1.pdf"));
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
@@ -539,7 +535,7 @@ void TestSkinScriptMedia::mediaScriptsParse()
 {
     SCRIPTCHECK_REQUIRE_NODE();
     for (const bool preview : {false, true}) {
-        const SkinSPtr skin = mediatest::emptySkin();
+        const SkinSPtr skin = makeSkin();
         for (int kind = 0; kind < 4; ++kind) {
             auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V%1").arg(kind));
             video->videoType = kind;

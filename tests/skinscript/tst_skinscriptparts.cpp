@@ -18,6 +18,7 @@
 #include "skin/skinvariable.h"
 
 #include "scriptcheck.h"
+#include "skinscripttesthelpers.h"
 #include "testsupport/testsupport.h"
 
 #include <QJsonArray>
@@ -27,21 +28,10 @@
 
 namespace {
 
-SkinSPtr emptySkin()
-{
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
-    return skin;
-}
-
 template<class T>
 std::shared_ptr<T> addElement(const SkinSPtr &skin, const QString &id)
 {
-    auto element = makeSkinElement<T>(skin);
-    element->setId(id);
-    skin->rootElement->addChild(element);
-    return element;
+    return SkinScriptTesting::addSkinElement<T>(skin, skin->rootElement, id);
 }
 
 const QByteArray kSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"40\" viewBox=\"0 0 60 40\">"
@@ -78,7 +68,7 @@ private slots:
 void TestSkinScriptParts::writeFilesKeepsUnchangedFiles()
 {
     QTemporaryDir dir;
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.outputFolder = dir.path();
     writer.addFile(QStringLiteral("images/a.png"), "first");
@@ -111,7 +101,7 @@ void TestSkinScriptParts::writeFilesRefusesNamesOutsideTheFolder()
 {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("out"));
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.outputFolder = dir.filePath(QStringLiteral("out"));
     writer.addFile(QStringLiteral("../x"), "escaped");
@@ -147,7 +137,7 @@ void TestSkinScriptParts::svgFiles()
     QFETCH(bool, compressed);
     QFETCH(bool, svgToPng);
     QFETCH(QStringList, expected);
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.svgToPng = svgToPng;
     writer.addSvgFile(name, compressed ? gzipCompress(kSvg) : kSvg, QSize(30, 20));
@@ -161,7 +151,7 @@ void TestSkinScriptParts::svgFiles()
 
 void TestSkinScriptParts::imageFolderTypedOnWindows()
 {
-    JavaScriptSkin writer(emptySkin(), QStringLiteral("skin\\pictures\\"), false);
+    JavaScriptSkin writer(makeSkin(), QStringLiteral("skin\\pictures\\"), false);
     QCOMPARE(writer.imageFolder, QStringLiteral("skin/pictures"));
 }
 
@@ -176,7 +166,7 @@ void TestSkinScriptParts::hotspotTemplates_data()
 void TestSkinScriptParts::hotspotTemplates()
 {
     QFETCH(QStringList, ids);
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     for (const QString &id : ids)
         addElement<SkinElementHotspot>(skin, id);
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
@@ -245,7 +235,7 @@ void TestSkinScriptParts::variableDeclarations()
     QFETCH(QString, initial);
     QFETCH(QString, configured);
     QFETCH(QString, expected);
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto variable = std::make_shared<SkinVariable>();
     variable->name = QStringLiteral("v");
     variable->type = type;
@@ -290,7 +280,7 @@ void TestSkinScriptParts::cssMaps()
     QFETCH(bool, preview);
     QFETCH(QString, property);
     QFETCH(QString, value);
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     SkinElementSPtr element;
     if (kind == QLatin1String("lottie")) {
         element = addElement<SkinElementLottie>(skin, kind);
@@ -351,7 +341,7 @@ void TestSkinScriptParts::centredPosition()
 
 void TestSkinScriptParts::elementRectHalvesTheBorder()
 {
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     auto rect = addElement<SkinElementRectangle>(skin, QStringLiteral("r"));
     rect->setX(10);
     rect->setY(20);
@@ -387,7 +377,7 @@ void TestSkinScriptParts::dataUrlPieces()
 {
     QFETCH(int, base64Length);
     QFETCH(int, lineCount);
-    const SkinSPtr skin = emptySkin();
+    const SkinSPtr skin = makeSkin();
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
     JsSkinElement *generator = writer.generators.at(skin->rootElement);

@@ -20,8 +20,8 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinvariable.h"
 
-#include "scopestesthelpers.h"
 #include "scriptcheck.h"
+#include "skinscripttesthelpers.h"
 #include "testsupport/testsupport.h"
 
 #include <QJsonArray>
@@ -30,6 +30,8 @@
 #include <QtTest>
 
 namespace {
+
+using SkinScriptTesting::addSkinElement;
 
 void addModifier(const SkinElementSPtr &element, int type, int source, float factor, float offset)
 {

@@ -29,9 +29,7 @@ namespace {
 
 SkinSPtr skinWithVariable()
 {
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
+    SkinSPtr skin = makeSkin();
     auto variable = std::make_shared<SkinVariable>();
     variable->name = QStringLiteral("door");
     variable->propertyType = 1;

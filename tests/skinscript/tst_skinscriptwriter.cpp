@@ -15,8 +15,8 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinvariable.h"
 
-#include "scopestesthelpers.h"
 #include "scriptcheck.h"
+#include "skinscripttesthelpers.h"
 #include "testsupport/testsupport.h"
 
 #include <QJsonArray>
@@ -25,11 +25,12 @@
 
 namespace {
 
+using SkinScriptTesting::addSkinElement;
+using SkinScriptTesting::generateScript;
+
 SkinSPtr newSkin()
 {
-    auto skin = std::make_shared<Skin>();
-    skin->selfReference = skin;
-    skin->clear();
+    SkinSPtr skin = makeSkin();
     skin->fileName = QStringLiteral("/skins/minimal.bcsk");
     return skin;
 }
@@ -64,14 +65,6 @@ SkinSPtr smallSkin()
     variable->initValue = QStringLiteral("false");
     skin->variables << variable;
     return skin;
-}
-
-QStringList generateScript(const SkinSPtr &skin, JavaScriptSkin *writer)
-{
-    writer->userAgent = QStringLiteral("Turnscope 4.0.1a/20869");
-    writer->generatedAt = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
-    writer->buildScopes();
-    return writer->generate();
 }
 
 QByteArray scriptBytes(const QStringList &lines)
@@ -111,7 +104,7 @@ void TestSkinScriptWriter::goldenScripts()
     QFETCH(bool, small);
     const SkinSPtr skin = small ? smallSkin() : newSkin();
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
-    const QStringList lines = generateScript(skin, &writer);
+    const QStringList lines = generateScript(writer);
     TURNSCOPE_COMPARE_GOLDEN(scriptBytes(lines), TestSupport::dataPath(golden));
     SCRIPTCHECK_REQUIRE_NODE();
     SCRIPTCHECK_VERIFY_PARSES(QString::fromUtf8(scriptBytes(lines)));
@@ -165,8 +158,11 @@ void TestSkinScriptWriter::hostileTextsKeepTheScriptValid()
     }
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.skinConfiguration.insert(QStringLiteral("unused"), text);
+    // The shared fixed stamp would replace the hostile version text, so the writer runs
+    // here without it.
     writer.userAgent = text;
-    const QStringList lines = generateScript(skin, &writer);
+    writer.buildScopes();
+    const QStringList lines = writer.generate();
     QVERIFY(!lines.isEmpty());
     const QString script = lines.join(QLatin1Char('\n'));
     QVERIFY(script.contains(QLatin1String("me._thumbs.bcInstances[i]['bcEvent_varchanged_")));
@@ -180,7 +176,7 @@ void TestSkinScriptWriter::frameFollowsTheSkin()
     SkinSPtr skin = newSkin();
     skin->embeddedStylesheet = QStringLiteral("  \n ");
     JavaScriptSkin plain(skin, QStringLiteral("images"), false);
-    const QString plainText = generateScript(skin, &plain).join(QLatin1Char('\n'));
+    const QString plainText = generateScript(plain).join(QLatin1Char('\n'));
     QVERIFY(!plainText.contains(QLatin1String("document.createElement('style')")));
     QVERIFY(!plainText.contains(QLatin1String("addTranslations")));
     QVERIFY(!plainText.contains(QLatin1String("nodeMarker")));
@@ -191,7 +187,7 @@ void TestSkinScriptWriter::frameFollowsTheSkin()
     rich->embeddedStylesheet = QStringLiteral("@font-face { src: url('fonts/a.woff'); }");
     JavaScriptSkin writer(rich, QStringLiteral("images"), false);
     writer.translations = QStringLiteral("{\"de\":{\"Hello\":\"Hallo\"}}");
-    const QString text = generateScript(rich, &writer).join(QLatin1Char('\n'));
+    const QString text = generateScript(writer).join(QLatin1Char('\n'));
     QVERIFY(text.contains(QStringLiteral("\ths='@font-face { src: url(%1$(skinbase)fonts%2a.woff%1); }';").arg(QLatin1String("\\\""), QLatin1String("\\/"))));
     QVERIFY(text.contains(QLatin1String("\ths = hs.replace(/\\$\\(skinbase\\)/g,basePath);")));
     QVERIFY(text.contains(QLatin1String("\tplayer.addTranslations({\"de\":{\"Hello\":\"Hallo\"}})")));
@@ -207,7 +203,7 @@ void TestSkinScriptWriter::templateClassesComeInReverseOrder()
     auto container = addSkinElement<SkinElementContainer>(skin, skin->rootElement, QStringLiteral("C"));
     addSkinElement<SkinElementHotspot>(skin, container, QStringLiteral("H"));
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
-    const QString text = generateScript(skin, &writer).join(QLatin1Char('\n'));
+    const QString text = generateScript(writer).join(QLatin1Char('\n'));
     const qsizetype hotspotClass = text.indexOf(QLatin1String("function SkinHotspotClass_h("));
     const qsizetype clonerClass = text.indexOf(QLatin1String("function SkinCloner_a_Class("));
     QVERIFY(hotspotClass > 0);

@@ -28,6 +28,11 @@ void TestSkinValueParsing::basePath_data()
     QTest::newRow("quoted explicitly relative path") << "\"./a.png\"" << true;
     QTest::newRow("url with a scheme") << "\"https://example.org/a.png\"" << true;
     QTest::newRow("unquoted expression") << "me.bcImage" << true;
+    // Literals as the escaping writes them, every "/" as "\/".
+    QTest::newRow("escaped file name needs the base path") << "\"images\\/a.png\"" << false;
+    QTest::newRow("escaped absolute path") << "\"\\/images\\/a.png\"" << true;
+    QTest::newRow("escaped explicitly relative path") << "\".\\/a.png\"" << true;
+    QTest::newRow("escaped backslash before a slash is a file name") << "\"\\\\\\/a.png\"" << false;
 }
 
 void TestSkinValueParsing::basePath()
