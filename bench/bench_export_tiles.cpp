@@ -7,62 +7,31 @@
 #include "common/bcprogress.h"
 #include "export/bcxmlvrobject.h"
 #include "export/imagetiling.h"
-#include "image/bcimage.h"
-#include "image/bcimageencoding.h"
 
-#include <QCoreApplication>
+#include "benchsupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
-#include <cmath>
 
 namespace {
-
-// TURNSCOPE_BENCH_IMAGES runs fewer images for a quick look.
-int imageCount()
-{
-    const int asked = qEnvironmentVariableIntValue("TURNSCOPE_BENCH_IMAGES");
-    return asked > 0 ? asked : 36 * 2;
-}
-
-QByteArray photoJpeg()
-{
-    BcImageSPtr image(new BcImage(6000, 4000, 1, BcRgbaF(0, 0, 0, 1)));
-    for (int y = 0; y < image->height(); ++y) {
-        uchar *p = image->pixelPointer(0, y, true);
-        for (int x = 0; x < image->width(); ++x, p += 4) {
-            p[0] = uchar((x * 255) / 6000);
-            p[1] = uchar((y * 255) / 4000);
-            p[2] = uchar(128 + 100 * std::sin(x * 0.05) * std::cos(y * 0.03));
-            p[3] = 255;
-        }
-    }
-    return encodeImageJpeg(image, 85);
-}
 
 struct Fixture
 {
     QTemporaryDir folder;
     QStringList images;
 
+    // TURNSCOPE_BENCH_IMAGES runs fewer images for a quick look.
     Fixture()
+        : images(BenchSupport::writePhotoCopies(folder, BenchSupport::quickImageCount() > 0
+                                                            ? BenchSupport::quickImageCount()
+                                                            : 36 * 2))
     {
-        const QByteArray bytes = photoJpeg();
-        for (int i = 0; i < imageCount(); ++i) {
-            const QString path = folder.filePath(QStringLiteral("image%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(bytes);
-            images << path;
-        }
     }
 };
 
@@ -94,18 +63,17 @@ double tileAll(const QString &outputFolder)
     return timer.elapsed() / 1000.0;
 }
 
-double vipsAll(const QString &outputFolder)
+double vipsAll(const QString &outputFolder, BenchSupport::VipsRunner &vips)
 {
     Fixture &f = fixture();
-    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
-    if (vips.isEmpty())
+    if (!vips.available())
         return -1;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < f.images.size(); ++i) {
-        QProcess::execute(vips, {QStringLiteral("dzsave"), f.images.at(i), outputFolder + QStringLiteral("/c%1").arg(i),
-                                 QStringLiteral("--tile-size"), QStringLiteral("510"), QStringLiteral("--overlap"),
-                                 QStringLiteral("1"), QStringLiteral("--suffix"), QStringLiteral(".jpg[Q=90]")});
+        vips.run({QStringLiteral("dzsave"), f.images.at(i), outputFolder + QStringLiteral("/c%1").arg(i),
+                  QStringLiteral("--tile-size"), QStringLiteral("510"), QStringLiteral("--overlap"), QStringLiteral("1"),
+                  QStringLiteral("--suffix"), QStringLiteral(".jpg[Q=90]")});
     }
     return timer.elapsed() / 1000.0;
 }
@@ -114,20 +82,19 @@ void BM_ExportTilesAgainstVips(benchmark::State &state)
 {
     double ours = 0;
     double theirs = 0;
+    BenchSupport::VipsRunner vips;
     for (auto _ : state) {
         QTemporaryDir out;
         ours = tileAll(out.filePath(QStringLiteral("ours")));
-        theirs = vipsAll(out.filePath(QStringLiteral("vips")));
+        theirs = vipsAll(out.filePath(QStringLiteral("vips")), vips);
     }
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
     state.counters["ours_s"] = ours;
     state.counters["vips_s"] = theirs;
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0.0;
     state.counters["peak_rss_MB"] = double(self.ru_maxrss) / 1024.0;
-    state.counters["vips_peak_rss_MB"] = double(children.ru_maxrss) / 1024.0;
+    state.counters["vips_peak_rss_MB"] = vips.peakKb() >= 0 ? double(vips.peakKb()) / 1024.0 : -1.0;
 }
 
 BENCHMARK(BM_ExportTilesAgainstVips)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -136,11 +103,5 @@ BENCHMARK(BM_ExportTilesAgainstVips)->Unit(benchmark::kSecond)->Iterations(1)->U
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("BrambleCrestSoftware"));
-    QCoreApplication::setApplicationName(QStringLiteral("Turnscope"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }

@@ -6,6 +6,8 @@
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterjpeg.h"
 
+#include "benchsupport.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,28 +21,7 @@
 
 namespace {
 
-// Smooth gradients with some texture, so the encoder has realistic work.
-const QByteArray &photoJpeg()
-{
-    static const QByteArray bytes = [] {
-        BcImage image(6000, 4000, 1, BcRgbaF(0, 0, 0, 1));
-        for (int y = 0; y < image.height(); ++y) {
-            uchar *p = image.pixelPointer(0, y, true);
-            for (int x = 0; x < image.width(); ++x, p += 4) {
-                p[0] = uchar((x * 255) / 6000);
-                p[1] = uchar((y * 255) / 4000);
-                p[2] = uchar(128 + 100 * std::sin(x * 0.05) * std::cos(y * 0.03));
-                p[3] = 255;
-            }
-        }
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        BcImageReaderWriterJpeg(&image, 85, true).write(&buffer, BcProgressSPtr());
-        return out;
-    }();
-    return bytes;
-}
+using BenchSupport::photoJpeg;
 
 double qtDecodeSeconds(int scale)
 {

@@ -10,15 +10,11 @@
 // TURNSCOPE_BENCH_IMAGES runs a single row of that many images for a quick look.
 #include "common/bcprogress.h"
 #include "config/tscconfigobject.h"
-#include "image/bcimage.h"
-#include "image/bcimageencoding.h"
 #include "project/bcobjectproject.h"
 
-#include <QCoreApplication>
+#include "benchsupport.h"
+
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -26,35 +22,18 @@
 #include <sched.h>
 #include <sys/resource.h>
 
-#include <cmath>
 
 namespace {
 
 int gridColumns()
 {
-    const int asked = qEnvironmentVariableIntValue("TURNSCOPE_BENCH_IMAGES");
+    const int asked = BenchSupport::quickImageCount();
     return asked > 0 ? asked : 36;
 }
 
 int gridRows()
 {
-    return qEnvironmentVariableIntValue("TURNSCOPE_BENCH_IMAGES") > 0 ? 1 : 2;
-}
-
-// Smooth gradients with some texture, so decoder, sharpening and encoder have real work.
-QByteArray photoJpeg()
-{
-    BcImageSPtr image(new BcImage(6000, 4000, 1, BcRgbaF(0, 0, 0, 1)));
-    for (int y = 0; y < image->height(); ++y) {
-        uchar *p = image->pixelPointer(0, y, true);
-        for (int x = 0; x < image->width(); ++x, p += 4) {
-            p[0] = uchar((x * 255) / 6000);
-            p[1] = uchar((y * 255) / 4000);
-            p[2] = uchar(128 + 100 * std::sin(x * 0.05) * std::cos(y * 0.03));
-            p[3] = 255;
-        }
-    }
-    return encodeImageJpeg(image, 85);
+    return BenchSupport::quickImageCount() > 0 ? 1 : 2;
 }
 
 struct Fixture
@@ -64,16 +43,11 @@ struct Fixture
 
     Fixture()
     {
-        const QByteArray bytes = photoJpeg();
         project.setDocumentText(QStringLiteral("<turnscopeconfig><object/></turnscopeconfig>"));
         project.setDimensions(gridColumns(), gridRows(), 1, 1);
-        for (int i = 0; i < project.imageCount(); ++i) {
-            const QString path = folder.filePath(QStringLiteral("image%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(bytes);
-            project.imageAt(i)->fileName = path;
-        }
+        const QStringList paths = BenchSupport::writePhotoCopies(folder, project.imageCount());
+        for (int i = 0; i < project.imageCount(); ++i)
+            project.imageAt(i)->fileName = paths.at(i);
         TscConfigObjectImageProcessing *processing = project.configuration()->imageprocessing;
         processing->crop->setEnable(true);
         processing->crop->setXpos(300);
@@ -95,35 +69,16 @@ Fixture &fixture()
 }
 
 // The same work per image with the vips command line; seconds, or -1 without vips.
-// peakKb is the largest resident size of one vips run, as /usr/bin/time tells it (the
-// rusage of children would count this process's pages, copied at the fork).
+// peakKb is the largest resident size of one vips run.
 double vipsAll(bool oneThread, qint64 &peakKb)
 {
     peakKb = -1;
     Fixture &f = fixture();
-    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
-    if (vips.isEmpty())
+    BenchSupport::VipsRunner vips(oneThread);
+    if (!vips.available())
         return -1;
     QTemporaryDir work;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (oneThread)
-        environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
-    const QString timeTool = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
-    const auto run = [&](const QStringList &arguments) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        if (timeTool.isEmpty()) {
-            process.start(vips, arguments);
-        } else {
-            process.start(timeTool, QStringList{QStringLiteral("-f"), QStringLiteral("%M"), vips} + arguments);
-        }
-        process.waitForFinished(-1);
-        const QList<QByteArray> lines = process.readAllStandardError().trimmed().split('\n');
-        bool ok = false;
-        const qint64 kb = lines.isEmpty() ? 0 : lines.last().trimmed().toLongLong(&ok);
-        if (ok)
-            peakKb = std::max(peakKb, kb);
-    };
+    const auto run = [&](const QStringList &arguments) { vips.run(arguments); };
     const auto temp = [&](const char *name) { return work.filePath(QString::fromLatin1(name)); };
     // Levels 10..245 as a straight line: (v - 10) x 255 / 235.
     const double gain = 255.0 / 235.0;
@@ -139,6 +94,7 @@ double vipsAll(bool oneThread, qint64 &peakKb)
         run({QStringLiteral("sharpen"), temp("small.v"), temp("sharp.v")});
         run({QStringLiteral("jpegsave"), temp("sharp.v"), temp("out.jpg"), QStringLiteral("--Q"), QStringLiteral("85")});
     }
+    peakKb = vips.peakKb();
     return timer.elapsed() / 1000.0;
 }
 
@@ -201,11 +157,5 @@ BENCHMARK(BM_OutputImagesOneCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRe
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("BrambleCrestSoftware"));
-    QCoreApplication::setApplicationName(QStringLiteral("Turnscope"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }
