@@ -36,10 +36,7 @@ void writeText(const QString &path, const QByteArray &text)
     file.write(text);
 }
 
-TscConfigObjectOutputItem *firstOutput(const BcObjectProjectSPtr &project)
-{
-    return project->configuration()->output->outputs.value(0);
-}
+using ExportTest::firstOutput;
 
 } // namespace
 
@@ -106,10 +103,8 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(BcHtmlObject::playerScriptText(QString::fromUtf8(source.readAll()), false).toUtf8());
         out.close();
-        QProcess check;
-        check.start(node, {QStringLiteral("--check"), script});
-        QVERIFY(check.waitForFinished(30000));
-        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+        QString error;
+        QVERIFY2(ExportTest::scriptFileParses(script, &error), qPrintable(error));
     }
 
     void skinScriptIsWritten()
@@ -134,13 +129,8 @@ private slots:
         QCOMPARE(page.readAll(), QByteArray("7"));
         const QString script = tmp.path() + QStringLiteral("/output/skin.js");
         QVERIFY(QFileInfo(script).size() > 0);
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (node.isEmpty())
-            return;
-        QProcess check;
-        check.start(node, {QStringLiteral("--check"), script});
-        QVERIFY(check.waitForFinished(30000));
-        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+        QString error;
+        QVERIFY2(ExportTest::scriptFileParses(script, &error), qPrintable(error));
     }
 
     void animationFramesKeepTheirOwnImages()
