@@ -110,7 +110,7 @@ QStringList JsSkinElement::writeStyle()
     }
     lines << QStringLiteral("el.setAttribute('style',hs);");
 
-    const auto *text = dynamic_cast<const SkinElementText *>(element.get());
+    const auto *text = modelAs<SkinElementText>();
     const bool tabIndexOnInner = text && text->scrollbar;
     if ((element->tabIndex != -1 || element->logicBlockForProperty(LogicTabIndex)) && !tabIndexOnInner)
         lines << QStringLiteral("el.setAttribute('tabindex', '%1');").arg(element->tabIndex);
@@ -260,7 +260,7 @@ QStringList JsSkinElement::writeIsActive()
 {
     QStringList lines;
     lines << QStringLiteral("me._%1.bcIsActive=function() {").arg(scriptName());
-    if (element->activeStateUsed || dynamic_cast<const SkinElementHotspot *>(element.get())) {
+    if (element->activeStateUsed || modelAs<SkinElementHotspot>()) {
         lines << QStringLiteral("\treturn player.getCurrentNode()==this.bcElementNodeId();");
     } else {
         lines << QStringLiteral("\tif ((this.parentNode) && (this.parentNode.bcIsActive)) {")

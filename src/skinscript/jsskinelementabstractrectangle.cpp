@@ -22,7 +22,7 @@ QString colorCss(const QColor &color, bool rgba)
 
 const SkinElementAbstractRectangle *JsSkinElementAbstractRectangle::rectangle() const
 {
-    return dynamic_cast<const SkinElementAbstractRectangle *>(element.get());
+    return modelAs<SkinElementAbstractRectangle>();
 }
 
 JsCssProperties JsSkinElementAbstractRectangle::cssProperties() const

@@ -39,7 +39,7 @@ JsSkinElementCloner::JsSkinElementCloner(JavaScriptSkinBase *scopeArg, const Ski
 
 const SkinElementCloner *JsSkinElementCloner::cloner() const
 {
-    return dynamic_cast<const SkinElementCloner *>(element.get());
+    return modelAs<SkinElementCloner>();
 }
 
 JsCssProperties JsSkinElementCloner::cssProperties() const

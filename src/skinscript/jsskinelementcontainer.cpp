@@ -19,7 +19,7 @@ QStringList JsSkinElementContainer::writeCreate()
 JsCssProperties JsSkinElementContainer::cssProperties() const
 {
     JsCssProperties map = JsSkinElementResizable::cssProperties();
-    const auto *model = dynamic_cast<const SkinElementContainer *>(element.get());
+    const auto *model = modelAs<SkinElementContainer>();
     if (model && model->useSafeArea) {
         map.insert(QStringLiteral("left"), QStringLiteral("env(safe-area-inset-left)"));
         map.insert(QStringLiteral("top"), QStringLiteral("env(safe-area-inset-top)"));

@@ -15,7 +15,7 @@ JsSkinElementPdf::JsSkinElementPdf(JavaScriptSkinBase *scopeArg, const SkinEleme
 
 const SkinElementPdf *JsSkinElementPdf::pdf() const
 {
-    return dynamic_cast<const SkinElementPdf *>(element.get());
+    return modelAs<SkinElementPdf>();
 }
 
 JsCssProperties JsSkinElementPdf::cssProperties() const

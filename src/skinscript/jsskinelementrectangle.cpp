@@ -10,7 +10,7 @@ JsSkinElementRectangle::JsSkinElementRectangle(JavaScriptSkinBase *scopeArg, con
 JsCssProperties JsSkinElementRectangle::borderBackgroundCss() const
 {
     JsCssProperties map = JsSkinElementAbstractRectangle::borderBackgroundCss();
-    const auto *model = dynamic_cast<const SkinElementRectangle *>(element.get());
+    const auto *model = modelAs<SkinElementRectangle>();
     if (!model)
         return map;
     if (model->splitBorderRadius) {

@@ -20,7 +20,7 @@ JsCssProperties JsSkinElementResizable::cssProperties() const
 
 const SkinElementResizable *JsSkinElementResizable::resizable() const
 {
-    return dynamic_cast<const SkinElementResizable *>(element.get());
+    return modelAs<SkinElementResizable>();
 }
 
 QString JsSkinElementResizable::widthCss() const

@@ -79,7 +79,7 @@ JsSkinElementScrollarea::JsSkinElementScrollarea(JavaScriptSkinBase *scopeArg, c
 
 const SkinElementScrollarea *JsSkinElementScrollarea::scrollarea() const
 {
-    return dynamic_cast<const SkinElementScrollarea *>(element.get());
+    return modelAs<SkinElementScrollarea>();
 }
 
 JsCssProperties JsSkinElementScrollarea::cssProperties() const

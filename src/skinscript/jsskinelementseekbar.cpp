@@ -87,7 +87,7 @@ JsSkinElementSeekbar::JsSkinElementSeekbar(JavaScriptSkinBase *scopeArg, const S
 
 const SkinElementSeekbar *JsSkinElementSeekbar::seekbar() const
 {
-    return dynamic_cast<const SkinElementSeekbar *>(element.get());
+    return modelAs<SkinElementSeekbar>();
 }
 
 JsCssProperties JsSkinElementSeekbar::cssProperties() const

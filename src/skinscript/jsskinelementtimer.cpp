@@ -15,7 +15,7 @@ JsSkinElementTimer::JsSkinElementTimer(JavaScriptSkinBase *scopeArg, const SkinE
 
 const SkinElementTimer *JsSkinElementTimer::timer() const
 {
-    return dynamic_cast<const SkinElementTimer *>(element.get());
+    return modelAs<SkinElementTimer>();
 }
 
 QStringList JsSkinElementTimer::writeCreate()

@@ -37,7 +37,7 @@ JsSkinElementVideo::JsSkinElementVideo(JavaScriptSkinBase *scopeArg, const SkinE
 
 const SkinElementVideo *JsSkinElementVideo::video() const
 {
-    return dynamic_cast<const SkinElementVideo *>(element.get());
+    return modelAs<SkinElementVideo>();
 }
 
 JsCssProperties JsSkinElementVideo::cssProperties() const
