@@ -3,7 +3,6 @@
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bcexportimages.h"
 #include "export/bcfolderutils.h"
-#include "project/bcobjectoutputimages.h"
 #include "skin/skin.h"
 #include "skineditor/bcskincolors.h"
 #include "skineditor/bcskincontroller.h"
@@ -51,7 +50,7 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
     const QSize size(outputImageWidth, outputImageHeight);
     const int format = output->getInt("imageformat", 1);
     const int quality = output->getInt("quality", 90);
-    if (!prepareOutputImages(*strong, quality, 0, format, size, QSize(), 0, progress))
+    if (!strong->prepareOutputImages(quality, format, size, progress))
         return;
     BcProgressSPtr sub = progress ? progress->asyncProgress() : BcProgressSPtr();
     if (sub) {

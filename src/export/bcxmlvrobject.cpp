@@ -8,7 +8,6 @@
 #include "config/tscconfigobjectoutputplayer.h"
 #include "export/bcexportimages.h"
 #include "export/imagetiling.h"
-#include "project/bcobjectoutputimages.h"
 #include "image/bcimage.h"
 #include "skin/skin.h"
 #include "skin/skinelement.h"
@@ -632,7 +631,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         const QDateTime reference = qMax(QFileInfo(source).lastModified(), processingTime);
         if (tiling.tilesUpToDate(reference, imageNumber))
             continue;
-        const BcImageSPtr image = processedImage(*cell, levelProgress);
+        const BcImageSPtr image = cell->processedImage(levelProgress);
         if (!image) {
             addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), source));
             continue;

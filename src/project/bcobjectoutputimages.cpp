@@ -1,4 +1,9 @@
-#include "project/bcobjectoutputimages.h"
+// The images an output carries: each cell's source run through the processing chain
+// with the scaling to the output size between its two stages, encoded as PNG, JPEG or
+// WebP. A cell keeps its encoded bytes together with a fingerprint of everything they
+// were made from (the source file's path, time and size, every processing setting that
+// reaches the cell, the output's format, quality and size), so an export repeated
+// without changes decodes and encodes nothing, and no change ever ships stale bytes.
 
 #include "image/bcimage.h"
 #include "image/bcimageencoding.h"
@@ -60,20 +65,6 @@ BcImageSPtr outputPicture(const BcImageProcessingChain &chain, const BcImageSPtr
 }
 
 } // namespace bcobjectoutputimages
-
-BcImageSPtr processedImage(BcObjectImage &cell, BcProgressSPtr progress)
-{
-    return cell.processedImage(progress);
-}
-
-bool prepareOutputImages(BcObjectProject &project, int quality, int quality2, int format, const QSize &size,
-                         const QSize &size2, int kind2, BcProgressSPtr progress)
-{
-    Q_UNUSED(quality2);
-    Q_UNUSED(size2);
-    Q_UNUSED(kind2);
-    return project.prepareOutputImages(quality, format, size, progress);
-}
 
 void BcObjectProject::clearOutputCache()
 {

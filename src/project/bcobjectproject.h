@@ -115,7 +115,7 @@ public:
     QImage maskOutline(int column, int row, int state, const QSize &size, const QRect &rect, float scale,
                        const QPointF &offset) const;
 
-    // Output images (bcobjectoutputimages.h): every cell's processed picture at size,
+    // Output images (bcobjectoutputimages.cpp): every cell's processed picture at size,
     // encoded in format 0 (PNG), 1 (JPEG) or 2 (WebP) with the quality, kept per cell
     // until its source, a setting that reaches it or the output parameters change. False
     // only when the progress was cancelled; the cells finished so far keep their bytes.
