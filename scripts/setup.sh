@@ -13,6 +13,8 @@ packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev qt6-5compat-dev
   qt6-image-formats-plugins qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
+  # the symbol font of the tag-symbol picker
+  fonts-symbola
   # libraries
   libquazip1-qt6-dev libcmark-dev libqrcodegencpp-dev liblcms2-dev libtiff-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev

@@ -1,6 +1,7 @@
 #include "project/bcproject.h"
 
 #include "common/bccontainedpath.h"
+#include "common/bcmarkdown.h"
 #include "common/bcplatformhelpers.h"
 #include "skin/skin.h"
 
@@ -10,8 +11,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSet>
-
-#include <cmark.h>
 
 namespace bcproject {
 
@@ -351,27 +350,14 @@ QString BcProject::skinFilePath(const QString &input, bool vrSkins) const
     return path;
 }
 
-QString markdownToHtml(const QString &markdown)
-{
-    const QByteArray utf8 = markdown.toUtf8();
-    char *html = cmark_markdown_to_html(utf8.constData(), size_t(utf8.size()), CMARK_OPT_SMART);
-    if (!html)
-        return QString();
-    const QString result = QString::fromUtf8(html);
-    free(html);
-    return result;
-}
-
 QString processCommentBlocks(const QString &input, const BcProject *project, const QString &extraIncludeFolder)
 {
     if (input.isEmpty())
         return input;
     QString text = input;
-    if (text.startsWith(QLatin1String("<!-- /"))) {
+    if (hasTextMarker(text)) {
         const bool markdown = text.startsWith(QLatin1String("<!-- /mv")) || text.startsWith(QLatin1String("<!-- /md"));
-        const int end = text.indexOf(QLatin1String("-->"));
-        // A block without its end loses only the comment's first two characters.
-        text = end < 0 ? text.mid(2) : text.mid(end + 3);
+        text = removeTextMarker(text);
         if (markdown)
             text = QLatin1String("<div class=\"bcmarkdown\">") + markdownToHtml(text) + QLatin1String("</div>");
     }

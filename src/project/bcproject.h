@@ -85,10 +85,6 @@ private:
 
 using BcProjectSPtr = std::shared_ptr<BcProject>;
 
-// Markdown to HTML through cmark with smart punctuation; raw HTML in the Markdown is
-// not passed through.
-QString markdownToHtml(const QString &markdown);
-
 // Leading "<!-- /md ... -->" and "<!-- /... -->" comment blocks and "<!-- @file -->"
 // includes. Includes are read only from regular files inside the project's base
 // folder (or inside extraIncludeFolder, when given), with limits on nesting, count and

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 
-BcEnumTable EnumTable::TagColor;
 BcEnumTable EnumTable::VariableOperation;
 BcEnumTable EnumTable::ExternalFileType;
 BcEnumTable EnumTable::ColorCategory;
@@ -89,14 +88,7 @@ void initSkinEnumerationTables()
     using namespace EnumTable;
     initSkinVariableTypeTables();
 
-    skinEnumFill(TagColor, "TagColor",
-                 {{"nocolor", "No Color"}, {"orange", "Orange"}, {"lightblue", "Light Blue"},
-                  {"lightgreen", "Light Green"}, {"yellow", "Yellow"}, {"pink", "Pink"},
-                  {"khaki", "Khaki"}, {"darkblue", "Dark Blue"}, {"violet", "Violet"}});
-    const char *tagColors[] = {"#00000000", "#ffc427", "#7ecef1", "#a0ff64", "#ffe700",
-                               "pink",      "darkkhaki", "#4570ad", "#d4a1e3"};
-    for (int i = 0; i < 9; ++i)
-        TagColor.setValue(i, QString::fromLatin1(tagColors[i]));
+    initTagColorTable();
 
     // The character goes in before the lookup, so it is part of the source text.
     VariableOperation.clear();
@@ -375,16 +367,4 @@ void initSkinEnumerationTables()
 bool isColorLogicProperty(int id)
 {
     return id == 6 || id == 7 || id == 11;
-}
-
-QColor tagColor(const QString &key)
-{
-    const int index = EnumTable::TagColor.valueOf(key, -1);
-    return index < 0 ? QColor() : QColor(EnumTable::TagColor.value(index));
-}
-
-QString tagColorName(const QString &key)
-{
-    const int index = EnumTable::TagColor.valueOf(key, -1);
-    return index < 0 ? QString() : EnumTable::TagColor.name(index);
 }

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "config/bcenumtable.h"
+#include "config/tagcolor.h"
 
 #include <QColor>
 #include <QMap>
 
 namespace EnumTable {
-extern BcEnumTable TagColor;           // index, key, name "TagColor", value: colour text
 extern BcEnumTable VariableOperation;  // names only
 extern BcEnumTable ExternalFileType;   // "js", "css"
 extern BcEnumTable ColorCategory;      // keys only, 0 "master" ...
@@ -46,12 +46,9 @@ extern QMap<int, int> KeyCodeJs;
 extern QMap<int, QString> KeyName;
 } // namespace EnumTable
 
-// Fills every table above and the two variable type tables of the configuration.
+// Fills every table above, the tag colours and the two variable type tables of the
+// configuration.
 void initSkinEnumerationTables();
 
 // True for the logic properties whose value is a colour.
 bool isColorLogicProperty(int id);
-
-// Tag colours by key.
-QColor tagColor(const QString &key);
-QString tagColorName(const QString &key);
