@@ -1,5 +1,6 @@
 #include "common/waitingspinnerwidget.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -12,6 +13,8 @@ WaitingSpinnerWidget::WaitingSpinnerWidget(QWidget *parent, bool centerOnParent,
     , m_disableParentWhenSpinning(disableParentWhenSpinning)
 {
     connect(m_timer, &QTimer::timeout, this, &WaitingSpinnerWidget::rotate);
+    if (parent)
+        parent->installEventFilter(this);
     updateSize();
     updateTimer();
     hide();
@@ -116,6 +119,13 @@ void WaitingSpinnerWidget::updatePosition()
 {
     if (parentWidget() && m_centerOnParent)
         move(parentWidget()->width() / 2 - width() / 2, parentWidget()->height() / 2 - height() / 2);
+}
+
+bool WaitingSpinnerWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        updatePosition();
+    return QWidget::eventFilter(watched, event);
 }
 
 QColor WaitingSpinnerWidget::lineColor(int distance) const

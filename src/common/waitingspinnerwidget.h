@@ -45,6 +45,9 @@ private slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Keeps the spinner centred when the parent is resized: one started before its parent
+    // was laid out would otherwise stay outside it, where it is never painted.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateSize();

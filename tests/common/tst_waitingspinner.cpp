@@ -87,6 +87,20 @@ private slots:
         QVERIFY(!spinner->timerActive());
     }
 
+    void followsTheParentWhenStartedEarly()
+    {
+        QWidget parent;
+        parent.resize(640, 480);
+        auto *spinner = new WaitingSpinnerWidget(&parent, true, false);
+        spinner->start();
+        QCOMPARE(spinner->pos(), QPoint(300, 220));
+        // Laid out later, smaller than at the start: the spinner must stay inside.
+        parent.resize(300, 80);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QCOMPARE(spinner->pos(), QPoint(130, 20));
+    }
+
     void withoutParentIgnoresTheParentRules()
     {
         WaitingSpinnerWidget spinner(nullptr, true, true);
