@@ -1,5 +1,6 @@
 #include "app/bcapplication.h"
 
+#include "common/bcuisettings.h"
 #include "project/bcproject.h"
 
 #include <QDir>
@@ -67,9 +68,12 @@ QString BcApplication::userAgent() const
 
 QFileDialog::Options BcApplication::fileDialogOptions()
 {
-    if (QSettings().value(QStringLiteral("general/nativedialogs"), true).toBool())
-        return {};
-    return QFileDialog::DontUseNativeDialog;
+    return BcUiSettings::fileDialogOptions();
+}
+
+bool BcApplication::smallToolbarIcons()
+{
+    return BcUiSettings::smallToolbarIcons();
 }
 
 QNetworkAccessManager *BcApplication::networkAccessManager()

@@ -52,6 +52,8 @@ public:
     // Qt's own dialogs when general/nativedialogs is false; read at every call, so a
     // change in the preferences takes effect at the next dialog.
     static QFileDialog::Options fileDialogOptions();
+    // toolbar/smallicons: 24 x 24 instead of 32 x 32 tool icons; read at every call.
+    static bool smallToolbarIcons();
 
     // Created on the first call, with the application as parent.
     QNetworkAccessManager *networkAccessManager();

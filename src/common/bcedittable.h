@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QMenu;
+
+// A light table that paints itself: a bold header, rows of equal height with a drag
+// handle at the left and a delete button at the right, and an add line under the last
+// row. It holds no data: subclasses give the cell contents, carry out every change in
+// the virtual operations, then set rowCount and call updateHeight.
+class BcEditTable : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BcEditTable(QWidget *parent);
+    ~BcEditTable() override;
+
+    void addColumn(const QString &title, int width);
+    // Applies the fixed height for rowCount and the add-line and empty-row settings.
+    void updateHeight();
+    // Horizontal offset of the cell's icon inside its column.
+    int iconOffset(int row, int column);
+
+    // The row whose addRow or deleteRow call is running; -1 otherwise.
+    int actionRow = -1;
+
+signals:
+    void selectionChanged();
+
+public slots:
+    virtual void showContextMenu(const QPoint &pos);
+
+protected:
+    struct Column {
+        int width = 0;
+        float share = 0;
+        QString title;
+    };
+
+    virtual QString cellText(int row, int column) const = 0;
+    // The caller sets *alignment to 0 and passes an empty *toolTip first.
+    virtual QPixmap *cellIcon(int row, int column, int *alignment, QString *toolTip);
+    // -1: no check box; 1: checked; any other value: unchecked.
+    virtual int cellInt(int row, int column);
+    virtual bool isCellEditable(int row, int column);
+    // row == rowCount: the add line was used; an existing row: it was double-clicked.
+    virtual void addRow(int row) = 0;
+    virtual void insertRowAbove(int row);
+    virtual void deleteRow(int row) = 0;
+    // to counts positions before the move: one more than the target index when the row
+    // moves down, rowCount + 1 for a drop on the add line.
+    virtual void moveRow(int from, int to, int rowCount);
+    virtual void editCell(int row, int column);
+    virtual void cellIconClicked(int row, int column);
+
+    // The tip at pos: a cut-off cell text in full, or the tip of the icon under pos.
+    QString toolTipAt(const QPoint &pos);
+
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    // Configuration: subclasses set these in their constructors.
+    QString rowName;
+    bool multiSelection = false;
+    bool showAddRow = true;
+    bool contextMenuEnabled = false;
+    bool showDeleteButtons = true;
+    bool showHandles = true;
+    bool showEmptyRow = false;
+    bool keepSelectionOnFocusOut = false;
+    int rowHeight = 24;
+    int handleWidth = 12;
+    int buttonWidth = 16;
+    int cellMargin = 5;
+
+    std::vector<std::unique_ptr<Column>> columns;
+    int columnCount = 0;
+    int totalWidth = 0;
+    int rowCount = 0;
+    QList<int> selectedRows;
+    int anchorRow = -1;
+    int hoveredRow = -1;
+    bool buttonHovered = false;
+    bool menuOpen = false;
+
+    bool dragging = false;
+    int dragRow = -1;
+    int dragStartY = 0;
+    int dragCurrentY = 0;
+
+    bool resizing = false;
+    int resizeColumn = -1;
+    int resizeStartX = 0;
+    int resizeStartWidth = 0;
+    int resizeLastStartWidth = 0;
+
+    QWidget *scrollArea = nullptr;
+    bool scrollUp = false;
+    bool scrollDown = false;
+    int scrollDistance = 0;
+    QTimer scrollTimer;
+
+protected slots:
+    void scrollParent();
+
+private:
+    // A hidden handle column is 1 pixel wide, and so is the button column of a table
+    // with neither delete buttons nor an add line.
+    void applyWidthRules();
+    int rowAt(int y) const { return y / rowHeight - 1; }
+    bool isDataRow(int row) const { return row >= 0 && row < rowCount; }
+    int columnLeft(int column) const;
+    // The column border (not the last column's right edge) less than 3 pixels from x; -1.
+    int borderNear(int x) const;
+    void distributeColumns();
+    // Width of a cell's text and the text cut to it, as painted.
+    int textWidth(int column, const QPixmap *icon) const;
+    static int iconSize(const QPixmap *icon);
+    void paintCells(QPainter &painter, int row, int y, bool dragged);
+    void applyBorderDrag(int x);
+
+    QImage m_handle;
+    QImage m_handleDragged;
+    QImage m_deleteInactive;
+    QImage m_deleteDragged;
+    QImage m_deleteActive;
+    QImage m_addInactive;
+    QImage m_addActive;
+};

@@ -1,0 +1,25 @@
+#include "common/bcuisettings.h"
+
+#include <QSettings>
+
+QFileDialog::Options BcUiSettings::fileDialogOptions()
+{
+    if (QSettings().value(QStringLiteral("general/nativedialogs"), true).toBool())
+        return {};
+    return QFileDialog::DontUseNativeDialog;
+}
+
+bool BcUiSettings::smallToolbarIcons()
+{
+    return QSettings().value(QStringLiteral("toolbar/smallicons"), 0).toInt() != 0;
+}
+
+bool BcUiSettings::darkTheme()
+{
+    return QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("darktheme")), true).toBool();
+}
+
+QString BcUiSettings::themedIconPath(const QString &path)
+{
+    return darkTheme() ? path + QStringLiteral("_bright.png") : path + QStringLiteral(".png");
+}

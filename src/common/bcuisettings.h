@@ -1,0 +1,23 @@
+// Settings that widgets of every level read at each use, so that a change in the
+// preferences shows at the next dialog or icon without a restart.
+#pragma once
+
+#include <QFileDialog>
+
+namespace BcUiSettings {
+
+// The program's file dialogs are Qt's own when general/nativedialogs (default true) is
+// false, the platform's otherwise.
+QFileDialog::Options fileDialogOptions();
+
+// toolbar/smallicons (read as an integer, default 0): 24 x 24 instead of 32 x 32 tool icons.
+bool smallToolbarIcons();
+
+// general/darktheme (default true): light icons for a dark theme.
+bool darkTheme();
+
+// The bright variant ("name_bright.png") of a built-in icon in the dark theme, the plain
+// one otherwise; path is the plain icon's path without ".png".
+QString themedIconPath(const QString &path);
+
+} // namespace BcUiSettings
