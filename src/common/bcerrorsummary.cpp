@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <QSpacerItem>
 
-void showWarningMessage(QWidget *parent, const QString &message)
+void showWarningMessage(QWidget *parent, const QString &message, const QString &title)
 {
-    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
     box.setDefaultButton(QMessageBox::Ok);
     BcDialogRunner::current()->run(&box);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class QWidget;
@@ -7,7 +8,7 @@ class QWidget;
 // The warning boxes of the progress views, run through BcDialogRunner.
 
 // A modal warning with the message and one OK button.
-void showWarningMessage(QWidget *parent, const QString &message);
+void showWarningMessage(QWidget *parent, const QString &message, const QString &title = QString());
 
 // One summary of collected errors: "%1 errors occurred." with the messages as details,
 // centred on the primary screen. Returns false, showing nothing, when there are none.

@@ -31,9 +31,9 @@ BcHtmlEdit::BcHtmlEdit(QWidget *parent, bool readOnly)
                           tr("Unordered List"), tr("Ordered List")});
     toolBar->addWidget(styleCombo);
     toolBar->addWidget(new QLabel(QStringLiteral(" "), toolBar));
-    boldAction = toolBar->addAction(QIcon(QStringLiteral(":/images/formatting_bold.svg")), tr("Bold"));
-    italicAction = toolBar->addAction(QIcon(QStringLiteral(":/images/formatting_italic.svg")), tr("Italic"));
-    linkAction = toolBar->addAction(QIcon(QStringLiteral(":/images/formatting_link.svg")), tr("Hyperlink"));
+    boldAction = toolBar->addAction(QIcon(QStringLiteral(":/images/formatting_bold.png")), tr("Bold"));
+    italicAction = toolBar->addAction(QIcon(QStringLiteral(":/images/formatting_italic.png")), tr("Italic"));
+    linkAction = toolBar->addAction(QIcon(QStringLiteral(":/images/formatting_link.png")), tr("Hyperlink"));
     for (QAction *action : {boldAction, italicAction, linkAction})
         action->setCheckable(true);
     layout->addWidget(toolBar);

@@ -56,9 +56,9 @@ BcMultiLineInputDialog::BcMultiLineInputDialog(QWidget *parent, const QString &t
         markdownCheck = new QCheckBox(tr("Markdown"), textPage);
         textLayout->addWidget(markdownCheck);
         textLayout->addWidget(plainEdit);
-        tabs->addTab(textPage, QIcon(QStringLiteral(":/images/editor_text.svg")), tr("Text/Markdown"));
+        tabs->addTab(textPage, QIcon(QStringLiteral(":/images/editor_text.png")), tr("Text/Markdown"));
         visualEdit = new BcHtmlEdit(this, readOnly);
-        tabs->addTab(visualEdit, QIcon(QStringLiteral(":/images/editor_html.svg")), tr("Visual"));
+        tabs->addTab(visualEdit, QIcon(QStringLiteral(":/images/editor_html.png")), tr("Visual"));
         layout->addWidget(tabs);
     }
     auto *buttons =
@@ -101,7 +101,7 @@ void BcMultiLineInputDialog::setPlaceholders(const std::shared_ptr<QObject> &sou
         return;
     auto *button = new QToolButton(this);
     button->setObjectName(QStringLiteral("placeholderButton"));
-    button->setIcon(QIcon(QStringLiteral(":/images/placeholder.svg")));
+    button->setIcon(QIcon(QStringLiteral(":/images/placeholder.png")));
     button->setToolTip(tr("Insert Placeholder"));
     button->setPopupMode(QToolButton::InstantPopup);
     menu->setParent(button, menu->windowFlags());

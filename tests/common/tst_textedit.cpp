@@ -3,6 +3,7 @@
 #include "common/bcmarkdown.h"
 #include "common/bcmultilineinputdialog.h"
 
+#include "common/widgettestsupport.h"
 #include "testsupport/testsupport.h"
 
 #include <QCheckBox>
@@ -17,27 +18,13 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-namespace {
-
-bool isBlank(const QImage &image)
-{
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != first)
-                return false;
-    return true;
-}
-
-} // namespace
-
 class TestTextEdit : public QObject
 {
     Q_OBJECT
 
 private:
+    std::unique_ptr<WidgetTestSupport::FakeDialogs> dialogs;
     std::shared_ptr<BcFakeDialogRunner> runner;
-    std::shared_ptr<BcDialogRunner> previous;
 
     // Accepts every dialog; an input dialog first gets the answer.
     void answer(const QString &text)
@@ -52,14 +39,14 @@ private:
 private slots:
     void init()
     {
-        runner = std::make_shared<BcFakeDialogRunner>();
-        previous = BcDialogRunner::setCurrent(runner);
+        dialogs = std::make_unique<WidgetTestSupport::FakeDialogs>();
+        runner = dialogs->fake;
         BcMultiLineInputDialog::setPlaceholderMenuFactory({});
     }
 
     void cleanup()
     {
-        BcDialogRunner::setCurrent(previous);
+        dialogs.reset();
     }
 
     void markers_data()
@@ -311,7 +298,7 @@ private slots:
         dialog.resize(500, 350);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QVERIFY(!isBlank(dialog.grab().toImage()));
+        QVERIFY(WidgetTestSupport::isNotBlank(dialog.grab().toImage()));
     }
 };
 
