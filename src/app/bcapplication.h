@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class BcWebServerDialog;
 class QLockFile;
 class QMainWindow;
 class QNetworkAccessManager;
@@ -66,6 +67,11 @@ public:
     // data folder, created when missing.
     static QDir outputTemplateDirectory();
 
+    // The preview server's window: created once, without parent and hidden; creating it
+    // starts the servers. Null again once the window is gone.
+    BcWebServerDialog *openWebServerDialog();
+    BcWebServerDialog *webServerDialog() const { return m_webServerDialog; }
+
     bool welcomeShown() const { return m_welcomeShown; }
     void setWelcomeShown() { m_welcomeShown = true; }
 
@@ -75,5 +81,6 @@ public slots:
 private:
     std::unique_ptr<QLockFile> m_lockFile;
     QPointer<QNetworkAccessManager> m_networkAccessManager;
+    QPointer<BcWebServerDialog> m_webServerDialog;
     bool m_welcomeShown = false;
 };
