@@ -45,26 +45,23 @@ int loadSeconds()
     return seconds > 0 ? seconds : 10;
 }
 
+// A number with a unit as wrk prints it ("1.25ms", "3.10MB") in the unit of factor 1.
+double inUnits(const QString &value, const QMap<QString, double> &factors)
+{
+    static const QRegularExpression number(QStringLiteral("^([0-9.]+)([A-Za-z]+)$"));
+    const QRegularExpressionMatch match = number.match(value);
+    return match.hasMatch() ? match.captured(1).toDouble() * factors.value(match.captured(2)) : 0;
+}
+
 double toMilliseconds(const QString &value)
 {
-    static const QRegularExpression number(QStringLiteral("^([0-9.]+)(us|ms|s)$"));
-    const QRegularExpressionMatch match = number.match(value);
-    if (!match.hasMatch())
-        return 0;
-    const double v = match.captured(1).toDouble();
-    const QString unit = match.captured(2);
-    return unit == QLatin1String("us") ? v / 1000 : unit == QLatin1String("s") ? v * 1000 : v;
+    return inUnits(value, {{QStringLiteral("us"), 0.001}, {QStringLiteral("ms"), 1}, {QStringLiteral("s"), 1000}});
 }
 
 double toMegabytes(const QString &value)
 {
-    static const QRegularExpression number(QStringLiteral("^([0-9.]+)(B|KB|MB|GB)$"));
-    const QRegularExpressionMatch match = number.match(value);
-    if (!match.hasMatch())
-        return 0;
-    const double v = match.captured(1).toDouble();
-    const QString unit = match.captured(2);
-    return unit == QLatin1String("GB") ? v * 1024 : unit == QLatin1String("KB") ? v / 1024 : unit == QLatin1String("B") ? v / 1048576 : v;
+    return inUnits(value, {{QStringLiteral("B"), 1.0 / 1048576}, {QStringLiteral("KB"), 1.0 / 1024},
+                           {QStringLiteral("MB"), 1}, {QStringLiteral("GB"), 1024}});
 }
 
 // Starts a process and waits for it while this thread's events go on (the preview server

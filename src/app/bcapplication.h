@@ -70,7 +70,6 @@ public:
     // The preview server's window: created once, without parent and hidden; creating it
     // starts the servers. Null again once the window is gone.
     BcWebServerDialog *openWebServerDialog();
-    BcWebServerDialog *webServerDialog() const { return m_webServerDialog; }
 
     bool welcomeShown() const { return m_welcomeShown; }
     void setWelcomeShown() { m_welcomeShown = true; }

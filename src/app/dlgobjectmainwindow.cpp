@@ -184,8 +184,8 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
         current->expandUserdataPlaceholders();
         emit current->basePathChanged();
         // An open preview server serves the project's images too.
-        if (BcApplication *application = BcApplication::instance(); application && application->webServerDialog())
-            application->webServerDialog()->addBasePath(current->baseFolder(true));
+        if (BcWebServerDialog *server = BcWebServerDialog::existing())
+            server->addBasePath(current->baseFolder(true));
     } else {
         QString message = report->messages();
         if (message.isEmpty())

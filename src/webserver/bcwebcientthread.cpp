@@ -136,6 +136,9 @@ bool BcWebCientThread::setUpSocket()
             return false;
         }
     }
+    // Headers and body go out in separate writes; waiting for the client's delayed
+    // acknowledgement between them would stall every small answer.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_peer = m_socket->peerAddress();
     if (m_peer.protocol() == QAbstractSocket::IPv6Protocol) {
         bool mapped = false;
@@ -252,21 +255,21 @@ BcWebCientThread::ReadResult BcWebCientThread::readHeaderBlock(Request *request)
             if (name == QLatin1String("if-modified-since")) {
                 request->ifModifiedSince = BcHttpResponse::parseHttpDate(value);
             } else if (name == QLatin1String("range") && value.startsWith(QLatin1String("bytes="))) {
-                const QString first = value.mid(6).section(QLatin1Char(','), 0, 0).trimmed();
-                const int dash = first.indexOf(QLatin1Char('-'));
+                const QString range = value.mid(6).section(QLatin1Char(','), 0, 0).trimmed();
+                const int dash = range.indexOf(QLatin1Char('-'));
                 bool okFirst = false, okLast = false;
-                const qint64 from = first.left(dash).toLongLong(&okFirst);
-                const qint64 to = first.mid(dash + 1).toLongLong(&okLast);
+                const qint64 from = range.left(dash).toLongLong(&okFirst);
+                const qint64 to = range.mid(dash + 1).toLongLong(&okLast);
                 request->ranged = false;
                 if (dash < 0) {
                     // not a range
-                } else if (first.left(dash).isEmpty() && okLast) {
+                } else if (range.left(dash).isEmpty() && okLast && to >= 0) {
                     request->ranged = true;
                     request->suffixLength = to;
-                } else if (okFirst && from >= 0 && (first.mid(dash + 1).isEmpty() || (okLast && to >= from))) {
+                } else if (okFirst && from >= 0 && (range.mid(dash + 1).isEmpty() || (okLast && to >= from))) {
                     request->ranged = true;
                     request->rangeFirst = from;
-                    request->rangeLast = first.mid(dash + 1).isEmpty() ? -1 : to;
+                    request->rangeLast = range.mid(dash + 1).isEmpty() ? -1 : to;
                 }
             }
             continue;
@@ -726,6 +729,7 @@ void BcWebCientThread::serveFolderFile(const Request &request, BcHttpResponse &r
         {
             QMutexLocker lock(&m_shared->listMutex);
             options.showQrCode = m_shared->showQrCode;
+            options.accessToken = m_shared->accessToken;
         }
         response.setHtmlBody(listingPage(request.path, file, options));
         sendResponse(response, unpaced);
@@ -749,8 +753,8 @@ void BcWebCientThread::serveFolderFile(const Request &request, BcHttpResponse &r
         page = injectLiveReload(device.readAll(), prefix);
         size = page.size();
     }
-    log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ")
-        + (peerIsLocal() ? file : rest));
+    if (logging())
+        log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest));
     response.setStandardHeaders(isCacheable(type, rest), type);
     response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
     const QDateTime modified = info.lastModified();
@@ -861,6 +865,7 @@ void BcWebCientThread::serveRootFile(const Request &request, BcHttpResponse &res
             QMutexLocker lock(&m_shared->listMutex);
             options.prefixes = m_shared->prefixes;
             options.showQrCode = m_shared->showQrCode;
+            options.accessToken = m_shared->accessToken;
         }
         if (options.hidePaths)
             options.prefixes.remove(QStringLiteral("doc"));

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -72,9 +73,17 @@ QByteArray listingPage(const QString &requestPath, const QString &folder, const 
                 .toUtf8();
     page += "</div>\n";
     if (options.showQrCode) {
-        page += "<div id=\"qrcode\"></div><script>window.addEventListener('load', () => {"
-                "  var qrc = new QRCode(document.getElementById('qrcode'),{ text: window.location.href, width: 120, "
-                "height: 120, correctLevel : QRCode.CorrectLevel.L });});</script>";
+        // The token is URL-safe Base64; anything else is left out rather than put into the script.
+        const bool tokenIsSafe = !options.accessToken.isEmpty()
+            && QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+$")).match(options.accessToken).hasMatch();
+        const QString address = tokenIsSafe
+            ? QStringLiteral("window.location.origin + window.location.pathname + '?token=%1'").arg(options.accessToken)
+            : QStringLiteral("window.location.href");
+        page += (QStringLiteral("<div id=\"qrcode\"></div><script>window.addEventListener('load', () => {"
+                                "  var qrc = new QRCode(document.getElementById('qrcode'),{ text: %1, width: 120, "
+                                "height: 120, correctLevel : QRCode.CorrectLevel.L });});</script>")
+                     .arg(address))
+                    .toUtf8();
     }
     page += "</div>\n";
 

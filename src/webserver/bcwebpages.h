@@ -11,6 +11,8 @@ struct BcListingOptions
     // prefix -> registered path, for the index page.
     QMap<QString, QString> prefixes;
     bool showQrCode = false;
+    // Put into the QR code's address, so another machine that scans it is let in.
+    QString accessToken;
     // Pages for other machines name no absolute path of this one.
     bool hidePaths = false;
 };

@@ -20,6 +20,7 @@
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QShowEvent>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSslSocket>
@@ -348,6 +349,10 @@ int BcWebServerDialog::reloadPagesOf(const QString &folder)
 void BcWebServerDialog::showEvent(QShowEvent *event)
 {
     BcDialog::showEvent(event);
+    // A fresh log each time the program shows the window; the window system's own show
+    // events (a restore from the task bar) keep it.
+    if (event->spontaneous())
+        return;
     m_logView->clear();
     m_logView->append(QStringLiteral("Web server log"));
 }

@@ -122,6 +122,8 @@ void TestHttpServer::ranges_data()
     QTest::newRow("end past the file is clamped") << "bytes=900-5000" << 206 << "bytes 900-999/1000" << 900 << 100;
     QTest::newRow("start past the end") << "bytes=2000-3000" << 416 << "bytes */1000" << 0 << 0;
     QTest::newRow("no range") << "" << 200 << "" << 0 << 1000;
+    QTest::newRow("malformed range is ignored") << "bytes=--5" << 200 << "" << 0 << 1000;
+    QTest::newRow("reversed range is ignored") << "bytes=50-10" << 200 << "" << 0 << 1000;
 }
 
 void TestHttpServer::ranges()
@@ -401,8 +403,12 @@ void TestHttpServer::otherMachinesNeedTheToken()
     const QString sent = QStringLiteral("Cookie: ") + cookie.section(QLatin1Char(';'), 0, 0);
     QCOMPARE(get(port, QStringLiteral("/P/data.bin"), {sent}).status, 200);
 
-    // No absolute path of this machine, no handler, no built-in folder.
+    // No absolute path of this machine, no handler, no built-in folder; the QR code of the
+    // index page carries the token.
+    server->setShowQrCode(true);
     reply = get(port, QStringLiteral("/"), {sent});
+    QVERIFY(reply.body.contains("<script src='/qrcode.min.js'></script>"));
+    QVERIFY(reply.body.contains("window.location.pathname + '?token=t0ken'"));
     QVERIFY(!reply.body.contains(m_dir.path().toUtf8()));
     QVERIFY(!reply.body.contains("doc"));
     reply = get(port, QStringLiteral("/P/"), {sent});
