@@ -13,17 +13,20 @@ packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev qt6-5compat-dev
   qt6-image-formats-plugins qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
+  qt6-websockets-dev
   # the symbol font of the tag-symbol picker
   fonts-symbola
   # libraries
   libquazip1-qt6-dev libcmark-dev libqrcodegencpp-dev liblcms2-dev libtiff-dev
-  libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev libssl-dev
   # tests and benchmarks
   libbenchmark-dev libgl-dev xvfb xauth
   # other tools that write and check image files in the image format tests
   libtiff-tools pngcheck imagemagick
   # the colour and scaling tools the image tests and benchmarks compare against
   liblcms2-utils libvips-tools
+  # the load generator and the reference server of the preview server's benchmark
+  wrk nginx-light
   # the browser the player tests drive headless
   chromium
 )

@@ -2,6 +2,8 @@
 
 #include "common/bcuisettings.h"
 #include "project/bcproject.h"
+#include "webserver/bchttpresponse.h"
+#include "webserver/bcwebserverdialog.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -34,6 +36,8 @@ BcApplication::BcApplication(int &argc, char **argv)
 
 BcApplication::~BcApplication()
 {
+    // Its servers end their connection threads before the application goes.
+    delete m_webServerDialog;
     if (m_lockFile)
         m_lockFile->unlock();
 }
@@ -64,6 +68,15 @@ QString BcApplication::buildNumber() const
 QString BcApplication::userAgent() const
 {
     return applicationName() + QLatin1Char(' ') + applicationVersion() + QLatin1Char('/') + buildNumber();
+}
+
+BcWebServerDialog *BcApplication::openWebServerDialog()
+{
+    if (!m_webServerDialog) {
+        BcHttpResponse::setUserAgent(userAgent());
+        m_webServerDialog = new BcWebServerDialog(nullptr);
+    }
+    return m_webServerDialog;
 }
 
 QFileDialog::Options BcApplication::fileDialogOptions()

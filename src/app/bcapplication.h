@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class BcWebServerDialog;
 class QLockFile;
 class QMainWindow;
 class QNetworkAccessManager;
@@ -68,6 +69,10 @@ public:
     // data folder, created when missing.
     static QDir outputTemplateDirectory();
 
+    // The preview server's window: created once, without parent and hidden; creating it
+    // starts the servers. Null again once the window is gone.
+    BcWebServerDialog *openWebServerDialog();
+
     bool welcomeShown() const { return m_welcomeShown; }
     void setWelcomeShown() { m_welcomeShown = true; }
 
@@ -77,5 +82,6 @@ public slots:
 private:
     std::unique_ptr<QLockFile> m_lockFile;
     QPointer<QNetworkAccessManager> m_networkAccessManager;
+    QPointer<BcWebServerDialog> m_webServerDialog;
     bool m_welcomeShown = false;
 };

@@ -6,6 +6,7 @@
 #include "common/bcplatformhelpers.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcobjectthumbnails.h"
+#include "webserver/bcwebserverdialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -182,6 +183,9 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
         loadThumbnails(current, BcProgressSPtr());
         current->expandUserdataPlaceholders();
         emit current->basePathChanged();
+        // An open preview server serves the project's images too.
+        if (BcWebServerDialog *server = BcWebServerDialog::existing())
+            server->addBasePath(current->baseFolder(true));
     } else {
         QString message = report->messages();
         if (message.isEmpty())

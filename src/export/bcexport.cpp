@@ -6,6 +6,7 @@
 #include "common/bcexception.h"
 #include "export/bcfolderutils.h"
 #include "export/htmltemplate.h"
+#include "webserver/bcwebserverdialog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -120,10 +121,14 @@ int BcExport::runExport(const QString &templateSubFolder, QVariantMap values, Bc
         std::unique_ptr<HtmlTemplateDocument> document(
             runHtmlTemplate(scripts.outputScript, values, project, configurationRoot(), outputItem(), pageFile));
         QDir().mkpath(QFileInfo(pageFile).absolutePath());
-        if (document->zipOutput())
+        if (document->zipOutput()) {
             result = writePackage(project, *document, sourceDir, progress);
-        else
+        } else {
             result = writeFolder(*document, pageFile, sourceDir);
+            // Pages of this output open in a browser show the new export.
+            if (result == Done)
+                BcWebServerDialog::reloadPagesOf(QFileInfo(pageFile).absolutePath());
+        }
     } catch (const BcException &exception) {
         QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("BcExport", "Template Error"), exception.message(),
                         QMessageBox::Ok);

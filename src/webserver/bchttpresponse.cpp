@@ -1,0 +1,175 @@
+#include "webserver/bchttpresponse.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QIODevice>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QMutex>
+
+namespace bchttpresponse {
+
+const char serverName[] = "Bramble Crest Software - local test server";
+
+QMutex userAgentMutex;
+QString userAgentText;
+
+} // namespace bchttpresponse
+
+BcHttpResponse::BcHttpResponse()
+{
+    headers.insert(QStringLiteral("Server"), QLatin1String(bchttpresponse::serverName));
+}
+
+void BcHttpResponse::setStandardHeaders(bool cacheable, const QMimeType &type)
+{
+    if (cacheable) {
+        headers.insert(QStringLiteral("Cache-Control"), QStringLiteral("max-age=120, must-revalidate"));
+    } else {
+        headers.insert(QStringLiteral("Cache-Control"), QStringLiteral("no-cache, must-revalidate"));
+        headers.insert(QStringLiteral("Expires"), QStringLiteral("Fri, 01 Jan 2010 00:00:00 GMT"));
+    }
+    // No Access-Control-Allow-Origin: pages of other sites must not read what this
+    // server hands out (project folders, packages).
+    headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("none"));
+    headers.insert(QStringLiteral("Connection"), QStringLiteral("keep-alive"));
+    if (type.isValid()) {
+        QString name = type.name();
+        if (type.inherits(QStringLiteral("text/plain")))
+            name += QStringLiteral("; charset=utf-8");
+        headers.insert(QStringLiteral("Content-Type"), name);
+    }
+}
+
+void BcHttpResponse::setHtmlBody(const QByteArray &bytes)
+{
+    setStandardHeaders(false, QMimeType());
+    headers.insert(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=utf-8"));
+    body = bytes;
+}
+
+void BcHttpResponse::setTextBody(const QByteArray &bytes)
+{
+    setStandardHeaders(false, QMimeType());
+    headers.insert(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=utf-8"));
+    body = bytes;
+}
+
+void BcHttpResponse::setResourceBody(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    setStandardHeaders(true, QMimeDatabase().mimeTypeForFileNameAndData(path, bytes));
+    body = bytes;
+}
+
+void BcHttpResponse::setRedirect(const QString &location, int redirectStatus)
+{
+    headers.insert(QStringLiteral("Location"), location);
+    status = redirectStatus;
+}
+
+bool BcHttpResponse::isEmpty() const
+{
+    return status == 200 && body.isEmpty() && !device;
+}
+
+void BcHttpResponse::setAutoPostForm(const QUrl &target, const QMap<QString, QString> &fields)
+{
+    status = 200;
+    headers.insert(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=\"utf-8\""));
+    QString page = QStringLiteral("<html><body><pre>\n<form action='")
+        + htmlEscaped(QString::fromUtf8(target.toEncoded(QUrl::FullyEncoded)))
+        + QStringLiteral("' method='POST' id='redir' name='redir'>");
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        page += QStringLiteral("<input type='hidden' name='") + htmlEscaped(it.key()) + QStringLiteral("' value='")
+            + htmlEscaped(it.value()) + QStringLiteral("'>");
+    }
+    page += QStringLiteral("<input type='hidden' name='bc_app_version' value='") + htmlEscaped(userAgent())
+        + QStringLiteral("'>") + QStringLiteral("</form>") + QStringLiteral("</pre></body></html>\n")
+        + QStringLiteral("<script type='text/javascript'>document.redir.submit();</script>\n");
+    body = page.toUtf8();
+}
+
+QByteArray BcHttpResponse::headerBlock() const
+{
+    QStringList lines;
+    lines << QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(reasonText(status));
+    QMap<QString, QString> all = headers;
+    // A HEAD announces what the GET would send; only the switch to WebSocket has no body.
+    if (status != 101 || !body.isEmpty() || contentLength > 0)
+        all.insert(QStringLiteral("Content-Length"), QString::number(contentLength >= 0 ? contentLength : body.size()));
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        lines << it.key() + QStringLiteral(": ") + it.value();
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n\r\n";
+}
+
+void BcHttpResponse::writeTo(QIODevice *out, bool withBody) const
+{
+    if (!out || !out->isOpen())
+        return;
+    out->write(headerBlock());
+    if (withBody)
+        out->write(body);
+}
+
+QString BcHttpResponse::reasonText(int code)
+{
+    switch (code) {
+    case 100: return QStringLiteral("Continue");
+    case 101: return QStringLiteral("Switching Protocols");
+    case 200: return QStringLiteral("OK");
+    case 206: return QStringLiteral("Partial Content");
+    case 301: return QStringLiteral("Moved Permanently");
+    case 302: return QStringLiteral("Found");
+    case 303: return QStringLiteral("See Other");
+    case 304: return QStringLiteral("Not Modified");
+    case 307: return QStringLiteral("Temporary Redirect");
+    case 400: return QStringLiteral("Bad Request");
+    case 401: return QStringLiteral("Unauthorized");
+    case 403: return QStringLiteral("Forbidden");
+    case 404: return QStringLiteral("Not Found");
+    case 413: return QStringLiteral("Payload Too Large");
+    case 416: return QStringLiteral("Range Not Satisfiable");
+    case 418: return QStringLiteral("I'm a teapot");
+    case 431: return QStringLiteral("Request Header Fields Too Large");
+    case 500: return QStringLiteral(" Internal Server Error");
+    case 501: return QStringLiteral("Not Implemented");
+    default: return QStringLiteral(" Unkown");
+    }
+}
+
+QString BcHttpResponse::httpDate(const QDateTime &time)
+{
+    return QLocale::c().toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) + QStringLiteral(" GMT");
+}
+
+QDateTime BcHttpResponse::parseHttpDate(const QString &text)
+{
+    QDateTime time = QLocale::c().toDateTime(text.left(25), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
+void BcHttpResponse::setUserAgent(const QString &text)
+{
+    QMutexLocker lock(&bchttpresponse::userAgentMutex);
+    bchttpresponse::userAgentText = text;
+}
+
+QString BcHttpResponse::userAgent()
+{
+    QMutexLocker lock(&bchttpresponse::userAgentMutex);
+    if (!bchttpresponse::userAgentText.isEmpty())
+        return bchttpresponse::userAgentText;
+    return QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+}
+
+QString htmlEscaped(const QString &text)
+{
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\''), QLatin1String("&#39;"));
+    return escaped;
+}

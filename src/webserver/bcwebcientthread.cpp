@@ -1,0 +1,875 @@
+#include "webserver/bcwebcientthread.h"
+
+#include "common/bccontainedpath.h"
+#include "webserver/bcwebpages.h"
+#include "webserver/bcwebserverlog.h"
+#include "webserver/bcwebsocketframe.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+namespace bcwebcientthread {
+
+// Waits are cut into slices so that a stopping server is noticed soon.
+const int waitSliceMs = 250;
+const qint64 chunkBytes = 1024 * 1024;
+const int writeTimeoutMs = 30000;
+const char cookieName[] = "bcpreview";
+
+// Milliseconds left of a limit that started at timer, at most one slice.
+int sliceLeft(const QElapsedTimer &timer, int limitMs)
+{
+    return int(std::clamp<qint64>(limitMs - timer.elapsed(), 0, waitSliceMs));
+}
+
+void sleepRandom(int fromMs, int spanMs)
+{
+    QThread::msleep(ulong(fromMs + QRandomGenerator::global()->bounded(spanMs)));
+}
+
+} // namespace bcwebcientthread
+
+struct BcWebCientThread::Request
+{
+    QString method;
+    QString path;
+    QUrl url;
+    QMap<QString, QString> headers;
+    // The first range of a Range header: first and last byte (-1: open end), or a suffix
+    // length for "bytes=-n".
+    bool ranged = false;
+    qint64 rangeFirst = -1;
+    qint64 rangeLast = -1;
+    qint64 suffixLength = -1;
+    QDateTime ifModifiedSince;
+    bool includeBody = false;
+    bool unpaced = false;
+
+    bool keepAlive() const
+    {
+        const QStringList tokens = headers.value(QStringLiteral("connection")).toLower().split(QLatin1Char(','));
+        for (const QString &token : tokens) {
+            if (token.trimmed() == QLatin1String("keep-alive"))
+                return true;
+        }
+        return false;
+    }
+};
+
+BcWebCientThread::BcWebCientThread(std::shared_ptr<BcHttpServerShared> shared, qintptr socketDescriptor)
+    : m_shared(std::move(shared))
+    , m_socketDescriptor(socketDescriptor)
+{
+}
+
+BcWebCientThread::~BcWebCientThread()
+{
+    // A server going away has asked the thread to stop; its waits are short.
+    wait();
+}
+
+bool BcWebCientThread::queueFrame(const QByteArray &frame)
+{
+    QMutexLocker lock(&m_queueMutex);
+    m_queue.append(frame);
+    return true;
+}
+
+QString BcWebCientThread::peerText() const
+{
+    return m_peer.toString();
+}
+
+bool BcWebCientThread::peerIsLocal() const
+{
+    return m_shared->loopbackIsLocal && m_peer.isLoopback();
+}
+
+bool BcWebCientThread::setUpSocket()
+{
+    using namespace bcwebcientthread;
+    if (m_shared->useSsl) {
+        auto *ssl = new QSslSocket;
+        ssl->setLocalCertificate(m_shared->certificate);
+        ssl->setPrivateKey(m_shared->privateKey);
+        ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+        QObject::connect(ssl, &QSslSocket::sslErrors, ssl, [](const QList<QSslError> &errors) {
+            for (const QSslError &error : errors)
+                qCDebug(lcWebServer) << "ssl error" << error.errorString();
+        });
+        m_socket = ssl;
+        if (!ssl->setSocketDescriptor(m_socketDescriptor)) {
+            delete m_socket;
+            m_socket = nullptr;
+            return false;
+        }
+        ssl->startServerEncryption();
+        QElapsedTimer timer;
+        timer.start();
+        while (!ssl->isEncrypted() && ssl->state() == QAbstractSocket::ConnectedState && !m_shared->stopping
+               && timer.elapsed() < m_shared->idleTimeoutMs) {
+            ssl->waitForEncrypted(sliceLeft(timer, m_shared->idleTimeoutMs));
+        }
+        if (!ssl->isEncrypted()) {
+            qCDebug(lcWebServer) << "TLS handshake failed:" << ssl->errorString();
+            ssl->disconnectFromHost();
+        }
+    } else {
+        m_socket = new QTcpSocket;
+        if (!m_socket->setSocketDescriptor(m_socketDescriptor)) {
+            delete m_socket;
+            m_socket = nullptr;
+            return false;
+        }
+    }
+    // Headers and body go out in separate writes; waiting for the client's delayed
+    // acknowledgement between them would stall every small answer.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_peer = m_socket->peerAddress();
+    if (m_peer.protocol() == QAbstractSocket::IPv6Protocol) {
+        bool mapped = false;
+        const QHostAddress v4(m_peer.toIPv4Address(&mapped));
+        if (mapped)
+            m_peer = v4;
+    }
+    return true;
+}
+
+bool BcWebCientThread::waitForData(int timeoutMs)
+{
+    using namespace bcwebcientthread;
+    QElapsedTimer timer;
+    timer.start();
+    while (m_socket->bytesAvailable() == 0) {
+        if (m_shared->stopping || m_socket->state() != QAbstractSocket::ConnectedState || timer.elapsed() >= timeoutMs)
+            return false;
+        m_socket->waitForReadyRead(std::max(1, sliceLeft(timer, timeoutMs)));
+    }
+    return true;
+}
+
+void BcWebCientThread::run()
+{
+    try {
+        if (!setUpSocket())
+            return;
+        while (m_socket->state() == QAbstractSocket::ConnectedState && !m_shared->stopping) {
+            Request request;
+            m_extraHeaders.clear();
+            const ReadResult read = readHeaderBlock(&request);
+            if (read == ReadResult::TooLarge) {
+                BcHttpResponse response;
+                response.status = 431;
+                response.setTextBody(QByteArrayLiteral("Request header too large\n"));
+                response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+                response.writeTo(m_socket, true);
+                break;
+            }
+            if (read != ReadResult::Complete)
+                break;
+            if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD")) {
+                answerGetOrHead(request);
+                if (isWebSocket)
+                    break;
+            } else if (request.method == QLatin1String("POST")) {
+                answerPost(request);
+            } else {
+                BcHttpResponse response;
+                response.status = 501;
+                response.setTextBody(QByteArrayLiteral("Not implemented\n"));
+                response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+                sendResponse(response, true);
+                break;
+            }
+            if (!request.keepAlive())
+                break;
+        }
+    } catch (...) {
+        qCDebug(lcWebServer) << "bcwebserver thread: exception";
+    }
+    if (m_socket) {
+        m_socket->flush();
+        m_socket->disconnectFromHost();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->waitForDisconnected(2000);
+        m_socket->close();
+        delete m_socket;
+        m_socket = nullptr;
+    }
+}
+
+BcWebCientThread::ReadResult BcWebCientThread::readHeaderBlock(Request *request)
+{
+    using namespace bcwebcientthread;
+    if (!waitForData(m_shared->idleTimeoutMs))
+        return ReadResult::Closed;
+    // Once a request has begun, the whole header block must arrive within the limit.
+    QElapsedTimer timer;
+    timer.start();
+    qint64 received = 0;
+    bool first = true;
+    static const QRegularExpression blanks(QStringLiteral("[ \r\n][ \r\n]*"));
+    for (;;) {
+        if (m_socket->canReadLine()) {
+            const QByteArray raw = m_socket->readLine(m_shared->maxHeaderBytes + 1);
+            received += raw.size();
+            if (received > m_shared->maxHeaderBytes)
+                return ReadResult::TooLarge;
+            if (raw == "\r\n" || raw == "\n") {
+                if (first)
+                    continue;   // stray line ends between requests
+                return ReadResult::Complete;
+            }
+            const QString line = QString::fromUtf8(raw);
+            if (first) {
+                first = false;
+                const QStringList parts = line.split(blanks);
+                request->method = parts.value(0);
+                if (parts.size() > 1) {
+                    request->url = QUrl::fromEncoded(parts.at(1).toLatin1(), QUrl::TolerantMode);
+                    // Decoded once, here; nothing decodes it again.
+                    request->path = request->url.path(QUrl::FullyDecoded);
+                }
+                continue;
+            }
+            const int colon = line.indexOf(QLatin1Char(':'));
+            if (colon <= 0)
+                continue;
+            const QString name = line.left(colon).trimmed().toLower();
+            const QString value = line.mid(colon + 1).trimmed();
+            request->headers.insert(name, value);
+            if (name == QLatin1String("if-modified-since")) {
+                request->ifModifiedSince = BcHttpResponse::parseHttpDate(value);
+            } else if (name == QLatin1String("range") && value.startsWith(QLatin1String("bytes="))) {
+                const QString range = value.mid(6).section(QLatin1Char(','), 0, 0).trimmed();
+                const int dash = range.indexOf(QLatin1Char('-'));
+                bool okFirst = false, okLast = false;
+                const qint64 from = range.left(dash).toLongLong(&okFirst);
+                const qint64 to = range.mid(dash + 1).toLongLong(&okLast);
+                request->ranged = false;
+                if (dash < 0) {
+                    // not a range
+                } else if (range.left(dash).isEmpty() && okLast && to >= 0) {
+                    request->ranged = true;
+                    request->suffixLength = to;
+                } else if (okFirst && from >= 0 && (range.mid(dash + 1).isEmpty() || (okLast && to >= from))) {
+                    request->ranged = true;
+                    request->rangeFirst = from;
+                    request->rangeLast = range.mid(dash + 1).isEmpty() ? -1 : to;
+                }
+            }
+            continue;
+        }
+        if (m_socket->bytesAvailable() + received > m_shared->maxHeaderBytes)
+            return ReadResult::TooLarge;
+        if (m_shared->stopping || m_socket->state() != QAbstractSocket::ConnectedState)
+            return ReadResult::Closed;
+        if (timer.elapsed() >= m_shared->headerTimeoutMs)
+            return ReadResult::TimedOut;
+        m_socket->waitForReadyRead(std::max(1, sliceLeft(timer, m_shared->headerTimeoutMs)));
+    }
+}
+
+bool BcWebCientThread::readBody(qint64 length, QByteArray *body)
+{
+    using namespace bcwebcientthread;
+    QElapsedTimer timer;
+    timer.start();
+    while (body->size() < length) {
+        body->append(m_socket->read(length - body->size()));
+        if (body->size() >= length)
+            break;
+        if (m_shared->stopping || m_socket->state() != QAbstractSocket::ConnectedState
+            || timer.elapsed() >= m_shared->headerTimeoutMs)
+            return false;
+        m_socket->waitForReadyRead(std::max(1, sliceLeft(timer, m_shared->headerTimeoutMs)));
+    }
+    return true;
+}
+
+bool BcWebCientThread::admitsPeer(Request &request)
+{
+    if (peerIsLocal())
+        return true;
+    QString token;
+    {
+        QMutexLocker lock(&m_shared->listMutex);
+        token = m_shared->accessToken;
+    }
+    if (token.isEmpty())
+        return false;
+    const QString offered = QUrlQuery(request.url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
+    if (offered == token) {
+        m_extraHeaders.insert(QStringLiteral("Set-Cookie"), QStringLiteral("%1=%2; Path=/; HttpOnly; SameSite=Strict")
+                                                              .arg(QLatin1String(bcwebcientthread::cookieName), token));
+        return true;
+    }
+    const QStringList cookies = request.headers.value(QStringLiteral("cookie")).split(QLatin1Char(';'));
+    for (const QString &cookie : cookies) {
+        if (cookie.trimmed() == QLatin1String(bcwebcientthread::cookieName) + QLatin1Char('=') + token)
+            return true;
+    }
+    return false;
+}
+
+void BcWebCientThread::answerGetOrHead(Request &request)
+{
+    request.includeBody = request.method == QLatin1String("GET");
+    if (!admitsPeer(request)) {
+        log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" refused: no access token"));
+        sendRefusal(request, 403, QString(), false);
+        return;
+    }
+    if (request.headers.value(QStringLiteral("upgrade")).toLower() == QLatin1String("websocket")) {
+        if (!acceptsWebSocketUpgrade(request)) {
+            log(peerText() + QStringLiteral(" - WebSocket upgrade refused"));
+            sendRefusal(request, 403, QString(), false);
+            return;
+        }
+        {
+            QMutexLocker lock(&m_shared->listMutex);
+            isWebSocket = true;
+            m_shared->webSocketClients.append(this);
+        }
+        upgradeToWebSocket(request);
+        return;
+    }
+    // Handlers (help, cloud log-in) answer this machine only.
+    if (peerIsLocal()) {
+        QList<BcHttpServerHandlerSPtr> handlers;
+        {
+            QMutexLocker lock(&m_shared->listMutex);
+            handlers = m_shared->handlers;
+        }
+        QMap<QString, QString> parameters;
+        const auto items = QUrlQuery(request.url).queryItems(QUrl::PrettyDecoded);
+        for (const auto &item : items)
+            parameters.insert(item.first, item.second);
+        for (const BcHttpServerHandlerSPtr &handler : std::as_const(handlers)) {
+            if (handler && handler->handleRequest(m_socket, request.path, &parameters))
+                return;
+        }
+    }
+    serveGet(request);
+}
+
+void BcWebCientThread::answerPost(Request &request)
+{
+    bool ok = false;
+    const qint64 length = request.headers.value(QStringLiteral("content-length"), QStringLiteral("0")).toLongLong(&ok);
+    if (!ok || length < 0 || length > m_shared->maxPostBytes) {
+        BcHttpResponse response;
+        response.status = 413;
+        response.setTextBody(QByteArrayLiteral("Request body too large\n"));
+        response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+        response.includeBody = true;
+        sendResponse(response, true);
+        request.headers.remove(QStringLiteral("connection"));
+        return;
+    }
+    QByteArray body;
+    if (!readBody(length, &body)) {
+        request.headers.remove(QStringLiteral("connection"));
+        return;
+    }
+    if (!admitsPeer(request) || !peerIsLocal()) {
+        request.includeBody = true;
+        sendRefusal(request, 403, QString(), false);
+        return;
+    }
+    body.replace('+', "%20");
+    QMap<QString, QString> fields;
+    for (const QByteArray &piece : body.split('&')) {
+        const int equals = piece.indexOf('=');
+        if (equals < 0)
+            fields.insert(QString(), QUrl::fromPercentEncoding(piece));
+        else
+            fields.insert(QUrl::fromPercentEncoding(piece.left(equals)), QUrl::fromPercentEncoding(piece.mid(equals + 1)));
+    }
+    QList<BcHttpServerHandlerSPtr> handlers;
+    {
+        QMutexLocker lock(&m_shared->listMutex);
+        handlers = m_shared->handlers;
+    }
+    for (const BcHttpServerHandlerSPtr &handler : std::as_const(handlers)) {
+        if (handler && handler->handlePostRequest(m_socket, request.path, &fields))
+            return;
+    }
+    log(peerText() + QStringLiteral(" - POST ") + request.path + QStringLiteral(" not found"));
+    BcHttpResponse response;
+    response.setTextBody((QStringLiteral("File not found: ") + request.path + QLatin1Char('\n')).toUtf8());
+    response.status = 404;
+    response.includeBody = true;
+    sendResponse(response, true);
+}
+
+bool BcWebCientThread::acceptsWebSocketUpgrade(const Request &request) const
+{
+    // The Host must name this server by an address or "localhost" (no other name, so a
+    // page of another site cannot reach it through a name it controls), and a browser's
+    // Origin must be this server's own.
+    const QString host = request.headers.value(QStringLiteral("host")).toLower();
+    const QUrl hostUrl(QStringLiteral("http://") + host);
+    if (host.isEmpty() || !hostUrl.isValid() || hostUrl.port() != int(m_socket->localPort()))
+        return false;
+    const QString name = hostUrl.host();
+    const QHostAddress address(name);
+    const bool namesServer = name == QLatin1String("localhost")
+        || (!address.isNull() && (address.isLoopback() || address.isEqual(m_socket->localAddress(), QHostAddress::TolerantConversion)));
+    if (!namesServer)
+        return false;
+    const QString origin = request.headers.value(QStringLiteral("origin"));
+    if (origin.isEmpty())
+        return true;
+    const QUrl originUrl(origin);
+    const QString scheme = m_shared->useSsl ? QStringLiteral("https") : QStringLiteral("http");
+    return originUrl.scheme() == scheme && originUrl.host().toLower() == name
+        && originUrl.port(m_shared->useSsl ? 443 : 80) == hostUrl.port();
+}
+
+void BcWebCientThread::upgradeToWebSocket(const Request &request)
+{
+    using namespace bcwebcientthread;
+    const QByteArray key = request.headers.value(QStringLiteral("sec-websocket-key")).toUtf8();
+    const QByteArray keyed = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    const QByteArray accept = QCryptographicHash::hash(keyed, QCryptographicHash::Sha1).toBase64();
+    BcHttpResponse response;
+    response.status = 101;
+    response.headers.insert(QStringLiteral("Upgrade"), QStringLiteral("websocket"));
+    response.headers.insert(QStringLiteral("Connection"), QStringLiteral("Upgrade"));
+    response.headers.insert(QStringLiteral("Sec-WebSocket-Accept"), QString::fromLatin1(accept));
+    if (!writeAll(response.headerBlock()))
+        return;
+
+    QElapsedTimer ping;
+    ping.start();
+    QByteArray buffer;
+    while (m_socket->state() == QAbstractSocket::ConnectedState && !m_shared->stopping) {
+        writeQueuedFrames();
+        if (m_socket->bytesAvailable() == 0)
+            m_socket->waitForReadyRead(100);
+        if (m_socket->bytesAvailable() > 0)
+            buffer += m_socket->readAll();
+        bool closing = false;
+        for (;;) {
+            BcWebSocketFrame frame;
+            const BcWebSocketFrame::Decode result = frame.decode(buffer, m_shared->maxFrameBytes);
+            if (result == BcWebSocketFrame::Decode::NeedMore)
+                break;
+            if (result == BcWebSocketFrame::Decode::TooLarge) {
+                writeAll(BcWebSocketFrame::closeFrame(1009));
+                closing = true;
+                break;
+            }
+            buffer.remove(0, frame.consumed);
+            if (frame.opcode == BcWebSocketFrame::Text) {
+                handleTextMessage(QString::fromUtf8(frame.payload));
+            } else if (frame.opcode == BcWebSocketFrame::Close) {
+                closing = true;
+                break;
+            } else if (frame.opcode == BcWebSocketFrame::Ping) {
+                BcWebSocketFrame pong;
+                pong.opcode = BcWebSocketFrame::Pong;
+                pong.payload = frame.payload;
+                writeAll(pong.encode());
+            }
+        }
+        if (closing) {
+            m_socket->disconnectFromHost();
+            break;
+        }
+        if (ping.elapsed() >= m_shared->pingIntervalMs) {
+            ping.restart();
+            BcWebSocketFrame hello;
+            hello.opcode = BcWebSocketFrame::Ping;
+            hello.payload = QByteArrayLiteral("Hello");
+            writeAll(hello.encode());
+        }
+    }
+    qCDebug(lcWebServer) << "Websocket closed!";
+}
+
+void BcWebCientThread::handleTextMessage(const QString &message)
+{
+    const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
+    if (object.value(QStringLiteral("action")).toString() != QLatin1String("register"))
+        return;
+    QMutexLocker lock(&m_shared->listMutex);
+    registeredFolders.append(object.value(QStringLiteral("folder")).toString());
+}
+
+void BcWebCientThread::writeQueuedFrames()
+{
+    QByteArrayList frames;
+    {
+        QMutexLocker lock(&m_queueMutex);
+        frames.swap(m_queue);
+    }
+    for (const QByteArray &frame : std::as_const(frames))
+        writeAll(frame);
+}
+
+bool BcWebCientThread::writeAll(const QByteArray &bytes)
+{
+    using namespace bcwebcientthread;
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    if (m_socket->write(bytes) != bytes.size())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (m_socket->bytesToWrite() > 0) {
+        if (m_shared->stopping || m_socket->state() != QAbstractSocket::ConnectedState || timer.elapsed() >= writeTimeoutMs)
+            return false;
+        m_socket->waitForBytesWritten(std::max(1, sliceLeft(timer, writeTimeoutMs)));
+    }
+    return true;
+}
+
+void BcWebCientThread::sendResponse(BcHttpResponse response, bool unpaced)
+{
+    using namespace bcwebcientthread;
+    for (auto it = m_extraHeaders.cbegin(); it != m_extraHeaders.cend(); ++it)
+        response.headers.insert(it.key(), it.value());
+    QByteArray buffer = response.headerBlock();
+    if (response.includeBody)
+        buffer += response.body;
+    const bool paced = !unpaced && m_shared->limiter.limit() >= 1;
+    if (!paced) {
+        if (!writeAll(buffer))
+            return;
+    } else {
+        sleepRandom(50, 50);
+        qint64 position = 0;
+        while (position < buffer.size() && m_socket->state() == QAbstractSocket::ConnectedState && !m_shared->stopping) {
+            const qint64 granted = m_shared->limiter.grantBytes(buffer.size() - position);
+            if (granted > 0 && !writeAll(buffer.mid(position, granted)))
+                return;
+            position += granted;
+            if (position < buffer.size())
+                sleepRandom(5, 50);
+        }
+    }
+    QIODevice *device = response.device;
+    if (!response.includeBody || !device)
+        return;
+    const qint64 start = std::max<qint64>(response.rangeStart, 0);
+    const qint64 end = response.rangeEnd < 0 ? device->size() - 1 : response.rangeEnd;
+    if (!device->seek(start))
+        return;
+    qint64 position = start;
+    while (position <= end && m_socket->state() == QAbstractSocket::ConnectedState && !m_shared->stopping) {
+        qint64 chunk = std::min(chunkBytes, end - position + 1);
+        if (paced) {
+            sleepRandom(5, 50);
+            chunk = m_shared->limiter.grantBytes(chunk);
+            if (chunk == 0)
+                continue;
+        }
+        const QByteArray data = device->read(chunk);
+        if (data.isEmpty() || !writeAll(data))
+            return;
+        position += data.size();
+    }
+}
+
+void BcWebCientThread::sendRedirect(const QString &location)
+{
+    BcHttpResponse response;
+    response.setHtmlBody((QStringLiteral("<html><body><pre>\n301 Moved Permanently\n<a href='") + htmlEscaped(location)
+                          + QStringLiteral("'>") + htmlEscaped(location) + QStringLiteral("</a>\n</pre></body></html>"))
+                             .toUtf8());
+    response.setRedirect(location, 301);
+    response.includeBody = true;
+    sendResponse(response, true);
+}
+
+namespace bcwebcientthread {
+
+bool isCacheable(const QMimeType &type, const QString &rest)
+{
+    const QString name = type.name();
+    return name.startsWith(QLatin1String("image")) || name.startsWith(QLatin1String("video"))
+        || (name == QLatin1String("application/json") && rest.contains(QLatin1String("images")));
+}
+
+// The HTTP time stamps are whole seconds; one second more makes the browser's next
+// If-Modified-Since compare as not earlier than the file's time with its milliseconds.
+QString lastModified(const QDateTime &time)
+{
+    return BcHttpResponse::httpDate(time.addSecs(1));
+}
+
+bool notModifiedSince(const QDateTime &ifModifiedSince, const QDateTime &time)
+{
+    return ifModifiedSince.isValid() && ifModifiedSince >= time;
+}
+
+} // namespace bcwebcientthread
+
+void BcWebCientThread::sendRefusal(const Request &request, int status, const QString &prefix, bool unknownPrefix)
+{
+    BcHttpResponse response;
+    QString page = QStringLiteral("<html><body><pre>\n") + QStringLiteral("403 Not Allowed\n");
+    if (unknownPrefix)
+        page += QStringLiteral("unknown prefix '") + htmlEscaped(prefix) + QStringLiteral("'\n") + QStringLiteral("</ br>\n");
+    page += QStringLiteral("<a href='/'>go to index</a>\n") + QStringLiteral("</pre></body></html>\n");
+    response.setHtmlBody(page.toUtf8());
+    response.status = status;
+    response.includeBody = request.includeBody;
+    sendResponse(response, true);
+}
+
+bool BcWebCientThread::applyRange(const Request &request, BcHttpResponse &response, qint64 size)
+{
+    if (!request.ranged)
+        return true;
+    qint64 first = request.rangeFirst;
+    qint64 last = request.rangeLast;
+    if (request.suffixLength >= 0) {
+        first = std::max<qint64>(size - request.suffixLength, 0);
+        last = size - 1;
+        if (request.suffixLength == 0)
+            first = size;
+    }
+    if (first >= size) {
+        response.status = 416;
+        response.headers.insert(QStringLiteral("Content-Range"), QStringLiteral("bytes */%1").arg(size));
+        response.body.clear();
+        response.contentLength = -1;
+        response.device = nullptr;
+        return false;
+    }
+    if (last < 0 || last >= size)
+        last = size - 1;
+    response.status = 206;
+    response.rangeStart = first;
+    response.rangeEnd = last;
+    response.contentLength = last - first + 1;
+    response.headers.insert(QStringLiteral("Content-Range"), QStringLiteral("bytes %1-%2/%3").arg(first).arg(last).arg(size));
+    return true;
+}
+
+void BcWebCientThread::serveGet(const Request &request)
+{
+    const QString &path = request.path;
+    const int slash = path.indexOf(QLatin1Char('/'), 1);
+    BcHttpResponse response;
+    response.includeBody = request.includeBody;
+    if (slash < 0) {
+        serveRootFile(request, response);
+        return;
+    }
+    const QString prefix = path.mid(1, slash - 1).section(QLatin1Char('~'), 0, 0);
+    const QString rest = path.mid(slash + 1);
+    QString base;
+    QString zip;
+    {
+        QMutexLocker lock(&m_shared->listMutex);
+        base = m_shared->prefixes.value(prefix);
+        zip = m_shared->packages.value(prefix);
+    }
+    // Other machines reach the registered outputs only, not the built-in help.
+    if (!peerIsLocal() && base.startsWith(QLatin1String(":/"))) {
+        base.clear();
+        zip.clear();
+    }
+    if (!zip.isEmpty())
+        servePackageMember(request, response, prefix, rest, zip);
+    else
+        serveFolderFile(request, response, prefix, rest, base);
+}
+
+void BcWebCientThread::serveFolderFile(const Request &request, BcHttpResponse &response, const QString &prefix,
+                                       const QString &rest, const QString &base)
+{
+    using namespace bcwebcientthread;
+    const bool unpaced = base == QLatin1String(":/doc");
+    QString file;
+    if (!base.isEmpty()) {
+        const QString cleanRest = QDir::cleanPath(rest);
+        if (cleanRest.isEmpty() || cleanRest == QLatin1String(".") || cleanRest == QLatin1String("/"))
+            file = QDir::cleanPath(base);
+        else
+            file = containedPath(base, rest);
+    }
+    if (file.isEmpty()) {
+        log(peerText() + QStringLiteral(" - GET ") + rest + QStringLiteral(" not found"));
+        sendRefusal(request, 403, prefix, base.isEmpty() && !prefix.isEmpty());
+        return;
+    }
+    QFileInfo info(file);
+    if (unpaced && info.isDir()) {
+        if (!request.path.endsWith(QLatin1Char('/'))) {
+            sendRedirect(QString::fromLatin1(QUrl::toPercentEncoding(request.path + QLatin1Char('/'), "/~")));
+            return;
+        }
+        if (QFileInfo::exists(file + QStringLiteral("/index.html"))) {
+            file += QStringLiteral("/index.html");
+            info = QFileInfo(file);
+        }
+    }
+    if (info.isDir()) {
+        BcListingOptions options;
+        options.hidePaths = !peerIsLocal();
+        {
+            QMutexLocker lock(&m_shared->listMutex);
+            options.showQrCode = m_shared->showQrCode;
+            options.accessToken = m_shared->accessToken;
+        }
+        response.setHtmlBody(listingPage(request.path, file, options));
+        sendResponse(response, unpaced);
+        return;
+    }
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly)) {
+        log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" not found"));
+        response.setHtmlBody((QStringLiteral("<html><body><pre>File not found: ") + htmlEscaped(rest)
+                              + QStringLiteral("<br>\n<a href='/'>index</a></pre></body></html>\n"))
+                                 .toUtf8());
+        response.status = 404;
+        sendResponse(response, unpaced);
+        return;
+    }
+    qint64 size = device.size();
+    const QMimeType type = m_shared->mimeDatabase.mimeTypeForFile(info);
+    QByteArray page;
+    const bool html = file.endsWith(QLatin1String(".html"));
+    if (html) {
+        page = injectLiveReload(device.readAll(), prefix);
+        size = page.size();
+    }
+    if (logging())
+        log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest));
+    response.setStandardHeaders(isCacheable(type, rest), type);
+    response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
+    const QDateTime modified = info.lastModified();
+    response.headers.insert(QStringLiteral("Last-Modified"), lastModified(modified));
+    if (notModifiedSince(request.ifModifiedSince, modified)) {
+        response.status = 304;
+        sendResponse(response, unpaced);
+        return;
+    }
+    if (html) {
+        // Pages are always sent whole: the script put into them shifts every offset.
+        response.body = page;
+    } else {
+        if (!applyRange(request, response, size)) {
+            sendResponse(response, unpaced);
+            return;
+        }
+        if (response.contentLength < 0)
+            response.contentLength = size;
+        if (request.includeBody)
+            response.device = &device;
+    }
+    sendResponse(response, unpaced);
+}
+
+void BcWebCientThread::servePackageMember(const Request &request, BcHttpResponse &response, const QString &prefix,
+                                          const QString &rest, const QString &zipPath)
+{
+    using namespace bcwebcientthread;
+    if (rest.isEmpty()) {
+        // The player page goes out as it is, without caching or type headers.
+        response.body = packagePage(zipPath);
+        sendResponse(response, false);
+        return;
+    }
+    QuaZip zip(zipPath);
+    QuaZipFileInfo64 member;
+    const bool found = zip.open(QuaZip::mdUnzip) && zip.setCurrentFile(rest, QuaZip::csInsensitive)
+        && zip.getCurrentFileInfo(&member);
+    if (!found) {
+        log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" not found"));
+        const QString where = peerIsLocal() ? zipPath : prefix;
+        response.setHtmlBody((QStringLiteral("<html><body><pre>File not found in package ") + htmlEscaped(where)
+                              + QStringLiteral(": ") + htmlEscaped(rest)
+                              + QStringLiteral("<br>\n<a href='/'>index</a></pre></body></html>\n"))
+                                 .toUtf8());
+        response.status = 404;
+        sendResponse(response, false);
+        return;
+    }
+    log(peerText() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
+    const QDateTime modified = member.dateTime;
+    response.headers.insert(QStringLiteral("Last-Modified"), lastModified(modified));
+    if (notModifiedSince(request.ifModifiedSince, modified)) {
+        response.status = 304;
+        sendResponse(response, false);
+        return;
+    }
+    const QMimeType type = m_shared->mimeDatabase.mimeTypeForFile(rest, QMimeDatabase::MatchExtension);
+    response.setStandardHeaders(isCacheable(type, rest), type);
+    response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
+    const qint64 size = qint64(member.uncompressedSize);
+    if (!applyRange(request, response, size)) {
+        sendResponse(response, false);
+        return;
+    }
+    if (request.includeBody) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::ReadOnly)) {
+            response = BcHttpResponse();
+            response.includeBody = true;
+            response.setHtmlBody(QByteArrayLiteral("<html><body><pre>The package member cannot be read.</pre></body></html>\n"));
+            response.status = 404;
+            sendResponse(response, false);
+            return;
+        }
+        QByteArray data = file.readAll();
+        if (response.status == 206)
+            data = data.mid(response.rangeStart, response.rangeEnd - response.rangeStart + 1);
+        response.body = data;
+    }
+    response.contentLength = response.status == 206 ? response.rangeEnd - response.rangeStart + 1 : size;
+    response.rangeStart = -1;
+    response.rangeEnd = -1;
+    sendResponse(response, false);
+}
+
+void BcWebCientThread::serveRootFile(const Request &request, BcHttpResponse &response)
+{
+    using namespace bcwebcientthread;
+    QString resource;
+    if (request.path == QLatin1String("/favicon.ico"))
+        resource = QStringLiteral(":/resources/favicon.ico");
+    else if (request.path == QLatin1String("/qrcode.min.js"))
+        resource = QStringLiteral(":/resources/3rdparty/qrcode/qrcode.min.js");
+    QFileInfo info(resource);
+    if (!resource.isEmpty() && info.exists()) {
+        response.headers.insert(QStringLiteral("Last-Modified"), lastModified(info.lastModified()));
+        if (notModifiedSince(request.ifModifiedSince, info.lastModified()))
+            response.status = 304;
+        else
+            response.setResourceBody(resource);
+    }
+    if (response.isEmpty()) {
+        BcListingOptions options;
+        options.hidePaths = !peerIsLocal();
+        {
+            QMutexLocker lock(&m_shared->listMutex);
+            options.prefixes = m_shared->prefixes;
+            options.showQrCode = m_shared->showQrCode;
+            options.accessToken = m_shared->accessToken;
+        }
+        if (options.hidePaths)
+            options.prefixes.remove(QStringLiteral("doc"));
+        response.setHtmlBody(listingPage(QString(), QString(), options));
+    }
+    sendResponse(response, false);
+}

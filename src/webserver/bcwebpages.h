@@ -1,0 +1,29 @@
+// The pages the preview server makes itself: the index and folder listings, the player page
+// of a package without its own index.html, and the live-reload script put into served pages.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+struct BcListingOptions
+{
+    // prefix -> registered path, for the index page.
+    QMap<QString, QString> prefixes;
+    bool showQrCode = false;
+    // Put into the QR code's address, so another machine that scans it is let in.
+    QString accessToken;
+    // Pages for other machines name no absolute path of this one.
+    bool hidePaths = false;
+};
+
+// The index page when requestPath is empty, else the listing of folder reached under
+// requestPath.
+QByteArray listingPage(const QString &requestPath, const QString &folder, const BcListingOptions &options);
+
+// The package's own index.html, or a page that starts the player the package holds.
+QByteArray packagePage(const QString &zip);
+
+// The page with the live-reload script put right before its first "</head>"; a page
+// without one, or a missing script, comes back unchanged.
+QByteArray injectLiveReload(const QByteArray &page, const QString &prefix);

@@ -1,0 +1,393 @@
+#include "webserver/bcwebserverdialog.h"
+
+#include "common/bcdialogrunner.h"
+#include "webserver/bchttpserver.h"
+#include "webserver/bcwebserverlog.h"
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QShowEvent>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSslSocket>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace bcwebserverdialog {
+
+QPointer<BcWebServerDialog> theWindow;
+
+// Long sessions write many request lines; the oldest go first.
+const int logLines = 5000;
+
+QString settingsKey(const char *name)
+{
+    return QStringLiteral("webserver/") + QLatin1String(name);
+}
+
+} // namespace bcwebserverdialog
+
+BcWebServerDialog::BcWebServerDialog(QWidget *parent)
+    : BcDialog(parent)
+{
+    using namespace bcwebserverdialog;
+    if (!theWindow)
+        theWindow = this;
+    setAcceptDrops(true);
+    setWindowTitle(tr("Integrated Web Server"));
+    setMinimumWidth(600);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::accept);
+
+    m_logView = new QTextEdit(this);
+    m_logView->setFontFamily(QStringLiteral("Courier"));
+    m_logView->setAcceptRichText(false);
+    m_logView->setReadOnly(true);
+    m_logView->setLineWrapMode(QTextEdit::NoWrap);
+    m_logView->document()->setMaximumBlockCount(logLines);
+    const QString sslVersion = QSslSocket::sslLibraryBuildVersionString();
+    m_logView->append(sslVersion);
+    qCDebug(lcWebServer) << sslVersion;
+
+    m_addressLabel = new QLabel(this);
+    m_addressLabel->setTextFormat(Qt::RichText);
+    m_addressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+                                            | Qt::LinksAccessibleByKeyboard);
+    m_addressLabel->setOpenExternalLinks(false);
+    connect(m_addressLabel, &QLabel::linkActivated, this, &BcDialog::linkActivated);
+
+    m_speedLimit = new QSpinBox(this);
+    m_speedLimit->setRange(0, 100000);
+    m_speedLimit->setSingleStep(10);
+    m_speedLimit->setSpecialValueText(tr("None"));
+    m_speedLimit->setValue(QSettings().value(settingsKey("speedlimit"), 0).toInt());
+    connect(m_speedLimit, &QSpinBox::valueChanged, this, &BcWebServerDialog::changeSpeedLimit);
+
+    auto *speedGroup = new QGroupBox(this);
+    auto *speedLayout = new QHBoxLayout(speedGroup);
+    speedLayout->addWidget(new QLabel(tr("Speed Limit:"), speedGroup));
+    speedLayout->addWidget(m_speedLimit);
+    speedLayout->addWidget(new QLabel(tr("kByte/s"), speedGroup));
+    auto *restart = new QPushButton(tr("Restart Server"), speedGroup);
+    connect(restart, &QPushButton::clicked, this, &BcWebServerDialog::restartWebserver);
+    speedLayout->addWidget(restart);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_addressLabel, 1);
+    top->addWidget(speedGroup, 0, Qt::AlignTop | Qt::AlignRight);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_logView, 1);
+    layout->addWidget(buttons);
+
+    restartWebserver();
+    loadSettings(QStringLiteral("webserver"));
+}
+
+BcWebServerDialog::~BcWebServerDialog()
+{
+    delete m_sslServer;
+    delete m_server;
+}
+
+BcWebServerDialog *BcWebServerDialog::existing()
+{
+    return bcwebserverdialog::theWindow;
+}
+
+QString BcWebServerDialog::accessToken()
+{
+    // Per run: a token seen on another machine is worthless once the program ends.
+    static const QString token = [] {
+        QByteArray bytes(18, '\0');
+        for (char &byte : bytes)
+            byte = char(QRandomGenerator::system()->bounded(256));
+        return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    }();
+    return token;
+}
+
+void BcWebServerDialog::addLogMsg(const QString &msg)
+{
+    m_logView->append(msg);
+}
+
+BcHttpServer *BcWebServerDialog::startServer(bool ssl)
+{
+    using namespace bcwebserverdialog;
+    QSettings settings;
+    const bool localOnly = settings.value(settingsKey("localonly"), true).toBool();
+    const QHostAddress address = localOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
+    const int port = settings.value(settingsKey(ssl ? "portssl" : "port"), 0).toInt();
+    auto *server = new BcHttpServer(this);
+    server->setShowQrCode(!localOnly);
+    server->setAccessToken(localOnly ? QString() : accessToken());
+    if (ssl) {
+        server->setUseSsl(true);
+        QString why;
+        if (!server->loadSslMaterial(&why))
+            addLogMsg(QStringLiteral("Ssl Error: %1").arg(why));
+    }
+    const QString errorLine = ssl ? QStringLiteral("Ssl Error: %1") : QStringLiteral("Error: %1");
+    if (server->listen(address, quint16(port))) {
+        addLogMsg((ssl ? QStringLiteral("Ssl Listening on %1 port %2") : QStringLiteral("Listening on %1 port %2"))
+                      .arg(server->serverAddress().toString())
+                      .arg(server->serverPort()));
+    } else {
+        addLogMsg(errorLine.arg(server->errorString()));
+        QMessageBox box(QMessageBox::Critical, tr("Integrated Web Server"),
+                        QStringLiteral("Web Server Error: %1").arg(server->errorString()), QMessageBox::Ok);
+        BcDialogRunner::current()->run(&box);
+        if (server->listen(address, 0)) {
+            addLogMsg(QStringLiteral("Listening on %1 auto-port %2").arg(server->serverAddress().toString()).arg(server->serverPort()));
+        } else {
+            addLogMsg(QStringLiteral("Error: %1").arg(server->errorString()));
+        }
+    }
+    connect(server, &BcHttpServer::logMsg, this, &BcWebServerDialog::addLogMsg);
+    server->setSpeedLimit(m_speedLimit->value());
+    return server;
+}
+
+void BcWebServerDialog::restartWebserver()
+{
+    if (m_server) {
+        delete m_server;
+        addLogMsg(QStringLiteral("Restarting Server"));
+    }
+    if (m_sslServer) {
+        delete m_sslServer;
+        addLogMsg(QStringLiteral("Restarting Ssl Server"));
+    }
+    m_server = startServer(false);
+    if (QSettings().value(bcwebserverdialog::settingsKey("enablessl"), false).toBool())
+        m_sslServer = startServer(true);
+    // The help and cloud handlers belong to other parts of the program, which registered
+    // them once: they stay with the new server.
+    for (const BcHttpServerHandlerSPtr &handler : std::as_const(m_handlers))
+        m_server->addHandler(handler);
+    updateStatus();
+    if (QFileInfo(QStringLiteral(":/doc")).isDir())
+        m_server->setPrefix(QStringLiteral("doc"), QStringLiteral(":/doc"));
+}
+
+void BcWebServerDialog::changeSpeedLimit(int value)
+{
+    QSettings().setValue(bcwebserverdialog::settingsKey("speedlimit"), value);
+    if (m_server)
+        m_server->setSpeedLimit(value);
+}
+
+void BcWebServerDialog::generateKeys()
+{
+}
+
+void BcWebServerDialog::updateStatus()
+{
+    if (!m_server)
+        return;
+    const QString token = m_server->accessToken();
+    const QString query = token.isEmpty() ? QString() : QStringLiteral("?token=") + token;
+    auto line = [&](const QString &scheme, const QString &host, quint16 port) {
+        const QString url = QStringLiteral("%1://%2:%3/%4").arg(scheme, host).arg(port).arg(query);
+        return scheme == QLatin1String("https") ? tr("Address (ssl): <a href=\"%1\">%1</a><br>\n").arg(url.toHtmlEscaped())
+                                                : tr("Address: <a href=\"%1\">%1</a><br>\n").arg(url.toHtmlEscaped());
+    };
+    QString text;
+    if (m_server->serverAddress().toString() == QLatin1String("0.0.0.0")) {
+        const QList<QHostAddress> addresses = QNetworkInterface::allAddresses();
+        for (const QHostAddress &address : addresses) {
+            if (addresses.size() <= 1 || address.protocol() != QAbstractSocket::IPv4Protocol
+                || address.toString() == QLatin1String("127.0.0.1"))
+                continue;
+            text += line(QStringLiteral("http"), address.toString(), m_server->serverPort());
+            if (m_sslServer)
+                text += line(QStringLiteral("https"), address.toString(), m_sslServer->serverPort());
+        }
+    } else {
+        text += line(QStringLiteral("http"), m_server->serverAddress().toString(), m_server->serverPort());
+        if (m_sslServer)
+            text += line(QStringLiteral("https"), m_sslServer->serverAddress().toString(), m_sslServer->serverPort());
+    }
+    m_addressLabel->setText(text);
+}
+
+quint16 BcWebServerDialog::serverPort() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+QString BcWebServerDialog::prefixForPath(const QString &path)
+{
+    QString prefix = QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toBase64());
+    prefix.replace(QLatin1Char('+'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('_')).remove(QLatin1Char('='));
+    return prefix.left(8);
+}
+
+QString BcWebServerDialog::firstPrefixOf(const QString &path) const
+{
+    const QMap<QString, QString> table = m_server->prefixTable();
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if (it.value() == path)
+            return it.key();
+    }
+    return QString();
+}
+
+QString BcWebServerDialog::addBasePath(const QString &folder)
+{
+    if (QDir::isRelativePath(folder) || !m_server)
+        return QString();
+    const QString path = QFileInfo(folder).canonicalFilePath();
+    QString prefix = path.isEmpty() ? QString() : firstPrefixOf(path);
+    if (prefix.isEmpty() && !path.isEmpty()) {
+        prefix = prefixForPath(path);
+        m_server->setPrefix(prefix, path);
+        if (m_sslServer)
+            m_sslServer->setPrefix(prefix, path);
+        addLogMsg(QStringLiteral("New base path: ") + path + QStringLiteral(" -> ") + prefix);
+    }
+    updateStatus();
+    return prefix;
+}
+
+QString BcWebServerDialog::addPackagePath(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString suffix = info.suffix().toLower();
+    if (file.isEmpty() || QDir::isRelativePath(file) || (suffix != QLatin1String("bcpkg") && suffix != QLatin1String("zip"))
+        || !m_server)
+        return QString();
+    QString prefix = firstPrefixOf(file);
+    if (!prefix.isEmpty()) {
+        addLogMsg(QStringLiteral("Updated package path: ") + file + QStringLiteral(" -> ") + prefix);
+    } else {
+        prefix = prefixForPath(file);
+        addLogMsg(QStringLiteral("New package path: ") + file + QStringLiteral(" -> ") + prefix);
+        m_server->setPrefix(prefix, file);
+    }
+    m_server->setPackage(prefix, file);
+    updateStatus();
+    return prefix;
+}
+
+QString BcWebServerDialog::previewUrl(const QString &path) const
+{
+    return QStringLiteral("http://%1:%2%3").arg(QStringLiteral("localhost")).arg(serverPort()).arg(path);
+}
+
+void BcWebServerDialog::addServerHandler(const BcHttpServerHandlerSPtr &handler)
+{
+    m_handlers.append(handler);
+    if (m_server)
+        m_server->addHandler(handler);
+}
+
+int BcWebServerDialog::sendText(const QString &prefix, const QString &text)
+{
+    int sent = 0;
+    if (m_server)
+        sent += m_server->wsSendTextMessage(prefix, text);
+    if (m_sslServer)
+        sent += m_sslServer->wsSendTextMessage(prefix, text);
+    return sent;
+}
+
+int BcWebServerDialog::wsSendJsonMessage(const QString &prefix, const QJsonDocument &json)
+{
+    return sendText(prefix, QString::fromUtf8(json.toJson(QJsonDocument::Compact)));
+}
+
+bool BcWebServerDialog::wsIsPrefixOpen(const QString &prefix) const
+{
+    return (m_server && m_server->wsIsPrefixOpen(prefix)) || (m_sslServer && m_sslServer->wsIsPrefixOpen(prefix));
+}
+
+int BcWebServerDialog::wsSendAction(const QString &prefix, const QString &action, const QString &url)
+{
+    QJsonObject object{{QStringLiteral("prefix"), prefix}, {QStringLiteral("action"), action}};
+    if (!url.isEmpty())
+        object.insert(QStringLiteral("url"), url);
+    return wsSendJsonMessage(prefix, QJsonDocument(object));
+}
+
+int BcWebServerDialog::wsSendAction(const QString &prefix, const QString &action)
+{
+    return wsSendAction(prefix, action, QString());
+}
+
+int BcWebServerDialog::reloadPagesOf(const QString &folder)
+{
+    BcWebServerDialog *dialog = existing();
+    if (!dialog)
+        return 0;
+    const QString path = QFileInfo(folder).canonicalFilePath();
+    if (path.isEmpty())
+        return 0;
+    const QString prefix = prefixForPath(path);
+    if (!dialog->wsIsPrefixOpen(prefix))
+        return 0;
+    return dialog->wsSendAction(prefix, QStringLiteral("reload"));
+}
+
+void BcWebServerDialog::showEvent(QShowEvent *event)
+{
+    BcDialog::showEvent(event);
+    // A fresh log each time the program shows the window; the window system's own show
+    // events (a restore from the task bar) keep it.
+    if (event->spontaneous())
+        return;
+    m_logView->clear();
+    m_logView->append(QStringLiteral("Web server log"));
+}
+
+void BcWebServerDialog::closeEvent(QCloseEvent *event)
+{
+    BcDialog::closeEvent(event);
+    qCDebug(lcWebServer) << "close server window";
+}
+
+void BcWebServerDialog::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void BcWebServerDialog::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void BcWebServerDialog::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls().mid(0, 32);
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.suffix() == QLatin1String("bcpkg"))
+            addPackagePath(info.absoluteFilePath());
+        else if (info.isDir())
+            addBasePath(info.absoluteFilePath());
+        else
+            addBasePath(info.absolutePath());
+    }
+    event->acceptProposedAction();
+}

@@ -1,0 +1,85 @@
+// The "Integrated Web Server" window: owner and face of the preview servers. One exists per
+// application, created on first need; it keeps the URL prefixes of the folders and packages
+// the application shows in a browser, and pushes reloads to the pages that are open.
+#pragma once
+
+#include "common/bcdialog.h"
+#include "webserver/bchttpserver.h"
+#include "webserver/bchttpserverhandler.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+
+class QLabel;
+class QSpinBox;
+class QTextEdit;
+
+class BcWebServerDialog : public BcDialog
+{
+    Q_OBJECT
+
+public:
+    explicit BcWebServerDialog(QWidget *parent = nullptr);
+    ~BcWebServerDialog() override;
+
+    // The window of this process while it exists; the application creates it.
+    static BcWebServerDialog *existing();
+
+    BcHttpServer *plainServer() const { return m_server; }
+    BcHttpServer *sslServer() const { return m_sslServer; }
+
+    quint16 serverPort() const;
+    // Registers a folder on both servers; its prefix, or "" for a relative or missing one.
+    QString addBasePath(const QString &folder);
+    // Registers a .bcpkg or .zip package on the plain server; its prefix or "".
+    QString addPackagePath(const QString &file);
+    // The first eight characters of the path's MD5 in URL-safe Base64: the same path
+    // always gets the same prefix.
+    static QString prefixForPath(const QString &path);
+    QString previewUrl(const QString &path) const;
+
+    // A handler of another part of the program (help, cloud log-in), kept over restarts.
+    void addServerHandler(const BcHttpServerHandlerSPtr &handler);
+
+    // What other machines must present while the server listens beyond this one: the
+    // addresses shown carry it.
+    static QString accessToken();
+
+    // Tells the open pages of a folder served by the window, if any, to reload; the
+    // number of pages told.
+    static int reloadPagesOf(const QString &folder);
+
+    QLabel *addressLabel() const { return m_addressLabel; }
+    QTextEdit *logView() const { return m_logView; }
+    QSpinBox *speedLimitBox() const { return m_speedLimit; }
+
+public slots:
+    void addLogMsg(const QString &msg);
+    void updateStatus();
+    void restartWebserver();
+    void changeSpeedLimit(int value);
+    void generateKeys();
+    int wsSendJsonMessage(const QString &prefix, const QJsonDocument &json);
+    bool wsIsPrefixOpen(const QString &prefix) const;
+    int wsSendAction(const QString &prefix, const QString &action, const QString &url);
+    int wsSendAction(const QString &prefix, const QString &action);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    BcHttpServer *startServer(bool ssl);
+    int sendText(const QString &prefix, const QString &text);
+    QString firstPrefixOf(const QString &path) const;
+
+    QPointer<BcHttpServer> m_server;
+    QPointer<BcHttpServer> m_sslServer;
+    QTextEdit *m_logView = nullptr;
+    QSpinBox *m_speedLimit = nullptr;
+    QLabel *m_addressLabel = nullptr;
+    QList<BcHttpServerHandlerSPtr> m_handlers;
+};

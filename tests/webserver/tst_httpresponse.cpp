@@ -1,0 +1,109 @@
+// The answer record: the exact bytes a page answer is written as.
+#include "testsupport/testsupport.h"
+#include "webserver/bchttpresponse.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+class TestHttpResponse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void smallPageHasSortedHeaders();
+    void headWritesTheHeadersOnly();
+    void reasonTexts_data();
+    void reasonTexts();
+    void autoPostFormEscapesItsFields();
+    void httpDatesRoundTrip();
+};
+
+void TestHttpResponse::smallPageHasSortedHeaders()
+{
+    BcHttpResponse response;
+    response.setHtmlBody("<p>hi</p>");
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    response.writeTo(&out, true);
+    QCOMPARE(out.data(), QByteArray("HTTP/1.1 200 OK\r\n"
+                                    "Accept-Ranges: none\r\n"
+                                    "Cache-Control: no-cache, must-revalidate\r\n"
+                                    "Connection: keep-alive\r\n"
+                                    "Content-Length: 9\r\n"
+                                    "Content-Type: text/html; charset=utf-8\r\n"
+                                    "Expires: Fri, 01 Jan 2010 00:00:00 GMT\r\n"
+                                    "Server: Bramble Crest Software - local test server\r\n"
+                                    "\r\n"
+                                    "<p>hi</p>"));
+}
+
+void TestHttpResponse::headWritesTheHeadersOnly()
+{
+    BcHttpResponse response;
+    response.setTextBody("abc");
+    QBuffer get, head;
+    get.open(QIODevice::WriteOnly);
+    head.open(QIODevice::WriteOnly);
+    response.writeTo(&get, true);
+    response.writeTo(&head, false);
+    QCOMPARE(head.data() + "abc", get.data());
+
+    BcHttpResponse empty;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    empty.writeTo(&out, true);
+    QVERIFY(out.data().contains("\r\nContent-Length: 0\r\n"));
+
+    BcHttpResponse upgrade;
+    upgrade.status = 101;
+    QVERIFY(!upgrade.headerBlock().contains("Content-Length"));
+
+    QBuffer closed;
+    response.writeTo(&closed, true);
+    QVERIFY(closed.data().isEmpty());
+}
+
+void TestHttpResponse::reasonTexts_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("partial content") << 206 << "HTTP/1.1 206 Partial Content";
+    QTest::newRow("not modified") << 304 << "HTTP/1.1 304 Not Modified";
+    QTest::newRow("internal error keeps its leading blank") << 500 << "HTTP/1.1 500  Internal Server Error";
+    QTest::newRow("unlisted status") << 299 << "HTTP/1.1 299  Unkown";
+    QTest::newRow("range not satisfiable") << 416 << "HTTP/1.1 416 Range Not Satisfiable";
+    QTest::newRow("not implemented") << 501 << "HTTP/1.1 501 Not Implemented";
+}
+
+void TestHttpResponse::reasonTexts()
+{
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    BcHttpResponse response;
+    response.status = status;
+    QCOMPARE(QString::fromUtf8(response.headerBlock()).section(QStringLiteral("\r\n"), 0, 0), line);
+}
+
+void TestHttpResponse::autoPostFormEscapesItsFields()
+{
+    BcHttpResponse::setUserAgent(QStringLiteral("Turnscope 4.0.1a/20869"));
+    BcHttpResponse response;
+    response.setAutoPostForm(QUrl(QStringLiteral("http://localhost:1234/bcoa")),
+                             {{QStringLiteral("code"), QStringLiteral("a'><script>x</script>")}});
+    QCOMPARE(response.headers.value(QStringLiteral("Content-Type")), QStringLiteral("text/html; charset=\"utf-8\""));
+    QVERIFY(!response.body.contains("<script>x"));
+    QVERIFY(response.body.contains("value='a&#39;&gt;&lt;script&gt;x&lt;/script&gt;'"));
+    QVERIFY(response.body.contains("name='bc_app_version' value='Turnscope 4.0.1a/20869'"));
+    QVERIFY(response.body.contains("<form action='http://localhost:1234/bcoa' method='POST' id='redir' name='redir'>"));
+}
+
+void TestHttpResponse::httpDatesRoundTrip()
+{
+    const QDateTime time(QDate(2024, 5, 28), QTime(16, 55, 47), Qt::UTC);
+    QCOMPARE(BcHttpResponse::httpDate(time), QStringLiteral("Tue, 28 May 2024 16:55:47 GMT"));
+    QCOMPARE(BcHttpResponse::parseHttpDate(BcHttpResponse::httpDate(time)), time);
+    QVERIFY(!BcHttpResponse::parseHttpDate(QStringLiteral("yesterday")).isValid());
+}
+
+TURNSCOPE_TEST(TestHttpResponse);
+#include "tst_httpresponse.moc"

@@ -1,0 +1,423 @@
+// The preview server over real loopback connections: exact answers, ranges, refusals,
+// packages and the limits that keep one client from holding the others up.
+#include "testsupport/testsupport.h"
+#include "webserver/bchttpserver.h"
+#include "webserver/bchttpresponse.h"
+#include "webserver/bchttpserverhandler.h"
+#include "webservertest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+using namespace WebServerTest;
+
+namespace {
+
+QByteArray thousandBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes.append(char('A' + i % 26));
+    return bytes;
+}
+
+bool writePackage(const QString &path, const QMap<QString, QByteArray> &members)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (auto it = members.cbegin(); it != members.cend(); ++it) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key())) || file.write(it.value()) != it.value().size())
+            return false;
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == ZIP_OK;
+}
+
+} // namespace
+
+class TestHttpServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void ranges_data();
+    void ranges();
+    void headAnswersWithTheHeadersOfGet();
+    void htmlPagesIgnoreRangesAndCarryTheScript();
+    void unchangedFilesAnswerNotModified();
+    void refusals_data();
+    void refusals();
+    void missing_data();
+    void missing();
+    void packageMembers();
+    void pagesOfTheServer();
+    void handlersAndPosts();
+    void otherMethodsAreNotImplemented();
+    void keepAliveServesTheNextRequest();
+    void slowHeadersAreCutOffWhileOthersAreServed();
+    void hugeHeadersAreRefused();
+    void clientsOverTheCapWait();
+    void otherMachinesNeedTheToken();
+
+private:
+    QTemporaryDir m_dir;
+    BcHttpServer *m_server = nullptr;
+    quint16 m_port = 0;
+};
+
+void TestHttpServer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString out = m_dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(out + QStringLiteral("/data.bin"), thousandBytes()));
+    QVERIFY(writeFile(out + QStringLiteral("/page.html"), "<html><head><title>t</title></head><body>page</body></html>"));
+    QVERIFY(writeFile(out + QStringLiteral("/images/a.jpg"), QByteArray(300, '\xff')));
+    QVERIFY(writeFile(out + QStringLiteral("/<b>.html"), "<html></html>"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("out2/secret.txt")), "secret"));
+    QVERIFY(QFile::link(QStringLiteral("/etc"), out + QStringLiteral("/etc")));
+    QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), out + QStringLiteral("/hostname")));
+    QVERIFY(writePackage(m_dir.filePath(QStringLiteral("pkg.bcpkg")),
+                         {{QStringLiteral("turnscope_player.js"), "var x;"}, {QStringLiteral("tiles/T.jpg"), thousandBytes()}}));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("broken.bcpkg")), "PK not really a package"));
+
+    m_server = startServer();
+    QVERIFY(m_server);
+    m_port = m_server->serverPort();
+    m_server->setPrefix(QStringLiteral("P"), QFileInfo(out).canonicalFilePath());
+    m_server->setPrefix(QStringLiteral("K"), m_dir.filePath(QStringLiteral("pkg.bcpkg")));
+    m_server->setPackage(QStringLiteral("K"), m_dir.filePath(QStringLiteral("pkg.bcpkg")));
+    m_server->setPrefix(QStringLiteral("B"), m_dir.filePath(QStringLiteral("broken.bcpkg")));
+    m_server->setPackage(QStringLiteral("B"), m_dir.filePath(QStringLiteral("broken.bcpkg")));
+}
+
+void TestHttpServer::cleanupTestCase()
+{
+    delete m_server;
+}
+
+void TestHttpServer::ranges_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("contentRange");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("length");
+    QTest::newRow("closed range") << "bytes=100-199" << 206 << "bytes 100-199/1000" << 100 << 100;
+    QTest::newRow("open end") << "bytes=500-" << 206 << "bytes 500-999/1000" << 500 << 500;
+    QTest::newRow("suffix is the last bytes") << "bytes=-500" << 206 << "bytes 500-999/1000" << 500 << 500;
+    QTest::newRow("0-0 is one byte") << "bytes=0-0" << 206 << "bytes 0-0/1000" << 0 << 1;
+    QTest::newRow("end past the file is clamped") << "bytes=900-5000" << 206 << "bytes 900-999/1000" << 900 << 100;
+    QTest::newRow("start past the end") << "bytes=2000-3000" << 416 << "bytes */1000" << 0 << 0;
+    QTest::newRow("no range") << "" << 200 << "" << 0 << 1000;
+    QTest::newRow("malformed range is ignored") << "bytes=--5" << 200 << "" << 0 << 1000;
+    QTest::newRow("reversed range is ignored") << "bytes=50-10" << 200 << "" << 0 << 1000;
+}
+
+void TestHttpServer::ranges()
+{
+    QFETCH(QString, range);
+    QFETCH(int, status);
+    QFETCH(QString, contentRange);
+    QFETCH(int, first);
+    QFETCH(int, length);
+    QStringList headers;
+    if (!range.isEmpty())
+        headers << QStringLiteral("Range: ") + range;
+    const Reply reply = get(m_port, QStringLiteral("/P/data.bin"), headers);
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.header(QStringLiteral("Content-Range")), contentRange);
+    QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), length);
+    QCOMPARE(reply.body, thousandBytes().mid(first, length));
+}
+
+void TestHttpServer::headAnswersWithTheHeadersOfGet()
+{
+    for (const QString &path : {QStringLiteral("/P/data.bin"), QStringLiteral("/P/"), QStringLiteral("/K/tiles/T.jpg")}) {
+        const Reply getReply = get(m_port, path);
+        const Reply headReply = get(m_port, path, {}, true);
+        QCOMPARE(headReply.status, getReply.status);
+        QCOMPARE(headReply.headers, getReply.headers);
+        QVERIFY2(headReply.raw.endsWith("\r\n\r\n"), qPrintable(path));
+        QVERIFY(!getReply.body.isEmpty());
+    }
+}
+
+void TestHttpServer::htmlPagesIgnoreRangesAndCarryTheScript()
+{
+    const Reply reply = get(m_port, QStringLiteral("/P~r4nd0m/page.html"), {QStringLiteral("Range: bytes=0-9")});
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.header(QStringLiteral("Content-Range")).isEmpty());
+    QVERIFY(reply.body.contains("<script>\n/* script for auto update */"));
+    QVERIFY(reply.body.contains("folder: 'P'"));
+    QVERIFY(reply.body.indexOf("bcCreateWebSocket") < reply.body.indexOf("</head>"));
+    QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), reply.body.size());
+    QVERIFY(reply.headerNames().contains(QStringLiteral("Last-Modified")));
+}
+
+void TestHttpServer::unchangedFilesAnswerNotModified()
+{
+    for (const QString &path : {QStringLiteral("/P/data.bin"), QStringLiteral("/K/tiles/T.jpg")}) {
+        const Reply first = get(m_port, path);
+        const QString stamp = first.header(QStringLiteral("Last-Modified"));
+        QVERIFY(stamp.endsWith(QLatin1String(" GMT")));
+        const Reply second = get(m_port, path, {QStringLiteral("If-Modified-Since: ") + stamp});
+        QCOMPARE(second.status, 304);
+        QCOMPARE(second.header(QStringLiteral("Content-Length")), QStringLiteral("0"));
+        QVERIFY(second.body.isEmpty());
+    }
+    QCOMPARE(get(m_port, QStringLiteral("/P/images/a.jpg")).header(QStringLiteral("Cache-Control")),
+             QStringLiteral("max-age=120, must-revalidate"));
+}
+
+void TestHttpServer::refusals_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("dot dot into the sibling out2") << "/P/../out2/secret.txt";
+    QTest::newRow("encoded dot dot") << "/P/%2e%2e/out2/secret.txt";
+    QTest::newRow("encoded slashes and dots") << "/P/..%2f..%2fout2%2fsecret.txt";
+    QTest::newRow("backslashes") << "/P/..%5cout2%5csecret.txt";
+    QTest::newRow("link to a folder outside") << "/P/etc/passwd";
+    QTest::newRow("link to a file outside") << "/P/hostname";
+    QTest::newRow("unknown prefix") << "/Z/data.bin";
+}
+
+void TestHttpServer::refusals()
+{
+    QFETCH(QString, path);
+    const Reply reply = get(m_port, path);
+    QCOMPARE(reply.status, 403);
+    QVERIFY(reply.body.contains("403 Not Allowed"));
+    QVERIFY(!reply.body.contains("secret"));
+    QVERIFY(!reply.body.contains("localhost"));
+}
+
+void TestHttpServer::missing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("file of a folder") << "/P/nothing.jpg";
+    QTest::newRow("member of a broken package") << "/B/index.html";
+    QTest::newRow("member a package lacks") << "/K/tiles/none.jpg";
+}
+
+void TestHttpServer::missing()
+{
+    QFETCH(QString, path);
+    const Reply reply = get(m_port, path);
+    QCOMPARE(reply.status, 404);
+    QVERIFY(reply.body.contains("File not found"));
+}
+
+void TestHttpServer::packageMembers()
+{
+    Reply reply = get(m_port, QStringLiteral("/K/TILES/t.jpg"));
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.body, thousandBytes());
+    QCOMPARE(reply.header(QStringLiteral("Content-Type")), QStringLiteral("image/jpeg"));
+
+    reply = get(m_port, QStringLiteral("/K/tiles/T.jpg"), {QStringLiteral("Range: bytes=-10")});
+    QCOMPARE(reply.status, 206);
+    QCOMPARE(reply.body, thousandBytes().right(10));
+    QCOMPARE(reply.header(QStringLiteral("Content-Range")), QStringLiteral("bytes 990-999/1000"));
+
+    reply = get(m_port, QStringLiteral("/K/"));
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.body.contains("<title>BCPKG Preview</title>"));
+    QVERIFY(reply.body.contains("src=\"turnscope_player.js\""));
+    QVERIFY(reply.body.contains("obj.readConfigUrl(\"object.xml\");"));
+
+    reply = get(m_port, QStringLiteral("/B/"));
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.body.contains("alert(\"No player detected!\");"));
+}
+
+void TestHttpServer::pagesOfTheServer()
+{
+    Reply reply = get(m_port, QStringLiteral("/"));
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.body.contains("<li><a href=\"/P/\">"));
+    QCOMPARE(reply.header(QStringLiteral("Content-Type")), QStringLiteral("text/html; charset=utf-8"));
+    QCOMPARE(get(m_port, QStringLiteral("/P")).body, reply.body);
+
+    reply = get(m_port, QStringLiteral("/P/"));
+    QVERIFY(reply.body.contains("<li><a href=\"/P/images\">images</a></li>"));
+    QVERIFY(reply.body.contains("&lt;b&gt;.html"));
+    QVERIFY(!reply.body.contains("<b>.html"));
+    QVERIFY(reply.body.contains("href=\"/P/%3Cb%3E.html\""));
+
+    // A prefix that only a page of another site could have made up is shown escaped.
+    reply = get(m_port, QStringLiteral("/%3Cscript%3E/x"));
+    QCOMPARE(reply.status, 403);
+    QVERIFY(reply.body.contains("unknown prefix '&lt;script&gt;'"));
+    QVERIFY(!reply.body.contains("<script>"));
+
+    BcHttpServer *empty = startServer();
+    QVERIFY(empty);
+    QVERIFY(get(empty->serverPort(), QStringLiteral("/")).body.contains("No prefixes found.\n"));
+    delete empty;
+}
+
+void TestHttpServer::handlersAndPosts()
+{
+    auto handler = std::make_shared<TextHandler>(QStringLiteral("/hello"), "hello from a handler");
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->addHandler(handler);
+    const quint16 port = server->serverPort();
+    QCOMPARE(get(port, QStringLiteral("/hello")).body, QByteArray("hello from a handler"));
+
+    const QByteArray body = "name=a%26b&text=one+two";
+    Reply reply = exchange(port, "POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size())
+                                     + "\r\n\r\n" + body);
+    QCOMPARE(reply.body, QByteArray("a&b|one two"));
+
+    reply = exchange(port, "POST /elsewhere HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nx=1");
+    QCOMPARE(reply.status, 404);
+    QCOMPARE(reply.body, QByteArray("File not found: /elsewhere\n"));
+
+    reply = exchange(port, "POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\nx=1");
+    QCOMPARE(reply.status, 413);
+    QVERIFY(reply.closed);
+    delete server;
+}
+
+void TestHttpServer::otherMethodsAreNotImplemented()
+{
+    const Reply reply = exchange(m_port, "DELETE /P/data.bin HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
+    QCOMPARE(reply.statusLine, QStringLiteral("HTTP/1.1 501 Not Implemented"));
+    QVERIFY(reply.closed);
+    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("out/data.bin"))));
+}
+
+void TestHttpServer::keepAliveServesTheNextRequest()
+{
+    const QByteArray one = "GET /P/data.bin HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\nRange: bytes=0-4\r\n\r\n";
+    const QByteArray two = "GET /P/data.bin HTTP/1.1\r\nHost: x\r\nRange: bytes=5-9\r\n\r\n";
+    const Reply reply = exchange(m_port, one + two, false, true);
+    QVERIFY(reply.closed);
+    QVERIFY(reply.raw.contains("\r\n\r\nABCDE"));
+    QVERIFY(reply.raw.endsWith("\r\n\r\nFGHIJ"));
+}
+
+void TestHttpServer::slowHeadersAreCutOffWhileOthersAreServed()
+{
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->shared().headerTimeoutMs = 1000;
+    server->setPrefix(QStringLiteral("P"), m_dir.filePath(QStringLiteral("out")));
+    const quint16 port = server->serverPort();
+    std::atomic<bool> cutOff{false};
+    QFuture<void> slow = QtConcurrent::run([&] {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!socket.waitForConnected(30000))
+            return;
+        const QByteArray request = "GET /P/data.bin HTTP/1.1\r\nHost: x\r\nX-Padding: " + QByteArray(200, 'p') + "\r\n\r\n";
+        for (char byte : request) {
+            socket.write(&byte, 1);
+            socket.waitForBytesWritten(1000);
+            socket.waitForReadyRead(100);
+            if (socket.state() != QAbstractSocket::ConnectedState) {
+                cutOff = socket.readAll().isEmpty();
+                return;
+            }
+        }
+    });
+    QCOMPARE(get(port, QStringLiteral("/P/data.bin")).status, 200);
+    QVERIFY(QTest::qWaitFor([&] { return slow.isFinished(); }, 120000));
+    QVERIFY(cutOff);
+    delete server;
+}
+
+void TestHttpServer::hugeHeadersAreRefused()
+{
+    const QByteArray request = "GET /P/data.bin HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(200 * 1024, 'b') + "\r\n\r\n";
+    const Reply reply = exchange(m_port, request);
+    QCOMPARE(reply.status, 431);
+    QVERIFY(reply.closed);
+    QCOMPARE(get(m_port, QStringLiteral("/P/data.bin")).status, 200);
+}
+
+void TestHttpServer::clientsOverTheCapWait()
+{
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->shared().maxConnections = 2;
+    server->setPrefix(QStringLiteral("P"), m_dir.filePath(QStringLiteral("out")));
+    const quint16 port = server->serverPort();
+    QTcpSocket idle1, idle2;
+    idle1.connectToHost(QStringLiteral("127.0.0.1"), port);
+    idle2.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QTRY_COMPARE_WITH_TIMEOUT(server->activeConnections(), 2, 30000);
+
+    QFuture<QByteArray> request = QtConcurrent::run([port] {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        socket.waitForConnected(30000);
+        socket.write("GET /P/data.bin HTTP/1.1\r\nHost: x\r\n\r\n");
+        QByteArray raw;
+        while (socket.waitForReadyRead(60000) || socket.bytesAvailable())
+            raw += socket.readAll();
+        return raw;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(server->waitingConnections(), 1, 30000);
+    QCOMPARE(server->activeConnections(), 2);
+    idle1.abort();
+    QVERIFY(QTest::qWaitFor([&] { return request.isFinished(); }, 60000));
+    QCOMPARE(parse(request.result(), false).status, 200);
+    QVERIFY(server->activeConnections() <= 2);
+    idle2.abort();
+    delete server;
+}
+
+void TestHttpServer::otherMachinesNeedTheToken()
+{
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->shared().loopbackIsLocal = false;
+    server->setAccessToken(QStringLiteral("t0ken"));
+    server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
+    server->setPrefix(QStringLiteral("doc"), QStringLiteral(":/resources"));
+    server->addHandler(std::make_shared<TextHandler>(QStringLiteral("/hello"), "hello from a handler"));
+    const quint16 port = server->serverPort();
+
+    QCOMPARE(get(port, QStringLiteral("/P/data.bin")).status, 403);
+    QCOMPARE(get(port, QStringLiteral("/P/data.bin?token=wrong")).status, 403);
+    Reply reply = get(port, QStringLiteral("/P/data.bin?token=t0ken"));
+    QCOMPARE(reply.status, 200);
+    const QString cookie = reply.header(QStringLiteral("Set-Cookie"));
+    QVERIFY(cookie.startsWith(QLatin1String("bcpreview=t0ken;")));
+    QVERIFY(cookie.contains(QLatin1String("HttpOnly")));
+    const QString sent = QStringLiteral("Cookie: ") + cookie.section(QLatin1Char(';'), 0, 0);
+    QCOMPARE(get(port, QStringLiteral("/P/data.bin"), {sent}).status, 200);
+
+    // No absolute path of this machine, no handler, no built-in folder; the QR code of the
+    // index page carries the token.
+    server->setShowQrCode(true);
+    reply = get(port, QStringLiteral("/"), {sent});
+    QVERIFY(reply.body.contains("<script src='/qrcode.min.js'></script>"));
+    QVERIFY(reply.body.contains("window.location.pathname + '?token=t0ken'"));
+    QVERIFY(!reply.body.contains(m_dir.path().toUtf8()));
+    QVERIFY(!reply.body.contains("doc"));
+    reply = get(port, QStringLiteral("/P/"), {sent});
+    QCOMPARE(reply.status, 200);
+    QVERIFY(!reply.body.contains(m_dir.path().toUtf8()));
+    QVERIFY(get(port, QStringLiteral("/hello"), {sent}).body != "hello from a handler");
+    QCOMPARE(get(port, QStringLiteral("/doc/websocket_inject.js"), {sent}).status, 403);
+    delete server;
+}
+
+TURNSCOPE_TEST(TestHttpServer);
+#include "tst_httpserver.moc"

@@ -1,0 +1,205 @@
+// The server window: start-up and its fallback port, prefixes, drops, restarts and pushes.
+#include "common/bcdialogrunner.h"
+#include "testsupport/testsupport.h"
+#include "webserver/bchttpresponse.h"
+#include "webserver/bchttpserver.h"
+#include "webserver/bcwebserverdialog.h"
+#include "webservertest.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QWebSocket>
+#include <QtTest>
+
+using namespace WebServerTest;
+
+namespace {
+
+int countLines(const QTextEdit *log, const QString &start)
+{
+    return int(log->toPlainText().split(QLatin1Char('\n')).filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(start))).size());
+}
+
+} // namespace
+
+class TestWebServerDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void showsItsAddressAndIsNotBlank();
+    void aTakenPortFallsBackToOneTheSystemChooses();
+    void aFolderGetsOnePrefix();
+    void packagesAndRelativePaths();
+    void dropsRegisterFoldersAndPackages();
+    void restartKeepsTheHandlersOfOthers();
+    void pushesReachTheRegisteredPagesOnly();
+
+private:
+    std::shared_ptr<BcFakeDialogRunner> m_runner;
+    std::shared_ptr<BcDialogRunner> m_previous;
+    QTemporaryDir m_dir;
+};
+
+void TestWebServerDialog::init()
+{
+    QSettings().remove(QStringLiteral("webserver"));
+    m_runner = std::make_shared<BcFakeDialogRunner>();
+    m_previous = BcDialogRunner::setCurrent(m_runner);
+}
+
+void TestWebServerDialog::cleanup()
+{
+    BcDialogRunner::setCurrent(m_previous);
+    QSettings().remove(QStringLiteral("webserver"));
+}
+
+void TestWebServerDialog::showsItsAddressAndIsNotBlank()
+{
+    BcWebServerDialog dialog;
+    QCOMPARE(BcWebServerDialog::existing(), &dialog);
+    QCOMPARE(m_runner->runs, 0);
+    QVERIFY(dialog.serverPort() != 0);
+    const QString link = QStringLiteral("http://127.0.0.1:%1/").arg(dialog.serverPort());
+    QCOMPARE(dialog.addressLabel()->text(), QStringLiteral("Address: <a href=\"%1\">%1</a><br>\n").arg(link));
+    QCOMPARE(dialog.speedLimitBox()->text(), QStringLiteral("None"));
+    QCOMPARE(dialog.previewUrl(QStringLiteral("/abc/")), QStringLiteral("http://localhost:%1/abc/").arg(dialog.serverPort()));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.logView()->toPlainText(), QStringLiteral("Web server log"));
+    const QImage shot = dialog.grab().toImage();
+    QVERIFY(shot.width() >= 600);
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 7) {
+        for (int x = 0; x < shot.width(); x += 7)
+            colours.insert(shot.pixel(x, y));
+    }
+    QVERIFY(colours.size() > 3);
+    dialog.speedLimitBox()->setValue(40);
+    QCOMPARE(dialog.plainServer()->speedLimit(), 40);
+    QCOMPARE(QSettings().value(QStringLiteral("webserver/speedlimit")).toInt(), 40);
+}
+
+void TestWebServerDialog::aTakenPortFallsBackToOneTheSystemChooses()
+{
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
+    QSettings().setValue(QStringLiteral("webserver/port"), taken.serverPort());
+    BcWebServerDialog dialog;
+    QCOMPARE(m_runner->runs, 1);
+    QVERIFY(dialog.serverPort() != 0);
+    QVERIFY(dialog.serverPort() != taken.serverPort());
+    QVERIFY(dialog.logView()->toPlainText().contains(
+        QStringLiteral("Listening on 127.0.0.1 auto-port %1").arg(dialog.serverPort())));
+    QVERIFY(dialog.logView()->toPlainText().contains(QStringLiteral("Error: ")));
+}
+
+void TestWebServerDialog::aFolderGetsOnePrefix()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("output"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString link = m_dir.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(folder, link));
+    BcWebServerDialog dialog;
+    const QString prefix = dialog.addBasePath(folder);
+    QCOMPARE(prefix.size(), 8);
+    QCOMPARE(prefix, BcWebServerDialog::prefixForPath(QFileInfo(folder).canonicalFilePath()));
+    QCOMPARE(dialog.addBasePath(link), prefix);
+    QCOMPARE(countLines(dialog.logView(), QStringLiteral("New base path: ")), 1);
+    QCOMPARE(dialog.plainServer()->prefixTable().value(prefix), QFileInfo(folder).canonicalFilePath());
+    QCOMPARE(dialog.addBasePath(m_dir.filePath(QStringLiteral("missing"))), QString());
+    QCOMPARE(dialog.addBasePath(QStringLiteral("relative/folder")), QString());
+}
+
+void TestWebServerDialog::packagesAndRelativePaths()
+{
+    BcWebServerDialog dialog;
+    const QString package = m_dir.filePath(QStringLiteral("object.bcpkg"));
+    const QString prefix = dialog.addPackagePath(package);
+    QCOMPARE(prefix, BcWebServerDialog::prefixForPath(package));
+    QCOMPARE(dialog.addPackagePath(package), prefix);
+    QCOMPARE(countLines(dialog.logView(), QStringLiteral("New package path: ")), 1);
+    QCOMPARE(countLines(dialog.logView(), QStringLiteral("Updated package path: ")), 1);
+    QCOMPARE(dialog.plainServer()->packageTable().value(prefix), package);
+    QCOMPARE(dialog.addPackagePath(m_dir.filePath(QStringLiteral("object.txt"))), QString());
+    QCOMPARE(dialog.addPackagePath(QStringLiteral("object.bcpkg")), QString());
+}
+
+void TestWebServerDialog::dropsRegisterFoldersAndPackages()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("dropped"));
+    const QString zipFolder = m_dir.filePath(QStringLiteral("zips"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(zipFolder + QStringLiteral("/archive.zip"), "PK"));
+    const QString package = m_dir.filePath(QStringLiteral("dropped.bcpkg"));
+    QVERIFY(writeFile(package, "PK"));
+    BcWebServerDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(package), QUrl::fromLocalFile(zipFolder + QStringLiteral("/archive.zip")),
+                  QUrl(QStringLiteral("https://example.invalid/x"))});
+    const QPoint at = dialog.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &drop);
+    const QMap<QString, QString> prefixes = dialog.plainServer()->prefixTable();
+    QVERIFY(prefixes.values().contains(QFileInfo(folder).canonicalFilePath()));
+    QVERIFY(prefixes.values().contains(QFileInfo(zipFolder).canonicalFilePath()));
+    QCOMPARE(dialog.plainServer()->packageTable().values(), QStringList{package});
+    QCOMPARE(prefixes.size(), 3);
+}
+
+void TestWebServerDialog::restartKeepsTheHandlersOfOthers()
+{
+    BcWebServerDialog dialog;
+    dialog.addServerHandler(std::make_shared<TextHandler>(QStringLiteral("/doc_redir/"), "help"));
+    dialog.addBasePath(m_dir.path());
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/doc_redir/")).body, QByteArray("help"));
+    dialog.restartWebserver();
+    QVERIFY(dialog.logView()->toPlainText().contains(QStringLiteral("Restarting Server")));
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/doc_redir/")).body, QByteArray("help"));
+    QCOMPARE(dialog.plainServer()->handlers().size(), 1);
+    // Registered folders come back when they are next registered.
+    QVERIFY(dialog.plainServer()->prefixTable().isEmpty() || dialog.plainServer()->prefixTable().contains(QStringLiteral("doc")));
+}
+
+void TestWebServerDialog::pushesReachTheRegisteredPagesOnly()
+{
+    BcWebServerDialog dialog;
+    const QString folder = m_dir.filePath(QStringLiteral("pages"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString prefix = dialog.addBasePath(folder);
+    QCOMPARE(BcWebServerDialog::reloadPagesOf(folder), 0);
+
+    QWebSocket page;
+    QSignalSpy messages(&page, &QWebSocket::textMessageReceived);
+    page.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(dialog.serverPort())));
+    QTRY_COMPARE_WITH_TIMEOUT(page.state(), QAbstractSocket::ConnectedState, 30000);
+    page.sendTextMessage(QStringLiteral(R"({"action":"register","folder":"%1"})").arg(prefix));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.wsIsPrefixOpen(prefix), 30000);
+
+    QCOMPARE(dialog.wsSendAction(QStringLiteral("other"), QStringLiteral("reload")), 0);
+    QCOMPARE(dialog.wsSendAction(prefix, QStringLiteral("reload")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 30000);
+    QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral(R"({"action":"reload","prefix":"%1"})").arg(prefix));
+    QCOMPARE(dialog.wsSendAction(prefix, QStringLiteral("goto"), QStringLiteral("http://localhost/x")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 30000);
+    QVERIFY(messages.at(1).at(0).toString().contains(QStringLiteral("\"url\":\"http://localhost/x\"")));
+    QCOMPARE(BcWebServerDialog::reloadPagesOf(folder), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 3, 30000);
+}
+
+TURNSCOPE_TEST(TestWebServerDialog);
+#include "tst_webserverdialog.moc"

@@ -1,0 +1,150 @@
+#include "webservertest.h"
+
+#include "webserver/bchttpresponse.h"
+#include "webserver/bchttpserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTest>
+#include <QtConcurrent>
+
+namespace WebServerTest {
+
+QString Reply::header(const QString &name) const
+{
+    for (const auto &line : headers) {
+        if (line.first.compare(name, Qt::CaseInsensitive) == 0)
+            return line.second;
+    }
+    return QString();
+}
+
+QStringList Reply::headerNames() const
+{
+    QStringList names;
+    for (const auto &line : headers)
+        names << line.first;
+    return names;
+}
+
+namespace {
+
+bool answerText(QTcpSocket *socket, const QByteArray &text)
+{
+    BcHttpResponse response;
+    response.setTextBody(text);
+    response.writeTo(socket, true);
+    return true;
+}
+
+// Length of a whole answer at the front of raw, or -1 while it is incomplete.
+qsizetype answerLength(const QByteArray &raw, bool head)
+{
+    const qsizetype end = raw.indexOf("\r\n\r\n");
+    if (end < 0)
+        return -1;
+    const Reply reply = parse(raw.left(end + 4), true);
+    if (head || reply.status == 304 || reply.status == 101)
+        return end + 4;
+    const qsizetype length = reply.header(QStringLiteral("Content-Length")).toLongLong();
+    return raw.size() >= end + 4 + length ? end + 4 + length : -1;
+}
+
+} // namespace
+
+bool TextHandler::handleRequest(QTcpSocket *socket, const QString &path, QMap<QString, QString> *)
+{
+    return path == m_path && answerText(socket, m_text);
+}
+
+bool TextHandler::handlePostRequest(QTcpSocket *socket, const QString &path, QMap<QString, QString> *fields)
+{
+    return path == QLatin1String("/form")
+        && answerText(socket, (fields->value(QStringLiteral("name")) + QLatin1Char('|') + fields->value(QStringLiteral("text"))).toUtf8());
+}
+
+Reply parse(const QByteArray &raw, bool head)
+{
+    Reply reply;
+    reply.raw = raw;
+    const qsizetype end = raw.indexOf("\r\n\r\n");
+    if (end < 0)
+        return reply;
+    const QStringList lines = QString::fromUtf8(raw.left(end)).split(QStringLiteral("\r\n"));
+    reply.statusLine = lines.value(0);
+    reply.status = reply.statusLine.section(QLatin1Char(' '), 1, 1).toInt();
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines.at(i).indexOf(QStringLiteral(": "));
+        reply.headers.append({lines.at(i).left(colon), lines.at(i).mid(colon + 2)});
+    }
+    if (!head)
+        reply.body = raw.mid(end + 4);
+    return reply;
+}
+
+bool runAside(const std::function<void()> &work, int timeoutMs)
+{
+    QFuture<void> future = QtConcurrent::run(work);
+    const bool done = QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
+    if (!done)
+        future.waitForFinished();
+    return done;
+}
+
+Reply exchange(quint16 port, const QByteArray &request, bool head, bool untilClosed)
+{
+    QByteArray raw;
+    bool closed = false;
+    runAside([&] {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!socket.waitForConnected(30000))
+            return;
+        socket.write(request);
+        socket.waitForBytesWritten(30000);
+        const bool keepAlive = !untilClosed && request.toLower().contains("connection: keep-alive");
+        while (socket.state() == QAbstractSocket::ConnectedState || socket.bytesAvailable() > 0) {
+            raw += socket.readAll();
+            if (keepAlive && answerLength(raw, head) >= 0)
+                break;
+            if (!socket.waitForReadyRead(30000) && socket.bytesAvailable() == 0)
+                break;
+        }
+        raw += socket.readAll();
+        closed = socket.state() != QAbstractSocket::ConnectedState;
+    });
+    Reply reply = parse(raw, head);
+    reply.closed = closed;
+    return reply;
+}
+
+Reply get(quint16 port, const QString &path, const QStringList &headerLines, bool head)
+{
+    QByteArray request = (head ? "HEAD " : "GET ") + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1:"
+        + QByteArray::number(port) + "\r\n";
+    for (const QString &line : headerLines)
+        request += line.toUtf8() + "\r\n";
+    request += "\r\n";
+    return exchange(port, request, head);
+}
+
+BcHttpServer *startServer()
+{
+    auto *server = new BcHttpServer;
+    if (!server->listen(QHostAddress::LocalHost, 0)) {
+        delete server;
+        return nullptr;
+    }
+    return server;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace WebServerTest

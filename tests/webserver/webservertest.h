@@ -1,0 +1,72 @@
+// Test client of the preview server: raw HTTP exchanges from a worker thread (the server
+// accepts on this thread's event loop, which keeps running while the test waits).
+#pragma once
+
+#include "webserver/bchttpserverhandler.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class BcHttpServer;
+
+namespace WebServerTest {
+
+struct Reply
+{
+    QByteArray raw;
+    QString statusLine;
+    int status = 0;
+    // Header lines as written, in order.
+    QList<QPair<QString, QString>> headers;
+    QByteArray body;
+    bool closed = false;
+
+    QString header(const QString &name) const;
+    QStringList headerNames() const;
+};
+
+// Answers GET requests of one path with a fixed text, and POSTs to "/form" with the
+// fields "name" and "text", joined by "|".
+class TextHandler : public BcHttpServerHandler
+{
+public:
+    TextHandler(const QString &path, const QByteArray &text)
+        : m_path(path)
+        , m_text(text)
+    {
+    }
+    bool handleRequest(QTcpSocket *socket, const QString &path, QMap<QString, QString> *) override;
+    bool handlePostRequest(QTcpSocket *socket, const QString &path, QMap<QString, QString> *fields) override;
+
+private:
+    QString m_path;
+    QByteArray m_text;
+};
+
+// Parses what a server wrote; bodies end at Content-Length (none for a HEAD).
+Reply parse(const QByteArray &raw, bool head);
+
+// Sends the bytes to the port and collects the reply: until the connection closes, or, for
+// a request that asks to keep the connection, until a whole answer arrived (unless
+// untilClosed). Waits without blocking this thread.
+Reply exchange(quint16 port, const QByteArray &request, bool head = false, bool untilClosed = false);
+
+// A GET or HEAD of path with extra header lines ("Range: bytes=0-9").
+Reply get(quint16 port, const QString &path, const QStringList &headerLines = {}, bool head = false);
+
+// Runs work on a worker thread while this thread's events go on; true when it finished
+// within the (generous) limit.
+bool runAside(const std::function<void()> &work, int timeoutMs = 60000);
+
+// A server on 127.0.0.1 with a free port.
+BcHttpServer *startServer();
+
+// Writes bytes to a new file, folders made.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace WebServerTest
