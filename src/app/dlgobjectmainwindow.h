@@ -5,13 +5,13 @@
 
 #include "common/bcprogressstatusbar.h"
 #include "project/bcobjectproject.h"
+#include "viewer/bcobjectviewer.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QSharedPointer>
 
 class BcObjectProjectController;
-class BcObjectViewer;
 class QAction;
 class QMenu;
 
