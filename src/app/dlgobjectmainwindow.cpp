@@ -6,6 +6,7 @@
 #include "common/bcplatformhelpers.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcobjectthumbnails.h"
+#include "viewer/bcobjectviewer.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QAction>
@@ -14,10 +15,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -69,13 +70,62 @@ DlgObjectMainWindow::DlgObjectMainWindow(int windowIndex, QWidget *parent)
     newFile();
     updateLabels();
 
-    // The object viewer and the docks take this place once they exist.
-    auto *placeholder = new QLabel(productVersionString(), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    m_centralPlaceholder = placeholder;
-    setCentralWidget(placeholder);
+    createViewer();
+
+    // Without a stored layout the window takes most of the screen it opens on.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        resize(available.width() * 4 / 5, available.height() * 4 / 5);
+        move(available.center() - rect().center());
+    }
 
     startTimer(50, Qt::CoarseTimer);
+}
+
+void DlgObjectMainWindow::createViewer()
+{
+    const BcObjectProjectSPtr current = project();
+    auto *viewer = new BcObjectViewer(current, this);
+    m_viewer = viewer;
+    viewer->setProgress(m_progressStatusBar);
+
+    BcObjectProject *p = current.get();
+    connect(p, &BcObjectProject::objectProjectChanged, viewer, &BcObjectViewer::projectChanged);
+    connect(p, &BcObjectProject::inputModified, viewer, &BcObjectViewer::projectInputModified);
+    connect(p, &BcObjectProject::masksChanged, viewer, &BcObjectViewer::updateMaskPolys);
+    connect(p, &BcObjectProject::cropChanged, viewer, &BcObjectViewer::updateCrop);
+    connect(p, &BcObjectProject::transformationsChanged, viewer, &BcObjectViewer::updateTransformations);
+    connect(p, &BcObjectProject::updateImage, viewer, qOverload<bool>(&BcObjectViewer::updateViewer));
+    connect(p, &BcObjectProject::inputModified, viewer, qOverload<bool>(&BcObjectViewer::updateViewer));
+    connect(p, &BcObjectProject::currentViewChanged, viewer, &BcObjectViewer::updateCurrentView);
+
+    BcObjectProjectController *c = m_controller.data();
+    connect(viewer, &BcObjectViewer::signalCreateObjectElement, c,
+            qOverload<const QString &, BcObjectElementSPtr, bool>(&BcObjectProjectController::slotCreateObjectElement));
+    connect(viewer, &BcObjectViewer::signalModifyObjectElement, c, &BcObjectProjectController::slotModifyObjectElement);
+    connect(viewer, &BcObjectViewer::signalDeleteObjectElement, c, &BcObjectProjectController::slotDeleteObjectElement);
+    connect(viewer, &BcObjectViewer::signalAddGuide, c, &BcObjectProjectController::slotAddGuide);
+    connect(viewer, &BcObjectViewer::signalModifyGuide, c, &BcObjectProjectController::slotModifyGuide);
+    connect(viewer, &BcObjectViewer::signalDeleteGuide, c, &BcObjectProjectController::slotDeleteGuide);
+    connect(viewer, &BcObjectViewer::signalModifyGlobalGuides, c, &BcObjectProjectController::slotModifyGlobalGuides);
+    connect(viewer, &BcObjectViewer::signalModifyLevels, c, &BcObjectProjectController::slotModifyLevels);
+    connect(viewer, &BcObjectViewer::signalModifySharpen, c, &BcObjectProjectController::slotModifySharpen);
+    connect(viewer, &BcObjectViewer::signalModifyMasks, c, &BcObjectProjectController::slotModifyMasks);
+    connect(viewer, &BcObjectViewer::signalEnableTransformations, c,
+            &BcObjectProjectController::slotEnableTransformations);
+    connect(viewer, &BcObjectViewer::signalModifyIndividualTransform, c,
+            &BcObjectProjectController::slotModifyIndividualTransform);
+    connect(viewer, &BcObjectViewer::signalModifyDewobbleTransform, c,
+            &BcObjectProjectController::slotModifyDewobbleTransform);
+    connect(viewer, &BcObjectViewer::signalBeginUndoMacro, c, &BcObjectProjectController::slotBeginUndoMacro);
+    connect(viewer, &BcObjectViewer::signalEndUndoMacro, c, &BcObjectProjectController::slotEndUndoMacro);
+    connect(viewer, &BcObjectViewer::signalModifyCrop, c, &BcObjectProjectController::slotModifyCrop);
+    connect(viewer, &BcObjectViewer::signalModifyCropObject, c, &BcObjectProjectController::slotModifyCropObject);
+    connect(viewer, &BcObjectViewer::signalPastePolygons, c, &BcObjectProjectController::slotPastePolygons);
+    connect(viewer, &BcObjectViewer::signalCopyPolyHsItemToImage, c,
+            &BcObjectProjectController::slotCopyPolyHsItemToImage);
+
+    setCentralWidget(viewer);
 }
 
 DlgObjectMainWindow::~DlgObjectMainWindow()
@@ -157,6 +207,8 @@ void DlgObjectMainWindow::timerEvent(QTimerEvent *)
 void DlgObjectMainWindow::undoRedo()
 {
     setWindowModified(!m_controller->isClean());
+    if (m_viewer)
+        m_viewer->undoRedo();
 }
 
 void DlgObjectMainWindow::closeWindow()

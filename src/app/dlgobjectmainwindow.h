@@ -5,6 +5,7 @@
 
 #include "common/bcprogressstatusbar.h"
 #include "project/bcobjectproject.h"
+#include "viewer/bcobjectviewer.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,6 +28,7 @@ public:
     int windowIndex() const { return m_windowIndex; }
     QSharedPointer<BcProgressStatusBar> progressStatusBar() const { return m_progressStatusBar; }
     QMenu *recentFilesMenu() const { return m_recentFilesMenu; }
+    BcObjectViewer *viewer() const { return m_viewer; }
 
     // Loads a project file into this window. The project then bears projectFileName as
     // its file name when that is not empty ("*" for none), else fileName. Returns the
@@ -59,11 +61,12 @@ private:
     void createStatusBar();
     void createActions();
     void createMenus();
+    void createViewer();
 
     QSharedPointer<BcProgressStatusBar> m_progressStatusBar;
     QSharedPointer<BcObjectProjectController> m_controller;
     int m_windowIndex = 0;
-    QPointer<QWidget> m_centralPlaceholder;
+    QPointer<BcObjectViewer> m_viewer;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_recentFilesMenu = nullptr;
     QMenu *m_editMenu = nullptr;

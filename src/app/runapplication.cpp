@@ -70,6 +70,9 @@ int runApplication(int argc, char *argv[])
         BcProjectMessageSink::setInstance(consoleSink.get());
     }
 
+    // The 3D preview's browser view shares OpenGL with the window it joins; without this
+    // the window is made again when the preview first appears, and may stay hidden.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TurnscopeApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QSettings settings;

@@ -299,6 +299,11 @@ int BcObjectProject::inputType() const
     return config->input->inputType();
 }
 
+bool BcObjectProject::isModelInput() const
+{
+    return inputType() == 4;
+}
+
 QSize BcObjectProject::imageSize(bool cropped) const
 {
     const QSize known = knownImageSize(cropped);
@@ -355,6 +360,12 @@ void BcObjectProject::setCurrentView(int column, int row, int state)
     if (const BcObjectImageSPtr cell = image(column, row, state, 0))
         cell->selected = true;
     emit currentViewChanged();
+}
+
+void BcObjectProject::setCurrentImage(const BcImageSPtr &image)
+{
+    currentImage = image;
+    emit currentImageChanged();
 }
 
 bool BcObjectProject::isCurrentImage(const BcObjectImageSPtr &cell) const

@@ -90,6 +90,8 @@ public:
     void removeImage(const BcObjectImageSPtr &image);
     void swapImages(const BcObjectImageSPtr &image1, const BcObjectImageSPtr &image2);
     int inputType() const;
+    // Whether the input is a 3D model rather than images.
+    bool isModelInput() const;
     // The size of the project's images: the crop size when the crop is on and cropped
     // is asked for, else the size recorded for the first cell, whose thumbnail step runs
     // first when its size is not known yet (invalid when it still is not).
@@ -127,6 +129,8 @@ public:
     BcObjectImages selectedImages() const;
     void setAllImagesSelected(bool selected);
     void setCurrentView(int column, int row, int state);
+    // The image the editor shows now; set before currentImageChanged goes out.
+    void setCurrentImage(const BcImageSPtr &image);
     bool isCurrentImage(const BcObjectImageSPtr &image) const;
 
     // Editing context.
@@ -163,6 +167,7 @@ public:
     int currentColumn = 0;
     int currentRow = 0;
     int currentState = 0;
+    BcImageSPtr currentImage;
     BcObjectElements elements;
 
 signals:
