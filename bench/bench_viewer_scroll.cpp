@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QScrollBar>
 
 #include <cstdio>
@@ -237,6 +238,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The image code's progress notes would bury the table.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QCoreApplication::setOrganizationName(QStringLiteral("BrambleCrestSoftware"));
     QCoreApplication::setApplicationName(QStringLiteral("Turnscope"));
     benchmark::Initialize(&argc, argv);
