@@ -149,13 +149,16 @@ bool BcImage::allocate(int width, int height, int depth, const BcRgbaF &fillColo
     freePixels();
     buffer = new BcImagePixelBuffer;
     const qint64 bytes = bufferBytes(width, height, depth);
+    // Transparent black is all zero bytes in every depth: fresh zeroed pages from the
+    // allocator give it without a pass over the memory.
+    const bool zeroFill = fillColour == BcRgbaF(0, 0, 0, 0);
     if (bytes > 0)
-        buffer->data = static_cast<uchar *>(std::malloc(size_t(bytes)));
+        buffer->data = static_cast<uchar *>(zeroFill ? std::calloc(size_t(bytes), 1) : std::malloc(size_t(bytes)));
     if (!buffer->data) {
         m_width = 0;
         m_height = 0;
     }
-    if (fillColour.a >= 0.0f)
+    if (fillColour.a >= 0.0f && !zeroFill)
         fill(fillColour);
     buildLinearTable();
     return buffer->data != nullptr;
