@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QSemaphore>
 
+#include <malloc.h>
+
 #include <vector>
 
 QThreadPool *imageThreadPool()
@@ -19,6 +21,17 @@ QThreadPool *imageThreadPool()
 namespace BcImageJobs {
 // The image pool is made before anything asks for it, as the program expects.
 const QThreadPool *const poolAtStart = imageThreadPool();
+
+// Image work allocates and frees pixel memory of tiles and levels all the time. Left to
+// itself the allocator hands much of it back to the system and takes it again, paying a
+// page fault at the first touch of every page, which on a busy machine costs more than
+// the work on those pixels. Blocks up to 32 MB come from the heap, and up to 256 MB of
+// freed memory stays there for the next image.
+const bool allocatorTuned = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
 } // namespace BcImageJobs
 
 BcImageThread::BcImageThread()
