@@ -1,6 +1,6 @@
 // Rescaling with the resampling kernel of the setting "image/filter": the one-pass
 // `scaled` and the two-pass `scaleImage` (jobs on the image pool), and `scaledNoThread`;
-// and `halved`, the 2 x 2 means of pyramid levels.
+// and `halveImage`, the 2 x 2 means of pyramid levels.
 #include "image/bcimage.h"
 
 #include "common/bcprogress.h"
