@@ -1,119 +1,124 @@
-// JPEG decoding and encoding of a 24-megapixel photo-like image, at full and reduced
-// scale, against the same decode through QImageReader in the same run. Each benchmark of
-// this program's decoder reports "vs_qimagereader": its time per decode divided by Qt's
-// (below 1 is faster).
+// JPEG decoding and encoding of photographic 6000 x 4000 pictures (12 files, generated
+// here) against libjpeg-turbo's own tools on the same files and CPU: `djpeg` at full size
+// and at 1/2, 1/4 and 1/8, and `cjpeg` encoding the same pixels from a PPM file. Ours runs
+// the same files through the image reader (or the writer) in one process. The run is
+// pinned to the first CPU the program may use, the way both decoders work (one thread
+// per file). Reported: both times, the ratio and the peak resident memory of each side.
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
-#include "image/bcimagereaderwriterjpeg.h"
 
 #include "benchsupport.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QImageReader>
-
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <cstdio>
-#include <map>
+#include <QImage>
+#include <QTemporaryDir>
 
 namespace {
 
-using BenchSupport::photoJpeg;
-
-double qtDecodeSeconds(int scale)
+// The encoders' input: the photos' pixels as PPM files, one per variant.
+QStringList pixmaps(const BenchSupport::PhotoFolder &f)
 {
-    static std::map<int, double> cache;
-    auto it = cache.find(scale);
-    if (it != cache.end())
-        return it->second;
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        QBuffer buffer;
-        buffer.setData(photoJpeg());
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "jpeg");
-        if (scale > 1)
-            reader.setScaledSize(QSize(6000 / scale, 4000 / scale));
-        QElapsedTimer timer;
-        timer.start();
-        const QImage image = reader.read();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-        benchmark::DoNotOptimize(image.constBits());
+    QStringList paths;
+    for (int i = 0; i < std::min<int>(4, int(f.photos.size())); ++i) {
+        const QString path = f.folder.filePath(QStringLiteral("photo%1.ppm").arg(i));
+        if (!QFile::exists(path))
+            QImage(f.photos.at(i)).convertToFormat(QImage::Format_RGB888).save(path, "PPM");
+        paths << path;
     }
-    cache[scale] = best;
-    return best;
+    return paths;
 }
 
-void BM_DecodeJpeg(benchmark::State &state)
+// Child: decodes each file at 1/scale ("scale" first).
+int decodeChild(const QStringList &arguments)
 {
-    const int scale = int(state.range(0));
-    const QByteArray &jpeg = photoJpeg();
-    const double qt = qtDecodeSeconds(scale);
-    double total = 0;
-    for (auto _ : state) {
+    const int scale = arguments.value(0).toInt();
+    for (const QString &file : arguments.mid(1)) {
         BcImage image;
         if (scale > 1)
             image.options.insert("jpegscale", scale);
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = image.loadFromData(jpeg, BcProgressSPtr());
-        total += timer.nsecsElapsed() / 1e9;
-        if (!ok)
-            state.SkipWithError("decode failed");
+        if (!image.load(file, BcProgressSPtr()))
+            return 1;
     }
-    state.counters["vs_qimagereader"] = (total / double(state.iterations())) / qt;
-    state.SetBytesProcessed(int64_t(state.iterations()) * jpeg.size());
+    return 0;
 }
-BENCHMARK(BM_DecodeJpeg)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
-void BM_QImageReaderJpeg(benchmark::State &state)
+// Child: encodes each PPM file as JPEG of the quality ("quality" and an output folder first).
+int encodeChild(const QStringList &arguments)
 {
+    const int quality = arguments.value(0).toInt();
+    const QDir out(arguments.value(1));
+    int index = 0;
+    for (const QString &file : arguments.mid(2)) {
+        BcImageSPtr image(new BcImage);
+        image->fromQImage(QImage(file), 1);
+        image->options.insert("quality", quality);
+        image->options.insert("nometadata", true);
+        if (!image->save(out.filePath(QStringLiteral("out%1.jpg").arg(index++)), BcProgressSPtr()))
+            return 1;
+    }
+    return 0;
+}
+
+void BM_DecodeAgainstDjpeg(benchmark::State &state)
+{
+    if (!BenchSupport::haveTools(state, {QStringLiteral("djpeg")}))
+        return;
+    BenchSupport::PhotoFolder &f = BenchSupport::photoFolder(12);
     const int scale = int(state.range(0));
+    const QList<int> cpus = BenchSupport::runCpus(1);
+    BenchSupport::RunResult ours;
+    BenchSupport::RunResult theirs;
     for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(photoJpeg());
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "jpeg");
-        if (scale > 1)
-            reader.setScaledSize(QSize(6000 / scale, 4000 / scale));
-        benchmark::DoNotOptimize(reader.read().constBits());
+        ours = BenchSupport::runCommands(
+            {BenchSupport::childCommand(QStringLiteral("decode"), QStringList{QString::number(scale)} + f.photos)},
+            cpus, 1);
+        QList<QStringList> djpeg;
+        for (const QString &photo : std::as_const(f.photos))
+            djpeg << QStringList{QStringLiteral("djpeg"), QStringLiteral("-scale"), QStringLiteral("1/%1").arg(scale),
+                                 photo};
+        theirs = BenchSupport::runCommands(djpeg, cpus, 1);
     }
+    BenchSupport::reportRuns(state, cpus, f.photos.size(), ours, "djpeg", theirs);
 }
-BENCHMARK(BM_QImageReaderJpeg)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAgainstDjpeg)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Apply(BenchSupport::wholeRuns);
 
-void BM_EncodeJpeg(benchmark::State &state)
+void BM_EncodeAgainstCjpeg(benchmark::State &state)
 {
-    BcImage image;
-    image.loadFromData(photoJpeg(), BcProgressSPtr());
-    image.options.insert("quality", int(state.range(0)));
+    if (!BenchSupport::haveTools(state, {QStringLiteral("cjpeg")}))
+        return;
+    BenchSupport::PhotoFolder &f = BenchSupport::photoFolder(12);
+    const QStringList inputs = pixmaps(f);
+    const QString quality = QString::number(state.range(0));
+    const QList<int> cpus = BenchSupport::runCpus(1);
+    BenchSupport::RunResult ours;
+    BenchSupport::RunResult theirs;
     for (auto _ : state) {
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        BcImageReaderWriterJpeg writer(&image, 90, true);
-        if (!writer.write(&buffer, BcProgressSPtr()))
-            state.SkipWithError("encode failed");
-        benchmark::DoNotOptimize(out.data());
+        QTemporaryDir out;
+        ours = BenchSupport::runCommands(
+            {BenchSupport::childCommand(QStringLiteral("encode"), QStringList{quality, out.path()} + inputs)}, cpus,
+            1);
+        QList<QStringList> cjpeg;
+        // At quality 90 and above this program writes full-resolution colour.
+        for (const QString &pixmap : inputs)
+            cjpeg << QStringList{QStringLiteral("cjpeg"), QStringLiteral("-quality"), quality,
+                                 QStringLiteral("-sample"), state.range(0) >= 90 ? QStringLiteral("1x1")
+                                                                                 : QStringLiteral("2x2"),
+                                 pixmap};
+        theirs = BenchSupport::runCommands(cjpeg, cpus, 1);
     }
+    BenchSupport::reportRuns(state, cpus, inputs.size(), ours, "cjpeg", theirs);
 }
-BENCHMARK(BM_EncodeJpeg)->Arg(80)->Arg(95)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeAgainstCjpeg)->ArgName("quality")->Arg(80)->Arg(95)->Apply(BenchSupport::wholeRuns);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    // The image code's timing lines would drown the table.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QImageReader::setAllocationLimit(1024);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv,
+                                       {{QStringLiteral("decode"), decodeChild}, {QStringLiteral("encode"), encodeChild}});
 }

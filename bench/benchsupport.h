@@ -1,110 +1,354 @@
-// What the benchmarks share: the generated photo they work on, the size of a quick run,
-// the vips command line they are compared with, and their main.
+// What the benchmarks share: photographic test pictures, whole runs of this program and of
+// the reference tools on the same CPUs with their peak memory, and the main.
+//
+// The user waits for whole runs, so both sides run as whole processes: ours is the
+// benchmark program itself started again in a child mode ("--bench-child MODE ARGS"),
+// the reference is the tool's own command line. Both are started under `taskset` on the
+// same CPUs (all that this process may use, or the first of them for one-core runs) and
+// under /usr/bin/time, which gives the peak resident memory of that process alone. Run
+// the whole program under `taskset -c 0-3` to measure on four cores.
 #pragma once
 
 #include "image/bcimage.h"
 #include "image/bcimageencoding.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace BenchSupport {
 
-// A 6000 x 4000 photo-like picture as JPEG (quality 85): smooth gradients with some
-// texture, so decoders, filters and encoders have real work. Made once per process.
-inline const QByteArray &photoJpeg()
+constexpr int kPhotoWidth = 6000;
+constexpr int kPhotoHeight = 4000;
+
+// Fractal value noise in 0..1: octaves of bilinearly interpolated random lattices from
+// cells of 512 pixels down to 2, each half as strong as the one before, the finest
+// standing in for sensor grain.
+inline std::vector<float> fractalNoise(int width, int height, quint32 seed, int finestCell)
 {
-    static const QByteArray bytes = [] {
-        BcImageSPtr image(new BcImage(6000, 4000, 1, BcRgbaF(0, 0, 0, 1)));
-        for (int y = 0; y < image->height(); ++y) {
-            uchar *p = image->pixelPointer(0, y, true);
-            for (int x = 0; x < image->width(); ++x, p += 4) {
-                p[0] = uchar((x * 255) / 6000);
-                p[1] = uchar((y * 255) / 4000);
-                p[2] = uchar(128 + 100 * std::sin(x * 0.05) * std::cos(y * 0.03));
-                p[3] = 255;
+    std::vector<float> out(size_t(width) * size_t(height), 0.0f);
+    QRandomGenerator random(seed);
+    float amplitude = 0.5f;
+    float total = 0.0f;
+    for (int cell = 512; cell >= finestCell; cell /= 2, amplitude *= 0.55f) {
+        const int gw = width / cell + 2;
+        const int gh = height / cell + 2;
+        std::vector<float> lattice(size_t(gw) * size_t(gh));
+        for (float &v : lattice)
+            v = float(random.generateDouble());
+        const float step = 1.0f / float(cell);
+        for (int y = 0; y < height; ++y) {
+            const int gy = y / cell;
+            const float fy = float(y % cell) * step;
+            const float *r0 = lattice.data() + size_t(gy) * size_t(gw);
+            const float *r1 = r0 + gw;
+            float *row = out.data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x) {
+                const int gx = x / cell;
+                const float fx = float(x % cell) * step;
+                const float top = r0[gx] + (r0[gx + 1] - r0[gx]) * fx;
+                const float bottom = r1[gx] + (r1[gx + 1] - r1[gx]) * fx;
+                row[x] += amplitude * (top + (bottom - top) * fy);
             }
         }
-        return encodeImageJpeg(image, 85);
-    }();
+        total += amplitude;
+    }
+    for (float &v : out)
+        v /= total;
+    return out;
+}
+
+// A 6000 x 4000 photographic picture as a camera writes it (JPEG quality 92): a fractal
+// luminance texture with grain and slower colour variations, so that decoders, filters and
+// encoders see what they see in photos rather than flat colour. Variants differ in their
+// noise. Made once per variant and process.
+inline QByteArray photoJpeg(int variant = 0)
+{
+    static QMap<int, QByteArray> made;
+    if (made.contains(variant))
+        return made.value(variant);
+    const quint32 seed = 1000u + quint32(variant) * 17u;
+    const std::vector<float> light = fractalNoise(kPhotoWidth, kPhotoHeight, seed, 2);
+    const std::vector<float> warm = fractalNoise(kPhotoWidth, kPhotoHeight, seed + 1, 32);
+    const std::vector<float> green = fractalNoise(kPhotoWidth, kPhotoHeight, seed + 2, 32);
+    BcImageSPtr image(new BcImage(kPhotoWidth, kPhotoHeight, 1, BcRgbaF(0, 0, 0, 1)));
+    for (int y = 0; y < kPhotoHeight; ++y) {
+        uchar *p = image->pixelPointer(0, y, true);
+        const size_t row = size_t(y) * kPhotoWidth;
+        for (int x = 0; x < kPhotoWidth; ++x, p += 4) {
+            // Stretch the noise's narrow middle to the full range, as exposure would.
+            const float l = std::clamp((light[row + x] - 0.5f) * 3.2f + 0.5f, 0.0f, 1.0f);
+            const float a = (warm[row + x] - 0.5f) * 1.2f;
+            const float b = (green[row + x] - 0.5f) * 1.2f;
+            p[0] = uchar(std::clamp(255.0f * (l + 0.35f * a), 0.0f, 255.0f));
+            p[1] = uchar(std::clamp(255.0f * (l - 0.2f * a + 0.25f * b), 0.0f, 255.0f));
+            p[2] = uchar(std::clamp(255.0f * (l - 0.35f * b), 0.0f, 255.0f));
+            p[3] = 255;
+        }
+    }
+    const QByteArray bytes = encodeImageJpeg(image, 92);
+    made.insert(variant, bytes);
     return bytes;
 }
 
-// TURNSCOPE_BENCH_IMAGES asks for a quick run of that many images; 0 when not set.
-inline int quickImageCount()
+// TURNSCOPE_BENCH_IMAGES asks for a run of that many photos instead of count.
+inline int imageCount(int count)
 {
-    return std::max(0, qEnvironmentVariableIntValue("TURNSCOPE_BENCH_IMAGES"));
+    const int asked = qEnvironmentVariableIntValue("TURNSCOPE_BENCH_IMAGES");
+    return asked > 0 ? asked : count;
 }
 
-// count copies of the photo in folder, "image000.jpg" onwards; their paths.
-inline QStringList writePhotoCopies(const QTemporaryDir &folder, int count)
+// count photos in folder, "image000.jpg" onwards, cycling through four variants; their paths.
+inline QStringList writePhotos(const QString &folder, int count)
 {
+    QDir().mkpath(folder);
     QStringList paths;
     for (int i = 0; i < count; ++i) {
-        const QString path = folder.filePath(QStringLiteral("image%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+        const QString path = QDir(folder).filePath(QStringLiteral("image%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(photoJpeg());
+            file.write(photoJpeg(i % 4));
         paths << path;
     }
     return paths;
 }
 
-// Runs vips commands and keeps the largest resident size of one run, as /usr/bin/time
-// tells it: the rusage of children would count this process's pages, copied at the fork.
-class VipsRunner
+// The photos of a benchmark program in a temporary folder ("photos" in it), made once.
+struct PhotoFolder
 {
-public:
-    explicit VipsRunner(bool oneThread = false)
-        : m_vips(QStandardPaths::findExecutable(QStringLiteral("vips")))
-        , m_time(QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")}))
-        , m_environment(QProcessEnvironment::systemEnvironment())
-    {
-        if (oneThread)
-            m_environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("photos"));
+    QStringList photos;
+};
+
+inline PhotoFolder &photoFolder(int defaultCount)
+{
+    static PhotoFolder instance;
+    if (instance.photos.isEmpty())
+        instance.photos = writePhotos(instance.path, imageCount(defaultCount));
+    return instance;
+}
+
+// The CPUs this process may run on, in order.
+inline QList<int> allowedCpus()
+{
+    QList<int> cpus;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set))
+                cpus << c;
     }
+    return cpus;
+}
 
-    bool available() const { return !m_vips.isEmpty(); }
-    // Largest resident size of a run so far in kB, -1 when unknown.
-    qint64 peakKb() const { return m_peakKb; }
+// The CPUs a run of the given width uses: the first `cores` allowed ones, all when 0.
+inline QList<int> runCpus(int cores)
+{
+    const QList<int> all = allowedCpus();
+    return cores > 0 ? all.mid(0, cores) : all;
+}
 
-    void run(const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        if (m_time.isEmpty())
-            process.start(m_vips, arguments);
-        else
-            process.start(m_time, QStringList{QStringLiteral("-f"), QStringLiteral("%M"), m_vips} + arguments);
-        process.waitForFinished(-1);
-        const QList<QByteArray> lines = process.readAllStandardError().trimmed().split('\n');
+inline bool haveTool(const QString &name)
+{
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+// Files below folder whose names start with prefix and end in suffix: how many and their
+// bytes.
+struct FileStats
+{
+    qint64 count = 0;
+    qint64 bytes = 0;
+};
+
+inline FileStats filesBelow(const QString &folder, const QString &suffix, const QString &prefix = QString())
+{
+    FileStats stats;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().endsWith(suffix) && it.fileName().startsWith(prefix)) {
+            ++stats.count;
+            stats.bytes += it.fileInfo().size();
+        }
+    }
+    return stats;
+}
+
+// The outcome of a set of whole runs: wall time of the set, the largest peak resident
+// size of one process, and whether every run ended well.
+struct RunResult
+{
+    double seconds = 0;
+    qint64 peakKb = -1;
+    bool ok = true;
+};
+
+// Runs the commands (program and arguments each) pinned to cpus, at most `parallel` at a
+// time, each under /usr/bin/time for its peak memory.
+inline RunResult runCommands(const QList<QStringList> &commands, const QList<int> &cpus, int parallel,
+                             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QStringList cpuList;
+    for (int c : cpus)
+        cpuList << QString::number(c);
+    const QString taskset = QStandardPaths::findExecutable(QStringLiteral("taskset"));
+    const QString time = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    RunResult result;
+    // Each run's error output goes to a file of its own: a pipe nobody empties while other
+    // runs are waited for could stall it.
+    QTemporaryDir errors;
+    std::vector<std::pair<std::unique_ptr<QProcess>, QString>> running;
+    auto finish = [&](QProcess &process, const QString &errorFile) {
+        QFile file(errorFile);
+        const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+        const QList<QByteArray> lines = text.split('\n');
         bool ok = false;
         const qint64 kb = lines.isEmpty() ? 0 : lines.last().trimmed().toLongLong(&ok);
         if (ok)
-            m_peakKb = std::max(m_peakKb, kb);
+            result.peakKb = std::max(result.peakKb, kb);
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            result.ok = false;
+            std::fprintf(stderr, "run failed (%d): %s\n", process.exitCode(), text.right(2000).constData());
+        }
+    };
+    QElapsedTimer timer;
+    timer.start();
+    int next = 0;
+    while (next < commands.size() || !running.empty()) {
+        while (next < commands.size() && int(running.size()) < std::max(1, parallel)) {
+            QStringList arguments;
+            if (!time.isEmpty())
+                arguments << QStringLiteral("-f") << QStringLiteral("%M");
+            if (!taskset.isEmpty() && !cpuList.isEmpty())
+                arguments << taskset << QStringLiteral("-c") << cpuList.join(QLatin1Char(','));
+            arguments << commands.at(next);
+            const QString program = time.isEmpty() ? arguments.takeFirst() : time;
+            const QString errorFile = errors.filePath(QString::number(next++));
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(environment);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->setStandardErrorFile(errorFile);
+            process->start(program, arguments);
+            process->waitForStarted(-1);
+            running.emplace_back(std::move(process), errorFile);
+        }
+        for (auto it = running.begin(); it != running.end();) {
+            if (it->first->state() == QProcess::NotRunning || it->first->waitForFinished(running.size() == 1 ? -1 : 2)) {
+                finish(*it->first, it->second);
+                it = running.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
+    result.seconds = double(timer.nsecsElapsed()) / 1e9;
+    return result;
+}
 
-private:
-    QString m_vips;
-    QString m_time;
-    QProcessEnvironment m_environment;
-    qint64 m_peakKb = -1;
-};
-
-// The main of a benchmark program, with the application's settings scope.
-inline int runBenchmarks(int argc, char **argv)
+// This program started again in child mode.
+inline QStringList childCommand(const QString &mode, const QStringList &arguments)
 {
-    QCoreApplication app(argc, argv);
+    return QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("--bench-child"), mode} + arguments;
+}
+
+// False, with the benchmark skipped, when a tool is missing.
+inline bool haveTools(benchmark::State &state, const QStringList &tools)
+{
+    for (const QString &tool : tools) {
+        if (!haveTool(tool)) {
+            state.SkipWithError(qPrintable(tool + QStringLiteral(" is not installed")));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The counters every comparison prints: CPUs, files, both times, the ratio and the peak
+// of one process on each side; the benchmark is marked failed when a run failed.
+inline void reportRuns(benchmark::State &state, const QList<int> &cpus, qsizetype files, const RunResult &ours,
+                       const std::string &tool, const RunResult &theirs)
+{
+    if (!ours.ok || !theirs.ok)
+        state.SkipWithError("a run failed");
+    auto megabytes = [](qint64 kb) { return kb >= 0 ? double(kb) / 1024.0 : -1.0; };
+    state.counters["cores"] = double(cpus.size());
+    state.counters["files"] = double(files);
+    state.counters["ours_s"] = ours.seconds;
+    state.counters[tool + "_s"] = theirs.seconds;
+    state.counters["ratio"] = theirs.seconds > 0 ? ours.seconds / theirs.seconds : 0.0;
+    state.counters["ours_peak_MB"] = megabytes(ours.peakKb);
+    state.counters[tool + "_peak_MB"] = megabytes(theirs.peakKb);
+}
+
+// A further reference of the same comparison: its time, ratio and peak.
+inline void reportAlso(benchmark::State &state, const std::string &name, const RunResult &ours, const RunResult &theirs)
+{
+    if (!theirs.ok)
+        state.SkipWithError("a run failed");
+    state.counters[name + "_s"] = theirs.seconds;
+    state.counters["ratio_" + name] = theirs.seconds > 0 ? ours.seconds / theirs.seconds : 0.0;
+    state.counters[name + "_peak_MB"] = theirs.peakKb >= 0 ? double(theirs.peakKb) / 1024.0 : -1.0;
+}
+
+// Registration of a comparison of whole runs: once, timed by the runs themselves.
+inline void wholeRuns(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+}
+
+// The same on all CPUs the program may use ("cores:0") and on the first alone ("cores:1").
+inline void wholeRunsOnAllCoresAndOne(benchmark::internal::Benchmark *b)
+{
+    wholeRuns(b->ArgName("cores")->Arg(0)->Arg(1));
+}
+
+// A child mode: gets the arguments after the mode's name, returns the exit code.
+using ChildMode = std::function<int(const QStringList &arguments)>;
+
+// The main of a benchmark program with the application's settings scope; with
+// "--bench-child MODE ARGS" it runs that child mode instead.
+inline int runBenchmarks(int argc, char **argv, const QMap<QString, ChildMode> &children = {})
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("BrambleCrestSoftware"));
     QCoreApplication::setApplicationName(QStringLiteral("Turnscope"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("4.0.1a"));
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() >= 3 && arguments.at(1) == QLatin1String("--bench-child")) {
+        const ChildMode mode = children.value(arguments.at(2));
+        if (!mode)
+            return 2;
+        // The children's own chatter would only slow them down.
+        qSetMessagePattern(QString());
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type >= QtWarningMsg)
+                fprintf(stderr, "%s\n", qPrintable(message));
+        });
+        return mode(arguments.mid(3));
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

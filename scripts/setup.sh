@@ -24,7 +24,7 @@ packages=(
   # other tools that write and check image files in the image format tests
   libtiff-tools pngcheck imagemagick
   # the colour and scaling tools the image tests and benchmarks compare against
-  liblcms2-utils libvips-tools
+  liblcms2-utils libvips-tools libjpeg-turbo-progs
   # the load generator and the reference server of the preview server's benchmark
   wrk nginx-light
   # the browser the player tests drive headless

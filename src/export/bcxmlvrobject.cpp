@@ -9,6 +9,7 @@
 #include "export/bcexportimages.h"
 #include "export/imagetiling.h"
 #include "image/bcimage.h"
+#include "project/bcimageprocessingchain.h"
 #include "skin/skin.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementpdf.h"
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <deque>
+#include <future>
 
 namespace bcxmlvrobject {
 
@@ -606,17 +608,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
             progress->stop();
         return;
     }
-    for (const BcObjectImageSPtr &cell : std::as_const(strong->images)) {
-        if (progress) {
-            if (progress->isCanceled())
-                return;
-            progress->increment();
-        }
-        const QString source = cell ? cell->absoluteFileName() : QString();
-        if (source.isEmpty() || !QFileInfo(source).isFile())
-            continue;
-        const int imageNumber = strong->indexOfImage(cell);
-        ImageTiling tiling;
+    auto setUpTiling = [&](ImageTiling &tiling) {
         tiling.tileFilePattern = pattern;
         tiling.fileList = &writtenFiles;
         tiling.groupPattern = QStringLiteral("tiles_t%c");
@@ -625,18 +617,72 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         tiling.tileSize = tileSize();
         tiling.overlap = output->getInt("leveltileoverlap", 1) != 0 ? 1 : 0;
         tiling.quality = output->getInt("quality", 90);
-        tiling.registerTileFiles(imageNumber);
-        if (!generateFiles)
-            continue;
-        const QDateTime reference = qMax(QFileInfo(source).lastModified(), processingTime);
-        if (tiling.tilesUpToDate(reference, imageNumber))
-            continue;
-        const BcImageSPtr image = cell->processedImage(levelProgress);
-        if (!image) {
-            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), source));
+    };
+    // The cells whose tiles are to be made, in order.
+    struct TileWork
+    {
+        BcObjectImageSPtr cell;
+        QString source;
+        int imageNumber = 0;
+        int column = 0;
+        int row = 0;
+        int state = 0;
+    };
+    std::vector<TileWork> work;
+    for (const BcObjectImageSPtr &cell : std::as_const(strong->images)) {
+        if (progress && progress->isCanceled())
+            return;
+        const QString source = cell ? cell->absoluteFileName() : QString();
+        const bool readable = !source.isEmpty() && QFileInfo(source).isFile();
+        const int imageNumber = readable ? strong->indexOfImage(cell) : 0;
+        if (readable) {
+            ImageTiling tiling;
+            setUpTiling(tiling);
+            tiling.registerTileFiles(imageNumber);
+            const QDateTime reference = qMax(QFileInfo(source).lastModified(), processingTime);
+            if (generateFiles && !tiling.tilesUpToDate(reference, imageNumber)) {
+                work.push_back({cell, source, imageNumber, cell->column(), cell->row(), cell->state()});
+                continue;
+            }
+        }
+        if (progress)
+            progress->increment();
+    }
+    // The next photo is read and processed on a thread of its own while this one's tiles
+    // are written; the chain is read here, and the thread ends before this function does.
+    const BcImageProcessingChain chain(*strong);
+    struct Loaded
+    {
+        BcImageSPtr image;
+        QDateTime fileTime;
+    };
+    auto load = [&chain, &strong](const TileWork &item) {
+        Loaded loaded;
+        if (BcImageSPtr image = chain.loadImage(item.source, BcProgressSPtr(), &loaded.fileTime, &strong->hasAlpha))
+            loaded.image = chain.processImage(image, QRect(), 1.0f, item.column, item.row, item.state, QPointF());
+        return loaded;
+    };
+    std::future<Loaded> next;
+    if (!work.empty())
+        next = std::async(std::launch::async, load, std::cref(work.front()));
+    for (size_t i = 0; i < work.size(); ++i) {
+        if (progress) {
+            if (progress->isCanceled())
+                return;
+            progress->increment();
+        }
+        const Loaded loaded = next.get();
+        if (i + 1 < work.size())
+            next = std::async(std::launch::async, load, std::cref(work[i + 1]));
+        if (!loaded.image) {
+            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), work[i].source));
             continue;
         }
-        tiling.makeTiles(image, levelProgress, tileProgress, imageNumber);
+        if (loaded.fileTime.isValid())
+            work[i].cell->fileTime = loaded.fileTime;
+        ImageTiling tiling;
+        setUpTiling(tiling);
+        tiling.makeTiles(loaded.image, levelProgress, tileProgress, work[i].imageNumber);
     }
     if (progress)
         progress->stop();

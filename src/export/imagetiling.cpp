@@ -3,6 +3,8 @@
 #include "common/bctextutils.h"
 #include "common/outputfilelist.h"
 #include "image/bcimage.h"
+#include "image/bcimagethread.h"
+#include "image/bcpixelconvert.h"
 #include "image/bctiledimage.h"
 
 #include <QCoreApplication>
@@ -45,6 +47,7 @@ QByteArray profileBytes(cmsHPROFILE profile)
 
 ImageTiling::ImageTiling()
     : convertToSrgb(QSettings().value(QStringLiteral("output/convertsrgb"), true).toBool())
+    , halveLevels(!QSettings().contains(QStringLiteral("image/filter")))
 {
 }
 
@@ -171,12 +174,16 @@ BcImageSPtr ImageTiling::cutTile(const BcImageSPtr &level, const ImageTile &tile
     const int w = tile.fileSize.width();
     const int h = tile.fileSize.height();
     BcImageSPtr image = inMemory ? BcImageSPtr(new BcImage) : BcImageSPtr(new BcTiledImage);
-    if (!image->allocate(w, h, level->depth(), BcRgbaF(1, 0, 0, 1)))
-        return BcImageSPtr();
-    image->fill(BcRgbaF(1, 0, 0, 1));
     // The wanted rectangle in level pixels, clipped to the level.
     const QRect wanted(tile.x * tileSize - overlap, tile.y * tileSize - overlap, w, h);
     const QRect clipped = wanted.intersected(QRect(QPoint(0, 0), level->size()));
+    // The copy and the repeated edges write every pixel of a tile whose overlap is at
+    // most one pixel; anything else shows red where nothing was copied.
+    const bool written = !clipped.isEmpty() && overlap <= 1;
+    if (!image->allocate(w, h, level->depth(), written ? kBcNoFill : BcRgbaF(1, 0, 0, 1)))
+        return BcImageSPtr();
+    if (!written)
+        image->fill(BcRgbaF(1, 0, 0, 1));
     if (clipped.isEmpty())
         return image;
     const int dx = clipped.x() - wanted.x();
@@ -252,7 +259,10 @@ void ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcP
         const QSize size = levels.at(level);
         if (current->width() != size.width()) {
             BcImageSPtr scaled(new BcTiledImage);
-            if (!scaled->scaled(current, tileProgress, size.width(), size.height()))
+            const bool half = halveLevels && current->depth() == 1
+                              && size == QSize((current->width() + 1) / 2, (current->height() + 1) / 2);
+            if (!(half ? halveImage(current, scaled.data(), tileProgress)
+                       : scaled->scaled(current, tileProgress, size.width(), size.height())))
                 return;
             scaled->iccProfileData = current->iccProfileData;
             current = scaled;

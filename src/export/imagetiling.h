@@ -49,6 +49,9 @@ public:
     static BcImageSPtr cutTile(const BcImageSPtr &level, const ImageTile &tile, int tileSize, int overlap, bool inMemory);
 
     bool convertToSrgb = true;
+    // Each level made from the one above by 2 x 2 means where it is half its size,
+    // unless the user chose a resampling filter.
+    bool halveLevels = true;
     QString tileFilePattern;
     OutputFileList *fileList = nullptr;
     QString groupPattern;

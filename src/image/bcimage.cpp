@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace BcImageModel {
 
@@ -98,6 +100,78 @@ BcImage::~BcImage()
 
 // ---- buffer management ----------------------------------------------------------------------
 
+namespace BcImageBuffers {
+
+// Pixel memory of whole photos, kept for the next image of the same size. Fresh memory
+// costs a page fault at the first touch of every page, which for a 24-megapixel image
+// takes longer than decoding it; photos of a run (an export, a batch) have one size, so
+// the buffer of the last one serves the next. A few buffers at most are kept.
+class Recycler
+{
+public:
+    static Recycler &instance()
+    {
+        static Recycler recycler;
+        return recycler;
+    }
+
+    // A buffer of bytes: a kept one when one has that size (zeroed when asked), else new.
+    uchar *take(qint64 bytes, bool zeroed)
+    {
+        if (bytes >= kSmallest) {
+            QMutexLocker lock(&m_mutex);
+            for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+                if (it->second == bytes) {
+                    uchar *data = it->first;
+                    m_kept.erase(it);
+                    m_sizes.emplace_back(data, bytes);
+                    lock.unlock();
+                    if (zeroed)
+                        std::memset(data, 0, size_t(bytes));
+                    return data;
+                }
+            }
+        }
+        auto *data = static_cast<uchar *>(zeroed ? std::calloc(size_t(bytes), 1) : std::malloc(size_t(bytes)));
+        if (data && bytes >= kSmallest) {
+            QMutexLocker lock(&m_mutex);
+            m_sizes.emplace_back(data, bytes);
+        }
+        return data;
+    }
+
+    // Frees data or keeps it for take.
+    void give(uchar *data)
+    {
+        if (!data)
+            return;
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_sizes.begin(); it != m_sizes.end(); ++it) {
+            if (it->first == data) {
+                m_kept.push_back(*it);
+                m_sizes.erase(it);
+                if (m_kept.size() > kKept) {
+                    std::free(m_kept.front().first);
+                    m_kept.erase(m_kept.begin());
+                }
+                return;
+            }
+        }
+        lock.unlock();
+        std::free(data);
+    }
+
+private:
+    static constexpr qint64 kSmallest = qint64(16) << 20;
+    static constexpr size_t kKept = 2;
+    QMutex m_mutex;
+    // Large buffers handed out, and those kept, with their sizes.
+    std::vector<std::pair<uchar *, qint64>> m_sizes;
+    std::vector<std::pair<uchar *, qint64>> m_kept;
+};
+
+} // namespace BcImageBuffers
+
 qint64 BcImage::bufferBytes(int width, int height, int depth)
 {
     if (width <= 0 || height <= 0 || depth <= 0)
@@ -121,7 +195,7 @@ void BcImage::freePixels()
 {
     if (buffer) {
         if (buffer->refCount.fetch_sub(1) == 1) {
-            std::free(buffer->data);
+            BcImageBuffers::Recycler::instance().give(buffer->data);
             delete buffer;
         }
         buffer = nullptr;
@@ -149,13 +223,16 @@ bool BcImage::allocate(int width, int height, int depth, const BcRgbaF &fillColo
     freePixels();
     buffer = new BcImagePixelBuffer;
     const qint64 bytes = bufferBytes(width, height, depth);
+    // Transparent black is all zero bytes in every depth: zeroed memory from the
+    // allocator gives it without a fill pass.
+    const bool zeroFill = fillColour == BcRgbaF(0, 0, 0, 0);
     if (bytes > 0)
-        buffer->data = static_cast<uchar *>(std::malloc(size_t(bytes)));
+        buffer->data = BcImageBuffers::Recycler::instance().take(bytes, zeroFill);
     if (!buffer->data) {
         m_width = 0;
         m_height = 0;
     }
-    if (fillColour.a >= 0.0f)
+    if (fillColour.a >= 0.0f && !zeroFill)
         fill(fillColour);
     buildLinearTable();
     return buffer->data != nullptr;

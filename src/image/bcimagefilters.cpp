@@ -3,7 +3,6 @@
 // through the gamma encoder.
 #include "image/bcimage.h"
 
-#include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
@@ -207,28 +206,15 @@ void BcImage::unsharpMask(BcImageSPtr target, float amount, float radius, float 
         for (float &w : line)
             w /= sum;
     }
-    const int n = idealThreadCount();
-    qDebug() << "start UnsharpMask, threads " << n;
-    QList<BcImageThread *> jobs;
-    for (int k = n - 1; k >= 0; --k) {
-        auto *job = new UnsharpMaskThread;
-        job->index = k;
-        job->count = n;
-        job->lastRow = target->height() - 1;
-        job->source = this;
-        job->sourceRef = sharedFromThis();
-        job->target = target.data();
-        job->targetRef = target;
+    qDebug() << "start UnsharpMask";
+    runImageJobs(this, target.data(), BcProgressSPtr(), [&] {
+        auto job = std::make_unique<UnsharpMaskThread>();
         job->kernelLength = length;
         job->weights = line.data();
         job->amount = amount;
         job->threshold = threshold;
-        jobs.append(job);
-    }
-    startImageJobs(jobs);
-    // Without a progress the wait ends only when every job has ended, so the kernel
-    // they share outlives them.
-    waitForJobs(jobs, BcProgressSPtr());
+        return job;
+    });
     qDebug() << "UnsharpMask time " << timer.elapsed() << " ms";
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
+#include "image/bcpixelconvert.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -141,7 +142,9 @@ BcImageSPtr BcImage::copy(const QRect &rect)
 BcImageSPtr BcImage::copy(int x, int y, int w, int h, const BcRgbaF &fillColour)
 {
     BcImageSPtr result(new BcImage);
-    result->allocate(w, h, m_depth, fillColour);
+    // Where the rectangle lies inside this image every pixel is copied over the fill.
+    const bool inside = x >= 0 && y >= 0 && x + w <= width() && y + h <= height();
+    result->allocate(w, h, m_depth, inside ? kBcNoFill : fillColour);
     const int sx = std::max(x, 0);
     const int sy = std::max(y, 0);
     const int dx = std::max(-x, 0);
@@ -226,7 +229,7 @@ void BcImage::fill(const BcRgbaF &colour)
     uchar pixel[16];
     bcimagepixelops::encodeColour(colour, m_depth, pixel);
     const size_t bpp = size_t(bytesPerPixel());
-    // Every new image is filled, so this runs over whole images: one memset when the
+    // Fills run over whole images: one memset when the
     // pixel's bytes are all alike (transparent black, opaque white), else the run doubles
     // itself from its first pixel.
     const bool uniform = std::all_of(pixel, pixel + bpp, [&](uchar b) { return b == pixel[0]; });

@@ -66,6 +66,8 @@ struct DecodeState {
     bool created = false;
     bool unsupported = false;
     int components = 0;
+    // Colour rows come from the decoder as RGBA, the image's own layout.
+    bool rgba = false;
     int lockedRow = -1;
     std::vector<JSAMPLE> row;
     std::vector<Marker> markers;
@@ -84,6 +86,8 @@ struct EncodeState {
     bool created = false;
     bool cancelled = false;
     int lockedRow = -1;
+    // An opaque 8-bit plain image goes to the encoder as it is stored (RGBX).
+    bool opaqueRows = false;
     std::vector<JSAMPLE> row;
     std::vector<Marker> markers; // written in this order after the JFIF header
 };
@@ -181,6 +185,11 @@ void convertDecodedRow(DecodeState *s, int y)
         if (!p)
             return;
         const int n = std::min(width - x, 512 - (x & 511));
+        if (s->rgba) {
+            std::memcpy(p, in + 4 * size_t(x), size_t(n) * 4);
+            x += n;
+            continue;
+        }
         for (int i = 0; i < n; ++i, ++x) {
             if (components == 3) {
                 p[0] = in[3 * x];
@@ -241,7 +250,7 @@ bool prepare(DecodeState *s)
 void prepareRows(DecodeState *s)
 {
     s->image->loadState = 2;
-    s->row.assign(size_t(s->cinfo.output_width) * size_t(s->components), 0);
+    s->row.assign(size_t(s->cinfo.output_width) * size_t(s->cinfo.output_components), 0);
     if (s->progress)
         s->progress->setMaximum(int(s->cinfo.output_height));
 }
@@ -281,13 +290,16 @@ bool decodeJpeg(DecodeState *s)
         cinfo->scale_num = 1;
         cinfo->scale_denom = unsigned(s->scaleDenominator);
     }
+    if (!s->headerOnly && cinfo->out_color_space == JCS_RGB)
+        cinfo->out_color_space = JCS_EXT_RGBA;
     // Header-only reads need the sizes, not a started decoder (which would read every
     // scan of a progressive file).
     if (s->headerOnly)
         jpeg_calc_output_dimensions(cinfo);
     else
         jpeg_start_decompress(cinfo);
-    s->components = cinfo->output_components;
+    s->rgba = cinfo->out_color_space == JCS_EXT_RGBA;
+    s->components = s->rgba ? 3 : cinfo->output_components;
     if (s->components != 1 && s->components != 3) {
         s->unsupported = true;
         jpeg_abort_decompress(cinfo);
@@ -306,12 +318,15 @@ bool decodeJpeg(DecodeState *s)
         while (cinfo->output_scanline < cinfo->output_height && s->image->isValid()) {
             if (!reportRow(s, int(cinfo->output_scanline)))
                 break;
-            JSAMPROW rows[1] = {s->row.data()};
             const int y = int(cinfo->output_scanline);
             if ((y & 511) == 0)
                 beginBand(s, y);
+            // Rows of a plain image are contiguous: RGBA goes there without a copy.
+            uchar *direct = s->rgba && !s->image->isTiled() ? s->image->pixelPointer(0, y, true) : nullptr;
+            JSAMPROW rows[1] = {direct ? direct : s->row.data()};
             jpeg_read_scanlines(cinfo, rows, 1);
-            convertDecodedRow(s, y);
+            if (!direct)
+                convertDecodedRow(s, y);
             if ((y & 511) == 511)
                 endBand(s);
         }
@@ -360,6 +375,23 @@ void convertEncodedRow(EncodeState *s, int y)
             }
         }
     }
+}
+
+// Whether the image is 8-bit, plain and opaque: compositing on black changes nothing then.
+bool storedRowsAreOpaque(BcImage *image)
+{
+    if (image->depth() != 1 || image->isTiled())
+        return false;
+    const int width = image->width();
+    for (int y = 0; y < image->height(); ++y) {
+        const uchar *p = image->pixelPointer(0, y, false);
+        if (!p)
+            return false;
+        for (int x = 0; x < width; ++x)
+            if (p[4 * x + 3] != 255)
+                return false;
+    }
+    return true;
 }
 
 bool continueEncoding(EncodeState *s, int row)
@@ -416,8 +448,8 @@ bool encodeJpeg(EncodeState *s)
 
     cinfo->image_width = JDIMENSION(s->image->width());
     cinfo->image_height = JDIMENSION(s->image->height());
-    cinfo->input_components = 3;
-    cinfo->in_color_space = JCS_RGB;
+    cinfo->input_components = s->opaqueRows ? 4 : 3;
+    cinfo->in_color_space = s->opaqueRows ? JCS_EXT_RGBX : JCS_RGB;
     jpeg_set_defaults(cinfo);
     cinfo->smoothing_factor = 0;
     if (!s->subsampling) {
@@ -441,10 +473,13 @@ bool encodeJpeg(EncodeState *s)
         const int y = int(cinfo->next_scanline);
         continueEncoding(s, y);
         lockEncodeRow(s, y);
-        convertEncodedRow(s, y);
+        JSAMPROW rows[1] = {s->row.data()};
+        if (s->opaqueRows)
+            rows[0] = s->image->pixelPointer(0, y, false);
+        else
+            convertEncodedRow(s, y);
         if ((y & 511) == 511)
             unlockEncodeRow(s);
-        JSAMPROW rows[1] = {s->row.data()};
         jpeg_write_scanlines(cinfo, rows, 1);
     }
     unlockEncodeRow(s);
@@ -605,6 +640,7 @@ bool BcImageReaderWriterJpeg::write(QIODevice *device, BcProgressSPtr progress)
     state->dpi = options.value("dpi", 96).toInt();
     state->progressive = options.value("progressive", false).toBool();
     state->destination.device = device;
+    state->opaqueRows = bcimagejpeg::storedRowsAreOpaque(m_image);
     state->row.assign(size_t(m_image->width()) * 3, 0);
     if (progress)
         progress->setMaximum(m_image->height());

@@ -2,7 +2,6 @@
 // and resampling kernel) and the nearest-pixel rescale.
 #include "image/bcimage.h"
 
-#include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
@@ -230,16 +229,8 @@ bool BcImage::fastScaled(BcImageSPtr source, BcProgressSPtr progress, int width,
     }
     QElapsedTimer timer;
     timer.start();
-    const int n = idealThreadCount();
     qDebug() << "Start fast image scaling";
-    QList<BcImageThread *> jobs;
-    for (int i = 0; i < n; ++i) {
-        auto *job = new FastScaleThread;
-        job->assignRows(i, n, source, this);
-        jobs.append(job);
-    }
-    startImageJobs(jobs);
-    const bool canceled = waitForJobs(jobs, progress) < 0;
+    const bool canceled = !runImageJobs(source.data(), this, progress, [] { return std::make_unique<FastScaleThread>(); });
     qDebug() << "Scaling time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();

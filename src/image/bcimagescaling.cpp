@@ -1,8 +1,8 @@
 // Rescaling with the resampling kernel of the setting "image/filter": the one-pass
-// `scaled` (jobs on the image pool), the two-pass `scaleImage` and `scaledNoThread`.
+// `scaled` and the two-pass `scaleImage` (jobs on the image pool), and `scaledNoThread`;
+// and `halveImage`, the 2 x 2 means of pyramid levels.
 #include "image/bcimage.h"
 
-#include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace BcScaling {
@@ -75,7 +76,132 @@ inline void accumulateRow(float *acc, const uchar *p, int count, int depth, cons
     }
 }
 
+// Linear light to 8-bit storage as writeLinear rounds it, by table: the first guess
+// from a coarse table of the linear value, then up past every rounding threshold
+// (x^(1/2.2) · 255 reaching v + 0.5) the value has crossed.
+class GammaEncoder8
+{
+public:
+    GammaEncoder8()
+    {
+        for (int v = 0; v < 255; ++v)
+            m_threshold[v] = float(std::pow((v + 0.5) / 255.0, 1.0 / double(kGammaEncode)));
+        m_threshold[255] = std::numeric_limits<float>::infinity();
+        int v = 0;
+        for (int i = 0; i <= kSteps; ++i) {
+            const float c = float(i) / float(kSteps);
+            while (m_threshold[v] <= c)
+                ++v;
+            m_start[i] = uchar(v);
+        }
+    }
+
+    uchar encode(float c) const
+    {
+        if (!(c > 0.0f))
+            return 0;
+        if (c >= 1.0f)
+            return 255;
+        int v = m_start[int(c * float(kSteps))];
+        while (m_threshold[v] <= c)
+            ++v;
+        return uchar(v);
+    }
+
+private:
+    static constexpr int kSteps = 4096;
+    float m_threshold[256];
+    uchar m_start[kSteps + 1];
+};
+
+const GammaEncoder8 &gammaEncoder8()
+{
+    static const GammaEncoder8 encoder;
+    return encoder;
+}
+
 } // namespace BcScaling
+
+void HalveThread::work()
+{
+    const int sw = source->width();
+    const int sh = source->height();
+    const int dw = target->width();
+    const float *table = source->linearLookup();
+    const float *alpha = BcScaling::alphaTables().alpha8;
+    const BcScaling::GammaEncoder8 &encoder = BcScaling::gammaEncoder8();
+    // Sums of one target row: alpha-weighted linear colour and alpha, and pixel counts.
+    std::vector<float> sums(size_t(dw) * 4);
+    std::vector<int> counts(static_cast<size_t>(dw));
+    for (int t = index; t <= lastRow; t += count) {
+        if (canceled.load(std::memory_order_relaxed))
+            break;
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        std::fill(counts.begin(), counts.end(), 0);
+        // Both source rows lie in one band of 512 rows.
+        const int first = 2 * t;
+        const int last = std::min(first + 1, sh - 1);
+        source->lockTileRow(first);
+        for (int y = first; y <= last; ++y) {
+            for (int x = 0; x < sw; x += 512) {
+                const int run = std::min(512, sw - x);
+                const uchar *p = source->pixelPointer(x, y, false);
+                for (int i = 0; i < run; ++i, p += 4) {
+                    const size_t k = size_t((x + i) >> 1);
+                    const float m = alpha[p[3]];
+                    float *acc = sums.data() + 4 * k;
+                    acc[0] += m * table[p[0]];
+                    acc[1] += m * table[p[1]];
+                    acc[2] += m * table[p[2]];
+                    acc[3] += m;
+                    ++counts[k];
+                }
+            }
+        }
+        source->unlockTileRow(first);
+        target->lockTileRow(t);
+        uchar *out = nullptr;
+        for (int i = 0; i < dw; ++i) {
+            if ((i & 511) == 0)
+                out = target->pixelPointer(i, t, true);
+            const float *acc = sums.data() + 4 * size_t(i);
+            if (acc[3] > 0.0f) {
+                const float inverse = 1.0f / acc[3];
+                out[0] = encoder.encode(acc[0] * inverse);
+                out[1] = encoder.encode(acc[1] * inverse);
+                out[2] = encoder.encode(acc[2] * inverse);
+                out[3] = uchar(BcPixel::quantise(acc[3] / float(counts[size_t(i)]), 256.0f, 255));
+            } else {
+                std::fill(out, out + 4, uchar(0));
+            }
+            out += 4;
+        }
+        target->unlockTileRow(t);
+        trimCaches();
+        rowsDone.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+bool halveImage(const BcImageSPtr &source, BcImage *target, BcProgressSPtr progress)
+{
+    if (!source || !target || source->width() <= 0 || source->height() <= 0 || source->depth() != 1)
+        return false;
+    target->allocate((source->width() + 1) / 2, (source->height() + 1) / 2, 1, kBcNoFill);
+    if (target->width() <= 0 || target->height() <= 0)
+        return false;
+    target->copyIccProfileFrom(source);
+    if (!source->linearLookup())
+        source->buildLinearTable();
+    if (progress) {
+        progress->start();
+        progress->setLabel(BcImage::tr("Image rescaling..."));
+        progress->setMaximum(target->height());
+    }
+    const bool canceled = !runImageJobs(source.data(), target, progress, [] { return std::make_unique<HalveThread>(); });
+    if (progress)
+        progress->stop();
+    return imageJobsSucceeded(source.data(), target, progress) && !canceled;
+}
 
 // Every target pixel is the weighted sum over a window of tx × ty source pixels with
 // weights wx × wy, in linear light and premultiplied by alpha, normalised by the weights
@@ -249,7 +375,7 @@ void ScaleImageThread::work()
     const int depth = source->depth();
     const float *table = source->linearLookup();
     const float alphaScale = depth == 1 ? 1.0f / 256.0f : (depth == 2 ? 1.0f / 65536.0f : 1.0f);
-    BcImage *mid = intermediate.data();
+    BcImage *mid = intermediate;
 
     // Vertical pass: the job's rows of the intermediate image.
     for (int h = index; h <= lastRow; h += count) {
@@ -366,16 +492,8 @@ bool BcImage::scaled(BcImageSPtr source, BcProgressSPtr progress, int width, int
     }
     QElapsedTimer timer;
     timer.start();
-    const int n = idealThreadCount();
-    qDebug() << "start scaled, threads " << n;
-    QList<BcImageThread *> jobs;
-    for (int k = 0; k < n; ++k) {
-        auto *job = new ScaleThread;
-        job->assignRows(n - 1 - k, n, source, this);
-        jobs.append(job);
-    }
-    startImageJobs(jobs);
-    const bool canceled = waitForJobs(jobs, progress) < 0;
+    qDebug() << "start scaled";
+    const bool canceled = !runImageJobs(source.data(), this, progress, [] { return std::make_unique<ScaleThread>(); });
     qDebug() << "Scaling time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();
@@ -407,18 +525,13 @@ bool BcImage::scaleImage(BcImageSPtr source, BcProgressSPtr progress, int width,
     }
     QElapsedTimer timer;
     timer.start();
-    const int n = idealThreadCount();
     qDebug() << "start scaleImage";
-    QList<BcImageThread *> jobs;
-    for (int k = 0; k < n; ++k) {
-        auto *job = new ScaleImageThread;
-        job->assignRows(k, n, source, this);
-        job->intermediate = mid;
-        jobs.append(job);
-    }
-    startImageJobs(jobs);
-    const bool canceled = waitForJobs(jobs, progress) < 0;
-    qDebug() << "Scaling time " << timer.elapsed() << " ms " << " Threads: " << n;
+    const bool canceled = !runImageJobs(source.data(), this, progress, [&mid] {
+        auto job = std::make_unique<ScaleImageThread>();
+        job->intermediate = mid.data();
+        return job;
+    });
+    qDebug() << "Scaling time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();
     return imageJobsSucceeded(source.data(), this, progress) && imageJobsSucceeded(mid.data(), nullptr, progress)
@@ -451,12 +564,10 @@ bool BcImage::scaledNoThread(BcImageSPtr source, BcProgressSPtr progress, int wi
     qDebug() << "start scaled_nothread";
     // The two passes of the threaded method, run here over all rows.
     ScaleImageThread job;
-    job.index = 0;
-    job.count = 1;
     job.lastRow = m_height - 1;
     job.source = source.data();
     job.target = this;
-    job.intermediate = mid;
+    job.intermediate = mid.data();
     job.work();
     bool canceled = false;
     if (progress) {

@@ -4,13 +4,16 @@
 #include "common/bcprogress.h"
 #include "image/bcresamplingfilter.h"
 
-#include <QDeadlineTimer>
 #include <QDebug>
-#include <QSharedPointer>
+#include <QSemaphore>
+
+#include <malloc.h>
+
+#include <vector>
 
 QThreadPool *imageThreadPool()
 {
-    // Lives for the whole process, like the jobs that may outlast a cancelled driver.
+    // Lives for the whole process: operations may run from any thread until the end.
     static QThreadPool *pool = new QThreadPool;
     return pool;
 }
@@ -18,6 +21,17 @@ QThreadPool *imageThreadPool()
 namespace BcImageJobs {
 // The image pool is made before anything asks for it, as the program expects.
 const QThreadPool *const poolAtStart = imageThreadPool();
+
+// Image work allocates and frees pixel memory of tiles and levels all the time. Left to
+// itself the allocator hands much of it back to the system and takes it again, paying a
+// page fault at the first touch of every page, which on a busy machine costs more than
+// the work on those pixels. Blocks up to 32 MB come from the heap, and up to 256 MB of
+// freed memory stays there for the next image.
+const bool allocatorTuned = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
 } // namespace BcImageJobs
 
 BcImageThread::BcImageThread()
@@ -33,16 +47,8 @@ BcImageThread::~BcImageThread() = default;
 void BcImageThread::run()
 {
     work();
-    // Keep the semaphore alive on our own: once it is released the driver may delete us.
-    const QSharedPointer<QSemaphore> done(m_doneRef);
-    int expected = 0;
-    if (m_lifetime.compare_exchange_strong(expected, 1)) {
-        if (done)
-            done->release();
-        return;
-    }
-    // The driver gave up waiting for us; nobody else deletes this job.
-    delete this;
+    // The last thing the job touches: once released, the caller may delete it.
+    m_done->release();
 }
 
 void BcImageThread::trimCaches()
@@ -53,67 +59,56 @@ void BcImageThread::trimCaches()
         target->trimCache();
 }
 
-void startImageJobs(QList<BcImageThread *> &jobs)
+bool runImageJobs(BcImage *source, BcImage *target, BcProgressSPtr progress,
+                  const std::function<std::unique_ptr<BcImageThread>()> &makeJob)
 {
-    QSharedPointer<QSemaphore> done(new QSemaphore(0));
-    for (BcImageThread *job : std::as_const(jobs)) {
-        job->m_doneRef = done;
-        job->m_lifetime.store(0);
+    QThreadPool *pool = imageThreadPool();
+    const int count = std::max(1, pool->maxThreadCount());
+    QSemaphore done(0);
+    std::vector<std::unique_ptr<BcImageThread>> jobs;
+    jobs.reserve(size_t(count));
+    for (int k = 0; k < count; ++k) {
+        std::unique_ptr<BcImageThread> job = makeJob();
+        job->index = k;
+        job->count = count;
+        job->lastRow = target->height() - 1;
+        job->source = source;
+        job->target = target;
+        job->m_done = &done;
+        jobs.push_back(std::move(job));
     }
-    for (BcImageThread *job : std::as_const(jobs))
-        imageThreadPool()->start(job, 2);
-}
-
-int waitForJobs(QList<BcImageThread *> &jobs, BcProgressSPtr progress)
-{
-    if (jobs.isEmpty())
-        return 0;
-    const QSharedPointer<QSemaphore> done = jobs.first()->m_doneRef;
-    const int total = jobs.size();
-    int finished = 0;
+    for (const std::unique_ptr<BcImageThread> &job : jobs)
+        pool->start(job.get(), 2);
     bool canceled = false;
-    for (;;) {
-        int value = 0;
-        for (BcImageThread *job : std::as_const(jobs)) {
-            value += job->rowsDone.load(std::memory_order_relaxed);
-            job->trimCaches();
+    int finished = 0;
+    while (finished < count) {
+        if (!canceled) {
+            int value = 0;
+            for (const std::unique_ptr<BcImageThread> &job : jobs) {
+                value += job->rowsDone.load(std::memory_order_relaxed);
+                job->trimCaches();
+            }
+            if (progress) {
+                progress->setValue(value);
+                canceled = progress->isCanceled();
+            }
+            if (canceled) {
+                for (const std::unique_ptr<BcImageThread> &job : jobs) {
+                    job->canceled.store(true);
+                    // A job the pool has not started yet never will: it counts as ended.
+                    if (pool->tryTake(job.get()))
+                        done.release();
+                }
+            }
+            keepSystemAwake();
         }
-        if (progress) {
-            progress->setValue(value);
-            canceled = progress->isCanceled();
-        }
-        keepSystemAwake();
-        if (done->tryAcquire(1, 10)) {
+        if (done.tryAcquire(1, 10)) {
             ++finished;
-            while (done->tryAcquire(1))
+            while (done.tryAcquire(1))
                 ++finished;
         }
-        if (finished >= total)
-            break;
-        if (canceled)
-            break;
     }
-    if (canceled) {
-        for (BcImageThread *job : std::as_const(jobs))
-            job->canceled.store(true);
-        QDeadlineTimer deadline(30000);
-        while (finished < total && done->tryAcquire(1, int(std::max<qint64>(0, deadline.remainingTime()))))
-            ++finished;
-    }
-    for (BcImageThread *job : std::as_const(jobs)) {
-        const bool keepsImagesAlive = (!job->source || job->sourceRef) && (!job->target || job->targetRef);
-        int expected = 0;
-        if (keepsImagesAlive && job->m_lifetime.compare_exchange_strong(expected, 2))
-            continue; // still running: it deletes itself when it ends
-        if (expected == 0) {
-            // Still running and its images would not outlive it: wait for its end.
-            while (job->m_lifetime.load() != 1)
-                done->tryAcquire(1, 100);
-        }
-        delete job;
-    }
-    jobs.clear();
-    return canceled ? -1 : 0;
+    return !canceled;
 }
 
 bool imageJobsSucceeded(const BcImage *source, const BcImage *target, BcProgressSPtr progress)
@@ -125,15 +120,4 @@ bool imageJobsSucceeded(const BcImage *source, const BcImage *target, BcProgress
     if (progress)
         progress->logMessage(failed->failureMessage());
     return false;
-}
-
-void BcImageThread::assignRows(int jobIndex, int jobCount, const BcImageSPtr &sourceImage, BcImage *targetImage)
-{
-    index = jobIndex;
-    count = jobCount;
-    lastRow = targetImage->height() - 1;
-    source = sourceImage.data();
-    sourceRef = sourceImage;
-    target = targetImage;
-    targetRef = targetImage->sharedFromThis();
 }

@@ -1,22 +1,21 @@
-// Image worker jobs: operations that touch every pixel of large images spread their rows
-// over jobs on one process-wide pool reserved for image work; the calling thread polls
-// them every 10 ms and forwards progress and cancellation.
+// Image worker jobs: operations that touch every pixel of large images spread the rows of
+// their target over jobs on one process-wide pool reserved for image work. The caller
+// owns its jobs and joins them: runImageJobs returns only when every job has ended.
 #pragma once
 
 #include "image/bcimage.h"
 
-#include <QList>
 #include <QRunnable>
-#include <QSemaphore>
 #include <QThreadPool>
-#include <QTransform>
 
 #include <atomic>
-#include <vector>
+#include <functional>
+#include <memory>
 
-class BcTiledImage;
+class QSemaphore;
 
-// The pool every image job runs on.
+// The pool every image job runs on. Its thread count bounds the number of jobs an
+// operation is split into.
 QThreadPool *imageThreadPool();
 
 class BcImageThread : public QRunnable
@@ -27,14 +26,10 @@ public:
     BcImageThread(const BcImageThread &) = delete;
     BcImageThread &operator=(const BcImageThread &) = delete;
 
-    // The job's work; run() wraps it and reports the end to the driver.
+    // The job's work over its rows: every count-th target row from index to lastRow.
     virtual void work() = 0;
     void run() final;
-    virtual void trimCaches();
-
-    // Gives the job its share of the target's rows (every count-th band from index) and
-    // the references that keep both images alive while it may still run.
-    void assignRows(int jobIndex, int jobCount, const BcImageSPtr &sourceImage, BcImage *targetImage);
+    void trimCaches();
 
     BcFilterKernel kernel = nullptr;
     float kernelRadius = 0.0f;
@@ -45,24 +40,24 @@ public:
     std::atomic<bool> canceled{false};
     BcImage *source = nullptr;
     BcImage *target = nullptr;
-    // References that keep the images alive while the job may still run.
-    BcImageSPtr sourceRef;
-    BcImageSPtr targetRef;
 
 private:
-    friend int waitForJobs(QList<BcImageThread *> &jobs, BcProgressSPtr progress);
-    friend void startImageJobs(QList<BcImageThread *> &jobs);
-    // 0 running, 1 finished, 2 given up by the driver (the job deletes itself at its end).
-    std::atomic<int> m_lifetime{0};
-    QSharedPointer<QSemaphore> m_doneRef;
+    friend bool runImageJobs(BcImage *, BcImage *, BcProgressSPtr,
+                             const std::function<std::unique_ptr<BcImageThread>()> &);
+    QSemaphore *m_done = nullptr;
 };
 
-// Starts the jobs on the image pool with priority 2.
-void startImageJobs(QList<BcImageThread *> &jobs);
-// Polls until the jobs end: −1 when cancelled, 0 otherwise. Jobs that still run when the
-// wait after a cancel ends are kept alive until they end (they delete themselves when
-// they hold references to their images; otherwise the wait goes on). The list is emptied.
-int waitForJobs(QList<BcImageThread *> &jobs, BcProgressSPtr progress);
+// Splits the rows of target over jobs made by makeJob (as many as the image pool has
+// threads), runs them on the pool and, every 10 ms until the last has ended, mirrors
+// their rows into the progress and passes a cancel on to them. Returns only when every
+// job has ended: false after a cancel.
+bool runImageJobs(BcImage *source, BcImage *target, BcProgressSPtr progress,
+                  const std::function<std::unique_ptr<BcImageThread>()> &makeJob);
+
+// Makes target half the size of an 8-bit source, rounded up: every pixel the mean of its
+// 2 x 2 block (fewer at the odd last column and row) in linear light, weighted by alpha.
+// False after a cancel or a failure.
+bool halveImage(const BcImageSPtr &source, BcImage *target, BcProgressSPtr progress);
 
 // After the jobs of an operation: false, with the reason logged to the progress, when the
 // source or the target failed (tile memory, image-cache file) while they ran.
@@ -80,7 +75,6 @@ class ScaleThread : public BcImageThread
 {
 public:
     void work() override;
-    ImageJobBlock region;
 };
 
 // Two separable passes through a float intermediate image.
@@ -88,9 +82,14 @@ class ScaleImageThread : public BcImageThread
 {
 public:
     void work() override;
-    BcImageSPtr intermediate;
-    bool skipHorizontal = false;
-    bool skipVertical = false;
+    BcImage *intermediate = nullptr;
+};
+
+// 2 x 2 block means of an 8-bit source.
+class HalveThread : public BcImageThread
+{
+public:
+    void work() override;
 };
 
 class TransformationThread : public BcImageThread

@@ -1,7 +1,6 @@
 // Affine transformation of an image into a prepared target, and the unsharp-mask job.
 #include "image/bcimage.h"
 
-#include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
@@ -102,17 +101,12 @@ bool BcImage::transform(BcImageSPtr source, const QTransform &matrix, BcProgress
     const float m[9] = {float(matrix.m11()), float(matrix.m12()), float(matrix.m13()),
                         float(matrix.m21()), float(matrix.m22()), float(matrix.m23()),
                         float(matrix.m31()), float(matrix.m32()), float(matrix.m33())};
-    const int n = idealThreadCount();
-    QList<BcImageThread *> jobs;
-    for (int k = 0; k < n; ++k) {
-        auto *job = new TransformationThread;
-        job->assignRows(k, n, source, this);
+    const bool canceled = !runImageJobs(source.data(), this, progress, [&] {
+        auto job = std::make_unique<TransformationThread>();
         job->resample = resample != 0;
         std::copy(m, m + 9, job->matrix);
-        jobs.append(job);
-    }
-    startImageJobs(jobs);
-    const bool canceled = waitForJobs(jobs, progress) < 0;
+        return job;
+    });
     qDebug() << "Transformation time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+// The fill colour for allocate that leaves new pixels as they come, for targets whose
+// every pixel is written next.
+inline const BcRgbaF kBcNoFill(0.0f, 0.0f, 0.0f, -1.0f);
+
 namespace BcPixel {
 
 inline BcRgbaF readStored(const uchar *p, int depth)

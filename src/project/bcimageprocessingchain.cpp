@@ -165,6 +165,12 @@ QRect BcImageProcessingChain::transformedCropRect(const BcImageSPtr &image, int 
     return cropRect(image).translated(imageOffset(row, column, state));
 }
 
+QRect BcImageProcessingChain::transformedCropRect(const QSize &imageSize, int column, int row, int state) const
+{
+    const QRect window = hasConfiguration && cropEnabled ? cropRectangle : QRect(QPoint(0, 0), imageSize);
+    return window.translated(imageOffset(row, column, state));
+}
+
 // ---- snapshot ----
 
 BcImageProcessingChain::BcImageProcessingChain(const BcObjectProject &project)
@@ -271,12 +277,14 @@ quint64 BcImageProcessingChain::sourceLoadCount()
 // ---- the chain ----
 
 BcImageSPtr BcImageProcessingChain::loadImage(const QString &path, BcProgressSPtr progress, QDateTime *fileTime,
-                                              std::atomic<bool> *hasAlpha) const
+                                              std::atomic<bool> *hasAlpha, int reduction) const
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return BcImageSPtr();
     BcImageSPtr image(useTiledImage ? static_cast<BcImage *>(new BcTiledImage) : new BcImage);
+    if (reduction > 1)
+        image->options.insert("jpegscale", reduction);
     ++loads;
     image->load(path, progress);
     if (fileTime)
@@ -299,6 +307,32 @@ BcImageSPtr BcImageProcessingChain::loadImage(const QString &path, BcProgressSPt
         }
     }
     return image;
+}
+
+int BcImageProcessingChain::thumbnailReduction(const QString &path, int column, int row, int state, int side,
+                                               QSize *fullSize) const
+{
+    if (side < 1 || !QFileInfo(path).suffix().toLower().startsWith(QLatin1String("jp")))
+        return 1;
+    BcImageMeta header;
+    if (!header.loadMetadata(path) || header.width() <= 0 || header.height() <= 0)
+        return 1;
+    QSize size = header.size();
+    if (hasConfiguration && cropEnabled && ((orientation / 90) % 2) != 0)
+        size.transpose();
+    const QRect window = transformedCropRect(size, column, row, state).intersected(QRect(QPoint(0, 0), size));
+    if (window.isEmpty())
+        return 1;
+    // The picture's longer side is side pixels, the other in the window's proportion.
+    const int longer = std::max(window.width(), window.height());
+    const qint64 needW = 2 * qint64(side) * window.width() / longer;
+    const qint64 needH = 2 * qint64(side) * window.height() / longer;
+    int reduction = 8;
+    while (reduction > 1 && (window.width() / reduction < needW || window.height() / reduction < needH))
+        reduction /= 2;
+    if (reduction > 1 && fullSize)
+        *fullSize = size;
+    return reduction;
 }
 
 BcImageSPtr BcImageProcessingChain::processImage(BcImageSPtr source, const QRect &rect, float scale, int column,
@@ -367,7 +401,18 @@ BcImageSPtr BcImageProcessingChain::cropAndLevels(BcImageSPtr source, QRect rect
         return BcImageSPtr(new BcImage);
     }
     const BcRgbaF background = bcimageprocessingchain::colourOf(hasConfiguration ? backgroundColor : QColor());
-    BcImageSPtr cropped = source->copy(rect.x(), rect.y(), rect.width(), rect.height(), background);
+    BcImageSPtr cropped;
+    if (rect == QRect(QPoint(0, 0), source->size()) && !source->isTiled()) {
+        // The window is the whole picture: share its pixels rather than copy them. Shared
+        // buffers are never written through (the later stages make images of their own).
+        cropped.reset(new BcImage);
+        cropped->shareFrom(source);
+        // As a copy, it is no longer the decoded file.
+        cropped->format.clear();
+        cropped->fileName.clear();
+    } else {
+        cropped = source->copy(rect.x(), rect.y(), rect.width(), rect.height(), background);
+    }
     if (!cropped)
         return BcImageSPtr(new BcImage);
     if (hasConfiguration && levelsEnabled) {

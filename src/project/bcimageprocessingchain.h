@@ -55,12 +55,21 @@ public:
     QPoint rowOffset(int row, int column, int state) const;
     QPoint dewobbleOffset(int row, int column, int state) const;
     QRect transformedCropRect(const BcImageSPtr &image, int column, int row, int state) const;
+    // The same for a source of that size (as loadImage turns it).
+    QRect transformedCropRect(const QSize &imageSize, int column, int row, int state) const;
 
     // The source at path turned by the crop orientation; null when no file is there, an
     // empty image when it cannot be decoded. fileTime and hasAlpha are filled when given
     // (hasAlpha only ever set, never cleared; several workers may set it at once).
+    // A reduction of 2, 4 or 8 asks a JPEG decoder for that fraction of the size (other
+    // formats come whole).
     BcImageSPtr loadImage(const QString &path, BcProgressSPtr progress, QDateTime *fileTime = nullptr,
-                          std::atomic<bool> *hasAlpha = nullptr) const;
+                          std::atomic<bool> *hasAlpha = nullptr, int reduction = 1) const;
+    // The reduction (1, 2, 4 or 8) at which a JPEG source still gives the crop window of
+    // the view at least twice the pixels across of a picture of side pixels, with the
+    // size of the whole source as loadImage turns it; 1 for other formats and small
+    // windows, with fullSize left alone.
+    int thumbnailReduction(const QString &path, int column, int row, int state, int side, QSize *fullSize) const;
     // Both stages; an empty rect means this view's transformed crop window; a negative
     // column switches the masks off.
     BcImageSPtr processImage(BcImageSPtr source, const QRect &rect, float scale, int column, int row, int state,

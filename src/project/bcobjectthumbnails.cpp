@@ -16,6 +16,17 @@ QImage tinyThumbnail()
     return QImage(1, 1, QImage::Format_ARGB32);
 }
 
+// The pixels of a source decoded at 1 / reduction that cover rect of the whole source.
+QRect reducedRect(const QRect &rect, int reduction)
+{
+    auto down = [reduction](int v) { return v >= 0 ? v / reduction : -((-v + reduction - 1) / reduction); };
+    const int left = down(rect.left());
+    const int top = down(rect.top());
+    const int right = down(rect.left() + rect.width() + reduction - 1);
+    const int bottom = down(rect.top() + rect.height() + reduction - 1);
+    return QRect(left, top, std::max(1, right - left), std::max(1, bottom - top));
+}
+
 } // namespace bcobjectthumbnails
 
 BcThumbnailJob thumbnailJob(const BcObjectImage &cell, BcImageProcessingChainSPtr chain)
@@ -43,16 +54,22 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
     if (!project || !job.chain)
         return;
     QDateTime fileTime;
-    const BcImageSPtr image = job.chain->loadImage(job.path, progress, &fileTime, &project->hasAlpha);
+    // A large JPEG is decoded at a fraction of its size that still leaves the scaler
+    // twice the thumbnail's pixels; sizes and the crop window stay in source pixels.
+    QSize fullSize;
+    const int reduction = job.chain->thumbnailReduction(job.path, job.column, job.row, job.state, job.thumbnailSize,
+                                                        &fullSize);
+    const BcImageSPtr image = job.chain->loadImage(job.path, progress, &fileTime, &project->hasAlpha, reduction);
     if (image && image->width() > 0 && image->height() > 0) {
         if (!project)
             return;
+        const bool reduced = reduction > 1 && fullSize.isValid() && image->size() != fullSize;
         cell.fileTime = fileTime;
-        cell.size = image->size();
-        const QRect rect = job.chain->transformedCropRect(image, job.column, job.row, job.state);
-        const BcImageSPtr cropped = image->copy(rect);
-        const int w0 = cropped ? cropped->width() : 0;
-        const int h0 = cropped ? cropped->height() : 0;
+        cell.size = reduced ? fullSize : image->size();
+        const QRect rect = job.chain->transformedCropRect(cell.size, job.column, job.row, job.state);
+        const BcImageSPtr cropped = image->copy(reduced ? bcobjectthumbnails::reducedRect(rect, reduction) : rect);
+        const int w0 = cropped ? rect.width() : 0;
+        const int h0 = cropped ? rect.height() : 0;
         int width = 0;
         int height = 0;
         if (job.thumbnailSize >= 1 && w0 > 0 && h0 > 0) {
@@ -110,7 +127,8 @@ void loadThumbnails(BcObjectProjectSPtr project, BcProgressSPtr progress)
     QList<Entry> entries;
     for (const BcObjectImageSPtr &cell : std::as_const(project->images))
         entries.append(Entry{cell, cell ? thumbnailJob(*cell, chain) : BcThumbnailJob()});
-    project->thumbnailPool->setMaxThreadCount((QThread::idealThreadCount() + 1) / 2);
+    // Low priority keeps the window responsive; every core takes part.
+    project->thumbnailPool->setMaxThreadCount(QThread::idealThreadCount());
     project->thumbnailPool->setThreadPriority(QThread::LowPriority);
 
     const std::weak_ptr<BcObjectImage> first = entries.isEmpty() ? std::weak_ptr<BcObjectImage>() : entries.first().cell;

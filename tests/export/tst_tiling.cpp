@@ -2,11 +2,15 @@
 // valid tiles, and the conversion to sRGB.
 #include "exporttesthelpers.h"
 #include "common/outputfilelist.h"
+#include "export/bcxmlvrobject.h"
 #include "export/imagetiling.h"
 #include "image/bcimage.h"
+#include "image/bcimagethread.h"
 #include "testsupport/testsupport.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <lcms2.h>
@@ -28,6 +32,38 @@ void setUp(ImageTiling &tiling, const QString &folder, const QList<QSize> &level
     tiling.overlap = overlap;
     tiling.quality = 90;
 }
+
+
+// Every file below folder by its path relative to it, with its bytes.
+QMap<QString, QByteArray> filesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(path), file.readAll());
+    }
+    return files;
+}
+
+// Sets the thread counts of the pools a tiling uses and puts them back at the end.
+struct PoolThreads
+{
+    int global = QThreadPool::globalInstance()->maxThreadCount();
+    int image = imageThreadPool()->maxThreadCount();
+    void set(int threads)
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        imageThreadPool()->setMaxThreadCount(threads);
+    }
+    ~PoolThreads()
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(global);
+        imageThreadPool()->setMaxThreadCount(image);
+    }
+};
 
 } // namespace
 
@@ -95,6 +131,36 @@ private slots:
         QCOMPARE(files.files(), QStringList({"/out/t/1_00_1_12.jpg", "/out/t/2_01_1_12.jpg", "/out/t/1_00_1_12.jpg",
                                              "/out/t/2_01_1_12.jpg", "/out/t/1_00_0_12.jpg"}));
         QCOMPARE(files.groups(), QStringList{QStringLiteral("tiles_t12")});
+    }
+
+    void threadedAndOneThreadTilesAgree_data()
+    {
+        QTest::addColumn<bool>("halveLevels");
+        QTest::addRow("levels halved") << true;
+        QTest::addRow("levels through the filter") << false;
+    }
+
+    void threadedAndOneThreadTilesAgree()
+    {
+        QFETCH(bool, halveLevels);
+        const BcImageSPtr image = makeImage(QSize(1100, 700));
+        const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, image->size(), true, 0, 128);
+        QVERIFY(levels.size() > 3);
+        PoolThreads pools;
+        QMap<QString, QByteArray> tiles[2];
+        for (int run = 0; run < 2; ++run) {
+            pools.set(run == 0 ? std::max(4, pools.global) : 1);
+            QTemporaryDir tmp;
+            ImageTiling tiling;
+            setUp(tiling, tmp.path(), levels, 128, 1);
+            tiling.halveLevels = halveLevels;
+            tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0);
+            tiles[run] = filesBelow(tmp.path());
+        }
+        QVERIFY(!tiles[0].isEmpty());
+        QCOMPARE(tiles[0].keys(), tiles[1].keys());
+        for (auto it = tiles[0].cbegin(); it != tiles[0].cend(); ++it)
+            QVERIFY2(it.value() == tiles[1].value(it.key()), qPrintable(it.key()));
     }
 
     void validTilesAreKept()

@@ -6,6 +6,8 @@
 #include "image/bcbuildpyramidtask.h"
 #include "image/bcimage.h"
 #include "image/bcimagecache.h"
+#include "image/bcimagethread.h"
+#include "image/bcpixelconvert.h"
 #include "image/bcresamplingfilter.h"
 #include "image/bctiledimage.h"
 #include "testsupport/testsupport.h"
@@ -17,6 +19,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -116,6 +119,55 @@ void writeLevelZero(BcTiledImage &image, quint32 seed, BcBuildPyramidTaskQueue *
             image.trimCache();
         }
     }
+}
+
+
+// Restores the thread count of the image pool when a test has changed it.
+struct ImagePoolThreadsGuard
+{
+    int saved = imageThreadPool()->maxThreadCount();
+    ~ImagePoolThreadsGuard() { imageThreadPool()->setMaxThreadCount(saved); }
+};
+
+// The stored pixels of an image, row by row.
+QByteArray storedPixels(BcImage &image)
+{
+    QByteArray bytes;
+    const int rowBytes = image.width() * image.depth() * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        image.lockTileRow(y);
+        for (int x = 0; x < image.width(); x += 512) {
+            const int run = std::min(512, image.width() - x) * image.depth() * 4;
+            bytes.append(reinterpret_cast<const char *>(image.pixelPointer(x, y, false)), run);
+        }
+        image.unlockTileRow(y);
+    }
+    Q_ASSERT(bytes.size() == rowBytes * image.height());
+    return bytes;
+}
+
+// Runs one image operation of the jobs on a random source into a new target.
+BcImageSPtr runOperation(const QString &operation, const BcImageSPtr &source, bool tiled)
+{
+    BcImageSPtr target(tiled ? static_cast<BcImage *>(new BcTiledImage) : new BcImage);
+    bool ok = true;
+    if (operation == QLatin1String("scaled"))
+        ok = target->scaled(source, BcProgressSPtr(), 190, 170);
+    else if (operation == QLatin1String("scaleImage"))
+        ok = target->scaleImage(source, BcProgressSPtr(), 190, 170);
+    else if (operation == QLatin1String("fastScaled"))
+        ok = target->fastScaled(source, BcProgressSPtr(), 190, 170);
+    else if (operation == QLatin1String("transform")) {
+        target->allocate(300, 560, source->depth(), BcRgbaF(0, 0, 0, 0));
+        QTransform matrix;
+        matrix.rotate(7);
+        matrix.scale(0.9, 1.1);
+        ok = target->transform(source, matrix, BcProgressSPtr(), 1);
+    } else {
+        target->allocate(source->width(), source->height(), source->depth(), BcRgbaF(0, 0, 0, 0));
+        source->unsharpMask(target, 0.7f, 1.5f, 0.0f);
+    }
+    return ok ? target : BcImageSPtr();
 }
 
 } // namespace
@@ -364,6 +416,119 @@ private slots:
         BcImageSPtr source = makeImage(false, 4, 4, 1, BcRgbaF(1, 1, 1, 1));
         BcImageSPtr nothing(new BcImage);
         QVERIFY(!nothing->scaled(source, BcProgressSPtr(), 0, 0));
+    }
+
+    void threadedAndUnthreadedRunsAgree_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("tiled");
+        for (const char *name : {"scaled", "scaleImage", "fastScaled", "transform", "unsharp"}) {
+            QTest::addRow("%s, 8 bit", name) << QString::fromLatin1(name) << 1 << false;
+            QTest::addRow("%s, 16 bit, tiled", name) << QString::fromLatin1(name) << 2 << true;
+        }
+    }
+
+    void threadedAndUnthreadedRunsAgree()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, depth);
+        QFETCH(bool, tiled);
+        // Taller than a tile row, so the jobs' rows cross tile rows of tiled images.
+        const BcImageSPtr source = randomImage(310, 590, depth, 17);
+        ImagePoolThreadsGuard guard;
+        imageThreadPool()->setMaxThreadCount(std::max(4, guard.saved));
+        const BcImageSPtr threaded = runOperation(operation, source, tiled);
+        imageThreadPool()->setMaxThreadCount(1);
+        const BcImageSPtr unthreaded = runOperation(operation, source, tiled);
+        QVERIFY(threaded && unthreaded);
+        QCOMPARE(threaded->size(), unthreaded->size());
+        QVERIFY(storedPixels(*threaded) == storedPixels(*unthreaded));
+    }
+
+    void halvedIsTheLinearMeanOfEachBlock_data()
+    {
+        QTest::addColumn<bool>("tiled");
+        QTest::addRow("plain") << false;
+        QTest::addRow("tiled, odd sizes across tile rows") << true;
+    }
+
+    void halvedIsTheLinearMeanOfEachBlock()
+    {
+        QFETCH(bool, tiled);
+        const int w = tiled ? 1031 : 9;
+        const int h = tiled ? 1027 : 7;
+        const BcImageSPtr random = randomImage(w, h, 1, 23);
+        BcImageSPtr source = random;
+        if (tiled) {
+            source = makeImage(true, w, h, 1, BcRgbaF(0, 0, 0, 0));
+            for (int y = 0; y < h; ++y) {
+                source->lockTileRow(y);
+                for (int x = 0; x < w; ++x)
+                    std::memcpy(source->pixelPointer(x, y, true), random->pixelPointer(x, y, false), 4);
+                source->unlockTileRow(y);
+            }
+        }
+        BcImageSPtr half(tiled ? static_cast<BcImage *>(new BcTiledImage) : new BcImage);
+        QVERIFY(halveImage(source, half.data(), BcProgressSPtr()));
+        QCOMPARE(half->size(), QSize((w + 1) / 2, (h + 1) / 2));
+        const float *table = random->linearLookup();
+        // The mean in linear light, weighted by alpha, rounded as the scalers round; the
+        // table-driven encoding may differ by one at a rounding threshold.
+        int worst = 0;
+        for (int ty = 0; ty < half->height(); ++ty) {
+            half->lockTileRow(ty);
+            for (int tx = 0; tx < half->width(); ++tx) {
+                double sum[4] = {0, 0, 0, 0};
+                int n = 0;
+                for (int y = 2 * ty; y <= std::min(2 * ty + 1, h - 1); ++y) {
+                    for (int x = 2 * tx; x <= std::min(2 * tx + 1, w - 1); ++x) {
+                        const uchar *p = random->pixelPointer(x, y, false);
+                        const double a = p[3] == 255 ? 1.0 : p[3] / 255.0;
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += a * table[p[c]];
+                        sum[3] += a;
+                        ++n;
+                    }
+                }
+                uchar expected[4] = {0, 0, 0, 0};
+                if (sum[3] > 0)
+                    BcPixel::writeLinear(expected, 1, float(sum[0] / sum[3]), float(sum[1] / sum[3]),
+                                         float(sum[2] / sum[3]), float(sum[3] / n));
+                const uchar *got = half->pixelPointer(tx, ty, false);
+                for (int c = 0; c < 4; ++c)
+                    worst = std::max(worst, std::abs(int(got[c]) - int(expected[c])));
+            }
+            half->unlockTileRow(ty);
+        }
+        QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+    }
+
+    void halvingLooksLikeTheFilterOnSmoothPictures()
+    {
+        // A smooth photo-like picture: where nothing is finer than a few pixels, the 2 x 2
+        // means and the Mitchell filter at half size differ by at most 3 levels.
+        BcImageSPtr source(new BcImage(640, 480, 1, BcRgbaF(0, 0, 0, 1)));
+        for (int y = 0; y < 480; ++y) {
+            uchar *p = source->pixelPointer(0, y, true);
+            for (int x = 0; x < 640; ++x, p += 4) {
+                p[0] = uchar(127.5 + 120 * std::sin(x * 0.031) * std::cos(y * 0.027));
+                p[1] = uchar((x * 255) / 639);
+                p[2] = uchar(127.5 + 120 * std::sin((x + y) * 0.019));
+            }
+        }
+        BcImageSPtr half(new BcImage);
+        QVERIFY(halveImage(source, half.data(), BcProgressSPtr()));
+        BcImageSPtr filtered(new BcImage);
+        QVERIFY(filtered->scaled(source, BcProgressSPtr(), 320, 240));
+        int worst = 0;
+        // The filter's window is cut at the picture's edges: compare the inside.
+        for (int y = 2; y < 238; ++y)
+            for (int x = 2; x < 318; ++x)
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(int(half->pixelPointer(x, y, false)[c])
+                                                     - int(filtered->pixelPointer(x, y, false)[c])));
+        QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
     }
 
     void cancellationStopsTheJobs_data()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 class TestThumbnails : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ private slots:
     void failedLoads();
     void bulkLoadWhileTheConfigurationIsEdited();
     void dispatcherWorksOffStaleCells();
+    void reducedDecodeLooksLikeTheFullDecode_data();
+    void reducedDecodeLooksLikeTheFullDecode();
 
 private:
     void setCrop(int width, int height);
@@ -190,5 +194,63 @@ void TestThumbnails::dispatcherWorksOffStaleCells()
     QCOMPARE(project->imageAt(3)->thumbnailTime, before);
 }
 
+void TestThumbnails::reducedDecodeLooksLikeTheFullDecode_data()
+{
+    QTest::addColumn<QRect>("crop");
+    QTest::newRow("whole picture") << QRect();
+    QTest::newRow("crop window off the origin") << QRect(301, 203, 1600, 1000);
+}
+
+void TestThumbnails::reducedDecodeLooksLikeTheFullDecode()
+{
+    // A JPEG large enough to be decoded at a quarter of its size for a thumbnail of 256.
+    QFETCH(QRect, crop);
+    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+    QImage picture(2400, 1600, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(int(127.5 + 120 * std::sin(x * 0.011) * std::cos(y * 0.007)), (x * 255) / 2399,
+                                        int(127.5 + 120 * std::sin((x + 2 * y) * 0.004))));
+    QVERIFY(picture.save(photo, "JPG", 90));
+    if (crop.isValid()) {
+        setCrop(crop.width(), crop.height());
+        TscConfigObjectCrop *settings = project->configuration()->imageprocessing->crop;
+        settings->setXpos(crop.x());
+        settings->setYpos(crop.y());
+    }
+    const BcObjectImageSPtr cell = project->imageAt(0);
+    cell->fileName = photo;
+    project->updateImageSnapshot();
+    cell->loadThumbnail(BcProgressSPtr());
+    QCOMPARE(cell->size, QSize(2400, 1600));
+
+    // The same thumbnail from the whole decode.
+    BcImageSPtr full(new BcImage);
+    QVERIFY(full->load(photo, BcProgressSPtr()));
+    const BcImageSPtr window = full->copy(crop.isValid() ? crop : QRect(0, 0, 2400, 1600));
+    const QSize size = crop.isValid() ? QSize(256, 160) : QSize(256, 170);
+    QCOMPARE(cell->thumbnail.size(), size);
+    BcImageSPtr expected(new BcImage);
+    QVERIFY(expected->scaleImage(window, BcProgressSPtr(), size.width(), size.height()));
+    const QImage reference = expected->toQImage();
+    // The decoder's own reduction and a half-pixel shift of the window at most: within
+    // 6 levels everywhere and 1.5 levels on average.
+    int worst = 0;
+    double total = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = cell->thumbnail.pixel(x, y);
+            const QRgb b = reference.pixel(x, y);
+            for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                worst = std::max(worst, std::abs(d));
+                total += std::abs(d);
+            }
+        }
+    }
+    const double mean = total / (3.0 * size.width() * size.height());
+    QVERIFY2(worst <= 6 && mean <= 1.5, qPrintable(QStringLiteral("worst %1, mean %2").arg(worst).arg(mean)));
+}
+
 TURNSCOPE_TEST(TestThumbnails);
+
 #include "tst_thumbnails.moc"

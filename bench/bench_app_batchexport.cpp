@@ -1,0 +1,103 @@
+// The batch export as the user runs it: a folder of photographic 6000 x 4000 JPEGs (72,
+// generated here) poured into a template whose HTML5 output makes level tiles of 510
+// pixels with a one-pixel overlap at quality 90. Ours is the whole batch in one process
+// (decoding, the processing chain, every level, the tile files and the rest of the
+// output); the reference is `vips dzsave` with the same tile size, overlap and quality
+// over the same files, one photo after another and as many side by side as there are
+// cores. Both run on the same CPUs: all the program may use ("cores:0") and the first of
+// them alone ("cores:1"). Reported: both times and their ratios, the peak resident memory
+// of one process on each side, and the tile counts and bytes of both.
+#include "app/batchexport.h"
+#include "config/bcenumerationtables.h"
+#include "skin/skinenumerationtables.h"
+
+#include "benchsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// The template: cells are filled from the folder; the output is HTML5 with level tiles.
+QString writeTemplate(const QString &folder, int images)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("template.tscr"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n"
+                              "<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object><input><images/>"
+                              "<columns>%1</columns><rows>1</rows><states>1</states><animations>1</animations>"
+                              "</input><output><htmlcss><filename>output/index.html</filename>"
+                              "<leveltileenabled>1</leveltileenabled><leveltilesize>510</leveltilesize>"
+                              "<leveltileoverlap>1</leveltileoverlap><quality>90</quality>"
+                              "</htmlcss></output></object></turnscopeconfig>\n")
+                   .arg(images)
+                   .toUtf8());
+    return path;
+}
+
+// Child: one batch run of the template over the folder.
+int batchChild(const QStringList &arguments)
+{
+    if (arguments.size() != 2)
+        return 2;
+    QCoreApplication::instance()->setProperty("buildNumber", QStringLiteral("20869"));
+    registerEnumerationTables();
+    initSkinEnumerationTables();
+    const BcProgressSPtr progress(new BcProgress);
+    return batchExportProject(arguments.at(0), progress, arguments.at(1), 0) == BatchSucceeded ? 0 : 1;
+}
+
+void BM_BatchExportAgainstDzsave(benchmark::State &state)
+{
+    if (!BenchSupport::haveTools(state, {QStringLiteral("vips")}))
+        return;
+    BenchSupport::PhotoFolder &f = BenchSupport::photoFolder(72);
+    const QString templatePath = writeTemplate(f.folder.path(), int(f.photos.size()));
+    const QList<int> cpus = BenchSupport::runCpus(int(state.range(0)));
+    BenchSupport::RunResult ours;
+    BenchSupport::RunResult one;
+    BenchSupport::RunResult side;
+    BenchSupport::FileStats ourTiles;
+    BenchSupport::FileStats theirTiles;
+    for (auto _ : state) {
+        // Ours: a fresh output each time (tiles still valid would be kept).
+        QDir(f.path + QStringLiteral("/output")).removeRecursively();
+        QDir(f.folder.filePath(QStringLiteral("output"))).removeRecursively();
+        ours = BenchSupport::runCommands({BenchSupport::childCommand(QStringLiteral("batch"), {templatePath, f.path})},
+                                         cpus, 1);
+        ourTiles = BenchSupport::filesBelow(f.folder.path(), QStringLiteral(".jpg"), QStringLiteral("c"));
+
+        QTemporaryDir out;
+        auto dzsave = [&](const QString &name) {
+            QList<QStringList> commands;
+            for (int i = 0; i < f.photos.size(); ++i)
+                commands << QStringList{QStringLiteral("vips"), QStringLiteral("dzsave"), f.photos.at(i),
+                                        out.filePath(QStringLiteral("%1/c%2").arg(name).arg(i)),
+                                        QStringLiteral("--tile-size"), QStringLiteral("510"),
+                                        QStringLiteral("--overlap"), QStringLiteral("1"), QStringLiteral("--suffix"),
+                                        QStringLiteral(".jpg[Q=90]")};
+            QDir().mkpath(out.filePath(name));
+            return commands;
+        };
+        one = BenchSupport::runCommands(dzsave(QStringLiteral("one")), cpus, 1);
+        theirTiles = BenchSupport::filesBelow(out.filePath(QStringLiteral("one")), QStringLiteral(".jpg"));
+        side = BenchSupport::runCommands(dzsave(QStringLiteral("side")), cpus, int(cpus.size()));
+    }
+    BenchSupport::reportRuns(state, cpus, f.photos.size(), ours, "dzsave", one);
+    BenchSupport::reportAlso(state, "dzsave_side_by_side", ours, side);
+    state.counters["ours_tiles"] = double(ourTiles.count);
+    state.counters["dzsave_tiles"] = double(theirTiles.count);
+    state.counters["ours_tile_MB"] = double(ourTiles.bytes) / 1048576.0;
+    state.counters["dzsave_tile_MB"] = double(theirTiles.bytes) / 1048576.0;
+}
+BENCHMARK(BM_BatchExportAgainstDzsave)->Apply(BenchSupport::wholeRunsOnAllCoresAndOne);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchSupport::runBenchmarks(argc, argv, {{QStringLiteral("batch"), batchChild}});
+}
