@@ -3,6 +3,7 @@
 // through the gamma encoder.
 #include "image/bcimage.h"
 
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
@@ -132,7 +133,7 @@ void BcImage::gaussianBlur(BcImageSPtr target, float radius, BcProgressSPtr prog
     locks.release();
     if (progress)
         progress->stop();
-    qDebug("Time to GaussianBlur: %d ms", int(timer.elapsed()));
+    qCDebug(lcImage, "Time to GaussianBlur: %d ms", int(timer.elapsed()));
 }
 
 void BcImage::sharpen(BcImageSPtr target, float amount)
@@ -178,7 +179,7 @@ void BcImage::unsharpMaskSingle(BcImageSPtr target, float amount, float radius, 
                                      BcFilters::unsharpDecision(b, pixelLinearF(x, y), amount, threshold));
         }
     }
-    qDebug("Time to UnsharpMask: %d ms", int(timer.elapsed()));
+    qCDebug(lcImage, "Time to UnsharpMask: %d ms", int(timer.elapsed()));
 }
 
 void BcImage::unsharpMask(BcImageSPtr target, float amount, float radius, float threshold)
@@ -208,7 +209,7 @@ void BcImage::unsharpMask(BcImageSPtr target, float amount, float radius, float 
             w /= sum;
     }
     const int n = idealThreadCount();
-    qDebug() << "start UnsharpMask, threads " << n;
+    qCDebug(lcImage) << "start UnsharpMask, threads " << n;
     QList<BcImageThread *> jobs;
     for (int k = n - 1; k >= 0; --k) {
         auto *job = new UnsharpMaskThread;
@@ -229,7 +230,7 @@ void BcImage::unsharpMask(BcImageSPtr target, float amount, float radius, float 
     // Without a progress the wait ends only when every job has ended, so the kernel
     // they share outlives them.
     waitForJobs(jobs, BcProgressSPtr());
-    qDebug() << "UnsharpMask time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "UnsharpMask time " << timer.elapsed() << " ms";
 }
 
 void BcImage::circularCover(BcImageSPtr target, BcProgressSPtr progress)
@@ -348,5 +349,5 @@ void BcImage::circularCover(BcImageSPtr target, BcProgressSPtr progress)
     locks.release();
     if (progress)
         progress->stop();
-    qDebug("Time to Circle Patch Blur: %d ms", int(timer.elapsed()));
+    qCDebug(lcImage, "Time to Circle Patch Blur: %d ms", int(timer.elapsed()));
 }

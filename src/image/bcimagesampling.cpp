@@ -2,6 +2,7 @@
 // and resampling kernel) and the nearest-pixel rescale.
 #include "image/bcimage.h"
 
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
@@ -231,7 +232,7 @@ bool BcImage::fastScaled(BcImageSPtr source, BcProgressSPtr progress, int width,
     QElapsedTimer timer;
     timer.start();
     const int n = idealThreadCount();
-    qDebug() << "Start fast image scaling";
+    qCDebug(lcImage) << "Start fast image scaling";
     QList<BcImageThread *> jobs;
     for (int i = 0; i < n; ++i) {
         auto *job = new FastScaleThread;
@@ -240,7 +241,7 @@ bool BcImage::fastScaled(BcImageSPtr source, BcProgressSPtr progress, int width,
     }
     startImageJobs(jobs);
     const bool canceled = waitForJobs(jobs, progress) < 0;
-    qDebug() << "Scaling time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Scaling time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();
     return imageJobsSucceeded(source.data(), this, progress) && !canceled;

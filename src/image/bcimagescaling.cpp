@@ -2,6 +2,7 @@
 // `scaled` (jobs on the image pool), the two-pass `scaleImage` and `scaledNoThread`.
 #include "image/bcimage.h"
 
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
@@ -367,7 +368,7 @@ bool BcImage::scaled(BcImageSPtr source, BcProgressSPtr progress, int width, int
     QElapsedTimer timer;
     timer.start();
     const int n = idealThreadCount();
-    qDebug() << "start scaled, threads " << n;
+    qCDebug(lcImage) << "start scaled, threads " << n;
     QList<BcImageThread *> jobs;
     for (int k = 0; k < n; ++k) {
         auto *job = new ScaleThread;
@@ -376,7 +377,7 @@ bool BcImage::scaled(BcImageSPtr source, BcProgressSPtr progress, int width, int
     }
     startImageJobs(jobs);
     const bool canceled = waitForJobs(jobs, progress) < 0;
-    qDebug() << "Scaling time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Scaling time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();
     return imageJobsSucceeded(source.data(), this, progress) && !canceled;
@@ -408,7 +409,7 @@ bool BcImage::scaleImage(BcImageSPtr source, BcProgressSPtr progress, int width,
     QElapsedTimer timer;
     timer.start();
     const int n = idealThreadCount();
-    qDebug() << "start scaleImage";
+    qCDebug(lcImage) << "start scaleImage";
     QList<BcImageThread *> jobs;
     for (int k = 0; k < n; ++k) {
         auto *job = new ScaleImageThread;
@@ -418,7 +419,7 @@ bool BcImage::scaleImage(BcImageSPtr source, BcProgressSPtr progress, int width,
     }
     startImageJobs(jobs);
     const bool canceled = waitForJobs(jobs, progress) < 0;
-    qDebug() << "Scaling time " << timer.elapsed() << " ms " << " Threads: " << n;
+    qCDebug(lcImage) << "Scaling time " << timer.elapsed() << " ms " << " Threads: " << n;
     if (progress)
         progress->stop();
     return imageJobsSucceeded(source.data(), this, progress) && imageJobsSucceeded(mid.data(), nullptr, progress)
@@ -448,7 +449,7 @@ bool BcImage::scaledNoThread(BcImageSPtr source, BcProgressSPtr progress, int wi
     }
     QElapsedTimer timer;
     timer.start();
-    qDebug() << "start scaled_nothread";
+    qCDebug(lcImage) << "start scaled_nothread";
     // The two passes of the threaded method, run here over all rows.
     ScaleImageThread job;
     job.index = 0;
@@ -464,6 +465,6 @@ bool BcImage::scaledNoThread(BcImageSPtr source, BcProgressSPtr progress, int wi
         canceled = progress->isCanceled();
         progress->stop();
     }
-    qDebug() << "Scaling time " << timer.elapsed() << " ms " << job.rowsDone.load() << " Threads: " << 1;
+    qCDebug(lcImage) << "Scaling time " << timer.elapsed() << " ms " << job.rowsDone.load() << " Threads: " << 1;
     return imageJobsSucceeded(source.data(), this, progress) && !canceled;
 }
