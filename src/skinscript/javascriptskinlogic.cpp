@@ -521,6 +521,15 @@ public:
         lines << QStringLiteral("\t\t%1.style.opacity=%2;").arg(me, jsGeneralNumber(value));
         return lines;
     }
+    // A state's value for the four sides ("t|r|b|l") or for all of them.
+    static QList<double> sideNumbers(const QString &value)
+    {
+        const QStringList values = value.split(QLatin1Char('|'));
+        QList<double> numbers;
+        for (const QString &side : values.size() == 4 ? values : values.mid(0, 1))
+            numbers << parseSkinNumber(side);
+        return numbers;
+    }
     static QList<double> four(const QList<int> &values)
     {
         QList<double> numbers;
@@ -857,11 +866,7 @@ void LogicBlockWriter::borderColorDefaults(QStringList &defaults, QStringList &f
 
 void LogicBlockWriter::borderWidthState(QStringList &lines, const QString &newValue, const QStringList &parts) const
 {
-    const QStringList values = newValue.split(QLatin1Char('|'));
-    QList<double> numbers;
-    for (const QString &value : values.size() == 4 ? values : values.mid(0, 1))
-        numbers << parseSkinNumber(value);
-    lines << pixels(LogicBorderWidth, numbers);
+    lines << pixels(LogicBorderWidth, sideNumbers(newValue));
 }
 
 void LogicBlockWriter::borderWidthDefaults(QStringList &defaults, QStringList &finals) const
@@ -874,11 +879,7 @@ void LogicBlockWriter::borderWidthDefaults(QStringList &defaults, QStringList &f
 
 void LogicBlockWriter::borderRadiusState(QStringList &lines, const QString &newValue, const QStringList &parts) const
 {
-    const QStringList values = newValue.split(QLatin1Char('|'));
-    QList<double> numbers;
-    for (const QString &value : values.size() == 4 ? values : values.mid(0, 1))
-        numbers << parseSkinNumber(value);
-    lines << pixels(LogicBorderRadius, numbers);
+    lines << pixels(LogicBorderRadius, sideNumbers(newValue));
 }
 
 void LogicBlockWriter::borderRadiusDefaults(QStringList &defaults, QStringList &finals) const
@@ -890,11 +891,7 @@ void LogicBlockWriter::borderRadiusDefaults(QStringList &defaults, QStringList &
 
 void LogicBlockWriter::imageBorderRadiusState(QStringList &lines, const QString &newValue, const QStringList &parts) const
 {
-    const QStringList values = newValue.split(QLatin1Char('|'));
-    QList<double> numbers;
-    for (const QString &value : values.size() == 4 ? values : values.mid(0, 1))
-        numbers << parseSkinNumber(value);
-    lines << pixels(LogicImageBorderRadius, numbers);
+    lines << pixels(LogicImageBorderRadius, sideNumbers(newValue));
 }
 
 void LogicBlockWriter::imageBorderRadiusDefaults(QStringList &defaults, QStringList &finals) const
