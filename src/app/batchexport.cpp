@@ -1,6 +1,7 @@
 #include "app/batchexport.h"
 
 #include "app/bccommandline.h"
+#include "common/bclogging.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectinput.h"
 #include "config/tscconfigobjectoutput.h"
@@ -23,11 +24,6 @@ void logError(const BcProgressSPtr &progress, const QString &message)
 {
     if (progress)
         progress->logMessage(message);
-}
-
-QString translated(const char *context, const char *text)
-{
-    return QCoreApplication::translate(context, text);
 }
 
 // Restores the cursor however the export ends.
@@ -64,7 +60,7 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
 {
     auto project = std::make_shared<BcObjectProject>();
     if (project->load(projectPath, progress, QString()) != 0) {
-        batchexport::logError(progress, batchexport::translated("BatchProcessing", "The project '%1' cannot be loaded!")
+        batchexport::logError(progress, QCoreApplication::translate("BatchProcessing", "The project '%1' cannot be loaded!")
                                             .arg(QDir::toNativeSeparators(projectPath)));
         return BatchFailed;
     }
@@ -72,7 +68,7 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
     if (!inputPath.isEmpty()) {
         const QFileInfo input(inputPath);
         if (!input.isDir()) {
-            batchexport::logError(progress, batchexport::translated("BatchProcessing",
+            batchexport::logError(progress, QCoreApplication::translate("BatchProcessing",
                                                                     "You need to provide a folder with images (%1)!")
                                                 .arg(inputPath));
             return BatchFailed;
@@ -84,7 +80,7 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
         if (images.size() != cellCount) {
             batchexport::logError(
                 progress,
-                batchexport::translated(
+                QCoreApplication::translate(
                     "BatchProcessing",
                     "Number of images (%L1) in the folder '%3' doesn't match the number of images in the project (%L2)!")
                     .arg(images.size())
@@ -105,7 +101,7 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
     if (options & BatchCreateProjectFile) {
         // Relative paths, so the written project still opens when the folder moves.
         if (project->save(project->fileName()) != 0)
-            batchexport::logError(progress, batchexport::translated("BatchProcessing", "The project file '%1' cannot be written!")
+            batchexport::logError(progress, QCoreApplication::translate("BatchProcessing", "The project file '%1' cannot be written!")
                                                 .arg(project->fileName()));
     }
     if (options & BatchNoOutput)
@@ -135,7 +131,7 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
             continue;
         const QString target = project->absolutePath(fileName, true);
         if (progress)
-            progress->setLabel(batchexport::translated("Main", "Exporting %1").arg(QFileInfo(target).fileName()));
+            progress->setLabel(QCoreApplication::translate("Main", "Exporting %1").arg(QFileInfo(target).fileName()));
         QCoreApplication::processEvents();
         if (exporter->exportOutput(project, item, asyncProgress) == 0) {
             std::printf("%s\n", qPrintable(QDir::toNativeSeparators(target)));
@@ -160,12 +156,12 @@ int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &prog
             continue;
         int result;
         if (suffix == QLatin1String("tscr")) {
-            qDebug() << "Export All: " << entry;
+            qCDebug(lcApp) << "Export All: " << entry;
             result = batchExportProject(entry, progress, QString(), commandLine.batchOptions);
         } else {
-            qDebug() << "Export All : Temp " << commandLine.templatePath;
+            qCDebug(lcApp) << "Export All : Temp " << commandLine.templatePath;
             result = batchExportProject(commandLine.templatePath, progress, entry, commandLine.batchOptions);
-            qDebug() << "Result: " << result;
+            qCDebug(lcApp) << "Result: " << result;
         }
         if (result != BatchSucceeded)
             failed = true;

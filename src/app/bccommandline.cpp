@@ -1,5 +1,7 @@
 #include "app/bccommandline.h"
 
+#include "common/bclogging.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +22,7 @@ void BcCommandLine::scan(const QStringList &arguments)
 {
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        qDebug() << "arg " << argument;
+        qCDebug(lcApp) << "arg " << argument;
         if (argument.startsWith(QLatin1Char('-')) && argument.size() >= 2) {
             const QChar second = argument.at(1);
             if (second == QLatin1Char('-')) {

@@ -1,6 +1,7 @@
 #include "app/bcmainwindowlist.h"
 
 #include "app/dlgobjectmainwindow.h"
+#include "common/bclogging.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -76,11 +77,11 @@ void BcMainWindowList::removeWindow(QObject *window)
             break;
         }
     }
-    qDebug() << "window removed";
+    qCDebug(lcApp) << "window removed";
 }
 
 void BcMainWindowList::clearMainWindow()
 {
     m_mainWindow = nullptr;
-    qDebug() << "mainWindow cleared";
+    qCDebug(lcApp) << "mainWindow cleared";
 }

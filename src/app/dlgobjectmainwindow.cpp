@@ -3,6 +3,7 @@
 #include "app/bcapplication.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcerrorsummary.h"
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcobjectthumbnails.h"
@@ -443,6 +444,6 @@ void openFileInWindow(DlgObjectMainWindow *window, const QString &fileName, cons
     } else if (suffix == QLatin1String("bcsk") || suffix == QLatin1String("bcpkg")
                || suffix == QLatin1String("bcskc")) {
         // The skin editor, the package preview and the component library open these.
-        qDebug() << "No viewer for" << name << "in this build";
+        qCDebug(lcApp) << "No viewer for" << name << "in this build";
     }
 }

@@ -3,6 +3,7 @@
 #include "app/dlgobjectmainwindow.h"
 #include "capture/turntablescriptdirectory.h"
 #include "common/bcdialogrunner.h"
+#include "common/bclogging.h"
 #include "export/bcfolderutils.h"
 #include "export/htmltemplate.h"
 #include "image/bcimagecache.h"
@@ -112,7 +113,7 @@ bool TurnscopeApplication::event(QEvent *event)
         else
             newObjectWindow(file, true);
     } catch (...) {
-        qDebug() << "CException";
+        qCDebug(lcApp) << "CException";
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "common/bcasyncprogress.h"
 
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 
 #include <QDebug>
@@ -8,7 +9,7 @@ BcAsyncProgress::~BcAsyncProgress()
 {
     if (!isFinished) {
         endOnce(false);
-        qDebug("NO FINISHED SUBMITTED!!!!");
+        qCDebug(lcCommon, "NO FINISHED SUBMITTED!!!!");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "common/bcprogress.h"
 
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 
 #include <QDebug>
@@ -107,7 +108,7 @@ bool BcProgress::isRunning() const
 
 void BcProgress::logMessage(const QString &message)
 {
-    qDebug().noquote() << message;
+    qCDebug(lcCommon).noquote() << message;
     m_messages = message;
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/bcdialogrunner.h"
 #include "common/bcexception.h"
+#include "common/bclogging.h"
+#include "common/bcscriptwatchdog.h"
 #include "common/bcplatformhelpers.h"
 
 #include <QBuffer>
@@ -16,9 +18,6 @@
 #include <QStandardPaths>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -33,40 +32,6 @@ QString escapeTemplateText(const QString &text)
     out.replace(QLatin1Char('\''), QLatin1String("\\'"));
     return out;
 }
-
-// Interrupts a script engine when a run takes longer than the limit, so a template
-// that loops forever cannot hang the export.
-class TemplateWatchdog
-{
-public:
-    TemplateWatchdog(QJSEngine *engine, int timeoutMs)
-        : m_thread([this, engine, timeoutMs] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_finished; })) {
-                m_fired = true;
-                engine->setInterrupted(true);
-            }
-        })
-    {
-    }
-    ~TemplateWatchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-    bool fired() const { return m_fired; }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::atomic<bool> m_fired{false};
-    std::thread m_thread;
-};
 
 } // namespace
 
@@ -361,9 +326,9 @@ void compileHtmlTemplate(HtmlTemplateScripts &scripts, const QString &text)
     scripts.formScript = form.join(QLatin1Char('\n'));
 }
 
-HtmlTemplateDocument *runHtmlTemplate(const QString &outputScript, const QVariantMap &formValues,
-                                      const BcProjectSPtr &project, QObject *configurationRoot,
-                                      QObject *outputItem, const QString &pageFileName)
+std::unique_ptr<HtmlTemplateDocument> runHtmlTemplate(const QString &outputScript, const QVariantMap &formValues,
+                                                      const BcProjectSPtr &project, QObject *configurationRoot,
+                                                      QObject *outputItem, const QString &pageFileName)
 {
     auto document = std::make_unique<HtmlTemplateDocument>(project, pageFileName);
 
@@ -396,8 +361,10 @@ HtmlTemplateDocument *runHtmlTemplate(const QString &outputScript, const QVarian
     QJSValue result;
     bool timedOut = false;
     {
-        TemplateWatchdog watchdog(&engine, htmlTemplateScriptTimeout());
+        // A template that loops forever must not hang the export.
+        BcScriptWatchdog watchdog(htmlTemplateScriptTimeout(), [&engine] { engine.setInterrupted(true); });
         result = engine.evaluate(outputScript, QString(), 1);
+        watchdog.finish();
         timedOut = watchdog.fired();
     }
     if (result.isError() || timedOut) {
@@ -406,8 +373,8 @@ HtmlTemplateDocument *runHtmlTemplate(const QString &outputScript, const QVarian
         const QString failing = (lineNumber >= 1 && lineNumber <= lines.size()) ? lines.at(lineNumber - 1) : QString();
         const QString error = timedOut ? QStringLiteral("Error: the template script ran too long and was stopped")
                                        : result.toString();
-        qDebug().noquote() << "Uncaught exception at line" << QStringLiteral("%1:").arg(lineNumber) << error;
+        qCDebug(lcExport).noquote() << "Uncaught exception at line" << QStringLiteral("%1:").arg(lineNumber) << error;
         throw BcException(QStringLiteral("Template script:\nException: ") + error + QStringLiteral("\n@\n") + failing);
     }
-    return document.release();
+    return document;
 }

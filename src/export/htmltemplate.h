@@ -11,6 +11,8 @@
 #include <QVariantMap>
 #include <QVariant>
 
+#include <memory>
+
 // A loaded HTML template: the page text compiled into an output script of
 // document.write calls interleaved with the template's own output code, and the
 // code of its form blocks.
@@ -83,12 +85,12 @@ QDir htmlTemplateDirectory(const QString &sub = QString());
 int loadHtmlTemplate(HtmlTemplateScripts &scripts, const QString &filePath);
 void compileHtmlTemplate(HtmlTemplateScripts &scripts, const QString &text);
 
-// Runs an output script and returns the filled document (owned by the caller).
+// Runs an output script and returns the filled document.
 // Throws BcException when the script ends with an uncaught error or runs longer
 // than the script time limit.
-HtmlTemplateDocument *runHtmlTemplate(const QString &outputScript, const QVariantMap &formValues,
-                                      const BcProjectSPtr &project, QObject *configurationRoot,
-                                      QObject *outputItem, const QString &pageFileName);
+std::unique_ptr<HtmlTemplateDocument> runHtmlTemplate(const QString &outputScript, const QVariantMap &formValues,
+                                                      const BcProjectSPtr &project, QObject *configurationRoot,
+                                                      QObject *outputItem, const QString &pageFileName);
 
 // How long an output script may run before it is interrupted (milliseconds).
 int htmlTemplateScriptTimeout();

@@ -1,5 +1,6 @@
 #include "export/imagetiling.h"
 
+#include "common/bclogging.h"
 #include "common/bctextutils.h"
 #include "common/outputfilelist.h"
 #include "image/bcimage.h"
@@ -135,11 +136,11 @@ bool ImageTiling::tilesUpToDate(const QDateTime &referenceTime, int imageNumber)
             const QString file = expand(variables, tileFilePattern, tile.x, tile.y);
             const QFileInfo info(file);
             if (!info.exists()) {
-                qDebug().noquote() << "Tile missing: " << file;
+                qCDebug(lcExport).noquote() << "Tile missing: " << file;
                 return false;
             }
             if (info.lastModified() < referenceTime) {
-                qDebug() << "Tiles too old";
+                qCDebug(lcExport) << "Tiles too old";
                 return false;
             }
             BcImageSPtr image;
@@ -148,7 +149,7 @@ bool ImageTiling::tilesUpToDate(const QDateTime &referenceTime, int imageNumber)
                 if (!image->load(file, BcProgressSPtr()))
                     return false;
                 if (!image->properties.isEmpty() && image->properties.value(QStringLiteral("q")).toInt() != quality) {
-                    qDebug() << "Quality changed";
+                    qCDebug(lcExport) << "Quality changed";
                     return false;
                 }
                 first = false;
@@ -161,7 +162,7 @@ bool ImageTiling::tilesUpToDate(const QDateTime &referenceTime, int imageNumber)
                 }
             }
             if (image->size() != tile.fileSize) {
-                qDebug() << "Size doesn't match " << image->size() << " != " << tile.fileSize;
+                qCDebug(lcExport) << "Size doesn't match " << image->size() << " != " << tile.fileSize;
                 return false;
             }
         }
@@ -228,13 +229,13 @@ bool ImageTiling::setupTransform(const BcImage &image)
     cmsHPROFILE in = icc.isEmpty() ? cmsCreate_sRGBProfile()
                                    : cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
     if (!in) {
-        qDebug().noquote() << "error in input color profile " << image.iccProfileDescription();
+        qCDebug(lcExport).noquote() << "error in input color profile " << image.iccProfileDescription();
         return false;
     }
     cmsHPROFILE out = cmsCreate_sRGBProfile();
     if (!out) {
         cmsCloseProfile(in);
-        qDebug() << "error in output color profile";
+        qCDebug(lcExport) << "error in output color profile";
         return false;
     }
     inputProfile = in;
@@ -242,7 +243,7 @@ bool ImageTiling::setupTransform(const BcImage &image)
     const cmsUInt32Number format = imagetiling::pixelFormat(image.depth());
     transform = cmsCreateTransform(in, format, out, format, INTENT_PERCEPTUAL, 0);
     if (!transform)
-        qDebug() << "Error: failed to create Transform from cmsCreateTransform";
+        qCDebug(lcExport) << "Error: failed to create Transform from cmsCreateTransform";
     srgbProfile = imagetiling::profileBytes(out);
     return transform != nullptr;
 }

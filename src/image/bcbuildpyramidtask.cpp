@@ -1,5 +1,6 @@
 #include "image/bcbuildpyramidtask.h"
 
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bctiledimage.h"
@@ -247,7 +248,7 @@ bool BcBuildPyramidTaskQueue::tileDone(int index)
 {
     const auto &levels = m_image->levels();
     if (levels.size() < 2) {
-        qDebug() << "uhh?";
+        qCDebug(lcImage) << "uhh?";
         return false;
     }
     if (index + 1 == m_image->totalTileCount()) {
@@ -516,7 +517,7 @@ bool BcTiledImage::buildPyramid(BcProgressSPtr progress)
         }
         doneBefore += m_levels[size_t(level)].tileCount();
     }
-    qDebug("Building pyramid: %d ms", int(timer.elapsed()));
+    qCDebug(lcImage, "Building pyramid: %d ms", int(timer.elapsed()));
     // A build that could not keep its tiles (memory, cache file) is not a pyramid either.
     const bool ok = !cancelled && isValid();
     m_pyramidReady.store(ok);

@@ -1,5 +1,6 @@
 #include "image/bcimagecache.h"
 
+#include "common/bclogging.h"
 #include "image/bctiledimage.h"
 
 #include <QCoreApplication>
@@ -118,14 +119,14 @@ void BcImageCache::createFile(const QString &fileTemplate)
 {
     if (m_file)
         return;
-    qDebug() << "Global temp file template: " << fileTemplate;
+    qCDebug(lcImage) << "Global temp file template: " << fileTemplate;
     m_file = std::make_unique<QTemporaryFile>(fileTemplate);
     if (!m_file->open()) {
-        qDebug() << "error open tempfile: " << m_file->errorString();
+        qCDebug(lcImage) << "error open tempfile: " << m_file->errorString();
         return;
     }
     m_fileName = m_file->fileName();
-    qDebug() << "Global Temp File: " << m_fileName;
+    qCDebug(lcImage) << "Global Temp File: " << m_fileName;
     ensureFileLocked();
 }
 
@@ -136,7 +137,7 @@ bool BcImageCache::ensureFileLocked()
     m_fd = m_file->handle();
     // The lock tells the stale-file removal of other instances that this file is alive.
     if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
-        qDebug() << "cannot lock the image cache file: " << BcImageCacheFile::errnoText();
+        qCDebug(lcImage) << "cannot lock the image cache file: " << BcImageCacheFile::errnoText();
     return m_fd >= 0;
 }
 
@@ -149,7 +150,7 @@ bool BcImageCache::open()
         return m_fd >= 0;
     if (m_file->open()) {
         m_fileName = m_file->fileName();
-        qDebug() << "Global temp file: " << m_fileName;
+        qCDebug(lcImage) << "Global temp file: " << m_fileName;
         return ensureFileLocked();
     }
     return false;
@@ -196,7 +197,7 @@ QStringList BcImageCache::removeStaleCacheFiles(const QString &fileTemplate)
             struct stat now;
             if (::lstat(native.constData(), &now) == 0 && now.st_ino == opened.st_ino && now.st_dev == opened.st_dev
                 && ::unlink(native.constData()) == 0) {
-                qDebug() << "Old temp file removed: " << path;
+                qCDebug(lcImage) << "Old temp file removed: " << path;
                 removed.append(path);
             }
         }

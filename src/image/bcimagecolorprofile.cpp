@@ -2,6 +2,7 @@
 // conversion into a display picture, and a profile's description.
 #include "image/bcimage.h"
 
+#include "common/bclogging.h"
 #include "image/bcpixelconvert.h"
 #include "image/bctiledimage.h"
 
@@ -75,20 +76,20 @@ bool BcImage::applyColorProfile(const QByteArray &profile)
         return false;
     cmsHPROFILE input = BcColorProfile::openProfile(iccProfileData);
     if (!input) {
-        qDebug() << "error in input color profile";
+        qCDebug(lcImage) << "error in input color profile";
         return false;
     }
     cmsHPROFILE output = BcColorProfile::openProfile(profile);
     if (!output) {
         cmsCloseProfile(input);
-        qDebug() << "error in output color profile";
+        qCDebug(lcImage) << "error in output color profile";
         return false;
     }
     const cmsUInt32Number type = BcColorProfile::pixelType(m_depth);
     cmsHTRANSFORM transform = cmsCreateTransform(input, type, output, type, INTENT_PERCEPTUAL, 0);
     if (!transform) {
         // A conversion that cannot be made leaves the pixels and their profile as they are.
-        qDebug() << "Error: failed to create Transform from cmsCreateTransform";
+        qCDebug(lcImage) << "Error: failed to create Transform from cmsCreateTransform";
         cmsCloseProfile(input);
         cmsCloseProfile(output);
         return false;
@@ -123,7 +124,7 @@ QString BcImage::iccProfileDescription() const
         return QString();
     cmsHPROFILE profile = cmsOpenProfileFromMem(iccProfileData.constData(), cmsUInt32Number(iccProfileData.size()));
     if (!profile) {
-        qDebug() << "error in color profile";
+        qCDebug(lcImage) << "error in color profile";
         return QString();
     }
     QString text;
@@ -143,18 +144,18 @@ QImage BcImage::convertColorProfile(const QByteArray &outputProfile)
         return toQImage();
     cmsHPROFILE input = BcColorProfile::openProfile(iccProfileData);
     if (!input) {
-        qDebug() << "error in input color profile";
+        qCDebug(lcImage) << "error in input color profile";
         return toQImage();
     }
     cmsHPROFILE output = BcColorProfile::openProfile(outputProfile);
     if (!output) {
         cmsCloseProfile(input);
-        qDebug() << "error in output color profile";
+        qCDebug(lcImage) << "error in output color profile";
         return toQImage();
     }
     QImage image(m_width, m_height, QImage::Format_ARGB32);
     image.fill(0xffffffff);
-    qDebug() << " src profile " << iccProfileDescription();
+    qCDebug(lcImage) << " src profile " << iccProfileDescription();
     cmsHTRANSFORM transform = cmsCreateTransform(input, BcColorProfile::pixelType(m_depth), output, TYPE_BGRA_8,
                                                  INTENT_PERCEPTUAL, 0);
     if (transform && !image.isNull()) {

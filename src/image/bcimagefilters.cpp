@@ -3,6 +3,7 @@
 // through the gamma encoder.
 #include "image/bcimage.h"
 
+#include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
@@ -131,7 +132,7 @@ void BcImage::gaussianBlur(BcImageSPtr target, float radius, BcProgressSPtr prog
     locks.release();
     if (progress)
         progress->stop();
-    qDebug("Time to GaussianBlur: %d ms", int(timer.elapsed()));
+    qCDebug(lcImage, "Time to GaussianBlur: %d ms", int(timer.elapsed()));
 }
 
 void BcImage::sharpen(BcImageSPtr target, float amount)
@@ -177,7 +178,7 @@ void BcImage::unsharpMaskSingle(BcImageSPtr target, float amount, float radius, 
                                      BcFilters::unsharpDecision(b, pixelLinearF(x, y), amount, threshold));
         }
     }
-    qDebug("Time to UnsharpMask: %d ms", int(timer.elapsed()));
+    qCDebug(lcImage, "Time to UnsharpMask: %d ms", int(timer.elapsed()));
 }
 
 void BcImage::unsharpMask(BcImageSPtr target, float amount, float radius, float threshold)
@@ -206,7 +207,7 @@ void BcImage::unsharpMask(BcImageSPtr target, float amount, float radius, float 
         for (float &w : line)
             w /= sum;
     }
-    qDebug() << "start UnsharpMask";
+    qCDebug(lcImage) << "start UnsharpMask";
     runImageJobs(this, target.data(), BcProgressSPtr(), [&] {
         auto job = std::make_unique<UnsharpMaskThread>();
         job->kernelLength = length;
@@ -215,7 +216,7 @@ void BcImage::unsharpMask(BcImageSPtr target, float amount, float radius, float 
         job->threshold = threshold;
         return job;
     });
-    qDebug() << "UnsharpMask time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "UnsharpMask time " << timer.elapsed() << " ms";
 }
 
 void BcImage::circularCover(BcImageSPtr target, BcProgressSPtr progress)
@@ -334,5 +335,5 @@ void BcImage::circularCover(BcImageSPtr target, BcProgressSPtr progress)
     locks.release();
     if (progress)
         progress->stop();
-    qDebug("Time to Circle Patch Blur: %d ms", int(timer.elapsed()));
+    qCDebug(lcImage, "Time to Circle Patch Blur: %d ms", int(timer.elapsed()));
 }

@@ -1,6 +1,7 @@
 // The entry of the image core for files and byte arrays: BcImage::load, loadFromData,
 // loadMetadata, save, isFileModified and hasPreview.
 #include "common/bcprogress.h"
+#include "common/bclogging.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
 #include "image/bctiledimage.h"
@@ -36,7 +37,7 @@ bool BcImage::load(const QString &fileName, BcProgressSPtr progress)
     destroyed.store(false);
     modificationTime = info.lastModified();
     const QString path = info.absoluteFilePath();
-    qDebug().noquote() << "Loading image " << path;
+    qCDebug(lcImage).noquote() << "Loading image " << path;
     QElapsedTimer timer;
     timer.start();
     if (progress)
@@ -58,7 +59,7 @@ bool BcImage::load(const QString &fileName, BcProgressSPtr progress)
         QImage picture;
         result = qtReader.read(&picture);
         if (!result)
-            qWarning().noquote() << "Cannot read" << path << ":" << qtReader.errorString();
+            qCWarning(lcImage).noquote() << "Cannot read" << path << ":" << qtReader.errorString();
         if (picture.width() > 0 && picture.height() > 0)
             fromQImage(picture, 1);
     }
@@ -66,7 +67,7 @@ bool BcImage::load(const QString &fileName, BcProgressSPtr progress)
         buildLinearTable();
     if (progress)
         progress->stop();
-    qDebug().noquote() << "Loading time " << timer.elapsed() << " ms";
+    qCDebug(lcImage).noquote() << "Loading time " << timer.elapsed() << " ms";
     if (result)
         loadState = 3;
     return result;
@@ -93,7 +94,7 @@ bool BcImage::loadFromData(const QByteArray &bytes, BcProgressSPtr progress)
     if (progress)
         progress->stop();
     buffer.close();
-    qDebug().noquote() << "Load from data time " << timer.elapsed() << " ms";
+    qCDebug(lcImage).noquote() << "Load from data time " << timer.elapsed() << " ms";
     return result;
 }
 
@@ -102,7 +103,7 @@ bool BcImage::loadMetadata(const QString &fileName)
     const QFileInfo info(fileName);
     const QString suffix = info.suffix().toLower();
     const QString path = info.absoluteFilePath();
-    qDebug().noquote() << "Loading metadata " << path;
+    qCDebug(lcImage).noquote() << "Loading metadata " << path;
     modificationTime = info.lastModified();
     std::unique_ptr<BcImageReaderWriter> reader = createImageReaderWriter(this, suffix);
     if (!reader)
@@ -136,7 +137,7 @@ bool BcImage::save(const QString &fileName, BcProgressSPtr progress)
                 qtWriter.setCompression(1);
             const bool ok = qtWriter.write(picture);
             if (!ok)
-                qWarning().noquote() << "Cannot write" << path << ":" << qtWriter.errorString();
+                qCWarning(lcImage).noquote() << "Cannot write" << path << ":" << qtWriter.errorString();
             return ok;
         });
     }
@@ -144,7 +145,7 @@ bool BcImage::save(const QString &fileName, BcProgressSPtr progress)
         progress->stop();
     const qint64 ms = timer.elapsed();
     if (ms > 499)
-        qDebug().noquote() << "Save image time " << ms << " ms";
+        qCDebug(lcImage).noquote() << "Save image time " << ms << " ms";
     return result;
 }
 

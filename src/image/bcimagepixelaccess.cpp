@@ -2,6 +2,7 @@
 // EXIF orientation and the Adobe RGB assignment from EXIF colour data.
 #include "image/bcimage.h"
 
+#include "common/bclogging.h"
 #include "image/bcpixelconvert.h"
 #include "image/bctiffifd.h"
 #include "image/bctiledimage.h"
@@ -106,7 +107,7 @@ void BcImage::assignProfileFromExif()
         return;
     if (!matches(root->yCbCrCoefficients(), {{299, 1000}, {587, 1000}, {114, 1000}}))
         return;
-    qDebug() << "Assigning Adobe RGB profile";
+    qCDebug(lcImage) << "Assigning Adobe RGB profile";
     QFile file(QStringLiteral(":/resources/AdobeRGB1998.icc"));
     iccProfileData = file.open(QIODevice::ReadOnly) ? file.readAll() : adobeRgbIccProfile();
 }

@@ -4,6 +4,7 @@
 // run crosses a 512-pixel tile column.
 #include "image/bcimagepixelops.h"
 
+#include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 #include "image/bcpixelconvert.h"
@@ -325,20 +326,20 @@ QRect BcImage::validRect()
 bool BcImage::combineImages(const QList<BcImageSPtr> &sources, BcProgressSPtr progress)
 {
     if (sources.isEmpty()) {
-        qDebug() << "Combine Images:No source images!";
+        qCDebug(lcImage) << "Combine Images:No source images!";
         return false;
     }
     const BcImageSPtr first = sources.first();
     for (const BcImageSPtr &s : sources) {
         if (!s || s->width() != first->width() || s->height() != first->height()
             || s->depth() != first->depth()) {
-            qDebug() << "Combine Images:Source sizes don't match!";
+            qCDebug(lcImage) << "Combine Images:Source sizes don't match!";
             return false;
         }
     }
     if (width() != 0 && height() != 0) {
         if (width() != first->width() || height() != first->height() || m_depth != first->depth()) {
-            qDebug() << "Combine Images: Output image doesn't match source size!";
+            qCDebug(lcImage) << "Combine Images: Output image doesn't match source size!";
             return false;
         }
     } else {
@@ -390,7 +391,7 @@ bool BcImage::combineImages(const QList<BcImageSPtr> &sources, BcProgressSPtr pr
             unlockTileAt(tx, ty);
         }
     }
-    qDebug() << "Combine time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Combine time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();
     // A cancelled merge leaves a half-written image: it must not count as done.

@@ -1,5 +1,6 @@
 #include "image/bcimagereaderwriter.h"
 
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bcbuildpyramidtask.h"
@@ -25,11 +26,6 @@
 #include <cstring>
 
 namespace bcimagereaderwriter {
-
-QString trReader(const char *text)
-{
-    return QCoreApplication::translate("BcImageReader", text);
-}
 
 bool containsIgnoringCase(const QStringList &list, const QString &suffix)
 {
@@ -66,7 +62,7 @@ BcImageReaderWriter::~BcImageReaderWriter()
 void BcImageReaderWriter::setError(const QString &message)
 {
     m_errorString = message;
-    qWarning().noquote() << message;
+    qCWarning(lcImage).noquote() << message;
 }
 
 void BcImageReaderWriter::beginPyramid()
@@ -142,7 +138,7 @@ QString BcImageReaderWriter::formatName() const
 bool BcImageReaderWriter::load(const QString &fileName, BcProgressSPtr progress)
 {
     if (progress)
-        progress->setLabel(bcimagereaderwriter::trReader("Loading %1 '%2'")
+        progress->setLabel(QCoreApplication::translate("BcImageReader", "Loading %1 '%2'")
                                .arg(formatName(), QFileInfo(fileName).fileName()));
     auto *file = new QFile(fileName);
     m_device = file;
@@ -177,7 +173,16 @@ bool BcImageReaderWriter::canRead(const QString &fileName)
     return result;
 }
 
-bool BcImageReaderWriter::canRead(QIODevice *)
+bool BcImageReaderWriter::canRead(QIODevice *device)
+{
+    if (!probeHeader(device))
+        return false;
+    close();
+    m_image->loadState = 1;
+    return true;
+}
+
+bool BcImageReaderWriter::probeHeader(QIODevice *)
 {
     return false;
 }
@@ -186,7 +191,7 @@ bool BcImageReaderWriter::save(const QString &fileName, BcProgressSPtr progress)
 {
     return writeFileSafely(fileName, [&](QIODevice *device) {
         if (progress)
-            progress->setLabel(bcimagereaderwriter::trReader("Saving %1 '%2'")
+            progress->setLabel(QCoreApplication::translate("BcImageReader", "Saving %1 '%2'")
                                    .arg(formatName(), QFileInfo(fileName).fileName()));
         m_device = device;
         const bool ok = write(device, progress);
@@ -459,7 +464,7 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                         + QStringLiteral(".XXXXXX"));
     if (!temp.open()) {
-        qWarning().noquote() << "Cannot create a file in" << info.absolutePath() << ":"
+        qCWarning(lcImage).noquote() << "Cannot create a file in" << info.absolutePath() << ":"
                              << temp.errorString();
         return false;
     }
@@ -478,7 +483,7 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
     // rename() replaces the old file in one step.
     if (std::rename(QFile::encodeName(tempName).constData(),
                     QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        qWarning().noquote() << "Cannot replace" << fileName;
+        qCWarning(lcImage).noquote() << "Cannot replace" << fileName;
         QFile::remove(tempName);
         return false;
     }

@@ -42,12 +42,16 @@ public:
     virtual bool load(const QString &fileName, BcProgressSPtr progress);
     virtual bool read(QIODevice *device, BcProgressSPtr progress);
     virtual bool canRead(const QString &fileName);
-    virtual bool canRead(QIODevice *device);
+    // One probe for every format: the reader's header probe, then the image is marked
+    // as holding the header's facts only.
+    bool canRead(QIODevice *device);
     virtual bool save(const QString &fileName, BcProgressSPtr progress);
     virtual bool write(QIODevice *device, BcProgressSPtr progress);
     virtual bool loadTile(BcImageTile *tile);
     virtual bool loadRows(int firstRow);
     virtual bool readHeader(QIODevice *device, BcProgressSPtr progress, int flag);
+    // Reads as much of the file as tells whether this reader reads it; none by default.
+    virtual bool probeHeader(QIODevice *device);
     virtual void close();
     virtual bool isLazy() const;
 

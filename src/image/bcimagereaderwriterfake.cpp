@@ -80,13 +80,9 @@ bool BcImageReaderWriterFake::readHeader(QIODevice *device, BcProgressSPtr, int)
     return true;
 }
 
-bool BcImageReaderWriterFake::canRead(QIODevice *device)
+bool BcImageReaderWriterFake::probeHeader(QIODevice *device)
 {
-    if (!readHeader(device, BcProgressSPtr(), 1))
-        return false;
-    close();
-    m_image->loadState = 1;
-    return true;
+    return readHeader(device, BcProgressSPtr(), 1);
 }
 
 bool BcImageReaderWriterFake::loadTile(BcImageTile *tile)

@@ -14,8 +14,7 @@ public:
     QString formatName() const override;
     bool readHeader(QIODevice *device, BcProgressSPtr progress, int flag) override;
     bool read(QIODevice *device, BcProgressSPtr progress) override;
-    bool canRead(QIODevice *device) override;
+    bool probeHeader(QIODevice *device) override;
     bool loadTile(BcImageTile *tile) override;
     bool isLazy() const override;
-    using BcImageReaderWriter::canRead;
 };

@@ -5,6 +5,7 @@
 // their work and return before libjpeg runs again.
 #include "image/bcimagereaderwriterjpeg.h"
 
+#include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 
@@ -97,7 +98,7 @@ void errorExit(j_common_ptr cinfo)
     auto *error = reinterpret_cast<ErrorContext *>(cinfo->err);
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
-    qWarning("LibJPEG Message:%s", message);
+    qCWarning(lcImage, "LibJPEG Message:%s", message);
     if (error->abortImage)
         error->abortImage->destroyed.store(true);
     std::longjmp(error->jump, 1);
@@ -107,7 +108,7 @@ void outputMessage(j_common_ptr cinfo)
 {
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
-    qDebug("LibJPEG Message:%s", message);
+    qCDebug(lcImage, "LibJPEG Message:%s", message);
 }
 
 void initSource(j_decompress_ptr)
@@ -613,13 +614,9 @@ bool BcImageReaderWriterJpeg::read(QIODevice *device, BcProgressSPtr progress)
     return decode(device, progress, false);
 }
 
-bool BcImageReaderWriterJpeg::canRead(QIODevice *device)
+bool BcImageReaderWriterJpeg::probeHeader(QIODevice *device)
 {
-    if (!decode(device, BcProgressSPtr(), true))
-        return false;
-    close();
-    m_image->loadState = 1;
-    return true;
+    return decode(device, BcProgressSPtr(), true);
 }
 
 bool BcImageReaderWriterJpeg::write(QIODevice *device, BcProgressSPtr progress)

@@ -12,9 +12,8 @@ public:
 
     QString formatName() const override;
     bool read(QIODevice *device, BcProgressSPtr progress) override;
-    bool canRead(QIODevice *device) override;
+    bool probeHeader(QIODevice *device) override;
     bool write(QIODevice *device, BcProgressSPtr progress) override;
-    using BcImageReaderWriter::canRead;
 
     int quality() const { return m_quality; }
     bool subsampling() const { return m_subsampling; }

@@ -93,13 +93,9 @@ bool BcImageReaderWriterKro::readHeader(QIODevice *device, BcProgressSPtr progre
     return true;
 }
 
-bool BcImageReaderWriterKro::canRead(QIODevice *device)
+bool BcImageReaderWriterKro::probeHeader(QIODevice *device)
 {
-    if (!readHeader(device, BcProgressSPtr(), 1))
-        return false;
-    m_image->loadState = 1;
-    close();
-    return true;
+    return readHeader(device, BcProgressSPtr(), 1);
 }
 
 bool BcImageReaderWriterKro::loadRows(int firstRow)

@@ -14,11 +14,10 @@ public:
     QString formatName() const override;
     bool readHeader(QIODevice *device, BcProgressSPtr progress, int flag) override;
     bool read(QIODevice *device, BcProgressSPtr progress) override;
-    bool canRead(QIODevice *device) override;
+    bool probeHeader(QIODevice *device) override;
     bool loadRows(int firstRow) override;
     bool write(QIODevice *device, BcProgressSPtr progress) override;
     void close() override;
-    using BcImageReaderWriter::canRead;
 
 private:
     std::vector<uchar> m_row;

@@ -3,6 +3,7 @@
 // point (decodePng, encodePng) hold only plain locals.
 #include "image/bcimagereaderwriterpng.h"
 
+#include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 
@@ -76,13 +77,13 @@ void flushCallback(png_structp)
 
 void errorCallback(png_structp png, png_const_charp message)
 {
-    qDebug("PNG Error %s", message);
+    qCDebug(lcImage, "PNG Error %s", message);
     png_longjmp(png, 1);
 }
 
 void warningCallback(png_structp, png_const_charp message)
 {
-    qDebug("PNG Warning %s", message);
+    qCDebug(lcImage, "PNG Warning %s", message);
 }
 
 // Walks the chunk headers of a random-access stream without reading their data. A
@@ -131,7 +132,7 @@ bool checkSize(PngState *s)
 {
     if (s->width > png_uint_32(kMaxImageSide) || s->height > png_uint_32(kMaxImageSide)
         || qint64(s->width) * qint64(s->height) > kMaxImagePixels) {
-        qWarning() << "PNG of" << s->width << "x" << s->height << "pixels is larger than supported";
+        qCWarning(lcImage) << "PNG of" << s->width << "x" << s->height << "pixels is larger than supported";
         s->refused = true;
         s->image->destroyed.store(true);
         return false;
@@ -513,13 +514,9 @@ bool BcImageReaderWriterPng::read(QIODevice *device, BcProgressSPtr progress)
     return decode(device, progress, false);
 }
 
-bool BcImageReaderWriterPng::canRead(QIODevice *device)
+bool BcImageReaderWriterPng::probeHeader(QIODevice *device)
 {
-    if (!decode(device, BcProgressSPtr(), true))
-        return false;
-    close();
-    m_image->loadState = 1;
-    return true;
+    return decode(device, BcProgressSPtr(), true);
 }
 
 bool BcImageReaderWriterPng::write(QIODevice *device, BcProgressSPtr progress)

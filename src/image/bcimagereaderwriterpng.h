@@ -12,9 +12,8 @@ public:
 
     QString formatName() const override;
     bool read(QIODevice *device, BcProgressSPtr progress) override;
-    bool canRead(QIODevice *device) override;
+    bool probeHeader(QIODevice *device) override;
     bool write(QIODevice *device, BcProgressSPtr progress) override;
-    using BcImageReaderWriter::canRead;
 
 private:
     bool decode(QIODevice *device, BcProgressSPtr progress, bool headerOnly);

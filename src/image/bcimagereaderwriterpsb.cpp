@@ -1,5 +1,6 @@
 #include "image/bcimagereaderwriterpsb.h"
 
+#include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcexif.h"
 #include "image/bcimage.h"
@@ -136,7 +137,7 @@ bool BcImageReaderWriterPsb::readHeader(QIODevice *device, BcProgressSPtr progre
     quint64 v = 0;
     if (!readBytes(device, signature, 4) || std::memcmp(signature, "8BPS", 4) != 0)
         return fail(progress, QStringLiteral("Not a Photoshop document"));
-    qDebug() << "File sig" << QByteArray(signature, 4);
+    qCDebug(lcImage) << "File sig" << QByteArray(signature, 4);
     if (!readBig(device, 2, &v) || (v != 1 && v != 2))
         return fail(progress, QStringLiteral("Unknown Photoshop document version %1").arg(v));
     m_version = int(v);
@@ -144,7 +145,7 @@ bool BcImageReaderWriterPsb::readHeader(QIODevice *device, BcProgressSPtr progre
     if (!skip(device, 6) || !readBig(device, 2, &channels) || !readBig(device, 4, &height)
         || !readBig(device, 4, &width) || !readBig(device, 2, &bits) || !readBig(device, 2, &mode))
         return fail(progress, QStringLiteral("Photoshop document header is cut short"));
-    qDebug() << "Size: " << width << "x" << height << "," << bits << " m:" << mode;
+    qCDebug(lcImage) << "Size: " << width << "x" << height << "," << bits << " m:" << mode;
     m_channels = int(channels);
     m_bitsPerChannel = int(bits);
     m_colorMode = int(mode);
@@ -161,14 +162,14 @@ bool BcImageReaderWriterPsb::readHeader(QIODevice *device, BcProgressSPtr progre
     quint64 length = 0;
     if (!readBig(device, 4, &length) || !skip(device, length))
         return fail(progress, QStringLiteral("Photoshop colour-mode data is damaged"));
-    qDebug() << "Color mode size: " << length;
+    qCDebug(lcImage) << "Color mode size: " << length;
     if (!readBig(device, 4, &length) || length > quint64(device->size() - device->pos()))
         return fail(progress, QStringLiteral("Photoshop image resources are damaged"));
-    qDebug() << "Img resource size: " << length;
+    qCDebug(lcImage) << "Img resource size: " << length;
     const QByteArray resources = device->read(qint64(length));
     if (!readBig(device, m_version == 2 ? 8 : 4, &length) || !skip(device, length))
         return fail(progress, QStringLiteral("Photoshop layer section is damaged"));
-    qDebug() << "Layers size: " << length << "," << device->pos();
+    qCDebug(lcImage) << "Layers size: " << length << "," << device->pos();
     if (device->atEnd()) {
         return fail(progress, QCoreApplication::translate(
                                   "PSD", "No composite image. Please save with 'Maximize Compatibility'!"));
@@ -214,13 +215,11 @@ bool BcImageReaderWriterPsb::readHeader(QIODevice *device, BcProgressSPtr progre
     return true;
 }
 
-bool BcImageReaderWriterPsb::canRead(QIODevice *device)
+bool BcImageReaderWriterPsb::probeHeader(QIODevice *device)
 {
     if (!readHeader(device, BcProgressSPtr(), 1))
         return false;
-    close();
     m_lazy = false;
-    m_image->loadState = 1;
     return true;
 }
 

@@ -21,12 +21,11 @@ public:
     QString formatName() const override;
     bool readHeader(QIODevice *device, BcProgressSPtr progress, int flag) override;
     bool read(QIODevice *device, BcProgressSPtr progress) override;
-    bool canRead(QIODevice *device) override;
+    bool probeHeader(QIODevice *device) override;
     bool loadRows(int firstRow) override;
     bool write(QIODevice *device, BcProgressSPtr progress) override;
     void close() override;
     bool isLazy() const override;
-    using BcImageReaderWriter::canRead;
 
     int version() const { return m_version; }
     int channels() const { return m_channels; }

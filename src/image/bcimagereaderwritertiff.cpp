@@ -1,5 +1,6 @@
 #include "image/bcimagereaderwritertiff.h"
 
+#include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcexif.h"
 #include "image/bcimage.h"
@@ -34,7 +35,7 @@ void errorHandler(const char *module, const char *format, va_list args)
 {
     char message[512] = {};
     std::vsnprintf(message, sizeof(message), format, args);
-    qDebug().noquote() << "Error: " << (module ? QString::fromLatin1(module) + QLatin1Char(':') : QString())
+    qCDebug(lcImage).noquote() << "Error: " << (module ? QString::fromLatin1(module) + QLatin1Char(':') : QString())
                        << QString::fromLatin1(message);
     QMutexLocker lock(&lastErrorMutex);
     lastError = QString::fromLatin1(message);
@@ -44,7 +45,7 @@ void warningHandler(const char *module, const char *format, va_list args)
 {
     char message[512] = {};
     std::vsnprintf(message, sizeof(message), format, args);
-    qDebug().noquote() << "Warning: " << (module ? QString::fromLatin1(module) + QLatin1Char(':') : QString())
+    qCDebug(lcImage).noquote() << "Warning: " << (module ? QString::fromLatin1(module) + QLatin1Char(':') : QString())
                        << QString::fromLatin1(message);
 }
 
@@ -74,7 +75,7 @@ tmsize_t writeProc(thandle_t handle, void *data, tmsize_t size)
     auto *device = static_cast<QIODevice *>(handle);
     const qint64 written = device->write(static_cast<const char *>(data), size);
     if (written < size)
-        qDebug().noquote() << "TIFF Device Error: " << device->errorString();
+        qCDebug(lcImage).noquote() << "TIFF Device Error: " << device->errorString();
     return tmsize_t(written);
 }
 
@@ -267,7 +268,7 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
     quint32 height = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-    qDebug() << "TIFF Image " << width << " x " << height;
+    qCDebug(lcImage) << "TIFF Image " << width << " x " << height;
     if (progress)
         progress->setMaximum(int(std::min<quint32>(height, INT_MAX)));
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &m_bitsPerSample);
@@ -276,10 +277,10 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &m_planarConfig);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &m_samplesPerPixel);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &m_sampleFormat);
-    qDebug() << "BPS: " << m_bitsPerSample << ", PM: " << m_photometric << ", PlanarC: " << m_planarConfig;
+    qCDebug(lcImage) << "BPS: " << m_bitsPerSample << ", PM: " << m_photometric << ", PlanarC: " << m_planarConfig;
     TIFFGetField(tif, TIFFTAG_TILEWIDTH, &m_tileWidth);
     TIFFGetField(tif, TIFFTAG_TILELENGTH, &m_tileLength);
-    qDebug() << "TIFF Tiles " << m_tileWidth << " x " << m_tileLength;
+    qCDebug(lcImage) << "TIFF Tiles " << m_tileWidth << " x " << m_tileLength;
 
     const bool rgbContiguous = m_photometric == PHOTOMETRIC_RGB && m_planarConfig == PLANARCONFIG_CONTIG;
     if (rgbContiguous && m_samplesPerPixel > 4) {
@@ -374,7 +375,7 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
         if (!t.isEmpty())
             meta.dateTimeText = t;
     }
-    qDebug() << "Format: BitsPerSample " << m_bitsPerSample << ", Samples per Pixel " << m_samplesPerPixel
+    qCDebug(lcImage) << "Format: BitsPerSample " << m_bitsPerSample << ", Samples per Pixel " << m_samplesPerPixel
              << ", Planar " << m_planarConfig << ", Photometric " << m_photometric;
     quint16 extraCount = 0;
     quint16 *extra = nullptr;
@@ -405,7 +406,7 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
             quint32 type = 0;
             TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &type);
             if (type == FILETYPE_REDUCEDIMAGE)
-                qDebug() << "IS reduced" << expected;
+                qCDebug(lcImage) << "IS reduced" << expected;
             else
                 m_filePyramid = false;
             quint32 w = 0;
@@ -414,9 +415,9 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
             TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
             m_levelSizes.append(QSize(int(std::min<quint32>(w, INT_MAX)), int(std::min<quint32>(h, INT_MAX))));
             if (qAbs(qint64(w) - expected.width()) <= 1 && qAbs(qint64(h) - expected.height()) <= 1)
-                qDebug() << "Size Match! " << expected;
+                qCDebug(lcImage) << "Size Match! " << expected;
             else {
-                qDebug() << "Size Don't Match! " << expected << QSize(int(w), int(h));
+                qCDebug(lcImage) << "Size Don't Match! " << expected << QSize(int(w), int(h));
                 m_filePyramid = false;
             }
             // A level is served by the same code as the full image: its samples must be
@@ -449,13 +450,9 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
     return true;
 }
 
-bool BcImageReaderWriterTiff::canRead(QIODevice *device)
+bool BcImageReaderWriterTiff::probeHeader(QIODevice *device)
 {
-    if (!readHeader(device, BcProgressSPtr(), 1))
-        return false;
-    close();
-    m_image->loadState = 1;
-    return true;
+    return readHeader(device, BcProgressSPtr(), 1);
 }
 
 bool BcImageReaderWriterTiff::read(QIODevice *device, BcProgressSPtr progress)
@@ -735,7 +732,7 @@ bool BcImageReaderWriterTiff::readPieceTable(bool tiles, PieceTable &table)
         const quint64 offset = TIFFGetStrileOffsetWithErr(tif, i, &error);
         const quint64 bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif, i, &error);
         if (error || offset > quint64(m_fileSize) || bytes > quint64(m_fileSize) - offset) {
-            qDebug() << "TIFF piece" << i << "lies outside the file";
+            qCDebug(lcImage) << "TIFF piece" << i << "lies outside the file";
             return false;
         }
         table.offsets[i] = offset;
@@ -892,7 +889,7 @@ bool BcImageReaderWriterTiff::decodeStrips(BcProgressSPtr progress)
         rowsPerStrip = quint32(height);
     rowsPerStrip = std::min<quint32>(rowsPerStrip, quint32(height));
     if (rowsPerStrip == 0 || qint64(rowsPerStrip) * strips < height) {
-        qDebug() << "not enough rows for the image!";
+        qCDebug(lcImage) << "not enough rows for the image!";
         setError(QStringLiteral("The TIFF strips hold fewer rows than the image"));
         return false;
     }
@@ -1059,7 +1056,7 @@ bool BcImageReaderWriterTiff::loadTile(BcImageTile *tile)
     if (oy + 512 > size.height())
         tile->replicateRow(size.height() - 1);
     if (!ok)
-        qDebug() << "TIFF tile" << column << row << "of level" << level << "could not be read completely";
+        qCDebug(lcImage) << "TIFF tile" << column << row << "of level" << level << "could not be read completely";
     return true;
 }
 
@@ -1083,7 +1080,7 @@ TIFF *BcImageReaderWriterTiff::openForWriting(QIODevice *device, bool crop, QRec
 {
     rect = crop ? m_image->validRect() : QRect(0, 0, m_image->width(), m_image->height());
     if (crop)
-        qDebug() << "TIFF-Crop " << rect;
+        qCDebug(lcImage) << "TIFF-Crop " << rect;
     m_handle = bcimagetiff::openDevice("bciostream", writeMode(m_image->depth(), m_image->width(), m_image->height()),
                                        device);
     if (!m_handle)

@@ -32,7 +32,7 @@ public:
 
     QString formatName() const override;
     bool read(QIODevice *device, BcProgressSPtr progress) override;
-    bool canRead(QIODevice *device) override;
+    bool probeHeader(QIODevice *device) override;
     bool write(QIODevice *device, BcProgressSPtr progress) override;
     bool loadRows(int firstRow) override;
     // Serves one 512 x 512 tile of a tiled file (any pyramid level the file holds).
@@ -40,7 +40,6 @@ public:
     bool readHeader(QIODevice *device, BcProgressSPtr progress, int flag) override;
     void close() override;
     bool isLazy() const override;
-    using BcImageReaderWriter::canRead;
 
     QString compressionName() const { return m_compressionName; }
     // Decided by readHeader.

@@ -2,6 +2,7 @@
 // and resampling kernel) and the nearest-pixel rescale.
 #include "image/bcimage.h"
 
+#include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
@@ -229,9 +230,9 @@ bool BcImage::fastScaled(BcImageSPtr source, BcProgressSPtr progress, int width,
     }
     QElapsedTimer timer;
     timer.start();
-    qDebug() << "Start fast image scaling";
+    qCDebug(lcImage) << "Start fast image scaling";
     const bool canceled = !runImageJobs(source.data(), this, progress, [] { return std::make_unique<FastScaleThread>(); });
-    qDebug() << "Scaling time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Scaling time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();
     return imageJobsSucceeded(source.data(), this, progress) && !canceled;

@@ -3,6 +3,7 @@
 // and `halveImage`, the 2 x 2 means of pyramid levels.
 #include "image/bcimage.h"
 
+#include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
@@ -492,9 +493,9 @@ bool BcImage::scaled(BcImageSPtr source, BcProgressSPtr progress, int width, int
     }
     QElapsedTimer timer;
     timer.start();
-    qDebug() << "start scaled";
+    qCDebug(lcImage) << "start scaled";
     const bool canceled = !runImageJobs(source.data(), this, progress, [] { return std::make_unique<ScaleThread>(); });
-    qDebug() << "Scaling time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Scaling time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();
     return imageJobsSucceeded(source.data(), this, progress) && !canceled;
@@ -525,13 +526,13 @@ bool BcImage::scaleImage(BcImageSPtr source, BcProgressSPtr progress, int width,
     }
     QElapsedTimer timer;
     timer.start();
-    qDebug() << "start scaleImage";
+    qCDebug(lcImage) << "start scaleImage";
     const bool canceled = !runImageJobs(source.data(), this, progress, [&mid] {
         auto job = std::make_unique<ScaleImageThread>();
         job->intermediate = mid.data();
         return job;
     });
-    qDebug() << "Scaling time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Scaling time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();
     return imageJobsSucceeded(source.data(), this, progress) && imageJobsSucceeded(mid.data(), nullptr, progress)
@@ -561,7 +562,7 @@ bool BcImage::scaledNoThread(BcImageSPtr source, BcProgressSPtr progress, int wi
     }
     QElapsedTimer timer;
     timer.start();
-    qDebug() << "start scaled_nothread";
+    qCDebug(lcImage) << "start scaled_nothread";
     // The two passes of the threaded method, run here over all rows.
     ScaleImageThread job;
     job.lastRow = m_height - 1;
@@ -575,6 +576,6 @@ bool BcImage::scaledNoThread(BcImageSPtr source, BcProgressSPtr progress, int wi
         canceled = progress->isCanceled();
         progress->stop();
     }
-    qDebug() << "Scaling time " << timer.elapsed() << " ms " << job.rowsDone.load() << " Threads: " << 1;
+    qCDebug(lcImage) << "Scaling time " << timer.elapsed() << " ms " << job.rowsDone.load() << " Threads: " << 1;
     return imageJobsSucceeded(source.data(), this, progress) && !canceled;
 }

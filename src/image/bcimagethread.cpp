@@ -1,5 +1,6 @@
 #include "image/bcimagethread.h"
 
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bcresamplingfilter.h"
@@ -116,7 +117,7 @@ bool imageJobsSucceeded(const BcImage *source, const BcImage *target, BcProgress
     const BcImage *failed = source && source->hasFailed() ? source : (target && target->hasFailed() ? target : nullptr);
     if (!failed)
         return true;
-    qWarning() << failed->failureMessage();
+    qCWarning(lcImage) << failed->failureMessage();
     if (progress)
         progress->logMessage(failed->failureMessage());
     return false;

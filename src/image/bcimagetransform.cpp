@@ -1,6 +1,7 @@
 // Affine transformation of an image into a prepared target, and the unsharp-mask job.
 #include "image/bcimage.h"
 
+#include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
@@ -97,7 +98,7 @@ bool BcImage::transform(BcImageSPtr source, const QTransform &matrix, BcProgress
     }
     QElapsedTimer timer;
     timer.start();
-    qDebug() << "start image transform";
+    qCDebug(lcImage) << "start image transform";
     const float m[9] = {float(matrix.m11()), float(matrix.m12()), float(matrix.m13()),
                         float(matrix.m21()), float(matrix.m22()), float(matrix.m23()),
                         float(matrix.m31()), float(matrix.m32()), float(matrix.m33())};
@@ -107,7 +108,7 @@ bool BcImage::transform(BcImageSPtr source, const QTransform &matrix, BcProgress
         std::copy(m, m + 9, job->matrix);
         return job;
     });
-    qDebug() << "Transformation time " << timer.elapsed() << " ms";
+    qCDebug(lcImage) << "Transformation time " << timer.elapsed() << " ms";
     if (progress)
         progress->stop();
     return imageJobsSucceeded(source.data(), this, progress) && !canceled;

@@ -1,5 +1,7 @@
 #include "image/bctiffifd.h"
 
+#include "common/bclogging.h"
+
 #include <QDebug>
 #include <QIODevice>
 #include <QTime>
@@ -17,7 +19,7 @@ constexpr quint32 maxByteSize = 9999999;
 
 void logInvalidFormat()
 {
-    qDebug() << "Exif: Invalid format";
+    qCDebug(lcImage) << "Exif: Invalid format";
 }
 
 bool isRationalType(int type)
@@ -234,7 +236,7 @@ bool BcTiffIFDEntry::setTag(int newTag)
 {
     QIODevice *device = directory->device();
     if (!device || !device->isWritable()) {
-        qDebug() << "Can not write EXIF data";
+        qCDebug(lcImage) << "Can not write EXIF data";
         return false;
     }
     QByteArray bytes(2, '\0');
@@ -249,7 +251,7 @@ bool BcTiffIFDEntry::writeBack()
 {
     QIODevice *device = directory->device();
     if (!device || !device->isWritable()) {
-        qDebug() << "Can not write EXIF data";
+        qCDebug(lcImage) << "Can not write EXIF data";
         return false;
     }
     if (byteSize() < 5) {
@@ -327,11 +329,11 @@ quint32 BcTiffIFD::read32()
 bool BcTiffIFD::writeAt(qint64 position, const QByteArray &bytes)
 {
     if (!m_device || !m_device->isWritable()) {
-        qDebug() << "Can not write EXIF data";
+        qCDebug(lcImage) << "Can not write EXIF data";
         return false;
     }
     if (m_device->isSequential() || !bctiffifd::insideDevice(m_device, position, bytes.size())) {
-        qDebug() << "Exif: Field to short!";
+        qCDebug(lcImage) << "Exif: Field to short!";
         return false;
     }
     const qint64 saved = m_device->pos();
@@ -367,7 +369,7 @@ bool BcTiffIFD::readDirectory()
         return false;
     const quint16 n = read16();
     if (n > bctiffifd::maxEntries) {
-        qDebug() << "EXIF IFD Entries: RLY? " << n;
+        qCDebug(lcImage) << "EXIF IFD Entries: RLY? " << n;
         return false;
     }
     for (int i = 0; i < n; ++i) {
@@ -389,7 +391,7 @@ bool BcTiffIFD::readDirectory()
         if (size < 5) {
             e->data = e->valueField.left(int(size));
         } else if (size > bctiffifd::maxByteSize) {
-            qDebug() << "EXIF: RLY? " << size;
+            qCDebug(lcImage) << "EXIF: RLY? " << size;
         } else if (bctiffifd::insideDevice(m_device, e->offset(), size)) {
             const qint64 back = m_device->pos();
             if (m_device->seek(e->offset())) {
@@ -402,7 +404,7 @@ bool BcTiffIFD::readDirectory()
             }
             m_device->seek(back);
         } else {
-            qDebug() << "EXIF: value past the end of the block, tag" << e->tag;
+            qCDebug(lcImage) << "EXIF: value past the end of the block, tag" << e->tag;
         }
         m_entries[e->tag] = std::move(e);
         if (m_device->atEnd())

@@ -1,5 +1,6 @@
 #include "image/bctiledimage.h"
 
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "image/bcimagecache.h"
@@ -217,7 +218,7 @@ void BcTiledImage::freeAllTiles()
         locks += m_tiles[i]->lockCount.load();
     }
     if (!m_tiles.empty() && (loads > 0 || locks > 0))
-        qDebug() << "Loaded: " << loads << " - " << float(loads) / float(m_tiles.size()) << " ref: " << locks;
+        qCDebug(lcImage) << "Loaded: " << loads << " - " << float(loads) / float(m_tiles.size()) << " ref: " << locks;
     m_tileCount = 0;
     m_tiles.clear();
     m_tileOwners.clear();
@@ -329,7 +330,7 @@ void BcTiledImage::allocateTileMemory(BcImageTile *tile)
         sleepMs(cache.m_laterRetryMs.load());
         const int hint = std::max(1, cache.memoryHint() / 2);
         cache.setMemoryHint(hint);
-        qDebug() << "reducing memory hint to " << hint << " tiles";
+        qCDebug(lcImage) << "reducing memory hint to " << hint << " tiles";
         trimCache();
         tile->allocatePixels();
     }
@@ -337,7 +338,7 @@ void BcTiledImage::allocateTileMemory(BcImageTile *tile)
         return;
     // The process carries on: the tile gets scratch memory and the image is failed, so
     // the operation that needed it reports an error instead of a wrong picture.
-    qDebug() << "Can not allocate memory!!!";
+    qCDebug(lcImage) << "Can not allocate memory!!!";
     tile->pixels.store(cache.emergencyPixels(), std::memory_order_release);
     tile->emergency.store(true);
     setFailed(tr("Out of memory: the tiles of the image cannot be held in memory."));
@@ -418,7 +419,7 @@ void BcTiledImage::acquireTile(BcImageTile *tile, bool addReference, bool keepMu
             allocateTileMemory(tile);
             QString error;
             if (!tile->emergency.load() && !BcImageCache::instance().readTile(tile, &error)) {
-                qDebug() << error;
+                qCDebug(lcImage) << error;
                 // The slot still holds the true pixels; the tile stays "equal to its slot"
                 // so they are never overwritten, and the image reports the failure.
                 std::memset(tile->data(), 0, size_t(tile->byteSize()));
@@ -477,7 +478,7 @@ void BcTiledImage::evictTile(BcImageTile *tile)
         QString error;
         if (!BcImageCache::instance().writeTile(tile, &error)) {
             // Nothing is lost: the tile keeps its pixels and stays changed.
-            qDebug() << error;
+            qCDebug(lcImage) << error;
             BcImageCache::instance().recordError(error);
             return;
         }
@@ -707,7 +708,7 @@ void BcTiledImage::dumpTiles()
         loads += t->loadCount.load();
         locks += t->lockCount.load();
     }
-    qDebug() << "Loaded: " << float(loads) / float(m_tiles.size()) << " ref: " << locks;
+    qCDebug(lcImage) << "Loaded: " << float(loads) / float(m_tiles.size()) << " ref: " << locks;
 }
 
 void BcTiledImage::setTileSource(QSharedPointer<BcImageReaderWriter> source)
@@ -1045,7 +1046,7 @@ BcImageSPtr BcTiledImage::rotate(int mode, BcProgressSPtr progress)
     for (int i = 0; i < count; ++i)
         indices.append(i);
     QtConcurrent::blockingMap(indices, [&job](int index) { BcTiledRotation::rotateTile(job, index); });
-    qDebug("Rotate: %lld ms", static_cast<long long>(timer.elapsed()));
+    qCDebug(lcImage, "Rotate: %lld ms", static_cast<long long>(timer.elapsed()));
     // A cancelled or failed rotation gives no half-filled picture.
     if (cancelled.load() || (progress && progress->isCanceled()) || hasFailed() || result->hasFailed())
         return BcImageSPtr();

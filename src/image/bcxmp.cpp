@@ -1,5 +1,6 @@
 #include "image/bcxmp.h"
 
+#include "common/bclogging.h"
 #include "image/bcimage.h"
 
 #include <QDebug>
@@ -31,7 +32,7 @@ bool readXmpPacket(QDomDocument &document, QByteArray packet, BcImage *image)
     int line = 0;
     int column = 0;
     if (!document.setContent(packet, false, &message, &line, &column))
-        qDebug().noquote() << "XMP Error [" << line << ":" << column << "] " << message;
+        qCDebug(lcImage).noquote() << "XMP Error [" << line << ":" << column << "] " << message;
 
     // The xpacket begin and end instructions.
     QDomNode child = document.firstChild();
@@ -73,7 +74,7 @@ QString xmpProperty(const QDomDocument &document, const QString &name)
 {
     const QDomNodeList elements = document.elementsByTagName(name);
     if (elements.size() > 1)
-        qDebug() << "Ohhhhh.....";
+        qCDebug(lcImage) << "Ohhhhh.....";
     if (!elements.isEmpty() && elements.at(0).isElement())
         return elements.at(0).toElement().text();
     const QDomElement root = document.documentElement();

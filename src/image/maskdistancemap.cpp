@@ -1,5 +1,7 @@
 #include "image/maskdistancemap.h"
 
+#include "common/bclogging.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 
@@ -92,7 +94,7 @@ void MaskDistanceMap::compute()
                 --q;
         }
     }
-    qDebug().nospace() << "dist map time: " << timer.elapsed() << " ms" << " Threads:" << 0;
+    qCDebug(lcImage).nospace() << "dist map time: " << timer.elapsed() << " ms" << " Threads:" << 0;
 }
 
 void MaskDistanceMap::paint(BcImageSPtr target, float feather, const BcRgbaF &colour) const
@@ -131,5 +133,5 @@ void MaskDistanceMap::paint(BcImageSPtr target, float feather, const BcRgbaF &co
             target->setPixelF(x, y, r, g, b, a);
         }
     }
-    qDebug().nospace() << "mask image time: " << timer.elapsed() << " ms";
+    qCDebug(lcImage).nospace() << "mask image time: " << timer.elapsed() << " ms";
 }

@@ -1,5 +1,6 @@
 #include "project/bcimagenamepattern.h"
 
+#include "common/bcscriptwatchdog.h"
 #include "config/bcjshelperfunctions.h"
 #include "config/tscconfigobject.h"
 
@@ -7,10 +8,6 @@
 #include <QJSValue>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace bcimagenamepattern {
 
@@ -28,44 +25,6 @@ const char *const paddingWrapper =
     "    rfill: function (s, l, p) { return helper.scriptRFill(String(s), len(l === undefined ? 0 : l), pad(p)); }\n"
     "  };\n"
     "})";
-
-// Interrupts the engine when the evaluation has not finished in time.
-class Watchdog
-{
-public:
-    Watchdog(QJSEngine &engine, int milliseconds)
-        : m_thread([this, &engine, milliseconds] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_finished; })) {
-                  m_fired = true;
-                  engine.setInterrupted(true);
-              }
-          })
-    {
-    }
-
-    ~Watchdog() { finish(); }
-
-    void finish()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    bool fired() const { return m_fired; }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::atomic<bool> m_fired{false};
-    std::thread m_thread;
-};
 
 } // namespace bcimagenamepattern
 
@@ -109,7 +68,7 @@ QString evaluateImageNamePattern(const QString &pattern, int column, int row, in
     QJSValue result;
     bool timedOut = false;
     {
-        bcimagenamepattern::Watchdog watchdog(engine, bcimagenamepattern::timeoutMs.load());
+        BcScriptWatchdog watchdog(bcimagenamepattern::timeoutMs.load(), [&engine] { engine.setInterrupted(true); });
         result = engine.evaluate(pattern, QString(), 1);
         watchdog.finish();
         timedOut = watchdog.fired();

@@ -1,5 +1,6 @@
 #include "project/bcimageprocessingchain.h"
 
+#include "common/bclogging.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectmasks.h"
 #include "config/tscconfigobjecttransform.h"
@@ -111,7 +112,7 @@ QPoint dewobbleEllipseOffset(const BcDewobbleItem &item, int column, int columnC
         if (d > pi)
             d -= 2 * pi;
         const float turn = float(d);
-        qDebug() << "dewobble" << t1 * 180.0 / pi << turn * 180.0 / pi;
+        qCDebug(lcProject) << "dewobble" << t1 * 180.0 / pi << turn * 180.0 / pi;
         p = t1;
         if (turn < 0)
             A = -A;
@@ -119,7 +120,7 @@ QPoint dewobbleEllipseOffset(const BcDewobbleItem &item, int column, int columnC
     const double t = double(A) * pi / 180.0 + double(p);
     const int x = bcimageprocessingchain::roundAway(std::cos(t) * double(rx));
     const int y = bcimageprocessingchain::roundAway(std::sin(t) * double(ry));
-    qDebug().nospace() << rx << "," << ry << " " << A << "/" << p << " " << x << "," << y;
+    qCDebug(lcProject).nospace() << rx << "," << ry << " " << A << "/" << p << " " << x << "," << y;
     return QPoint(x, y);
 }
 
@@ -342,7 +343,7 @@ BcImageSPtr BcImageProcessingChain::processImage(BcImageSPtr source, const QRect
     timer.start();
     const BcImageSPtr stage1 = cropAndLevels(source, rect, column, row, state);
     const BcImageSPtr stage2 = sharpenAndMask(stage1, rect, scale, column, row, state, offset);
-    qDebug().nospace() << "Processing Time: " << timer.elapsed() << " ms";
+    qCDebug(lcProject).nospace() << "Processing Time: " << timer.elapsed() << " ms";
     return stage2;
 }
 
@@ -416,7 +417,7 @@ BcImageSPtr BcImageProcessingChain::cropAndLevels(BcImageSPtr source, QRect rect
     if (!cropped)
         return BcImageSPtr(new BcImage);
     if (hasConfiguration && levelsEnabled) {
-        qDebug() << "levels" << cropped->width() << "x" << cropped->height();
+        qCDebug(lcProject) << "levels" << cropped->width() << "x" << cropped->height();
         if (BcImageSPtr leveled = applyLevels(cropped, blackPoint, gamma, whitePoint, neutral))
             cropped = leveled;
     }

@@ -1,5 +1,6 @@
 #include "project/bcobjectimage.h"
 
+#include "common/bclogging.h"
 #include "project/bcobjectproject.h"
 
 #include <QDebug>
@@ -11,7 +12,7 @@ BcObjectImage::BcObjectImage(BcObjectProject *owner)
 
 BcObjectImage::~BcObjectImage()
 {
-    qDebug() << "bye bye Image" << fileName;
+    qCDebug(lcProject) << "bye bye Image" << fileName;
 }
 
 int BcObjectImage::column() const

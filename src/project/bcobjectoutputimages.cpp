@@ -6,6 +6,7 @@
 // without changes decodes and encodes nothing, and no change ever ships stale bytes.
 
 #include "image/bcimage.h"
+#include "common/bclogging.h"
 #include "image/bcimageencoding.h"
 #include "project/bcimageprocessingchain.h"
 #include "project/bcobjectimage.h"
@@ -128,7 +129,7 @@ bool BcObjectProject::prepareOutputImages(int quality, int format, const QSize &
             picture = BcImageSPtr(new BcImage(std::max(size.width(), 1), std::max(size.height(), 1), 1,
                                               BcRgbaF(0, 0, 0, 0)));
         }
-        qDebug().nospace() << "Processing Time: " << timer.elapsed() << " ms";
+        qCDebug(lcProject).nospace() << "Processing Time: " << timer.elapsed() << " ms";
         const QByteArray bytes = bcobjectoutputimages::encode(picture, format, quality);
         cell->outputCache = bytes;
         cell->outputCacheKey = bytes.isEmpty() ? -1 : format;

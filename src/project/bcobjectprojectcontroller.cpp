@@ -2,6 +2,7 @@
 
 #include "config/bcconfigcustomproperty.h"
 #include "config/bcconfigcustompropsvalues.h"
+#include "common/bcassert.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcprojectmessagesink.h"
@@ -31,7 +32,17 @@ void addPolygonOnce(BcObjectElementPolyHotspot::PolyHotspotItem &entry, const QP
         entry.polygons.append(polygon);
 }
 
+// The controller owns every guide handed to it, whatever the edit; the commands keep
+// copies. A null guide stands for a guide of defaults.
+BcGuide takeGuide(BcGuide *guide)
+{
+    const std::unique_ptr<BcGuide> owned(guide);
+    return owned ? *owned : BcGuide();
+}
+
 } // namespace bcobjectprojectcontroller
+
+using bcobjectprojectcontroller::takeGuide;
 
 BcObjectProjectController::BcObjectProjectController(QObject *parent)
     : QObject(parent)
@@ -145,8 +156,8 @@ void BcObjectProjectController::addRecentFile(const QString &fileName)
 
 void BcObjectProjectController::insertImageFile(const QString &fileName, int index, bool columnOverflow)
 {
-    if (!m_project)
-        return;
+    // The controller makes its project when it is made and never drops it.
+    BC_ASSERT_RECOVER_RETURN(m_project);
     auto cell = std::make_shared<BcObjectImage>(m_project.get());
     cell->fileName = m_project->fileName().isEmpty() ? fileName : m_project->relativeOrUrlPath(fileName);
     m_project->lastImageFolder = QFileInfo(fileName).absolutePath();
@@ -317,8 +328,7 @@ void BcObjectProjectController::copyPolyHsItemToOneImage(BcObjectElementPolyHots
                                                          BcObjectElementPolyHotspot::PolyHotspotItem *hsItem,
                                                          int column, int row, int state)
 {
-    if (!polyHs || !hsItem)
-        return;
+    BC_ASSERT_RECOVER_RETURN(polyHs && hsItem);
     BcObjectElementPolyHotspot::PolyHotspotItem *entry = polyHs->polygonEntryAt(column, row, state);
     if (!entry)
         entry = polyHs->addPolygonEntry(column, row, state, {});
@@ -333,8 +343,7 @@ void BcObjectProjectController::slotCopyPolyHsItemToImage(BcObjectElementPolyHot
                                                           BcObjectElementPolyHotspot::PolyHotspotItem *hsItem,
                                                           int column, int row, int state)
 {
-    if (!hsItem || !polyHs)
-        return;
+    BC_ASSERT_RECOVER_RETURN(hsItem && polyHs);
     const BcObjectElementSPtr before = polyHs->clone();
     if (column == -1) {
         for (int c = 0; c < m_project->columnCount(); ++c)
@@ -424,20 +433,19 @@ void BcObjectProjectController::slotModify3dTransform(const QString &text, doubl
 
 void BcObjectProjectController::slotAddGuide(const QString &text, BcGuide *guide)
 {
-    push(new AddGuideUndoCommand(m_project, guide), text);
+    push(new AddGuideUndoCommand(m_project, takeGuide(guide)), text);
 }
 
 void BcObjectProjectController::slotModifyGuide(const QString &text, BcGuide *modifiedGuide)
 {
     if (!modifiedGuide)
         return;
-    push(new ModifyGuideUndoCommand(m_project, *modifiedGuide), text);
-    delete modifiedGuide;
+    push(new ModifyGuideUndoCommand(m_project, takeGuide(modifiedGuide)), text);
 }
 
 void BcObjectProjectController::slotDeleteGuide(const QString &text, BcGuide *guide)
 {
-    push(new DeleteGuideUndoCommand(m_project, guide), text);
+    push(new DeleteGuideUndoCommand(m_project, takeGuide(guide)), text);
 }
 
 void BcObjectProjectController::slotModifyGlobalGuides(const QString &text, Qt::Orientation orientation,

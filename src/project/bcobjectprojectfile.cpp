@@ -1,6 +1,7 @@
 // The project file: reading it into the grid and elements and writing them back.
 #include "project/bcobjectproject.h"
 
+#include "common/bclogging.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectelementpointhotspot.h"
@@ -351,11 +352,11 @@ void BcObjectProject::setDocumentText(const QString &text)
 {
     QDomDocument parsed;
     if (!parsed.setContent(text)) {
-        qDebug() << "setDocumentText: the text is not well-formed XML";
+        qCDebug(lcProject) << "setDocumentText: the text is not well-formed XML";
         return;
     }
     if (bcobjectprojectfile::storedGridCells(parsed) > maxGridCells) {
-        qDebug() << "setDocumentText: the image grid is too large";
+        qCDebug(lcProject) << "setDocumentText: the image grid is too large";
         return;
     }
     document = parsed;

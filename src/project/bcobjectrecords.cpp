@@ -2,8 +2,11 @@
 
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectimageprocessing.h"
+#include "image/bcimagepixelops.h"
 #include "image/vec3.h"
 #include "project/bcobjectproject.h"
+#include "project/bcrecordfields.h"
 
 #include <QLocale>
 
@@ -23,91 +26,343 @@ void readObjectInputSettings(BcObjectInput &input, const BcObjectProject &projec
     input.modelFileName = node->getString("modelfilename", QString());
 }
 
+namespace bcobjectrecords {
+
+const BcRecordFields<BcObjectCrop> &cropFields()
+{
+    static const BcRecordFields<BcObjectCrop> fields{
+        flagField("enable", &BcObjectCrop::enabled, false),
+        intField("xpos", &BcObjectCrop::x, 0),
+        intField("ypos", &BcObjectCrop::y, 0),
+        intField("width", &BcObjectCrop::width, 0),
+        intField("height", &BcObjectCrop::height, 0),
+        intField("orientation", &BcObjectCrop::orientation, 0),
+        colorField("bgcolor", &BcObjectCrop::backgroundColor, QColor(Qt::white)),
+        flagField("bgtransparent", &BcObjectCrop::backgroundTransparent, false),
+    };
+    return fields;
+}
+
+// Temperature and tint are stored as the three gains that make the neutral colour grey.
+BcRecordField<BcObjectLevels> neutralColorField()
+{
+    return {"neutralcolor",
+            [](BcObjectLevels &levels, const BcConfigNode &node) {
+                const Vec3 gains(float(node.getDouble("neutralcolorred", 1.0)),
+                                 float(node.getDouble("neutralcolorgreen", 1.0)),
+                                 float(node.getDouble("neutralcolorblue", 1.0)));
+                levels.temperature = 0.0;
+                levels.tint = 0.0;
+                Vec3::toTemperatureTint(gains, levels.temperature, levels.tint);
+            },
+            [](const BcObjectLevels &levels, BcConfigNode &node) {
+                float gains[3] = {1.0f, 1.0f, 1.0f};
+                whiteBalanceGains(gains, float(levels.temperature), float(levels.tint));
+                node.setDouble("neutralcolorred", double(gains[0]));
+                node.setDouble("neutralcolorgreen", double(gains[1]));
+                node.setDouble("neutralcolorblue", double(gains[2]));
+            },
+            [](BcObjectLevels &levels) {
+                levels.temperature = 0.0;
+                levels.tint = 0.0;
+            },
+            [](const BcObjectLevels &a, const BcObjectLevels &b) {
+                // The gains carry float precision only.
+                return qAbs(a.temperature - b.temperature) < 1e-3 && qAbs(a.tint - b.tint) < 1e-3;
+            }};
+}
+
+const BcRecordFields<BcObjectLevels> &levelsFields()
+{
+    static const BcRecordFields<BcObjectLevels> fields{
+        flagField("enable", &BcObjectLevels::enabled, false),
+        intField("blackpoint", &BcObjectLevels::blackPoint, 0),
+        doubleField("gamma", &BcObjectLevels::gamma, 1.0),
+        intField("whitepoint", &BcObjectLevels::whitePoint, 255),
+        neutralColorField(),
+    };
+    return fields;
+}
+
+const BcRecordFields<BcObjectSharpen> &sharpenFields()
+{
+    static const BcRecordFields<BcObjectSharpen> fields{
+        flagField("enable", &BcObjectSharpen::enabled, false),
+        doubleField("amount", &BcObjectSharpen::amount, 60.0),
+        doubleField("radius", &BcObjectSharpen::radius, 1.2),
+        doubleField("threshold", &BcObjectSharpen::threshold, 0.0),
+    };
+    return fields;
+}
+
+const BcRecordFields<BcObjectMasks> &masksFields()
+{
+    static const BcRecordFields<BcObjectMasks> fields{
+        flagField("enable", &BcObjectMasks::enabled, false),
+        intField("feather", &BcObjectMasks::feather, 0),
+        colorField("color", &BcObjectMasks::color, QColor(Qt::white)),
+        flagField("masktop", &BcObjectMasks::top, false),
+        flagField("maskbottom", &BcObjectMasks::bottom, false),
+        flagField("maskleft", &BcObjectMasks::left, false),
+        flagField("maskright", &BcObjectMasks::right, false),
+    };
+    return fields;
+}
+
+const BcRecordFields<BcUserdata> &userdataFields()
+{
+    static const BcRecordFields<BcUserdata> fields{
+        stringField("title", &BcUserdata::title),
+        stringField("description", &BcUserdata::description),
+        stringField("author", &BcUserdata::author),
+        stringField("datetime", &BcUserdata::dateTime),
+        stringField("copyright", &BcUserdata::copyright),
+        stringField("source", &BcUserdata::source),
+        stringField("information", &BcUserdata::information),
+        stringField("comment", &BcUserdata::comment),
+    };
+    return fields;
+}
+
+// An enumerated setting, stored as the table's word for it.
+template <typename Record>
+BcRecordField<Record> enumField(const char *key, int Record::*member, const BcEnumTable &table,
+                                const QString &fallbackKey, int fallback)
+{
+    return {key,
+            [key, member, &table, fallbackKey, fallback](Record &record, const BcConfigNode &node) {
+                record.*member = node.getEnum(key, table, fallbackKey, fallback);
+            },
+            [key, member, &table](const Record &record, BcConfigNode &node) {
+                node.setEnum(key, table, record.*member);
+            },
+            [member, fallback](Record &record) { record.*member = fallback; },
+            [member](const Record &a, const Record &b) { return a.*member == b.*member; }};
+}
+
+const char zoomMaxKey[] = "zoommax";
+
+// The maximum zoom is kept under "zoommaxpixels" in pixels and under "zoommax" as a
+// factor, so it is read and written after its unit.
+BcRecordField<BcViewingParameters> zoomMaxField()
+{
+    return {zoomMaxKey,
+            [](BcViewingParameters &p, const BcConfigNode &node) {
+                p.zoomMax = node.getDouble(p.zoomMaxUnit == 1 ? QByteArrayLiteral("zoommaxpixels")
+                                                             : QByteArrayLiteral("zoommax"),
+                                           2.0);
+            },
+            [](const BcViewingParameters &p, BcConfigNode &node) {
+                node.setDouble(p.zoomMaxUnit == 0 ? QByteArrayLiteral("zoommax") : QByteArrayLiteral("zoommaxpixels"),
+                               p.zoomMax);
+            },
+            [](BcViewingParameters &p) { p.zoomMax = 2.0; },
+            [](const BcViewingParameters &a, const BcViewingParameters &b) { return a.zoomMax == b.zoomMax; }};
+}
+
+const BcRecordFields<BcViewingParameters> &viewingFields()
+{
+    using P = BcViewingParameters;
+    static const BcRecordFields<P> fields{
+        intField("startcolumn", &P::startColumn, 0),
+        intField("startrow", &P::startRow, 0),
+        intField("startstate", &P::startState, 0),
+        enumField("type", &P::controlType, EnumTable::ObjectControlType, QStringLiteral("grabber"), 0),
+        flagField("wraphorizontal", &P::wrapHorizontal, true),
+        flagField("reversehorizontal", &P::reverseHorizontal, false),
+        flagField("wrapvertical", &P::wrapVertical, false),
+        flagField("reversevertical", &P::reverseVertical, false),
+        flagField("swapverticalhorizontal", &P::swapVerticalHorizontal, false),
+        flagField("allowzoom", &P::allowZoom, true),
+        doubleField("zoomdefault", &P::zoomDefault, 1.0),
+        enumField("zoommaxunit", &P::zoomMaxUnit, EnumTable::ZoomMaxUnit, QStringLiteral("pixels"), 1),
+        zoomMaxField(),
+        doubleField("centerx", &P::centerX, 0.0),
+        doubleField("centery", &P::centerY, 0.0),
+        flagField("automovemode", &P::autoMove, true),
+        doubleField("panmin", &P::panMin, 0.0),
+        doubleField("panmax", &P::panMax, 360.0),
+        doubleField("tiltmin", &P::tiltMin, 0.0),
+        doubleField("tiltmax", &P::tiltMax, 90.0),
+    };
+    return fields;
+}
+
+BcRecordField<BcGuide> guideOrientationField()
+{
+    return {"horizontal",
+            [](BcGuide &guide, const BcConfigNode &node) {
+                guide.orientation = node.getInt("horizontal", 1) != 0 ? Qt::Horizontal : Qt::Vertical;
+            },
+            [](const BcGuide &guide, BcConfigNode &node) {
+                node.setInt("horizontal", guide.orientation == Qt::Horizontal ? 1 : 0);
+            },
+            [](BcGuide &guide) { guide.orientation = Qt::Horizontal; },
+            [](const BcGuide &a, const BcGuide &b) { return a.orientation == b.orientation; }};
+}
+
+// Any value but 1 is stored as not mirrored.
+BcRecordField<BcGuide> guideMirroredField()
+{
+    BcRecordField<BcGuide> field = intField("mirrored", &BcGuide::mirrored, 0);
+    field.write = [](const BcGuide &guide, BcConfigNode &node) {
+        node.setInt("mirrored", guide.mirrored == 1 ? 1 : 0);
+    };
+    return field;
+}
+
+const BcRecordFields<BcGuide> &guideFields()
+{
+    static const BcRecordFields<BcGuide> fields{
+        guideOrientationField(),
+        doubleField("position", &BcGuide::position, 0.0),
+        enumField("unit", &BcGuide::unit, EnumTable::GuideUnit, QStringLiteral("pixels"), 0),
+        guideMirroredField(),
+        flagField("locked", &BcGuide::locked, false),
+    };
+    return fields;
+}
+
+} // namespace bcobjectrecords
+
+
+BcObjectCrop::BcObjectCrop()
+{
+    resetFields(bcobjectrecords::cropFields(), *this);
+}
+
 void BcObjectCrop::readFrom(const TscConfigObject &config)
 {
-    const TscConfigObjectCrop *node = config.imageprocessing->crop;
-    enabled = node->getInt("enable", 0) != 0;
-    x = node->getInt("xpos", 0);
-    y = node->getInt("ypos", 0);
-    width = node->getInt("width", 0);
-    height = node->getInt("height", 0);
-    orientation = node->getInt("orientation", 0);
-    backgroundColor = node->getColor("bgcolor", Qt::white);
-    backgroundTransparent = node->getInt("bgtransparent", 0) != 0;
+    readFields(bcobjectrecords::cropFields(), *this, *config.imageprocessing->crop);
+}
+
+void BcObjectCrop::writeTo(TscConfigObject &config) const
+{
+    writeFields(bcobjectrecords::cropFields(), *this, *config.imageprocessing->crop);
+}
+
+bool BcObjectCrop::operator==(const BcObjectCrop &other) const
+{
+    return equalFields(bcobjectrecords::cropFields(), *this, other);
+}
+
+BcObjectLevels::BcObjectLevels()
+{
+    resetFields(bcobjectrecords::levelsFields(), *this);
 }
 
 void BcObjectLevels::readFrom(const TscConfigObject &config)
 {
-    const TscConfigObjectLevels *node = config.imageprocessing->levels;
-    enabled = node->getInt("enable", 0) != 0;
-    blackPoint = node->getInt("blackpoint", 0);
-    gamma = node->getDouble("gamma", 1.0);
-    whitePoint = node->getInt("whitepoint", 255);
-    const Vec3 gains(float(node->getDouble("neutralcolorred", 1.0)), float(node->getDouble("neutralcolorgreen", 1.0)),
-                     float(node->getDouble("neutralcolorblue", 1.0)));
-    temperature = 0.0;
-    tint = 0.0;
-    Vec3::toTemperatureTint(gains, temperature, tint);
+    readFields(bcobjectrecords::levelsFields(), *this, *config.imageprocessing->levels);
+}
+
+void BcObjectLevels::writeTo(TscConfigObject &config) const
+{
+    writeFields(bcobjectrecords::levelsFields(), *this, *config.imageprocessing->levels);
+}
+
+bool BcObjectLevels::operator==(const BcObjectLevels &other) const
+{
+    return equalFields(bcobjectrecords::levelsFields(), *this, other);
+}
+
+BcObjectSharpen::BcObjectSharpen()
+{
+    resetFields(bcobjectrecords::sharpenFields(), *this);
 }
 
 void BcObjectSharpen::readFrom(const TscConfigObject &config)
 {
-    const TscConfigObjectSharpen *node = config.imageprocessing->sharpen;
-    enabled = node->getInt("enable", 0) != 0;
-    amount = node->getDouble("amount", 60.0);
-    radius = node->getDouble("radius", 1.2);
-    threshold = node->getDouble("threshold", 0.0);
+    readFields(bcobjectrecords::sharpenFields(), *this, *config.imageprocessing->sharpen);
+}
+
+void BcObjectSharpen::writeTo(TscConfigObject &config) const
+{
+    writeFields(bcobjectrecords::sharpenFields(), *this, *config.imageprocessing->sharpen);
+}
+
+bool BcObjectSharpen::operator==(const BcObjectSharpen &other) const
+{
+    return equalFields(bcobjectrecords::sharpenFields(), *this, other);
+}
+
+BcObjectMasks::BcObjectMasks()
+{
+    resetFields(bcobjectrecords::masksFields(), *this);
 }
 
 void BcObjectMasks::readFrom(const TscConfigObject &config)
 {
-    const TscConfigObjectMasks *node = config.imageprocessing->masks;
-    enabled = node->getInt("enable", 0) != 0;
-    feather = node->getInt("feather", 0);
-    color = node->getColor("color", Qt::white);
-    top = node->getInt("masktop", 0) != 0;
-    bottom = node->getInt("maskbottom", 0) != 0;
-    left = node->getInt("maskleft", 0) != 0;
-    right = node->getInt("maskright", 0) != 0;
+    readFields(bcobjectrecords::masksFields(), *this, *config.imageprocessing->masks);
+}
+
+void BcObjectMasks::writeTo(TscConfigObject &config) const
+{
+    writeFields(bcobjectrecords::masksFields(), *this, *config.imageprocessing->masks);
+}
+
+bool BcObjectMasks::operator==(const BcObjectMasks &other) const
+{
+    return equalFields(bcobjectrecords::masksFields(), *this, other);
+}
+
+BcUserdata::BcUserdata()
+{
+    resetFields(bcobjectrecords::userdataFields(), *this);
 }
 
 void BcUserdata::readFrom(const TscConfigObject &config)
 {
-    const TscConfigObjectUserdata *node = config.userdata;
-    title = node->getString("title");
-    description = node->getString("description");
-    author = node->getString("author");
-    dateTime = node->getString("datetime");
-    copyright = node->getString("copyright");
-    source = node->getString("source");
-    information = node->getString("information");
-    comment = node->getString("comment");
+    readFields(bcobjectrecords::userdataFields(), *this, *config.userdata);
+}
+
+void BcUserdata::writeTo(TscConfigObject &config) const
+{
+    writeFields(bcobjectrecords::userdataFields(), *this, *config.userdata);
+}
+
+bool BcUserdata::operator==(const BcUserdata &other) const
+{
+    return equalFields(bcobjectrecords::userdataFields(), *this, other);
+}
+
+BcViewingParameters::BcViewingParameters()
+{
+    resetFields(bcobjectrecords::viewingFields(), *this);
 }
 
 void BcViewingParameters::readFrom(const TscConfigObject &config)
 {
-    const TscConfigObjectControl *node = config.control;
-    startColumn = node->getInt("startcolumn", 0);
-    startRow = node->getInt("startrow", 0);
-    startState = node->getInt("startstate", 0);
-    controlType = EnumTable::ObjectControlType.valueOf(node->getString("type", QStringLiteral("grabber")), 0);
-    wrapHorizontal = node->getInt("wraphorizontal", 1) != 0;
-    reverseHorizontal = node->getInt("reversehorizontal", 0) != 0;
-    wrapVertical = node->getInt("wrapvertical", 0) != 0;
-    reverseVertical = node->getInt("reversevertical", 0) != 0;
-    swapVerticalHorizontal = node->getInt("swapverticalhorizontal", 0) != 0;
-    allowZoom = node->getInt("allowzoom", 1) != 0;
-    zoomDefault = node->getDouble("zoomdefault", 1.0);
-    zoomMaxUnit = EnumTable::ZoomMaxUnit.valueOf(
-        QString::fromLatin1(node->getByteArray("zoommaxunit", QByteArrayLiteral("pixels"))), 1);
-    zoomMax = node->getDouble(zoomMaxUnit == 1 ? QByteArrayLiteral("zoommaxpixels") : QByteArrayLiteral("zoommax"), 2.0);
-    centerX = node->getDouble("centerx", 0.0);
-    centerY = node->getDouble("centery", 0.0);
-    autoMove = node->getInt("automovemode", 1) != 0;
-    panMin = node->getDouble("panmin", 0.0);
-    panMax = node->getDouble("panmax", 360.0);
-    tiltMin = node->getDouble("tiltmin", 0.0);
-    tiltMax = node->getDouble("tiltmax", 90.0);
+    readFields(bcobjectrecords::viewingFields(), *this, *config.control);
+}
+
+void BcViewingParameters::writeTo(TscConfigObject &config, bool withZoomMax) const
+{
+    writeFields(bcobjectrecords::viewingFields(), *this, *config.control, withZoomMax ? nullptr : bcobjectrecords::zoomMaxKey);
+}
+bool BcViewingParameters::operator==(const BcViewingParameters &other) const
+{
+    return equalFields(bcobjectrecords::viewingFields(), *this, other);
+}
+
+BcGuide::BcGuide()
+{
+    resetFields(bcobjectrecords::guideFields(), *this);
+}
+
+void BcGuide::readFrom(const TscConfigObjectGuide &node)
+{
+    readFields(bcobjectrecords::guideFields(), *this, node);
+}
+
+void BcGuide::writeTo(TscConfigObjectGuide &node) const
+{
+    writeFields(bcobjectrecords::guideFields(), *this, node);
+}
+
+bool BcGuide::operator==(const BcGuide &other) const
+{
+    return id == other.id && equalFields(bcobjectrecords::guideFields(), *this, other);
 }
 
 BcProjectSettings::BcProjectSettings(const std::shared_ptr<BcObjectProject> &project)

@@ -12,6 +12,7 @@
 
 class BcObjectProject;
 class TscConfigObject;
+class TscConfigObjectGuide;
 
 // The field an edit changes; callers pass it to the controller and the undo command
 // uses it as its merge id.
@@ -68,57 +69,74 @@ struct BcObjectInput
 // The input settings of a project; the base path stays empty.
 void readObjectInputSettings(BcObjectInput &input, const BcObjectProject &project);
 
+// Each record below reads and writes its stored settings through one field table
+// (bcobjectrecords.cpp), which also gives a new record its defaults; equal records hold
+// the same stored settings.
 struct BcObjectCrop
 {
-    bool enabled = false;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    int orientation = 0;
-    QColor backgroundColor = Qt::white;
-    bool backgroundTransparent = false;
+    BcObjectCrop();
+    bool enabled;
+    int x;
+    int y;
+    int width;
+    int height;
+    int orientation;
+    QColor backgroundColor;
+    bool backgroundTransparent;
 
     void readFrom(const TscConfigObject &config);
+    void writeTo(TscConfigObject &config) const;
+    bool operator==(const BcObjectCrop &other) const;
 };
 
 struct BcObjectLevels
 {
-    bool enabled = false;
-    int blackPoint = 0;
-    int whitePoint = 255;
-    double gamma = 1.0;
-    double temperature = 0.0;
-    double tint = 0.0;
+    BcObjectLevels();
+    bool enabled;
+    int blackPoint;
+    int whitePoint;
+    double gamma;
+    // Stored as the gains of the neutral colour.
+    double temperature;
+    double tint;
 
     void readFrom(const TscConfigObject &config);
+    void writeTo(TscConfigObject &config) const;
+    bool operator==(const BcObjectLevels &other) const;
 };
 
 struct BcObjectSharpen
 {
-    bool enabled = false;
-    double amount = 60.0;
-    double radius = 1.2;
-    double threshold = 0.0;
+    BcObjectSharpen();
+    bool enabled;
+    double amount;
+    double radius;
+    double threshold;
 
     void readFrom(const TscConfigObject &config);
+    void writeTo(TscConfigObject &config) const;
+    bool operator==(const BcObjectSharpen &other) const;
 };
 
 struct BcObjectMasks
 {
-    bool enabled = false;
-    int feather = 0;
-    QColor color = Qt::white;
-    bool top = false;
-    bool bottom = false;
-    bool left = false;
-    bool right = false;
+    BcObjectMasks();
+    bool enabled;
+    int feather;
+    QColor color;
+    bool top;
+    bool bottom;
+    bool left;
+    bool right;
 
     void readFrom(const TscConfigObject &config);
+    void writeTo(TscConfigObject &config) const;
+    bool operator==(const BcObjectMasks &other) const;
 };
 
 struct BcUserdata
 {
+    BcUserdata();
     QString title;
     QString description;
     QString author;
@@ -129,32 +147,39 @@ struct BcUserdata
     QString comment;
 
     void readFrom(const TscConfigObject &config);
+    void writeTo(TscConfigObject &config) const;
+    bool operator==(const BcUserdata &other) const;
 };
 
 struct BcViewingParameters
 {
-    int startColumn = 0;
-    int startRow = 0;
-    int startState = 0;
-    int controlType = 0;
-    bool wrapHorizontal = true;
-    bool reverseHorizontal = false;
-    bool wrapVertical = false;
-    bool reverseVertical = false;
-    bool swapVerticalHorizontal = false;
-    bool allowZoom = true;
-    bool autoMove = true;
-    int zoomMaxUnit = 1;
-    double zoomDefault = 1.0;
-    double zoomMax = 2.0;
-    double centerX = 0.0;
-    double centerY = 0.0;
-    double panMin = 0.0;
-    double panMax = 360.0;
-    double tiltMin = 0.0;
-    double tiltMax = 90.0;
+    BcViewingParameters();
+    int startColumn;
+    int startRow;
+    int startState;
+    int controlType;
+    bool wrapHorizontal;
+    bool reverseHorizontal;
+    bool wrapVertical;
+    bool reverseVertical;
+    bool swapVerticalHorizontal;
+    bool allowZoom;
+    bool autoMove;
+    int zoomMaxUnit;
+    double zoomDefault;
+    // Stored under the key of its unit.
+    double zoomMax;
+    double centerX;
+    double centerY;
+    double panMin;
+    double panMax;
+    double tiltMin;
+    double tiltMax;
 
     void readFrom(const TscConfigObject &config);
+    // The maximum zoom is written only when asked: other edits leave it as stored.
+    void writeTo(TscConfigObject &config, bool withZoomMax = true) const;
+    bool operator==(const BcViewingParameters &other) const;
 };
 
 struct BcProjectSettings
@@ -172,11 +197,18 @@ struct BcProjectSettings
 
 struct BcGuide
 {
+    BcGuide();
     QString id;
-    Qt::Orientation orientation = Qt::Horizontal;
-    double position = 0.0;
-    int unit = 0;
-    int mirrored = 0;
-    bool locked = false;
+    Qt::Orientation orientation;
+    double position;
+    int unit;
+    int mirrored;
+    bool locked;
+    // Not stored in the project: global guides live in the settings.
     bool global = false;
+
+    // The id is the node's own and is neither read nor written here.
+    void readFrom(const TscConfigObjectGuide &node);
+    void writeTo(TscConfigObjectGuide &node) const;
+    bool operator==(const BcGuide &other) const;
 };

@@ -1,5 +1,6 @@
 #include "project/bcobjectthumbnails.h"
 
+#include "common/bclogging.h"
 #include "image/bcimage.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
             scaled->scaleImage(cropped, progress, width, height);
             scaled->applyColorProfile(QByteArray());
             const float scale = float(width) / float(w0);
-            qDebug() << "scaled " << QRect(0, 0, width, height) << " s=" << scale;
+            qCDebug(lcProject) << "scaled " << QRect(0, 0, width, height) << " s=" << scale;
             const BcImageSPtr processed = job.chain->processImage(scaled, QRect(0, 0, width, height), scale, job.column,
                                                                   job.row, job.state, QPointF(rect.topLeft()));
             cell.thumbnail = processed ? processed->toQImage() : QImage();
@@ -150,7 +151,7 @@ void loadThumbnails(BcObjectProjectSPtr project, BcProgressSPtr progress)
             runThumbnailStep(*cell, entry.job, BcProgressSPtr());
     });
     future.then([list, first, qtvr, owner, progress, progressMutex]() {
-        qDebug() << "Done";
+        qCDebug(lcProject) << "Done";
         const BcObjectImageSPtr cell = first.lock();
         if (!qtvr && cell && owner)
             owner->imageDate = cell->fileTime;

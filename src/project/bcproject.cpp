@@ -2,6 +2,7 @@
 
 #include "common/bccontainedpath.h"
 #include "common/bcmarkdown.h"
+#include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "skin/skin.h"
 
@@ -73,16 +74,16 @@ QString readIncludeFile(const QString &path, const BcProject *project, const QSt
 {
     const QString inside = containedIncludePath(path, project, extraFolder);
     if (inside.isEmpty()) {
-        qDebug() << "Include refused (not a file inside the project or skin folder):" << path;
+        qCDebug(lcProject) << "Include refused (not a file inside the project or skin folder):" << path;
         return QString();
     }
     const QFileInfo info(inside);
     if (chain.contains(inside) || chain.size() >= maxIncludeDepth) {
-        qDebug() << "Include refused (loop or nesting too deep):" << path;
+        qCDebug(lcProject) << "Include refused (loop or nesting too deep):" << path;
         return QString();
     }
     if (includeCount >= maxIncludeCount || info.size() > maxIncludeFileSize) {
-        qDebug() << "Include refused (too many or too large):" << path;
+        qCDebug(lcProject) << "Include refused (too many or too large):" << path;
         return QString();
     }
     QFile file(inside);

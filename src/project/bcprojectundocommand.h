@@ -1,6 +1,6 @@
 // The frame every undo command of an object project shares: a weak reference to the
-// project, so a command whose project has closed does nothing, and merging that never
-// crosses command classes.
+// project, so a command whose project has closed does nothing, and one way for every
+// merge rule to find the command it may fold in.
 #pragma once
 
 #include <QUndoCommand>
@@ -20,12 +20,13 @@ public:
 protected:
     std::shared_ptr<BcObjectProject> lockProject() const { return m_project.lock(); }
 
-    // The other command as this command's class, or null: equal ids of different
-    // classes never merge.
+    // The other command as this command's class while the project is open, or null:
+    // every merge rule starts here, so equal ids of different classes never merge and a
+    // closed project merges nothing.
     template <typename Command>
-    static const Command *sameClass(const QUndoCommand *other)
+    const Command *mergeCandidate(const QUndoCommand *other) const
     {
-        return dynamic_cast<const Command *>(other);
+        return lockProject() ? dynamic_cast<const Command *>(other) : nullptr;
     }
 
 private:

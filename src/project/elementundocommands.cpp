@@ -175,8 +175,8 @@ void ModifyObjectElementUndoCommand::undo()
 
 bool ModifyObjectElementUndoCommand::mergeWith(const QUndoCommand *other)
 {
-    const auto *command = sameClass<ModifyObjectElementUndoCommand>(other);
-    if (!command || !lockProject() || command->m_element != m_element || !m_newValues || !command->m_newValues)
+    const auto *command = mergeCandidate<ModifyObjectElementUndoCommand>(other);
+    if (!command || command->m_element != m_element || !m_newValues || !command->m_newValues)
         return false;
     static const int mergeable[] = {1, 2, 6, 24, 25, 26, 27};
     if (std::find(std::begin(mergeable), std::end(mergeable), m_property) == std::end(mergeable))
@@ -315,7 +315,7 @@ void ModifyOutputUndoCommand::undo()
 
 bool ModifyOutputUndoCommand::mergeWith(const QUndoCommand *other)
 {
-    auto *command = const_cast<ModifyOutputUndoCommand *>(sameClass<ModifyOutputUndoCommand>(other));
+    auto *command = const_cast<ModifyOutputUndoCommand *>(mergeCandidate<ModifyOutputUndoCommand>(other));
     if (!command || command->m_index != m_index)
         return false;
     static const int mergeable[] = {2, 3, 11, 14, 16, 17, 18, 22, 23, 25, 26, 34, 39, 45,

@@ -356,8 +356,8 @@ void ModifyObjectInputUndoCommand::undo()
 
 bool ModifyObjectInputUndoCommand::mergeWith(const QUndoCommand *other)
 {
-    const auto *command = sameClass<ModifyObjectInputUndoCommand>(other);
-    if (!command || !lockProject())
+    const auto *command = mergeCandidate<ModifyObjectInputUndoCommand>(other);
+    if (!command)
         return false;
     if (m_property < InputColumns || m_property > InputAnimations)
         return false;

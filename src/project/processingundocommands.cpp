@@ -23,72 +23,40 @@ using processingundocommands::processingNode;
 
 ModifyCropUndoCommand::ModifyCropUndoCommand(const std::shared_ptr<BcObjectProject> &project, int x, int y,
                                              int width, int height, CropProperty property)
-    : BcProjectUndoCommand(project)
-    , m_property(property)
-    , m_crop(new BcObjectCrop)
-    , m_oldCrop(new BcObjectCrop)
+    : BcRecordUndoCommand(project, nullptr, property)
 {
-    if (project && project->configuration()) {
-        m_oldCrop->readFrom(*project->configuration());
-        *m_crop = *m_oldCrop;
-    }
-    m_crop->x = x;
-    m_crop->y = y;
-    m_crop->width = width;
-    m_crop->height = height;
+    if (project && project->configuration())
+        editedRecord() = replacedRecord();
+    editedRecord().x = x;
+    editedRecord().y = y;
+    editedRecord().width = width;
+    editedRecord().height = height;
 }
 
 ModifyCropUndoCommand::ModifyCropUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcObjectCrop *crop,
                                              CropProperty property)
-    : BcProjectUndoCommand(project)
-    , m_property(property)
-    , m_crop(crop ? crop : new BcObjectCrop)
-    , m_oldCrop(new BcObjectCrop)
+    : BcRecordUndoCommand(project, crop, property)
 {
-    if (project && project->configuration())
-        m_oldCrop->readFrom(*project->configuration());
 }
 
-ModifyCropUndoCommand::~ModifyCropUndoCommand()
+void ModifyCropUndoCommand::write(BcObjectProject &project, const BcObjectCrop &crop, bool undoing)
 {
-    delete m_crop;
-    delete m_oldCrop;
-}
-
-void ModifyCropUndoCommand::redo()
-{
-    apply(*m_crop, m_crop->orientation - m_oldCrop->orientation);
-}
-
-void ModifyCropUndoCommand::undo()
-{
-    apply(*m_oldCrop, m_oldCrop->orientation - m_crop->orientation);
-}
-
-void ModifyCropUndoCommand::apply(const BcObjectCrop &crop, int turn)
-{
-    const auto project = lockProject();
-    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
-    if (!processing)
+    if (property() != CropOrientation) {
+        crop.writeTo(*project.configuration());
         return;
-    TscConfigObjectCrop *node = processing->crop;
-    if (m_property == CropOrientation) {
-        node->setInt("orientation", crop.orientation);
-        rotateCropRect(*project, turn);
-    } else {
-        node->setInt("enable", crop.enabled ? 1 : 0);
-        node->setInt("xpos", crop.x);
-        node->setInt("ypos", crop.y);
-        node->setInt("width", crop.width);
-        node->setInt("height", crop.height);
-        node->setInt("orientation", crop.orientation);
-        node->setColor("bgcolor", crop.backgroundColor);
-        node->setInt("bgtransparent", crop.backgroundTransparent ? 1 : 0);
     }
-    processing->touchLastModified();
-    if (m_property == CropEnable || m_property == CropOrientation)
-        emit project->updateImage(true);
-    emit project->cropChanged();
+    // A new orientation turns the stored rectangle with the image instead of writing it.
+    const BcObjectCrop &other = undoing ? editedRecord() : replacedRecord();
+    project.configuration()->imageprocessing->crop->setInt("orientation", crop.orientation);
+    rotateCropRect(project, crop.orientation - other.orientation);
+}
+
+void ModifyCropUndoCommand::notify(BcObjectProject &project)
+{
+    processingNode(project)->touchLastModified();
+    if (property() == CropEnable || property() == CropOrientation)
+        emit project.updateImage(true);
+    emit project.cropChanged();
 }
 
 void ModifyCropUndoCommand::rotateCropRect(BcObjectProject &project, int angle)
@@ -129,28 +97,18 @@ void ModifyCropUndoCommand::rotateCropRect(BcObjectProject &project, int angle)
     }
 }
 
-bool ModifyCropUndoCommand::mergeWith(const QUndoCommand *other)
+bool ModifyCropUndoCommand::mergeable() const
 {
-    const auto *command = sameClass<ModifyCropUndoCommand>(other);
-    if (!command || !lockProject())
-        return false;
-    if (m_property != CropKeyboard && (m_property < CropX || m_property > CropHeight))
-        return false;
-    *m_crop = *command->m_crop;
-    return true;
+    return property() == CropKeyboard || (property() >= CropX && property() <= CropHeight);
 }
 
 // ---- levels ----
 
 ModifyLevelsUndoCommand::ModifyLevelsUndoCommand(const std::shared_ptr<BcObjectProject> &project,
                                                  BcObjectLevels *levels, LevelsProperty property)
-    : BcProjectUndoCommand(project)
-    , m_property(property)
-    , m_levels(levels ? levels : new BcObjectLevels)
-    , m_oldLevels(new BcObjectLevels)
+    : BcRecordUndoCommand(project, levels, property)
 {
     if (project && project->configuration()) {
-        m_oldLevels->readFrom(*project->configuration());
         const TscConfigObjectLevels *node = project->configuration()->imageprocessing->levels;
         m_oldGains[0] = node->getDouble("neutralcolorred", 1.0);
         m_oldGains[1] = node->getDouble("neutralcolorgreen", 1.0);
@@ -158,131 +116,57 @@ ModifyLevelsUndoCommand::ModifyLevelsUndoCommand(const std::shared_ptr<BcObjectP
     }
 }
 
-ModifyLevelsUndoCommand::~ModifyLevelsUndoCommand()
+bool ModifyLevelsUndoCommand::mergeable() const
 {
-    delete m_levels;
-    delete m_oldLevels;
+    return property() != LevelsEnable && property() != LevelsNeutralColor;
 }
 
-void ModifyLevelsUndoCommand::apply(const BcObjectLevels &levels, const double *storedGains)
+void ModifyLevelsUndoCommand::write(BcObjectProject &project, const BcObjectLevels &levels, bool undoing)
 {
-    const auto project = lockProject();
-    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
-    if (!processing)
-        return;
-    TscConfigObjectLevels *node = processing->levels;
-    node->setInt("enable", levels.enabled ? 1 : 0);
-    node->setInt("blackpoint", levels.blackPoint);
-    node->setDouble("gamma", levels.gamma);
-    node->setInt("whitepoint", levels.whitePoint);
-    float gains[3] = {1.0f, 1.0f, 1.0f};
-    whiteBalanceGains(gains, float(levels.temperature), float(levels.tint));
-    node->setDouble("neutralcolorred", storedGains ? storedGains[0] : double(gains[0]));
-    node->setDouble("neutralcolorgreen", storedGains ? storedGains[1] : double(gains[1]));
-    node->setDouble("neutralcolorblue", storedGains ? storedGains[2] : double(gains[2]));
-    processing->touchLastModified();
-    emit project->levelsChanged();
-    emit project->updateImage(false);
+    levels.writeTo(*project.configuration());
+    if (undoing) {
+        TscConfigObjectLevels *node = project.configuration()->imageprocessing->levels;
+        node->setDouble("neutralcolorred", m_oldGains[0]);
+        node->setDouble("neutralcolorgreen", m_oldGains[1]);
+        node->setDouble("neutralcolorblue", m_oldGains[2]);
+    }
 }
 
-bool ModifyLevelsUndoCommand::mergeWith(const QUndoCommand *other)
+void ModifyLevelsUndoCommand::notify(BcObjectProject &project)
 {
-    const auto *command = sameClass<ModifyLevelsUndoCommand>(other);
-    if (!command || m_property == LevelsEnable || m_property == LevelsNeutralColor)
-        return false;
-    *m_levels = *command->m_levels;
-    return true;
+    processingNode(project)->touchLastModified();
+    emit project.levelsChanged();
+    emit project.updateImage(false);
 }
 
 // ---- sharpen ----
 
 ModifySharpenUndoCommand::ModifySharpenUndoCommand(const std::shared_ptr<BcObjectProject> &project,
                                                    BcObjectSharpen *sharpen, SharpenProperty property)
-    : BcProjectUndoCommand(project)
-    , m_property(property)
-    , m_sharpen(sharpen ? sharpen : new BcObjectSharpen)
-    , m_oldSharpen(new BcObjectSharpen)
+    : BcRecordUndoCommand(project, sharpen, property)
 {
-    if (project && project->configuration())
-        m_oldSharpen->readFrom(*project->configuration());
 }
 
-ModifySharpenUndoCommand::~ModifySharpenUndoCommand()
+void ModifySharpenUndoCommand::notify(BcObjectProject &project)
 {
-    delete m_sharpen;
-    delete m_oldSharpen;
-}
-
-void ModifySharpenUndoCommand::apply(const BcObjectSharpen &sharpen)
-{
-    const auto project = lockProject();
-    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
-    if (!processing)
-        return;
-    TscConfigObjectSharpen *node = processing->sharpen;
-    node->setInt("enable", sharpen.enabled ? 1 : 0);
-    node->setDouble("amount", sharpen.amount);
-    node->setDouble("radius", sharpen.radius);
-    node->setDouble("threshold", sharpen.threshold);
-    processing->touchLastModified();
-    emit project->sharpenChanged();
-    emit project->updateImage(false);
-}
-
-bool ModifySharpenUndoCommand::mergeWith(const QUndoCommand *other)
-{
-    const auto *command = sameClass<ModifySharpenUndoCommand>(other);
-    if (!command || m_property == SharpenEnable)
-        return false;
-    *m_sharpen = *command->m_sharpen;
-    return true;
+    processingNode(project)->touchLastModified();
+    emit project.sharpenChanged();
+    emit project.updateImage(false);
 }
 
 // ---- masks ----
 
 ModifyMasksUndoCommand::ModifyMasksUndoCommand(const std::shared_ptr<BcObjectProject> &project,
                                                BcObjectMasks *masks, MasksProperty property)
-    : BcProjectUndoCommand(project)
-    , m_property(property)
-    , m_masks(masks ? masks : new BcObjectMasks)
-    , m_oldMasks(new BcObjectMasks)
+    : BcRecordUndoCommand(project, masks, property)
 {
-    if (project && project->configuration())
-        m_oldMasks->readFrom(*project->configuration());
 }
 
-ModifyMasksUndoCommand::~ModifyMasksUndoCommand()
+void ModifyMasksUndoCommand::notify(BcObjectProject &project)
 {
-    delete m_masks;
-    delete m_oldMasks;
-}
-
-void ModifyMasksUndoCommand::apply(const BcObjectMasks &masks)
-{
-    const auto project = lockProject();
-    TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
-    if (!processing)
-        return;
-    TscConfigObjectMasks *node = processing->masks;
-    node->setInt("enable", masks.enabled ? 1 : 0);
-    node->setInt("feather", masks.feather);
-    node->BcConfigNode::setColor("color", masks.color);
-    node->setInt("masktop", masks.top ? 1 : 0);
-    node->setInt("maskbottom", masks.bottom ? 1 : 0);
-    node->setInt("maskleft", masks.left ? 1 : 0);
-    node->setInt("maskright", masks.right ? 1 : 0);
-    processing->touchLastModified();
-    emit project->masksChanged();
-    emit project->updateImage(false);
-}
-
-bool ModifyMasksUndoCommand::mergeWith(const QUndoCommand *other)
-{
-    const auto *command = sameClass<ModifyMasksUndoCommand>(other);
-    if (!command || !lockProject() || m_property != MasksFeather)
-        return false;
-    *m_masks = *command->m_masks;
-    return true;
+    processingNode(project)->touchLastModified();
+    emit project.masksChanged();
+    emit project.updateImage(false);
 }
 
 // ---- transformations ----
@@ -352,7 +236,7 @@ void IndividualTransformUndoCommand::apply(int x, int y)
 
 bool IndividualTransformUndoCommand::mergeWith(const QUndoCommand *other)
 {
-    const auto *command = sameClass<IndividualTransformUndoCommand>(other);
+    const auto *command = mergeCandidate<IndividualTransformUndoCommand>(other);
     if (!command || !m_mergeable || command->m_column != m_column || command->m_row != m_row
         || command->m_state != m_state)
         return false;
@@ -404,7 +288,7 @@ void DewobbleUndoCommand::apply(const Values &values)
 
 bool DewobbleUndoCommand::mergeWith(const QUndoCommand *other)
 {
-    const auto *command = sameClass<DewobbleUndoCommand>(other);
+    const auto *command = mergeCandidate<DewobbleUndoCommand>(other);
     if (!command || !m_mergeable || command->m_row != m_row || command->m_state != m_state)
         return false;
     m_values = command->m_values;
@@ -446,7 +330,7 @@ void Transform3dUndoCommand::apply(const Values &values)
 
 bool Transform3dUndoCommand::mergeWith(const QUndoCommand *other)
 {
-    const auto *command = sameClass<Transform3dUndoCommand>(other);
+    const auto *command = mergeCandidate<Transform3dUndoCommand>(other);
     if (!command)
         return false;
     m_values = command->m_values;
@@ -462,11 +346,7 @@ void AddGuideUndoCommand::addGuide(BcObjectProject &project, const BcGuide &guid
         return;
     TscConfigObjectGuide *node = processing->addGuide();
     node->setId(guide.id);
-    node->setInt("horizontal", guide.orientation == Qt::Horizontal ? 1 : 0);
-    node->setDouble("position", guide.position);
-    node->setUnit(guide.unit);
-    node->setInt("mirrored", guide.mirrored == 1 ? 1 : 0);
-    node->setInt("locked", guide.locked ? 1 : 0);
+    guide.writeTo(*node);
     emit project.guidesChanged();
 }
 
@@ -482,63 +362,47 @@ void AddGuideUndoCommand::removeGuide(BcObjectProject &project, const QString &i
     emit project.guidesChanged();
 }
 
-AddGuideUndoCommand::AddGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcGuide *guide)
+AddGuideUndoCommand::AddGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, const BcGuide &guide)
     : BcProjectUndoCommand(project)
-    , m_guide(guide ? guide : new BcGuide)
+    , m_guide(guide)
 {
-}
-
-AddGuideUndoCommand::~AddGuideUndoCommand()
-{
-    delete m_guide;
 }
 
 void AddGuideUndoCommand::redo()
 {
     if (const auto project = lockProject())
-        addGuide(*project, *m_guide);
+        addGuide(*project, m_guide);
 }
 
 void AddGuideUndoCommand::undo()
 {
     if (const auto project = lockProject())
-        removeGuide(*project, m_guide->id);
+        removeGuide(*project, m_guide.id);
 }
 
-DeleteGuideUndoCommand::DeleteGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcGuide *guide)
+DeleteGuideUndoCommand::DeleteGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, const BcGuide &guide)
     : BcProjectUndoCommand(project)
-    , m_guide(new BcGuide(guide ? *guide : BcGuide()))
+    , m_guide(guide)
 {
     // The copy carries the stored values: the ruler may hand over a dragged guide, and
     // undo must put back the guide as it was stored.
     TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
     if (processing) {
-        if (const TscConfigObjectGuide *node = processing->guide(m_guide->id)) {
-            m_guide->position = node->getDouble("position", 0.0);
-            m_guide->orientation = node->getInt("horizontal", 1) != 0 ? Qt::Horizontal : Qt::Vertical;
-            m_guide->unit = node->unit();
-            m_guide->mirrored = node->getInt("mirrored", 0);
-            m_guide->locked = node->getInt("locked", 0) != 0;
-        }
+        if (const TscConfigObjectGuide *node = processing->guide(m_guide.id))
+            m_guide.readFrom(*node);
     }
-    delete guide;
-}
-
-DeleteGuideUndoCommand::~DeleteGuideUndoCommand()
-{
-    delete m_guide;
 }
 
 void DeleteGuideUndoCommand::redo()
 {
     if (const auto project = lockProject())
-        AddGuideUndoCommand::removeGuide(*project, m_guide->id);
+        AddGuideUndoCommand::removeGuide(*project, m_guide.id);
 }
 
 void DeleteGuideUndoCommand::undo()
 {
     if (const auto project = lockProject())
-        AddGuideUndoCommand::addGuide(*project, *m_guide);
+        AddGuideUndoCommand::addGuide(*project, m_guide);
 }
 
 ModifyGuideUndoCommand::ModifyGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, const BcGuide &guide)
@@ -548,13 +412,8 @@ ModifyGuideUndoCommand::ModifyGuideUndoCommand(const std::shared_ptr<BcObjectPro
     m_oldGuide.id = guide.id;
     TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
     if (processing) {
-        if (const TscConfigObjectGuide *node = processing->guide(guide.id)) {
-            m_oldGuide.orientation = node->getInt("horizontal", 1) != 0 ? Qt::Horizontal : Qt::Vertical;
-            m_oldGuide.position = node->getDouble("position", 0.0);
-            m_oldGuide.unit = node->unit();
-            m_oldGuide.mirrored = node->getInt("mirrored", 0);
-            m_oldGuide.locked = node->getInt("locked", 0) != 0;
-        }
+        if (const TscConfigObjectGuide *node = processing->guide(guide.id))
+            m_oldGuide.readFrom(*node);
     }
 }
 
@@ -564,13 +423,8 @@ void ModifyGuideUndoCommand::apply(const BcGuide &guide)
     TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
     if (!processing)
         return;
-    if (TscConfigObjectGuide *node = processing->guide(guide.id)) {
-        node->setInt("horizontal", guide.orientation == Qt::Horizontal ? 1 : 0);
-        node->setDouble("position", guide.position);
-        node->setUnit(guide.unit);
-        node->setInt("mirrored", guide.mirrored == 1 ? 1 : 0);
-        node->setInt("locked", guide.locked ? 1 : 0);
-    }
+    if (TscConfigObjectGuide *node = processing->guide(guide.id))
+        guide.writeTo(*node);
     emit project->guidesChanged();
 }
 

@@ -4,94 +4,67 @@
 
 #include "project/bcobjectrecords.h"
 #include "project/bcprojectundocommand.h"
+#include "project/bcrecordundocommand.h"
 
 #include <array>
 
 class TscConfigObject;
 
-class ModifyCropUndoCommand : public BcProjectUndoCommand
+class ModifyCropUndoCommand : public BcRecordUndoCommand<ModifyCropUndoCommand, BcObjectCrop>
 {
 public:
     ModifyCropUndoCommand(const std::shared_ptr<BcObjectProject> &project, int x, int y, int width, int height,
                           CropProperty property);
     ModifyCropUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcObjectCrop *crop,
                           CropProperty property);
-    ~ModifyCropUndoCommand() override;
-    void undo() override;
-    void redo() override;
-    int id() const override { return m_property; }
-    bool mergeWith(const QUndoCommand *other) override;
 
     // Turns the stored crop rectangle by the angle in degrees (quarter turns), and for
     // a turn that is not a half turn also the recorded size of every image.
     static void rotateCropRect(BcObjectProject &project, int angle);
 
-private:
-    void apply(const BcObjectCrop &crop, int turn);
-
-    CropProperty m_property;
-    BcObjectCrop *m_crop;
-    BcObjectCrop *m_oldCrop;
+protected:
+    bool mergeable() const override;
+    void write(BcObjectProject &project, const BcObjectCrop &crop, bool undoing) override;
+    void notify(BcObjectProject &project) override;
 };
 
-class ModifyLevelsUndoCommand : public BcProjectUndoCommand
+class ModifyLevelsUndoCommand : public BcRecordUndoCommand<ModifyLevelsUndoCommand, BcObjectLevels>
 {
 public:
     ModifyLevelsUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcObjectLevels *levels,
                             LevelsProperty property);
-    ~ModifyLevelsUndoCommand() override;
-    void undo() override { apply(*m_oldLevels, m_oldGains); }
-    void redo() override { apply(*m_levels, nullptr); }
-    int id() const override { return m_property; }
-    bool mergeWith(const QUndoCommand *other) override;
 
-private:
+protected:
+    bool mergeable() const override;
     // Undo writes the stored gains back as they were: going through temperature and
     // tint and back would round them.
-    void apply(const BcObjectLevels &levels, const double *gains);
+    void write(BcObjectProject &project, const BcObjectLevels &levels, bool undoing) override;
+    void notify(BcObjectProject &project) override;
 
+private:
     double m_oldGains[3] = {1.0, 1.0, 1.0};
-    LevelsProperty m_property;
-    BcObjectLevels *m_levels;
-    BcObjectLevels *m_oldLevels;
 };
 
-class ModifySharpenUndoCommand : public BcProjectUndoCommand
+class ModifySharpenUndoCommand : public BcRecordUndoCommand<ModifySharpenUndoCommand, BcObjectSharpen>
 {
 public:
     ModifySharpenUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcObjectSharpen *sharpen,
                              SharpenProperty property);
-    ~ModifySharpenUndoCommand() override;
-    void undo() override { apply(*m_oldSharpen); }
-    void redo() override { apply(*m_sharpen); }
-    int id() const override { return m_property; }
-    bool mergeWith(const QUndoCommand *other) override;
 
-private:
-    void apply(const BcObjectSharpen &sharpen);
-
-    SharpenProperty m_property;
-    BcObjectSharpen *m_sharpen;
-    BcObjectSharpen *m_oldSharpen;
+protected:
+    bool mergeable() const override { return property() != SharpenEnable; }
+    void notify(BcObjectProject &project) override;
 };
 
-class ModifyMasksUndoCommand : public BcProjectUndoCommand
+class ModifyMasksUndoCommand : public BcRecordUndoCommand<ModifyMasksUndoCommand, BcObjectMasks>
 {
 public:
     ModifyMasksUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcObjectMasks *masks,
                            MasksProperty property);
-    ~ModifyMasksUndoCommand() override;
-    void undo() override { apply(*m_oldMasks); }
-    void redo() override { apply(*m_masks); }
-    int id() const override { return m_property; }
-    bool mergeWith(const QUndoCommand *other) override;
 
-private:
-    void apply(const BcObjectMasks &masks);
-
-    MasksProperty m_property;
-    BcObjectMasks *m_masks;
-    BcObjectMasks *m_oldMasks;
+protected:
+    bool mergeable() const override { return property() == MasksFeather; }
+    void notify(BcObjectProject &project) override;
 };
 
 class EnableTransformUndoCommand : public BcProjectUndoCommand
@@ -179,8 +152,7 @@ private:
 class AddGuideUndoCommand : public BcProjectUndoCommand
 {
 public:
-    AddGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcGuide *guide);
-    ~AddGuideUndoCommand() override;
+    AddGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, const BcGuide &guide);
     void undo() override;
     void redo() override;
 
@@ -189,19 +161,18 @@ public:
     static void removeGuide(BcObjectProject &project, const QString &id);
 
 private:
-    BcGuide *m_guide;
+    BcGuide m_guide;
 };
 
 class DeleteGuideUndoCommand : public BcProjectUndoCommand
 {
 public:
-    DeleteGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcGuide *guide);
-    ~DeleteGuideUndoCommand() override;
+    DeleteGuideUndoCommand(const std::shared_ptr<BcObjectProject> &project, const BcGuide &guide);
     void undo() override;
     void redo() override;
 
 private:
-    BcGuide *m_guide;
+    BcGuide m_guide;
 };
 
 class ModifyGuideUndoCommand : public BcProjectUndoCommand

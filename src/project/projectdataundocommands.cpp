@@ -1,5 +1,6 @@
 #include "project/projectdataundocommands.h"
 
+#include "common/bclogging.h"
 #include "config/bcconfigcustomproperty.h"
 #include "config/bcconfigcustompropsvalues.h"
 #include "config/tscconfigobject.h"
@@ -52,7 +53,7 @@ ModifyProjectSettingsUndoCommand::ModifyProjectSettingsUndoCommand(const std::sh
     , m_settings(settings ? settings : new BcProjectSettings)
     , m_oldSettings(new BcProjectSettings(project))
 {
-    qDebug() << "UndoLog: ModifyProjectSettingsUndoCommand created";
+    qCDebug(lcProject) << "UndoLog: ModifyProjectSettingsUndoCommand created";
 }
 
 ModifyProjectSettingsUndoCommand::~ModifyProjectSettingsUndoCommand()
@@ -76,7 +77,7 @@ void ModifyProjectSettingsUndoCommand::write(const BcProjectSettings &settings)
 
 void ModifyProjectSettingsUndoCommand::redo()
 {
-    qDebug() << "UndoLog: ModifyProjectSettingsUndoCommand redo";
+    qCDebug(lcProject) << "UndoLog: ModifyProjectSettingsUndoCommand redo";
     const auto project = lockProject();
     if (!project || !project->configuration())
         return;
@@ -93,7 +94,7 @@ void ModifyProjectSettingsUndoCommand::redo()
 
 void ModifyProjectSettingsUndoCommand::undo()
 {
-    qDebug() << "UndoLog: ModifyProjectSettingsUndoCommand undo";
+    qCDebug(lcProject) << "UndoLog: ModifyProjectSettingsUndoCommand undo";
     const auto project = lockProject();
     if (!project)
         return;
@@ -110,12 +111,12 @@ ModifyStatesTitlesUndoCommand::ModifyStatesTitlesUndoCommand(const std::shared_p
 {
     if (project && project->configuration())
         m_oldTitles = project->configuration()->projectsettings->statesTitles();
-    qDebug() << "UndoLog: ModifyStatesTitlesUndoCommand created";
+    qCDebug(lcProject) << "UndoLog: ModifyStatesTitlesUndoCommand created";
 }
 
 void ModifyStatesTitlesUndoCommand::write(const QStringList &titles, const char *operation)
 {
-    qDebug() << "UndoLog: ModifyStatesTitlesUndoCommand" << operation;
+    qCDebug(lcProject) << "UndoLog: ModifyStatesTitlesUndoCommand" << operation;
     const auto project = lockProject();
     if (!project || !project->configuration())
         return;
@@ -127,35 +128,13 @@ void ModifyStatesTitlesUndoCommand::write(const QStringList &titles, const char 
 
 ModifyUserdataUndoCommand::ModifyUserdataUndoCommand(const std::shared_ptr<BcObjectProject> &project,
                                                      BcUserdata *userdata)
-    : BcProjectUndoCommand(project)
-    , m_userdata(userdata ? userdata : new BcUserdata)
-    , m_oldUserdata(new BcUserdata)
+    : BcRecordUndoCommand(project, userdata, -1)
 {
-    if (project && project->configuration())
-        m_oldUserdata->readFrom(*project->configuration());
 }
 
-ModifyUserdataUndoCommand::~ModifyUserdataUndoCommand()
+void ModifyUserdataUndoCommand::notify(BcObjectProject &project)
 {
-    delete m_userdata;
-    delete m_oldUserdata;
-}
-
-void ModifyUserdataUndoCommand::write(const BcUserdata &userdata)
-{
-    const auto project = lockProject();
-    if (!project || !project->configuration())
-        return;
-    TscConfigObjectUserdata *node = project->configuration()->userdata;
-    node->setTitle(userdata.title);
-    node->setDescription(userdata.description);
-    node->setAuthor(userdata.author);
-    node->setDateTime(userdata.dateTime);
-    node->setCopyright(userdata.copyright);
-    node->setSource(userdata.source);
-    node->setInformation(userdata.information);
-    node->setComment(userdata.comment);
-    emit project->userdataUpdated();
+    emit project.userdataUpdated();
 }
 
 // ---- viewing parameters ----
@@ -163,65 +142,27 @@ void ModifyUserdataUndoCommand::write(const BcUserdata &userdata)
 ModifyViewingParametersUndoCommand::ModifyViewingParametersUndoCommand(const std::shared_ptr<BcObjectProject> &project,
                                                                        BcViewingParameters *parameters,
                                                                        ViewingParametersProperty property)
-    : BcProjectUndoCommand(project)
-    , m_property(property)
-    , m_parameters(parameters ? parameters : new BcViewingParameters)
-    , m_oldParameters(new BcViewingParameters)
+    : BcRecordUndoCommand(project, parameters, property)
 {
-    if (project && project->configuration())
-        m_oldParameters->readFrom(*project->configuration());
 }
 
-ModifyViewingParametersUndoCommand::~ModifyViewingParametersUndoCommand()
+void ModifyViewingParametersUndoCommand::write(BcObjectProject &project, const BcViewingParameters &parameters,
+                                               bool undoing)
 {
-    delete m_parameters;
-    delete m_oldParameters;
+    Q_UNUSED(undoing);
+    parameters.writeTo(*project.configuration(), property() == VpZoomMax);
 }
 
-void ModifyViewingParametersUndoCommand::write(const BcViewingParameters &p)
+void ModifyViewingParametersUndoCommand::notify(BcObjectProject &project)
 {
-    const auto project = lockProject();
-    if (!project || !project->configuration())
-        return;
-    TscConfigObjectControl *node = project->configuration()->control;
-    node->setInt("startcolumn", p.startColumn);
-    node->setInt("startrow", p.startRow);
-    node->setInt("startstate", p.startState);
-    node->setControlType(p.controlType);
-    node->setInt("wraphorizontal", p.wrapHorizontal ? 1 : 0);
-    node->setInt("reversehorizontal", p.reverseHorizontal ? 1 : 0);
-    node->setInt("wrapvertical", p.wrapVertical ? 1 : 0);
-    node->setInt("reversevertical", p.reverseVertical ? 1 : 0);
-    node->setInt("swapverticalhorizontal", p.swapVerticalHorizontal ? 1 : 0);
-    node->setInt("allowzoom", p.allowZoom ? 1 : 0);
-    node->setDouble("zoomdefault", p.zoomDefault);
-    node->setZoomMaxUnit(p.zoomMaxUnit);
-    if (m_property == VpZoomMax) {
-        if (p.zoomMaxUnit == 0)
-            node->setZoomMax(p.zoomMax);
-        else
-            node->setZoomMaxPixels(p.zoomMax);
-    }
-    node->setDouble("centerx", p.centerX);
-    node->setDouble("centery", p.centerY);
-    node->setInt("automovemode", p.autoMove ? 1 : 0);
-    node->setDouble("panmin", p.panMin);
-    node->setDouble("panmax", p.panMax);
-    node->setDouble("tiltmin", p.tiltMin);
-    node->setDouble("tiltmax", p.tiltMax);
-    emit project->viewingParametersUpdated();
+    emit project.viewingParametersUpdated();
 }
 
-bool ModifyViewingParametersUndoCommand::mergeWith(const QUndoCommand *other)
+bool ModifyViewingParametersUndoCommand::mergeable() const
 {
-    const auto *command = sameClass<ModifyViewingParametersUndoCommand>(other);
-    if (!command || !lockProject())
-        return false;
-    static const int mergeable[] = {2, 3, 6, 8, 9, 10, 12, 13, 14, 15};
-    if (std::find(std::begin(mergeable), std::end(mergeable), int(m_property)) == std::end(mergeable))
-        return false;
-    *m_parameters = *command->m_parameters;
-    return true;
+    static const int mergeable[] = {VpDefaultColumn, VpDefaultRow, VpDefaultZoom, VpZoomMax, VpCenterX,
+                                    VpCenterY,       VpPanMin,     VpPanMax,      VpTiltMin, VpTiltMax};
+    return std::find(std::begin(mergeable), std::end(mergeable), property()) != std::end(mergeable);
 }
 
 // ---- custom properties ----

@@ -7,6 +7,7 @@
 #include "config/skinvariabletype.h"
 #include "project/bcobjectrecords.h"
 #include "project/bcprojectundocommand.h"
+#include "project/bcrecordundocommand.h"
 
 #include <QStringList>
 
@@ -41,38 +42,27 @@ private:
     QStringList m_titles;
 };
 
-class ModifyUserdataUndoCommand : public BcProjectUndoCommand
+class ModifyUserdataUndoCommand : public BcRecordUndoCommand<ModifyUserdataUndoCommand, BcUserdata>
 {
 public:
+    // User data edits never merge: the merge id is -1.
     ModifyUserdataUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcUserdata *userdata);
-    ~ModifyUserdataUndoCommand() override;
-    void undo() override { write(*m_oldUserdata); }
-    void redo() override { write(*m_userdata); }
 
-private:
-    void write(const BcUserdata &userdata);
-
-    BcUserdata *m_userdata;
-    BcUserdata *m_oldUserdata;
+protected:
+    void notify(BcObjectProject &project) override;
 };
 
-class ModifyViewingParametersUndoCommand : public BcProjectUndoCommand
+class ModifyViewingParametersUndoCommand
+    : public BcRecordUndoCommand<ModifyViewingParametersUndoCommand, BcViewingParameters>
 {
 public:
     ModifyViewingParametersUndoCommand(const std::shared_ptr<BcObjectProject> &project, BcViewingParameters *parameters,
                                        ViewingParametersProperty property);
-    ~ModifyViewingParametersUndoCommand() override;
-    void undo() override { write(*m_oldParameters); }
-    void redo() override { write(*m_parameters); }
-    int id() const override { return m_property; }
-    bool mergeWith(const QUndoCommand *other) override;
 
-private:
-    void write(const BcViewingParameters &parameters);
-
-    ViewingParametersProperty m_property;
-    BcViewingParameters *m_parameters;
-    BcViewingParameters *m_oldParameters;
+protected:
+    bool mergeable() const override;
+    void write(BcObjectProject &project, const BcViewingParameters &parameters, bool undoing) override;
+    void notify(BcObjectProject &project) override;
 };
 
 class AddCustomPropertyUndoCommand : public BcProjectUndoCommand

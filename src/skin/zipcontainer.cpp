@@ -1,5 +1,7 @@
 #include "skin/zipcontainer.h"
 
+#include "common/bclogging.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -211,7 +213,7 @@ quint16 ZipContainer::readUInt16()
 
 void ZipContainer::drop(const QString &name, const char *reason)
 {
-    qDebug() << name << reason;
+    qCDebug(lcSkin) << name << reason;
     m_dropped.append(name);
 }
 
@@ -306,7 +308,7 @@ void ZipContainer::readSequentially()
         if (signature == zipCentralHeaderSignature)
             return;
         if (signature != zipLocalHeaderSignature) {
-            qDebug() << "Zip - Unknown ID: " << signature;
+            qCDebug(lcSkin) << "Zip - Unknown ID: " << signature;
             return;
         }
         const qint64 headerStart = m_readPosition - 4;
@@ -326,7 +328,7 @@ void ZipContainer::readSequentially()
         const QByteArray nameBytes = m_archiveData.mid(m_readPosition + 2, nameLength);
         if (flags & zipFlagDataDescriptor) {
             // Without a central directory the entry's end cannot be found.
-            qDebug() << "ZIP: Data descriptor not supported!";
+            qCDebug(lcSkin) << "ZIP: Data descriptor not supported!";
             drop(zipDecodeName(nameBytes, flags), "Zip - entry without sizes");
             return;
         }
@@ -477,7 +479,7 @@ int ZipContainer::write(const QString &path)
     if (entries.size() > 0xFFFF || total >= qint64(0xFFFFFFFFu)) {
         // Without ZIP64 such a package cannot be described; write nothing rather than a
         // package whose sizes or count wrap around.
-        qDebug() << "Error writing file!" << "package too large";
+        qCDebug(lcSkin) << "Error writing file!" << "package too large";
         return 2;
     }
     const QByteArray package = toByteArray();
@@ -495,7 +497,7 @@ int ZipContainer::write(const QString &path)
     }
     if (written != package.size() || !file.commit()) {
         file.cancelWriting();
-        qDebug() << "Error writing file!" << QStringLiteral("(%1/%2)").arg(written).arg(package.size());
+        qCDebug(lcSkin) << "Error writing file!" << QStringLiteral("(%1/%2)").arg(written).arg(package.size());
         return 2;
     }
     return 0;

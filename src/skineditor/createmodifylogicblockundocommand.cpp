@@ -1,5 +1,6 @@
 #include "skineditor/createmodifylogicblockundocommand.h"
 
+#include "common/bclogging.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementlogicblock.h"
 
@@ -13,7 +14,7 @@ CreateModifyLogicBlockUndoCommand::CreateModifyLogicBlockUndoCommand(const SkinM
     , m_element(element)
     , m_block(block)
 {
-    qDebug() << "SkinUndoLog: " << Q_FUNC_INFO << " | Logic Property: " << m_block->logicProperty;
+    qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Logic Property: " << m_block->logicProperty;
 }
 
 void CreateModifyLogicBlockUndoCommand::redo()
@@ -28,7 +29,7 @@ void CreateModifyLogicBlockUndoCommand::redo()
         m_element->logicBlocks.removeAt(m_replacedIndex);
     m_element->logicBlocks.append(m_block);
     model->notifyChanged();
-    qDebug() << "SkinUndoLog: " << Q_FUNC_INFO << " | Logic Property: " << m_block->logicProperty;
+    qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Logic Property: " << m_block->logicProperty;
 }
 
 void CreateModifyLogicBlockUndoCommand::undo()
@@ -41,5 +42,5 @@ void CreateModifyLogicBlockUndoCommand::undo()
     if (m_replaced)
         m_element->logicBlocks.insert(qBound(0, m_replacedIndex, int(m_element->logicBlocks.size())), m_replaced);
     model->notifyChanged();
-    qDebug() << "SkinUndoLog: " << Q_FUNC_INFO << " | Logic Property: " << m_block->logicProperty;
+    qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Logic Property: " << m_block->logicProperty;
 }

@@ -1,5 +1,6 @@
 #include "skineditor/modifyelementsundocommand.h"
 
+#include "common/bclogging.h"
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementcode.h"
@@ -93,7 +94,7 @@ ModifyElementsUndoCommand::ModifyElementsUndoCommand(const SkinModel2SPtr &model
         m_elements.append(element);
     else if (model)
         m_elements = model->selectedElements;
-    qDebug() << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
+    qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
 }
 
 ModifyElementsUndoCommand::~ModifyElementsUndoCommand()
@@ -126,7 +127,7 @@ void ModifyElementsUndoCommand::redo()
             copyProperty(*element, *m_modified, m_property);
     }
     model->notifyChanged();
-    qDebug() << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
+    qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
 }
 
 void ModifyElementsUndoCommand::undo()
@@ -137,7 +138,7 @@ void ModifyElementsUndoCommand::undo()
     for (int i = 0; i < m_elements.size() && i < m_oldValues.size(); ++i)
         assignElement(*m_elements.at(i), *m_oldValues.at(i));
     model->notifyChanged();
-    qDebug() << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
+    qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
 }
 
 bool ModifyElementsUndoCommand::mergeWith(const QUndoCommand *other)

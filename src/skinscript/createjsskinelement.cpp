@@ -1,6 +1,7 @@
 // The factory of element code generators: the most derived model class decides.
 #include "skinscript/jsskinelement.h"
 
+#include "common/bclogging.h"
 #include "skinscript/jsskinelementbutton.h"
 #include "skinscript/jsskinelementcloner.h"
 #include "skinscript/jsskinelementcode.h"
@@ -79,7 +80,7 @@ JsSkinElement *createJsSkinElement(JavaScriptSkinBase *scope, const SkinElementS
     // The model holds no bare abstract rectangle or resizable element; should one turn up
     // anyway, it gets the generator of its class instead of ending the program.
     if (is<SkinElementAbstractRectangle>(e)) {
-        qWarning() << "abstract class....";
+        qCWarning(lcSkinScript) << "abstract class....";
         return new JsSkinElementAbstractRectangle(scope, e);
     }
     if (is<SkinElementSvg>(e))
@@ -93,7 +94,7 @@ JsSkinElement *createJsSkinElement(JavaScriptSkinBase *scope, const SkinElementS
     if (is<SkinElementCode>(e))
         return new JsSkinElementCode(scope, e);
     if (is<SkinElementResizable>(e)) {
-        qWarning() << "abstract class....";
+        qCWarning(lcSkinScript) << "abstract class....";
         return new JsSkinElementResizable(scope, e);
     }
     return new JsSkinElement(scope, e);

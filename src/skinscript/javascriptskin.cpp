@@ -1,5 +1,6 @@
 #include "skinscript/javascriptskin.h"
 
+#include "common/bclogging.h"
 #include "skinscript/javascriptskinbase.h"
 #include "skinscript/javascriptskincloneelement.h"
 #include "skinscript/javascriptskincloneparent.h"
@@ -358,7 +359,7 @@ bool JavaScriptSkin::writeFiles(QStringList *paths)
         if (path.isEmpty()) {
             const QString message = QCoreApplication::translate("Export", "File name '%1' leaves the output folder")
                                         .arg(it.key());
-            qWarning().noquote() << message;
+            qCWarning(lcSkinScript).noquote() << message;
             writeErrors << message;
             allWritten = false;
             continue;

@@ -157,7 +157,7 @@ QStringList JavaScriptSkinBase::writeListeners()
     const SkinSPtr skin = this->skin();
     if (!skin || !skin->rootElement)
         return QStringList();
-    kind = 0;
+    kind = SkinScript;
     writeVariableLogic();
     writeAppendChild(skin->rootElement, skin->rootElement, true);
     QStringList lines;
@@ -332,12 +332,12 @@ void JavaScriptSkinBase::quoteJsString(JsTextValue &value, bool allowScript)
     value.script = value.isExpression ? quote + converted + quote : literal;
     value.translationTemplate = literal;
     const auto *cloner = dynamic_cast<const SkinElementCloner *>(element.get());
-    const bool hotspotCloner = kind == 2 && cloner && cloner->clonerSource == 3;
-    if (kind == 1 || hotspotCloner)
+    const bool hotspotCloner = kind == ClonerScript && cloner && cloner->clonerSource == 3;
+    if (kind == HotspotTemplateScript || hotspotCloner)
         expandHotspotValues(value);
-    if (kind == 2)
+    if (kind == ClonerScript)
         expandNodeValues(value);
-    if (kind == 3)
+    if (kind == NodeMarkerScript)
         expandNodeTitle(value);
     expandPlayerValues(value);
     value.trimEmptyConcatenation();
@@ -403,7 +403,7 @@ void JavaScriptSkinBase::expandVariables(JsTextValue &value)
         const QString quotedName = jsSingleQuoted(name);
         const QString hotspotId = QLatin1String(kHotspotIdExpression);
         QString expression = QStringLiteral("player.getVariableValue(%1, %2)").arg(quotedName, hotspotId);
-        if (kind != 0) {
+        if (kind != SkinScript) {
             if (variable->propertyType == 0)
                 expression = QStringLiteral("player.getNodeUserdataPropValue(me.bcUserdata.nodeid, %1)").arg(quotedName);
             else if (variable->propertyType == 1)
@@ -477,9 +477,9 @@ bool isBelow(const SkinElementSPtr &element, const SkinElementSPtr &ancestor)
 QString elementBase(int kind, const SkinElementSPtr &scopeElement, const SkinElementSPtr &element)
 {
     bool own = true;
-    if (kind == 1)
+    if (kind == HotspotTemplateScript)
         own = element && (element == scopeElement || element->isInsideHotspot());
-    else if (kind == 2)
+    else if (kind == ClonerScript)
         own = isBelow(element, scopeElement);
     return own ? QStringLiteral("me") : QStringLiteral("skin");
 }
@@ -488,6 +488,44 @@ QString defaultReference(int kind, const SkinElementSPtr &scopeElement, const Sk
 {
     return elementBase(kind, scopeElement, element) + QStringLiteral("._")
            + (element ? element->scriptName : QString());
+}
+
+
+// Whether a child's logic block watches the element's mouse state through the trigger.
+bool childrenWatching(const SkinElementSPtr &element, int trigger)
+{
+    for (const SkinElementSPtr &child : std::as_const(element->children)) {
+        if (child && child->usesLogicTrigger(trigger))
+            return true;
+    }
+    return false;
+}
+
+// The calls of the logic blocks that use the trigger, in the children that watch the
+// element's mouse state. A child that watches both states is visited twice, as it is
+// listed once per state it watches.
+QStringList parentLogicCalls(const SkinElementSPtr &element, int trigger)
+{
+    QStringList watchingIds;
+    for (const SkinElementSPtr &child : std::as_const(element->children)) {
+        if (!child)
+            continue;
+        if (child->usesLogicTrigger(kMouseDownParent))
+            watchingIds << child->id();
+        if (child->usesLogicTrigger(kMouseOverParent))
+            watchingIds << child->id();
+    }
+    QStringList calls;
+    for (const QString &id : std::as_const(watchingIds)) {
+        const SkinElementSPtr found = element->findElement(id, false);
+        if (!found)
+            continue;
+        const QList<SkinElementLogicBlockSPtr> blocks = found->logicBlocksUsingTrigger(trigger);
+        for (const SkinElementLogicBlockSPtr &block : blocks)
+            calls << QStringLiteral("me._%1.logicBlock_%2();")
+                         .arg(found->scriptName, EnumTable::LogicProperty.key(block->logicProperty));
+    }
+    return calls;
 }
 
 } // namespace javascriptskinbase
@@ -571,7 +609,7 @@ void JavaScriptSkinBase::writeAppendChild(const SkinElementSPtr &element,
         panTiltExpression(element);
     }
     // A cloner's children are written by the cloner's own class.
-    if (dynamic_cast<const SkinElementCloner *>(element.get()) && !(kind == 2 && element == scopeRoot))
+    if (dynamic_cast<const SkinElementCloner *>(element.get()) && !(kind == ClonerScript && element == scopeRoot))
         return;
     const bool scrollArea = dynamic_cast<const SkinElementScrollarea *>(element.get()) != nullptr;
     for (const SkinElementSPtr &child : std::as_const(element->children)) {
@@ -581,9 +619,9 @@ void JavaScriptSkinBase::writeAppendChild(const SkinElementSPtr &element,
         writeAppendChild(child, scopeRoot, false);
         QString line;
         if (element == scopeRoot) {
-            if (kind == 0)
+            if (kind == SkinScript)
                 line = QStringLiteral("me.divSkin.appendChild(me._%1);").arg(child->scriptName);
-            else if (kind == 2)
+            else if (kind == ClonerScript)
                 line = QStringLiteral("me.__div.appendChild(me._%1);").arg(child->scriptName);
             else
                 line = QStringLiteral("me._%1.appendChild(me._%2);").arg(element->scriptName, child->scriptName);
@@ -646,22 +684,28 @@ QRect JavaScriptSkinBase::elementRect(const SkinElementSPtr &element) const
 
 void JavaScriptSkinBase::writeMouseActions(const SkinElementSPtr &element, const SkinElementSPtr &scopeRoot)
 {
-    using namespace javascriptskinbase;
     JsSkinElement *generator = generatorFor(element);
     if (!generator)
         return;
-    const QString name = element->scriptName;
-    const QString x = QStringLiteral("me._") + name;
-    const bool hotspotRoot = kind == 1 && element == scopeRoot;
-    auto section = [generator](const QString &key) { return generator->eventCode.value(key); };
-    auto has = [generator](const QString &key) { return !generator->eventCode.value(key).isEmpty(); };
-
+    const bool hotspotRoot = kind == HotspotTemplateScript && element == scopeRoot;
     if (hotspotRoot) {
         generator->addMouseOverCode({QStringLiteral("player.setActiveHotspot(me.hotspot);")});
         generator->addMouseOutCode({QStringLiteral("player.setActiveHotspot(null);")});
     }
     writeElementEvents(element);
+    writeActionSections(element, scopeRoot, *generator);
+    writeMouseStates(element, *generator);
+    if (hotspotRoot)
+        writeHotspotProxyEvents(*generator);
+    writeElementLogic(element);
+    writeEventHandlers(element, *generator);
+}
 
+// The action code of an element, filed under the section of each action's event.
+void JavaScriptSkinBase::writeActionSections(const SkinElementSPtr &element, const SkinElementSPtr &scopeRoot,
+                                             JsSkinElement &generator)
+{
+    using namespace javascriptskinbase;
     QSet<int> keyCallsWritten;
     for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {
         if (!action)
@@ -672,89 +716,94 @@ void JavaScriptSkinBase::writeMouseActions(const SkinElementSPtr &element, const
         statements = writeConditionChain(action, statements);
         const QString key = sectionOfEvent(action->source, action->actionVariableName);
         if (!key.isEmpty() && !statements.isEmpty())
-            generator->appendEventCode(key, statements);
+            generator.appendEventCode(key, statements);
         if (element->keyCode != -1 && writer())
             writer()->registerKeyTrigger(element, action->source, statements, &keyCallsWritten);
     }
+}
 
-    QStringList watchingIds;
-    bool downCase = false;
-    bool overCase = false;
-    for (const SkinElementSPtr &child : std::as_const(element->children)) {
-        if (!child)
-            continue;
-        if (child->usesLogicTrigger(kMouseDownParent)) {
-            watchingIds << child->id();
-            downCase = true;
-        }
-        if (child->usesLogicTrigger(kMouseOverParent)) {
-            watchingIds << child->id();
-            overCase = true;
-        }
+void JavaScriptSkinBase::writeMouseStates(const SkinElementSPtr &element, JsSkinElement &generator)
+{
+    using namespace javascriptskinbase;
+    writeMouseDownState(element, generator, childrenWatching(element, kMouseDownParent));
+    writeMouseOverState(element, generator, childrenWatching(element, kMouseOverParent));
+}
+
+// The pressed state the element keeps for its pressed section and for logic blocks, its
+// own and those of children that watch their parent.
+void JavaScriptSkinBase::writeMouseDownState(const SkinElementSPtr &element, JsSkinElement &generator,
+                                             bool childrenWatch)
+{
+    using namespace javascriptskinbase;
+    const QString name = element->scriptName;
+    const QStringList pressed = generator.eventCode.value(QStringLiteral("pressed"));
+    if (pressed.isEmpty() && !element->usesLogicTrigger(kMouseDown) && !childrenWatch)
+        return;
+    generator.addMouseDownCode({QStringLiteral("me.elementMouseDown['%1']=true;").arg(name)});
+    generator.addMouseUpCode({QStringLiteral("me.elementMouseDown['%1']=false;").arg(name)});
+    generator.addMouseOutCode({QStringLiteral("me.elementMouseDown['%1']=false;").arg(name)});
+    if (childrenWatch) {
+        const QStringList calls = parentLogicCalls(element, kMouseDownParent);
+        generator.addMouseDownCode(calls);
+        generator.addMouseUpCode(calls);
+        generator.addMouseOutCode(calls);
     }
-    auto parentLogicCalls = [&](int trigger) {
-        QStringList calls;
-        for (const QString &id : std::as_const(watchingIds)) {
-            const SkinElementSPtr found = element->findElement(id, false);
-            if (!found)
-                continue;
-            const QList<SkinElementLogicBlockSPtr> blocks = found->logicBlocksUsingTrigger(trigger);
-            for (const SkinElementLogicBlockSPtr &block : blocks)
-                calls << QStringLiteral("me._%1.logicBlock_%2();")
-                             .arg(found->scriptName, EnumTable::LogicProperty.key(block->logicProperty));
-        }
-        return calls;
+    if (!pressed.isEmpty()) {
+        generator.addConditionTimerCode(QStringList() << QStringLiteral("if (me.elementMouseDown['%1']) {").arg(name)
+                                                      << indentLines(pressed, 1) << QStringLiteral("}"));
+    }
+}
+
+// The hover state the element keeps for its mouse-over and hover sections and for logic
+// blocks, its own and those of children that watch their parent.
+void JavaScriptSkinBase::writeMouseOverState(const SkinElementSPtr &element, JsSkinElement &generator,
+                                             bool childrenWatch)
+{
+    using namespace javascriptskinbase;
+    const QString name = element->scriptName;
+    const QStringList hover = generator.eventCode.value(QStringLiteral("mousehover"));
+    if (generator.eventCode.value(QStringLiteral("mouseover")).isEmpty() && hover.isEmpty()
+        && !element->usesLogicTrigger(kMouseOver) && !childrenWatch)
+        return;
+    generator.addMouseOverCode({QStringLiteral("me.elementMouseOver['%1']=true;").arg(name)});
+    generator.addMouseOutCode({QStringLiteral("me.elementMouseOver['%1']=false;").arg(name)});
+    generator.addLateInitCode({QStringLiteral("me.elementMouseOver['%1']=false;").arg(name)});
+    if (childrenWatch) {
+        const QStringList calls = parentLogicCalls(element, kMouseOverParent);
+        generator.addMouseOverCode(calls);
+        generator.addMouseOutCode(calls);
+    }
+    if (!hover.isEmpty()) {
+        generator.addConditionTimerCode(QStringList() << QStringLiteral("if (me.elementMouseOver['%1']) {").arg(name)
+                                                      << indentLines(hover, 1) << QStringLiteral("}"));
+    }
+}
+
+// A hotspot template's own mouse events are also sent on as the player's proxy events.
+void JavaScriptSkinBase::writeHotspotProxyEvents(JsSkinElement &generator)
+{
+    static const QList<QPair<QString, QString>> proxyEvents = {
+        {QStringLiteral("click"), QStringLiteral("hsproxyclick")},
+        {QStringLiteral("dblclick"), QStringLiteral("hsproxydblclick")},
+        {QStringLiteral("mouseover"), QStringLiteral("hsproxyover")},
+        {QStringLiteral("mouseout"), QStringLiteral("hsproxyout")},
     };
+    for (const auto &entry : proxyEvents)
+        generator.appendEventCode(
+            entry.first,
+            {QStringLiteral("player.triggerEvent('%1', {'id': me.hotspot.id, 'url': me.hotspot.url});")
+                 .arg(entry.second)});
+}
 
-    if (has(QStringLiteral("pressed")) || element->usesLogicTrigger(kMouseDown) || downCase) {
-        generator->addMouseDownCode({QStringLiteral("me.elementMouseDown['%1']=true;").arg(name)});
-        generator->addMouseUpCode({QStringLiteral("me.elementMouseDown['%1']=false;").arg(name)});
-        generator->addMouseOutCode({QStringLiteral("me.elementMouseDown['%1']=false;").arg(name)});
-        if (downCase) {
-            const QStringList calls = parentLogicCalls(kMouseDownParent);
-            generator->addMouseDownCode(calls);
-            generator->addMouseUpCode(calls);
-            generator->addMouseOutCode(calls);
-        }
-        if (has(QStringLiteral("pressed"))) {
-            generator->addConditionTimerCode(QStringList()
-                                             << QStringLiteral("if (me.elementMouseDown['%1']) {").arg(name)
-                                             << indentLines(section(QStringLiteral("pressed")), 1)
-                                             << QStringLiteral("}"));
-        }
-    }
-    if (has(QStringLiteral("mouseover")) || has(QStringLiteral("mousehover"))
-        || element->usesLogicTrigger(kMouseOver) || overCase) {
-        generator->addMouseOverCode({QStringLiteral("me.elementMouseOver['%1']=true;").arg(name)});
-        generator->addMouseOutCode({QStringLiteral("me.elementMouseOver['%1']=false;").arg(name)});
-        generator->addLateInitCode({QStringLiteral("me.elementMouseOver['%1']=false;").arg(name)});
-        if (overCase) {
-            const QStringList calls = parentLogicCalls(kMouseOverParent);
-            generator->addMouseOverCode(calls);
-            generator->addMouseOutCode(calls);
-        }
-        if (has(QStringLiteral("mousehover"))) {
-            generator->addConditionTimerCode(QStringList()
-                                             << QStringLiteral("if (me.elementMouseOver['%1']) {").arg(name)
-                                             << indentLines(section(QStringLiteral("mousehover")), 1)
-                                             << QStringLiteral("}"));
-        }
-    }
-    if (hotspotRoot) {
-        static const QList<QPair<QString, QString>> proxyEvents = {
-            {QStringLiteral("click"), QStringLiteral("hsproxyclick")},
-            {QStringLiteral("dblclick"), QStringLiteral("hsproxydblclick")},
-            {QStringLiteral("mouseover"), QStringLiteral("hsproxyover")},
-            {QStringLiteral("mouseout"), QStringLiteral("hsproxyout")},
-        };
-        for (const auto &entry : proxyEvents)
-            generator->appendEventCode(
-                entry.first,
-                {QStringLiteral("player.triggerEvent('%1', {'id': me.hotspot.id, 'url': me.hotspot.url});")
-                     .arg(entry.second)});
-    }
-
-    writeElementLogic(element);
+// The handler functions of the element's DOM and player events, its condition updates
+// and its timer's activation switch.
+void JavaScriptSkinBase::writeEventHandlers(const SkinElementSPtr &element, JsSkinElement &target)
+{
+    using namespace javascriptskinbase;
+    JsSkinElement *const generator = &target;
+    const QString x = QStringLiteral("me._") + element->scriptName;
+    auto section = [generator](const QString &key) { return generator->eventCode.value(key); };
+    auto has = [generator](const QString &key) { return !generator->eventCode.value(key).isEmpty(); };
 
     QStringList handlers;
     static const QList<QPair<QString, QString>> handlerTable = {
@@ -885,20 +934,59 @@ void JavaScriptSkinBase::panTiltExpression(const SkinElementSPtr &element)
 
 QString playerEventName(int eventIndex, const JavaScriptSkin *writer)
 {
-    static const char *const names[] = {
-        "sizechanged", "imagesready", "tilesready", "tilesrequested", "nodechanged", "timer", "repaint",
-        "fullscreenenter", "fullscreenexit", "beforechangenode", "changenode", "configloaded",
-        "positionchanged", "projectionchanged", "viewmodechanged", "viewstatechanged", "polymodechanged",
-        "autorotatechanged", "mouseover", "mousedown", "mouseover", "mousedown", "changenode",
-        "videostarted", "videopaused", "videoended", "gyroavailable", "gyrochanged", "clonerchanged",
-        "downloadprogress", "vrchanged", "changevisitednodes", "hastouch", "activehotspotchanged",
-        "hotspotsupdated", "languagechanged", "soundspermittedchanged",
+    struct EventName
+    {
+        PlayerEvent event;
+        const char *name;
     };
-    if (eventIndex >= 100)
+    // The parent's mouse events and an element's active state are heard through the
+    // element's own mouse events and the node change.
+    static const EventName names[] = {
+        {PlayerSizeChanged, "sizechanged"},
+        {PlayerImagesReady, "imagesready"},
+        {PlayerTilesReady, "tilesready"},
+        {PlayerTilesRequested, "tilesrequested"},
+        {PlayerNodeChanged, "nodechanged"},
+        {PlayerTimer, "timer"},
+        {PlayerRepaint, "repaint"},
+        {PlayerFullscreenEnter, "fullscreenenter"},
+        {PlayerFullscreenExit, "fullscreenexit"},
+        {PlayerBeforeChangeNode, "beforechangenode"},
+        {PlayerChangeNode, "changenode"},
+        {PlayerConfigLoaded, "configloaded"},
+        {PlayerPositionChanged, "positionchanged"},
+        {PlayerProjectionChanged, "projectionchanged"},
+        {PlayerViewModeChanged, "viewmodechanged"},
+        {PlayerViewStateChanged, "viewstatechanged"},
+        {PlayerPolyModeChanged, "polymodechanged"},
+        {PlayerAutorotateChanged, "autorotatechanged"},
+        {PlayerMouseOver, "mouseover"},
+        {PlayerMouseDown, "mousedown"},
+        {PlayerParentMouseOver, "mouseover"},
+        {PlayerParentMouseDown, "mousedown"},
+        {PlayerActiveChanged, "changenode"},
+        {PlayerVideoStarted, "videostarted"},
+        {PlayerVideoPaused, "videopaused"},
+        {PlayerVideoEnded, "videoended"},
+        {PlayerGyroAvailable, "gyroavailable"},
+        {PlayerGyroChanged, "gyrochanged"},
+        {PlayerClonerChanged, "clonerchanged"},
+        {PlayerDownloadProgress, "downloadprogress"},
+        {PlayerVrChanged, "vrchanged"},
+        {PlayerChangeVisitedNodes, "changevisitednodes"},
+        {PlayerHasTouch, "hastouch"},
+        {PlayerActiveHotspotChanged, "activehotspotchanged"},
+        {PlayerHotspotsUpdated, "hotspotsupdated"},
+        {PlayerLanguageChanged, "languagechanged"},
+        {PlayerSoundsPermittedChanged, "soundspermittedchanged"},
+    };
+    if (eventIndex >= PlayerFirstVariableEvent)
         return QStringLiteral("varchanged_") + (writer ? writer->conditionVariableIds.value(eventIndex) : QString());
-    if (eventIndex < 0 || eventIndex >= int(sizeof(names) / sizeof(names[0])))
-        return QString();
-    return QLatin1String(names[eventIndex]);
+    for (const EventName &entry : names) {
+        if (entry.event == eventIndex)
+            return QLatin1String(entry.name);
+    }
+    return QString();
 }
 
 void JavaScriptSkinBase::addFile(const QString &name, const QByteArray &data)

@@ -4,6 +4,7 @@
 // Element code generators reach the writer through their scope.
 #pragma once
 
+#include "skin/skinelementlogicblock.h"
 #include "skin/skintypes.h"
 
 #include <QList>
@@ -16,6 +17,24 @@
 class JavaScriptSkin;
 class JsSkinElement;
 class JsTextValue;
+
+// The JavaScript class a writer scope produces.
+enum ScriptKind { SkinScript = 0, HotspotTemplateScript = 1, ClonerScript = 2, NodeMarkerScript = 3 };
+
+// The player events that logic blocks and element code listen to, by their fixed index;
+// variables' change events are numbered from 100 up by the writer.
+enum PlayerEvent {
+    PlayerSizeChanged = 0, PlayerImagesReady = 1, PlayerTilesReady = 2, PlayerTilesRequested = 3,
+    PlayerNodeChanged = 4, PlayerTimer = 5, PlayerRepaint = 6, PlayerFullscreenEnter = 7, PlayerFullscreenExit = 8,
+    PlayerBeforeChangeNode = 9, PlayerChangeNode = 10, PlayerConfigLoaded = 11, PlayerPositionChanged = 12,
+    PlayerProjectionChanged = 13, PlayerViewModeChanged = 14, PlayerViewStateChanged = 15,
+    PlayerPolyModeChanged = 16, PlayerAutorotateChanged = 17, PlayerMouseOver = 18, PlayerMouseDown = 19,
+    PlayerParentMouseOver = 20, PlayerParentMouseDown = 21, PlayerActiveChanged = 22, PlayerVideoStarted = 23,
+    PlayerVideoPaused = 24, PlayerVideoEnded = 25, PlayerGyroAvailable = 26, PlayerGyroChanged = 27,
+    PlayerClonerChanged = 28, PlayerDownloadProgress = 29, PlayerVrChanged = 30, PlayerChangeVisitedNodes = 31,
+    PlayerHasTouch = 32, PlayerActiveHotspotChanged = 33, PlayerHotspotsUpdated = 34, PlayerLanguageChanged = 35,
+    PlayerSoundsPermittedChanged = 36, PlayerFirstVariableEvent = 100
+};
 
 class JavaScriptSkinBase
 {
@@ -61,9 +80,8 @@ public:
                                   bool skipOwn);
     virtual void writeElementSections(const SkinElementSPtr &element);
     virtual void writeElementLogic(const SkinElementSPtr &element);
-    virtual void writeLogicBlockChange(const SkinElementSPtr &element, int property,
-                                       const SkinElementLogicBlockSPtr &block, const QString &name,
-                                       const QString &transitionList);
+    virtual void writeLogicBlockChange(const SkinElementSPtr &element, SkinLogicProperty property,
+                                       const SkinElementLogicBlockSPtr &block, const QString &transitionList);
     virtual void writeLogicBlockWrappers(const SkinElementSPtr &element, const SkinElementLogicBlockSPtr &block,
                                          const QStringList &code);
     virtual void writeIfChain(QStringList &lines, const SkinElementLogicExpressionSPtr &expression,
@@ -80,6 +98,14 @@ public:
     virtual QStringList writeLogicStateInit(const SkinElementSPtr &element);
     virtual QRect elementRect(const SkinElementSPtr &element) const;
     virtual void writeMouseActions(const SkinElementSPtr &element, const SkinElementSPtr &scopeRoot);
+    // The parts of writeMouseActions, one per event.
+    void writeActionSections(const SkinElementSPtr &element, const SkinElementSPtr &scopeRoot,
+                             JsSkinElement &generator);
+    void writeMouseStates(const SkinElementSPtr &element, JsSkinElement &generator);
+    void writeMouseDownState(const SkinElementSPtr &element, JsSkinElement &generator, bool childrenWatch);
+    void writeMouseOverState(const SkinElementSPtr &element, JsSkinElement &generator, bool childrenWatch);
+    void writeHotspotProxyEvents(JsSkinElement &generator);
+    void writeEventHandlers(const SkinElementSPtr &element, JsSkinElement &generator);
     virtual void panTiltExpression(const SkinElementSPtr &element);
 
     // Files go to the writer.
@@ -101,7 +127,8 @@ public:
     JavaScriptSkinBase *parentScope = nullptr;
     QList<JavaScriptSkinBase *> childScopes;
     QMap<QString, QStringList> eventCode;
-    int kind = 0;
+    // A ScriptKind; tests and callers set it as a number.
+    int kind = SkinScript;
     QString imageFolder;
 
 protected:

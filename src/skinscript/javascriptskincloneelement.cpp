@@ -16,7 +16,7 @@ QStringList JavaScriptSkinCloneElement::writeListeners()
 {
     if (!skin() || !element || !cloner)
         return QStringList();
-    kind = 2;
+    kind = ClonerScript;
     const int source = cloner->clonerSource;
     QStringList body;
     body << QStringLiteral("\tme.__div=document.createElement('div');")

@@ -15,7 +15,7 @@ QStringList JavaScriptSkinCloneParent::writeListeners()
     QStringList body;
     body << QString() << QStringLiteral("me.findElements=function(id,regex) {")
          << QStringLiteral("\treturn skin.findElements(id,regex);") << QStringLiteral("}") << QString();
-    kind = 3;
+    kind = NodeMarkerScript;
     writeAppendChild(element, element, false);
     body << writeEventFunctions(QString());
 

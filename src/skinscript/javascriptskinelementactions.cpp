@@ -6,6 +6,7 @@
 #include "skinscript/jsliteral.h"
 #include "skinscript/skinvalueparsing.h"
 
+#include "common/bclogging.h"
 #include "common/bctextutils.h"
 #include "skin/skin.h"
 #include "skin/skinelement.h"
@@ -187,7 +188,7 @@ void JavaScriptSkinElementActions::resolveReference()
         return;
     }
     if (m_scopeRoot && m_scopeRoot->containsDescendant(m_target)) {
-        qDebug("Target is in a cloner/hotspot so it cannot be directly accessible!!!!");
+        qCDebug(lcSkinScript, "Target is in a cloner/hotspot so it cannot be directly accessible!!!!");
         return;
     }
     const SkinSPtr skin = m_scope.skin();
@@ -195,7 +196,7 @@ void JavaScriptSkinElementActions::resolveReference()
         m_reference = QStringLiteral("skin._") + name;
         return;
     }
-    if (m_scope.kind == 2)
+    if (m_scope.kind == ClonerScript)
         m_reference = referenceThroughEnclosingCloners();
 }
 

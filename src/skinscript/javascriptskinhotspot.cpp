@@ -28,7 +28,7 @@ QStringList JavaScriptSkinHotspot::writeListeners()
           << QStringLiteral("\tme.findElements=function(id,regex) {")
           << QStringLiteral("\t\treturn skin.findElements(id,regex);") << QStringLiteral("\t}");
 
-    kind = 1;
+    kind = HotspotTemplateScript;
     writeVariableLogic();
     writeAppendChild(element, element, false);
 

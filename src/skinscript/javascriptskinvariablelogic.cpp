@@ -67,7 +67,7 @@ void JavaScriptSkinBase::writeVariableLogic()
         return;
     // Hotspot properties belong to each hotspot template instance, all other variables
     // to the skin.
-    const bool hotspotScope = kind == 1;
+    const bool hotspotScope = kind == HotspotTemplateScript;
     for (const SkinVariableSPtr &variable : std::as_const(skin->variables)) {
         if (variable && variable->logicBlock && (variable->propertyType == 1) == hotspotScope)
             writeVariableLogicBlockChange(variable);
@@ -169,7 +169,7 @@ void JavaScriptSkinBase::writeVariableLogicBlocks(const SkinElementLogicBlockSPt
     // instance sets its property on the first event.
     addInitCode(QStringList() << QStringLiteral("%1 = {};").arg(object)
                               << QStringLiteral("%1.bcCurrentLogicState = -%2;")
-                                     .arg(object, kind == 1 ? QStringLiteral("100") : QStringLiteral("1"))
+                                     .arg(object, kind == HotspotTemplateScript ? QStringLiteral("100") : QStringLiteral("1"))
                               << QStringLiteral("%1.logicBlock = function() {").arg(object) << indentLines(changeCode, 1)
                               << QStringLiteral("}"));
     const QString call = QStringLiteral("%1.logicBlock();").arg(object);

@@ -1,5 +1,7 @@
 #include "skinscript/skinvalueparsing.h"
 
+#include "common/bclogging.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -37,7 +39,7 @@ QColor parseSkinColor(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char('/'));
     if (parts.size() < 3) {
-        qDebug().noquote() << text + QLatin1String(" is not a color value!");
+        qCDebug(lcSkinScript).noquote() << text + QLatin1String(" is not a color value!");
         return QColor();
     }
     QColor color;

@@ -7,6 +7,7 @@
 #include "export/bcfolderutils.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectproject.h"
+#include "testsupport/testsupport.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -123,7 +124,7 @@ inline QByteArray fileBytes(const QString &path)
 // installed and the check could not run.
 inline bool scriptFileParses(const QString &path, QString *error)
 {
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString node = TestSupport::findNode();
     if (node.isEmpty())
         return true;
     QProcess check;

@@ -92,7 +92,7 @@ private slots:
 
     void writtenPlayerScriptParses()
     {
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        const QString node = TestSupport::findNode();
         if (node.isEmpty())
             QSKIP("node is not installed");
         QTemporaryDir tmp;

@@ -138,8 +138,8 @@ private slots:
                                  TestSupport::dataPath(QStringLiteral("htmltemplate/sample.golden")));
         // Its last block fails: the message quotes that line of the compiled script.
         try {
-            delete runHtmlTemplate(scripts.outputScript, {{QStringLiteral("title"), QStringLiteral("<T>")}}, nullptr, nullptr,
-                                   nullptr, QString());
+            runHtmlTemplate(scripts.outputScript, {{QStringLiteral("title"), QStringLiteral("<T>")}}, nullptr, nullptr,
+                            nullptr, QString());
             QFAIL("no exception");
         } catch (const BcException &e) {
             QVERIFY2(e.message().endsWith(QStringLiteral("\n@\n nothing.defined(); ")), qPrintable(e.message()));
@@ -151,7 +151,7 @@ private slots:
         HtmlTemplateScripts scripts;
         compileHtmlTemplate(scripts, QStringLiteral("one\ntwo\n<?bcs undefinedFunction(); ?>"));
         try {
-            delete runHtmlTemplate(scripts.outputScript, {}, nullptr, nullptr, nullptr, QString());
+            runHtmlTemplate(scripts.outputScript, {}, nullptr, nullptr, nullptr, QString());
             QFAIL("no exception");
         } catch (const BcException &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Template script:\nException: ReferenceError")), qPrintable(e.message()));
@@ -167,7 +167,7 @@ private slots:
         compileHtmlTemplate(scripts, QStringLiteral("<?bcs while (true) {} ?>"));
         bool thrown = false;
         try {
-            delete runHtmlTemplate(scripts.outputScript, {}, nullptr, nullptr, nullptr, QString());
+            runHtmlTemplate(scripts.outputScript, {}, nullptr, nullptr, nullptr, QString());
         } catch (const BcException &) {
             thrown = true;
         }

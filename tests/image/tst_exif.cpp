@@ -434,23 +434,9 @@ void TestExif::corpusDoesNotCrash()
     // Truncations and bit flips of a full block, plus the hostile files kept as fixtures.
     QList<QByteArray> inputs;
     const QByteArray block = cameraBlock(true);
-    for (int n = 0; n < block.size(); n += 7)
-        inputs.append(block.left(n));
     QRandomGenerator rng(1234);
-    for (int i = 0; i < 300; ++i) {
-        QByteArray b = block;
-        for (int k = 0; k < 4; ++k) {
-            const int at = int(rng.bounded(quint32(b.size())));
-            b[at] = char(b.at(at) ^ (1 << rng.bounded(8)));
-        }
-        inputs.append(b);
-    }
-    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/exif")), QDir::Files);
-    while (it.hasNext())
-        inputs.append([](const QString &f) {
-            QFile file(f);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }(it.next()));
+    TestSupport::appendMutations(inputs, block, 7, 300, 4, rng);
+    TestSupport::appendCorpusFiles(inputs, QStringLiteral("corpus/exif"));
     for (const QByteArray &input : inputs) {
         Parsed p(input, QIODevice::ReadWrite);
         const int size = p.bytes.size();

@@ -397,23 +397,9 @@ void TestJpeg::corpusDoesNotCrash()
     image->options.insert("progressive", true);
     const QByteArray jpeg = encode(image.data(), 80);
     QList<QByteArray> inputs;
-    for (int n = 0; n < jpeg.size(); n += 37)
-        inputs.append(jpeg.left(n));
     QRandomGenerator rng(99);
-    for (int i = 0; i < 200; ++i) {
-        QByteArray b = jpeg;
-        for (int k = 0; k < 3; ++k) {
-            const int at = int(rng.bounded(quint32(b.size())));
-            b[at] = char(b.at(at) ^ (1 << rng.bounded(8)));
-        }
-        inputs.append(b);
-    }
-    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/jpeg")), QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            inputs.append(f.readAll());
-    }
+    TestSupport::appendMutations(inputs, jpeg, 37, 200, 3, rng);
+    TestSupport::appendCorpusFiles(inputs, QStringLiteral("corpus/jpeg"));
     int decoded = 0;
     for (const QByteArray &input : inputs) {
         BcImage target;

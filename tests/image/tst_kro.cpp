@@ -128,20 +128,9 @@ void TestKro::corpusDoesNotCrash()
     const QByteArray seed = writeKro(image);
     QList<QByteArray> inputs;
     QRandomGenerator rng(11);
-    for (int n = 0; n < seed.size(); n += 5)
-        inputs.append(seed.left(n));
-    for (int i = 0; i < 100; ++i) {
-        QByteArray b = seed;
-        const int at = int(rng.bounded(20u));
-        b[at] = char(b.at(at) ^ (1 << rng.bounded(8)));
-        inputs.append(b);
-    }
-    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/kro")), QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            inputs.append(f.readAll());
-    }
+    // Flips in the header only.
+    TestSupport::appendMutations(inputs, seed, 5, 100, 1, rng, 20);
+    TestSupport::appendCorpusFiles(inputs, QStringLiteral("corpus/kro"));
     for (const QByteArray &input : inputs) {
         BcImage target;
         readKro(input, target);

@@ -335,24 +335,9 @@ void TestPng::corpusDoesNotCrash()
     seeds.append(savePng(rgba));
     QList<QByteArray> inputs;
     QRandomGenerator rng(7);
-    for (const QByteArray &seed : seeds) {
-        for (int n = 0; n < seed.size(); n += 13)
-            inputs.append(seed.left(n));
-        for (int i = 0; i < 150; ++i) {
-            QByteArray b = seed;
-            for (int k = 0; k < 3; ++k) {
-                const int at = int(rng.bounded(quint32(b.size())));
-                b[at] = char(b.at(at) ^ (1 << rng.bounded(8)));
-            }
-            inputs.append(b);
-        }
-    }
-    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/png")), QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            inputs.append(f.readAll());
-    }
+    for (const QByteArray &seed : seeds)
+        TestSupport::appendMutations(inputs, seed, 13, 150, 3, rng);
+    TestSupport::appendCorpusFiles(inputs, QStringLiteral("corpus/png"));
     for (const QByteArray &input : inputs) {
         BcImage image;
         image.loadFromData(input, BcProgressSPtr());

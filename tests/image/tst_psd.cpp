@@ -214,24 +214,9 @@ void TestPsd::corpusDoesNotCrash()
         makePsd(2, 1, {plane(w, h, 9)}, w, h, 0)};
     QList<QByteArray> inputs;
     QRandomGenerator rng(3);
-    for (const QByteArray &seed : seeds) {
-        for (int n = 0; n < seed.size(); n += 11)
-            inputs.append(seed.left(n));
-        for (int i = 0; i < 200; ++i) {
-            QByteArray b = seed;
-            for (int k = 0; k < 3; ++k) {
-                const int at = int(rng.bounded(quint32(b.size())));
-                b[at] = char(b.at(at) ^ (1 << rng.bounded(8)));
-            }
-            inputs.append(b);
-        }
-    }
-    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/psd")), QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            inputs.append(f.readAll());
-    }
+    for (const QByteArray &seed : seeds)
+        TestSupport::appendMutations(inputs, seed, 11, 200, 3, rng);
+    TestSupport::appendCorpusFiles(inputs, QStringLiteral("corpus/psd"));
     for (const QByteArray &input : inputs) {
         BcImage image;
         readPsd(input, image);

@@ -480,26 +480,11 @@ void TestTiff::corpusDoesNotCrash()
     }
     // The fixtures (files of other writers: predictors, big-endian, small tiles) are
     // seeds as well.
-    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/tiff")), QDir::Files);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            seeds.append(f.readAll());
-    }
+    TestSupport::appendCorpusFiles(seeds, QStringLiteral("corpus/tiff"));
     QList<QByteArray> inputs = seeds;
     QRandomGenerator rng(5);
-    for (const QByteArray &seed : seeds) {
-        for (int n = 0; n < seed.size(); n += 97)
-            inputs.append(seed.left(n));
-        for (int i = 0; i < 100; ++i) {
-            QByteArray b = seed;
-            for (int k = 0; k < 3; ++k) {
-                const int at = int(rng.bounded(quint32(b.size())));
-                b[at] = char(b.at(at) ^ (1 << rng.bounded(8)));
-            }
-            inputs.append(b);
-        }
-    }
+    for (const QByteArray &seed : seeds)
+        TestSupport::appendMutations(inputs, seed, 97, 100, 3, rng);
     for (const QByteArray &input : inputs) {
         BcImage image;
         image.loadFromData(input, BcProgressSPtr());
@@ -513,10 +498,7 @@ void TestTiff::corpusDoesNotCrash()
         if (i % 4 == 3) {
             b.truncate(int(rng.bounded(quint32(b.size()))));
         } else {
-            for (int k = 0; k < 3; ++k) {
-                const int at = int(rng.bounded(quint32(b.size())));
-                b[at] = char(b.at(at) ^ (1 << rng.bounded(8)));
-            }
+            TestSupport::flipRandomBits(b, 3, rng);
         }
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

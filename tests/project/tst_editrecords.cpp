@@ -6,6 +6,42 @@
 
 #include <QtTest>
 
+#include <functional>
+
+namespace {
+
+using RecordCheck = std::function<void()>;
+
+// An edited record written into a project reads back equal, and a node that stores
+// nothing reads as a new record.
+template <typename Record>
+RecordCheck roundTrip(BcConfigNode *(*node)(TscConfigObject &), std::function<void(Record &)> change)
+{
+    return [node, change]() {
+        const BcObjectProjectSPtr project = ProjectTest::templateProject();
+        TscConfigObject &config = *project->configuration();
+        Record edited;
+        edited.readFrom(config);
+        const Record stored = edited;
+        change(edited);
+        QVERIFY(!(edited == stored));
+        edited.writeTo(config);
+        Record read;
+        read.readFrom(config);
+        QVERIFY(read == edited);
+
+        QDomNode element = node(config)->node();
+        while (element.hasChildNodes())
+            element.removeChild(element.firstChild());
+        read.readFrom(config);
+        QVERIFY(read == Record());
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RecordCheck)
+
 class TestEditRecords : public QObject
 {
     Q_OBJECT
@@ -14,6 +50,9 @@ private slots:
     void defaults();
     void neutralGainsAreNoShift();
     void unknownZoomUnitReadsAsPixels();
+    void fieldTableRoundTrip_data();
+    void fieldTableRoundTrip();
+    void guideRoundTrip();
 };
 
 void TestEditRecords::defaults()
@@ -66,6 +105,87 @@ void TestEditRecords::unknownZoomUnitReadsAsPixels()
     control->setString("zoommaxunit", QStringLiteral("factor"));
     parameters.readFrom(*project->configuration());
     QCOMPARE(parameters.zoomMax, 3.0);
+}
+
+void TestEditRecords::fieldTableRoundTrip_data()
+{
+    QTest::addColumn<RecordCheck>("check");
+    QTest::newRow("crop keeps a moved rectangle on a transparent background")
+        << roundTrip<BcObjectCrop>([](TscConfigObject &c) -> BcConfigNode * { return c.imageprocessing->crop; },
+                                   [](BcObjectCrop &r) {
+                                       r.enabled = true;
+                                       r.x = 12;
+                                       r.height = 480;
+                                       r.orientation = 270;
+                                       r.backgroundColor = QColor(10, 20, 30);
+                                       r.backgroundTransparent = true;
+                                   });
+    QTest::newRow("levels keep a warmer white")
+        << roundTrip<BcObjectLevels>([](TscConfigObject &c) -> BcConfigNode * { return c.imageprocessing->levels; },
+                                     [](BcObjectLevels &r) {
+                                         r.blackPoint = 8;
+                                         r.gamma = 1.4;
+                                         r.temperature = 0.25;
+                                         r.tint = -0.1;
+                                     });
+    QTest::newRow("sharpen keeps amount, radius and threshold")
+        << roundTrip<BcObjectSharpen>([](TscConfigObject &c) -> BcConfigNode * { return c.imageprocessing->sharpen; },
+                                      [](BcObjectSharpen &r) {
+                                          r.enabled = true;
+                                          r.amount = 125.5;
+                                          r.radius = 0.7;
+                                          r.threshold = 3;
+                                      });
+    QTest::newRow("masks keep a coloured feathered top mask")
+        << roundTrip<BcObjectMasks>([](TscConfigObject &c) -> BcConfigNode * { return c.imageprocessing->masks; },
+                                    [](BcObjectMasks &r) {
+                                        r.feather = 9;
+                                        r.color = QColor(200, 0, 0);
+                                        r.top = true;
+                                        r.right = true;
+                                    });
+    QTest::newRow("user data keeps every text")
+        << roundTrip<BcUserdata>([](TscConfigObject &c) -> BcConfigNode * { return c.userdata; },
+                                 [](BcUserdata &r) {
+                                     r.title = QStringLiteral("Mug");
+                                     r.dateTime = QStringLiteral("2026-12-13");
+                                     r.comment = QStringLiteral("<b>&</b>");
+                                 });
+    QTest::newRow("viewing parameters keep a factor zoom limit")
+        << roundTrip<BcViewingParameters>([](TscConfigObject &c) -> BcConfigNode * { return c.control; },
+                                          [](BcViewingParameters &r) {
+                                              r.startColumn = 3;
+                                              r.controlType = 1;
+                                              r.wrapHorizontal = false;
+                                              r.zoomMaxUnit = 0;
+                                              r.zoomMax = 4.5;
+                                              r.tiltMax = 45;
+                                          });
+}
+
+void TestEditRecords::fieldTableRoundTrip()
+{
+    QFETCH(RecordCheck, check);
+    check();
+}
+
+void TestEditRecords::guideRoundTrip()
+{
+    const BcObjectProjectSPtr project = ProjectTest::templateProject();
+    TscConfigObjectGuide *node = project->configuration()->imageprocessing->addGuide();
+    node->setId(QStringLiteral("g1"));
+    BcGuide guide;
+    guide.id = QStringLiteral("g1");
+    guide.orientation = Qt::Vertical;
+    guide.position = 41.5;
+    guide.mirrored = 1;
+    guide.locked = true;
+    guide.writeTo(*node);
+    BcGuide read;
+    read.id = QStringLiteral("g1");
+    read.readFrom(*node);
+    QVERIFY(read == guide);
+    QCOMPARE(node->id(), QStringLiteral("g1"));
 }
 
 TURNSCOPE_TEST(TestEditRecords);

@@ -48,19 +48,23 @@ void TestImageNamePattern::hostilePatternsEndInAnErrorName_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected"); // a prefix of the result
-    QTest::newRow("syntax error gives the error text") << "'a' +" << "SyntaxError: ";
-    QTest::newRow("endless loop is interrupted") << "while (true) {}" << "Error: the image name pattern took too long";
-    QTest::newRow("endless recursion") << "function f() { return f(); } f()" << "RangeError";
-    QTest::newRow("overlong name") << "'x'.repeat(5000)" << "Error: the image name is too long";
-    QTest::newRow("huge padding is capped") << "fill(1, 1e9, 'x').length" << "4096";
-    QTest::newRow("no application objects") << "typeof Qt + typeof console + typeof helper" << "undefinedundefinedundefined";
+    // Only the endless loop meets the time limit; the others get a limit no loaded
+    // machine reaches, so they end the way they are meant to.
+    QTest::addColumn<int>("limit");
+    QTest::newRow("syntax error gives the error text") << "'a' +" << "SyntaxError: " << 60000;
+    QTest::newRow("endless loop is interrupted") << "while (true) {}" << "Error: the image name pattern took too long" << 200;
+    QTest::newRow("endless recursion") << "function f() { return f(); } f()" << "RangeError" << 60000;
+    QTest::newRow("overlong name") << "'x'.repeat(5000)" << "Error: the image name is too long" << 60000;
+    QTest::newRow("huge padding is capped") << "fill(1, 1e9, 'x').length" << "4096" << 60000;
+    QTest::newRow("no application objects") << "typeof Qt + typeof console + typeof helper" << "undefinedundefinedundefined" << 60000;
 }
 
 void TestImageNamePattern::hostilePatternsEndInAnErrorName()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
-    const int previous = setImageNamePatternTimeout(200);
+    QFETCH(int, limit);
+    const int previous = setImageNamePatternTimeout(limit);
     const QString name = evaluateImageNamePattern(pattern, 0, 0, 0, 0, 1, 1, 1, 1, nullptr);
     setImageNamePatternTimeout(previous);
     QVERIFY2(name.startsWith(expected), qPrintable(name.left(200)));

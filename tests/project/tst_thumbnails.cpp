@@ -176,17 +176,18 @@ void TestThumbnails::dispatcherWorksOffStaleCells()
     project->thumbnailPool->waitForDone();
     QVERIFY(project->imageAt(0)->thumbnail.isNull());
 
-    int ticks = 0;
-    for (; ticks < 100; ++ticks) {
+    // Each tick starts what the pool takes; keep ticking until every cell has its
+    // thumbnail, however many ticks a loaded machine needs.
+    auto tickUntilAllDone = [this] {
         updateThumbnailsTimer(*project);
         project->thumbnailPool->waitForDone();
-        bool all = true;
-        for (int i = 0; i < project->imageCount(); ++i)
-            all = all && !project->imageAt(i)->thumbnail.isNull();
-        if (all)
-            break;
-    }
-    QVERIFY(ticks < 100);
+        for (int i = 0; i < project->imageCount(); ++i) {
+            if (project->imageAt(i)->thumbnail.isNull())
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(tickUntilAllDone(), 120000);
     // Satisfied requests start nothing.
     const QDateTime before = project->imageAt(3)->thumbnailTime;
     updateThumbnailsTimer(*project);

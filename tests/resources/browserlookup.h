@@ -2,29 +2,15 @@
 // missing, and the tests skip.
 #pragma once
 
+#include "testsupport/testsupport.h"
+
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QString>
 
 namespace browserlookup {
 
-inline QString findNode()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("node"));
-}
-
-inline QString findChromium()
-{
-    const QString fromEnv = qEnvironmentVariable("TURNSCOPE_CHROMIUM");
-    if (!fromEnv.isEmpty())
-        return QFileInfo(fromEnv).isExecutable() ? fromEnv : QString();
-    for (const QString &name : {QStringLiteral("chromium"), QStringLiteral("chromium-browser")}) {
-        const QString path = QStandardPaths::findExecutable(name);
-        if (!path.isEmpty())
-            return path;
-    }
-    return QString();
-}
+using TestSupport::findChromium;
+using TestSupport::findNode;
 
 inline QString findPlaywright()
 {

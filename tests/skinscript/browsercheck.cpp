@@ -15,8 +15,7 @@ namespace {
 
 QString chromiumProgram()
 {
-    static const QString program = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    return program;
+    return TestSupport::findChromium();
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -1,5 +1,7 @@
 #include "scriptcheck.h"
 
+#include "testsupport/testsupport.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -11,8 +13,7 @@ namespace {
 
 QString nodeProgram()
 {
-    static const QString program = QStandardPaths::findExecutable(QStringLiteral("node"));
-    return program;
+    return TestSupport::findNode();
 }
 
 QString runNode(const QStringList &arguments, const QString &script, bool *ok)

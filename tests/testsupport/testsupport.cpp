@@ -1,9 +1,12 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #ifndef TURNSCOPE_TEST_DATA
 #define TURNSCOPE_TEST_DATA ""
@@ -52,6 +55,55 @@ bool matchesGolden(const QByteArray &actual, const QString &goldenPath, QString 
                .arg(line)
                .arg(QString::fromUtf8(expected.mid(i, 80)), QString::fromUtf8(actual.mid(i, 80)), actualPath);
     return false;
+}
+
+void flipRandomBits(QByteArray &bytes, int flips, QRandomGenerator &random, quint32 span)
+{
+    for (int k = 0; k < flips; ++k) {
+        const int at = int(random.bounded(span ? span : quint32(bytes.size())));
+        bytes[at] = char(bytes.at(at) ^ (1 << random.bounded(8)));
+    }
+}
+
+void appendMutations(QList<QByteArray> &inputs, const QByteArray &seed, int step, int copies, int flips,
+                     QRandomGenerator &random, quint32 span)
+{
+    for (int n = 0; n < seed.size(); n += step)
+        inputs.append(seed.left(n));
+    for (int i = 0; i < copies; ++i) {
+        QByteArray copy = seed;
+        flipRandomBits(copy, flips, random, span);
+        inputs.append(copy);
+    }
+}
+
+void appendCorpusFiles(QList<QByteArray> &inputs, const QString &folder)
+{
+    QDirIterator it(dataPath(folder), QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            inputs.append(file.readAll());
+    }
+}
+
+QString findNode()
+{
+    static const QString program = QStandardPaths::findExecutable(QStringLiteral("node"));
+    return program;
+}
+
+QString findChromium()
+{
+    const QString fromEnv = qEnvironmentVariable("TURNSCOPE_CHROMIUM");
+    if (!fromEnv.isEmpty())
+        return QFileInfo(fromEnv).isExecutable() ? fromEnv : QString();
+    for (const QString &name : {QStringLiteral("chromium"), QStringLiteral("chromium-browser")}) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
 }
 
 } // namespace TestSupport

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
+
+class QRandomGenerator;
 
 namespace TestSupport {
 
@@ -21,6 +24,21 @@ QString dataPath(const QString &sub = QString());
 // On a mismatch, writes the actual bytes next to the build for inspection and
 // returns false with a description of the first difference in *why.
 bool matchesGolden(const QByteArray &actual, const QString &goldenPath, QString *why);
+
+// The hostile-input corpus of a parser test. Flips that many random bits of the bytes,
+// each at a random position below span (anywhere when span is 0).
+void flipRandomBits(QByteArray &bytes, int flips, QRandomGenerator &random, quint32 span = 0);
+// Appends the seed cut every step bytes, then copies of the seed with random bit flips.
+// The same generator state gives the same corpus.
+void appendMutations(QList<QByteArray> &inputs, const QByteArray &seed, int step, int copies, int flips,
+                     QRandomGenerator &random, quint32 span = 0);
+// Appends every readable file of the fixture folder (see dataPath).
+void appendCorpusFiles(QList<QByteArray> &inputs, const QString &folder);
+
+// The programs that check generated scripts; an empty path when missing, and the test
+// skips. TURNSCOPE_CHROMIUM names a browser of one's own.
+QString findNode();
+QString findChromium();
 
 } // namespace TestSupport
 

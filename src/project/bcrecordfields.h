@@ -1,0 +1,116 @@
+// One row per stored setting of a value record: the key, the member that holds it and
+// the value it takes when the setting is missing. Reading, writing, the defaults and
+// the comparison of a record all walk its table, so a key or a default is written once.
+#pragma once
+
+#include "config/bcconfignode.h"
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+template <typename Record>
+struct BcRecordField
+{
+    const char *key;
+    std::function<void(Record &, const BcConfigNode &)> read;
+    std::function<void(const Record &, BcConfigNode &)> write;
+    std::function<void(Record &)> reset;
+    std::function<bool(const Record &, const Record &)> equal;
+};
+
+template <typename Record>
+using BcRecordFields = std::vector<BcRecordField<Record>>;
+
+namespace recordfields {
+
+// A value stored as it is held; get and set are the node's typed accessors.
+template <typename Record, typename Value, typename Get, typename Set>
+BcRecordField<Record> valueField(const char *key, Value Record::*member, const Value &fallback, Get get, Set set)
+{
+    return {key,
+            [key, member, fallback, get](Record &record, const BcConfigNode &node) {
+                record.*member = (node.*get)(key, fallback);
+            },
+            [key, member, set](const Record &record, BcConfigNode &node) { (node.*set)(key, record.*member); },
+            [member, fallback](Record &record) { record.*member = fallback; },
+            [member](const Record &a, const Record &b) { return a.*member == b.*member; }};
+}
+
+} // namespace recordfields
+
+// A switch, stored as 1 or 0.
+template <typename Record>
+BcRecordField<Record> flagField(const char *key, bool Record::*member, bool fallback)
+{
+    return {key,
+            [key, member, fallback](Record &record, const BcConfigNode &node) {
+                record.*member = node.getInt(key, fallback ? 1 : 0) != 0;
+            },
+            [key, member](const Record &record, BcConfigNode &node) { node.setInt(key, record.*member ? 1 : 0); },
+            [member, fallback](Record &record) { record.*member = fallback; },
+            [member](const Record &a, const Record &b) { return a.*member == b.*member; }};
+}
+
+template <typename Record>
+BcRecordField<Record> intField(const char *key, int Record::*member, int fallback)
+{
+    return recordfields::valueField(key, member, fallback, &BcConfigNode::getInt, &BcConfigNode::setInt);
+}
+
+template <typename Record>
+BcRecordField<Record> doubleField(const char *key, double Record::*member, double fallback)
+{
+    return recordfields::valueField(key, member, fallback, &BcConfigNode::getDouble, &BcConfigNode::setDouble);
+}
+
+template <typename Record>
+BcRecordField<Record> colorField(const char *key, QColor Record::*member, const QColor &fallback)
+{
+    return recordfields::valueField(key, member, fallback, &BcConfigNode::getColor, &BcConfigNode::setColor);
+}
+
+template <typename Record>
+BcRecordField<Record> stringField(const char *key, QString Record::*member, const QString &fallback = QString())
+{
+    return recordfields::valueField(key, member, fallback, &BcConfigNode::getString, &BcConfigNode::setString);
+}
+
+template <typename Record>
+void readFields(const BcRecordFields<Record> &fields, Record &record, const BcConfigNode &node)
+{
+    for (const BcRecordField<Record> &field : fields)
+        field.read(record, node);
+}
+
+// Writes in table order: a key missing from the document is appended, so the order
+// decides where it lands. A field named by skipKey stays as it is stored.
+template <typename Record>
+void writeFields(const BcRecordFields<Record> &fields, const Record &record, BcConfigNode &node,
+                 const char *skipKey = nullptr)
+{
+    for (const BcRecordField<Record> &field : fields) {
+        if (skipKey && qstrcmp(field.key, skipKey) == 0)
+            continue;
+        field.write(record, node);
+    }
+}
+
+template <typename Record>
+void resetFields(const BcRecordFields<Record> &fields, Record &record)
+{
+    for (const BcRecordField<Record> &field : fields)
+        field.reset(record);
+}
+
+template <typename Record>
+bool equalFields(const BcRecordFields<Record> &fields, const Record &a, const Record &b)
+{
+    for (const BcRecordField<Record> &field : fields) {
+        if (!field.equal(a, b))
+            return false;
+    }
+    return true;
+}
