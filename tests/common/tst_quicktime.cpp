@@ -143,7 +143,7 @@ private slots:
     {
         const QByteArray huge = atom("moov", atom("free", QByteArray(QuickTimeFile::inflateLimit, '\0')));
         QuickTimeFile file;
-        QCOMPARE(file.parseData(atom("moov", atom("cmov", atom("cmvd", qCompress(huge, 9))) + track(9, 10, 20))), 0);
+        QCOMPARE(file.parseData(atom("moov", atom("cmov", atom("cmvd", qCompress(huge, 1))) + track(9, 10, 20))), 0);
         QCOMPARE(trackSizes(file), QList<QSizeF>{QSizeF(10, 20)});
     }
 
