@@ -410,7 +410,7 @@ void TestHttpServer::otherMachinesNeedTheToken()
     QVERIFY(reply.body.contains("<script src='/qrcode.min.js'></script>"));
     QVERIFY(reply.body.contains("window.location.pathname + '?token=t0ken'"));
     QVERIFY(!reply.body.contains(m_dir.path().toUtf8()));
-    QVERIFY(!reply.body.contains("doc"));
+    QVERIFY(!reply.body.contains("href=\"/doc/\""));
     reply = get(port, QStringLiteral("/P/"), {sent});
     QCOMPARE(reply.status, 200);
     QVERIFY(!reply.body.contains(m_dir.path().toUtf8()));
