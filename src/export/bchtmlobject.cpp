@@ -2,6 +2,8 @@
 
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bcexportimages.h"
+#include "common/bcsavefile.h"
+#include "common/bcxmlwriter.h"
 #include "export/bcfolderutils.h"
 #include "skin/skin.h"
 #include "skineditor/bcskincolors.h"
@@ -35,7 +37,7 @@ void BcHtmlObject::writeConfiguration(QDomElement &root)
 {
     BcXmlVrObject::writeConfiguration(root);
     const QString file = configurationFile();
-    const QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document.toByteArray(2);
+    const QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlBytes(document, 2);
     if (writeFileWhole(file, bytes))
         reportFileWritten(file);
     else

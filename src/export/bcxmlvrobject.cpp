@@ -1,6 +1,7 @@
 #include "export/bcxmlvrobject.h"
 
 #include "common/bccontainedpath.h"
+#include "common/bcxmlwriter.h"
 #include "config/bcenumerationtables.h"
 #include "config/bcpolygontext.h"
 #include "config/tscconfigobject.h"
@@ -9,6 +10,7 @@
 #include "export/bcexportimages.h"
 #include "export/imagetiling.h"
 #include "image/bcimage.h"
+#include "project/bcimageprocessingchain.h"
 #include "skin/skin.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementpdf.h"
@@ -16,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -241,7 +244,7 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
     copyAssets();
     writeFileList();
     if (templateValues) {
-        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document.toString(2);
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlText(document, 2);
         templateValues->insert(QStringLiteral("_bc_object"), text);
         externalCss.removeDuplicates();
         externalJs.removeDuplicates();
@@ -544,12 +547,22 @@ void BcXmlVrObject::copySkinMedia(const std::shared_ptr<Skin> &mediaSkin, const 
         return;
     // Two media of one name from different folders must not land on one file: they get
     // unique names the way hotspot media do (the same source always the same name).
+    // A skin comes from anywhere: the files it names are read only from its own folder
+    // and the project's, never from elsewhere on the machine.
+    const QStringList allowedFolders =
+        sourceFolders(mediaSkin->fileName.isEmpty() ? QString() : QFileInfo(mediaSkin->fileName).absolutePath());
     auto copyMedia = [&](const QString &stored) {
         if (stored.isEmpty())
             return;
-        const QString source = strong->absolutePath(stored, true);
-        if (source.contains(QLatin1String("://")))
+        const QString named = strong->absolutePath(stored, true);
+        if (named.contains(QLatin1String("://")))
             return;
+        const QString source = containedSource(named, allowedFolders);
+        if (source.isEmpty()) {
+            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "The skin's file '%1' lies outside the skin and project folders and was not copied"),
+                                   stored));
+            return;
+        }
         copyFile(source, folder + writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir()), true);
     };
     std::deque<SkinElementSPtr> queue(mediaSkin->rootElement->children.cbegin(), mediaSkin->rootElement->children.cend());
@@ -590,14 +603,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
                 tileProgress = levelProgress->asyncProgress();
         }
     }
-    TscConfigObject *config = strong->configuration();
-    QDateTime processingTime = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
-    if (config && config->imageprocessing) {
-        const QString stamp = config->imageprocessing->getString("lastmodified");
-        const QDateTime parsed = QDateTime::fromString(stamp, Qt::ISODate);
-        if (!stamp.isEmpty() && parsed.isValid())
-            processingTime = parsed;
-    }
+    const BcImageProcessingChain processing(*strong);
     output->sortLevelTiles();
     const QList<QSize> levels = levelSizes();
     const QString pattern = outputFilePath(output->getString("leveltilefilename", QStringLiteral("tiles/c%c_l%r_%y_%x.jpg")));
@@ -628,15 +634,20 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         tiling.registerTileFiles(imageNumber);
         if (!generateFiles)
             continue;
-        const QDateTime reference = qMax(QFileInfo(source).lastModified(), processingTime);
-        if (tiling.tilesUpToDate(reference, imageNumber))
+        tiling.manifest = tiling.sourceManifest(source, processing.fingerprint(cell->column(), cell->row(), cell->state()));
+        if (tiling.tilesUpToDate(imageNumber))
             continue;
         const BcImageSPtr image = cell->processedImage(levelProgress);
         if (!image) {
-            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), source));
+            // A damaged photo must not pass as a half-grey frame: name the file and its cell.
+            addError(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
+                         .arg(QDir::toNativeSeparators(source))
+                         .arg(cell->column() + 1)
+                         .arg(cell->row() + 1));
             continue;
         }
-        tiling.makeTiles(image, levelProgress, tileProgress, imageNumber);
+        if (!tiling.makeTiles(image, levelProgress, tileProgress, imageNumber))
+            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), tiling.failedTile()));
     }
     if (progress)
         progress->stop();

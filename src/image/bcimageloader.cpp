@@ -1,6 +1,7 @@
 // The entry of the image core for files and byte arrays: BcImage::load, loadFromData,
 // loadMetadata, save, isFileModified and hasPreview.
 #include "common/bcprogress.h"
+#include "common/bcsavefile.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
 #include "image/bctiledimage.h"
