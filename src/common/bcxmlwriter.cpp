@@ -151,7 +151,8 @@ private:
 QString xmlText(const QDomNode &node, int indent)
 {
     bcxmlwriter::Writer writer(indent);
-    writer.write(node, 0);
+    // As the DOM does, a node below the document starts one level in.
+    writer.write(node, node.isDocument() ? 0 : 1);
     return writer.text();
 }
 

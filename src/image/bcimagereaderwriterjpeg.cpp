@@ -97,6 +97,8 @@ void errorExit(j_common_ptr cinfo)
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
     qWarning("LibJPEG Message:%s", message);
+    if (error->damage[0] == 0)
+        std::memcpy(error->damage, message, sizeof(message));
     if (error->abortImage)
         error->abortImage->destroyed.store(true);
     std::longjmp(error->jump, 1);
@@ -589,6 +591,8 @@ bool BcImageReaderWriterJpeg::decode(QIODevice *device, BcProgressSPtr progress,
     }
     if (!decoded) {
         finishPyramid(progress);
+        if (!headerOnly && m_errorString.isEmpty() && state->error.damage[0] != 0)
+            setError(QStringLiteral("The JPEG image is damaged: %1").arg(QString::fromLocal8Bit(state->error.damage)));
         return false;
     }
     if (!headerOnly && state->error.damage[0] != 0) {

@@ -5,6 +5,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QDomDocument>
+#include <QTextStream>
 #include <QtTest>
 
 class TestXmlWriter : public QObject
@@ -42,7 +43,11 @@ void TestXmlWriter::sameTextAsTheDom()
     QDomDocument document;
     QVERIFY(document.setContent(xml));
     QCOMPARE(xmlText(document, indent), document.toString(indent));
-    QCOMPARE(xmlBytes(document.documentElement(), indent), document.documentElement().toString(indent).toUtf8());
+    QString elementText;
+    QTextStream stream(&elementText);
+    document.documentElement().save(stream, indent);
+    stream.flush();
+    QCOMPARE(xmlBytes(document.documentElement(), indent), elementText.toUtf8());
 }
 
 void TestXmlWriter::attributesInNameOrder()
