@@ -638,7 +638,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         if (tiling.tilesUpToDate(imageNumber))
             continue;
         const BcImageSPtr image = cell->processedImage(levelProgress);
-        if (!image) {
+        if (!image || !image->isValid()) {
             // A damaged photo must not pass as a half-grey frame: name the file and its cell.
             addError(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
                          .arg(QDir::toNativeSeparators(source))

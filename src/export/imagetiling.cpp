@@ -129,8 +129,10 @@ QByteArray ImageTiling::sourceManifest(const QString &source, const QByteArray &
 
 QString ImageTiling::manifestPath(int imageNumber) const
 {
+    // Beside the tile folder, not in it: the tile folder holds tiles only.
     const QFileInfo first(expand(levelVariables(imageNumber, 0), tileFilePattern, 0, 0));
-    return first.absolutePath() + QStringLiteral("/.") + first.completeBaseName() + QStringLiteral(".source");
+    return QFileInfo(first.absolutePath()).absolutePath() + QStringLiteral("/.tilesources/") + first.completeBaseName()
+           + QStringLiteral(".source");
 }
 
 bool ImageTiling::tilesUpToDate(int imageNumber)

@@ -278,7 +278,9 @@ BcImageSPtr BcImageProcessingChain::loadImage(const QString &path, BcProgressSPt
         return BcImageSPtr();
     BcImageSPtr image(useTiledImage ? static_cast<BcImage *>(new BcTiledImage) : new BcImage);
     ++loads;
-    image->load(path, progress);
+    // A damaged or unreadable photo is no picture: never a half-grey frame.
+    if (!image->load(path, progress))
+        return BcImageSPtr();
     if (fileTime)
         *fileTime = info.lastModified();
     if (image->width() > 10 && hasAlpha) {
