@@ -2,6 +2,7 @@
 
 #include "app/bccommandline.h"
 #include "common/bclogging.h"
+#include "common/bctextutils.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectinput.h"
 #include "config/tscconfigobjectoutput.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace batchexport {
@@ -36,21 +38,25 @@ public:
 
 } // namespace batchexport
 
-int BcObjectExportRunner::exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
-                                       const BcProgressSPtr &asyncProgress)
+BcExportStatus BcObjectExportRunner::exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
+                                                  const BcProgressSPtr &asyncProgress)
 {
     BcObjectExport exporter(project, item);
-    return exporter.exportOutput(item, asyncProgress);
+    const int result = exporter.exportOutput(item, asyncProgress);
+    return exporter.status(result);
 }
 
 QStringList batchInputImages(const QString &folder)
 {
     const QStringList suffixes = readableImageSuffixes();
     QStringList images;
-    const QFileInfoList infos = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo &info : infos) {
-        if (suffixes.contains(info.suffix().toLower()) && !info.fileName().contains(QLatin1String(".preview.")))
-            images << info.absoluteFilePath();
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
+    // "frame_2" comes before "frame_10", or the turn would jump.
+    std::sort(names.begin(), names.end(), naturalLess);
+    const QDir dir(folder);
+    for (const QString &name : std::as_const(names)) {
+        if (suffixes.contains(QFileInfo(name).suffix().toLower()) && !name.contains(QLatin1String(".preview.")))
+            images << dir.absoluteFilePath(name);
     }
     return images;
 }
@@ -73,8 +79,9 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
                                                 .arg(inputPath));
             return BatchFailed;
         }
-        const QString folder = input.absoluteFilePath();
-        project->setFileName(QDir(folder).filePath(input.fileName() + QLatin1String(".tscr")));
+        // However the folder is typed ("mug", "mug/", "mug/."), the project is named after it.
+        const QString folder = QDir::cleanPath(input.absoluteFilePath());
+        project->setFileName(QDir(folder).filePath(QFileInfo(folder).fileName() + QLatin1String(".tscr")));
         const QStringList images = batchInputImages(folder);
         const int cellCount = project->imageCount();
         if (images.size() != cellCount) {
@@ -100,9 +107,11 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
 
     if (options & BatchCreateProjectFile) {
         // Relative paths, so the written project still opens when the folder moves.
-        if (project->save(project->fileName()) != 0)
+        if (project->save(project->fileName()) != 0) {
             batchexport::logError(progress, QCoreApplication::translate("BatchProcessing", "The project file '%1' cannot be written!")
                                                 .arg(project->fileName()));
+            return BatchFailed;
+        }
     }
     if (options & BatchNoOutput)
         return BatchSucceeded;
@@ -133,11 +142,15 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
         if (progress)
             progress->setLabel(QCoreApplication::translate("Main", "Exporting %1").arg(QFileInfo(target).fileName()));
         QCoreApplication::processEvents();
-        if (exporter->exportOutput(project, item, asyncProgress) == 0) {
+        const BcExportStatus status = exporter->exportOutput(project, item, asyncProgress);
+        if (status.succeeded()) {
             std::printf("%s\n", qPrintable(QDir::toNativeSeparators(target)));
             std::fflush(stdout);
         } else {
-            // The exporter reported why; the batch still writes the other outputs.
+            // The batch still writes the other outputs.
+            batchexport::logError(progress, batchexport::translated("BatchProcessing", "The output '%1' failed: %2")
+                                                .arg(QDir::toNativeSeparators(target),
+                                                     status.messages.join(QLatin1Char('\n'))));
             result = BatchFailed;
         }
     }

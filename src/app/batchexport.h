@@ -4,6 +4,7 @@
 
 #include "common/bcprogress.h"
 #include "common/bcreplaceable.h"
+#include "export/bcexport.h"
 #include "project/bcobjectproject.h"
 
 #include <QString>
@@ -20,16 +21,16 @@ class BcBatchOutputExporter : public BcReplaceable<BcBatchOutputExporter, BcObje
 {
 public:
     virtual ~BcBatchOutputExporter() = default;
-    // 0 on success; failures are reported by the exporter itself.
-    virtual int exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
+    // The result with the reasons of a failure (which the exporter has also shown).
+    virtual BcExportStatus exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
                              const BcProgressSPtr &asyncProgress) = 0;
 };
 
 class BcObjectExportRunner : public BcBatchOutputExporter
 {
 public:
-    int exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
-                     const BcProgressSPtr &asyncProgress) override;
+    BcExportStatus exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
+                                const BcProgressSPtr &asyncProgress) override;
 };
 
 // Results of batchExportProject.
@@ -43,8 +44,8 @@ enum BatchResult { BatchSucceeded = 0, BatchFailed = 1, BatchCanceled = -10 };
 int batchExportProject(const QString &projectPath, const BcProgressSPtr &progress, const QString &inputPath,
                        int options);
 
-// The input images of a folder in name order: readable image suffixes (any letter case)
-// whose names do not contain ".preview.".
+// The input images of a folder in natural name order (numbers by value): readable image
+// suffixes (any letter case) whose names do not contain ".preview.".
 QStringList batchInputImages(const QString &folder);
 
 // Runs batchExportProject for each file of the command line. Returns 0 when every entry

@@ -18,6 +18,27 @@ QStringList BcCommandLine::folderEntries(const QString &folder)
     return entries;
 }
 
+QString BcCommandLine::usage()
+{
+    return QStringLiteral(
+        "Usage: turnscope [options] [files or folders]\n"
+        "       turnscope -x [-t template.tscr] [batch options] folders or projects\n"
+        "\n"
+        "  -x                   export without a window: each project, or each folder of\n"
+        "                       images poured into the template, is written to its outputs\n"
+        "  -t <template>        the project whose settings a folder of images takes\n"
+        "  --createprojectfile  save the project beside the images of each folder\n"
+        "  --nooutput           write no output (with --createprojectfile)\n"
+        "  --askprocess, --askvp, --askud\n"
+        "                       ask for the processing, viewing parameters, user data\n"
+        "  --debug              write the debug log\n"
+        "  -V                   print the version and end\n"
+        "  -h, --help           print this text and end\n"
+        "\n"
+        "A batch run ends with 0 when every entry was exported, 1 when one failed and 2\n"
+        "when no folder or project was given.\n");
+}
+
 void BcCommandLine::scan(const QStringList &arguments)
 {
     for (int i = 1; i < arguments.size(); ++i) {
@@ -39,10 +60,18 @@ void BcCommandLine::scan(const QStringList &arguments)
                     batchOptions |= BatchCreateProjectFile;
                 else if (option == QLatin1String("nooutput"))
                     batchOptions |= BatchNoOutput;
-                else if (option == QLatin1String("debug") && onDebug)
-                    onDebug();
-                // "opencapture", "connectcamera", "connectturntable" and unknown names
-                // are accepted and do nothing.
+                else if (option == QLatin1String("debug")) {
+                    if (onDebug)
+                        onDebug();
+                } else if (option == QLatin1String("help")) {
+                    printHelp = true;
+                    return;
+                } else if (option != QLatin1String("opencapture") && option != QLatin1String("connectcamera")
+                           && option != QLatin1String("connectturntable")) {
+                    // "opencapture", "connectcamera" and "connectturntable" are accepted
+                    // and do nothing.
+                    unknownOptions << argument;
+                }
             } else if (second == QLatin1Char('x')) {
                 batch = true;
             } else if (second == QLatin1Char('t')) {
@@ -51,6 +80,11 @@ void BcCommandLine::scan(const QStringList &arguments)
             } else if (second == QLatin1Char('V')) {
                 printVersion = true;
                 return;
+            } else if (second == QLatin1Char('h')) {
+                printHelp = true;
+                return;
+            } else {
+                unknownOptions << argument;
             }
             continue;
         }

@@ -25,12 +25,24 @@ public:
     int batchOptions = 0;
     // "-V" was met: the caller prints the version line and ends with 0.
     bool printVersion = false;
+    // "--help" or "-h" was met: the caller prints usage() and ends with 0.
+    bool printHelp = false;
+    // Options this program does not know, in the order met; they are ignored, and the
+    // caller warns about them.
+    QStringList unknownOptions;
 
     // Called when "--debug" is met, so messages from that argument on are logged.
     std::function<void()> onDebug;
 
-    // Scans arguments from index 1 (index 0 is the program). Stops at "-V".
+    // Scans arguments from index 1 (index 0 is the program). Stops at "-V", "-h" and
+    // "--help".
     void scan(const QStringList &arguments);
+    // A batch run without a folder or project has nothing to do: the caller prints the
+    // usage and ends with 2 rather than waiting.
+    bool missingBatchInput() const { return batch && files.isEmpty(); }
+
+    // The options the program takes, for "--help" and for a call that lacks its input.
+    static QString usage();
 
     // The files of a folder that a run with a window opens in its place: images, movies
     // and projects, files only.

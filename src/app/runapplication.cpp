@@ -80,30 +80,40 @@ int runApplication(int argc, char *argv[])
     initSkinEnumerationTables();
     registerEnumerationTables();
 
-    DlgObjectMainWindow *window = application.newObjectWindow(QString(), false);
-
     BcCommandLine commandLine;
     commandLine.onDebug = [] { qInstallMessageHandler(writeDebugLog); };
     commandLine.scan(QCoreApplication::arguments());
+    for (const QString &option : std::as_const(commandLine.unknownOptions))
+        std::fprintf(stderr, "Unknown option %s ignored\n", qPrintable(option));
     if (commandLine.printVersion) {
         std::fputs(versionLine().constData(), stdout);
         std::fflush(stdout);
         return 0;
     }
+    // Nobody may be there to close a window: a call that asks for help or lacks its
+    // input answers on the console and ends.
+    if (commandLine.printHelp || commandLine.missingBatchInput()) {
+        std::FILE *out = commandLine.printHelp ? stdout : stderr;
+        if (!commandLine.printHelp)
+            std::fputs("No folder or project to export was given.\n\n", out);
+        std::fputs(qPrintable(BcCommandLine::usage()), out);
+        std::fflush(out);
+        BcProjectMessageSink::setInstance(nullptr);
+        return commandLine.printHelp ? 0 : 2;
+    }
+
+    DlgObjectMainWindow *window = application.newObjectWindow(QString(), false);
 
     if (commandLine.batch) {
-        if (!commandLine.files.isEmpty()) {
-            const int result = runapplication::runBatch(commandLine);
-            delete window;
-            BcProjectMessageSink::setInstance(nullptr);
-            return result;
-        }
-    } else {
-        window->show();
-        QCoreApplication::processEvents();
-        if (!commandLine.files.isEmpty())
-            openFileInWindow(window, commandLine.files.first(), QString());
+        const int result = runapplication::runBatch(commandLine);
+        delete window;
+        BcProjectMessageSink::setInstance(nullptr);
+        return result;
     }
+    window->show();
+    QCoreApplication::processEvents();
+    if (!commandLine.files.isEmpty())
+        openFileInWindow(window, commandLine.files.first(), QString());
 
     if (!commandLine.templatePath.isEmpty() && window->projectController()->isUntouched()) {
         window->show();

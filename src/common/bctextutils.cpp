@@ -290,3 +290,44 @@ QString sanitizeFileName(const QString &name)
     result.remove(disallowed);
     return result;
 }
+
+bool naturalLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    int zerosOrder = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
+            while (i < a.size() && a.at(i) == QLatin1Char('0'))
+                ++i;
+            while (j < b.size() && b.at(j) == QLatin1Char('0'))
+                ++j;
+            const qsizetype zerosA = i - startA;
+            const qsizetype zerosB = j - startB;
+            const qsizetype digitsA = i;
+            const qsizetype digitsB = j;
+            while (i < a.size() && a.at(i).isDigit())
+                ++i;
+            while (j < b.size() && b.at(j).isDigit())
+                ++j;
+            // The longer run of significant digits is the larger number.
+            if (i - digitsA != j - digitsB)
+                return i - digitsA < j - digitsB;
+            const int digits = QStringView(a).mid(digitsA, i - digitsA).compare(QStringView(b).mid(digitsB, j - digitsB));
+            if (digits != 0)
+                return digits < 0;
+            if (zerosOrder == 0 && zerosA != zerosB)
+                zerosOrder = zerosA > zerosB ? -1 : 1;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j);
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i == a.size();
+    return zerosOrder < 0;
+}

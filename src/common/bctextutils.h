@@ -56,3 +56,8 @@ QColor colorFromCss(const QString &text);
 // A file-name stem of only lower-case ASCII letters, digits, "_", "-", blank and "."
 // (other characters are dropped, not transliterated). May be empty.
 QString sanitizeFileName(const QString &name);
+
+// Orders names as a person reads them: runs of digits compare by their value
+// ("frame_2" before "frame_10"), the rest as plain text. Equal values with more leading
+// zeros come first, so zero-padded names keep their order.
+bool naturalLess(const QString &a, const QString &b);

@@ -4,6 +4,7 @@
 #include "common/bcdialogrunner.h"
 #include "common/bcerrorsummary.h"
 #include "common/bcexception.h"
+#include "common/bcsavefile.h"
 #include "export/bcfolderutils.h"
 #include "export/htmltemplate.h"
 #include "webserver/bcwebserverdialog.h"
@@ -13,14 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QBuffer>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include <cstdio>
 
 namespace bcexport {
 
@@ -42,6 +41,25 @@ BcExport::BcExport(const BcProjectSPtr &project)
 }
 
 BcExport::~BcExport() = default;
+
+BcExportStatus BcExport::status(int result) const
+{
+    BcExportStatus status{result, m_errors};
+    if (result == Done || !status.messages.isEmpty())
+        return status;
+    switch (result) {
+    case NotHtml5:
+        status.messages << QCoreApplication::translate("Export", "The output is not an HTML5 output.");
+        break;
+    case ProjectGone:
+        status.messages << QCoreApplication::translate("Export", "The project was closed during the export.");
+        break;
+    default:
+        status.messages << QCoreApplication::translate("Export", "The export failed (%1).").arg(result);
+        break;
+    }
+    return status;
+}
 
 void BcExport::showErrors() const
 {
@@ -144,15 +162,11 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
     const QString zipName = QFileInfo(project->absolutePath(packageFileName.isEmpty() ? outputFileName() : packageFileName, true))
                                 .absoluteFilePath();
     QDir().mkpath(QFileInfo(zipName).absolutePath());
-    // The package is built beside its place and moved there whole, so a failed export
-    // never leaves a broken package (nor destroys the previous one).
-    QTemporaryFile temporary(zipName + QStringLiteral(".XXXXXX"));
-    if (!temporary.open()) {
-        addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName));
-        return PackageFailed;
-    }
-    temporary.close();
-    QuaZip zip(temporary.fileName());
+    // The package is built in memory and written whole, so a failed export never leaves
+    // a broken package (nor destroys the previous one).
+    QByteArray packageBytes;
+    QBuffer buffer(&packageBytes);
+    QuaZip zip(&buffer);
     zip.setDataDescriptorWritingEnabled(false);
     if (!zip.open(QuaZip::mdCreate)) {
         addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName));
@@ -198,11 +212,10 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName));
         return PackageFailed;
     }
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(zipName).constData()) != 0) {
+    if (!writeFileWhole(zipName, packageBytes)) {
         addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName));
         return PackageFailed;
     }
-    temporary.setAutoRemove(false);
     QFile::setPermissions(zipName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return Done;
 }

@@ -13,6 +13,16 @@
 class BcConfigNode;
 class HtmlTemplateDocument;
 
+// The outcome of one output's export: its result (a BcExport::Result) and why it failed,
+// in the order the problems were met. Only the command line turns it into an exit code.
+struct BcExportStatus
+{
+    int code = 0;
+    QStringList messages;
+
+    bool succeeded() const { return code == 0; }
+};
+
 class BcExport : public QObject
 {
     Q_OBJECT
@@ -48,6 +58,9 @@ public:
 
     // Every problem of the last export, in the order met.
     QStringList errors() const { return m_errors; }
+    // The result with its reasons; a failure that recorded no problem is described by
+    // its result alone.
+    BcExportStatus status(int result) const;
 
     QString packageFileName;
 

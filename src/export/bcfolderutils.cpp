@@ -8,19 +8,6 @@
 #include <QSaveFile>
 #include <QWidget>
 
-bool writeFileWhole(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 bool isSameFile(const QString &a, const QString &b)
 {
     const QString canonical = QFileInfo(a).canonicalFilePath();
@@ -45,6 +32,9 @@ void copyDirectoryTree(const QDir &source, const QDir &target)
                                                        QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
                                                        QDir::Name);
     for (const QFileInfo &entry : entries) {
+        // A link to a folder may lead back into the tree (or anywhere): never followed.
+        if (entry.isDir() && entry.isSymLink())
+            continue;
         if (entry.isDir()) {
             const QString sourcePath = source.canonicalPath().isEmpty() ? source.absolutePath() : source.canonicalPath();
             copyDirectoryTree(QDir(sourcePath + QLatin1Char('/') + entry.fileName()),

@@ -16,9 +16,6 @@ void installDirectoryTree(const QDir &source, const QDir &target, bool force);
 // hidden, never deleted.
 void clearLayout(QLayout *layout, bool deleteItems);
 
-// Writes the bytes whole through a save file (creating the folder); false when the file
-// could not be written, in which case an earlier file of that name is left as it was.
-bool writeFileWhole(const QString &path, const QByteArray &bytes);
 // Both paths name the same existing file. Paths are compared exactly: file names on
 // this system are case-sensitive.
 bool isSameFile(const QString &a, const QString &b);

@@ -2,6 +2,8 @@
 
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bcexportimages.h"
+#include "common/bcsavefile.h"
+#include "common/bcxmlwriter.h"
 #include "export/bcfolderutils.h"
 #include "skin/skin.h"
 #include "skineditor/bcskincolors.h"
@@ -12,7 +14,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 
@@ -35,7 +36,7 @@ void BcHtmlObject::writeConfiguration(QDomElement &root)
 {
     BcXmlVrObject::writeConfiguration(root);
     const QString file = configurationFile();
-    const QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document.toByteArray(2);
+    const QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlBytes(document, 2);
     if (writeFileWhole(file, bytes))
         reportFileWritten(file);
     else
@@ -66,8 +67,19 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
             break;
         if (sub)
             sub->increment();
-        if (!cell || cell->outputCache.isEmpty())
+        if (!cell)
             continue;
+        if (cell->outputCache.isEmpty()) {
+            // A missing photo is stood in for by another cell; one that is there but
+            // could not be read (damaged) is an error naming it and its cell.
+            const QString source = cell->absoluteFileName();
+            if (!source.isEmpty() && QFileInfo(source).isFile() && !(progress && progress->isCanceled()))
+                addError(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
+                             .arg(QDir::toNativeSeparators(source))
+                             .arg(cell->column() + 1)
+                             .arg(cell->row() + 1));
+            continue;
+        }
         const int index = strong->indexOfImage(cell);
         const int perAnimation = strong->columnCount() * strong->rowCount() * strong->stateCount();
         const int animation = perAnimation > 0 && animations > 1 ? index / perAnimation : 0;

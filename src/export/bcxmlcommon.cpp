@@ -1,6 +1,7 @@
 #include "export/bcxmlcommon.h"
 
 #include "common/bccontainedpath.h"
+#include "common/bcsavefile.h"
 #include "config/bcconfigcustomproperty.h"
 #include "config/bcconfigcustompropsvalues.h"
 #include "config/tscconfigobject.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <deque>
 
@@ -187,25 +187,19 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
         return target;
     }
     QFile in(source);
-    QSaveFile out(target);
-    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
-    qint64 copied = 0;
-    if (ok) {
-        QByteArray block;
+    const bool ok = in.open(QIODevice::ReadOnly) && writeFileSafely(target, [&](QIODevice *out) {
+        qint64 copied = 0;
         while (!in.atEnd()) {
-            block = in.read(bcxmlcommon::copyBlockSize);
+            const QByteArray block = in.read(bcxmlcommon::copyBlockSize);
             if (block.isEmpty())
                 break;
-            if (out.write(block) != block.size()) {
-                ok = false;
-                break;
-            }
+            if (out->write(block) != block.size())
+                return false;
             copied += block.size();
         }
-        ok = ok && copied == sourceInfo.size() && out.commit();
-    }
+        return copied == sourceInfo.size();
+    });
     if (!ok) {
-        out.cancelWriting();
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot copy file '%1' to '%2'"), source, target));
         return target;
     }
@@ -231,7 +225,8 @@ bool BcXmlCommon::copyFolder(const QString &source, const QString &target, bool 
             reportFileWritten(written);
     }
     bool result = true;
-    const QStringList folders = sourceDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    // A link to a folder may lead back into the tree: only real folders are entered.
+    const QStringList folders = sourceDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString &name : folders)
         result = copyFolder(sourceDir.absoluteFilePath(name), target + QLatin1Char('/') + name, report) && result;
     return result;
@@ -244,27 +239,15 @@ void BcXmlCommon::copyTranslatedFiles(const QString &sourceName, const QString &
         return;
     // Translators name the per-language files; only files of the project's own folders
     // may travel into the output.
-    QStringList allowedFolders;
-    if (!strong->fileName().isEmpty())
-        allowedFolders << QFileInfo(strong->fileName()).absolutePath();
-    const QString base = strong->baseFolder(true);
-    if (!base.isEmpty())
-        allowedFolders << QDir(base).absolutePath();
+    const QStringList allowedFolders = sourceFolders();
     const QStringList codes = translations->projectTranslations.keys();
     for (const QString &code : codes) {
         QMap<QString, QString> &table = translations->projectTranslations[code];
         const QString translation = table.value(sourceName);
         if (translation.isEmpty())
             continue;
-        QString translatedSource = strong->absolutePath(translation, false);
-        if (!translatedSource.contains(QLatin1String("://")) && QDir::isRelativePath(translatedSource) && !allowedFolders.isEmpty())
-            translatedSource = QDir::cleanPath(QDir(allowedFolders.first()).absoluteFilePath(translatedSource));
-        bool inside = translatedSource.contains(QLatin1String("://"));
-        for (const QString &allowed : std::as_const(allowedFolders)) {
-            if (!inside && !containedPath(allowed, QDir(allowed).relativeFilePath(translatedSource)).isEmpty())
-                inside = true;
-        }
-        if (!inside) {
+        const QString translatedSource = containedSource(strong->absolutePath(translation, false), allowedFolders);
+        if (translatedSource.isEmpty()) {
             addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Translated file '%1' lies outside the project folder and was not copied"),
                                    translation));
             continue;
@@ -277,6 +260,34 @@ void BcXmlCommon::copyTranslatedFiles(const QString &sourceName, const QString &
     const qsizetype at = translations->projectMsgids.indexOf(sourceName);
     if (at >= 0)
         translations->projectMsgids[at] = newName;
+}
+
+QStringList BcXmlCommon::sourceFolders(const QString &extraFolder) const
+{
+    QStringList folders;
+    const BcObjectProjectSPtr strong = project();
+    if (strong && !strong->fileName().isEmpty())
+        folders << QFileInfo(strong->fileName()).absolutePath();
+    const QString base = strong ? strong->baseFolder(true) : QString();
+    if (!base.isEmpty())
+        folders << QDir(base).absolutePath();
+    if (!extraFolder.isEmpty())
+        folders << QDir(extraFolder).absolutePath();
+    return folders;
+}
+
+QString BcXmlCommon::containedSource(const QString &name, const QStringList &folders)
+{
+    if (name.contains(QLatin1String("://")))
+        return name;
+    QString path = name;
+    if (QDir::isRelativePath(path) && !folders.isEmpty())
+        path = QDir::cleanPath(QDir(folders.first()).absoluteFilePath(path));
+    for (const QString &allowed : folders) {
+        if (!containedPath(allowed, QDir(allowed).relativeFilePath(path)).isEmpty())
+            return path;
+    }
+    return QString();
 }
 
 void BcXmlCommon::addExternalFiles(const QList<QPair<int, QString>> &files)
@@ -350,6 +361,8 @@ void BcXmlCommon::recordLibraryFiles(const QString &folder)
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && entry.isSymLink())
+            continue;
         if (entry.isDir())
             recordLibraryFiles(entry.absoluteFilePath());
         else

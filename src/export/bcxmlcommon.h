@@ -63,6 +63,13 @@ public:
     QStringList externalJs;
 
 protected:
+    // The project's own folders (its file's and its base folder), and extraFolder when
+    // given: the only places from which names that outside files give (translations,
+    // a skin's media) may be copied into the output.
+    QStringList sourceFolders(const QString &extraFolder = QString()) const;
+    // The absolute path of name (relative names resolve in the first folder) when it
+    // lies inside one of the folders or is an address; empty otherwise.
+    static QString containedSource(const QString &name, const QStringList &folders);
     // The translated "Export" message with the arguments filled in.
     static QString exportMessage(const char *text, const QString &arg1, const QString &arg2 = QString());
 

@@ -1,6 +1,7 @@
 #include "export/bcxmlvrobject.h"
 
 #include "common/bccontainedpath.h"
+#include "common/bcxmlwriter.h"
 #include "config/bcenumerationtables.h"
 #include "config/bcpolygontext.h"
 #include "config/tscconfigobject.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -243,7 +245,7 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
     copyAssets();
     writeFileList();
     if (templateValues) {
-        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document.toString(2);
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlText(document, 2);
         templateValues->insert(QStringLiteral("_bc_object"), text);
         externalCss.removeDuplicates();
         externalJs.removeDuplicates();
@@ -546,12 +548,22 @@ void BcXmlVrObject::copySkinMedia(const std::shared_ptr<Skin> &mediaSkin, const 
         return;
     // Two media of one name from different folders must not land on one file: they get
     // unique names the way hotspot media do (the same source always the same name).
+    // A skin comes from anywhere: the files it names are read only from its own folder
+    // and the project's, never from elsewhere on the machine.
+    const QStringList allowedFolders =
+        sourceFolders(mediaSkin->fileName.isEmpty() ? QString() : QFileInfo(mediaSkin->fileName).absolutePath());
     auto copyMedia = [&](const QString &stored) {
         if (stored.isEmpty())
             return;
-        const QString source = strong->absolutePath(stored, true);
-        if (source.contains(QLatin1String("://")))
+        const QString named = strong->absolutePath(stored, true);
+        if (named.contains(QLatin1String("://")))
             return;
+        const QString source = containedSource(named, allowedFolders);
+        if (source.isEmpty()) {
+            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "The skin's file '%1' lies outside the skin and project folders and was not copied"),
+                                   stored));
+            return;
+        }
         copyFile(source, folder + writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir()), true);
     };
     std::deque<SkinElementSPtr> queue(mediaSkin->rootElement->children.cbegin(), mediaSkin->rootElement->children.cend());
@@ -592,14 +604,6 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
                 tileProgress = levelProgress->asyncProgress();
         }
     }
-    TscConfigObject *config = strong->configuration();
-    QDateTime processingTime = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
-    if (config && config->imageprocessing) {
-        const QString stamp = config->imageprocessing->getString("lastmodified");
-        const QDateTime parsed = QDateTime::fromString(stamp, Qt::ISODate);
-        if (!stamp.isEmpty() && parsed.isValid())
-            processingTime = parsed;
-    }
     output->sortLevelTiles();
     const QList<QSize> levels = levelSizes();
     const QString pattern = outputFilePath(output->getString("leveltilefilename", QStringLiteral("tiles/c%c_l%r_%y_%x.jpg")));
@@ -618,11 +622,15 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         tiling.overlap = output->getInt("leveltileoverlap", 1) != 0 ? 1 : 0;
         tiling.quality = output->getInt("quality", 90);
     };
-    // The cells whose tiles are to be made, in order.
+    // The chain is read here once; the loading thread below works from this snapshot.
+    const BcImageProcessingChain chain(*strong);
+    // The cells whose tiles are to be made, in order, each with the manifest of the
+    // source its tiles will be cut from.
     struct TileWork
     {
         BcObjectImageSPtr cell;
         QString source;
+        QByteArray manifest;
         int imageNumber = 0;
         int column = 0;
         int row = 0;
@@ -633,24 +641,24 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         if (progress && progress->isCanceled())
             return;
         const QString source = cell ? cell->absoluteFileName() : QString();
-        const bool readable = !source.isEmpty() && QFileInfo(source).isFile();
-        const int imageNumber = readable ? strong->indexOfImage(cell) : 0;
-        if (readable) {
+        if (!source.isEmpty() && QFileInfo(source).isFile()) {
+            const int imageNumber = strong->indexOfImage(cell);
             ImageTiling tiling;
             setUpTiling(tiling);
             tiling.registerTileFiles(imageNumber);
-            const QDateTime reference = qMax(QFileInfo(source).lastModified(), processingTime);
-            if (generateFiles && !tiling.tilesUpToDate(reference, imageNumber)) {
-                work.push_back({cell, source, imageNumber, cell->column(), cell->row(), cell->state()});
-                continue;
+            if (generateFiles) {
+                tiling.manifest = tiling.sourceManifest(source, chain.fingerprint(cell->column(), cell->row(), cell->state()));
+                if (!tiling.tilesUpToDate(imageNumber)) {
+                    work.push_back({cell, source, tiling.manifest, imageNumber, cell->column(), cell->row(), cell->state()});
+                    continue;
+                }
             }
         }
         if (progress)
             progress->increment();
     }
     // The next photo is read and processed on a thread of its own while this one's tiles
-    // are written; the chain is read here, and the thread ends before this function does.
-    const BcImageProcessingChain chain(*strong);
+    // are written; the thread ends before this function does.
     struct Loaded
     {
         BcImageSPtr image;
@@ -674,15 +682,22 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         const Loaded loaded = next.get();
         if (i + 1 < work.size())
             next = std::async(std::launch::async, load, std::cref(work[i + 1]));
-        if (!loaded.image) {
-            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), work[i].source));
+        const TileWork &item = work[i];
+        if (!loaded.image || !loaded.image->isValid()) {
+            // A damaged photo must not pass as a half-grey frame: name the file and its cell.
+            addError(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
+                         .arg(QDir::toNativeSeparators(item.source))
+                         .arg(item.column + 1)
+                         .arg(item.row + 1));
             continue;
         }
         if (loaded.fileTime.isValid())
-            work[i].cell->fileTime = loaded.fileTime;
+            item.cell->fileTime = loaded.fileTime;
         ImageTiling tiling;
         setUpTiling(tiling);
-        tiling.makeTiles(loaded.image, levelProgress, tileProgress, work[i].imageNumber);
+        tiling.manifest = item.manifest;
+        if (!tiling.makeTiles(loaded.image, levelProgress, tileProgress, item.imageNumber))
+            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), tiling.failedTile()));
     }
     if (progress)
         progress->stop();

@@ -1,6 +1,7 @@
 #include "export/imagetiling.h"
 
 #include "common/bclogging.h"
+#include "common/bcsavefile.h"
 #include "common/bctextutils.h"
 #include "common/outputfilelist.h"
 #include "image/bcimage.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -110,10 +112,44 @@ void ImageTiling::registerTileFiles(int imageNumber)
     }
 }
 
-bool ImageTiling::tilesUpToDate(const QDateTime &referenceTime, int imageNumber)
+QByteArray ImageTiling::sourceManifest(const QString &source, const QByteArray &processing) const
 {
-    if (levels.isEmpty())
+    const QFileInfo info(source);
+    QStringList sizes;
+    for (const QSize &level : levels)
+        sizes << QStringLiteral("%1x%2").arg(level.width()).arg(level.height());
+    QByteArray text;
+    text += "source=" + QFile::encodeName(info.absoluteFilePath()) + '\n';
+    text += "size=" + QByteArray::number(info.size()) + '\n';
+    text += "modified=" + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
+    text += "processing=" + processing.toHex() + '\n';
+    text += "levels=" + sizes.join(QLatin1Char(',')).toLatin1() + '\n';
+    text += "tilesize=" + QByteArray::number(tileSize) + '\n';
+    text += "overlap=" + QByteArray::number(overlap) + '\n';
+    text += "quality=" + QByteArray::number(quality) + '\n';
+    text += "srgb=" + QByteArray::number(convertToSrgb ? 1 : 0) + '\n';
+    return text;
+}
+
+QString ImageTiling::manifestPath(int imageNumber) const
+{
+    // Beside the tile folder, not in it: the tile folder holds tiles only.
+    const QFileInfo first(expand(levelVariables(imageNumber, 0), tileFilePattern, 0, 0));
+    return QFileInfo(first.absolutePath()).absolutePath() + QStringLiteral("/.tilesources/") + first.completeBaseName()
+           + QStringLiteral(".source");
+}
+
+bool ImageTiling::tilesUpToDate(int imageNumber)
+{
+    if (levels.isEmpty() || manifest.isEmpty())
         return false;
+    // Times alone say little: a renamed, swapped or restored photo can be older than
+    // the tiles it replaces. The tiles are kept only for the very source they were cut from.
+    QFile stored(manifestPath(imageNumber));
+    if (!stored.open(QIODevice::ReadOnly) || stored.readAll() != manifest) {
+        qDebug() << "Tile source changed";
+        return false;
+    }
     QList<int> checked;
     checked << 0;
     if (levels.size() >= 2)
@@ -137,10 +173,6 @@ bool ImageTiling::tilesUpToDate(const QDateTime &referenceTime, int imageNumber)
             const QFileInfo info(file);
             if (!info.exists()) {
                 qCDebug(lcExport).noquote() << "Tile missing: " << file;
-                return false;
-            }
-            if (info.lastModified() < referenceTime) {
-                qCDebug(lcExport) << "Tiles too old";
                 return false;
             }
             BcImageSPtr image;
@@ -248,14 +280,31 @@ bool ImageTiling::setupTransform(const BcImage &image)
     return transform != nullptr;
 }
 
-void ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber)
+bool ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber)
+{
+    m_failedTile.clear();
+    // Tiles half rewritten belong to no source until all of them are written.
+    const QString manifestFile = manifestPath(imageNumber);
+    QFile::remove(manifestFile);
+    if (!makeLevels(image, levelProgress, tileProgress, imageNumber))
+        return false;
+    if (manifest.isEmpty() || (levelProgress && levelProgress->isCanceled()) || (tileProgress && tileProgress->isCanceled()))
+        return true;
+    if (!writeFileWhole(manifestFile, manifest)) {
+        m_failedTile = manifestFile;
+        return false;
+    }
+    return true;
+}
+
+bool ImageTiling::makeLevels(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber)
 {
     BcImageSPtr current = image;
     for (int level = 0; level < levels.size() && current; ++level) {
         if (levelProgress) {
             levelProgress->increment();
             if (levelProgress->isCanceled())
-                return;
+                return true;
         }
         const QSize size = levels.at(level);
         if (current->width() != size.width()) {
@@ -263,16 +312,22 @@ void ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcP
             const bool half = halveLevels && current->depth() == 1
                               && size == QSize((current->width() + 1) / 2, (current->height() + 1) / 2);
             if (!(half ? halveImage(current, scaled.data(), tileProgress)
-                       : scaled->scaled(current, tileProgress, size.width(), size.height())))
-                return;
+                       : scaled->scaled(current, tileProgress, size.width(), size.height()))) {
+                if (tileProgress && tileProgress->isCanceled())
+                    return true;
+                m_failedTile = expand(levelVariables(imageNumber, level), tileFilePattern, 0, 0);
+                return false;
+            }
             scaled->iccProfileData = current->iccProfileData;
             current = scaled;
         }
-        saveLevel(current, level, imageNumber, tileProgress);
+        if (!saveLevel(current, level, imageNumber, tileProgress))
+            return false;
     }
+    return true;
 }
 
-void ImageTiling::saveLevel(const BcImageSPtr &image, int level, int imageNumber, BcProgressSPtr tileProgress)
+bool ImageTiling::saveLevel(const BcImageSPtr &image, int level, int imageNumber, BcProgressSPtr tileProgress)
 {
     bool convert = convertToSrgb && !image->iccProfile().isEmpty()
                    && !image->iccProfileDescription().startsWith(QLatin1String("sRGB"));
@@ -288,10 +343,13 @@ void ImageTiling::saveLevel(const BcImageSPtr &image, int level, int imageNumber
     QMutex transformMutex;
     std::atomic<bool> canceled{false};
     std::atomic<int> finished{0};
+    QMutex failureMutex;
     const bool inMemory = tileSize < 2000 || convert;
     auto job = [&, image](const ImageTile &tile) {
         if (!canceled.load()) {
+            const QString file = expand(variables, tileFilePattern, tile.x, tile.y);
             BcImageSPtr tileImage = cutTile(image, tile, tileSize, overlap, inMemory);
+            bool written = false;
             if (tileImage) {
                 if (convert) {
                     QMutexLocker lock(&transformMutex);
@@ -301,12 +359,18 @@ void ImageTiling::saveLevel(const BcImageSPtr &image, int level, int imageNumber
                     }
                     tileImage->iccProfileData = srgbProfile;
                 }
-                const QString file = expand(variables, tileFilePattern, tile.x, tile.y);
                 QDir().mkpath(QFileInfo(file).absolutePath());
                 tileImage->properties.insert(QStringLiteral("q"), QString::number(quality));
                 tileImage->options.insert("quality", quality);
                 tileImage->options.insert("nometadata", true);
-                tileImage->save(file, BcProgressSPtr());
+                written = tileImage->save(file, BcProgressSPtr());
+            }
+            if (!written) {
+                // One named file says enough; the other tiles are not attempted.
+                QMutexLocker lock(&failureMutex);
+                if (m_failedTile.isEmpty())
+                    m_failedTile = file;
+                canceled.store(true);
             }
         }
         finished.fetch_add(1);
@@ -332,4 +396,5 @@ void ImageTiling::saveLevel(const BcImageSPtr &image, int level, int imageNumber
     future.waitForFinished();
     if (tileProgress)
         tileProgress->stop();
+    return m_failedTile.isEmpty();
 }

@@ -39,8 +39,16 @@ public:
     ImageTiling &operator=(const ImageTiling &) = delete;
 
     void registerTileFiles(int imageNumber);
-    bool tilesUpToDate(const QDateTime &referenceTime, int imageNumber);
-    void makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber);
+    // What the tiles of an image are cut from: the source file's path, size and time,
+    // the processing settings (a fingerprint) and the tiling parameters. Kept beside the
+    // tiles; they are reused only while it stays the same.
+    QByteArray sourceManifest(const QString &source, const QByteArray &processing) const;
+    // The tiles of the image exist, have their sizes and were cut from manifest.
+    bool tilesUpToDate(int imageNumber);
+    // False when a tile could not be made or written (failedTile names it); a cancel is
+    // no failure.
+    bool makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber);
+    QString failedTile() const { return m_failedTile; }
 
     // The tiles of a level of size w x h, row by row.
     static QList<ImageTile> tileGrid(const QSize &level, int tileSize, int overlap);
@@ -61,15 +69,21 @@ public:
     int quality = 90;
     int overlap = 1;
     QByteArray srgbProfile;
+    // The source manifest of the image in hand (see sourceManifest); written beside the
+    // tiles once all of them were made.
+    QByteArray manifest;
 
 private:
     QMap<QChar, QVariant> levelVariables(int imageNumber, int level) const;
     static QString expand(QMap<QChar, QVariant> variables, const QString &pattern, int x, int y);
     bool setupTransform(const BcImage &image);
     void releaseTransform();
-    void saveLevel(const BcImageSPtr &image, int level, int imageNumber, BcProgressSPtr tileProgress);
+    QString manifestPath(int imageNumber) const;
+    bool makeLevels(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber);
+    bool saveLevel(const BcImageSPtr &image, int level, int imageNumber, BcProgressSPtr tileProgress);
 
     void *inputProfile = nullptr;
     void *outputProfile = nullptr;
     void *transform = nullptr;
+    QString m_failedTile;
 };

@@ -2,6 +2,7 @@
 // loadMetadata, save, isFileModified and hasPreview.
 #include "common/bcprogress.h"
 #include "common/bclogging.h"
+#include "common/bcsavefile.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
 #include "image/bctiledimage.h"

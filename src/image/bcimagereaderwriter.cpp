@@ -3,8 +3,10 @@
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
+#include "common/bcsavefile.h"
 #include "image/bcbuildpyramidtask.h"
 #include "image/bcexif.h"
+#include "image/bcimagecache.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterfake.h"
 #include "image/bcimagereaderwriterjpeg.h"
@@ -20,7 +22,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cstdio>
 #include <cstring>
@@ -229,6 +230,30 @@ bool BcImageReaderWriter::isLazy() const
     return false;
 }
 
+bool BcImageReaderWriter::checkDecodedSize(qint64 width, qint64 height, int depth)
+{
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels) {
+        setError(QStringLiteral("Image of %1 x %2 pixels is larger than the supported %3 pixels")
+                     .arg(width)
+                     .arg(height)
+                     .arg(kMaxImagePixels));
+        return false;
+    }
+    // A header is a claim, not a picture: a few hundred bytes can ask for gigabytes.
+    constexpr qint64 unitBytes = qint64(512) * 512 * 4;
+    const qint64 budget = qint64(BcImageCache::instance().memoryHint()) * unitBytes;
+    const qint64 bytes = width * height * 4 * std::max(depth, 1);
+    if (bytes > budget) {
+        setError(QStringLiteral("Image of %1 x %2 pixels needs %3 MB, more than the %4 MB of the image memory budget")
+                     .arg(width)
+                     .arg(height)
+                     .arg(bytes >> 20)
+                     .arg(budget >> 20));
+        return false;
+    }
+    return true;
+}
+
 bool BcImageReaderWriter::prepareTarget(int width, int height, int depth)
 {
     BcImage *t = m_image;
@@ -238,13 +263,8 @@ bool BcImageReaderWriter::prepareTarget(int width, int height, int depth)
         return t->width() == width && t->height() == height && t->depth() == depth;
     if (width <= 0 || height <= 0)
         return true;
-    if (width > kMaxImageSide || height > kMaxImageSide || qint64(width) * height > kMaxImagePixels) {
-        setError(QStringLiteral("Image of %1 x %2 pixels is larger than the supported %3 pixels")
-                     .arg(width)
-                     .arg(height)
-                     .arg(kMaxImagePixels));
+    if (!checkDecodedSize(width, height, depth))
         return false;
-    }
     if (!t->allocate(width, height, depth, BcRgbaF(0, 0, 0, 0))) {
         setError(QStringLiteral("Not enough memory for an image of %1 x %2 pixels").arg(width).arg(height));
         return false;
@@ -458,34 +478,3 @@ QString cleanMetadataText(const QString &text)
     return text.trimmed();
 }
 
-bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice *)> &writer)
-{
-    const QFileInfo info(fileName);
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                        + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) {
-        qCWarning(lcImage).noquote() << "Cannot create a file in" << info.absolutePath() << ":"
-                             << temp.errorString();
-        return false;
-    }
-    bool ok = writer(&temp);
-    ok = ok && temp.flush() && temp.error() == QFileDevice::NoError;
-    if (!ok)
-        return false; // the temporary file removes itself; the old file is untouched
-    const QFileDevice::Permissions permissions =
-        info.exists() ? QFile(fileName).permissions()
-                      : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                         | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    temp.setPermissions(permissions);
-    const QString tempName = temp.fileName();
-    temp.setAutoRemove(false);
-    temp.close();
-    // rename() replaces the old file in one step.
-    if (std::rename(QFile::encodeName(tempName).constData(),
-                    QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        qCWarning(lcImage).noquote() << "Cannot replace" << fileName;
-        QFile::remove(tempName);
-        return false;
-    }
-    return true;
-}

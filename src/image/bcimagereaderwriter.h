@@ -62,6 +62,10 @@ public:
     // match exactly; an empty one is allocated transparent black. Refuses sizes above
     // the pixel limit with a logged reason.
     bool prepareTarget(int width, int height, int depth);
+    // Refuses, before anything is allocated, an image beyond the pixel limits or whose
+    // decoded pixels would not fit the tile memory budget (the image cache's memory
+    // hint), with a reason that gives the claimed size.
+    bool checkDecodedSize(qint64 width, qint64 height, int depth);
     // Every tile of a tiled target (all levels, or one level) gets the state.
     void setAllTileStates(int state);
     void setLevelTileStates(int level, int state);
@@ -115,11 +119,6 @@ QString imageFileDialogFilterWithSvg();
 // A JPEG of the image scaled to size within maxBytes, trying qualities 85, 80, ... 5;
 // empty when even the smallest is too large.
 QByteArray encodeThumbnailJpeg(BcImage *image, const QSize &size, int maxBytes);
-
-// Writes a file so that the old one survives any failure: the writer fills a temporary
-// file (opened for reading and writing) in the same folder, which replaces the old file
-// only when the writer succeeded; otherwise it is removed.
-bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice *)> &writer);
 
 // Textual metadata taken over from files, without surrounding white space.
 QString cleanMetadataText(const QString &text);

@@ -48,6 +48,9 @@ struct ErrorContext {
     jpeg_error_mgr pub;
     BcImage *abortImage; // the image a failed read marks aborted; none for writes
     std::jmp_buf jump;
+    // The first warning that means the pixels are not all there (a cut-off file, corrupt
+    // entropy data); empty when the image decoded whole.
+    char damage[JMSG_LENGTH_MAX];
 };
 
 struct Marker {
@@ -99,6 +102,8 @@ void errorExit(j_common_ptr cinfo)
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
     qCWarning(lcImage, "LibJPEG Message:%s", message);
+    if (error->damage[0] == 0)
+        std::memcpy(error->damage, message, sizeof(message));
     if (error->abortImage)
         error->abortImage->destroyed.store(true);
     std::longjmp(error->jump, 1);
@@ -111,6 +116,24 @@ void outputMessage(j_common_ptr cinfo)
     qCDebug(lcImage, "LibJPEG Message:%s", message);
 }
 
+// libjpeg goes on after a damaged stretch and fills the rest with grey; those warnings
+// are remembered so that the read fails instead of passing off a broken picture.
+void emitMessage(j_common_ptr cinfo, int level)
+{
+    auto *error = reinterpret_cast<ErrorContext *>(cinfo->err);
+    if (level < 0) {
+        const int code = cinfo->err->msg_code;
+        const bool damage = code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE
+                            || code == JWRN_MUST_RESYNC || code == JWRN_NOT_SEQUENTIAL;
+        if (damage && error->damage[0] == 0)
+            (*cinfo->err->format_message)(cinfo, error->damage);
+        if (cinfo->err->num_warnings++ == 0 || cinfo->err->trace_level >= 3)
+            (*cinfo->err->output_message)(cinfo);
+    } else if (cinfo->err->trace_level >= level) {
+        (*cinfo->err->output_message)(cinfo);
+    }
+}
+
 void initSource(j_decompress_ptr)
 {
 }
@@ -120,7 +143,9 @@ boolean fillInputBuffer(j_decompress_ptr cinfo)
     auto *src = reinterpret_cast<DeviceSource *>(cinfo->src);
     qint64 n = src->device->read(reinterpret_cast<char *>(src->buffer), bufferSize);
     if (n <= 0) {
-        // An end-of-image marker lets libjpeg finish a truncated stream.
+        // An end-of-image marker lets libjpeg finish a truncated stream; the warning
+        // marks the image as damaged.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
         src->buffer[0] = JOCTET(0xFF);
         src->buffer[1] = JOCTET(JPEG_EOI);
         n = 2;
@@ -243,6 +268,15 @@ void collectMarkers(DecodeState *s)
                               QByteArray(reinterpret_cast<const char *>(m->data), int(m->data_length))});
 }
 
+bool checkSize(DecodeState *s)
+{
+    // A progressive file keeps the coefficients of the whole, unscaled image: two bytes
+    // per sample.
+    if (s->cinfo.progressive_mode)
+        return s->format->checkDecodedSize(qint64(s->cinfo.image_width), qint64(s->cinfo.image_height), 2);
+    return s->format->checkDecodedSize(qint64(s->cinfo.output_width), qint64(s->cinfo.output_height), 1);
+}
+
 bool prepare(DecodeState *s)
 {
     return s->format->prepareTarget(int(s->cinfo.output_width), int(s->cinfo.output_height), 1);
@@ -263,6 +297,8 @@ bool decodeJpeg(DecodeState *s)
     cinfo->err = jpeg_std_error(&s->error.pub);
     s->error.pub.error_exit = errorExit;
     s->error.pub.output_message = outputMessage;
+    s->error.pub.emit_message = emitMessage;
+    s->error.damage[0] = 0;
     s->error.abortImage = s->image;
     if (setjmp(s->error.jump)) {
         endBand(s);
@@ -295,9 +331,16 @@ bool decodeJpeg(DecodeState *s)
         cinfo->out_color_space = JCS_EXT_RGBA;
     // Header-only reads need the sizes, not a started decoder (which would read every
     // scan of a progressive file).
-    if (s->headerOnly)
-        jpeg_calc_output_dimensions(cinfo);
-    else
+    jpeg_calc_output_dimensions(cinfo);
+    // The decoder sizes its buffers (a whole coefficient copy for a progressive file)
+    // from the header: a claimed size is checked before it starts.
+    if (!s->headerOnly && !checkSize(s)) {
+        jpeg_abort_decompress(cinfo);
+        jpeg_destroy_decompress(cinfo);
+        s->created = false;
+        return false;
+    }
+    if (!s->headerOnly)
         jpeg_start_decompress(cinfo);
     s->rgba = cinfo->out_color_space == JCS_EXT_RGBA;
     s->components = s->rgba ? 3 : cinfo->output_components;
@@ -584,6 +627,13 @@ bool BcImageReaderWriterJpeg::decode(QIODevice *device, BcProgressSPtr progress,
     }
     if (!decoded) {
         finishPyramid(progress);
+        if (!headerOnly && m_errorString.isEmpty() && state->error.damage[0] != 0)
+            setError(QStringLiteral("The JPEG image is damaged: %1").arg(QString::fromLocal8Bit(state->error.damage)));
+        return false;
+    }
+    if (!headerOnly && state->error.damage[0] != 0) {
+        finishPyramid(progress);
+        setError(QStringLiteral("The JPEG image is damaged: %1").arg(QString::fromLocal8Bit(state->error.damage)));
         return false;
     }
     QByteArray icc;

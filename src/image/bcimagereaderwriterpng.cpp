@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -43,6 +44,10 @@ struct PngState {
     bool tailIntact = true;
     bool refused = false; // size, memory or target: the aborted flag is set
     bool cancelled = false;
+    // Between the header and the end of the pixel data every warning means lost pixels
+    // (a cut-off or corrupt data stream); damage names the first problem met there.
+    bool readingPixels = false;
+    char damage[256] = {};
     int lockedRow = -1;
     size_t rowBytes = 0;
     std::vector<png_byte> pixels;
@@ -75,15 +80,24 @@ void flushCallback(png_structp)
 {
 }
 
+void noteDamage(png_structp png, png_const_charp message, bool always)
+{
+    auto *s = static_cast<PngState *>(png_get_error_ptr(png));
+    if (s && (always || s->readingPixels) && s->damage[0] == 0)
+        std::snprintf(s->damage, sizeof(s->damage), "%s", message);
+}
+
 void errorCallback(png_structp png, png_const_charp message)
 {
     qCDebug(lcImage, "PNG Error %s", message);
+    noteDamage(png, message, true);
     png_longjmp(png, 1);
 }
 
-void warningCallback(png_structp, png_const_charp message)
+void warningCallback(png_structp png, png_const_charp message)
 {
     qCDebug(lcImage, "PNG Warning %s", message);
+    noteDamage(png, message, false);
 }
 
 // Walks the chunk headers of a random-access stream without reading their data. A
@@ -317,6 +331,7 @@ bool decodePng(PngState *s)
     if (!allocateRows(s))
         return false;
     const int height = int(s->height);
+    s->readingPixels = true;
     if (s->interlaced) {
         png_read_image(png, s->rowPointers.data());
         for (int y = 0; y < height; ++y)
@@ -330,6 +345,8 @@ bool decodePng(PngState *s)
         }
     }
     endBand(s);
+    // What follows the rows (surplus data, the chunks after the image) cannot harm them.
+    s->readingPixels = false;
     if (!s->cancelled && s->image->isValid() && s->tailIntact)
         png_read_end(png, info);
     collectMetadata(s);
@@ -506,6 +523,10 @@ bool BcImageReaderWriterPng::decode(QIODevice *device, BcProgressSPtr progress, 
     }
     png_destroy_read_struct(&s->png, &s->info, nullptr);
     finishPyramid(progress);
+    if (!headerOnly && !s->refused && !s->cancelled && s->damage[0] != 0) {
+        setError(QStringLiteral("The PNG image is damaged: %1").arg(QString::fromLocal8Bit(s->damage)));
+        return false;
+    }
     return decoded && m_image->isValid();
 }
 

@@ -287,7 +287,9 @@ BcImageSPtr BcImageProcessingChain::loadImage(const QString &path, BcProgressSPt
     if (reduction > 1)
         image->options.insert("jpegscale", reduction);
     ++loads;
-    image->load(path, progress);
+    // A damaged or unreadable photo is no picture: never a half-grey frame.
+    if (!image->load(path, progress))
+        return BcImageSPtr();
     if (fileTime)
         *fileTime = info.lastModified();
     if (image->width() > 10 && hasAlpha) {

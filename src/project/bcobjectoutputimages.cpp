@@ -123,7 +123,7 @@ bool BcObjectProject::prepareOutputImages(int quality, int format, const QSize &
             cell->fileTime = fileTime;
         BcImageSPtr picture = bcobjectoutputimages::outputPicture(chain, image, column, row, state, size, handle);
         if (!picture) {
-            if (image && progress)
+            if (progress && (image || QFileInfo::exists(path)))
                 progress->logMessage(QObject::tr("The image %1 could not be processed.").arg(path));
             // Every cell still gets a file: fully transparent (black where there is no alpha).
             picture = BcImageSPtr(new BcImage(std::max(size.width(), 1), std::max(size.height(), 1), 1,

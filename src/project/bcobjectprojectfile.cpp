@@ -2,6 +2,7 @@
 #include "project/bcobjectproject.h"
 
 #include "common/bclogging.h"
+#include "common/bcsavefile.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectelementpointhotspot.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVersionNumber>
 
 namespace bcobjectprojectfile {
@@ -271,17 +271,17 @@ void BcObjectProject::storeObjectElements()
 
 int BcObjectProject::save(const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        BcProjectMessageSink::instance().warning(nullptr, tr("Warning"), tr("Error opening file '%1'!").arg(fileName));
-        return -1;
-    }
     storeImageGrid();
     setRootAttributes();
-    file.write(documentTextIndented().toUtf8());
     // The old file is replaced only once the new one was written whole.
-    if (!file.commit()) {
-        BcProjectMessageSink::instance().warning(nullptr, tr("Warning"), tr("Error writing file '%1'!").arg(fileName));
+    bool opened = false;
+    if (!writeFileSafely(fileName, [this, &opened](QIODevice *device) {
+            opened = true;
+            const QByteArray bytes = documentTextIndented().toUtf8();
+            return device->write(bytes) == bytes.size();
+        })) {
+        const QString message = opened ? tr("Error writing file '%1'!") : tr("Error opening file '%1'!");
+        BcProjectMessageSink::instance().warning(nullptr, tr("Warning"), message.arg(fileName));
         return -1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/bcprogress.h"
+#include "common/bcxmlwriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -69,7 +70,7 @@ public slots:
 
 protected:
     // The document text as a save writes it and as the saved state compares it.
-    QString documentTextIndented() const { return document.toString(2); }
+    QString documentTextIndented() const { return xmlText(document, 2); }
     // The base folder exactly as setBaseFolder stored it.
     QString storedBaseFolderText() const { return storedBaseFolder; }
     // Puts back a stored base folder as it was, without re-storing it.

@@ -142,7 +142,7 @@ bool BcSampleObject::writeImages(const Options &options, const QString &folder, 
             const QString path = dir.filePath(cellFileName(column, row));
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly) || !renderCell(options, column, row).save(&file, "JPG", options.quality)
-                || !file.commit()) {
+                || !file.flush() || !file.commit()) {
                 if (error)
                     *error = QStringLiteral("Cannot write to file '%1'").arg(path);
                 return false;

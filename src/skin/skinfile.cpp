@@ -25,6 +25,7 @@
 #include "skin/zipcontainer.h"
 
 #include "common/bcdialogrunner.h"
+#include "common/bcxmlwriter.h"
 
 #include <QDomDocument>
 #include <QMessageBox>
@@ -247,7 +248,7 @@ QByteArray Skin::toXml(ZipContainer *container)
         if (used)
             saveExternalizedColor(*color, config.addExternalizedColor());
     }
-    return QByteArray("<?xml version='1.0' encoding='utf-8'?>\n") + document.toByteArray(2);
+    return QByteArray("<?xml version='1.0' encoding='utf-8'?>\n") + xmlBytes(document, 2);
 }
 
 SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElement *node,

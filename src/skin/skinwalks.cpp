@@ -12,7 +12,9 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinvariable.h"
 
+#include <QHash>
 #include <QQueue>
+#include <QSet>
 
 namespace {
 
@@ -73,15 +75,22 @@ SkinElementSPtr skinFirstDescendant(const SkinElement *element)
 
 void Skin::assignScriptNames()
 {
-    QStringList used;
+    QSet<QString> used;
+    // Per base name, the first number not yet tried: names only ever get taken, so the
+    // search for a free one never has to start again at 0 when many ids repeat.
+    QHash<QString, int> nextNumber;
     skinWalkStackOrder(rootElement, [&](const SkinElementSPtr &e) {
         if (e == rootElement)
             return;
         const QString base = sanitizeIdentifier(e->m_id.toLower());
         QString candidate = base;
-        for (int i = 0; used.contains(candidate); ++i)
-            candidate = base + QString::number(i);
-        used.append(candidate);
+        if (used.contains(candidate)) {
+            int &i = nextNumber[base];
+            do {
+                candidate = base + QString::number(i++);
+            } while (used.contains(candidate));
+        }
+        used.insert(candidate);
         e->scriptName = candidate;
     });
 }

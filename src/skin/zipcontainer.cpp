@@ -1,11 +1,11 @@
 #include "skin/zipcontainer.h"
 
 #include "common/bclogging.h"
+#include "common/bcsavefile.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <zlib.h>
@@ -211,9 +211,15 @@ quint16 ZipContainer::readUInt16()
     return v;
 }
 
+qint64 ZipContainer::sizeLimit(const QString &name)
+{
+    return name == QLatin1String("skin.xml") ? maxDescriptionSize : maxEntrySize;
+}
+
 void ZipContainer::drop(const QString &name, const char *reason)
 {
-    qCDebug(lcSkin) << name << reason;
+    // A package that loses an entry looks whole otherwise: say which one on the console.
+    qCWarning(lcSkin).noquote() << QStringLiteral("Skin package entry '%1' dropped: %2").arg(name, QString::fromLatin1(reason).trimmed());
     m_dropped.append(name);
 }
 
@@ -373,14 +379,14 @@ bool ZipContainer::readEntryAt(qint64 localOffset, quint16 flags,
     entry.crc = crc;
     entry.compressedSize = compressedSize;
     entry.uncompressedSize = uncompressedSize;
+    if (qint64(uncompressedSize) > sizeLimit(name) || (method == 0 && qint64(compressedSize) > sizeLimit(name))) {
+        drop(name, "Zip - entry too large");
+        return true;
+    }
     const QByteArray stored = m_archiveData.mid(dataStart, compressedSize);
     if (method == 0) {
         entry.data = stored;
     } else if (method == 8) {
-        if (qint64(uncompressedSize) > maxEntrySize) {
-            drop(name, "Zip - entry too large");
-            return true;
-        }
         if (!zipInflateRaw(stored, uncompressedSize, &entry.data)) {
             drop(name, " - ZIP CRC Error!");
             return true;
@@ -485,20 +491,13 @@ int ZipContainer::write(const QString &path)
     const QByteArray package = toByteArray();
     // Written aside and moved over the target only when complete, so a failed save
     // leaves the previous file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    qint64 written = 0;
-    constexpr qint64 piece = 1048576;
-    for (qint64 pos = 0; pos < package.size(); pos += piece) {
-        const qint64 n = file.write(package.constData() + pos, std::min(piece, package.size() - pos));
-        if (n > 0)
-            written += n;
-    }
-    if (written != package.size() || !file.commit()) {
-        file.cancelWriting();
-        qCDebug(lcSkin) << "Error writing file!" << QStringLiteral("(%1/%2)").arg(written).arg(package.size());
-        return 2;
+    bool opened = false;
+    if (!writeFileSafely(path, [&](QIODevice *device) {
+            opened = true;
+            return device->write(package) == package.size();
+        })) {
+        qCDebug(lcSkin) << "Error writing file!" << path;
+        return opened ? 2 : 1;
     }
     return 0;
 }

@@ -57,6 +57,10 @@ public:
 
     // No entry of a package may inflate beyond this many bytes.
     static constexpr qint64 maxEntrySize = qint64(512) * 1024 * 1024;
+    // The skin description is parsed into a document many times its size, so it has a
+    // far smaller limit than the pictures and media beside it.
+    static constexpr qint64 maxDescriptionSize = qint64(32) * 1024 * 1024;
+    static qint64 sizeLimit(const QString &name);
 
     bool compress = true;
     QList<ZipEntry> entries;

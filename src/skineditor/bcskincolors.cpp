@@ -1,5 +1,6 @@
 #include "skineditor/bcskincolors.h"
 
+#include "common/bcxmlwriter.h"
 #include "skin/skin.h"
 #include "skin/skinelementexternal.h"
 #include "skin/skinelementlogicblock.h"
@@ -415,9 +416,8 @@ void BcSkinColors::colorizeElements()
                 continue;
             m_svgColorsWritten = 0;
             processSvg(document, element, true);
-            // The DOM writes attributes in an order of its own, different from run to run:
-            // an image without a new colour keeps its bytes.
-            const QByteArray written = document.toByteArray(1);
+            // An image without a new colour keeps its bytes.
+            const QByteArray written = xmlBytes(document, 1);
             if (m_svgColorsWritten == 0 || written == *image.bytes)
                 continue;
             auto carrier = std::make_shared<SkinElementSvg>(strongSkin);

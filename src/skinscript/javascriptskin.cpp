@@ -11,6 +11,7 @@
 #include "skinscript/skinvalueparsing.h"
 
 #include "common/bccontainedpath.h"
+#include "common/bcsavefile.h"
 #include "common/bctextutils.h"
 #include "skin/bcskinimage.h"
 #include "skin/skin.h"
@@ -26,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cmath>
@@ -372,8 +372,7 @@ bool JavaScriptSkin::writeFiles(QStringList *paths)
             && existing.readAll() == it.value())
             continue;
         existing.close();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size() || !file.commit()) {
+        if (!writeFileWhole(path, it.value())) {
             writeErrors << QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(path);
             allWritten = false;
         }

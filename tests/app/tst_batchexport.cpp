@@ -20,8 +20,8 @@ namespace {
 class FakeExporter : public BcBatchOutputExporter
 {
 public:
-    int exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
-                     const BcProgressSPtr &) override
+    BcExportStatus exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
+                                const BcProgressSPtr &) override
     {
         exported << item->filename();
         cells.clear();
@@ -30,7 +30,9 @@ public:
         baseFolder = project->baseFolder(true);
         if (cancelAfterFirst && progress)
             progress->setCanceled(true);
-        return failing.contains(item->filename()) ? -1 : 0;
+        if (failing.contains(item->filename()))
+            return BcExportStatus{BcExport::FinishedWithErrors, {QStringLiteral("Cannot write to file 'x'")}};
+        return BcExportStatus();
     }
 
     QStringList exported;
@@ -61,7 +63,9 @@ private slots:
     void cleanup();
     void folderThroughTemplate_data();
     void folderThroughTemplate();
+    void createProjectFileWithoutOutput_data();
     void createProjectFileWithoutOutput();
+    void unwritableProjectFileFailsTheEntry();
     void stripTemplateTakesTheFolderAsBase();
     void failedOutputFailsTheEntryAfterTheOthers();
     void cancelStopsAfterTheItemInHand();
@@ -119,6 +123,10 @@ void TestBatchExport::folderThroughTemplate_data()
     QTest::newRow("one image too many fails with the count message")
         << QStringList{"a.jpg", "b.jpg", "c.jpg"} << 1 << QStringList{}
         << "Number of images (3) in the folder '%folder%' doesn't match the number of images in the project (2)!";
+    QTest::newRow("numbers in the names compare by value")
+        << QStringList{"frame_10.jpg", "frame_2.jpg"} << 0 << QStringList{"frame_2.jpg", "frame_10.jpg"} << "";
+    QTest::newRow("zero-padded numbers keep their order")
+        << QStringList{"frame_010.jpg", "frame_002.jpg"} << 0 << QStringList{"frame_002.jpg", "frame_010.jpg"} << "";
     QTest::newRow("an empty folder fails with the count message")
         << QStringList{} << 1 << QStringList{}
         << "Number of images (0) in the folder '%folder%' doesn't match the number of images in the project (2)!";
@@ -146,12 +154,22 @@ void TestBatchExport::folderThroughTemplate()
     }
 }
 
+void TestBatchExport::createProjectFileWithoutOutput_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("the folder as it is") << "mug";
+    QTest::newRow("a trailing slash, as shell completion types it") << "mug/";
+    QTest::newRow("the folder's own dot entry") << "mug/.";
+}
+
 void TestBatchExport::createProjectFileWithoutOutput()
 {
+    QFETCH(QString, typed);
     const QString folder = makeFolder(QStringLiteral("mug"), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-    QCOMPARE(batchExportProject(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), BcProgressSPtr(), folder,
-                                BatchCreateProjectFile | BatchNoOutput),
+    QCOMPARE(batchExportProject(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), BcProgressSPtr(),
+                                m_dir->filePath(typed), BatchCreateProjectFile | BatchNoOutput),
              0);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.tscr")}, QDir::Files | QDir::Hidden), QStringList{"mug.tscr"});
     QVERIFY(m_exporter->exported.isEmpty());
 
     // Named after the folder, inside it, with the images relative to it.
@@ -168,6 +186,22 @@ void TestBatchExport::createProjectFileWithoutOutput()
     QCOMPARE(names, (QStringList{"a.jpg", "b.jpg"}));
 }
 
+void TestBatchExport::unwritableProjectFileFailsTheEntry()
+{
+    const QString folder = makeFolder(QStringLiteral("mug"), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    // A folder where the project file should go: nothing can replace it.
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/mug.tscr")));
+    auto progress = QSharedPointer<RecordingProgress>::create();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot replace")));
+    QCOMPARE(batchExportProject(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), progress, folder,
+                                BatchCreateProjectFile),
+             int(BatchFailed));
+    QCOMPARE(progress->errors,
+             QStringList{QStringLiteral("The project file '%1' cannot be written!").arg(folder + QStringLiteral("/mug.tscr"))});
+    // Nothing is exported from a project whose file could not be written.
+    QVERIFY(m_exporter->exported.isEmpty());
+}
+
 void TestBatchExport::stripTemplateTakesTheFolderAsBase()
 {
     const QString folder = makeFolder(QStringLiteral("strip"), {QStringLiteral("x.jpg"), QStringLiteral("y.jpg")});
@@ -182,10 +216,12 @@ void TestBatchExport::failedOutputFailsTheEntryAfterTheOthers()
 {
     const QString folder = makeFolder(QStringLiteral("mug"), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     m_exporter->failing = {QStringLiteral("output/index.html")};
-    QCOMPARE(batchExportProject(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), BcProgressSPtr(), folder,
-                                0),
-             1);
+    auto progress = QSharedPointer<RecordingProgress>::create();
+    QCOMPARE(batchExportProject(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), progress, folder, 0), 1);
     QCOMPARE(m_exporter->exported, (QStringList{"output/index.html", "package/object.html"}));
+    // The batch says which output failed and why.
+    QCOMPARE(progress->errors, QStringList{QStringLiteral("The output '%1' failed: Cannot write to file 'x'")
+                                               .arg(folder + QStringLiteral("/output/index.html"))});
 }
 
 void TestBatchExport::cancelStopsAfterTheItemInHand()

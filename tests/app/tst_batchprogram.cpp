@@ -15,8 +15,69 @@ class TestBatchProgram : public QObject
 private slots:
     void programExitCode_data();
     void programExitCode();
-
+    void failedEntryIsNamed_data();
+    void failedEntryIsNamed();
+    void twoRunsWriteTheSameBytes();
+    void commandLineEndsByItself_data();
+    void commandLineEndsByItself();
 };
+
+namespace {
+
+struct ProgramRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+// Runs the program with a home of its own under dir, offscreen.
+ProgramRun runProgram(const QString &dir, const QStringList &arguments)
+{
+    ProgramRun run;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/turnscope");
+    if (!QFileInfo::exists(program)) {
+        run.errors = QStringLiteral("build the turnscope target first");
+        return run;
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = dir + QStringLiteral("/home");
+    QDir().mkpath(home);
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir);
+    process.start(program, arguments);
+    // A run that waits for a user never ends by itself: the limit is generous, the
+    // program is killed after it.
+    run.finished = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit;
+    if (!run.finished)
+        process.kill();
+    run.exitCode = process.exitCode();
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+bool writePhotos(const QString &folder, int count)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 90, 200, 200));
+        if (!image.save(folder + QStringLiteral("/c%1.jpg").arg(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void TestBatchProgram::programExitCode_data()
 {
@@ -46,40 +107,119 @@ void TestBatchProgram::programExitCode()
     QFETCH(int, exitCode);
     QFETCH(QString, stderrText);
     QFETCH(QStringList, written);
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/turnscope");
-    QVERIFY2(QFileInfo::exists(program), "build the turnscope target first");
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("mug"));
-    QVERIFY(QDir().mkpath(folder));
-    for (int i = 0; i < imageCount; ++i) {
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(i * 90, 200, 200));
-        QVERIFY(image.save(folder + QStringLiteral("/c%1.jpg").arg(i)));
-    }
+    QVERIFY(writePhotos(folder, imageCount));
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString home = dir.filePath(QStringLiteral("home"));
-    QDir().mkpath(home);
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(dir.path());
-    process.start(program, QStringList{QStringLiteral("-x"), QStringLiteral("-t"),
-                                       TestSupport::dataPath(QStringLiteral("batch/") + templateName)}
-                               + options + QStringList{folder});
-    QVERIFY(process.waitForFinished(120000));
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(process.exitCode() == exitCode, qPrintable(errors));
+    const ProgramRun run = runProgram(dir.path(), QStringList{QStringLiteral("-x"), QStringLiteral("-t"),
+                                                              TestSupport::dataPath(QStringLiteral("batch/") + templateName)}
+                                                      + options + QStringList{folder});
+    const QString errors = run.errors;
+    QVERIFY2(run.finished, qPrintable(errors));
+    QVERIFY2(run.exitCode == exitCode, qPrintable(errors));
     QVERIFY2(errors.contains(stderrText), qPrintable(errors));
     for (const QString &file : written)
         QVERIFY2(QFileInfo::exists(folder + QLatin1Char('/') + file), qPrintable(file + QLatin1Char('\n') + errors));
     if (written.isEmpty())
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/mug.tscr")));
+}
+
+void TestBatchProgram::failedEntryIsNamed_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("a photo cut in half fails the entry with its name and cell")
+        << "truncate c1.jpg" << QStringList{"c1.jpg", "(column 2, row 1)"};
+    QTest::newRow("a folder in a tile's place fails the entry with the tile's name")
+        << "block output/tiles/c0_l0_0_0.jpg" << QStringList{"c0_l0_0_0.jpg", "Cannot write to file"};
+}
+
+void TestBatchProgram::failedEntryIsNamed()
+{
+    QFETCH(QString, damage);
+    QFETCH(QStringList, named);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QString target = folder + QLatin1Char('/') + damage.section(QLatin1Char(' '), 1);
+    if (damage.startsWith(QLatin1String("truncate"))) {
+        QFile photo(target);
+        QVERIFY(photo.open(QIODevice::ReadWrite));
+        QVERIFY(photo.resize(photo.size() / 2));
+    } else {
+        QVERIFY(QDir().mkpath(target));
+    }
+
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"),
+                                                   TestSupport::dataPath(QStringLiteral("batch/full.tscr")), folder});
+    QVERIFY2(run.finished, qPrintable(run.errors));
+    QVERIFY2(run.exitCode == 1, qPrintable(run.errors));
+    for (const QString &text : std::as_const(named))
+        QVERIFY2(run.errors.contains(text), qPrintable(run.errors));
+    // A failed output is not reported as written.
+    QVERIFY2(!run.output.contains(QStringLiteral("index.html")), qPrintable(run.output));
+}
+
+void TestBatchProgram::twoRunsWriteTheSameBytes()
+{
+    // Each run is a process of its own, with its own hash seed: attribute order that
+    // follows a hash would change from one to the next.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QStringList arguments{QStringLiteral("-x"), QStringLiteral("-t"),
+                                TestSupport::dataPath(QStringLiteral("batch/full.tscr")),
+                                QStringLiteral("--createprojectfile"), folder};
+    const QStringList files{QStringLiteral("mug.tscr"), QStringLiteral("output/object.xml")};
+    auto contents = [&] {
+        QList<QByteArray> bytes;
+        for (const QString &file : files) {
+            QFile in(folder + QLatin1Char('/') + file);
+            bytes << (in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray());
+        }
+        return bytes;
+    };
+    const ProgramRun first = runProgram(dir.path(), arguments);
+    QVERIFY2(first.finished && first.exitCode == 0, qPrintable(first.errors));
+    const QList<QByteArray> before = contents();
+    const ProgramRun second = runProgram(dir.path(), arguments);
+    QVERIFY2(second.finished && second.exitCode == 0, qPrintable(second.errors));
+    const QList<QByteArray> after = contents();
+    for (int i = 0; i < files.size(); ++i) {
+        QVERIFY2(!before.at(i).isEmpty(), qPrintable(files.at(i)));
+        QVERIFY2(before.at(i) == after.at(i), qPrintable(files.at(i)));
+    }
+}
+
+void TestBatchProgram::commandLineEndsByItself_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("usageOnStandardOutput");
+    QTest::addColumn<QString>("errorText");
+    const QString tpl = TestSupport::dataPath(QStringLiteral("batch/template.tscr"));
+    QTest::newRow("x without a folder ends with 2 and the usage")
+        << QStringList{"-x"} << 2 << false << "No folder or project to export was given.";
+    QTest::newRow("x with a template but no folder ends with 2")
+        << QStringList{"-x", "-t", tpl} << 2 << false << "Usage:";
+    QTest::newRow("help prints the usage and ends with 0") << QStringList{"--help"} << 0 << true << "";
+    QTest::newRow("h prints the usage and ends with 0") << QStringList{"-h"} << 0 << true << "";
+    QTest::newRow("an unknown option is warned about and otherwise ignored")
+        << QStringList{"--nosuchoption", "--help"} << 0 << true << "Unknown option --nosuchoption ignored";
+}
+
+void TestBatchProgram::commandLineEndsByItself()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, usageOnStandardOutput);
+    QFETCH(QString, errorText);
+    QTemporaryDir dir;
+    const ProgramRun run = runProgram(dir.path(), arguments);
+    QVERIFY2(run.finished, qPrintable(run.errors));
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.output.contains(QStringLiteral("Usage: turnscope")), usageOnStandardOutput);
+    QVERIFY2(run.errors.contains(errorText), qPrintable(run.errors));
 }
 
 TURNSCOPE_TEST(TestBatchProgram);

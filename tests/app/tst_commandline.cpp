@@ -18,6 +18,8 @@ private slots:
     void scan_data();
     void scan();
     void folderBeforeBatchIsExpanded();
+    void helpAndUnknownOptions_data();
+    void helpAndUnknownOptions();
     void debugLogLines();
     void debugOptionLogsFromItsArgumentOn();
 
@@ -108,6 +110,38 @@ void TestCommandLine::folderBeforeBatchIsExpanded()
     const QStringList expected = {m_folder + QStringLiteral("/a.jpg"), m_folder + QStringLiteral("/b.tiff"),
                                   m_folder + QStringLiteral("/movie.mov"), m_folder + QStringLiteral("/p.tscr")};
     QCOMPARE(files, expected);
+}
+
+void TestCommandLine::helpAndUnknownOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("printHelp");
+    QTest::addColumn<bool>("missingBatchInput");
+    QTest::addColumn<QStringList>("unknown");
+    QTest::newRow("help stops the scan") << QStringList{"--help", "-x"} << true << false << QStringList{};
+    QTest::newRow("h in any length asks for help") << QStringList{"-h"} << true << false << QStringList{};
+    QTest::newRow("x alone has nothing to export") << QStringList{"-x"} << false << true << QStringList{};
+    QTest::newRow("x with a template alone has nothing to export")
+        << QStringList{"-x", "-t", "tpl.tscr"} << false << true << QStringList{};
+    QTest::newRow("x with a folder has its input") << QStringList{"-x", "shots"} << false << false << QStringList{};
+    QTest::newRow("unknown options are collected, accepted ones are not")
+        << QStringList{"--whatever", "--opencapture", "--connectcamera", "--connectturntable", "-q", "--debug", "a.tscr"}
+        << false << false << QStringList{"--whatever", "-q"};
+}
+
+void TestCommandLine::helpAndUnknownOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, printHelp);
+    QFETCH(bool, missingBatchInput);
+    QFETCH(QStringList, unknown);
+    arguments.prepend(QStringLiteral("turnscope"));
+    BcCommandLine commandLine;
+    commandLine.scan(arguments);
+    QCOMPARE(commandLine.printHelp, printHelp);
+    QCOMPARE(commandLine.missingBatchInput(), missingBatchInput);
+    QCOMPARE(commandLine.unknownOptions, unknown);
+    QVERIFY(BcCommandLine::usage().startsWith(QLatin1String("Usage: turnscope")));
 }
 
 namespace {

@@ -287,6 +287,37 @@ private slots:
         QFETCH(QString, clean);
         QCOMPARE(::sanitizeFileName(name), clean);
     }
+
+    void naturalOrder_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("ordered");
+        QTest::newRow("numbers compare by value")
+            << QStringList{"frame_10.jpg", "frame_2.jpg", "frame_1.jpg", "frame_108.jpg"}
+            << QStringList{"frame_1.jpg", "frame_2.jpg", "frame_10.jpg", "frame_108.jpg"};
+        QTest::newRow("zero-padded names keep their order")
+            << QStringList{"c010.jpg", "c002.jpg", "c100.jpg", "c001.jpg"}
+            << QStringList{"c001.jpg", "c002.jpg", "c010.jpg", "c100.jpg"};
+        QTest::newRow("the text before the number decides first")
+            << QStringList{"row2_c1.jpg", "row10_c0.jpg", "row2_c0.jpg", "a.jpg"}
+            << QStringList{"a.jpg", "row2_c0.jpg", "row2_c1.jpg", "row10_c0.jpg"};
+        QTest::newRow("equal values: more leading zeros first, then the shorter name")
+            << QStringList{"x1", "x01", "x1a"} << QStringList{"x01", "x1", "x1a"};
+        QTest::newRow("numbers larger than any integer")
+            << QStringList{"p123456789012345678901", "p99999999999999999999"}
+            << QStringList{"p99999999999999999999", "p123456789012345678901"};
+    }
+
+    void naturalOrder()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, ordered);
+        std::sort(names.begin(), names.end(), naturalLess);
+        QCOMPARE(names, ordered);
+        // A strict order: nothing is less than itself.
+        for (const QString &name : std::as_const(names))
+            QVERIFY(!naturalLess(name, name));
+    }
 };
 
 TURNSCOPE_TEST(TestTextUtils);

@@ -4,6 +4,7 @@
 
 #include "common/bcdialogrunner.h"
 #include "config/bcenumerationtables.h"
+#include "common/bcsavefile.h"
 #include "export/bcfolderutils.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectproject.h"

@@ -169,6 +169,77 @@ private slots:
         QCOMPARE(QImage(tmp.path() + QStringLiteral("/output/tiles/c0_l0_0_1.jpg")).size(), QSize(36 + 2, 60 + 2));
     }
 
+    void changedSourceGetsNewTiles_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("two photos swapped by renaming") << "swap";
+        QTest::newRow("a photo replaced by a copy with an older time") << "older copy";
+        QTest::newRow("a photo replaced by one of another size at the same time") << "same time";
+    }
+
+    void changedSourceGetsNewTiles()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSetup setup;
+        setup.columns = 2;
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+        const QString first = tmp.path() + QStringLiteral("/images/shot_000.jpg");
+        const QString second = tmp.path() + QStringLiteral("/images/shot_001.jpg");
+        const QString tile0 = tmp.path() + QStringLiteral("/output/tiles/c0_l0_0_0.jpg");
+        const QString tile1 = tmp.path() + QStringLiteral("/output/tiles/c1_l0_0_0.jpg");
+        // The photos are old, the tiles new: times alone would keep every tile.
+        const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+        for (const QString &photo : {first, second}) {
+            QFile file(photo);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        {
+            BcObjectExport exporter(project, firstOutput(project));
+            QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        }
+        auto bytesOf = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray firstTile = bytesOf(tile0);
+        const QByteArray secondTile = bytesOf(tile1);
+        QVERIFY(!firstTile.isEmpty());
+        QVERIFY(firstTile != secondTile);
+
+        QByteArray expectedFirst = secondTile;
+        if (change == QLatin1String("swap")) {
+            const QString aside = first + QStringLiteral(".aside");
+            QVERIFY(QFile::rename(first, aside));
+            QVERIFY(QFile::rename(second, first));
+            QVERIFY(QFile::rename(aside, second));
+        } else {
+            QVERIFY(QFile::remove(first));
+            if (change == QLatin1String("older copy")) {
+                QVERIFY(QFile::copy(second, first));
+            } else {
+                // Another picture of another size, with the very time of the one it replaces.
+                QVERIFY(ExportTest::testImage(setup.imageSize, 7).save(first, "JPG", 80));
+                expectedFirst.clear();
+            }
+            QFile file(first);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old.addDays(-1 * (change == QLatin1String("older copy"))), QFileDevice::FileModificationTime));
+        }
+        {
+            BcObjectExport again(project, firstOutput(project));
+            QCOMPARE(again.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        }
+        if (expectedFirst.isEmpty())
+            QVERIFY(bytesOf(tile0) != firstTile);
+        else
+            QCOMPARE(bytesOf(tile0), expectedFirst);
+        if (change == QLatin1String("swap"))
+            QCOMPARE(bytesOf(tile1), firstTile);
+    }
+
     void unchangedReexportKeepsFiles()
     {
         QTemporaryDir tmp;

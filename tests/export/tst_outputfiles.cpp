@@ -7,6 +7,7 @@
 #include "skin/skinelementvideo.h"
 #include "testsupport/testsupport.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -175,6 +176,68 @@ private slots:
         QCOMPARE(readText(tmp.path() + QStringLiteral("/output/media/clip.mp4")), QByteArray("first"));
         QCOMPARE(readText(tmp.path() + QStringLiteral("/output/media/clip_1.mp4")), QByteArray("second"));
         QCOMPARE(w.writer->writtenFiles.count(), 2);
+    }
+
+    void skinMediaStayInsideTheSkinAndProject()
+    {
+        QTemporaryDir tmp;
+        QTemporaryDir skinFolder;
+        QTemporaryDir elsewhere;
+        Writer w(tmp.path());
+        writeText(tmp.path() + QStringLiteral("/media/own.mp4"), "project");
+        writeText(skinFolder.path() + QStringLiteral("/intro.mp4"), "skin");
+        writeText(elsewhere.path() + QStringLiteral("/private.mp4"), "private");
+        const SkinSPtr skin = makeSkin(w.project);
+        skin->fileName = skinFolder.path() + QStringLiteral("/player.bcsk");
+        for (const QString &file : {QStringLiteral("media/own.mp4"), skinFolder.path() + QStringLiteral("/intro.mp4"),
+                                    elsewhere.path() + QStringLiteral("/private.mp4"),
+                                    QStringLiteral("../") + QDir(tmp.path()).relativeFilePath(elsewhere.path()) + QStringLiteral("/private.mp4")}) {
+            auto video = makeSkinElement<SkinElementVideo>(skin);
+            video->fileOrUrl = file;
+            QVERIFY(video->setParent(skin->rootElement));
+        }
+        w.writer->copySkinMedia(skin, QString());
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/output/media/own.mp4")), QByteArray("project"));
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/output/media/intro.mp4")), QByteArray("skin"));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/media/private.mp4")));
+        QCOMPARE(w.writer->errors.size(), 2);
+        QVERIFY(w.writer->errors.first().contains(QLatin1String("lies outside the skin and project folders")));
+    }
+
+    void folderCopiesNeverFollowFolderLinks_data()
+    {
+        QTest::addColumn<bool>("assetCopy");
+        QTest::newRow("the tree copy into the user's folders") << false;
+        QTest::newRow("an assets folder copied into the output") << true;
+    }
+
+    void folderCopiesNeverFollowFolderLinks()
+    {
+        QFETCH(bool, assetCopy);
+        QTemporaryDir tmp;
+        Writer w(tmp.path());
+        const QString from = tmp.path() + QStringLiteral("/from");
+        writeText(from + QStringLiteral("/a.txt"), "a");
+        writeText(from + QStringLiteral("/sub/b.txt"), "b");
+        writeText(tmp.path() + QStringLiteral("/linked.txt"), "linked file");
+        // Two links back to the folder itself would make the copy endless.
+        QVERIFY(QFile::link(from, from + QStringLiteral("/loop")));
+        QVERIFY(QFile::link(from, from + QStringLiteral("/sub/loop")));
+        QVERIFY(QFile::link(tmp.path() + QStringLiteral("/linked.txt"), from + QStringLiteral("/linked.txt")));
+        QString to = tmp.path() + QStringLiteral("/to");
+        if (assetCopy) {
+            QVERIFY(w.writer->copyFolder(from, QStringLiteral("assets/from"), true));
+            to = tmp.path() + QStringLiteral("/output/assets/from");
+        } else {
+            copyDirectoryTree(QDir(from), QDir(to));
+        }
+        QStringList copied;
+        QDirIterator it(to, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            copied << QDir(to).relativeFilePath(it.next());
+        copied.sort();
+        // Linked files are copied as files; linked folders are left out.
+        QCOMPARE(copied, (QStringList{"a.txt", "linked.txt", "sub", "sub/b.txt"}));
     }
 
     void directoryTreeCopy()

@@ -167,27 +167,51 @@ private slots:
     {
         QTemporaryDir tmp;
         const BcImageSPtr image = makeImage(QSize(100, 60));
+        const QString source = tmp.path() + QStringLiteral("/photo.png");
+        QVERIFY(image->toQImage().save(source));
         const QList<QSize> levels = {QSize(100, 60), QSize(50, 30)};
         ImageTiling tiling;
         setUp(tiling, tmp.path(), levels, 64, 1);
-        const QDateTime reference = QDateTime::currentDateTime().addSecs(-60);
-        QVERIFY(!tiling.tilesUpToDate(reference, 0));
-        tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0);
+        tiling.manifest = tiling.sourceManifest(source, "processing");
+        QVERIFY(!tiling.tilesUpToDate(0));
+        QVERIFY(tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
         const QString firstTile = tmp.path() + QStringLiteral("/tiles/c0_l0_0_0.jpg");
         QVERIFY(QFileInfo::exists(firstTile));
-        QVERIFY(tiling.tilesUpToDate(reference, 0));
+        QVERIFY(tiling.tilesUpToDate(0));
 
-        // A source newer than the tiles, another quality or another size makes them stale.
-        QVERIFY(!tiling.tilesUpToDate(QDateTime::currentDateTime().addSecs(60), 0));
+        // Other processing, another quality or another size makes them stale.
+        ImageTiling otherProcessing;
+        setUp(otherProcessing, tmp.path(), levels, 64, 1);
+        otherProcessing.manifest = otherProcessing.sourceManifest(source, "sharpened");
+        QVERIFY(!otherProcessing.tilesUpToDate(0));
         ImageTiling otherQuality;
         setUp(otherQuality, tmp.path(), levels, 64, 1);
         otherQuality.quality = 80;
-        QVERIFY(!otherQuality.tilesUpToDate(reference, 0));
+        otherQuality.manifest = otherQuality.sourceManifest(source, "processing");
+        QVERIFY(!otherQuality.tilesUpToDate(0));
         ImageTiling otherSize;
         setUp(otherSize, tmp.path(), levels, 64, 0);
-        QVERIFY(!otherSize.tilesUpToDate(reference, 0));
+        otherSize.manifest = otherSize.sourceManifest(source, "processing");
+        QVERIFY(!otherSize.tilesUpToDate(0));
         QFile::remove(tmp.path() + QStringLiteral("/tiles/c0_l1_0_0.jpg"));
-        QVERIFY(!tiling.tilesUpToDate(reference, 0));
+        QVERIFY(!tiling.tilesUpToDate(0));
+    }
+
+    void unwritableTileIsNamed()
+    {
+        QTemporaryDir tmp;
+        const BcImageSPtr image = makeImage(QSize(100, 60));
+        ImageTiling tiling;
+        setUp(tiling, tmp.path(), {QSize(100, 60), QSize(50, 30)}, 64, 1);
+        tiling.manifest = "source";
+        // A folder where a tile should go: nothing can replace it.
+        const QString blocked = tmp.path() + QStringLiteral("/tiles/c0_l0_0_1.jpg");
+        QVERIFY(QDir().mkpath(blocked));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot replace")));
+        QVERIFY(!tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
+        QCOMPARE(tiling.failedTile(), blocked);
+        // Tiles of a failed run are never taken for whole ones.
+        QVERIFY(!tiling.tilesUpToDate(0));
     }
 
     void convertsToSrgb()

@@ -26,6 +26,7 @@ private slots:
     void sanitizeIdentifier_data();
     void sanitizeIdentifier();
     void scriptNames();
+    void scriptNamesWhenIdsRepeat();
     void markerTemplatesAndDirectReach();
     void keyTexts();
     void elementAtPrefersSolidElements();
@@ -130,6 +131,25 @@ void TestSkinWalks::scriptNames()
     QCOMPARE(elements.at(4)->scriptName, QStringLiteral("button0"));
     QVERIFY(skin->rootElement->scriptName.isEmpty());
     QCOMPARE(skin->elementsOfType(1).first(), skin->rootElement);
+}
+
+void TestSkinWalks::scriptNamesWhenIdsRepeat()
+{
+    SkinSPtr skin = makeSkin();
+    // Named last sibling first: "a1", "a", "a0", then the free numbers after them.
+    const QStringList ids{"a", "a", "a0", "a", "a1"};
+    QList<SkinElementSPtr> elements;
+    for (const QString &id : ids) {
+        auto e = makeSkinElement<SkinElement>(skin);
+        e->setId(id);
+        skin->rootElement->addChild(e);
+        elements << e;
+    }
+    skin->assignScriptNames();
+    QStringList names;
+    for (const SkinElementSPtr &e : std::as_const(elements))
+        names << e->scriptName;
+    QCOMPARE(names, (QStringList{"a3", "a2", "a0", "a", "a1"}));
 }
 
 void TestSkinWalks::markerTemplatesAndDirectReach()

@@ -61,6 +61,7 @@ private slots:
     void folderEntriesAndLookup();
     void damagedEntryIsDroppedAndReported();
     void notAZipPackage();
+    void skinDescriptionHasItsOwnLimit();
     void failedWriteKeepsOldFile();
     void crcOfKnownText();
 
@@ -242,6 +243,24 @@ void TestSkinZip::damagedEntryIsDroppedAndReported()
     cut.readData(lying);
     QVERIFY(cut.isDamaged());
     QVERIFY(cut.entries.isEmpty());
+}
+
+void TestSkinZip::skinDescriptionHasItsOwnLimit()
+{
+    // Text this size shrinks to almost nothing, but becomes a document many times its
+    // size when parsed: the description is dropped, pictures of the same size are not.
+    const QByteArray large(int(ZipContainer::maxDescriptionSize) + 1, ' ');
+    ZipContainer zip;
+    zip.addEntry(large, QStringLiteral("skin.xml"));
+    zip.addEntry(large, QStringLiteral("images/backdrop.png"));
+    const QByteArray package = zip.toByteArray();
+    QVERIFY(package.size() < large.size() / 100);
+
+    ZipContainer back;
+    QTest::ignoreMessage(QtWarningMsg, "Skin package entry 'skin.xml' dropped: Zip - entry too large");
+    back.readData(package);
+    QCOMPARE(back.droppedEntries(), QStringList{"skin.xml"});
+    QCOMPARE(back.entryData(QStringLiteral("images/backdrop.png")).size(), large.size());
 }
 
 void TestSkinZip::notAZipPackage()

@@ -1,0 +1,55 @@
+#include "common/bcsavefile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace bcsavefile {
+
+bool fail(QString *error, const QString &message)
+{
+    qWarning().noquote() << message;
+    if (error)
+        *error = message;
+    return false;
+}
+
+} // namespace bcsavefile
+
+bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error)
+{
+    const QFileInfo info(fileName);
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        return bcsavefile::fail(error, QStringLiteral("Cannot create a file in %1: %2").arg(info.absolutePath(), temp.errorString()));
+    if (!writer(&temp))
+        return bcsavefile::fail(error, QStringLiteral("Cannot write %1").arg(fileName));
+    // The writer's last bytes may still sit in the buffer: only a successful flush shows
+    // that the file is whole.
+    if (!temp.flush() || temp.error() != QFileDevice::NoError)
+        return bcsavefile::fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, temp.errorString()));
+    const QFileDevice::Permissions permissions =
+        info.exists() ? QFile(fileName).permissions()
+                      : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                         | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    temp.setPermissions(permissions);
+    const QString tempName = temp.fileName();
+    temp.setAutoRemove(false);
+    temp.close();
+    // rename() replaces the old file in one step.
+    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(tempName);
+        return bcsavefile::fail(error, QStringLiteral("Cannot replace %1").arg(fileName));
+    }
+    return true;
+}
+
+bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return writeFileSafely(path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }, error);
+}

@@ -1,0 +1,33 @@
+// The colours of a skin's SVG pictures: fills, strokes, stops, inline styles and style
+// sheets read from the document, as the skin colour palette collects them.
+#include "fuzzapplication.h"
+
+#include "skin/skin.h"
+#include "skin/skinelementsvg.h"
+#include "skin/skinenumerationtables.h"
+#include "skineditor/bcskincolors.h"
+
+#include <QDomDocument>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ensureFuzzApplication();
+    static const bool tables = [] {
+        initSkinEnumerationTables();
+        return true;
+    }();
+    (void)tables;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const SkinSPtr skin = makeSkin();
+    auto svg = makeSkinElement<SkinElementSvg>(skin);
+    svg->svgNormal = bytes;
+    skin->rootElement->addChild(svg);
+    BcSkinColors palette(nullptr, skin);
+    QDomDocument document;
+    if (document.setContent(bytes))
+        palette.processSvg(document, svg, false);
+    const QString text = QString::fromUtf8(bytes);
+    parseColorPrefix(text);
+    styleValueStart(text, QStringLiteral("fill"));
+    return 0;
+}
