@@ -117,16 +117,17 @@ QString vipsSource(int megapixels)
             file.write(reinterpret_cast<const char *>(image->scanLine(0)), qint64(image->width()) * image->height() * 4);
         file.close();
         path = workDir().filePath(QStringLiteral("photo%1.v").arg(megapixels));
-        BenchSupport::VipsRunner().run({QStringLiteral("rawload"), raw, path, QString::number(image->width()),
-                                        QString::number(image->height()), QStringLiteral("4")});
+        BenchSupport::runCommands({{QStringLiteral("vips"), QStringLiteral("rawload"), raw, path,
+                                    QString::number(image->width()), QString::number(image->height()),
+                                    QStringLiteral("4")}},
+                                  {}, 1);
     }
     return path;
 }
 
 void BM_VipsResize(benchmark::State &state)
 {
-    BenchSupport::VipsRunner vips;
-    if (!vips.available()) {
+    if (!BenchSupport::haveTool(QStringLiteral("vips"))) {
         state.SkipWithError("vips is not installed (scripts/setup.sh installs libvips-tools)");
         return;
     }
@@ -134,7 +135,9 @@ void BM_VipsResize(benchmark::State &state)
     const QString out = workDir().filePath(QStringLiteral("resized.v"));
     const QString scale = QString::number(double(state.range(1)) / 100.0);
     for (auto _ : state)
-        vips.run({QStringLiteral("resize"), in, out, scale, QStringLiteral("--kernel"), QStringLiteral("mitchell")});
+        BenchSupport::runCommands({{QStringLiteral("vips"), QStringLiteral("resize"), in, out, scale,
+                                    QStringLiteral("--kernel"), QStringLiteral("mitchell")}},
+                                  {}, 1);
 }
 
 // A project of two cells of the photo as JPEG files.

@@ -148,7 +148,7 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
             std::fflush(stdout);
         } else {
             // The batch still writes the other outputs.
-            batchexport::logError(progress, batchexport::translated("BatchProcessing", "The output '%1' failed: %2")
+            batchexport::logError(progress, QCoreApplication::translate("BatchProcessing", "The output '%1' failed: %2")
                                                 .arg(QDir::toNativeSeparators(target),
                                                      status.messages.join(QLatin1Char('\n'))));
             result = BatchFailed;

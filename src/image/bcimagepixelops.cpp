@@ -165,7 +165,10 @@ void BcImage::fromQImage(const QImage &image, int depth)
     const QImage picture = image.format() == QImage::Format_ARGB32
                                ? image
                                : image.convertToFormat(QImage::Format_ARGB32);
-    if (width() != picture.width() || height() != picture.height() || m_depth != depth)
+    // Pixels shared with another image (a whole-picture crop shares its source's) are
+    // never written through: the new picture gets a buffer of its own.
+    const bool shared = buffer && buffer->refCount.load() > 1;
+    if (shared || width() != picture.width() || height() != picture.height() || m_depth != depth)
         allocate(picture.width(), picture.height(), depth, BcRgbaF(0, 0, 0, 0));
     if (isNull())
         return;

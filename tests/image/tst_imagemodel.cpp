@@ -112,6 +112,20 @@ private slots:
         QCOMPARE(shared->pixelArgb(1, 1), 0xffff0000u);
     }
 
+    void wholePictureOverwriteLeavesSharedPixelsAlone()
+    {
+        // A whole-picture crop shares its source's pixels; a picture written over it (the
+        // viewer's highlight mask) must not change the source.
+        BcImageSPtr original(new BcImage(4, 4, 1, BcRgbaF(0, 0, 0, 1)));
+        BcImageSPtr shared(new BcImage);
+        shared->shareFrom(original);
+        QImage white(4, 4, QImage::Format_ARGB32);
+        white.fill(Qt::white);
+        shared->fromQImage(white, 1);
+        QCOMPARE(shared->pixelArgb(1, 1), 0xffffffffu);
+        QCOMPARE(original->pixelArgb(1, 1), 0xff000000u);
+    }
+
     void linearTables()
     {
         BcImage eight(1, 1, 1, BcRgbaF(0, 0, 0, 0));
