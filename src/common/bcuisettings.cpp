@@ -16,7 +16,7 @@ bool BcUiSettings::smallToolbarIcons()
 
 bool BcUiSettings::darkTheme()
 {
-    return QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("darktheme")), true).toBool();
+    return QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
 }
 
 QString BcUiSettings::themedIconPath(const QString &path)

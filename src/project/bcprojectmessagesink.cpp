@@ -1,8 +1,9 @@
 #include "project/bcprojectmessagesink.h"
 
+#include "common/bcuisettings.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSettings>
 
 namespace bcprojectmessagesink {
 
@@ -22,9 +23,7 @@ public:
     QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter,
                          bool nativeOptions) override
     {
-        QFileDialog::Options options;
-        if (nativeOptions && !QSettings().value(QStringLiteral("general/nativedialogs"), true).toBool())
-            options |= QFileDialog::DontUseNativeDialog;
+        const QFileDialog::Options options = nativeOptions ? BcUiSettings::fileDialogOptions() : QFileDialog::Options();
         return QFileDialog::getSaveFileName(parent, caption, proposed, filter, nullptr, options);
     }
 
