@@ -23,3 +23,12 @@ QString BcUiSettings::themedIconPath(const QString &path)
 {
     return darkTheme() ? path + QStringLiteral("_bright.png") : path + QStringLiteral(".png");
 }
+
+QUrl BcUiSettings::documentationUrl(const QString &path)
+{
+    QString base = QSettings().value(QStringLiteral("general/documentationbase"),
+                                     QStringLiteral("https://turnscope.app")).toString();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return QUrl(base + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
+}

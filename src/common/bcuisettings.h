@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QUrl>
 
 namespace BcUiSettings {
 
@@ -19,5 +20,9 @@ bool darkTheme();
 // The bright variant ("name_bright.png") of a built-in icon in the dark theme, the plain
 // one otherwise; path is the plain icon's path without ".png".
 QString themedIconPath(const QString &path);
+
+// A page of the online documentation: general/documentationbase (default our site) with
+// path appended, so that every documentation link has one base address.
+QUrl documentationUrl(const QString &path);
 
 } // namespace BcUiSettings

@@ -18,3 +18,15 @@ TscConfigObjectOutput::~TscConfigObjectOutput()
 {
     qDeleteAll(outputs);
 }
+
+TscConfigObjectOutputItem *detachedOutputCopy(const TscConfigObjectOutputItem *item)
+{
+    if (!item)
+        return nullptr;
+    const QDomNode copy = item->node().cloneNode(true);
+    if (qobject_cast<const TscConfigObjectOutputHtmlCss *>(item))
+        return new TscConfigObjectOutputHtmlCss(copy);
+    if (qobject_cast<const TscConfigObjectOutputFlash *>(item))
+        return new TscConfigObjectOutputFlash(copy);
+    return nullptr;
+}

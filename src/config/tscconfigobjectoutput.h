@@ -19,3 +19,8 @@ public:
 
     QList<TscConfigObjectOutputItem *> outputs;
 };
+
+// A new configuration object of the item's own class over a deep copy of its element,
+// detached from the document, for an edit that hands old and new item to an undo
+// command. Only HTML5 and Flash items are copied; null for any other kind.
+TscConfigObjectOutputItem *detachedOutputCopy(const TscConfigObjectOutputItem *item);
