@@ -5,10 +5,10 @@
 #include "common/bcfilelineedit.h"
 #include "common/bcprogressdialog.h"
 #include "common/bcprogresswidget.h"
-#include "common/bcuisettings.h"
 #include "config/bcenumerationtables.h"
 #include "config/bcpolygontext.h"
 #include "config/tscconfigobject.h"
+#include "docks/sequencepatternpreview.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
 #include "project/bcimagenamepattern.h"
@@ -200,35 +200,8 @@ void DialogObjectConvert::updateSequenceLabel()
     const BcObjectProjectSPtr project = m_project.lock();
     if (!project)
         return;
-    const int columns = project->columnCount();
-    const int rows = project->rowCount();
-    const int states = project->stateCount();
-    struct Sample {
-        int column, row, state;
-        bool withState;
-    };
-    QList<Sample> samples{{0, 0, 0, false}};
-    if (columns >= 2)
-        samples.append({columns - 1, 0, 0, false});
-    if (rows >= 2)
-        samples.append({columns - 1, rows - 1, 0, false});
-    if (states >= 2)
-        samples.append({columns - 1, rows - 1, states - 1, true});
-    QString html = QStringLiteral("<table>");
-    for (const Sample &s : samples) {
-        const QString label = s.withState ? tr("Column %1, Row %2, State %3:").arg(s.column).arg(s.row).arg(s.state)
-                                          : tr("Column %1, Row %2:").arg(s.column).arg(s.row);
-        const QString name = evaluateImageNamePattern(m_pattern->text(), s.column, s.row, s.state, 0, columns, rows,
-                                                      states, 1, project->configuration());
-        html += QStringLiteral("<tr><td>") + label.toHtmlEscaped() + QStringLiteral("</td>\n<td><b>")
-            + name.toHtmlEscaped() + QStringLiteral("</b></td>\n</tr>");
-    }
-    html += QStringLiteral("</table><br/>");
-    html += tr("For a detailed description of the sequence pattern, please visit the <a href='%1'>documentation</a>.")
-                .arg(BcUiSettings::documentationUrl(QStringLiteral("/doc/turnscope/guide/input/sequence-pattern/"))
-                         .toString(QUrl::FullyEncoded)
-                         .toHtmlEscaped());
-    m_preview->setText(html);
+    m_preview->setText(sequencePatternPreview(m_pattern->text(), project->columnCount(), project->rowCount(),
+                                              project->stateCount(), project->configuration()));
 }
 
 void DialogObjectConvert::linkActivated(const QString &link)

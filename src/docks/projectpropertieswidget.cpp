@@ -3,11 +3,11 @@
 #include "common/bccollapseheader.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcfilelabeledit.h"
-#include "common/bcuisettings.h"
 #include "common/bcwarningicon.h"
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
 #include "docks/dialogobjectconvert.h"
+#include "docks/sequencepatternpreview.h"
 #include "panels/statestitlesedittable.h"
 #include "project/bcimagenamepattern.h"
 #include "project/bcobjectthumbnails.h"
@@ -31,40 +31,6 @@ QSpinBox *countBox(QWidget *parent)
     auto *box = new QSpinBox(parent);
     box->setRange(1, 10000);
     return box;
-}
-
-// One preview line per sample cell: first cell, last column, last row, last state.
-QString patternPreview(const QString &pattern, int columns, int rows, int states)
-{
-    struct Sample {
-        int column, row, state;
-        bool withState;
-    };
-    QList<Sample> samples{{0, 0, 0, false}};
-    if (columns >= 2)
-        samples.append({columns - 1, 0, 0, false});
-    if (rows >= 2)
-        samples.append({columns - 1, rows - 1, 0, false});
-    if (states > 1)
-        samples.append({columns - 1, rows - 1, states - 1, true});
-    QString html = QStringLiteral("<table>");
-    for (const Sample &s : samples) {
-        const QString label = s.withState
-            ? ProjectPropertiesWidget::tr("Column %1, Row %2, State %3:").arg(s.column).arg(s.row).arg(s.state)
-            : ProjectPropertiesWidget::tr("Column %1, Row %2:").arg(s.column).arg(s.row);
-        const QString name = evaluateImageNamePattern(pattern, s.column, s.row, s.state, 0, columns, rows, states, 1,
-                                                      nullptr);
-        // A pattern may read user data: the name is shown, never interpreted.
-        html += QStringLiteral("<tr><td>") + label.toHtmlEscaped() + QStringLiteral("</td>\n<td><b>")
-            + name.toHtmlEscaped() + QStringLiteral("</b></td>\n</tr>");
-    }
-    html += QStringLiteral("</table><br/>");
-    html += ProjectPropertiesWidget::tr("For a detailed description of the sequence pattern, please visit the "
-                                        "<a href='%1'>documentation</a>.")
-                .arg(BcUiSettings::documentationUrl(QStringLiteral("/doc/turnscope/guide/input/sequence-pattern/"))
-                         .toString(QUrl::FullyEncoded)
-                         .toHtmlEscaped());
-    return html;
 }
 
 bool askQuestion(QWidget *parent, const QString &title, const QString &text)
@@ -288,9 +254,11 @@ void ProjectPropertiesWidget::updateInputFields()
     for (QWidget *widget : std::as_const(m_sequenceWidgets))
         widget->setVisible(sequence);
     m_separator->setVisible(sequence);
-    if (sequence)
-        m_patternPreview->setText(patternPreview(m_pattern->text(), m_columns->value(), m_rows->value(),
-                                                 m_states->value()));
+    if (!sequence)
+        return;
+    const BcObjectProjectSPtr project = this->project();
+    m_patternPreview->setText(sequencePatternPreview(m_pattern->text(), m_columns->value(), m_rows->value(),
+                                                     m_states->value(), project ? project->configuration() : nullptr));
 }
 
 QString ProjectPropertiesWidget::sizeHintText(int images, int states)

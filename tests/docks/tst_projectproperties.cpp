@@ -1,0 +1,329 @@
+#include "docks/projectpropertieswidget.h"
+
+#include "common/bcwarningicon.h"
+#include "common/bcfilelabeledit.h"
+#include "config/bcenumerationtables.h"
+#include "config/tscconfigobject.h"
+#include "project/bcimagenamepattern.h"
+#include "project/bcobjectimage.h"
+#include "testsupport/testsupport.h"
+#include "common/widgettestsupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Fixture {
+    BcObjectProjectControllerSPtr controller = QSharedPointer<BcObjectProjectController>::create();
+    BcObjectProjectSPtr project = controller->project();
+    QUndoStack *stack = controller->undoStack();
+
+    // A 12-column project whose first `filled` cells hold files.
+    explicit Fixture(int columns = 12, int filled = 0)
+    {
+        project->load(QStringLiteral(":/resources/new_project.tscr"), BcProgressSPtr(), QStringLiteral("*"));
+        project->configuration()->input->setInt("columns", columns);
+        project->setDimensions(columns, 1, 1, 1);
+        for (int i = 0; i < filled; ++i)
+            project->imageAt(i)->fileName = QStringLiteral("/images/img_%1.jpg").arg(i);
+    }
+};
+
+struct Panel {
+    ProjectPropertiesWidget widget;
+    QSpinBox *columns;
+    QSpinBox *rows;
+    QSpinBox *states;
+    QPushButton *update;
+    BcWarningIcon *warning;
+    QComboBox *type;
+    QLineEdit *pattern;
+
+    explicit Panel(const Fixture &f)
+        : widget(f.controller)
+    {
+        const QList<QSpinBox *> boxes = widget.findChildren<QSpinBox *>();
+        columns = boxes.at(0);
+        rows = boxes.at(1);
+        states = boxes.at(2);
+        for (QPushButton *button : widget.findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String("Update"))
+                update = button;
+        }
+        warning = widget.findChild<BcWarningIcon *>();
+        type = widget.findChild<QComboBox *>();
+        for (QLineEdit *edit : widget.findChildren<QLineEdit *>()) {
+            if (!qobject_cast<QAbstractSpinBox *>(edit->parent()))
+                pattern = edit;
+        }
+        widget.updateValues();
+    }
+    void press(const QString &text)
+    {
+        for (QPushButton *button : widget.findChildren<QPushButton *>()) {
+            if (button->text() == text)
+                button->click();
+        }
+    }
+};
+
+} // namespace
+
+class TestProjectProperties : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerEnumerationTables(); }
+
+    void sizeHints_data()
+    {
+        QTest::addColumn<int>("images");
+        QTest::addColumn<int>("states");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("36 in one state")
+            << 36 << 1
+            << "The project contains 36 images.<br>Possible arrangements:<br><a href='36|1'>36 × 1</a>, "
+               "<a href='18|2'>18 × 2</a>, <a href='12|3'>12 × 3</a>, <a href='9|4'>9 × 4</a>, <a href='6|6'>6 × 6</a>";
+        QTest::newRow("24 in two states")
+            << 24 << 2
+            << "The project contains 24 images.<br>Possible arrangements:<br><a href='12|1|2'>12 × 1 / 2</a>, "
+               "<a href='6|2|2'>6 × 2 / 2</a>, <a href='4|3|2'>4 × 3 / 2</a>, <a href='3|4|2'>3 × 4 / 2</a>";
+        QTest::newRow("7: none") << 7 << 1 << "The project contains 7 images.";
+        QTest::newRow("8: only one, so no list") << 8 << 1 << "The project contains 8 images.";
+    }
+
+    void sizeHints()
+    {
+        QFETCH(int, images);
+        QFETCH(int, states);
+        QFETCH(QString, text);
+        QCOMPARE(ProjectPropertiesWidget::sizeHintText(images, states), text);
+    }
+
+    void updateFollowsTheBoxes()
+    {
+        WidgetTestSupport::FakeDialogs dialogs;
+        Fixture f;
+        Panel p(f);
+        QVERIFY(!p.update->isEnabled());
+        p.columns->setValue(10);
+        QVERIFY(p.update->isEnabled());
+        QVERIFY(!p.warning->isHidden());
+        p.columns->setValue(12);
+        QVERIFY(!p.update->isEnabled());
+        QVERIFY(p.warning->isHidden());
+
+        p.columns->setValue(10);
+        p.rows->setValue(3);
+        emit p.warning->clicked();
+        QCOMPARE(p.columns->value(), 12);
+        QCOMPARE(p.rows->value(), 1);
+        QCOMPARE(f.stack->count(), 0);
+    }
+
+    void dimensionEdits_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("columns and rows") << 10 << 2 << "Modify Project Dimensions" << int(InputDimensions);
+        QTest::newRow("rows only") << 12 << 2 << "Modify Project Rows" << int(InputRows);
+        QTest::newRow("columns only") << 6 << 1 << "Modify Project Columns" << int(InputColumns);
+    }
+
+    void dimensionEdits()
+    {
+        WidgetTestSupport::FakeDialogs dialogs;
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        Fixture f;
+        Panel p(f);
+        p.columns->setValue(columns);
+        p.rows->setValue(rows);
+        p.update->click();
+        QCOMPARE(f.stack->count(), 1);
+        QCOMPARE(f.stack->text(0), text);
+        QCOMPARE(f.stack->command(0)->id(), kind);
+        QCOMPARE(f.project->columnCount(), columns);
+        QCOMPARE(f.project->rowCount(), rows);
+        QVERIFY(!p.update->isEnabled());
+        QCOMPARE(p.columns->value(), columns);
+    }
+
+    void patternEditCarriesPendingColumns()
+    {
+        // The sequence names every cell, so fewer columns drop files: answer the question.
+        WidgetTestSupport::FakeDialogs dialogs;
+        dialogs.fake->respond = [](QDialog *) { return int(QMessageBox::Yes); };
+        Fixture f;
+        Panel p(f);
+        p.type->setCurrentIndex(p.type->findData(3));
+        QCOMPARE(f.stack->count(), 1);
+        QCOMPARE(f.stack->text(0), QStringLiteral("Modify Input Type"));
+        p.columns->setValue(10);
+        p.pattern->setText(QStringLiteral("'a_' + column + '.jpg'"));
+        emit p.pattern->editingFinished();
+        QCOMPARE(f.stack->count(), 2);
+        QCOMPARE(f.stack->text(1), QStringLiteral("Modify Sequence Pattern"));
+        QCOMPARE(f.project->configuration()->input->getInt("columns", 0), 10);
+        QCOMPARE(dialogs.fake->runs, 1);
+    }
+
+    void losingImagesIsAsked_data()
+    {
+        QTest::addColumn<int>("filled");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("last filled cell dropped, No") << 36 << int(QMessageBox::No) << 1 << 36;
+        QTest::newRow("last filled cell dropped, Yes") << 36 << int(QMessageBox::Yes) << 1 << 30;
+        QTest::newRow("only the first 20 filled") << 20 << int(QMessageBox::No) << 0 << 30;
+    }
+
+    void losingImagesIsAsked()
+    {
+        QFETCH(int, filled);
+        QFETCH(int, answer);
+        QFETCH(int, questions);
+        QFETCH(int, columns);
+        WidgetTestSupport::FakeDialogs dialogs;
+        QStringList asked;
+        dialogs.fake->respond = [&](QDialog *dialog) {
+            asked << static_cast<QMessageBox *>(dialog)->text();
+            return answer;
+        };
+        Fixture f(36, filled);
+        Panel p(f);
+        p.columns->setValue(30);
+        p.update->click();
+        QCOMPARE(asked.size(), questions);
+        if (questions)
+            QVERIFY(asked.first().startsWith(QStringLiteral("By changing the dimensions of your project")));
+        QCOMPARE(f.project->columnCount(), columns);
+        QCOMPARE(p.columns->value(), columns);
+        QCOMPARE(f.stack->count(), columns == 36 ? 0 : 1);
+    }
+
+    void aGridTooLargeIsRefused()
+    {
+        WidgetTestSupport::FakeDialogs dialogs;
+        dialogs.fake->respond = [](QDialog *) { return int(QMessageBox::Ok); };
+        Fixture f;
+        Panel p(f);
+        p.columns->setValue(10000);
+        p.rows->setValue(10000);
+        p.states->setValue(10000);
+        p.update->click();
+        QCOMPARE(dialogs.fake->runs, 1);
+        QCOMPARE(f.stack->count(), 0);
+        QCOMPARE(p.columns->value(), 12);
+    }
+
+    void anUnofferedTypeStays()
+    {
+        WidgetTestSupport::FakeDialogs dialogs;
+        Fixture f;
+        f.project->configuration()->input->setString("type", QStringLiteral("3dmodel"));
+        Panel p(f);
+        QCOMPARE(p.type->currentIndex(), -1);
+        p.columns->setValue(8);
+        p.update->click();
+        QCOMPARE(f.stack->count(), 1);
+        QCOMPARE(f.project->configuration()->input->getString("type", QString()), QStringLiteral("3dmodel"));
+    }
+
+    void basePathIsStoredWithSlashes()
+    {
+        WidgetTestSupport::FakeDialogs dialogs;
+        Fixture f;
+        f.project->configuration()->setBasePath(QStringLiteral("old\\shots"));
+        Panel p(f);
+        auto *field = p.widget.findChild<BcFileLabelEdit *>();
+        QCOMPARE(field->filePath, QStringLiteral("old/shots"));
+        // Another edit does not count the old separators as a change of the path.
+        p.columns->setValue(8);
+        p.update->click();
+        QCOMPARE(f.stack->text(0), QStringLiteral("Modify Project Columns"));
+        field->setFileName(QStringLiteral("new/shots"));
+        emit field->editingFinished();
+        QCOMPARE(f.stack->count(), 2);
+        QCOMPARE(f.stack->text(1), QStringLiteral("Modify Files Path"));
+        QCOMPARE(f.project->configuration()->getString("basepath", QString()), QStringLiteral("new/shots"));
+    }
+
+    void testPattern_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all found") << "'img_' + column + '.jpg'" << 3 << "All files found!";
+        QTest::newRow("first missing") << "'img_' + column + '.jpg'" << 1 << "img_1.jpg' not found!";
+        QTest::newRow("throwing") << "(function(){ throw 'no'; })()" << 3 << "' not found!";
+        QTest::newRow("endless") << "(function(){ for(;;){} })()" << 3 << "' not found!";
+    }
+
+    void testPattern()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, files);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        for (int i = 0; i < files; ++i) {
+            QFile file(dir.filePath(QStringLiteral("img_%1.jpg").arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const int previousTimeout = setImageNamePatternTimeout(100);
+        WidgetTestSupport::FakeDialogs dialogs;
+        QStringList shown;
+        dialogs.fake->respond = [&](QDialog *dialog) {
+            shown << static_cast<QMessageBox *>(dialog)->text();
+            return int(QMessageBox::Ok);
+        };
+        Fixture f(3);
+        Panel p(f);
+        const QString before = f.project->documentText();
+        p.widget.findChild<BcFileLabelEdit *>()->setFileName(dir.path());
+        p.pattern->setText(pattern);
+        p.press(QStringLiteral("Test Pattern"));
+        setImageNamePatternTimeout(previousTimeout);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().endsWith(message), qPrintable(shown.first()));
+        QCOMPARE(f.project->documentText(), before);
+        QCOMPARE(f.stack->count(), 0);
+    }
+
+    void reloadRecordsNothing()
+    {
+        WidgetTestSupport::FakeDialogs dialogs;
+        Fixture f;
+        Panel p(f);
+        f.project->configuration()->input->setString("type", QStringLiteral("sequence"));
+        f.project->configuration()->input->setInt("states", 3);
+        emit f.project->inputModified(false);
+        QCOMPARE(p.type->currentData().toInt(), 3);
+        QCOMPARE(p.states->value(), 3);
+        QCOMPARE(f.stack->count(), 0);
+    }
+
+    void panelPaints()
+    {
+        Fixture f(12, 12);
+        Panel p(f);
+        p.widget.resize(400, 600);
+        QVERIFY(WidgetTestSupport::isNotBlank(p.widget.grab().toImage()));
+    }
+};
+
+TURNSCOPE_TEST(TestProjectProperties);
+#include "tst_projectproperties.moc"
