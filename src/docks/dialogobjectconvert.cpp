@@ -107,6 +107,7 @@ DialogObjectConvert::DialogObjectConvert(const BcObjectProjectSPtr &project, QWi
     m_preview = new QLabel(QStringLiteral("-"), convertBox);
     m_preview->setTextFormat(Qt::RichText);
     m_preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_preview->setWordWrap(true);
     grid->addWidget(m_preview, 3, 1);
 
     grid->addWidget(new QLabel(tr("Image Directory:"), convertBox), 4, 0);
