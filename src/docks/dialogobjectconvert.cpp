@@ -250,6 +250,7 @@ QList<DialogObjectConvert::Target> DialogObjectConvert::targets(QString *error) 
             inputs.insert(fileKey(project->absolutePath(image->fileName, true)));
     }
     QSet<QString> taken;
+    BcImageNamePatternEvaluator evaluator(pattern, columns, rows, states, anims, project->configuration());
     for (int a = 0; a < anims; ++a) {
         for (int s = 0; s < states; ++s) {
             for (int r = 0; r < rows; ++r) {
@@ -257,8 +258,7 @@ QList<DialogObjectConvert::Target> DialogObjectConvert::targets(QString *error) 
                     const BcObjectImageSPtr image = project->image(c, r, s, a);
                     if (!image || image->fileName.isEmpty())
                         continue;
-                    const QString name = evaluateImageNamePattern(pattern, c, r, s, a, columns, rows, states, anims,
-                                                                  project->configuration());
+                    const QString name = evaluator.name(c, r, s, a);
                     QString reason;
                     const QString path = containedPath(QDir(folder).absolutePath(), name, &reason);
                     if (path.isEmpty()) {

@@ -408,32 +408,41 @@ void ProjectPropertiesWidget::slotPropertyEdited()
     controller->slotModifyObjectInput(text, input.release(), kind);
 }
 
-void ProjectPropertiesWidget::slotTestPattern()
+QString ProjectPropertiesWidget::firstMissingFile() const
 {
     const BcObjectProjectSPtr project = this->project();
     if (!project)
-        return;
+        return QString();
     const int columns = m_columns->value();
     const int rows = m_rows->value();
     const int states = m_states->value();
     const QString pattern = m_pattern->text();
     // The folder shown in the field, whether or not it was stored yet.
-    const QString folder = m_filesPath->fullFilePath();
+    const QDir folder(m_filesPath->fullFilePath());
+    BcImageNamePatternEvaluator evaluator(pattern, columns, rows, states, 1, project->configuration());
     for (int s = 0; s < states; ++s) {
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
-                const QString name = evaluateImageNamePattern(pattern, c, r, s, 0, columns, rows, states, 1,
-                                                              project->configuration());
-                const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(project->expandPlaceholders(name)));
-                if (!QFileInfo(path).isFile()) {
-                    showMessage(this, QMessageBox::Warning, tr("Test Pattern"),
-                                tr("File '%1' not found!").arg(QDir::toNativeSeparators(path)));
-                    return;
-                }
+                const QString name = evaluator.name(c, r, s, 0);
+                const QString path = QDir::cleanPath(folder.absoluteFilePath(project->expandPlaceholders(name)));
+                if (!QFileInfo(path).isFile())
+                    return path;
             }
         }
     }
-    showMessage(this, QMessageBox::Information, tr("Test Pattern"), tr("All files found!"));
+    return QString();
+}
+
+void ProjectPropertiesWidget::slotTestPattern()
+{
+    if (!project())
+        return;
+    const QString missing = firstMissingFile();
+    if (missing.isEmpty())
+        showMessage(this, QMessageBox::Information, tr("Test Pattern"), tr("All files found!"));
+    else
+        showMessage(this, QMessageBox::Warning, tr("Test Pattern"),
+                    tr("File '%1' not found!").arg(QDir::toNativeSeparators(missing)));
 }
 
 void ProjectPropertiesWidget::slotLoadSequenceImages()

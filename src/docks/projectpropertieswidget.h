@@ -28,6 +28,10 @@ public:
     explicit ProjectPropertiesWidget(const BcObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
     ~ProjectPropertiesWidget() override;
 
+    // The first cell whose file the pattern and folder of the fields name but the disk
+    // lacks, as an absolute path; empty when every file is there.
+    QString firstMissingFile() const;
+
     // The size-hint text for n filled cells in s view states.
     static QString sizeHintText(int images, int states);
 

@@ -30,12 +30,12 @@ QString sequencePatternPreview(const QString &pattern, int columns, int rows, in
         samples.append({columns - 1, rows - 1, 0, false});
     if (states >= 2)
         samples.append({columns - 1, rows - 1, states - 1, true});
+    BcImageNamePatternEvaluator evaluator(pattern, columns, rows, states, 1, config);
     QString html = QStringLiteral("<table>");
     for (const Sample &s : samples) {
         const QString label = s.withState ? tr("Column %1, Row %2, State %3:").arg(s.column).arg(s.row).arg(s.state)
                                           : tr("Column %1, Row %2:").arg(s.column).arg(s.row);
-        const QString name = evaluateImageNamePattern(pattern, s.column, s.row, s.state, 0, columns, rows, states, 1,
-                                                      config);
+        const QString name = evaluator.name(s.column, s.row, s.state, 0);
         // A pattern may read user data: the name is shown, never interpreted.
         html += QStringLiteral("<tr><td>") + label.toHtmlEscaped() + QStringLiteral("</td>\n<td><b>")
             + name.toHtmlEscaped() + QStringLiteral("</b></td>\n</tr>");

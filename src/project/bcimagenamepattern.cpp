@@ -1,6 +1,5 @@
 #include "project/bcimagenamepattern.h"
 
-#include "common/bcscriptwatchdog.h"
 #include "config/bcjshelperfunctions.h"
 #include "config/tscconfigobject.h"
 
@@ -8,6 +7,10 @@
 #include <QJSValue>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace bcimagenamepattern {
 
@@ -33,24 +36,84 @@ int setImageNamePatternTimeout(int milliseconds)
     return bcimagenamepattern::timeoutMs.exchange(milliseconds);
 }
 
-QString evaluateImageNamePattern(const QString &pattern, int column, int row, int state, int anim,
-                                 int columns, int rows, int states, int anims,
-                                 const TscConfigObject *config)
+// Interrupts the engine when an armed evaluation outlives its limit. Disarming returns
+// whether it fired; once it returns the interrupt is not called for that evaluation.
+class BcImageNamePatternEvaluator::Watchdog
 {
-    QJSEngine engine;
-    QJSValue global = engine.globalObject();
-    global.setProperty(QStringLiteral("column"), column);
-    global.setProperty(QStringLiteral("row"), row);
-    global.setProperty(QStringLiteral("state"), state);
-    global.setProperty(QStringLiteral("anim"), anim);
+public:
+    explicit Watchdog(QJSEngine *engine)
+        : m_engine(engine)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void arm(int milliseconds)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+            m_armed = true;
+            m_fired = false;
+        }
+        m_wake.notify_all();
+    }
+    bool disarm()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = false;
+        return m_fired;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_quit) {
+            if (!m_armed) {
+                m_wake.wait(lock);
+                continue;
+            }
+            const auto deadline = m_deadline;
+            m_wake.wait_until(lock, deadline);
+            if (m_armed && !m_quit && m_deadline == deadline && std::chrono::steady_clock::now() >= deadline) {
+                m_engine->setInterrupted(true);
+                m_fired = true;
+                m_armed = false;
+            }
+        }
+    }
+
+    QJSEngine *m_engine;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_armed = false;
+    bool m_fired = false;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+BcImageNamePatternEvaluator::BcImageNamePatternEvaluator(const QString &pattern, int columns, int rows,
+                                                         int states, int anims, const TscConfigObject *config)
+    : m_pattern(pattern)
+{
+    QJSValue global = m_engine.globalObject();
     global.setProperty(QStringLiteral("columns"), columns);
     global.setProperty(QStringLiteral("rows"), rows);
     global.setProperty(QStringLiteral("states"), states);
     global.setProperty(QStringLiteral("anims"), anims);
 
     BcJsHelperFunctions *helper = new BcJsHelperFunctions;
-    QJSValue wrapper = engine.evaluate(QString::fromLatin1(bcimagenamepattern::paddingWrapper));
-    const QJSValue functions = wrapper.call({engine.newQObject(helper), maxImageNameLength});
+    QJSValue wrapper = m_engine.evaluate(QString::fromLatin1(bcimagenamepattern::paddingWrapper));
+    const QJSValue functions = wrapper.call({m_engine.newQObject(helper), maxImageNameLength});
     global.setProperty(QStringLiteral("rfill"), functions.property(QStringLiteral("rfill")));
     global.setProperty(QStringLiteral("lfill"), functions.property(QStringLiteral("lfill")));
     global.setProperty(QStringLiteral("fill"), functions.property(QStringLiteral("lfill")));
@@ -65,18 +128,42 @@ QString evaluateImageNamePattern(const QString &pattern, int column, int row, in
                             "comment", "information"})
         global.setProperty(QString::fromLatin1(key), text(key));
 
-    QJSValue result;
-    bool timedOut = false;
-    {
-        BcScriptWatchdog watchdog(bcimagenamepattern::timeoutMs.load(), [&engine] { engine.setInterrupted(true); });
-        result = engine.evaluate(pattern, QString(), 1);
-        watchdog.finish();
-        timedOut = watchdog.fired();
-    }
-    if (timedOut)
+    // A project file's pattern can make even this step run code: it runs under the watch.
+    m_watchdog = std::make_unique<Watchdog>(&m_engine);
+    m_watchdog->arm(bcimagenamepattern::timeoutMs.load());
+    const QJSValue compiled = m_engine.evaluate(QStringLiteral("(function () { return (\n") + pattern
+                                                + QStringLiteral("\n); })"));
+    if (m_watchdog->disarm())
+        m_engine.setInterrupted(false);
+    else if (compiled.isCallable())
+        m_function = compiled;
+}
+
+BcImageNamePatternEvaluator::~BcImageNamePatternEvaluator() = default;
+
+QString BcImageNamePatternEvaluator::name(int column, int row, int state, int anim)
+{
+    QJSValue global = m_engine.globalObject();
+    global.setProperty(QStringLiteral("column"), column);
+    global.setProperty(QStringLiteral("row"), row);
+    global.setProperty(QStringLiteral("state"), state);
+    global.setProperty(QStringLiteral("anim"), anim);
+
+    m_watchdog->arm(bcimagenamepattern::timeoutMs.load());
+    const QJSValue result = m_function.isCallable() ? m_function.call() : m_engine.evaluate(m_pattern, QString(), 1);
+    if (m_watchdog->disarm()) {
+        m_engine.setInterrupted(false);
         return QStringLiteral("Error: the image name pattern took too long");
+    }
     const QString name = result.toString();
     if (name.size() > maxImageNameLength)
         return QStringLiteral("Error: the image name is too long");
     return name;
+}
+
+QString evaluateImageNamePattern(const QString &pattern, int column, int row, int state, int anim,
+                                 int columns, int rows, int states, int anims,
+                                 const TscConfigObject *config)
+{
+    return BcImageNamePatternEvaluator(pattern, columns, rows, states, anims, config).name(column, row, state, anim);
 }

@@ -3,12 +3,43 @@
 // functions and (with a configuration) the project's user data as globals.
 #pragma once
 
+#include <QJSEngine>
 #include <QString>
+
+#include <memory>
 
 class TscConfigObject;
 
-// Evaluates the pattern in a fresh, bare engine. A pattern that fails, runs too long or
-// yields an overlong name gives an error text as the name; it never hangs the caller.
+// Evaluates one pattern for many cells of one grid in one bare engine: starting an
+// engine costs far more than an evaluation, and a grid walk names thousands of cells.
+// Each evaluation sees the cell's coordinates, the counts, the padding functions and the
+// user data as globals. A pattern that fails, runs too long or yields an overlong name
+// gives an error text as the name; it never hangs the caller.
+class BcImageNamePatternEvaluator
+{
+public:
+    BcImageNamePatternEvaluator(const QString &pattern, int columns, int rows, int states, int anims,
+                                const TscConfigObject *config);
+    BcImageNamePatternEvaluator(const BcImageNamePatternEvaluator &) = delete;
+    BcImageNamePatternEvaluator &operator=(const BcImageNamePatternEvaluator &) = delete;
+
+    ~BcImageNamePatternEvaluator();
+
+    QString name(int column, int row, int state, int anim);
+
+private:
+    class Watchdog;
+
+    QJSEngine m_engine;
+    QString m_pattern;
+    // A pattern that is one expression is compiled once into a function; any other
+    // script is evaluated anew for each cell.
+    QJSValue m_function;
+    // One watch thread for the whole walk, armed for each evaluation.
+    std::unique_ptr<Watchdog> m_watchdog;
+};
+
+// One cell's name in an engine of its own.
 QString evaluateImageNamePattern(const QString &pattern, int column, int row, int state, int anim,
                                  int columns, int rows, int states, int anims,
                                  const TscConfigObject *config);

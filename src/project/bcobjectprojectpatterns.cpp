@@ -33,12 +33,12 @@ void BcObjectProject::applySequencePattern()
     const QString pattern = config && config->input
         ? config->input->getString("sequencepattern", bcobjectprojectpatterns::defaultSequencePattern())
         : bcobjectprojectpatterns::defaultSequencePattern();
+    BcImageNamePatternEvaluator evaluator(pattern, columns, rows, states, animations, nullptr);
     for (int a = 0; a < animations; ++a) {
         for (int s = 0; s < states; ++s) {
             for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < columns; ++c) {
-                    const QString name = evaluateImageNamePattern(pattern, c, r, s, a, columns, rows,
-                                                                  states, animations, nullptr);
+                    const QString name = evaluator.name(c, r, s, a);
                     if (const BcObjectImageSPtr cell = image(c, r, s, a))
                         cell->fileName = absolutePath(name, true);
                 }
@@ -49,11 +49,11 @@ void BcObjectProject::applySequencePattern()
 
 bool BcObjectProject::hasFilesForPattern(const QString &pattern) const
 {
+    BcImageNamePatternEvaluator evaluator(pattern, columns, rows, states, 0, config);
     for (int s = 0; s < states; ++s) {
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
-                const QString name = evaluateImageNamePattern(pattern, c, r, s, 0, columns, rows, states,
-                                                              0, config);
+                const QString name = evaluator.name(c, r, s, 0);
                 if (QFileInfo(absolutePath(name, true)).isFile())
                     return true;
             }

@@ -16,6 +16,8 @@ private slots:
     void evaluate();
     void hostilePatternsEndInAnErrorName_data();
     void hostilePatternsEndInAnErrorName();
+    void aWalkNamesEachCellAsAlone_data();
+    void aWalkNamesEachCellAsAlone();
     void userDataGlobals();
     void defaultPattern();
     void sequenceInput();
@@ -53,6 +55,8 @@ void TestImageNamePattern::hostilePatternsEndInAnErrorName_data()
     QTest::addColumn<int>("limit");
     QTest::newRow("syntax error gives the error text") << "'a' +" << "SyntaxError: " << 60000;
     QTest::newRow("endless loop is interrupted") << "while (true) {}" << "Error: the image name pattern took too long" << 200;
+    QTest::newRow("a loop smuggled past the expression form is interrupted")
+        << "1) })(), (function () { while (true) {} })(), (function () { return (1" << "SyntaxError" << 200;
     QTest::newRow("endless recursion") << "function f() { return f(); } f()" << "RangeError" << 60000;
     QTest::newRow("overlong name") << "'x'.repeat(5000)" << "Error: the image name is too long" << 60000;
     QTest::newRow("huge padding is capped") << "fill(1, 1e9, 'x').length" << "4096" << 60000;
@@ -68,6 +72,25 @@ void TestImageNamePattern::hostilePatternsEndInAnErrorName()
     const QString name = evaluateImageNamePattern(pattern, 0, 0, 0, 0, 1, 1, 1, 1, nullptr);
     setImageNamePatternTimeout(previous);
     QVERIFY2(name.startsWith(expected), qPrintable(name.left(200)));
+}
+
+void TestImageNamePattern::aWalkNamesEachCellAsAlone_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("expression") << "'img_' + fill(column, 3, '0') + '_' + row + '.jpg'";
+    QTest::newRow("statements") << "var n = column * 2 + row; 'img_' + n + '.jpg'";
+    QTest::newRow("comment at the end") << "'img_' + column // the column";
+}
+
+void TestImageNamePattern::aWalkNamesEachCellAsAlone()
+{
+    QFETCH(QString, pattern);
+    BcImageNamePatternEvaluator evaluator(pattern, 4, 2, 1, 1, nullptr);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(evaluator.name(c, r, 0, 0), evaluateImageNamePattern(pattern, c, r, 0, 0, 4, 2, 1, 1, nullptr));
+    }
+    QVERIFY(!evaluator.name(3, 1, 0, 0).contains(QStringLiteral("Error")));
 }
 
 void TestImageNamePattern::userDataGlobals()
