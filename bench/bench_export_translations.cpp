@@ -93,43 +93,36 @@ struct LargeSkin {
     }
 };
 
-void projectTemplate(benchmark::State &state)
+void generate(LargeProject &large)
 {
-    QuietDialogs quiet;
-    LargeProject large;
-    for (auto _ : state) {
-        BcTranslationsGenerator generator;
-        generator.generateProjectTemplate(large.project);
-    }
-    state.SetItemsProcessed(state.iterations() * kItems);
-}
-
-void projectTemplateMsgfmt(benchmark::State &state)
-{
-    QuietDialogs quiet;
-    LargeProject large;
     BcTranslationsGenerator generator;
     generator.generateProjectTemplate(large.project);
-    runMsgfmt(state, {large.pot});
 }
 
-void skinTemplate(benchmark::State &state)
+void generate(LargeSkin &large)
+{
+    BcTranslationsGenerator generator;
+    generator.generateSkinTemplate(large.skin);
+}
+
+// Our run: the whole template run, collection and file.
+template<class Large>
+void templateRun(benchmark::State &state)
 {
     QuietDialogs quiet;
-    LargeSkin large;
-    for (auto _ : state) {
-        BcTranslationsGenerator generator;
-        generator.generateSkinTemplate(large.skin);
-    }
+    Large large;
+    for (auto _ : state)
+        generate(large);
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 
-void skinTemplateMsgfmt(benchmark::State &state)
+// The reference: gettext compiling the template we wrote.
+template<class Large>
+void templateMsgfmt(benchmark::State &state)
 {
     QuietDialogs quiet;
-    LargeSkin large;
-    BcTranslationsGenerator generator;
-    generator.generateSkinTemplate(large.skin);
+    Large large;
+    generate(large);
     runMsgfmt(state, {large.pot});
 }
 
@@ -175,10 +168,10 @@ void tableRebuildMsgfmt(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(projectTemplate)->Unit(benchmark::kMillisecond);
-BENCHMARK(projectTemplateMsgfmt)->Unit(benchmark::kMillisecond);
-BENCHMARK(skinTemplate)->Unit(benchmark::kMillisecond);
-BENCHMARK(skinTemplateMsgfmt)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(templateRun, LargeProject)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(templateMsgfmt, LargeProject)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(templateRun, LargeSkin)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(templateMsgfmt, LargeSkin)->Unit(benchmark::kMillisecond);
 BENCHMARK(tableRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(tableRebuildMsgfmt)->Unit(benchmark::kMillisecond);
 
