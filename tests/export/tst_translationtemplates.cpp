@@ -3,6 +3,8 @@
 #include "testsupport/testsupport.h"
 
 #include "common/bcdialogrunner.h"
+#include "common/bcfilemanager.h"
+#include "common/bcinfoicon.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/translations/bctranslationsgenerator.h"
 #include "export/translations/bctranslationsprocessor.h"
@@ -17,6 +19,7 @@
 #include "skin/skinvariable.h"
 
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -87,6 +90,17 @@ QString runGettext(const QString &program, const QStringList &arguments, bool *o
     *ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return QString::fromLocal8Bit(process.readAllStandardError());
 }
+
+// Receives the web links the desktop would open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { urls << url.toString(); }
+
+public:
+    QStringList urls;
+};
 
 } // namespace
 
@@ -415,6 +429,40 @@ private slots:
         if (emptyFileLeft)
             QCOMPARE(QFileInfo(pot).size(), 0);
         QVERIFY(generator.writtenTemplate.isEmpty());
+    }
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("a web address opens in the browser") << "https://poedit.net/" << "url https://poedit.net/";
+        QTest::newRow("a file is shown in its folder") << "/tmp/x/it's.pot" << "file /tmp/x/it's.pot";
+        QTest::newRow("page and anchor open the help") << "project-setup|translation" << "help project-setup#translation";
+        QTest::newRow("three parts open nothing") << "a|b|c" << "";
+    }
+
+    void links()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, opened);
+        QStringList seen;
+        auto files = std::make_shared<BcFakeFileManager>();
+        const auto previousFiles = BcFileManager::setCurrent(files);
+        BcInfoIcon::setHelpHandler([&seen](const QString &page, const QString &anchor) {
+            seen << QStringLiteral("help ") + page + QLatin1Char('#') + anchor;
+        });
+        UrlRecorder urls;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
+        BcTranslationsGenerator generator;
+        generator.openTranslationsLinks(link);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        BcInfoIcon::setHelpHandler({});
+        BcFileManager::setCurrent(previousFiles);
+        for (const QString &url : std::as_const(urls.urls))
+            seen << QStringLiteral("url ") + url;
+        for (const QString &file : std::as_const(files->shownFiles))
+            seen << QStringLiteral("file ") + file;
+        QCOMPARE(seen.join(QLatin1Char(',')), opened);
     }
 
     void catalogueRoundTrip()

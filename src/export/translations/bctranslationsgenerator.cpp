@@ -265,7 +265,7 @@ void BcTranslationsGenerator::showSuccessDialog(const QString &potFilePath)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     const QStringList texts = {
         tr("Translations template successfully created. Click <a href='%1'>here</a> to show file in folder.")
-            .arg(potFilePath.toHtmlEscaped()),
+            .arg(potFilePath.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"))),
         tr("Use ") + QStringLiteral("<a href='https://poedit.net/'>Poedit</a>") +
             tr(" to create translations from templates."),
         tr("In our <a href='project-setup|translation'>documentation</a> you find instructions on how to create a "
