@@ -27,6 +27,8 @@ packages=(
   liblcms2-utils libvips-tools libjpeg-turbo-progs
   # the load generator and the reference server of the preview server's benchmark
   wrk nginx-light
+  # the gettext tools that check written translation templates and make catalogues of them
+  gettext
   # the browser the player tests drive headless
   chromium
 )

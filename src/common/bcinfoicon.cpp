@@ -38,11 +38,17 @@ void BcInfoIcon::setHelpHandler(HelpHandler handler)
     helpHandler() = std::move(handler);
 }
 
+void BcInfoIcon::openHelp(const QString &helpPage, const QString &helpSubPage)
+{
+    if (helpHandler())
+        helpHandler()(helpPage, helpSubPage);
+}
+
 void BcInfoIcon::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
     QToolTip::showText(mapToGlobal(QPoint(0, 0)), toolTip(), this);
     emit clicked();
-    if (!helpPage.isEmpty() && helpHandler())
-        helpHandler()(helpPage, helpSubPage);
+    if (!helpPage.isEmpty())
+        openHelp(helpPage, helpSubPage);
 }

@@ -19,6 +19,8 @@ public:
     using HelpHandler = std::function<void(const QString &helpPage, const QString &helpSubPage)>;
     // Installed once by the application; an empty handler opens nothing.
     static void setHelpHandler(HelpHandler handler);
+    // Opens a documentation page through the installed handler (nothing without one).
+    static void openHelp(const QString &helpPage, const QString &helpSubPage);
 
     QString helpPage;
     QString helpSubPage;

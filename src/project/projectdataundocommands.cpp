@@ -1,5 +1,6 @@
 #include "project/projectdataundocommands.h"
 
+#include "common/bclanguageselector.h"
 #include "common/bclogging.h"
 #include "config/bcconfigcustomproperty.h"
 #include "config/bcconfigcustompropsvalues.h"
@@ -7,23 +8,8 @@
 #include "project/bcobjectproject.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 namespace projectdataundocommands {
-
-// The native name of a language code ("English" for "en"). The output export owns the
-// language tables, but this library sits below it, so the little it needs is here.
-QString languageName(const QString &code)
-{
-    const QLocale locale(code);
-    QString name = locale.nativeLanguageName();
-    if (name.isEmpty()) {
-        name = QLocale::languageToString(locale.language());
-        if (code.contains(QLatin1Char('-')))
-            name = QStringLiteral("%1/%2").arg(name, QLocale::territoryToString(locale.territory()));
-    }
-    return name;
-}
 
 void notifyForPropertyType(BcObjectProject &project, int propertyType)
 {
@@ -86,7 +72,7 @@ void ModifyProjectSettingsUndoCommand::redo()
         TscConfigObjectProjectSettings *node = project->configuration()->projectsettings;
         QMap<QString, QVariant> names = node->getMap("translationsnames");
         names.insert(QCoreApplication::translate("Project Language", "Project"),
-                     projectdataundocommands::languageName(m_settings->language));
+                     languageDisplayName(m_settings->language));
         node->setTranslationsNames(names);
     }
     emit project->projectSettingsChanged();

@@ -57,10 +57,15 @@ void writeSplitInts(BcConfigNode *node, const char *key, const QList<int> &value
     node->setStringList(key, items);
 }
 
-QByteArray readElementFile(const BcConfigNode *node, const char *key, ZipContainer *container,
+// The element's file settings (image, imageover, imageactive, lottiefile) through
+// their accessors, so the keys are named in the node class only.
+using ElementFileGetter = QString (VlmConfigSkinElement::*)() const;
+using ElementFileSetter = void (VlmConfigSkinElement::*)(const QString &);
+
+QByteArray readElementFile(const VlmConfigSkinElement *node, ElementFileGetter key, ZipContainer *container,
                            bool *present = nullptr)
 {
-    const QString text = node->getString(key);
+    const QString text = (node->*key)();
     if (present)
         *present = !text.isEmpty();
     if (text.isEmpty())
@@ -70,14 +75,14 @@ QByteArray readElementFile(const BcConfigNode *node, const char *key, ZipContain
 
 // An element file goes into the package under its name, or inline as Base64 when the
 // XML travels alone (the clipboard).
-void writeElementFile(BcConfigNode *node, const char *key, ZipContainer *container,
+void writeElementFile(VlmConfigSkinElement *node, ElementFileSetter key, ZipContainer *container,
                       const QString &entryName, const QByteArray &bytes)
 {
     if (container) {
-        node->setString(key, entryName);
+        (node->*key)(entryName);
         container->addEntry(bytes, entryName);
     } else {
-        node->setString(key, QString::fromLatin1(bytes.toBase64()));
+        (node->*key)(QString::fromLatin1(bytes.toBase64()));
     }
 }
 
@@ -176,9 +181,9 @@ void SkinElement::load(VlmConfigSkinElement *node, ZipContainer *container)
             modifier->type = legacyModifiers[type - 1000].type;
             modifier->source = legacyModifiers[type - 1000].source;
             bool ok = false;
-            const float offset = an->getString("actionvalue").toFloat(&ok);
+            const float offset = an->actionValue().toFloat(&ok);
             modifier->offset = ok ? offset : 0.0f;
-            const float factor = an->getString("actionvalue2").toFloat(&ok);
+            const float factor = an->actionValue2().toFloat(&ok);
             modifier->factor = ok ? factor : 1.0f;
             modifiers.append(modifier);
             continue;
@@ -313,15 +318,15 @@ void SkinElementImage::load(VlmConfigSkinElement *node, ZipContainer *container)
 {
     SkinElementResizable::load(node, container);
     firstFrame = elementBool(node, "firstframe", false);
-    const QString name = node->getString("image");
+    const QString name = node->imageNormal();
     if (!name.isEmpty())
         loadImageEntry(container, name, 0);
     quality = node->getInt("quality", 90);
     imageFormat = node->getInt("imageformat", 0);
-    altText = node->getString("alttext");
+    altText = node->altText();
     lazyLoading = elementBool(node, "lazyloading", false);
     if (!images.isEmpty())
-        images.first()->sourceFileName = node->getString("imagenormalsource");
+        images.first()->sourceFileName = node->imageNormalSourceFile();
 }
 
 void SkinElementImage::loadImageEntry(ZipContainer *container, const QString &name, int slot)
@@ -336,7 +341,7 @@ void SkinElementImage::loadImageEntry(ZipContainer *container, const QString &na
 
 namespace {
 
-void writeSkinImage(BcConfigNode *node, const char *key, ZipContainer *container,
+void writeSkinImage(VlmConfigSkinElement *node, ElementFileSetter key, ZipContainer *container,
                     const QString &pattern, const QString &scriptName, const BcSkinImageSPtr &image)
 {
     if (!image)
@@ -354,12 +359,12 @@ void SkinElementImage::save(VlmConfigSkinElement *node, ZipContainer *container,
         return;
     writeTypeKey(node, SkinTypeImage);
     setElementBool(node, "firstframe", firstFrame);
-    writeSkinImage(node, "image", container, QStringLiteral("%1.%2"), scriptName, images.value(0));
+    writeSkinImage(node, &VlmConfigSkinElement::setImageNormal, container, QStringLiteral("%1.%2"), scriptName, images.value(0));
     node->setInt("quality", quality);
     node->setInt("imageformat", imageFormat);
-    node->setString("alttext", altText);
+    node->setAltText(altText);
     setElementBool(node, "lazyloading", lazyLoading);
-    node->setString("imagenormalsource", images.isEmpty() ? QString() : images.first()->sourceFileName);
+    node->setImageNormalSourceFile(images.isEmpty() ? QString() : images.first()->sourceFileName);
 }
 
 void SkinElementButton::load(VlmConfigSkinElement *node, ZipContainer *container)
@@ -367,12 +372,12 @@ void SkinElementButton::load(VlmConfigSkinElement *node, ZipContainer *container
     SkinElementImage::load(node, container);
     if (images.size() < 3)
         return;
-    images.at(1)->sourceFileName = node->getString("imageoversource");
-    images.at(2)->sourceFileName = node->getString("imageactivesource");
-    const QString over = node->getString("imageover");
+    images.at(1)->sourceFileName = node->imageOverSourceFile();
+    images.at(2)->sourceFileName = node->imageActiveSourceFile();
+    const QString over = node->imageOver();
     if (!over.isEmpty())
         loadImageEntry(container, over, 1);
-    const QString active = node->getString("imageactive");
+    const QString active = node->imageActive();
     if (!active.isEmpty())
         loadImageEntry(container, active, 2);
 }
@@ -386,25 +391,25 @@ void SkinElementButton::save(VlmConfigSkinElement *node, ZipContainer *container
     writeTypeKey(node, SkinTypeButton);
     const BcSkinImageSPtr over = images.value(1);
     const BcSkinImageSPtr active = images.value(2);
-    node->setString("imageoversource", over ? over->sourceFileName : QString());
-    node->setString("imageactivesource", active ? active->sourceFileName : QString());
+    node->setImageOverSourceFile(over ? over->sourceFileName : QString());
+    node->setImageActiveSourceFile(active ? active->sourceFileName : QString());
     if (over && !over->decodedImage.isNull())
-        writeSkinImage(node, "imageover", container, QStringLiteral("%1__o.%2"), scriptName, over);
+        writeSkinImage(node, &VlmConfigSkinElement::setImageOver, container, QStringLiteral("%1__o.%2"), scriptName, over);
     if (active && !active->decodedImage.isNull())
-        writeSkinImage(node, "imageactive", container, QStringLiteral("%1__a.%2"), scriptName, active);
+        writeSkinImage(node, &VlmConfigSkinElement::setImageActive, container, QStringLiteral("%1__a.%2"), scriptName, active);
 }
 
 void SkinElementSvg::load(VlmConfigSkinElement *node, ZipContainer *container)
 {
     SkinElementResizable::load(node, container);
     firstFrame = elementBool(node, "firstframe", false);
-    altText = node->getString("alttext");
-    imageNormalSource = node->getString("imagenormalsource");
-    imageOverSource = node->getString("imageoversource");
-    imageActiveSource = node->getString("imageactivesource");
-    svgNormal = readElementFile(node, "image", container);
-    svgOver = readElementFile(node, "imageover", container);
-    svgActive = readElementFile(node, "imageactive", container);
+    altText = node->altText();
+    imageNormalSource = node->imageNormalSourceFile();
+    imageOverSource = node->imageOverSourceFile();
+    imageActiveSource = node->imageActiveSourceFile();
+    svgNormal = readElementFile(node, &VlmConfigSkinElement::imageNormal, container);
+    svgOver = readElementFile(node, &VlmConfigSkinElement::imageOver, container);
+    svgActive = readElementFile(node, &VlmConfigSkinElement::imageActive, container);
 }
 
 void SkinElementSvg::save(VlmConfigSkinElement *node, ZipContainer *container, int *counter)
@@ -415,21 +420,21 @@ void SkinElementSvg::save(VlmConfigSkinElement *node, ZipContainer *container, i
         return;
     writeTypeKey(node, SkinTypeSvg);
     setElementBool(node, "firstframe", firstFrame);
-    node->setString("alttext", altText);
-    node->setString("imagenormalsource", imageNormalSource);
-    node->setString("imageoversource", imageOverSource);
-    node->setString("imageactivesource", imageActiveSource);
-    writeElementFile(node, "image", container, scriptName + QLatin1String(".svg"), svgNormal);
+    node->setAltText(altText);
+    node->setImageNormalSourceFile(imageNormalSource);
+    node->setImageOverSourceFile(imageOverSource);
+    node->setImageActiveSourceFile(imageActiveSource);
+    writeElementFile(node, &VlmConfigSkinElement::setImageNormal, container, scriptName + QLatin1String(".svg"), svgNormal);
     if (!svgOver.isEmpty())
-        writeElementFile(node, "imageover", container, scriptName + QLatin1String("__o.svg"), svgOver);
+        writeElementFile(node, &VlmConfigSkinElement::setImageOver, container, scriptName + QLatin1String("__o.svg"), svgOver);
     if (!svgActive.isEmpty())
-        writeElementFile(node, "imageactive", container, scriptName + QLatin1String("__a.svg"), svgActive);
+        writeElementFile(node, &VlmConfigSkinElement::setImageActive, container, scriptName + QLatin1String("__a.svg"), svgActive);
 }
 
 void SkinElementLottie::load(VlmConfigSkinElement *node, ZipContainer *container)
 {
     SkinElementResizable::load(node, container);
-    lottieData = readElementFile(node, "lottiefile", container);
+    lottieData = readElementFile(node, &VlmConfigSkinElement::lottieFile, container);
     lottieSourceFile = node->getString("lottiesourcefile");
     lottieHoverAction = vlmEnumValue(node, "lottiehoveraction", EnumTable::LottieHoverAction, "none", 0);
     lottieAutoplay = elementBool(node, "lottieautoplay", true);
@@ -448,7 +453,7 @@ void SkinElementLottie::save(VlmConfigSkinElement *node, ZipContainer *container
     if (before < 0)
         return;
     writeTypeKey(node, SkinTypeLottie);
-    writeElementFile(node, "lottiefile", container, scriptName + QLatin1String(".json"), lottieData);
+    writeElementFile(node, &VlmConfigSkinElement::setLottieFile, container, scriptName + QLatin1String(".json"), lottieData);
     node->setString("lottiesourcefile", lottieSourceFile);
     vlmSetEnumValue(node, "lottiehoveraction", EnumTable::LottieHoverAction, lottieHoverAction);
     setElementBool(node, "lottieautoplay", lottieAutoplay);
@@ -814,7 +819,7 @@ void SkinElementText::load(VlmConfigSkinElement *node, ZipContainer *container)
         readSplitInts(node, "paddingsplitvalues", paddingSplitValues);
     } else if (const SkinSPtr skin = owner(); skin && skin->version < 4) {
         const int tb = node->getInt("paddingtb", 0);
-        const int lr = node->getInt("paddinglr", 1);
+        const int lr = node->paddingLR();
         paddingSplitValues = {tb, lr, tb, lr};
         splitPadding = tb != 0 || lr != 0;
     }
@@ -853,7 +858,7 @@ void SkinElementExternal::load(VlmConfigSkinElement *node, ZipContainer *contain
     externalClip = elementBool(node, "externalclip", false);
     externalScrollbars = elementBool(node, "externalscrollbars", false);
     externalAlignment = node->getInt("externalalignment", 0);
-    altText = node->getString("alttext");
+    altText = node->altText();
     // Early files kept the two flags under the tags "true" and "false".
     QDomNode xml = node->node();
     for (const char *tag : {"true", "false"}) {
@@ -885,7 +890,7 @@ void SkinElementExternal::save(VlmConfigSkinElement *node, ZipContainer *contain
     setElementBool(node, "externalclip", externalClip);
     setElementBool(node, "externalscrollbars", externalScrollbars);
     node->setInt("externalalignment", externalAlignment);
-    node->setString("alttext", altText);
+    node->setAltText(altText);
 }
 
 void SkinElementPdf::load(VlmConfigSkinElement *node, ZipContainer *container)

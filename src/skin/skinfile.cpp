@@ -323,9 +323,9 @@ SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElem
         return nullptr;
     case SkinTypeNone:
         // Old files named the kind by the images an element had.
-        if (node->getString("image").isEmpty())
+        if (node->imageNormal().isEmpty())
             return nullptr;
-        if (!node->getString("imageover").isEmpty())
+        if (!node->imageOver().isEmpty())
             element = makeSkinElement<SkinElementButton>(skin);
         else
             element = makeSkinElement<SkinElementImage>(skin);

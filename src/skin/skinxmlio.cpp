@@ -30,20 +30,20 @@ void readLogicCondition(SkinElementLogicCondition &c, VlmConfigSkinElementLogicC
 {
     c.logicTrigger = node->logicTrigger();
     c.logicComparison = node->logicComparison();
-    c.compareValue = node->getString("comparevalue");
+    c.compareValue = node->compareValue();
     c.logicOperator = node->logicOperator();
     c.variableName = node->getString("variablename");
-    c.placeholderName = node->getString("placeholdername");
+    c.placeholderName = node->placeholderName();
 }
 
 void saveLogicCondition(const SkinElementLogicCondition &c, VlmConfigSkinElementLogicCondition *node)
 {
     node->setLogicTrigger(c.logicTrigger);
     node->setLogicComparison(c.logicComparison);
-    node->setString("comparevalue", c.compareValue);
+    node->setCompareValue(c.compareValue);
     node->setLogicOperator(c.logicOperator);
     node->setString("variablename", c.variableName);
-    node->setString("placeholdername", c.placeholderName);
+    node->setPlaceholderName(c.placeholderName);
 }
 
 namespace {
@@ -74,8 +74,8 @@ void readAction(SkinElementAction &action, VlmConfigSkinElementAction *node)
         source = QStringLiteral("none");
     action.source = EnumTable::ActionSource.valueOf(source, 0);
     action.type = node->actionType();
-    action.actionValue = node->getString("actionvalue");
-    action.actionValue2 = node->getString("actionvalue2");
+    action.actionValue = node->actionValue();
+    action.actionValue2 = node->actionValue2();
     action.actionTarget = node->getString("actiontarget");
     action.actionTransitionTime = node->getInt("actiontransitiontime", -1);
     action.actionTransitionTimingFunction =
@@ -94,8 +94,8 @@ void saveAction(const SkinElementAction &action, VlmConfigSkinElementAction *nod
 {
     vlmSetEnumValue(node, "source", EnumTable::ActionSource, action.source);
     vlmSetEnumValue(node, "type", EnumTable::ActionType, action.type);
-    node->setString("actionvalue", action.actionValue);
-    node->setString("actionvalue2", action.actionValue2);
+    node->setActionValue(action.actionValue);
+    node->setActionValue2(action.actionValue2);
     node->setString("actiontarget", action.actionTarget);
     node->setInt("actiontransitiontime", action.actionTransitionTime);
     vlmSetEnumValue(node, "actiontransitiontimingfunction", EnumTable::TimingFunction,
@@ -125,10 +125,10 @@ void saveModifier(const SkinElementModifier &modifier, VlmConfigSkinElementModif
 void readLogicBlock(SkinElementLogicBlock &block, VlmConfigSkinElementLogic *node)
 {
     block.logicProperty = node->logicProperty();
-    block.transitionEnabled = node->getInt("transitionenabled", 0) != 0;
-    block.transitionTime = node->getInt("transitiontime", 1000);
+    block.transitionEnabled = node->transitionEnabled();
+    block.transitionTime = node->transitionTime();
     block.transitionTimingFunction = node->transitionTimingFunction();
-    block.transitionDelay = node->getInt("transitiondelay", 0);
+    block.transitionDelay = node->transitionDelay();
     block.additiveMode = node->getInt("additivemode", 0) != 0;
     for (VlmConfigSkinElementLogicExpression *en : std::as_const(node->expressions)) {
         auto state = std::make_shared<SkinElementLogicExpression>(&block, block.logicProperty);
@@ -141,11 +141,11 @@ void readLogicBlock(SkinElementLogicBlock &block, VlmConfigSkinElementLogic *nod
 void saveLogicBlock(const SkinElementLogicBlock &block, VlmConfigSkinElementLogic *node)
 {
     vlmSetEnumValue(node, "logicproperty", EnumTable::LogicProperty, block.logicProperty);
-    node->setInt("transitionenabled", block.transitionEnabled ? 1 : 0);
-    node->setInt("transitiontime", block.transitionTime);
+    node->setTransitionEnabled(block.transitionEnabled);
+    node->setTransitionTime(block.transitionTime);
     vlmSetEnumValue(node, "transitiontimingfunction", EnumTable::TimingFunction,
                   block.transitionTimingFunction);
-    node->setInt("transitiondelay", block.transitionDelay);
+    node->setTransitionDelay(block.transitionDelay);
     node->setInt("additivemode", block.additiveMode ? 1 : 0);
     for (const SkinElementLogicExpressionSPtr &state : block.expressions) {
         VlmConfigSkinElementLogicExpression *en = node->addExpression();
@@ -221,7 +221,7 @@ void saveExternalFile(const SkinExternalFile &file, VlmConfigSkinExternalFile *n
 void readLocalFile(SkinLocalFile &file, VlmConfigSkinLocalFile *node, ZipContainer *container)
 {
     file.fileName = node->getString("filename");
-    const QString bin = node->getString("binfilename");
+    const QString bin = node->binFileName();
     file.data = container ? container->entryData(bin) : skinBase64Decode(bin);
 }
 
@@ -233,9 +233,9 @@ void saveLocalFile(const SkinLocalFile &file, VlmConfigSkinLocalFile *node, ZipC
         const QString suffix = dot < 0 ? QString() : file.fileName.mid(dot + 1);
         const QString name = QStringLiteral("__cb_%1.%2").arg(container->entries.size()).arg(suffix);
         container->addEntry(file.data, name);
-        node->setString("binfilename", name);
+        node->setBinFileName(name);
     } else {
-        node->setString("binfilename", QString::fromLatin1(file.data.toBase64()));
+        node->setBinFileName(QString::fromLatin1(file.data.toBase64()));
     }
 }
 

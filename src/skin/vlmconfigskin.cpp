@@ -383,3 +383,43 @@ void VlmConfigSkin::removeAllExternalizedColors()
 {
     vlmRemoveAll(this, externalizedColors);
 }
+
+// ---- typed settings: each key and default is named here once ----
+
+#define VLM_STRING_SETTING(Class, getter, setter, key)                                          \
+    QString Class::getter() const { return getString(key); }                                    \
+    void Class::setter(const QString &value) { setString(key, value); }
+
+#define VLM_INT_SETTING(Class, getter, setter, key, defaultValue)                               \
+    int Class::getter() const { return getInt(key, defaultValue); }                             \
+    void Class::setter(int value) { setInt(key, value); }
+
+VLM_STRING_SETTING(VlmConfigSkinElement, altText, setAltText, "alttext")
+VLM_STRING_SETTING(VlmConfigSkinElement, imageNormal, setImageNormal, "image")
+VLM_STRING_SETTING(VlmConfigSkinElement, imageOver, setImageOver, "imageover")
+VLM_STRING_SETTING(VlmConfigSkinElement, imageActive, setImageActive, "imageactive")
+VLM_STRING_SETTING(VlmConfigSkinElement, imageNormalSourceFile, setImageNormalSourceFile, "imagenormalsource")
+VLM_STRING_SETTING(VlmConfigSkinElement, imageOverSourceFile, setImageOverSourceFile, "imageoversource")
+VLM_STRING_SETTING(VlmConfigSkinElement, imageActiveSourceFile, setImageActiveSourceFile, "imageactivesource")
+VLM_STRING_SETTING(VlmConfigSkinElement, lottieFile, setLottieFile, "lottiefile")
+VLM_INT_SETTING(VlmConfigSkinElement, paddingLR, setPaddingLR, "paddinglr", 1)
+VLM_STRING_SETTING(VlmConfigSkinElementAction, actionValue, setActionValue, "actionvalue")
+VLM_STRING_SETTING(VlmConfigSkinElementAction, actionValue2, setActionValue2, "actionvalue2")
+VLM_INT_SETTING(VlmConfigSkinElementLogic, transitionTime, setTransitionTime, "transitiontime", 1000)
+VLM_INT_SETTING(VlmConfigSkinElementLogic, transitionDelay, setTransitionDelay, "transitiondelay", 0)
+VLM_STRING_SETTING(VlmConfigSkinElementLogicCondition, compareValue, setCompareValue, "comparevalue")
+VLM_STRING_SETTING(VlmConfigSkinElementLogicCondition, placeholderName, setPlaceholderName, "placeholdername")
+VLM_STRING_SETTING(VlmConfigSkinLocalFile, binFileName, setBinFileName, "binfilename")
+
+#undef VLM_STRING_SETTING
+#undef VLM_INT_SETTING
+
+bool VlmConfigSkinElementLogic::transitionEnabled() const
+{
+    return getInt("transitionenabled", 0) != 0;
+}
+
+void VlmConfigSkinElementLogic::setTransitionEnabled(bool value)
+{
+    setInt("transitionenabled", value ? 1 : 0);
+}

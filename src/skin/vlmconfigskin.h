@@ -32,8 +32,11 @@ public:
 class VlmConfigSkinLocalFile : public BcConfigNode
 {
     Q_OBJECT
+    Q_PROPERTY(QString binFileName READ binFileName WRITE setBinFileName)
 public:
     explicit VlmConfigSkinLocalFile(const QDomNode &node);
+    QString binFileName() const;
+    void setBinFileName(const QString &value);
 };
 
 class VlmConfigSkinExternalizedSubColor : public BcConfigNode

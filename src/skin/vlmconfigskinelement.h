@@ -26,6 +26,8 @@ public:
 class VlmConfigSkinElementLogicCondition : public BcConfigNode
 {
     Q_OBJECT
+    Q_PROPERTY(QString compareValue READ compareValue WRITE setCompareValue)
+    Q_PROPERTY(QString placeholderName READ placeholderName WRITE setPlaceholderName)
 public:
     explicit VlmConfigSkinElementLogicCondition(const QDomNode &node);
     // The enumerated keys as ids (the table's default key when missing, 0 when unknown).
@@ -35,11 +37,19 @@ public:
     void setLogicTrigger(int id);
     void setLogicComparison(int id);
     void setLogicOperator(int id);
+
+    QString compareValue() const;
+    void setCompareValue(const QString &value);
+    QString placeholderName() const;
+    void setPlaceholderName(const QString &value);
 };
 
 class VlmConfigSkinElementLogic : public BcConfigNode
 {
     Q_OBJECT
+    Q_PROPERTY(bool transitionEnabled READ transitionEnabled WRITE setTransitionEnabled)
+    Q_PROPERTY(int transitionTime READ transitionTime WRITE setTransitionTime)
+    Q_PROPERTY(int transitionDelay READ transitionDelay WRITE setTransitionDelay)
 public:
     explicit VlmConfigSkinElementLogic(const QDomNode &node);
     ~VlmConfigSkinElementLogic() override;
@@ -49,6 +59,12 @@ public:
     // "logicproperty" ("position" when missing) and "transitiontimingfunction" ("ease").
     int logicProperty() const;
     int transitionTimingFunction() const;
+    bool transitionEnabled() const;
+    void setTransitionEnabled(bool value);
+    int transitionTime() const;
+    void setTransitionTime(int value);
+    int transitionDelay() const;
+    void setTransitionDelay(int value);
 
     QList<VlmConfigSkinElementLogicExpression *> expressions;
 };
@@ -56,6 +72,8 @@ public:
 class VlmConfigSkinElementAction : public BcConfigNode
 {
     Q_OBJECT
+    Q_PROPERTY(QString actionValue READ actionValue WRITE setActionValue)
+    Q_PROPERTY(QString actionValue2 READ actionValue2 WRITE setActionValue2)
 public:
     explicit VlmConfigSkinElementAction(const QDomNode &node);
     ~VlmConfigSkinElementAction() override;
@@ -64,6 +82,10 @@ public:
     VlmConfigSkinElementLogicExpression *addFilterExpression();
     // The "type" key as an action type id; 0 for a missing or unknown key.
     int actionType() const;
+    QString actionValue() const;
+    void setActionValue(const QString &value);
+    QString actionValue2() const;
+    void setActionValue2(const QString &value);
 
     QList<VlmConfigSkinElementLogicExpression *> filterExpressions;
 };
@@ -78,6 +100,15 @@ public:
 class VlmConfigSkinElement : public BcConfigNode
 {
     Q_OBJECT
+    Q_PROPERTY(QString altText READ altText WRITE setAltText)
+    Q_PROPERTY(QString imageNormal READ imageNormal WRITE setImageNormal)
+    Q_PROPERTY(QString imageOver READ imageOver WRITE setImageOver)
+    Q_PROPERTY(QString imageActive READ imageActive WRITE setImageActive)
+    Q_PROPERTY(QString imageNormalSourceFile READ imageNormalSourceFile WRITE setImageNormalSourceFile)
+    Q_PROPERTY(QString imageOverSourceFile READ imageOverSourceFile WRITE setImageOverSourceFile)
+    Q_PROPERTY(QString imageActiveSourceFile READ imageActiveSourceFile WRITE setImageActiveSourceFile)
+    Q_PROPERTY(QString lottieFile READ lottieFile WRITE setLottieFile)
+    Q_PROPERTY(int paddingLR READ paddingLR WRITE setPaddingLR)
 public:
     explicit VlmConfigSkinElement(const QDomNode &node);
     ~VlmConfigSkinElement() override;
@@ -92,6 +123,25 @@ public:
     VlmConfigSkinLocalFile *addLocalFile();
     // The "cursor" key as a cursor id; 0 ("none") for a missing or unknown key.
     int cursor() const;
+
+    QString altText() const;
+    void setAltText(const QString &value);
+    QString imageNormal() const;
+    void setImageNormal(const QString &value);
+    QString imageOver() const;
+    void setImageOver(const QString &value);
+    QString imageActive() const;
+    void setImageActive(const QString &value);
+    QString imageNormalSourceFile() const;
+    void setImageNormalSourceFile(const QString &value);
+    QString imageOverSourceFile() const;
+    void setImageOverSourceFile(const QString &value);
+    QString imageActiveSourceFile() const;
+    void setImageActiveSourceFile(const QString &value);
+    QString lottieFile() const;
+    void setLottieFile(const QString &value);
+    int paddingLR() const;
+    void setPaddingLR(int value);
 
     QList<VlmConfigSkinElement *> elements;
     QList<VlmConfigSkinElementAction *> actions;
