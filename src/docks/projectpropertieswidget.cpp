@@ -3,16 +3,20 @@
 #include "common/bccollapseheader.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcfilelabeledit.h"
+#include "common/bclanguageselector.h"
 #include "common/bcwarningicon.h"
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
 #include "docks/dialogobjectconvert.h"
 #include "docks/sequencepatternpreview.h"
+#include "export/translations/bcprojecttranslationspanel.h"
 #include "panels/statestitlesedittable.h"
 #include "project/bcimagenamepattern.h"
 #include "project/bcobjectthumbnails.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLocale>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -201,7 +205,22 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const BcObjectProjectController
     connect(load, &QPushButton::clicked, this, &ProjectPropertiesWidget::slotLoadSequenceImages);
     connect(m_convert, &QPushButton::clicked, this, &ProjectPropertiesWidget::slotConvertInput);
 
+    // Translations.
+    auto *translationsBody = new QWidget(this);
+    auto *translationsLayout = new QHBoxLayout(translationsBody);
+    translationsLayout->setSizeConstraint(QLayout::SetFixedSize);
+    m_translations = new BcProjectTranslationsPanel(controller.data());
+    translationsLayout->addWidget(m_translations);
+    auto *translationsHeader = new BcCollapseHeader(tr("Translations"), translationsBody, this);
+    mainLayout->addWidget(translationsHeader);
+    mainLayout->addWidget(translationsBody);
+    addCollapseHeader(translationsHeader, false);
+    for (auto signal : {&BcProjectTranslationsPanel::languageSelected, &BcProjectTranslationsPanel::translationsFolderChanged,
+                        &BcProjectTranslationsPanel::translationsSettingsChanged})
+        connect(m_translations, signal, this, &ProjectPropertiesWidget::slotProjectPropertiesEdited);
+
     mainLayout->addStretch();
+    basePathChanged();
 
     if (project) {
         connect(project.get(), &BcObjectProject::inputModified, this, &ProjectPropertiesWidget::updateValues);
@@ -234,6 +253,11 @@ void ProjectPropertiesWidget::updateValues()
     m_inputType->setCurrentIndex(m_inputType->findData(config->input->inputType()));
     m_filesPath->setFileName(storedPathForm(config->getString("basepath", QString())));
     m_pattern->setText(config->input->sequencePattern());
+    TscConfigObjectProjectSettings *settings = config->projectsettings;
+    m_translations->languageSelector->setLanguageCode(
+        settings->getString("language", QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'))));
+    m_translations->hotspotsCheckBox->setChecked(settings->getInt("translatehotspotmedia", 1) != 0);
+    m_translations->setTranslationsFolder(settings->getString("translationspath", QStringLiteral("translations")));
     updateInputFields();
     updateSizeHints();
     m_reloading = false;
@@ -245,6 +269,7 @@ void ProjectPropertiesWidget::basePathChanged()
     if (!project)
         return;
     m_filesPath->baseFolder = project->baseFolder(true);
+    m_translations->folderEdit->baseFolder = project->baseFolder(true);
 }
 
 void ProjectPropertiesWidget::updateInputFields()
@@ -458,6 +483,21 @@ void ProjectPropertiesWidget::slotLoadSequenceImages()
 void ProjectPropertiesWidget::slotLinkActivated(const QString &link)
 {
     QDesktopServices::openUrl(QUrl(link));
+}
+
+void ProjectPropertiesWidget::slotProjectPropertiesEdited()
+{
+    if (m_reloading)
+        return;
+    const BcObjectProjectSPtr project = this->project();
+    const BcObjectProjectControllerSPtr controller = this->controller();
+    if (!project || !controller)
+        return;
+    auto settings = std::make_unique<BcProjectSettings>(project);
+    settings->language = m_translations->languageSelector->languageCode;
+    settings->translateHotspotMedia = m_translations->hotspotsCheckBox->isChecked();
+    settings->translationsPath = storedPathForm(m_translations->folderEdit->filePath);
+    controller->slotModifyProjectSettings(settings.release());
 }
 
 void ProjectPropertiesWidget::slotStatesTitlesModified(const QStringList &statesTitles)

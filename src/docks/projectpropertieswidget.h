@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class BcCollapseHeader;
+class BcProjectTranslationsPanel;
 class BcFileLabelEdit;
 class BcWarningIcon;
 class DialogObjectConvert;
@@ -46,6 +47,7 @@ private slots:
     void slotTestPattern();
     void slotLoadSequenceImages();
     void slotLinkActivated(const QString &link);
+    void slotProjectPropertiesEdited();
     void slotStatesTitlesModified(const QStringList &statesTitles);
     void slotSizeHintClicked(const QString &link);
     void slotConvertInput();
@@ -78,6 +80,7 @@ private:
     QLabel *m_patternPreview = nullptr;
     QWidget *m_separator = nullptr;
     QPushButton *m_convert = nullptr;
+    BcProjectTranslationsPanel *m_translations = nullptr;
 
     bool m_reloading = false;
     QPointer<DialogObjectConvert> m_convertDialog;

@@ -4,11 +4,13 @@
 #include "common/bcfilelabeledit.h"
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
+#include "export/translations/bcprojecttranslationspanel.h"
 #include "project/bcimagenamepattern.h"
 #include "project/bcobjectimage.h"
 #include "testsupport/testsupport.h"
 #include "common/widgettestsupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,11 +61,11 @@ struct Panel {
         }
         warning = widget.findChild<BcWarningIcon *>();
         type = widget.findChild<QComboBox *>();
+        widget.updateValues();
         for (QLineEdit *edit : widget.findChildren<QLineEdit *>()) {
-            if (!qobject_cast<QAbstractSpinBox *>(edit->parent()))
+            if (edit->text().startsWith(QLatin1String("'image_")))
                 pattern = edit;
         }
-        widget.updateValues();
     }
     void press(const QString &text)
     {
@@ -314,6 +316,23 @@ private slots:
         QCOMPARE(p.type->currentData().toInt(), 3);
         QCOMPARE(p.states->value(), 3);
         QCOMPARE(f.stack->count(), 0);
+    }
+
+    void translationsSettings()
+    {
+        WidgetTestSupport::FakeDialogs dialogs;
+        Fixture f;
+        Panel p(f);
+        auto *hotspots = p.widget.findChild<BcProjectTranslationsPanel *>()->hotspotsCheckBox;
+        const bool before = hotspots->isChecked();
+        hotspots->click();
+        QCOMPARE(f.stack->count(), 1);
+        QCOMPARE(f.stack->text(0), QStringLiteral("Modify Translations Settings"));
+        QCOMPARE(f.project->configuration()->projectsettings->translateHotspotMedia(), !before);
+        // The reload that follows records nothing; undo puts the box back.
+        f.stack->undo();
+        QCOMPARE(hotspots->isChecked(), before);
+        QCOMPARE(f.stack->count(), 1);
     }
 
     void panelPaints()
