@@ -83,7 +83,14 @@ QString BcSaveAssets::destinationName(const QDir &folder, const QString &source)
 bool BcSaveAssets::copyOnce(const QString &source, const QDir &folder, Copy mode, QString *copiedFile)
 {
     const QFileInfo info(source);
-    const QString destination = folder.filePath(destinationName(folder, sourceKey(source)));
+    // The canonical path names ".." and "." by their real names, so nothing lands beside
+    // the folder; only the file-system root has no name at all.
+    const QString name = destinationName(folder, sourceKey(source));
+    if (name.isEmpty()) {
+        addFailure(info.absoluteFilePath());
+        return false;
+    }
+    const QString destination = folder.filePath(name);
     if (copiedFile)
         *copiedFile = destination;
     const auto done = m_copied.constFind(destination);

@@ -79,6 +79,7 @@ private slots:
     void failedCopiesKeepTheirValues();
     void subfolderThatCannotBeMade();
     void earlierCopiesAreReplaced();
+    void dotFoldersAreCopiedUnderTheirNames();
     void cataloguePathsRenamed_data();
     void cataloguePathsRenamed();
 };
@@ -259,10 +260,31 @@ void TestSaveAssets::earlierCopiesAreReplaced()
     source->setDimensions(1, 1, 1, 1);
     source->imageAt(0)->fileName = QStringLiteral("a.jpg");
     const BcObjectProjectSPtr copy = copyOf(*source, out + QStringLiteral("/new.tscr"));
+    ProjectTest::RecordingSink sink;
     BcSaveAssets saver(source, copy);
     QVERIFY(saver.save(QDir(out)));
     QCOMPARE(readBytes(out + QStringLiteral("/objectimages/a.jpg")), QByteArray("new"));
     QCOMPARE(copy->imageAt(0)->fileName, QStringLiteral("objectimages/a.jpg"));
+}
+
+void TestSaveAssets::dotFoldersAreCopiedUnderTheirNames()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/src/sub");
+    const QString out = tmp.path() + QStringLiteral("/out");
+    writeBytes(src + QStringLiteral("/inner.txt"), "inner");
+    writeBytes(tmp.path() + QStringLiteral("/src/outer.txt"), "outer");
+    QVERIFY(QDir().mkpath(out));
+    const BcObjectProjectSPtr source = sourceProject(src);
+    ProjectTest::addHtmlOutput(*source, QString(), {"..", "."});
+    const BcObjectProjectSPtr copy = copyOf(*source, out + QStringLiteral("/new.tscr"));
+    ProjectTest::RecordingSink sink;
+    BcSaveAssets saver(source, copy);
+    QVERIFY(saver.save(QDir(out)));
+    QCOMPARE(copy->htmlOutputs().at(0)->assets(), (QStringList{"assets/src", "assets/sub"}));
+    QCOMPARE(tree(out), (QStringList{"assets/", "assets/src/", "assets/src/outer.txt", "assets/src/sub/",
+                                     "assets/src/sub/inner.txt", "assets/sub/", "assets/sub/inner.txt", "media/",
+                                     "objectimages/"}));
 }
 
 void TestSaveAssets::cataloguePathsRenamed_data()
