@@ -24,10 +24,11 @@ QDateTime programBuildTime()
     return QDateTime(day, time);
 }
 
-void copyDirectoryTree(const QDir &source, const QDir &target)
+bool copyDirectoryTree(const QDir &source, const QDir &target)
 {
-    if (!target.exists())
-        QDir().mkdir(target.absolutePath());
+    if (!target.exists() && !QDir().mkdir(target.absolutePath()))
+        return false;
+    bool complete = true;
     const QFileInfoList entries = source.entryInfoList({QStringLiteral("*")},
                                                        QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
                                                        QDir::Name);
@@ -37,8 +38,9 @@ void copyDirectoryTree(const QDir &source, const QDir &target)
             continue;
         if (entry.isDir()) {
             const QString sourcePath = source.canonicalPath().isEmpty() ? source.absolutePath() : source.canonicalPath();
-            copyDirectoryTree(QDir(sourcePath + QLatin1Char('/') + entry.fileName()),
-                              QDir(target.absolutePath() + QLatin1Char('/') + entry.fileName()));
+            complete = copyDirectoryTree(QDir(sourcePath + QLatin1Char('/') + entry.fileName()),
+                                         QDir(target.absolutePath() + QLatin1Char('/') + entry.fileName()))
+                    && complete;
             continue;
         }
         const QString targetFile = target.absolutePath() + QLatin1Char('/') + entry.fileName();
@@ -52,13 +54,14 @@ void copyDirectoryTree(const QDir &source, const QDir &target)
             QFile::setPermissions(targetFile, QFile::permissions(targetFile) | QFile::WriteOwner | QFile::ReadOwner);
             QFile::remove(targetFile);
         }
-        QFile::copy(entry.absoluteFilePath(), targetFile);
+        complete = QFile::copy(entry.absoluteFilePath(), targetFile) && complete;
         // Copies out of the resources come out read-only.
         QFile::setPermissions(targetFile, QFile::permissions(targetFile) | QFile::WriteOwner | QFile::ReadOwner);
     }
     const QStringList leftovers = target.entryList({QStringLiteral("qt_temp.*")}, QDir::Files | QDir::Hidden);
     for (const QString &name : leftovers)
         QFile::remove(target.absoluteFilePath(name));
+    return complete;
 }
 
 void installDirectoryTree(const QDir &source, const QDir &target, bool force)

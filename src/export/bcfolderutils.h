@@ -8,8 +8,10 @@
 class QLayout;
 
 // Copies every file that is missing in the target, older than its source or of another
-// size; existing files are replaced. Failures are left for the next run to repair.
-void copyDirectoryTree(const QDir &source, const QDir &target);
+// size; existing files are replaced. Links to folders are never followed. False when a
+// folder or a file could not be made; callers that may leave failures for the next run to
+// repair ignore it.
+bool copyDirectoryTree(const QDir &source, const QDir &target);
 // copyDirectoryTree only when forced or when the target is missing or empty.
 void installDirectoryTree(const QDir &source, const QDir &target, bool force);
 // Takes every item out of the layout; widgets are closed and (without deleteItems)

@@ -3,7 +3,14 @@
 #include "config/tscconfigobject.h"
 #include "config/bcconfigcustompropsvalues.h"
 #include "config/bcenumerationtables.h"
+#include "common/bcwidgethelpers.h"
+#include "project/bcobjectproject.h"
 
+#include <QFrame>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QSet>
 
 #include <array>
@@ -19,9 +26,65 @@ BcObjectElementHotspot::BcObjectElementHotspot(const BcObjectElementHotspot &oth
     copyHotspotFields(other);
 }
 
-QFrame *BcObjectElementHotspot::createInfoFrame(BcObjectProjectSPtr) const
+namespace bcobjectelementhotspot {
+
+// Texts come from the project file: shown as they are, never read as markup.
+QLabel *plainLabel(const QString &text, QWidget *parent)
 {
-    return nullptr;
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+} // namespace bcobjectelementhotspot
+
+QFrame *BcObjectElementHotspot::createInfoFrame(BcObjectProjectSPtr project) const
+{
+    constexpr int maxDescriptionLength = 30;
+    constexpr int previewSize = 140;
+
+    auto *frame = new QFrame(nullptr, Qt::ToolTip);
+    setToolTipLook(frame);
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(5, 5, 5, 5);
+    grid->setSpacing(5);
+
+    int row = 0;
+    if (linkType == 2 && project) {
+        const QImage picture(project->baseFolder(true) + url);
+        if (!picture.isNull()) {
+            auto *preview = new QLabel(frame);
+            preview->setPixmap(QPixmap::fromImage(picture.scaled(previewSize, previewSize, Qt::KeepAspectRatio,
+                                                                 Qt::SmoothTransformation)));
+            grid->addWidget(preview, row++, 1);
+        }
+    }
+
+    QString shortDescription = description;
+    if (shortDescription.size() > maxDescriptionLength)
+        shortDescription = shortDescription.left(maxDescriptionLength) + QStringLiteral("...");
+    const QList<QPair<QString, QString>> rows = {
+        {tr("Title:"), title},
+        {tr("Description:"), shortDescription},
+        {tr("ID:"), id},
+        {tr("Skin-ID:"), skinId},
+        {tr("Link Target Type:"), EnumTable::HotspotLinkType.name(linkType)},
+        {tr("URL:"), url},
+    };
+    for (const auto &[caption, value] : rows) {
+        grid->addWidget(bcobjectelementhotspot::plainLabel(caption, frame), row, 0);
+        grid->addWidget(bcobjectelementhotspot::plainLabel(value, frame), row, 1);
+        ++row;
+    }
+    return frame;
+}
+
+bool BcObjectElementHotspot::linksToMediaFile() const
+{
+    enum { LinkImage = 2, LinkVideo = 4, LinkPdf = 5 };
+    constexpr int videoFile = 1;
+    return linkType == LinkImage || linkType == LinkPdf || (linkType == LinkVideo && linkSubtype == videoFile);
 }
 
 BcObjectElementSPtr BcObjectElementHotspot::clone() const

@@ -32,6 +32,9 @@ public:
     virtual void saveToConfig(TscConfigObjectHotspotItem *node) const;
 
     void assign(const BcObjectElementHotspot &other);
+    // Whether url names a file of the project (an image, a PDF, a video file) rather than
+    // a page, a text or a streamed video.
+    bool linksToMediaFile() const;
     void addCustomPropertyValue(const QString &name, const QString &value);
     int customPropertyValueIndex(const QString &name) const;
 

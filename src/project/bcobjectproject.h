@@ -24,6 +24,7 @@ class BcImage;
 using BcImageSPtr = QSharedPointer<BcImage>;
 class TscConfigObject;
 class TscConfigObjectOutputItem;
+class TscConfigObjectOutputHtmlCss;
 class BcTurntableSequence;
 class BcObjectProject;
 using BcObjectProjectSPtr = std::shared_ptr<BcObjectProject>;
@@ -147,6 +148,8 @@ public:
     bool hasFilesForPattern(const QString &pattern) const;
 
     TscConfigObject *configuration() const { return config; }
+    // The HTML5 outputs of the configuration, in list order.
+    QList<TscConfigObjectOutputHtmlCss *> htmlOutputs() const;
 
     BcObjectImages images;
     // The copy of the grid the thumbnail scheduler walks, never the live list.

@@ -240,6 +240,18 @@ void BcObjectProject::loadObjectElements()
     }
 }
 
+QList<TscConfigObjectOutputHtmlCss *> BcObjectProject::htmlOutputs() const
+{
+    QList<TscConfigObjectOutputHtmlCss *> result;
+    if (!config || !config->output)
+        return result;
+    for (TscConfigObjectOutputItem *item : std::as_const(config->output->outputs)) {
+        if (auto *html = qobject_cast<TscConfigObjectOutputHtmlCss *>(item))
+            result << html;
+    }
+    return result;
+}
+
 void BcObjectProject::storeObjectElements()
 {
     if (!config)

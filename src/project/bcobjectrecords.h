@@ -51,8 +51,8 @@ enum ObjectElementProperty {
     ElementBorderColor = 22, ElementCustomProperty = 23, MaskReuseColumn = 28, MaskReuseRow = 29,
     MaskReuseState = 30, MaskPolygon = 32
 };
-// Output editors define the values; the project only knows the skin change.
-enum ObjectOutputProperty { OutputSkin = 8 };
+// Output editors define the values; the project itself names the skin and the assets.
+enum ObjectOutputProperty { OutputSkin = 8, OutputAssets = 58 };
 
 struct BcObjectInput
 {

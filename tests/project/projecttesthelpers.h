@@ -2,6 +2,8 @@
 #pragma once
 
 #include "config/bcenumerationtables.h"
+#include "config/tscconfigobject.h"
+#include "project/bcobjectelementpointhotspot.h"
 #include "project/bcobjectproject.h"
 #include "project/bcprojectmessagesink.h"
 
@@ -101,6 +103,36 @@ inline void fillGrid(BcObjectProject &project, int columns, int rows, int states
     for (int i = 0; i < cells.size() && i < project.imageCount(); ++i)
         project.imageAt(i)->fileName = cells.at(i) == QLatin1Char('.') ? QString() : QString(cells.at(i));
     project.updateImageSnapshot();
+}
+
+// Appends a point hotspot with one position in the first image.
+inline BcObjectElementPointHotspotSPtr addPointHotspot(BcObjectProject &project, int linkType, int linkSubtype,
+                                                       const QString &url, const QString &customImage = QString())
+{
+    auto hotspot = std::make_shared<BcObjectElementPointHotspot>();
+    hotspot->id = QStringLiteral("hs%1").arg(project.elements.size());
+    hotspot->linkType = linkType;
+    hotspot->linkSubtype = linkSubtype;
+    hotspot->url = url;
+    hotspot->customImagePath = customImage;
+    hotspot->addPosition(0, 0, 0, 10, 10);
+    project.elements << hotspot;
+    return hotspot;
+}
+
+// Appends an HTML5 output as a loaded project holds it: the element in the document, the
+// item in the list.
+inline TscConfigObjectOutputHtmlCss *addHtmlOutput(BcObjectProject &project, const QString &skin,
+                                                   const QStringList &assets)
+{
+    TscConfigObjectOutput *outputs = project.configuration()->output;
+    QDomElement element = project.domDocument().createElement(QStringLiteral("htmlcss"));
+    outputs->node().appendChild(element);
+    auto *output = new TscConfigObjectOutputHtmlCss(element);
+    output->setSkinFile(skin);
+    output->setAssets(assets);
+    outputs->outputs.append(output);
+    return output;
 }
 
 } // namespace ProjectTest
