@@ -1,9 +1,12 @@
 #include "common/widgettestsupport.h"
 #include "preferences/bcglobalshortcuts.h"
+#include "preferences/shortcutsinglekeyedit.h"
 #include "preferences/shortcutssettingswidget.h"
 #include "testsupport/testsupport.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -249,6 +252,48 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(m_page.get(), "loadShortcuts"));
         QVERIFY(QSettings().value(QStringLiteral("general/shortcuts")).toMap().isEmpty());
         QVERIFY(m_registry->overrides().isEmpty());
+    }
+
+    void singleKeyEditorTakesPlainKeysOnly()
+    {
+        ShortcutSingleKeyEdit edit;
+        QKeyEvent withControl(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&edit, &withControl);
+        QCOMPARE(m_warnings, QStringList{QStringLiteral("Only single keys without modifiers are allowed for this shortcut.")});
+        QVERIFY(!edit.keyPressed);
+        QCOMPARE(edit.text(), QString());
+        QTest::keyClick(&edit, Qt::Key_K);
+        QVERIFY(edit.keyPressed);
+        QCOMPARE(edit.lastKey, int(Qt::Key_K));
+        QCOMPARE(edit.text(), QStringLiteral("k"));
+    }
+
+    void singleKeyEntriesEditOnThePage()
+    {
+        m_registry->registerSingleKey(QStringLiteral("Tool_Move"), Qt::Key_M, QStringLiteral("Move"),
+                                      QStringLiteral("Tools"), QStringLiteral("Viewer"));
+        m_registry->registerSingleKey(QStringLiteral("Tool_Hand"), Qt::Key_H, QStringLiteral("Hand"),
+                                      QStringLiteral("Tools"), QStringLiteral("Viewer"));
+        m_page = std::make_unique<ShortcutsSettingsWidget>(m_registry.get());
+        m_page->resize(700, 500);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        showCategory(QStringLiteral("Tools"));
+        QCOMPARE(shortcuts()->item(0, 1)->text(), QStringLiteral("M"));
+
+        auto typeInto = [this](int row, Qt::Key key) {
+            doubleClick(row, 1);
+            auto *editor = qobject_cast<ShortcutSingleKeyEdit *>(shortcuts()->cellWidget(row, 1));
+            QVERIFY(editor);
+            QTest::keyClick(editor, key);
+            emit editor->editingFinished();
+        };
+        typeInto(0, Qt::Key_H);
+        QCOMPARE(m_warnings, QStringList{QStringLiteral("This shortcut is already taken by another action (Tools/Hand).")});
+        QCOMPARE(m_registry->entry(QStringLiteral("Tool_Move"))->currentKey, int(Qt::Key_M));
+        typeInto(0, Qt::Key_V);
+        QCOMPARE(m_registry->entry(QStringLiteral("Tool_Move"))->currentKey, int(Qt::Key_V));
+        QCOMPARE(shortcuts()->item(0, 1)->text(), QStringLiteral("V"));
     }
 
     void cancelledDialogsChangeNothing()
