@@ -7,7 +7,9 @@
 #include "export/bcfolderutils.h"
 #include "export/htmltemplate.h"
 #include "image/bcimagecache.h"
+#include "preferences/bcpreferencesservices.h"
 #include "project/bcobjectprojectcontroller.h"
+#include "project/bcproject.h"
 #include "skin/skin.h"
 
 #include <QDebug>
@@ -25,8 +27,8 @@ TurnscopeApplication::TurnscopeApplication(int &argc, char **argv)
     m_windows.setLockFile(lockFile());
     connect(&m_windows, &BcMainWindowList::welcomeNotNeeded, this, [this] { setWelcomeShown(); });
 
-    m_shortcuts.loadUserShortcuts();
-    registerMainShortcuts();
+    setupShortcuts();
+    installPreferencesServices();
 
     BcImageCache::removeStaleCacheFiles();
     if (!BcImageCache::instance().open()) {
@@ -40,7 +42,11 @@ TurnscopeApplication::TurnscopeApplication(int &argc, char **argv)
     installSkinsTemplates();
 }
 
-TurnscopeApplication::~TurnscopeApplication() = default;
+TurnscopeApplication::~TurnscopeApplication()
+{
+    if (BcPreferencesServices::current().shortcuts == &m_shortcuts)
+        BcPreferencesServices::current() = BcPreferencesServices();
+}
 
 TurnscopeApplication *TurnscopeApplication::instance()
 {
@@ -62,20 +68,30 @@ QString TurnscopeApplication::buildNumber() const
     return QLatin1String(BcBuild::buildNumber);
 }
 
-void TurnscopeApplication::registerMainShortcuts()
-{
-    const QString category = tr("Main Window");
-    const QString group = tr("File");
-    m_shortcuts.registerShortcut(QStringLiteral("Main_NewProject"), QKeySequence::New, tr("New Project"), category, group);
-    m_shortcuts.registerShortcut(QStringLiteral("Main_Open"), QKeySequence::Open, tr("Open"), category, group);
-    m_shortcuts.registerShortcut(QStringLiteral("Main_Save"), QKeySequence::Save, tr("Save"), category, group);
-    m_shortcuts.registerShortcut(QStringLiteral("Main_SaveAs"), QKeySequence::SaveAs, tr("Save As"), category, group);
-}
-
 void TurnscopeApplication::setupShortcuts()
 {
+    // The overrides first: registration gives each id its override.
     m_shortcuts.loadUserShortcuts();
-    registerMainShortcuts();
+    m_shortcuts.registerMainShortcuts();
+}
+
+void TurnscopeApplication::installPreferencesServices()
+{
+    BcPreferencesServices &services = BcPreferencesServices::current();
+    services.shortcuts = &m_shortcuts;
+    services.skinDirectory = [] { return Skin::skinDirectory(false).absolutePath(); };
+    services.skinComponentsDirectory = [] { return Skin::skinComponentsDirectory().absolutePath(); };
+    services.htmlTemplateDirectory = [] { return htmlTemplateDirectory(QString()).absolutePath(); };
+    services.outputTemplateDirectory = [] { return outputTemplateDirectory().absolutePath(); };
+    services.turntableDirectory = [] { return turntableScriptDirectory().absolutePath(); };
+    services.autoBackupDirectory = [] { return makerBackupDirectory().absolutePath(); };
+    services.translationsFolder = [] {
+        const QString chosen = QSettings().value(QStringLiteral("general/languagepath")).toString();
+        if (!chosen.isEmpty())
+            return chosen;
+        const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+        return QFileInfo(installed).isDir() ? installed : QStringLiteral(":/translations");
+    };
 }
 
 DlgObjectMainWindow *TurnscopeApplication::newObjectWindow(const QString &filename, bool show)

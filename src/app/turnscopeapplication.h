@@ -30,9 +30,6 @@ public:
     // is the first run of a new build, which refreshes them (the user's own files stay).
     static void installSkinsTemplates();
 
-    // Registers the default shortcuts of the project window.
-    void registerMainShortcuts();
-
 public slots:
     DlgObjectMainWindow *newObjectWindow(const QString &filename = QString(), bool show = true);
     void openFile();
@@ -42,6 +39,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Gives the preferences dialog the registry and the folder look-ups of the layers above it.
+    void installPreferencesServices();
+
     BcMainWindowList m_windows;
     BcGlobalShortcuts m_shortcuts;
 };

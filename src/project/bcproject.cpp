@@ -314,6 +314,11 @@ QString BcProject::fileName() const
     return m_fileName;
 }
 
+QString BcProject::nativePath() const
+{
+    return QDir::toNativeSeparators(fileName());
+}
+
 void BcProject::setFileName(const QString &fileName)
 {
     m_fileName = fileName;

@@ -43,6 +43,9 @@ public:
     virtual bool isEmpty() const;
     virtual QImage previewImage(int width, int height, BcProgressSPtr progress);
     virtual QString fileName() const;
+    // The project file's path in the platform's separators, for showing; the stored path
+    // stays as it is.
+    QString nativePath() const;
     virtual void setFileName(const QString &fileName);
     virtual QDir autoBackupDirectory() const;
     virtual QString cloudId() const;

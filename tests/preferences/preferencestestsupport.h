@@ -1,0 +1,66 @@
+// The settings dialog as the tests open it: the registry and the folder look-ups of the
+// application stand in with temporary folders, and boxes are answered by a fake.
+#pragma once
+
+#include "common/widgettestsupport.h"
+#include "preferences/bcglobalshortcuts.h"
+#include "preferences/bcpreferencesservices.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class PreferencesFixture
+{
+public:
+    PreferencesFixture()
+    {
+        QSettings().clear();
+        registry.registerMainShortcuts();
+        BcPreferencesServices services;
+        services.shortcuts = &registry;
+        const QString root = folders.path();
+        auto folder = [root](const QString &name) {
+            return [root, name] {
+                // An explicit choice wins, as in the layers that own these folders.
+                const QString stored = QSettings().value(QStringLiteral("general/") + name).toString();
+                const QString path = stored.isEmpty() ? root + QLatin1Char('/') + name : stored;
+                QDir().mkpath(path);
+                return QDir(path).absolutePath();
+            };
+        };
+        services.skinDirectory = folder(QStringLiteral("skin/dir"));
+        services.skinComponentsDirectory = folder(QStringLiteral("skin/componentsdir"));
+        services.htmlTemplateDirectory = folder(QStringLiteral("html/dir4"));
+        services.outputTemplateDirectory = folder(QStringLiteral("outputtemplatedir4"));
+        services.turntableDirectory = folder(QStringLiteral("turntable/dir"));
+        services.autoBackupDirectory = [root] { return root + QStringLiteral("/Autobackup"); };
+        services.translationsFolder = [this] { return translations; };
+        BcPreferencesServices::current() = services;
+
+        dialogs.fake->respond = [this](QDialog *dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                boxes.append(box->text());
+                return int(answer);
+            }
+            return respond ? respond(dialog) : int(QDialog::Rejected);
+        };
+    }
+
+    ~PreferencesFixture() { BcPreferencesServices::current() = BcPreferencesServices(); }
+
+    QString folderPath(const QString &name) const { return folders.path() + QLatin1Char('/') + name; }
+
+    QTemporaryDir folders;
+    QString translations;
+    BcGlobalShortcuts registry;
+    WidgetTestSupport::FakeDialogs dialogs;
+    // Texts of the message boxes shown, and the button that answers them.
+    QStringList boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    // Answers every other dialog.
+    std::function<int(QDialog *)> respond;
+};

@@ -1,0 +1,305 @@
+#include "preferences/dialogobjectsettings.h"
+#include "preferences/preferencestestsupport.h"
+#include "testsupport/testsupport.h"
+
+#include "common/bcfilelineedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+template <typename T>
+T *byText(QWidget *root, const QString &text)
+{
+    for (T *widget : root->findChildren<T *>()) {
+        if (widget->text() == text)
+            return widget;
+    }
+    return nullptr;
+}
+
+void pressOk(DialogObjectSettings &dialog)
+{
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
+
+void pressCancel(DialogObjectSettings &dialog)
+{
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+}
+
+const QString languageBox = QStringLiteral("You need to restart the application to enable the selected language.");
+const QString themeBox = QStringLiteral("You need to restart the application to enable the selected theme.");
+
+} // namespace
+
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theme_data()
+    {
+        QTest::addColumn<QVariant>("dark");
+        QTest::addColumn<QVariant>("system");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QVariant>("writtenDark");
+        QTest::addColumn<QVariant>("writtenSystem");
+
+        QTest::newRow("nothing stored shows Dark and OK writes nothing")
+            << QVariant() << QVariant() << "Dark" << "" << QVariant() << QVariant();
+        QTest::newRow("system wins over dark; OK writes both and a box")
+            << QVariant(true) << QVariant(true) << "System" << "" << QVariant(false) << QVariant(true);
+        QTest::newRow("light stays light without a box")
+            << QVariant(false) << QVariant(false) << "Light" << "" << QVariant(false) << QVariant(false);
+        QTest::newRow("choosing Light writes both and a box")
+            << QVariant() << QVariant() << "Dark" << "Light" << QVariant(false) << QVariant(false);
+    }
+
+    void theme()
+    {
+        QFETCH(QVariant, dark);
+        QFETCH(QVariant, system);
+        QFETCH(QString, shown);
+        QFETCH(QString, chosen);
+        QFETCH(QVariant, writtenDark);
+        QFETCH(QVariant, writtenSystem);
+        PreferencesFixture fixture;
+        if (dark.isValid())
+            QSettings().setValue(QStringLiteral("general/darktheme"), dark);
+        if (system.isValid())
+            QSettings().setValue(QStringLiteral("general/systemtheme"), system);
+        DialogObjectSettings dialog;
+        QVERIFY(byText<QRadioButton>(&dialog, shown)->isChecked());
+        if (!chosen.isEmpty())
+            byText<QRadioButton>(&dialog, chosen)->click();
+        pressOk(dialog);
+
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QSettings settings;
+        QCOMPARE(settings.value(QStringLiteral("general/darktheme")), writtenDark);
+        QCOMPARE(settings.value(QStringLiteral("general/systemtheme")), writtenSystem);
+        const bool changed = (shown == QLatin1String("System")) || !chosen.isEmpty();
+        QCOMPARE(fixture.boxes, changed ? QStringList{themeBox} : QStringList());
+    }
+
+    void unknownLanguageFallsBackToSystemDefault()
+    {
+        PreferencesFixture fixture;
+        QSettings().setValue(QStringLiteral("general/language"), QStringLiteral("xx"));
+        DialogObjectSettings dialog;
+        QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("language"))->currentText(),
+                 QStringLiteral("System Default"));
+        pressOk(dialog);
+        QCOMPARE(QSettings().value(QStringLiteral("general/language")), QVariant(QString()));
+        QCOMPARE(fixture.boxes, QStringList{languageBox});
+    }
+
+    void languageListNamesTheTranslations()
+    {
+        PreferencesFixture fixture;
+        QTemporaryDir folder;
+        for (const QString &name : {QStringLiteral("turnscope_de.qm"), QStringLiteral("turnscope_fr.qm")})
+            QVERIFY(QFile::copy(TestSupport::dataPath(QStringLiteral("languages/") + name), folder.filePath(name)));
+        QFile other(folder.filePath(QStringLiteral("other_it.qm")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        fixture.translations = folder.path();
+        QSettings().setValue(QStringLiteral("general/language"), QStringLiteral("de"));
+
+        DialogObjectSettings dialog;
+        const QComboBox *languages = dialog.findChild<QComboBox *>(QStringLiteral("language"));
+        QStringList labels;
+        QStringList codes;
+        for (int i = 0; i < languages->count(); ++i) {
+            labels.append(languages->itemText(i));
+            codes.append(languages->itemData(i).toString());
+        }
+        const QChar ltr(0x202D);
+        QCOMPARE(labels, QStringList({QStringLiteral("System Default"), QStringLiteral("English ") + ltr + QStringLiteral("(en)"),
+                                      QStringLiteral("Deutsch ") + ltr + QStringLiteral("(de)"),
+                                      QStringLiteral(" ") + ltr + QStringLiteral("(fr)")}));
+        QCOMPARE(codes, QStringList({QString(), QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")}));
+        QCOMPARE(languages->currentData().toString(), QStringLiteral("de"));
+        pressOk(dialog);
+        QVERIFY(fixture.boxes.isEmpty());
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("written");
+        QTest::newRow("absent shows Mitchell") << QVariant() << "Mitchell" << 12;
+        QTest::newRow("0 shows Box") << QVariant(0) << "Box" << 1;
+        QTest::newRow("17 shows Box") << QVariant(17) << "Box" << 1;
+        QTest::newRow("9 is the quadratic one as spelt") << QVariant(9) << "Quadardic" << 9;
+    }
+
+    void filter()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, written);
+        PreferencesFixture fixture;
+        if (stored.isValid())
+            QSettings().setValue(QStringLiteral("image/filter"), stored);
+        DialogObjectSettings dialog;
+        QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("filter"))->currentText(), shown);
+        pressOk(dialog);
+        QCOMPARE(QSettings().value(QStringLiteral("image/filter")).toInt(), written);
+    }
+
+    void folders()
+    {
+        PreferencesFixture fixture;
+        DialogObjectSettings dialog;
+        const QList<BcFileLineEdit *> edits = dialog.findChildren<BcFileLineEdit *>();
+        QCOMPARE(edits.size(), 5);
+        QCOMPARE(edits.at(0)->text(), QDir::toNativeSeparators(fixture.folderPath(QStringLiteral("skin/dir"))));
+        // Skin: untouched; components: emptied; HTML templates: typed.
+        edits.at(1)->setText(QString());
+        const QString typed = fixture.folderPath(QStringLiteral("mine/templates"));
+        edits.at(2)->setText(QDir::toNativeSeparators(typed));
+        pressOk(dialog);
+        const QSettings settings;
+        QVERIFY(!settings.contains(QStringLiteral("general/skin/dir")));
+        QCOMPARE(settings.value(QStringLiteral("general/skin/componentsdir")), QVariant(QString()));
+        QCOMPARE(settings.value(QStringLiteral("general/html/dir4")).toString(), typed);
+        QVERIFY(!settings.contains(QStringLiteral("general/turntable/dir")));
+    }
+
+    void backupFolderIsStoredWithSlashes()
+    {
+        PreferencesFixture fixture;
+        DialogObjectSettings dialog;
+        pressOk(dialog);
+        const QString stored = QSettings().value(QStringLiteral("general/autobackupfolder")).toString();
+        QCOMPARE(stored, fixture.folderPath(QStringLiteral("Autobackup")));
+        QVERIFY(!stored.contains(QLatin1Char('\\')));
+    }
+
+    void controlsFollowTheirSwitches()
+    {
+        PreferencesFixture fixture;
+        QSettings settings;
+        settings.setValue(QStringLiteral("versioncheck/enabled"), false);
+        settings.setValue(QStringLiteral("versioncheck/enabledbeta"), true);
+        settings.setValue(QStringLiteral("webserver/portssl"), 8443);
+        DialogObjectSettings dialog;
+        QCheckBox *beta = byText<QCheckBox>(&dialog, QStringLiteral("Include beta versions"));
+        QVERIFY(!beta->isEnabled());
+        QVERIFY(beta->isChecked());
+        byText<QCheckBox>(&dialog, QStringLiteral("Check for updates every 7 days"))->setChecked(true);
+        QVERIFY(beta->isEnabled());
+        const QList<QSpinBox *> spins = dialog.findChildren<QSpinBox *>();
+        auto spinWithValue = [&](int value) {
+            for (QSpinBox *spin : spins)
+                if (spin->value() == value)
+                    return spin;
+            return static_cast<QSpinBox *>(nullptr);
+        };
+        QVERIFY(!spinWithValue(8443)->isEnabled());
+        pressOk(dialog);
+        QCOMPARE(settings.value(QStringLiteral("webserver/portssl")).toInt(), 8443);
+        QCOMPARE(settings.value(QStringLiteral("versioncheck/enabledbeta")).toBool(), true);
+        QCOMPARE(settings.value(QStringLiteral("webserver/port")).toInt(), 0);
+        QCOMPARE(settings.value(QStringLiteral("general/autobackupcount")).toInt(), 10);
+    }
+
+    void resetWarningsActsAtOnce()
+    {
+        PreferencesFixture fixture;
+        QSettings().setValue(QStringLiteral("ignoremessage/somenotice"), true);
+        DialogObjectSettings dialog;
+        byText<QPushButton>(&dialog, QStringLiteral("Reset warnings"))->click();
+        pressCancel(dialog);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(QSettings().childGroups().indexOf(QStringLiteral("ignoremessage")) < 0);
+        QVERIFY(!QSettings().contains(QStringLiteral("general/autobackupfolder")));
+    }
+
+    void feedEditor_data()
+    {
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("check");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QVariant>("stored");
+
+        const QVariant before(QStringLiteral("https://feed.example/old.xml"));
+        QTest::newRow("Shift and a check open it; https is kept")
+            << true << true << "https://feed.example/beta.xml" << true << QVariant("https://feed.example/beta.xml");
+        QTest::newRow("an empty address removes the key") << true << true << "" << true << QVariant();
+        QTest::newRow("a plain http address is refused")
+            << true << true << "http://feed.example/beta.xml" << true << before;
+        QTest::newRow("without Shift nothing opens") << false << true << "" << false << before;
+        QTest::newRow("unchecking with Shift opens nothing") << true << false << "" << false << before;
+    }
+
+    void feedEditor()
+    {
+        QFETCH(bool, shift);
+        QFETCH(bool, check);
+        QFETCH(QString, typed);
+        QFETCH(bool, opened);
+        QFETCH(QVariant, stored);
+        PreferencesFixture fixture;
+        QSettings().setValue(QStringLiteral("versioncheck/url_v4"), QStringLiteral("https://feed.example/old.xml"));
+        QSettings().setValue(QStringLiteral("versioncheck/enabledbeta"), !check);
+        bool editorOpened = false;
+        fixture.respond = [&](QDialog *dialog) {
+            auto *input = qobject_cast<QInputDialog *>(dialog);
+            if (!input)
+                return int(QDialog::Rejected);
+            editorOpened = true;
+            [&] {
+                QCOMPARE(input->windowTitle(), QStringLiteral("Change AppCast Feed"));
+                QCOMPARE(input->textValue(), QStringLiteral("https://feed.example/old.xml"));
+            }();
+            input->setTextValue(typed);
+            return int(QDialog::Accepted);
+        };
+        DialogObjectSettings dialog;
+        dialog.keyboardModifiers = [shift] { return shift ? Qt::ShiftModifier : Qt::NoModifier; };
+        byText<QCheckBox>(&dialog, QStringLiteral("Include beta versions"))->setChecked(check);
+        QCOMPARE(editorOpened, opened);
+        pressCancel(dialog);
+        QCOMPARE(QSettings().value(QStringLiteral("versioncheck/url_v4")), stored);
+        QCOMPARE(fixture.boxes.size() == 1, typed.startsWith(QLatin1String("http:")));
+    }
+
+    void everyTabIsDrawn()
+    {
+        PreferencesFixture fixture;
+        DialogObjectSettings dialog;
+        dialog.resize(800, 600);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTabWidget *tabs = dialog.tabs();
+        QStringList titles;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            titles.append(tabs->tabText(i));
+            QVERIFY2(WidgetTestSupport::isNotBlank(tabs->currentWidget()->grab().toImage()),
+                     qPrintable(tabs->tabText(i)));
+        }
+        QCOMPARE(titles, QStringList({QStringLiteral("General"), QStringLiteral("Files"), QStringLiteral("Web Server"),
+                                      QStringLiteral("Images/Skin Editor"), QStringLiteral("Keyboard Shortcuts")}));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Settings"));
+    }
+};
+
+TURNSCOPE_TEST(TestSettingsDialog);
+#include "tst_settingsdialog.moc"
