@@ -114,6 +114,12 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *wind
     for (QToolButton *button : m_hotspotButtons)
         m_toolGroup.addButton(button);
     m_toolGroup.setExclusive(false);
+    connect(&m_toolGroup, &QButtonGroup::buttonToggled, this, &BcObjectViewer::toolSelected);
+    for (BcSwitchWidget *enableSwitch : m_enableSwitches)
+        connect(enableSwitch, &BcSwitchWidget::toggled, this, &BcObjectViewer::enableTools);
+    if (project)
+        connect(project.get(), &BcObjectProject::activeObjectElementChanged, this,
+                &BcObjectViewer::activeObjectElementChanged);
 
     const QString selectorTexts[4] = {tr("Column:"), tr("Row:"), tr("View State:"), tr("Animation:")};
     for (int i = 0; i < 4; ++i) {
@@ -193,6 +199,7 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *wind
         label->hide();
     }
     connect(m_dewobbleWarning, &QLabel::linkActivated, this, &BcObjectViewer::focusDewobbleAnchorImage);
+    connect(m_cropWarning, &QLabel::linkActivated, this, &BcObjectViewer::autoCrop);
     warningLayout->addWidget(m_warningIcon);
     warningLayout->addWidget(m_cropWarning);
     warningLayout->addWidget(m_dewobbleWarning);
@@ -520,6 +527,7 @@ void BcObjectViewer::updateCrop()
     if (!project)
         return;
     project->updateThumbnails();
+    checkCropWarning();
 }
 
 void BcObjectViewer::updateTransformations()
@@ -529,6 +537,8 @@ void BcObjectViewer::updateTransformations()
         return;
     project->updateThumbnails();
     m_imageView->setCurrentImage(m_selectors[0]->value(), m_selectors[1]->value(), m_selectors[2]->value());
+    checkCropWarning();
+    checkDewobbleWarning(m_selectors[1]->value(), m_selectors[2]->value());
 }
 
 void BcObjectViewer::setEyedropperMode(bool eyedropperOn)
@@ -549,10 +559,20 @@ void BcObjectViewer::showWarnings(bool cropWarning, bool dewobbleWarning)
 
 void BcObjectViewer::focusDewobbleAnchorImage()
 {
-    // The window opens its Properties dock when it has one.
-    if (m_window)
-        QMetaObject::invokeMethod(m_window, "openProperties");
+    openDock("openProperties");
     emit signalFocusDewobbleAnchorImage();
+}
+
+void BcObjectViewer::openDock(const char *opener)
+{
+    if (qstrcmp(opener, "openHotspotList") == 0)
+        emit signalOpenHotspotList();
+    else
+        emit signalOpenProperties();
+    // A window that has the opener is asked directly; one that connects the signals
+    // instead simply has no such method.
+    if (m_window && m_window->metaObject()->indexOfMethod(QByteArray(opener) + "()") >= 0)
+        QMetaObject::invokeMethod(m_window, opener);
 }
 
 void BcObjectViewer::toggleRulers()
@@ -708,6 +728,10 @@ void BcObjectViewer::slotTimer()
         m_imageReloadPending = false;
         reloadImage();
     }
+    if (m_helperImagesPending) {
+        m_helperImagesPending = false;
+        setHelperImages();
+    }
     m_timerPassRunning = false;
 }
 
@@ -750,6 +774,7 @@ void BcObjectViewer::loadDisplayedImage(int column, int row, int state)
             m_zoomBox->setCurrentIndex(m_zoomBox->findData(1.0));
         } else {
             zoomFit();
+            checkCropWarning();
             m_fitOnNextImage = false;
         }
     }
