@@ -70,9 +70,7 @@ BcObjectImageViewer::~BcObjectImageViewer()
 
 bool BcObjectImageViewer::transformationsEnabled(const BcObjectProject &project) const
 {
-    const TscConfigObject *config = project.configuration();
-    return config && config->imageprocessing && config->imageprocessing->transform
-        && config->imageprocessing->transform->enable();
+    return processingStepEnabled(project, StepTransform);
 }
 
 BcImageSPtr BcObjectImageViewer::scaledCopy(const BcImageSPtr &source) const

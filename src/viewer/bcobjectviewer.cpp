@@ -50,23 +50,6 @@ QIcon rulerIcon(bool shown)
     return QIcon(shown ? QStringLiteral(":/images/rulers.png") : QStringLiteral(":/images/rulers_off.png"));
 }
 
-// The enable flag of each image-processing step, in the order of the tool rows.
-bool stepEnabled(const BcObjectProject &project, int step)
-{
-    const TscConfigObject *config = project.configuration();
-    const TscConfigObjectImageProcessing *processing = config ? config->imageprocessing : nullptr;
-    if (!processing)
-        return false;
-    switch (step) {
-    case 0: return processing->crop && processing->crop->enable();
-    case 1: return processing->levels && processing->levels->enable();
-    case 2: return processing->sharpen && processing->sharpen->enable();
-    case 3: return processing->masks && processing->masks->enable();
-    case 4: return processing->transform && processing->transform->enable();
-    default: return false;
-    }
-}
-
 } // namespace bcobjectviewer
 
 BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *window)
@@ -476,7 +459,7 @@ void BcObjectViewer::updateEnableSwitches()
     if (!project)
         return;
     for (int i = 0; i < 5; ++i)
-        m_enableSwitches[i]->setChecked(bcobjectviewer::stepEnabled(*project, i));
+        m_enableSwitches[i]->setChecked(processingStepEnabled(*project, ProcessingStep(i)));
 }
 
 void BcObjectViewer::updateCurrentView()
@@ -571,7 +554,7 @@ void BcObjectViewer::openDock(const char *opener)
         emit signalOpenProperties();
     // A window that has the opener is asked directly; one that connects the signals
     // instead simply has no such method.
-    if (m_window && m_window->metaObject()->indexOfMethod(QByteArray(opener) + "()") >= 0)
+    if (m_window && m_window->metaObject()->indexOfMethod(QByteArray(QByteArray(opener) + "()").constData()) >= 0)
         QMetaObject::invokeMethod(m_window, opener);
 }
 

@@ -4,6 +4,7 @@
 #include "viewer/bcobjectviewer.h"
 
 #include "common/bcprogressdialog.h"
+#include "common/bcprogresswidget.h"
 #include "common/bcswitchwidget.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
