@@ -323,6 +323,9 @@ void BcObjectImageWidget::clearGuides()
 void BcObjectImageWidget::setImage(BcImageSPtr image)
 {
     m_image = image;
+    // Without a known size the project gave an empty frame; the image shown supplies it.
+    if (image && (m_cropRect.width() <= 0 || m_cropRect.height() <= 0))
+        m_cropRect.setSize(QSize(image->width(), image->height()));
 }
 
 void BcObjectImageWidget::setVisibleImage(BcImageSPtr image)

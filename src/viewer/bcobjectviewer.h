@@ -178,6 +178,9 @@ private:
     void openDock(const char *opener);
     // Switches every transformation sub-mode off but the one given (-1: all).
     void clearTransformModes(int keep);
+    // The crop rectangle for no particular image: the stored one while cropping is on,
+    // else the whole image (invalid while no image size is known).
+    QRect projectCropRect(const BcObjectProject &project) const;
     // One of the three axis sub-modes (DewobbleType 1 to 3) on or off.
     void toggleAxisMode(int axis, bool on);
 

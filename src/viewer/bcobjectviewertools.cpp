@@ -183,7 +183,7 @@ void BcObjectViewer::enableTools()
         crop->readFrom(*config);
         crop->enabled = on;
         if (on && crop->width <= 0) {
-            QRect whole = project->cropRect(BcImageSPtr());
+            QRect whole = projectCropRect(*project);
             if (!whole.isValid())
                 whole = QRect(0, 0, bcobjectviewertools::defaultCropSide, bcobjectviewertools::defaultCropSide);
             crop->width = whole.width();
@@ -225,6 +225,14 @@ void BcObjectViewer::enableTools()
 
 // ---- crop and dewobble checks ----
 
+QRect BcObjectViewer::projectCropRect(const BcObjectProject &project) const
+{
+    // Asking for the size first lets the project learn it from the first cell when no
+    // thumbnail has told it yet.
+    project.imageSize(true);
+    return project.cropRect(BcImageSPtr());
+}
+
 QRect BcObjectViewer::clampedCropRect(QRect rect) const
 {
     const BcObjectProjectSPtr project = m_project.lock();
@@ -255,7 +263,7 @@ void BcObjectViewer::checkCropWarning()
     const BcObjectProjectSPtr project = m_project.lock();
     if (!project)
         return;
-    const QRect crop = project->cropRect(BcImageSPtr());
+    const QRect crop = projectCropRect(*project);
     showWarnings(clampedCropRect(crop) != crop, false);
 }
 
@@ -287,7 +295,7 @@ void BcObjectViewer::autoCrop()
     if (!project || !project->configuration() || !project->configuration()->imageprocessing
         || !project->configuration()->imageprocessing->crop)
         return;
-    const QRect clamped = clampedCropRect(project->cropRect(BcImageSPtr()));
+    const QRect clamped = clampedCropRect(projectCropRect(*project));
     auto *crop = new BcObjectCrop;
     crop->readFrom(*project->configuration());
     crop->enabled = true;

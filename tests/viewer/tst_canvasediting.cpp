@@ -4,6 +4,7 @@
 #include "common/bcdialogrunner.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
+#include "config/tscconfigobjectmasks.h"
 #include "config/tscconfigobjecttransform.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectelementpointhotspot.h"
@@ -14,6 +15,7 @@
 #include "viewer/viewerfixture.h"
 
 #include <QAbstractButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -111,6 +113,10 @@ void TestCanvasEditing::setCrop(const QRect &frame)
     crop->setYpos(frame.y());
     crop->setWidth(frame.width());
     crop->setHeight(frame.height());
+    // Every crop field is stored, as a crop edit stores them.
+    crop->setOrientation(0);
+    crop->setBgColor(Qt::white);
+    crop->setBgTransparent(false);
     m_viewer->undoRedo();
 }
 
@@ -129,7 +135,9 @@ BcObjectElementSPtr TestCanvasEditing::addMask(const QPolygon &polygon)
 QString TestCanvasEditing::document()
 {
     m_project->storeObjectElements();
-    return m_project->documentText();
+    // The time of the last change to the processing settings is bookkeeping for the
+    // thumbnails, and undo does not turn it back.
+    return m_project->documentText().remove(QRegularExpression(QStringLiteral("\\s*<lastmodified>[^<]*</lastmodified>")));
 }
 
 void TestCanvasEditing::cropDrag_data()
@@ -317,6 +325,7 @@ void TestCanvasEditing::rightClickOnAVertex()
 void TestCanvasEditing::vertexClickWithoutMoveRecordsNothing()
 {
     QVERIFY(makeViewer());
+    m_project->configuration()->imageprocessing->masks->setEnable(true);
     m_viewer->toolButton(MasksTool)->click();
     addMask(QPolygon({QPoint(100, 100), QPoint(200, 100), QPoint(150, 200)}));
     const int before = m_controller->undoStack()->count();
@@ -374,6 +383,7 @@ void TestCanvasEditing::undoRoundTrip()
 {
     QVERIFY(makeViewer());
     m_project->configuration()->imageprocessing->transform->setEnable(true);
+    m_project->configuration()->imageprocessing->masks->setEnable(true);
     setCrop(QRect(50, 50, 300, 200));
     auto hotspot = std::make_shared<BcObjectElementPointHotspot>();
     m_controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);

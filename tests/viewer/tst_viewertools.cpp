@@ -226,7 +226,10 @@ void TestViewerTools::cropSwitchedOnWithoutWidthTakesTheWholeImage()
 
 void TestViewerTools::cropSwitchedOnWithoutImagesIsSquare()
 {
-    auto project = std::make_shared<BcObjectProject>();
+    const QString fileName = ViewerFixture::writeProject(m_dir->path(), ViewerFixture::Grid());
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("images"))).removeRecursively());
+    auto project = ViewerFixture::loadProject(fileName);
+    QVERIFY(project);
     BcObjectViewer viewer(project, nullptr);
     QSignalSpy crops(&viewer, &BcObjectViewer::signalModifyCropObject);
     QTest::mouseClick(viewer.enableSwitch(0), Qt::LeftButton);
