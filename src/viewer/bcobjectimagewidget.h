@@ -15,6 +15,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <array>
+
 class BcObjectImageViewer;
 class QMouseEvent;
 class QPainter;
@@ -165,6 +167,9 @@ private:
     void removeVertex(BcObjectElement *active, QPolygon *polygon, int index);
     BcObjectElementPolyHotspot *activePolyHotspot() const;
     BcObjectElementPointHotspot *activePointHotspot() const;
+    // The eight handle points of a crop frame: the corners top-left, top-right,
+    // bottom-left, bottom-right, then the middles of top, left, right and bottom.
+    static std::array<QPoint, 8> handlePoints(const QRect &r);
     void clearCropGrab();
     bool cropGrabbed() const;
 

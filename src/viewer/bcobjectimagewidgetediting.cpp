@@ -47,6 +47,12 @@ bool near(const QPoint &a, const QPoint &b)
     return std::abs(a.x() - b.x()) <= handleTolerance && std::abs(a.y() - b.y()) <= handleTolerance;
 }
 
+// Strictly inside, the edges excluded.
+bool inside(const QRect &r, const QPoint &p)
+{
+    return p.x() > r.x() && p.x() < r.x() + r.width() && p.y() > r.y() && p.y() < r.y() + r.height();
+}
+
 // Drops the smaller component of a Shift drag (equal ones move vertically).
 QPoint constrained(QPoint d)
 {
@@ -217,15 +223,11 @@ void BcObjectImageWidget::mousePressEvent(QMouseEvent *event)
     } else if (viewerMode == ViewerDewobble && stepEnabled(StepTransform) && dewobbleType() != DewobbleNone) {
         m_axisOffsetAtPress = *chosenAxis();
         m_pressPos = zoomedPoint(position);
-        const QRect r = axisRect();
-        m_draggingAxisOffset = m_pressPos.x() > r.left() && m_pressPos.x() < r.x() + r.width()
-            && m_pressPos.y() > r.top() && m_pressPos.y() < r.y() + r.height();
+        m_draggingAxisOffset = inside(axisRect(), m_pressPos);
     } else if (viewerMode == ViewerIndividualOffsets && stepEnabled(StepTransform)) {
         m_pressPos = zoomedPoint(position);
         m_individualOffsetAtPress = m_individualOffset;
-        const QRect r = offsetRect();
-        m_draggingIndividualOffset = m_pressPos.x() > r.left() && m_pressPos.x() < r.x() + r.width()
-            && m_pressPos.y() > r.top() && m_pressPos.y() < r.y() + r.height();
+        m_draggingIndividualOffset = inside(offsetRect(), m_pressPos);
     } else if (viewerMode == ViewerMaskPolygons) {
         if (stepEnabled(StepMasks) || showPolygons)
             pressPolygon(event);
@@ -278,9 +280,7 @@ void BcObjectImageWidget::mouseMoveEvent(QMouseEvent *event)
             emit signalDewobbleChanged();
             update();
         } else if (dewobbleType() != DewobbleNone) {
-            const QRect r = axisRect();
-            const bool inside = p.x() > r.left() && p.x() < r.x() + r.width() && p.y() > r.top() && p.y() < r.y() + r.height();
-            setCursor(inside ? Qt::SizeAllCursor : Qt::ArrowCursor);
+            setCursor(inside(axisRect(), p) ? Qt::SizeAllCursor : Qt::ArrowCursor);
         } else {
             const int px = position.x() - m_leftPad;
             const int py = position.y() - m_topPad;
@@ -298,9 +298,7 @@ void BcObjectImageWidget::mouseMoveEvent(QMouseEvent *event)
             emit signalIndOffChanged();
             update();
         } else {
-            const QRect r = offsetRect();
-            const bool inside = p.x() > r.left() && p.x() < r.x() + r.width() && p.y() > r.top() && p.y() < r.y() + r.height();
-            setCursor(inside ? Qt::SizeAllCursor : Qt::ArrowCursor);
+            setCursor(inside(offsetRect(), p) ? Qt::SizeAllCursor : Qt::ArrowCursor);
         }
     } else if ((viewerMode == ViewerMaskPolygons && stepEnabled(StepMasks)) || viewerMode == ViewerPolygonHotspots) {
         dragPolygon(event);
@@ -404,28 +402,31 @@ void BcObjectImageWidget::finishGesture()
 
 // ---- crop frame ----
 
+std::array<QPoint, 8> BcObjectImageWidget::handlePoints(const QRect &r)
+{
+    const int x = r.x();
+    const int y = r.y();
+    const int w = r.width();
+    const int h = r.height();
+    return {QPoint(x, y),         QPoint(x + w, y),         QPoint(x, y + h),         QPoint(x + w, y + h),
+            QPoint(x + w / 2, y), QPoint(x, y + h / 2), QPoint(x + w, y + h / 2), QPoint(x + w / 2, y + h)};
+}
+
 void BcObjectImageWidget::cropPress(const QPoint &zoomed)
 {
     m_pressPos = zoomed;
     m_cropRectAtPress = m_cropRect;
     const QRect r = zoomedCropRect();
-    const int x = r.x();
-    const int y = r.y();
-    const int w = r.width();
-    const int h = r.height();
     // Corners first, so that a narrow frame is resized by its corners.
-    const std::pair<CropGrab, QPoint> handles[] = {
-        {GrabTopLeft, {x, y}},         {GrabTopRight, {x + w, y}},     {GrabBottomLeft, {x, y + h}},
-        {GrabBottomRight, {x + w, y + h}}, {GrabTop, {x + w / 2, y}}, {GrabLeft, {x, y + h / 2}},
-        {GrabRight, {x + w, y + h / 2}}, {GrabBottom, {x + w / 2, y + h}}};
+    const std::array<QPoint, 8> handles = handlePoints(r);
     m_cropGrab = GrabNone;
-    for (const auto &[grab, point] : handles) {
-        if (near(zoomed, point)) {
-            m_cropGrab = grab;
+    for (size_t i = 0; i < handles.size(); ++i) {
+        if (near(zoomed, handles[i])) {
+            m_cropGrab = CropGrab(GrabTopLeft + int(i));
             return;
         }
     }
-    if (zoomed.x() > x && zoomed.x() < x + w && zoomed.y() > y && zoomed.y() < y + h)
+    if (inside(r, zoomed))
         m_cropGrab = GrabInside;
 }
 
@@ -437,23 +438,17 @@ void BcObjectImageWidget::cropHover(const QPoint &p)
         return;
     }
     const QRect r = zoomedCropRect();
-    const int x = r.x();
-    const int y = r.y();
-    const int w = r.width();
-    const int h = r.height();
-    const std::pair<Qt::CursorShape, QPoint> handles[] = {
-        {Qt::SizeFDiagCursor, {x, y}},         {Qt::SizeBDiagCursor, {x + w, y}},
-        {Qt::SizeBDiagCursor, {x, y + h}},     {Qt::SizeFDiagCursor, {x + w, y + h}},
-        {Qt::SizeVerCursor, {x + w / 2, y}},   {Qt::SizeHorCursor, {x, y + h / 2}},
-        {Qt::SizeHorCursor, {x + w, y + h / 2}}, {Qt::SizeVerCursor, {x + w / 2, y + h}}};
-    for (const auto &[shape, point] : handles) {
-        if (near(p, point)) {
-            setCursor(shape);
+    const Qt::CursorShape shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor,
+                                       Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,
+                                       Qt::SizeHorCursor,   Qt::SizeVerCursor};
+    const std::array<QPoint, 8> handles = handlePoints(r);
+    for (size_t i = 0; i < handles.size(); ++i) {
+        if (near(p, handles[i])) {
+            setCursor(shapes[i]);
             return;
         }
     }
-    const bool inside = p.x() > x && p.x() < x + w && p.y() > y && p.y() < y + h;
-    setCursor(inside ? Qt::SizeAllCursor : Qt::ArrowCursor);
+    setCursor(inside(r, p) ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }
 
 void BcObjectImageWidget::cropDrag(QMouseEvent *event)

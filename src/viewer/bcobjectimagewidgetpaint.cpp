@@ -220,10 +220,7 @@ void BcObjectImageWidget::paintEvent(QPaintEvent *)
         painter.setPen(QPen(QBrush(Qt::darkGray, Qt::SolidPattern), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.setBrush(Qt::NoBrush);
         painter.setCompositionMode(QPainter::CompositionMode_Difference);
-        const QPoint handles[8] = {
-            {d.x(), d.y()}, {d.x() + d.width(), d.y()}, {d.x(), d.y() + d.height()}, {d.x() + d.width(), d.y() + d.height()},
-            {d.x() + d.width() / 2, d.y()}, {d.x(), d.y() + d.height() / 2}, {d.x() + d.width(), d.y() + d.height() / 2},
-            {d.x() + d.width() / 2, d.y() + d.height()}};
+        const std::array<QPoint, 8> handles = handlePoints(d);
         for (const QPoint &handle : handles)
             painter.drawRect(QRect(handle.x() - 5, handle.y() - 5, 10, 10));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

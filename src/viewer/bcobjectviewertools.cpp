@@ -175,13 +175,17 @@ void BcObjectViewer::enableTools()
     const bool on = m_enableSwitches[step]->isChecked();
     const QString text = tr(on ? bcobjectviewertools::switchTexts[step].on : bcobjectviewertools::switchTexts[step].off);
     const TscConfigObjectImageProcessing &processing = *config->imageprocessing;
+    // The record carries the step's complete settings, with only the switch changed.
+    const auto record = [&](auto *made) {
+        made->readFrom(*config);
+        made->enabled = on;
+        return made;
+    };
     switch (step) {
-    case 0: {
+    case StepCrop: {
         if (!processing.crop)
             return;
-        auto *crop = new BcObjectCrop;
-        crop->readFrom(*config);
-        crop->enabled = on;
+        BcObjectCrop *crop = record(new BcObjectCrop);
         if (on && crop->width <= 0) {
             QRect whole = projectCropRect(*project);
             if (!whole.isValid())
@@ -192,33 +196,18 @@ void BcObjectViewer::enableTools()
         emit signalModifyCropObject(text, crop, CropEnable);
         break;
     }
-    case 1: {
-        if (!processing.levels)
-            return;
-        auto *levels = new BcObjectLevels;
-        levels->readFrom(*config);
-        levels->enabled = on;
-        emit signalModifyLevels(text, levels, LevelsEnable);
+    case StepLevels:
+        if (processing.levels)
+            emit signalModifyLevels(text, record(new BcObjectLevels), LevelsEnable);
         break;
-    }
-    case 2: {
-        if (!processing.sharpen)
-            return;
-        auto *sharpen = new BcObjectSharpen;
-        sharpen->readFrom(*config);
-        sharpen->enabled = on;
-        emit signalModifySharpen(text, sharpen, SharpenEnable);
+    case StepSharpen:
+        if (processing.sharpen)
+            emit signalModifySharpen(text, record(new BcObjectSharpen), SharpenEnable);
         break;
-    }
-    case 3: {
-        if (!processing.masks)
-            return;
-        auto *masks = new BcObjectMasks;
-        masks->readFrom(*config);
-        masks->enabled = on;
-        emit signalModifyMasks(text, masks, MasksEnable);
+    case StepMasks:
+        if (processing.masks)
+            emit signalModifyMasks(text, record(new BcObjectMasks), MasksEnable);
         break;
-    }
     default: emit signalEnableTransformations(text, on); break;
     }
 }

@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QUndoStack>
+
+#include <memory>
 
 namespace EditFixture {
 
@@ -44,6 +47,41 @@ inline void connectToController(BcObjectViewer *viewer, BcObjectProjectControlle
     QObject::connect(viewer, &BcObjectViewer::signalModifyCropObject, controller,
                      &BcObjectProjectController::slotModifyCropObject);
 }
+
+// A project loaded through a controller of its own and a shown viewer on it, wired the
+// way a window wires them.
+struct Session {
+    std::unique_ptr<BcObjectProjectController> controller;
+    BcObjectProjectSPtr project;
+    std::unique_ptr<BcObjectViewer> viewer;
+
+    // The viewer with the first image loaded; null when the project cannot be loaded or
+    // the viewer is not shown.
+    BcObjectViewer *open(const QString &fileName, const QSize &size)
+    {
+        controller = std::make_unique<BcObjectProjectController>();
+        project = controller->project();
+        if (project->load(fileName, BcProgressSPtr::create(), QString()) != 0)
+            return nullptr;
+        viewer = std::make_unique<BcObjectViewer>(project, nullptr);
+        connectToController(viewer.get(), controller.get());
+        viewer->resize(size);
+        viewer->show();
+        if (!QTest::qWaitForWindowExposed(viewer.get()))
+            return nullptr;
+        viewer->projectChanged();
+        viewer->slotTimer();
+        return viewer.get();
+    }
+
+    // The viewer goes first, then the project and its controller.
+    void close()
+    {
+        viewer.reset();
+        project.reset();
+        controller.reset();
+    }
+};
 
 // Sends one mouse event to the widget at its local position.
 inline void mouse(QWidget *widget, QEvent::Type type, const QPoint &position, Qt::MouseButton button,

@@ -48,7 +48,7 @@ private slots:
 
 private:
     BcObjectViewer *makeViewer();
-    BcObjectImageWidget *canvas() const { return m_viewer->imageView()->canvas(); }
+    BcObjectImageWidget *canvas() const { return m_session.viewer->imageView()->canvas(); }
     // Canvas position of a source pixel at zoom 1 without scrolling.
     QPoint at(int x, int y) const { return QPoint(x, y) + QPoint(canvas()->margin(), canvas()->margin()); }
     void setCrop(const QRect &frame);
@@ -56,9 +56,7 @@ private:
     QString document();
 
     QTemporaryDir *m_dir = nullptr;
-    BcObjectProjectController *m_controller = nullptr;
-    BcObjectProjectSPtr m_project;
-    BcObjectViewer *m_viewer = nullptr;
+    EditFixture::Session m_session;
     std::shared_ptr<BcFakeDialogRunner> m_runner;
     std::shared_ptr<BcDialogRunner> m_previousRunner;
 };
@@ -73,11 +71,7 @@ void TestCanvasEditing::init()
 
 void TestCanvasEditing::cleanup()
 {
-    delete m_viewer;
-    m_viewer = nullptr;
-    m_project.reset();
-    delete m_controller;
-    m_controller = nullptr;
+    m_session.close();
     delete m_dir;
     m_dir = nullptr;
     BcDialogRunner::setCurrent(m_previousRunner);
@@ -89,25 +83,15 @@ BcObjectViewer *TestCanvasEditing::makeViewer()
     grid.columns = 2;
     grid.sample = false;
     grid.size = QSize(600, 400);
-    m_controller = new BcObjectProjectController;
-    m_project = m_controller->project();
-    if (m_project->load(ViewerFixture::writeProject(m_dir->path(), grid), BcProgressSPtr::create(), QString()) != 0)
-        return nullptr;
-    m_viewer = new BcObjectViewer(m_project, nullptr);
-    connectToController(m_viewer, m_controller);
-    m_viewer->resize(1100, 900);
-    m_viewer->show();
-    if (!QTest::qWaitForWindowExposed(m_viewer))
-        return nullptr;
-    m_viewer->projectChanged();
-    m_viewer->slotTimer();
-    m_viewer->zoom100();
-    return m_viewer;
+    BcObjectViewer *viewer = m_session.open(ViewerFixture::writeProject(m_dir->path(), grid), QSize(1100, 900));
+    if (viewer)
+        viewer->zoom100();
+    return viewer;
 }
 
 void TestCanvasEditing::setCrop(const QRect &frame)
 {
-    TscConfigObjectCrop *crop = m_project->configuration()->imageprocessing->crop;
+    TscConfigObjectCrop *crop = m_session.project->configuration()->imageprocessing->crop;
     crop->setEnable(true);
     crop->setXpos(frame.x());
     crop->setYpos(frame.y());
@@ -117,7 +101,7 @@ void TestCanvasEditing::setCrop(const QRect &frame)
     crop->setOrientation(0);
     crop->setBgColor(Qt::white);
     crop->setBgTransparent(false);
-    m_viewer->undoRedo();
+    m_session.viewer->undoRedo();
 }
 
 BcObjectElementSPtr TestCanvasEditing::addMask(const QPolygon &polygon)
@@ -125,19 +109,19 @@ BcObjectElementSPtr TestCanvasEditing::addMask(const QPolygon &polygon)
     auto mask = std::make_shared<BcObjectElementMaskPoly>();
     mask->id = QStringLiteral("{mask}");
     mask->polygon = polygon;
-    m_controller->slotCreateObjectElement(QStringLiteral("add"), mask, false);
-    m_viewer->updateMaskPolys();
-    m_project->setActiveObjectElement(mask);
-    m_viewer->updateMaskPolys();
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), mask, false);
+    m_session.viewer->updateMaskPolys();
+    m_session.project->setActiveObjectElement(mask);
+    m_session.viewer->updateMaskPolys();
     return mask;
 }
 
 QString TestCanvasEditing::document()
 {
-    m_project->storeObjectElements();
+    m_session.project->storeObjectElements();
     // The time of the last change to the processing settings is bookkeeping for the
     // thumbnails, and undo does not turn it back.
-    return m_project->documentText().remove(QRegularExpression(QStringLiteral("\\s*<lastmodified>[^<]*</lastmodified>")));
+    return m_session.project->documentText().remove(QRegularExpression(QStringLiteral("\\s*<lastmodified>[^<]*</lastmodified>")));
 }
 
 void TestCanvasEditing::cropDrag_data()
@@ -173,7 +157,7 @@ void TestCanvasEditing::cropDrag()
     QFETCH(QRect, expected);
     QVERIFY(makeViewer());
     setCrop(frame);
-    m_viewer->toolButton(CropTool)->click();
+    m_session.viewer->toolButton(CropTool)->click();
     QSignalSpy changed(canvas(), &BcObjectImageWidget::signalCropChanged);
     QSignalSpy clicked(canvas(), &BcObjectImageWidget::signalObjectClicked);
     drag(canvas(), at(press.x(), press.y()), {at(press.x() + move.x(), press.y() + move.y())},
@@ -194,7 +178,7 @@ void TestCanvasEditing::clickOutsideTheFrameIsAClick()
 {
     QVERIFY(makeViewer());
     setCrop(QRect(50, 50, 300, 200));
-    m_viewer->toolButton(CropTool)->click();
+    m_session.viewer->toolButton(CropTool)->click();
     QSignalSpy changed(canvas(), &BcObjectImageWidget::signalCropChanged);
     QSignalSpy clicked(canvas(), &BcObjectImageWidget::signalObjectClicked);
     click(canvas(), at(500, 350));
@@ -205,9 +189,9 @@ void TestCanvasEditing::clickOutsideTheFrameIsAClick()
 void TestCanvasEditing::offsetDragIsOneStep()
 {
     QVERIFY(makeViewer());
-    m_project->configuration()->imageprocessing->transform->setEnable(true);
-    m_viewer->toolButton(TransformationTool)->click();
-    m_viewer->toggleIndividualTransformMode(true);
+    m_session.project->configuration()->imageprocessing->transform->setEnable(true);
+    m_session.viewer->toolButton(TransformationTool)->click();
+    m_session.viewer->toggleIndividualTransformMode(true);
     QSignalSpy modified(canvas(), &BcObjectImageWidget::signalModifyIndividualTransform);
     QSignalSpy moving(canvas(), &BcObjectImageWidget::signalIndOffChanged);
     drag(canvas(), at(300, 200), {at(305, 200), at(310, 196)});
@@ -228,17 +212,17 @@ void TestCanvasEditing::toolChangeEndsTheGesture()
 {
     QVERIFY(makeViewer());
     setCrop(QRect(50, 50, 300, 200));
-    m_viewer->toolButton(CropTool)->click();
-    const int before = m_controller->undoStack()->count();
+    m_session.viewer->toolButton(CropTool)->click();
+    const int before = m_session.controller->undoStack()->count();
     mouse(canvas(), QEvent::MouseButtonPress, at(349, 249), Qt::LeftButton);
     mouse(canvas(), QEvent::MouseMove, at(329, 229), Qt::LeftButton);
-    m_viewer->toolButton(LevelsTool)->click();
-    QCOMPARE(m_controller->undoStack()->count(), before + 1);
-    const TscConfigObjectCrop *crop = m_project->configuration()->imageprocessing->crop;
+    m_session.viewer->toolButton(LevelsTool)->click();
+    QCOMPARE(m_session.controller->undoStack()->count(), before + 1);
+    const TscConfigObjectCrop *crop = m_session.project->configuration()->imageprocessing->crop;
     QCOMPARE(QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height()), QRect(50, 50, 280, 180));
     // The late release belongs to no gesture any more.
     mouse(canvas(), QEvent::MouseButtonRelease, at(329, 229), Qt::LeftButton);
-    QCOMPARE(m_controller->undoStack()->count(), before + 1);
+    QCOMPARE(m_session.controller->undoStack()->count(), before + 1);
 }
 
 void TestCanvasEditing::reusedPointHotspotMovesWithOneSignal()
@@ -248,8 +232,8 @@ void TestCanvasEditing::reusedPointHotspotMovesWithOneSignal()
     hotspot->reuseColumn = true;
     hotspot->addPosition(0, 0, 0, 100, 100);
     hotspot->addPosition(1, 0, 0, 104, 100);
-    m_controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);
-    m_viewer->toolButton(PointHotspotsTool)->click();
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);
+    m_session.viewer->toolButton(PointHotspotsTool)->click();
     QSignalSpy modified(canvas(), &BcObjectImageWidget::signalModifyObjectElement);
     drag(canvas(), at(100, 100), {at(120, 110), at(140, 120)});
     QCOMPARE(modified.count(), 1);
@@ -264,31 +248,31 @@ void TestCanvasEditing::reusedPointHotspotMovesWithOneSignal()
 void TestCanvasEditing::drawnMaskClosesOnItsFirstVertex()
 {
     QVERIFY(makeViewer());
-    m_viewer->toolButton(MasksTool)->click();
+    m_session.viewer->toolButton(MasksTool)->click();
     doubleClick(canvas(), at(100, 100));
     click(canvas(), at(200, 100));
     click(canvas(), at(150, 200));
     QVERIFY(canvas()->drawingPolygon());
     click(canvas(), at(102, 101));
     QVERIFY(!canvas()->drawingPolygon());
-    QCOMPARE(m_controller->undoStack()->text(m_controller->undoStack()->count() - 1),
+    QCOMPARE(m_session.controller->undoStack()->text(m_session.controller->undoStack()->count() - 1),
              QStringLiteral("Create Mask Polygon"));
-    QCOMPARE(m_project->elements.size(), 1);
-    const auto *mask = static_cast<const BcObjectElementMaskPoly *>(m_project->elements.first().get());
+    QCOMPARE(m_session.project->elements.size(), 1);
+    const auto *mask = static_cast<const BcObjectElementMaskPoly *>(m_session.project->elements.first().get());
     QCOMPARE(mask->polygon, QPolygon({QPoint(100, 100), QPoint(200, 100), QPoint(150, 200)}));
-    QCOMPARE(m_project->activeElement, m_project->elements.first());
+    QCOMPARE(m_session.project->activeElement, m_session.project->elements.first());
 }
 
 void TestCanvasEditing::twoVerticesVanish()
 {
     QVERIFY(makeViewer());
-    m_viewer->toolButton(MasksTool)->click();
+    m_session.viewer->toolButton(MasksTool)->click();
     doubleClick(canvas(), at(100, 100));
     click(canvas(), at(200, 100));
     click(canvas(), at(100, 100));
     QVERIFY(!canvas()->drawingPolygon());
-    QCOMPARE(m_controller->undoStack()->count(), 0);
-    QVERIFY(m_project->elements.isEmpty());
+    QCOMPARE(m_session.controller->undoStack()->count(), 0);
+    QVERIFY(m_session.project->elements.isEmpty());
     QVERIFY(canvas()->masks().isEmpty());
 }
 
@@ -310,14 +294,14 @@ void TestCanvasEditing::rightClickOnAVertex()
     QFETCH(QString, text);
     QFETCH(int, verticesLeft);
     QVERIFY(makeViewer());
-    m_viewer->toolButton(MasksTool)->click();
+    m_session.viewer->toolButton(MasksTool)->click();
     const BcObjectElementSPtr mask = addMask(polygon);
-    const int before = m_controller->undoStack()->count();
+    const int before = m_session.controller->undoStack()->count();
     click(canvas(), at(200, 100), Qt::RightButton);
-    QCOMPARE(m_controller->undoStack()->count(), before + 1);
-    QCOMPARE(m_controller->undoStack()->text(before), text);
+    QCOMPARE(m_session.controller->undoStack()->count(), before + 1);
+    QCOMPARE(m_session.controller->undoStack()->text(before), text);
     if (verticesLeft == 0)
-        QVERIFY(!m_project->elements.contains(mask));
+        QVERIFY(!m_session.project->elements.contains(mask));
     else
         QCOMPARE(static_cast<const BcObjectElementMaskPoly *>(mask.get())->polygon.size(), verticesLeft);
 }
@@ -325,39 +309,39 @@ void TestCanvasEditing::rightClickOnAVertex()
 void TestCanvasEditing::vertexClickWithoutMoveRecordsNothing()
 {
     QVERIFY(makeViewer());
-    m_project->configuration()->imageprocessing->masks->setEnable(true);
-    m_viewer->toolButton(MasksTool)->click();
+    m_session.project->configuration()->imageprocessing->masks->setEnable(true);
+    m_session.viewer->toolButton(MasksTool)->click();
     addMask(QPolygon({QPoint(100, 100), QPoint(200, 100), QPoint(150, 200)}));
-    const int before = m_controller->undoStack()->count();
+    const int before = m_session.controller->undoStack()->count();
     QSignalSpy modified(canvas(), &BcObjectImageWidget::signalModifyObjectElement);
     click(canvas(), at(200, 100));
     QCOMPARE(modified.count(), 0);
     drag(canvas(), at(200, 100), {at(220, 90)});
     QCOMPARE(modified.count(), 1);
     QCOMPARE(modified.at(0).at(0).toString(), QStringLiteral("Modify Mask Polygon"));
-    QCOMPARE(m_controller->undoStack()->count(), before + 1);
+    QCOMPARE(m_session.controller->undoStack()->count(), before + 1);
 }
 
 void TestCanvasEditing::edgePressOutsidePolygonModesOnlySelects()
 {
     QVERIFY(makeViewer());
-    m_viewer->toolButton(MasksTool)->click();
+    m_session.viewer->toolButton(MasksTool)->click();
     const BcObjectElementSPtr mask = addMask(QPolygon({QPoint(100, 100), QPoint(200, 100), QPoint(150, 200)}));
-    m_viewer->setCurrentTool(NoTool);
-    m_project->setActiveObjectElement(mask);
-    const int before = m_controller->undoStack()->count();
+    m_session.viewer->setCurrentTool(NoTool);
+    m_session.project->setActiveObjectElement(mask);
+    const int before = m_session.controller->undoStack()->count();
     drag(canvas(), at(150, 100), {at(150, 80)});
     QCOMPARE(static_cast<const BcObjectElementMaskPoly *>(mask.get())->polygon.size(), 3);
-    QCOMPARE(m_controller->undoStack()->count(), before);
+    QCOMPARE(m_session.controller->undoStack()->count(), before);
 }
 
 void TestCanvasEditing::doubleClickPlacesThePointHotspot()
 {
     QVERIFY(makeViewer());
     auto hotspot = std::make_shared<BcObjectElementPointHotspot>();
-    m_controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);
-    m_project->setActiveObjectElement(hotspot);
-    QCOMPARE(m_viewer->currentTool(), PointHotspotsTool);
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);
+    m_session.project->setActiveObjectElement(hotspot);
+    QCOMPARE(m_session.viewer->currentTool(), PointHotspotsTool);
     QSignalSpy modified(canvas(), &BcObjectImageWidget::signalModifyObjectElement);
     doubleClick(canvas(), at(120, 80));
     QCOMPARE(modified.count(), 1);
@@ -371,47 +355,47 @@ void TestCanvasEditing::doubleClickPlacesThePointHotspot()
 void TestCanvasEditing::doubleClickWithoutHotspotWarns()
 {
     QVERIFY(makeViewer());
-    m_viewer->toolButton(PointHotspotsTool)->click();
+    m_session.viewer->toolButton(PointHotspotsTool)->click();
     const QString before = document();
     doubleClick(canvas(), at(120, 80));
     QCOMPARE(m_runner->runs, 1);
-    QCOMPARE(m_controller->undoStack()->count(), 0);
+    QCOMPARE(m_session.controller->undoStack()->count(), 0);
     QCOMPARE(document(), before);
 }
 
 void TestCanvasEditing::undoRoundTrip()
 {
     QVERIFY(makeViewer());
-    m_project->configuration()->imageprocessing->transform->setEnable(true);
-    m_project->configuration()->imageprocessing->masks->setEnable(true);
+    m_session.project->configuration()->imageprocessing->transform->setEnable(true);
+    m_session.project->configuration()->imageprocessing->masks->setEnable(true);
     setCrop(QRect(50, 50, 300, 200));
     auto hotspot = std::make_shared<BcObjectElementPointHotspot>();
-    m_controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);
-    m_controller->undoStack()->clear();
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);
+    m_session.controller->undoStack()->clear();
     const QString start = document();
 
-    m_viewer->toolButton(CropTool)->click();
+    m_session.viewer->toolButton(CropTool)->click();
     drag(canvas(), at(349, 249), {at(339, 239)});
-    m_viewer->toolButton(MasksTool)->click();
+    m_session.viewer->toolButton(MasksTool)->click();
     doubleClick(canvas(), at(100, 100));
     click(canvas(), at(200, 100));
     click(canvas(), at(150, 200));
     click(canvas(), at(100, 100));
     drag(canvas(), at(200, 100), {at(210, 110)});
-    m_project->setActiveObjectElement(hotspot);
+    m_session.project->setActiveObjectElement(hotspot);
     doubleClick(canvas(), at(300, 300));
-    m_viewer->toolButton(TransformationTool)->click();
-    m_viewer->toggleIndividualTransformMode(true);
+    m_session.viewer->toolButton(TransformationTool)->click();
+    m_session.viewer->toggleIndividualTransformMode(true);
     drag(canvas(), at(300, 200), {at(303, 204)});
-    QCOMPARE(m_controller->undoStack()->count(), 5);
+    QCOMPARE(m_session.controller->undoStack()->count(), 5);
     const QString end = document();
     QVERIFY(end != start);
 
-    while (m_controller->undoStack()->canUndo())
-        m_controller->undoStack()->undo();
+    while (m_session.controller->undoStack()->canUndo())
+        m_session.controller->undoStack()->undo();
     QCOMPARE(document(), start);
-    while (m_controller->undoStack()->canRedo())
-        m_controller->undoStack()->redo();
+    while (m_session.controller->undoStack()->canRedo())
+        m_session.controller->undoStack()->redo();
     QCOMPARE(document(), end);
 }
 

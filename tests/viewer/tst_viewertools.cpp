@@ -49,9 +49,7 @@ private:
     BcObjectViewer *makeViewer(const ViewerFixture::Grid &grid);
 
     QTemporaryDir *m_dir = nullptr;
-    BcObjectProjectController *m_controller = nullptr;
-    BcObjectProjectSPtr m_project;
-    BcObjectViewer *m_viewer = nullptr;
+    EditFixture::Session m_session;
 };
 
 void TestViewerTools::init()
@@ -62,30 +60,14 @@ void TestViewerTools::init()
 
 void TestViewerTools::cleanup()
 {
-    delete m_viewer;
-    m_viewer = nullptr;
-    m_project.reset();
-    delete m_controller;
-    m_controller = nullptr;
+    m_session.close();
     delete m_dir;
     m_dir = nullptr;
 }
 
 BcObjectViewer *TestViewerTools::makeViewer(const ViewerFixture::Grid &grid)
 {
-    m_controller = new BcObjectProjectController;
-    m_project = m_controller->project();
-    if (m_project->load(ViewerFixture::writeProject(m_dir->path(), grid), BcProgressSPtr::create(), QString()) != 0)
-        return nullptr;
-    m_viewer = new BcObjectViewer(m_project, nullptr);
-    EditFixture::connectToController(m_viewer, m_controller);
-    m_viewer->resize(1000, 800);
-    m_viewer->show();
-    if (!QTest::qWaitForWindowExposed(m_viewer))
-        return nullptr;
-    m_viewer->projectChanged();
-    m_viewer->slotTimer();
-    return m_viewer;
+    return m_session.open(ViewerFixture::writeProject(m_dir->path(), grid), QSize(1000, 800));
 }
 
 void TestViewerTools::toolSetsModeAndDock_data()
@@ -151,12 +133,12 @@ void TestViewerTools::switchingToolsLeavesNoElementActive()
     BcObjectViewer *viewer = makeViewer(ViewerFixture::Grid());
     QVERIFY(viewer);
     auto hotspot = std::make_shared<BcObjectElementPointHotspot>();
-    m_project->elements.append(hotspot);
-    m_project->setActiveObjectElement(hotspot);
+    m_session.project->elements.append(hotspot);
+    m_session.project->setActiveObjectElement(hotspot);
     QCOMPARE(viewer->currentTool(), PointHotspotsTool);
     // Even a tool that could keep it: the previous tool's unchecking clears it first.
     viewer->toolButton(MasksTool)->click();
-    QVERIFY(!m_project->activeElement);
+    QVERIFY(!m_session.project->activeElement);
     QCOMPARE(viewer->currentTool(), MasksTool);
 }
 
@@ -167,11 +149,11 @@ void TestViewerTools::elementChoosesItsTool()
     viewer->toolButton(CropTool)->click();
     QSignalSpy hotspots(viewer, &BcObjectViewer::signalOpenHotspotList);
     auto hotspot = std::make_shared<BcObjectElementPointHotspot>();
-    m_project->elements.append(hotspot);
-    m_project->setActiveObjectElement(hotspot);
+    m_session.project->elements.append(hotspot);
+    m_session.project->setActiveObjectElement(hotspot);
     QCOMPARE(viewer->currentTool(), PointHotspotsTool);
     QCOMPARE(hotspots.count(), 1);
-    QCOMPARE(m_project->activeElement, BcObjectElementSPtr(hotspot));
+    QCOMPARE(m_session.project->activeElement, BcObjectElementSPtr(hotspot));
 }
 
 void TestViewerTools::enableSwitchSendsItsStep_data()
@@ -197,15 +179,15 @@ void TestViewerTools::enableSwitchSendsItsStep()
     if (!on) {
         // Switched on first, through the switch itself, so that it can be switched off.
         QTest::mouseClick(enableSwitch, Qt::LeftButton);
-        QVERIFY(processingStepEnabled(*m_project, ProcessingStep(step)));
+        QVERIFY(processingStepEnabled(*m_session.project, ProcessingStep(step)));
     }
-    const int before = m_controller->undoStack()->count();
+    const int before = m_session.controller->undoStack()->count();
     QTest::mouseClick(enableSwitch, Qt::LeftButton);
-    QCOMPARE(processingStepEnabled(*m_project, ProcessingStep(step)), on);
-    QCOMPARE(m_controller->undoStack()->count(), before + 1);
-    QCOMPARE(m_controller->undoStack()->text(before), text);
-    m_controller->undoStack()->undo();
-    QCOMPARE(processingStepEnabled(*m_project, ProcessingStep(step)), !on);
+    QCOMPARE(processingStepEnabled(*m_session.project, ProcessingStep(step)), on);
+    QCOMPARE(m_session.controller->undoStack()->count(), before + 1);
+    QCOMPARE(m_session.controller->undoStack()->text(before), text);
+    m_session.controller->undoStack()->undo();
+    QCOMPARE(processingStepEnabled(*m_session.project, ProcessingStep(step)), !on);
     QCOMPARE(enableSwitch->isChecked(), !on);
 }
 
@@ -219,7 +201,7 @@ void TestViewerTools::cropSwitchedOnWithoutWidthTakesTheWholeImage()
     QSignalSpy crops(viewer, &BcObjectViewer::signalModifyCropObject);
     QTest::mouseClick(viewer->enableSwitch(0), Qt::LeftButton);
     QCOMPARE(crops.count(), 1);
-    TscConfigObjectCrop *crop = m_project->configuration()->imageprocessing->crop;
+    TscConfigObjectCrop *crop = m_session.project->configuration()->imageprocessing->crop;
     QCOMPARE(QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height()), QRect(0, 0, 160, 120));
     QCOMPARE(crops.at(0).at(2).value<CropProperty>(), CropEnable);
 }
@@ -246,15 +228,15 @@ void TestViewerTools::offsetNarrowsTheCropAndAutoCropClearsIt()
     grid.sample = false;
     BcObjectViewer *viewer = makeViewer(grid);
     QVERIFY(viewer);
-    TscConfigObjectTransform *transform = m_project->configuration()->imageprocessing->transform;
+    TscConfigObjectTransform *transform = m_session.project->configuration()->imageprocessing->transform;
     transform->setEnable(true);
-    m_controller->slotModifyIndividualTransform(QStringLiteral("offset"), 5, 0, 1, 0, 0, false);
+    m_session.controller->slotModifyIndividualTransform(QStringLiteral("offset"), 5, 0, 1, 0, 0, false);
     QVERIFY(viewer->cropWarningShown());
     QVERIFY(viewer->cropWarningLabel()->isVisibleTo(viewer));
     QCOMPARE(viewer->clampedCropRect(QRect(0, 0, 160, 120)), QRect(0, 0, 155, 120));
     emit viewer->cropWarningLabel()->linkActivated(QStringLiteral("autocrop"));
-    QCOMPARE(m_controller->undoStack()->text(m_controller->undoStack()->count() - 1), QStringLiteral("Auto Crop"));
-    const TscConfigObjectCrop *crop = m_project->configuration()->imageprocessing->crop;
+    QCOMPARE(m_session.controller->undoStack()->text(m_session.controller->undoStack()->count() - 1), QStringLiteral("Auto Crop"));
+    const TscConfigObjectCrop *crop = m_session.project->configuration()->imageprocessing->crop;
     QVERIFY(crop->enable());
     QCOMPARE(QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height()), QRect(0, 0, 155, 120));
     QVERIFY(!viewer->cropWarningShown());
@@ -280,7 +262,7 @@ void TestViewerTools::dewobbleAxesOfNearlyEqualLengthWarn()
     BcObjectViewer *viewer = makeViewer(ViewerFixture::Grid());
     QVERIFY(viewer);
     TscConfigObjectTransformDewobble *dewobble =
-        m_project->configuration()->imageprocessing->transform->addDewobbleTransform(0, 0);
+        m_session.project->configuration()->imageprocessing->transform->addDewobbleTransform(0, 0);
     dewobble->setMajorOffX(major);
     dewobble->setMinorOffX(minor);
     viewer->checkDewobbleWarning(0, 0);
@@ -318,7 +300,7 @@ void TestViewerTools::helperCells()
     grid.sample = false;
     BcObjectViewer *viewer = makeViewer(grid);
     QVERIFY(viewer);
-    m_project->configuration()->imageprocessing->transform->addDewobbleTransform(row, 0)->setAnchorImage(5);
+    m_session.project->configuration()->imageprocessing->transform->addDewobbleTransform(row, 0)->setAnchorImage(5);
     viewer->setCurrentView(column, row, 0);
     viewer->slotTimer();
     viewer->toolButton(TransformationTool)->click();
