@@ -4,6 +4,11 @@
 // does the same scaling on the same pixels in this run, and the ratio is printed) and of
 // one step to the next cell of a project (load, pre-scale, render). A scroll step should
 // stay within one 16 ms frame whatever the image size.
+// The same sizes and zooms for one mouse move of an individual-offset drag: the move
+// regenerates the back image (the neighbouring cell drawn behind the current one) and
+// repaints the canvas; BM_OffsetRender renders the visible image again as well, as an
+// offset changed from outside does. Both should stay within a frame too; an interactive
+// drag has no reference tool, so they print no ratio.
 #include "image/bcimage.h"
 #include "image/bcimageencoding.h"
 #include "viewer/bcobjectimageviewer.h"
@@ -14,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <cstdio>
@@ -186,6 +192,84 @@ void BM_NextCell(benchmark::State &state)
     }
 }
 
+// A project of two cells with the transformation switched on; the cells' files are never
+// read, the view is handed the pictures directly.
+BcObjectProjectSPtr transformProject()
+{
+    const QString fileName = workDir().filePath(QStringLiteral("offsets.tscr"));
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("<?xml version='1.0' encoding='utf-8'?><turnscopeconfig><object><input><images>"
+                   "<image><orderid>0,0,0,0</orderid><filename>a.jpg</filename></image>"
+                   "<image><orderid>1,0,0,0</orderid><filename>b.jpg</filename></image>"
+                   "</images><columns>2</columns><rows>1</rows><states>1</states><animations>1</animations>"
+                   "</input><imageprocessing><crop/><levels/><sharpen/><masks/>"
+                   "<transform><enable>1</enable></transform></imageprocessing></object></turnscopeconfig>");
+    file.close();
+    auto project = std::make_shared<BcObjectProject>();
+    if (project->load(fileName, BcProgressSPtr(), QString()) != 0)
+        return BcObjectProjectSPtr();
+    return project;
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The image view in the individual-offset mode, the photo shown and behind it.
+struct OffsetView {
+    BcObjectProjectSPtr project = transformProject();
+    BcObjectImageViewer view{project};
+
+    OffsetView(int megapixels, float zoom)
+    {
+        view.resize(kCanvas + QSize(2, 2));
+        view.show();
+        QCoreApplication::processEvents();
+        view.setZoom(zoom);
+        view.setImage(photo(megapixels));
+        view.setViewerMode(ViewerIndividualOffsets);
+        view.setBackImage(photo(megapixels));
+        view.generateVisibleBackImage();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_OffsetDragMove(benchmark::State &state)
+{
+    OffsetView shown(int(state.range(0)), float(state.range(1)) / 100.0f);
+    if (!shown.project) {
+        state.SkipWithError("the project cannot be loaded");
+        return;
+    }
+    BcObjectImageWidget *canvas = shown.view.canvas();
+    const QPoint start(canvas->width() / 2, canvas->height() / 2);
+    sendMouse(canvas, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        sendMouse(canvas, QEvent::MouseMove, start + QPoint((++step % 2) * 8, 0), Qt::LeftButton);
+        canvas->repaint();
+        benchmark::DoNotOptimize(shown.view.visibleBackImage());
+    }
+    sendMouse(canvas, QEvent::MouseButtonRelease, start, Qt::NoButton);
+}
+
+void BM_OffsetRender(benchmark::State &state)
+{
+    OffsetView shown(int(state.range(0)), float(state.range(1)) / 100.0f);
+    if (!shown.project) {
+        state.SkipWithError("the project cannot be loaded");
+        return;
+    }
+    for (auto _ : state) {
+        shown.view.updateVisibleImage(true);
+        shown.view.canvas()->repaint();
+        benchmark::DoNotOptimize(shown.view.visibleBackImage());
+    }
+}
+
 void sizesAndZooms(benchmark::internal::Benchmark *bench)
 {
     for (const int megapixels : {6, 24, 50})
@@ -202,6 +286,8 @@ void scaledZooms(benchmark::internal::Benchmark *bench)
 BENCHMARK(BM_ScrollStep)->Apply(sizesAndZooms)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomChange)->Apply(sizesAndZooms)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VipsResize)->Apply(scaledZooms)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OffsetDragMove)->Apply(sizesAndZooms)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OffsetRender)->Apply(sizesAndZooms)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NextCell)->Arg(6)->Arg(24)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 // Prints the time of our pre-scale against vips resize for each image size.

@@ -1,5 +1,7 @@
 #include "project/bcobjectelementpolyhotspot.h"
 
+#include <algorithm>
+
 #include "config/tscconfigobject.h"
 #include "config/bcpolygontext.h"
 
@@ -47,6 +49,16 @@ BcObjectElementPolyHotspot::addPolygonEntry(int column, int row, int state, cons
     entries.push_back(std::move(entry));
     updateReusePermissions();
     return entries.back().get();
+}
+
+void BcObjectElementPolyHotspot::removeItem(PolyHotspotItem *entry)
+{
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [entry](const std::unique_ptr<PolyHotspotItem> &item) { return item.get() == entry; });
+    if (found == entries.end())
+        return;
+    entries.erase(found);
+    updateReusePermissions();
 }
 
 void BcObjectElementPolyHotspot::updateCentres(PolyHotspotItem *entry) const

@@ -37,6 +37,8 @@ public:
     void assign(const BcObjectElementPolyHotspot &other);
     PolyHotspotItem *addPolygonEntry(int column, int row, int state, const QList<QPolygon> &polygons);
     void updateCentres(PolyHotspotItem *entry) const;
+    // Frees the entry with its polygons and centres; nothing when it is not one of these.
+    void removeItem(PolyHotspotItem *entry);
     PolyHotspotItem *polygonEntryAt(int column, int row, int state) const;
     PolyHotspotItem *polygonEntryFor(int column, int row, int state) const;
     int entryIndex(const PolyHotspotItem *entry) const;

@@ -385,3 +385,10 @@ void BcProjectSettings::readFromProject(const BcObjectProject &project)
     translationsNames = node->getMap("translationsnames");
     translationsEnabled = node->getMap("translationsenabled");
 }
+
+int BcGuide::pixelPosition(int size) const
+{
+    if (unit == 1)
+        return int(double(size) * position / 100.0) - int(double(size) / 2.0);
+    return int(position);
+}

@@ -207,6 +207,9 @@ struct BcGuide
     // Not stored in the project: global guides live in the settings.
     bool global = false;
 
+    // Whole pixels from the centre of a reference size: pixels truncated toward zero;
+    // percent counted from the left or top edge.
+    int pixelPosition(int size) const;
     // The id is the node's own and is neither read nor written here.
     void readFrom(const TscConfigObjectGuide &node);
     void writeTo(TscConfigObjectGuide &node) const;

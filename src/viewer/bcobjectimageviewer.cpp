@@ -70,9 +70,7 @@ BcObjectImageViewer::~BcObjectImageViewer()
 
 bool BcObjectImageViewer::transformationsEnabled(const BcObjectProject &project) const
 {
-    const TscConfigObject *config = project.configuration();
-    return config && config->imageprocessing && config->imageprocessing->transform
-        && config->imageprocessing->transform->enable();
+    return processingStepEnabled(project, StepTransform);
 }
 
 BcImageSPtr BcObjectImageViewer::scaledCopy(const BcImageSPtr &source) const
@@ -106,6 +104,8 @@ void BcObjectImageViewer::setZoom(float zoom)
     // At 1 and above the pre-scaled copy is not used, so it is left as it is.
     if (zoom < 1.0f && m_image)
         m_scaledImage = scaledCopy(m_image);
+    if (zoom < 1.0f && m_backImage)
+        m_scaledBackImage = scaledCopy(m_backImage);
     updateScrollBars();
 }
 
@@ -212,39 +212,23 @@ void BcObjectImageViewer::updateVisibleImage(bool render)
     const int row = m_canvas->row();
     const int state = m_canvas->state();
     const QPoint offset = project->imageOffset(row, column, state);
-    const int margin = m_canvas->margin();
-    const int canvasWidth = m_canvas->width();
     const float zoom = m_zoom;
 
-    const int leftPad = std::max(0, int(float(margin) - float(m_scrollX) * zoom));
-    const int topPad = std::max(0, int(float(margin) - float(m_scrollY) * zoom));
-    const int rightPad = int(std::max(0.0f, float(m_scrollX) * zoom + float(margin + canvasWidth - m_contentWidth)));
-    const int bottomPad =
-        int(std::max(0.0f, float(m_scrollY) * zoom + float(margin + m_viewportHeight - m_contentHeight)));
-    const int srcX0 = leftPad > 0 ? 0 : m_scrollX - roundToInt(float(margin) / zoom);
-    const int srcY0 = topPad > 0 ? 0 : m_scrollY - roundToInt(float(margin) / zoom);
+    const Pass p = pass();
+    const int leftPad = p.leftPad;
+    const int topPad = p.topPad;
+    const int srcX0 = p.srcX0;
+    const int srcY0 = p.srcY0;
 
     const bool wholeImage = m_viewerMode == ViewerCrop
         || (transform && (m_viewerMode == ViewerIndividualOffsets
                           || (m_viewerMode == ViewerDewobble && m_dewobbleType != DewobbleNone)));
     int visW;
     int srcW;
-    if (!m_horizontalScrollBar->isHidden()) {
-        visW = canvasWidth - rightPad - leftPad;
-        srcW = roundToInt(float(visW) / zoom);
-    } else {
-        srcW = wholeImage ? m_image->width() : r.width();
-        visW = roundToInt(float(srcW) * zoom);
-    }
+    visibleExtent(true, p, wholeImage ? m_image->width() : r.width(), visW, srcW);
     int visH;
     int srcH;
-    if (!m_verticalScrollBar->isHidden()) {
-        visH = m_viewportHeight - bottomPad - topPad;
-        srcH = roundToInt(float(visH) / zoom);
-    } else {
-        srcH = wholeImage ? m_image->height() : r.height();
-        visH = roundToInt(float(srcH) * zoom);
-    }
+    visibleExtent(false, p, wholeImage ? m_image->height() : r.height(), visH, srcH);
 
     int srcX = srcX0;
     int srcY = srcY0;
@@ -290,32 +274,130 @@ void BcObjectImageViewer::updateVisibleImage(bool render)
         return;
 
     m_visibleImage.reset();
-    if (visW > 0 && visH > 0 && srcW > 0 && srcH > 0) {
-        if (zoom < 1.0f) {
-            if (m_scaledImage && !m_scaledImage->isNull())
-                m_visibleImage = project->processImage(
-                    m_scaledImage, QRect(int(float(srcX) * zoom), int(float(srcY) * zoom), visW, visH), zoom, column,
-                    row, state, QPointF());
-        } else if (zoom == 1.0f) {
-            m_visibleImage =
-                project->processImage(m_image, QRect(srcX, srcY, srcW, srcH), 1.0f, column, row, state, QPointF());
-        } else {
-            const BcImageSPtr part =
-                project->processImage(m_image, QRect(srcX, srcY, srcW, srcH), 1.0f, column, row, state, QPointF());
-            if (part && !part->isNull()) {
-                m_visibleImage = BcImageSPtr(new BcImage);
-                m_visibleImage->fastScaled(part, BcProgressSPtr(), visW, visH);
-                m_visibleImage->copyMetadataFrom(m_image);
-            }
-        }
-    }
-    if (m_visibleImage && m_displayMode == DisplayHighlights) {
-        const QImage mask = highlightClipMask(m_visibleImage->toQImage());
-        m_visibleImage->fromQImage(mask, 1);
-    }
+    m_visibleImage = renderPart(*project, m_image, m_scaledImage, QRect(srcX, srcY, srcW, srcH), QSize(visW, visH),
+                                column, row, state);
+    if (m_visibleImage && zoom > 1.0f)
+        m_visibleImage->copyMetadataFrom(m_image);
+    applyDisplayMode(m_visibleImage);
     m_canvas->setPads(topPad, leftPad);
     m_canvas->setVisibleImage(m_visibleImage);
+    if (transform && (m_viewerMode == ViewerDewobble || m_viewerMode == ViewerIndividualOffsets))
+        generateVisibleBackImage();
     m_canvas->update();
+}
+
+BcObjectImageViewer::Pass BcObjectImageViewer::pass() const
+{
+    const float zoom = m_zoom;
+    const int margin = m_canvas->margin();
+    Pass p;
+    p.leftPad = std::max(0, int(float(margin) - float(m_scrollX) * zoom));
+    p.topPad = std::max(0, int(float(margin) - float(m_scrollY) * zoom));
+    p.rightPad = int(std::max(0.0f, float(m_scrollX) * zoom + float(margin + m_canvas->width() - m_contentWidth)));
+    p.bottomPad = int(std::max(0.0f, float(m_scrollY) * zoom + float(margin + m_viewportHeight - m_contentHeight)));
+    p.srcX0 = p.leftPad > 0 ? 0 : m_scrollX - roundToInt(float(margin) / zoom);
+    p.srcY0 = p.topPad > 0 ? 0 : m_scrollY - roundToInt(float(margin) / zoom);
+    return p;
+}
+
+void BcObjectImageViewer::visibleExtent(bool horizontal, const Pass &p, int sourceExtent, int &visible,
+                                        int &source) const
+{
+    const QScrollBar *bar = horizontal ? m_horizontalScrollBar : m_verticalScrollBar;
+    if (!bar->isHidden()) {
+        visible = horizontal ? m_canvas->width() - p.rightPad - p.leftPad : m_viewportHeight - p.bottomPad - p.topPad;
+        source = roundToInt(float(visible) / m_zoom);
+    } else {
+        source = sourceExtent;
+        visible = roundToInt(float(source) * m_zoom);
+    }
+}
+
+BcImageSPtr BcObjectImageViewer::renderPart(const BcObjectProject &project, const BcImageSPtr &source,
+                                            const BcImageSPtr &scaled, const QRect &sourceRect,
+                                            const QSize &visibleSize, int column, int row, int state) const
+{
+    const float zoom = m_zoom;
+    if (visibleSize.isEmpty() || sourceRect.isEmpty())
+        return BcImageSPtr();
+    if (zoom < 1.0f) {
+        if (!scaled || scaled->isNull())
+            return BcImageSPtr();
+        return project.processImage(scaled,
+                                    QRect(int(float(sourceRect.x()) * zoom), int(float(sourceRect.y()) * zoom),
+                                          visibleSize.width(), visibleSize.height()),
+                                    zoom, column, row, state, QPointF());
+    }
+    const BcImageSPtr part = project.processImage(source, sourceRect, 1.0f, column, row, state, QPointF());
+    if (zoom == 1.0f || !part || part->isNull())
+        return part;
+    BcImageSPtr enlarged(new BcImage);
+    enlarged->fastScaled(part, BcProgressSPtr(), visibleSize.width(), visibleSize.height());
+    return enlarged;
+}
+
+void BcObjectImageViewer::applyDisplayMode(const BcImageSPtr &image) const
+{
+    if (image && m_displayMode == DisplayHighlights) {
+        const QImage mask = highlightClipMask(image->toQImage());
+        image->fromQImage(mask, 1);
+    }
+}
+
+void BcObjectImageViewer::setBackImage(BcImageSPtr image)
+{
+    m_backImage = image;
+    m_scaledBackImage = BcImageSPtr(new BcImage);
+    if (!image) {
+        m_visibleBackImage.reset();
+        m_canvas->setVisibleBackImage(BcImageSPtr());
+        return;
+    }
+    m_scaledBackImage = scaledCopy(image);
+}
+
+void BcObjectImageViewer::generateVisibleBackImage()
+{
+    const BcObjectProjectSPtr project = m_project.lock();
+    if (!project || !m_backImage || !m_image)
+        return;
+    Pass p = pass();
+    p.srcX0 = std::max(0, p.srcX0);
+    p.srcY0 = std::max(0, p.srcY0);
+    int visW;
+    int srcW;
+    visibleExtent(true, p, m_image->width(), visW, srcW);
+    int visH;
+    int srcH;
+    visibleExtent(false, p, m_image->height(), visH, srcH);
+
+    const int column = m_canvas->column();
+    const int row = m_canvas->row();
+    const int state = m_canvas->state();
+    QPoint axis;
+    m_canvas->axisOffset(axis.rx(), axis.ry());
+    QPoint individual;
+    m_canvas->individualOffset(individual.rx(), individual.ry());
+    const QPoint dewobble = project->dewobbleOffset(row, column, state);
+    QPoint shift;
+    if (m_viewerMode == ViewerDewobble && (m_dewobbleType == DewobbleMajorAxis || m_dewobbleType == DewobbleMinorAxis)) {
+        QPoint back;
+        m_canvas->backImageOffset(back.rx(), back.ry());
+        shift = back - 2 * axis;
+    } else if (m_viewerMode == ViewerDewobble) {
+        const int previousRow = wrapIndex(row - 1, std::max(1, project->rowCount()));
+        shift = project->imageOffset(previousRow, column, state) - individual - axis - dewobble;
+    } else {
+        const int previousColumn = wrapIndex(column - 1, std::max(1, project->columnCount()));
+        shift = project->imageOffset(row, previousColumn, state) - project->rowOffset(row, column, state) - individual
+            - dewobble;
+    }
+    m_visibleBackImage.reset();
+    m_visibleBackImage = renderPart(*project, m_backImage, m_scaledBackImage,
+                                    QRect(p.srcX0 + shift.x(), p.srcY0 + shift.y(), srcW, srcH), QSize(visW, visH),
+                                    m_canvas->backColumn(), m_canvas->backRow(), state);
+    applyDisplayMode(m_visibleBackImage);
+    m_canvas->setVisibleBackImage(m_visibleBackImage);
 }
 
 void BcObjectImageViewer::setViewerMode(int mode)
@@ -371,6 +453,7 @@ void BcObjectImageViewer::slotDewobbleTransformChanged()
 {
     m_canvas->reloadDewobble();
     updateVisibleImage(false);
+    generateVisibleBackImage();
     m_canvas->update();
 }
 
@@ -378,12 +461,14 @@ void BcObjectImageViewer::slotIndTransChanged()
 {
     m_canvas->slotIndTransChanged();
     updateVisibleImage(false);
+    generateVisibleBackImage();
     m_canvas->update();
 }
 
 void BcObjectImageViewer::slotIndTransChanging()
 {
     updateVisibleImage(false);
+    generateVisibleBackImage();
 }
 
 void BcObjectImageViewer::slotCropChanging(QRect cropRect)

@@ -23,6 +23,10 @@ public:
     ~BcObjectImageViewer() override;
 
     void setImage(BcImageSPtr image);
+    // The neighbouring image drawn behind the current one while offsets are aligned;
+    // null clears it. Rendering it is left to generateVisibleBackImage.
+    void setBackImage(BcImageSPtr image);
+    void generateVisibleBackImage();
     void setZoom(float zoom);
     void setCurrentImage(int column, int row, int state);
     void updateScrollBars();
@@ -46,6 +50,8 @@ public:
     BcImageSPtr image() const { return m_image; }
     BcImageSPtr scaledImage() const { return m_scaledImage; }
     BcImageSPtr visibleImage() const { return m_visibleImage; }
+    BcImageSPtr backImage() const { return m_backImage; }
+    BcImageSPtr visibleBackImage() const { return m_visibleBackImage; }
     BcObjectImageWidget *canvas() const { return m_canvas; }
     BcObjectThreeWidget *modelWidget() const { return m_modelWidget; }
     QScrollBar *horizontalBar() const { return m_horizontalScrollBar; }
@@ -109,6 +115,25 @@ private:
     // The source scaled by the zoom when it is below 1; an empty image otherwise.
     BcImageSPtr scaledCopy(const BcImageSPtr &source) const;
     bool transformationsEnabled(const BcObjectProject &project) const;
+    // The pads around the visible image and the first source pixel shown, as one pass
+    // of the renderer computes them.
+    struct Pass {
+        int leftPad = 0;
+        int topPad = 0;
+        int rightPad = 0;
+        int bottomPad = 0;
+        int srcX0 = 0;
+        int srcY0 = 0;
+    };
+    Pass pass() const;
+    // Visible and source extent along one axis: with its bar the canvas decides, else the
+    // whole source extent given.
+    void visibleExtent(bool horizontal, const Pass &p, int sourceExtent, int &visible, int &source) const;
+    // The processed pixels of the source rectangle at the current zoom, from the source
+    // or, below zoom 1, from its pre-scaled copy.
+    BcImageSPtr renderPart(const BcObjectProject &project, const BcImageSPtr &source, const BcImageSPtr &scaled,
+                           const QRect &sourceRect, const QSize &visibleSize, int column, int row, int state) const;
+    void applyDisplayMode(const BcImageSPtr &image) const;
     void swapCanvasAndModel(bool model);
 
     int m_viewerMode = ViewerNormal;
@@ -119,6 +144,9 @@ private:
     BcImageSPtr m_image;
     BcImageSPtr m_scaledImage;
     BcImageSPtr m_visibleImage;
+    BcImageSPtr m_backImage;
+    BcImageSPtr m_scaledBackImage;
+    BcImageSPtr m_visibleBackImage;
     float m_zoom = 1.0f;
     QRect m_cropRect;
     QScrollBar *m_horizontalScrollBar = nullptr;

@@ -23,6 +23,11 @@ BcObjectImageWidget::BcObjectImageWidget(const BcObjectProjectSPtr &project, BcO
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setFocusPolicy(Qt::ClickFocus);
     setAcceptDrops(true);
+    m_resizeHandleImage = QImage(QStringLiteral(":/images/resizehandle.png"));
+    m_moveHandleImage = QImage(QStringLiteral(":/images/movehandle.png"));
+    m_hotspotBlueImage = QImage(QStringLiteral(":/images/hotspot_blue.png"));
+    m_hotspotRedImage = QImage(QStringLiteral(":/images/hotspot_red.png"));
+    m_hotspotGreyImage = QImage(QStringLiteral(":/images/hotspot_grey.png"));
 }
 
 BcObjectImageWidget::~BcObjectImageWidget() = default;
@@ -38,9 +43,7 @@ QRect BcObjectImageWidget::imageRect(bool clip, int row, int column, int state) 
     if (!project)
         return QRect();
     const QPoint offset = project->imageOffset(row, column, state);
-    const TscConfigObject *config = project->configuration();
-    const bool cropOn = config && config->imageprocessing && config->imageprocessing->crop
-        && config->imageprocessing->crop->enable();
+    const bool cropOn = processingStepEnabled(*project, StepCrop);
     QRect rect = cropOn ? m_cropRect.translated(offset) : QRect(offset.x(), offset.y(), m_imageWidth, m_imageHeight);
     if (clip) {
         if (rect.x() + rect.width() > m_imageWidth)
@@ -320,6 +323,9 @@ void BcObjectImageWidget::clearGuides()
 void BcObjectImageWidget::setImage(BcImageSPtr image)
 {
     m_image = image;
+    // Without a known size the project gave an empty frame; the image shown supplies it.
+    if (image && (m_cropRect.width() <= 0 || m_cropRect.height() <= 0))
+        m_cropRect.setSize(QSize(image->width(), image->height()));
 }
 
 void BcObjectImageWidget::setVisibleImage(BcImageSPtr image)
@@ -334,29 +340,6 @@ void BcObjectImageWidget::setVisibleBackImage(BcImageSPtr image)
 {
     m_visibleBackImage = image;
     m_visibleBackPicture = image ? image->toQImage() : QImage();
-}
-
-void BcObjectImageWidget::paintEvent(QPaintEvent *)
-{
-    if (!m_project.lock())
-        return;
-    if (!m_visibleImage || m_visibleImage->width() <= 0 || m_visibleImage->height() <= 0)
-        return;
-    QPainter painter(this);
-    painter.translate(m_leftPad, m_topPad);
-    const QRect visible(0, 0, m_visibleImage->width(), m_visibleImage->height());
-    painter.drawImage(QPoint(0, 0), m_visiblePicture);
-    painter.setClipRect(visible);
-    const int mode = m_viewer ? m_viewer->viewerMode() : ViewerNormal;
-    if ((mode == ViewerDewobble || mode == ViewerIndividualOffsets) && m_visibleBackImage) {
-        painter.setOpacity(m_helperAlpha);
-        painter.drawImage(QPoint(0, 0), m_visibleBackPicture);
-        painter.setOpacity(1.0);
-    }
-    if (mode == ViewerDewobble && m_viewer && m_viewer->dewobbleType() == DewobbleNone) {
-        painter.setOpacity(0.5);
-        painter.fillRect(visible, Qt::gray);
-    }
 }
 
 void BcObjectImageWidget::keyReleaseEvent(QKeyEvent *event)

@@ -10,11 +10,16 @@
 #include "project/bcobjectrecords.h"
 #include "viewer/bcviewertypes.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
+#include <array>
+
 class BcObjectImageViewer;
+class QMouseEvent;
+class QPainter;
 
 class BcObjectImageWidget : public QWidget
 {
@@ -74,6 +79,27 @@ public:
     BcImageSPtr visibleBackImage() const { return m_visibleBackImage; }
     const BcObjectElements &masks() const { return m_masks; }
     const QList<BcGuide *> &guides() const { return m_guides; }
+    QPoint individualOffsetNow() const { return m_individualOffset; }
+    bool drawingPolygon() const { return m_drawingPolygon; }
+
+    // Ends a gesture under way as its release would, so that a tool change in the middle
+    // of it leaves no change outside the undo stack.
+    void finishGesture();
+    void finishPolygon();
+    bool withinTolerance(int ax, int ay, int bx, int by, float tolerance) const;
+    bool withinToleranceXY(int ax, int ay, int bx, int by, float tolX, float tolY) const;
+    bool pointHotspotPositionAt(const BcObjectElementSPtr &hotspot, int x, int y, int *index) const;
+    bool polyHotspotPolygonAt(const BcObjectElementSPtr &hotspot, int x, int y, int *item, int *polygon) const;
+    static bool polygonContains(const QPolygon &polygon, int x, int y);
+
+    // Overlays, in the painter coordinates of the paint event (the visible image at 0, 0).
+    void drawCropFrame(const QRect &rect, QPainter *painter) const;
+    void drawCropGrid(const QRect &rect, QPainter *painter) const;
+    void drawOffsetShade(const QRect &rect, int dx, int dy, QPainter *painter, bool strong) const;
+    void drawPolygon(const QPolygon &polygon, bool selected, bool rubberBand, QPainter *painter, int row, int column,
+                     int state) const;
+    void drawGuides(QPainter *painter, bool wholeImage, const QRect &rect) const;
+    void paintHotspots(bool showPoint, bool showPolygon, QPainter *painter);
 
 public slots:
     void setCropRectangle();
@@ -101,11 +127,51 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void loadIndividualOffset();
+    int mode() const;
+    int dewobbleType() const;
+    bool stepEnabled(int step) const;
+    // Drag distance from the press in source pixels.
+    QPoint dragDistance(const QPoint &zoomedPosition) const;
+    QPoint imagePoint(const QPoint &position) const;
+    QPoint zoomedPoint(const QPoint &position) const;
+    // The mapped painter position of a source pixel of the display rectangle r.
+    QPointF mapToPainter(double x, double y, const QRect &r) const;
+    QRect displayRect() const;
+    QRect offsetRect() const;
+    QRect axisRect() const;
+    QPoint *chosenAxis();
+    // Shared ends of the mouse gestures.
+    void releaseGesture();
+    void cropPress(const QPoint &zoomed);
+    void cropDrag(QMouseEvent *event);
+    void cropHover(const QPoint &zoomed);
+    void offsetDrag(QMouseEvent *event);
+    void axisDrag(QMouseEvent *event);
+    void sampleColours(QMouseEvent *event);
+    bool pressPointHotspot(QMouseEvent *event);
+    void dragPointHotspot(QMouseEvent *event);
+    void releasePointHotspot();
+    void pressPolygon(QMouseEvent *event);
+    void dragPolygon(QMouseEvent *event);
+    void releasePolygon();
+    void doubleClickHotspot(QMouseEvent *event);
+    void removeVertex(BcObjectElement *active, QPolygon *polygon, int index);
+    BcObjectElementPolyHotspot *activePolyHotspot() const;
+    BcObjectElementPointHotspot *activePointHotspot() const;
+    // The eight handle points of a crop frame: the corners top-left, top-right,
+    // bottom-left, bottom-right, then the middles of top, left, right and bottom.
+    static std::array<QPoint, 8> handlePoints(const QRect &r);
+    void clearCropGrab();
+    bool cropGrabbed() const;
 
     BcObjectImageViewer *m_viewer = nullptr;
     std::weak_ptr<BcObjectProject> m_project;
@@ -146,6 +212,44 @@ private:
     QPoint m_backImageOffset;
     QList<BcGuide *> m_guides;
     bool m_showGuides = false;
+
+    // Editing state of the mouse gestures; all cleared between gestures.
+    enum CropGrab { GrabNone, GrabTopLeft, GrabTopRight, GrabBottomLeft, GrabBottomRight, GrabTop, GrabLeft, GrabRight,
+                    GrabBottom, GrabInside };
+    QRect m_cropRectAtPress;
+    CropGrab m_cropGrab = GrabNone;
+    bool m_draggingIndividualOffset = false;
+    bool m_draggingAxisOffset = false;
+    QPoint m_pressPos;
+    bool m_drawingPolygon = false;
+    QPoint m_rubberBandPoint;
+    bool m_movingPointHotspot = false;
+    QPoint m_pointHotspotStartPos;
+    QPoint m_pointPressPos;
+    QPoint m_polygonPressPos;
+    bool m_resizingPointHotspot = false;
+    int m_startHotspotHeight = 0;
+    int m_startHotspotWidth = 0;
+    double m_startHotspotAspect = 1.0;
+    QPoint m_individualOffsetAtPress;
+    BcObjectElementSPtr m_newMask;
+    BcObjectElementSPtr m_maskBeforeEdit;
+    BcObjectElementSPtr m_polyHotspotBeforeEdit;
+    BcObjectElementPolyHotspot::PolyHotspotItem *m_editItem = nullptr;
+    BcObjectElementPolyHotspot::PolyHotspotItem *m_editItemBeforeEdit = nullptr;
+    QPolygon *m_newHotspotPolygon = nullptr;
+    bool m_draggingVertex = false;
+    int m_dragVertexIndex = 0;
+    // The reshaped polygon as it was at the press: a release that left it so records nothing.
+    QPolygon m_polygonAtPress;
+    BcObjectElementSPtr m_pointHotspotBeforeEdit;
+    bool m_movingPolygon = false;
+    QPoint m_axisOffsetAtPress;
+    QImage m_resizeHandleImage;
+    QImage m_moveHandleImage;
+    QImage m_hotspotBlueImage;
+    QImage m_hotspotRedImage;
+    QImage m_hotspotGreyImage;
 };
 
 // Copies of an element, owned by the returned pointer, for edits that keep the original.

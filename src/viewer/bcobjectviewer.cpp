@@ -50,23 +50,6 @@ QIcon rulerIcon(bool shown)
     return QIcon(shown ? QStringLiteral(":/images/rulers.png") : QStringLiteral(":/images/rulers_off.png"));
 }
 
-// The enable flag of each image-processing step, in the order of the tool rows.
-bool stepEnabled(const BcObjectProject &project, int step)
-{
-    const TscConfigObject *config = project.configuration();
-    const TscConfigObjectImageProcessing *processing = config ? config->imageprocessing : nullptr;
-    if (!processing)
-        return false;
-    switch (step) {
-    case 0: return processing->crop && processing->crop->enable();
-    case 1: return processing->levels && processing->levels->enable();
-    case 2: return processing->sharpen && processing->sharpen->enable();
-    case 3: return processing->masks && processing->masks->enable();
-    case 4: return processing->transform && processing->transform->enable();
-    default: return false;
-    }
-}
-
 } // namespace bcobjectviewer
 
 BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *window)
@@ -114,6 +97,12 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *wind
     for (QToolButton *button : m_hotspotButtons)
         m_toolGroup.addButton(button);
     m_toolGroup.setExclusive(false);
+    connect(&m_toolGroup, &QButtonGroup::buttonToggled, this, &BcObjectViewer::toolSelected);
+    for (BcSwitchWidget *enableSwitch : m_enableSwitches)
+        connect(enableSwitch, &BcSwitchWidget::toggled, this, &BcObjectViewer::enableTools);
+    if (project)
+        connect(project.get(), &BcObjectProject::activeObjectElementChanged, this,
+                &BcObjectViewer::activeObjectElementChanged);
 
     const QString selectorTexts[4] = {tr("Column:"), tr("Row:"), tr("View State:"), tr("Animation:")};
     for (int i = 0; i < 4; ++i) {
@@ -193,6 +182,7 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *wind
         label->hide();
     }
     connect(m_dewobbleWarning, &QLabel::linkActivated, this, &BcObjectViewer::focusDewobbleAnchorImage);
+    connect(m_cropWarning, &QLabel::linkActivated, this, &BcObjectViewer::autoCrop);
     warningLayout->addWidget(m_warningIcon);
     warningLayout->addWidget(m_cropWarning);
     warningLayout->addWidget(m_dewobbleWarning);
@@ -469,7 +459,7 @@ void BcObjectViewer::updateEnableSwitches()
     if (!project)
         return;
     for (int i = 0; i < 5; ++i)
-        m_enableSwitches[i]->setChecked(bcobjectviewer::stepEnabled(*project, i));
+        m_enableSwitches[i]->setChecked(processingStepEnabled(*project, ProcessingStep(i)));
 }
 
 void BcObjectViewer::updateCurrentView()
@@ -520,6 +510,7 @@ void BcObjectViewer::updateCrop()
     if (!project)
         return;
     project->updateThumbnails();
+    checkCropWarning();
 }
 
 void BcObjectViewer::updateTransformations()
@@ -529,6 +520,8 @@ void BcObjectViewer::updateTransformations()
         return;
     project->updateThumbnails();
     m_imageView->setCurrentImage(m_selectors[0]->value(), m_selectors[1]->value(), m_selectors[2]->value());
+    checkCropWarning();
+    checkDewobbleWarning(m_selectors[1]->value(), m_selectors[2]->value());
 }
 
 void BcObjectViewer::setEyedropperMode(bool eyedropperOn)
@@ -549,10 +542,20 @@ void BcObjectViewer::showWarnings(bool cropWarning, bool dewobbleWarning)
 
 void BcObjectViewer::focusDewobbleAnchorImage()
 {
-    // The window opens its Properties dock when it has one.
-    if (m_window)
-        QMetaObject::invokeMethod(m_window, "openProperties");
+    openDock("openProperties");
     emit signalFocusDewobbleAnchorImage();
+}
+
+void BcObjectViewer::openDock(const char *opener)
+{
+    if (qstrcmp(opener, "openHotspotList") == 0)
+        emit signalOpenHotspotList();
+    else
+        emit signalOpenProperties();
+    // A window that has the opener is asked directly; one that connects the signals
+    // instead simply has no such method.
+    if (m_window && m_window->metaObject()->indexOfMethod(QByteArray(QByteArray(opener) + "()").constData()) >= 0)
+        QMetaObject::invokeMethod(m_window, opener);
 }
 
 void BcObjectViewer::toggleRulers()
@@ -708,6 +711,10 @@ void BcObjectViewer::slotTimer()
         m_imageReloadPending = false;
         reloadImage();
     }
+    if (m_helperImagesPending) {
+        m_helperImagesPending = false;
+        setHelperImages();
+    }
     m_timerPassRunning = false;
 }
 
@@ -750,6 +757,7 @@ void BcObjectViewer::loadDisplayedImage(int column, int row, int state)
             m_zoomBox->setCurrentIndex(m_zoomBox->findData(1.0));
         } else {
             zoomFit();
+            checkCropWarning();
             m_fitOnNextImage = false;
         }
     }

@@ -20,6 +20,7 @@
 class AddGuideWidget;
 class BcObjectImageViewer;
 class BcSwitchWidget;
+class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -63,7 +64,20 @@ public:
     QAction *normalAction() const { return m_normalAction; }
     QAction *highlightsAction() const { return m_highlightsAction; }
     BcImageSPtr displayedImage() const { return m_displayedImage; }
+    BcImageSPtr helperImage() const { return m_helperImage; }
     bool fitOnNextImage() const { return m_fitOnNextImage; }
+    ObjectViewerTool currentTool() const { return m_currentTool; }
+    QAbstractButton *toolButton(ObjectViewerTool tool) const;
+    bool cropWarningShown() const { return m_cropWarningShown; }
+    bool dewobbleWarningShown() const { return m_dewobbleWarningShown; }
+    QLabel *cropWarningLabel() const { return m_cropWarning; }
+    QSlider *helperAlphaSlider() const { return m_helperAlphaSlider; }
+
+    // The largest part of rect that every image of the grid still covers after its own
+    // offset; null when the project is gone.
+    QRect clampedCropRect(QRect rect) const;
+    void checkCropWarning();
+    void checkDewobbleWarning(int row, int state);
 
 public slots:
     void projectChanged();
@@ -101,6 +115,16 @@ public slots:
     void slotTimer();
     void slotDontShowContextMenu();
     void slotObjectClicked();
+    void setCurrentTool(ObjectViewerTool tool);
+    void toolSelected(QAbstractButton *toolButton, bool selected);
+    void activeObjectElementChanged(BcObjectElementSPtr objectEl);
+    void enableTools();
+    void autoCrop();
+    void setHelperImages();
+    void toggleIndividualTransformMode(bool on);
+    void toggleDewobbleMajorMode(bool on);
+    void toggleDewobbleMinorMode(bool on);
+    void toggleRowOffsetMode(bool on);
 
 signals:
     void viewerToolChanged(ObjectViewerTool tool);
@@ -120,6 +144,9 @@ signals:
     void signalModifyMasks(QString text, BcObjectMasks *modifiedMasks, MasksProperty modifiedProp);
     void signalEnableTransformations(QString text, bool enabled);
     void signalTurnOffTransformModes();
+    // The window opens its Properties or hotspot list dock on these.
+    void signalOpenProperties();
+    void signalOpenHotspotList();
     void signalModifyIndividualTransform(QString text, int x, int y, int row, int column, int state, bool mergable);
     void signalModifyDewobbleTransform(QString text, int anchorImage, int majorX, int majorY, int minorX, int minorY,
                                        int rowX, int rowY, int row, int state, bool mergable);
@@ -146,6 +173,16 @@ private:
     void loadDisplayedImage(int column, int row, int state);
     // Column, row and view state of the selectors; a hidden selector counts as 0.
     void selectedCell(int &column, int &row, int &state) const;
+    // Asks the window for one of its docks: the signal, and the window's opener of that
+    // name when it has one.
+    void openDock(const char *opener);
+    // Switches every transformation sub-mode off but the one given (-1: all).
+    void clearTransformModes(int keep);
+    // The crop rectangle for no particular image: the stored one while cropping is on,
+    // else the whole image (invalid while no image size is known).
+    QRect projectCropRect(const BcObjectProject &project) const;
+    // One of the three axis sub-modes (DewobbleType 1 to 3) on or off.
+    void toggleAxisMode(int axis, bool on);
 
     BcProgressSPtr m_progress;
     QPointer<QWidget> m_window;
@@ -183,9 +220,16 @@ private:
     QTimer m_timer;
     bool m_timerPassRunning = false;
     bool m_imageReloadPending = false;
+    bool m_helperImagesPending = false;
     BcImageSPtr m_displayedImage;
+    BcImageSPtr m_helperImage;
     // The cell the displayed image was last loaded for as a fallback picture.
     int m_displayedCell[3] = {0, 0, 0};
+    int m_helperCell[3] = {-1, -1, -1};
+    bool m_individualOffsetMode = false;
+    bool m_dewobbleMajorMode = false;
+    bool m_dewobbleMinorMode = false;
+    bool m_rowOffsetMode = false;
     ObjectViewerTool m_currentTool = NoTool;
     bool m_updating = false;
     bool m_fitOnNextImage = true;

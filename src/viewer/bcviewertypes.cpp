@@ -1,5 +1,11 @@
 #include "viewer/bcviewertypes.h"
 
+#include "config/tscconfigobject.h"
+#include "config/tscconfigobjectimageprocessing.h"
+#include "config/tscconfigobjectmasks.h"
+#include "config/tscconfigobjecttransform.h"
+#include "project/bcobjectproject.h"
+
 Q_LOGGING_CATEGORY(lcViewer, "turnscope.viewer")
 
 int roundToInt(float value)
@@ -13,4 +19,20 @@ int wrapIndex(int value, int count)
         return 0;
     const int r = value % count;
     return r < 0 ? r + count : r;
+}
+
+bool processingStepEnabled(const BcObjectProject &project, ProcessingStep step)
+{
+    const TscConfigObject *config = project.configuration();
+    const TscConfigObjectImageProcessing *processing = config ? config->imageprocessing : nullptr;
+    if (!processing)
+        return false;
+    switch (step) {
+    case StepCrop: return processing->crop && processing->crop->enable();
+    case StepLevels: return processing->levels && processing->levels->enable();
+    case StepSharpen: return processing->sharpen && processing->sharpen->enable();
+    case StepMasks: return processing->masks && processing->masks->enable();
+    case StepTransform: return processing->transform && processing->transform->enable();
+    }
+    return false;
 }

@@ -39,4 +39,11 @@ int roundToInt(float value);
 // The remainder of value / count in 0 .. count - 1, also for negative values.
 int wrapIndex(int value, int count);
 
+// The processing steps that carry an enable switch, in the order of the tool rows.
+enum ProcessingStep { StepCrop = 0, StepLevels = 1, StepSharpen = 2, StepMasks = 3, StepTransform = 4 };
+
+class BcObjectProject;
+// The stored enable flag of a processing step; false without configuration.
+bool processingStepEnabled(const BcObjectProject &project, ProcessingStep step);
+
 Q_DECLARE_METATYPE(ObjectViewerTool)
