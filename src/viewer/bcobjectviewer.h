@@ -101,6 +101,10 @@ public slots:
     void slotTimer();
     void slotDontShowContextMenu();
     void slotObjectClicked();
+    // The capture buttons drive the first camera of the project's capture sequence.
+    void takeShot();
+    void showLiveView();
+    void updateControlButtons();
 
 signals:
     void viewerToolChanged(ObjectViewerTool tool);
