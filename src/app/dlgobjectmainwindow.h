@@ -57,6 +57,8 @@ public:
     QToolBar *mainToolBar() const { return m_mainToolBar; }
     BcObjectViewer *viewer() const { return m_viewer; }
     QAction *hidePanelsAction() const { return m_hidePanelsAction; }
+    // Below this window width the tool bar's group labels are blank.
+    int labelWidthThreshold() const { return m_labelWidthThreshold; }
 
     // The shortcut registry the window's actions take their keys from: the application's
     // when the program runs, else one of the process for windows made elsewhere.

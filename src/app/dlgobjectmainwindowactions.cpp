@@ -168,8 +168,9 @@ BcGlobalShortcuts &DlgObjectMainWindow::shortcutRegistry()
 {
     if (TurnscopeApplication *application = TurnscopeApplication::instance())
         return application->shortcuts();
-    static BcGlobalShortcuts detached;
-    return detached;
+    // Never deleted: only the application's registry writes the user's keys back.
+    static BcGlobalShortcuts *const detached = new BcGlobalShortcuts;
+    return *detached;
 }
 
 void DlgObjectMainWindow::createActions()
