@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QLayout>
 #include <QUndoStack>
 
 namespace dlgobjectmainwindow {
@@ -56,6 +58,8 @@ DlgObjectMainWindow::DlgObjectMainWindow(int windowIndex, QWidget *parent)
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::GroupedDragging);
 
     m_controller = QSharedPointer<BcObjectProjectController>(new BcObjectProjectController(this));
+    connect(m_controller.data(), &BcObjectProjectController::signalOpenProperties, this,
+            &DlgObjectMainWindow::openProperties);
     connect(m_controller.data(), &BcObjectProjectController::signalRecentFilesChanged, this,
             &DlgObjectMainWindow::updateRecentFiles);
 
@@ -66,19 +70,30 @@ DlgObjectMainWindow::DlgObjectMainWindow(int windowIndex, QWidget *parent)
 
     createStatusBar();
     createActions();
+    addActionsShortcuts();
     createMenus();
+    createToolbar();
 
+    setPanelsHidden(false);
     newFile();
     updateLabels();
 
     createViewer();
 
-    // Without a stored layout the window takes most of the screen it opens on.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        resize(available.width() * 4 / 5, available.height() * 4 / 5);
-        move(available.center() - rect().center());
+    // Docks open as they were left; without settings every dock but History.
+    QSettings settings;
+    for (int id = 0; id < DockCount; ++id) {
+        const QString name = dockWidgetNames().at(id);
+        if (settings.value(QStringLiteral("dockwidgets/%1/isvisible").arg(name), id != HistoryDock).toBool())
+            openDock(DockId(id));
     }
+    const bool viewerSettings = settings.value(QStringLiteral("dockwidgets/viewersettings/isvisible"), true).toBool();
+    m_viewerSettingsAction->setChecked(viewerSettings);
+    toggleViewerSettings(viewerSettings);
+
+    // Below this width the tool bar's group labels give their room to the buttons.
+    const QMargins margins = m_mainToolBar->contentsMargins();
+    m_labelWidthThreshold = margins.left() + margins.right() + 11 * m_mainToolBar->layout()->spacing() + 590;
 
     startTimer(50, Qt::CoarseTimer);
 }
@@ -99,6 +114,12 @@ void DlgObjectMainWindow::createViewer()
     connect(p, &BcObjectProject::updateImage, viewer, qOverload<bool>(&BcObjectViewer::updateViewer));
     connect(p, &BcObjectProject::inputModified, viewer, qOverload<bool>(&BcObjectViewer::updateViewer));
     connect(p, &BcObjectProject::currentViewChanged, viewer, &BcObjectViewer::updateCurrentView);
+
+    connect(m_zoomInAction, &QAction::triggered, viewer, &BcObjectViewer::zoomIn);
+    connect(m_zoomOutAction, &QAction::triggered, viewer, &BcObjectViewer::zoomOut);
+    connect(m_zoomFitAction, &QAction::triggered, viewer, &BcObjectViewer::zoomFit);
+    connect(m_zoom100Action, &QAction::triggered, viewer, &BcObjectViewer::zoom100);
+    connect(m_rulersAction, &QAction::triggered, viewer, &BcObjectViewer::toggleRulers);
 
     BcObjectProjectController *c = m_controller.data();
     connect(viewer, &BcObjectViewer::signalCreateObjectElement, c,
@@ -125,6 +146,7 @@ void DlgObjectMainWindow::createViewer()
     connect(viewer, &BcObjectViewer::signalPastePolygons, c, &BcObjectProjectController::slotPastePolygons);
     connect(viewer, &BcObjectViewer::signalCopyPolyHsItemToImage, c,
             &BcObjectProjectController::slotCopyPolyHsItemToImage);
+    connect(viewer, &BcObjectViewer::addCaptureLogMsg, this, &DlgObjectMainWindow::addLogMsg);
 
     setCentralWidget(viewer);
 }
@@ -144,57 +166,6 @@ DlgObjectMainWindow::~DlgObjectMainWindow()
 BcObjectProjectSPtr DlgObjectMainWindow::project() const
 {
     return m_controller ? m_controller->project() : BcObjectProjectSPtr();
-}
-
-void DlgObjectMainWindow::createStatusBar()
-{
-    m_progressStatusBar = QSharedPointer<BcProgressStatusBar>::create();
-    statusBar()->addPermanentWidget(m_progressStatusBar->labelWidget(), 1);
-    statusBar()->addPermanentWidget(m_progressStatusBar->progressBar());
-}
-
-void DlgObjectMainWindow::createActions()
-{
-    m_newAction = new QAction(tr("&New Project"), this);
-    m_newAction->setShortcut(QKeySequence::New);
-    connect(m_newAction, &QAction::triggered, this, &DlgObjectMainWindow::newFile);
-    m_openAction = new QAction(tr("&Open..."), this);
-    m_openAction->setShortcut(QKeySequence::Open);
-    connect(m_openAction, &QAction::triggered, this, &DlgObjectMainWindow::openFile);
-    m_saveAction = new QAction(tr("&Save"), this);
-    m_saveAction->setShortcut(QKeySequence::Save);
-    connect(m_saveAction, &QAction::triggered, this, &DlgObjectMainWindow::saveFile);
-    m_saveAsAction = new QAction(tr("Save &As..."), this);
-    m_saveAsAction->setShortcut(QKeySequence::SaveAs);
-    connect(m_saveAsAction, &QAction::triggered, this, &DlgObjectMainWindow::saveAsFile);
-    m_closeAction = new QAction(tr("&Close Window"), this);
-    m_closeAction->setShortcut(QKeySequence::Close);
-    connect(m_closeAction, &QAction::triggered, this, &DlgObjectMainWindow::closeWindow);
-
-    QUndoStack *stack = m_controller->undoStack();
-    m_undoAction = stack->createUndoAction(this, tr("&Undo"));
-    m_undoAction->setShortcut(QKeySequence::Undo);
-    m_redoAction = stack->createRedoAction(this, tr("&Redo"));
-    m_redoAction->setShortcut(QKeySequence::Redo);
-    connect(stack, &QUndoStack::indexChanged, this, &DlgObjectMainWindow::undoRedo);
-    connect(stack, &QUndoStack::cleanChanged, this, &DlgObjectMainWindow::undoRedo);
-}
-
-void DlgObjectMainWindow::createMenus()
-{
-    m_fileMenu = menuBar()->addMenu(tr("&File"));
-    m_fileMenu->addAction(m_newAction);
-    m_fileMenu->addAction(m_openAction);
-    m_recentFilesMenu = m_fileMenu->addMenu(tr("Recent Projects"));
-    m_fileMenu->addSeparator();
-    m_fileMenu->addAction(m_saveAction);
-    m_fileMenu->addAction(m_saveAsAction);
-    m_fileMenu->addSeparator();
-    m_fileMenu->addAction(m_closeAction);
-    m_editMenu = menuBar()->addMenu(tr("&Edit"));
-    m_editMenu->addAction(m_undoAction);
-    m_editMenu->addAction(m_redoAction);
-    updateRecentFiles();
 }
 
 void DlgObjectMainWindow::timerEvent(QTimerEvent *)
@@ -404,6 +375,7 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
     m_closing = true;
     if (checkModifiedSave()) {
         event->accept();
+        saveWindowLayout();
         // Only an accepted close stops the job in hand; a refused one leaves it running.
         if (m_progressStatusBar)
             m_progressStatusBar->setCanceled(true);

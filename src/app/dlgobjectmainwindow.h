@@ -1,19 +1,44 @@
 // The project window: one window edits one object project through its project
 // controller, which owns the project and its undo stack. The window creates, opens,
-// saves and closes that project and runs a 50 ms housekeeping tick.
+// saves and closes that project, carries every command as an action in its menus and
+// tool bar, arranges the project docks around the central viewer and keeps their places
+// between runs, and runs a 50 ms housekeeping tick.
 #pragma once
 
+#include "camera/bccameracontrol.h"
+#include "capture/bcturntablecontrol.h"
 #include "common/bcprogressstatusbar.h"
 #include "project/bcobjectproject.h"
 #include "viewer/bcobjectviewer.h"
 
+#include <QByteArray>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QSharedPointer>
+#include <QStringList>
+#include <QVariantMap>
 
+#include <vector>
+
+class BcGlobalShortcuts;
 class BcObjectProjectController;
+class DockWidgetCameraControl;
+class DockWidgetCapture;
+class DockWidgetHistory;
+class DockWidgetHotspotList;
+class DockWidgetLightTable;
+class DockWidgetOutput;
+class DockWidgetOverview;
+class DockWidgetProperties;
+class DockWidgetTurntableControl;
 class QAction;
+class QDialog;
+class QDockWidget;
+class QLabel;
 class QMenu;
+class QTextEdit;
+class QToolBar;
 
 class DlgObjectMainWindow : public QMainWindow
 {
@@ -28,7 +53,16 @@ public:
     int windowIndex() const { return m_windowIndex; }
     QSharedPointer<BcProgressStatusBar> progressStatusBar() const { return m_progressStatusBar; }
     QMenu *recentFilesMenu() const { return m_recentFilesMenu; }
+    QMenu *windowArrangementsMenu() const { return m_windowStatesMenu; }
+    QToolBar *mainToolBar() const { return m_mainToolBar; }
     BcObjectViewer *viewer() const { return m_viewer; }
+    QAction *hidePanelsAction() const { return m_hidePanelsAction; }
+    // Below this window width the tool bar's group labels are blank.
+    int labelWidthThreshold() const { return m_labelWidthThreshold; }
+
+    // The shortcut registry the window's actions take their keys from: the application's
+    // when the program runs, else one of the process for windows made elsewhere.
+    static BcGlobalShortcuts &shortcutRegistry();
 
     // Loads a project file into this window. The project then bears projectFileName as
     // its file name when that is not empty ("*" for none), else fileName. Returns the
@@ -38,7 +72,35 @@ public:
     // The per-user default project that "New Project" starts from when it exists.
     static QString defaultProjectFilename();
 
+    // The docks by their settings names ("capture", "properties", "lighttable",
+    // "history", "overview", "output", "hotspotlist"); null until first opened.
+    QDockWidget *dockWidget(const QString &name) const;
+    static QStringList dockWidgetNames();
+    void openProperties();
+    void openHotspotList();
+
+    // Window layout: saved at an accepted close, restored at the first show.
+    void saveWindowLayout();
+    void saveDockWidgetState(QDockWidget *dock, const QString &name);
+    // One entry per dock name: true when that dock has been created.
+    QVariantMap openDockWidgets() const;
+    QByteArray dockWidgetGeometry(const QString &name) const;
+    void restoreDockWidgetGeometry(const QString &name, const QByteArray &geometry);
+
+    QStringList captureLog() const { return m_captureLog; }
+    QDialog *captureLogWindow() const { return m_captureLogWindow; }
+    QTextEdit *captureLogView() const { return m_captureLogView; }
+    QDockWidget *cameraControlPanel(BcCameraControl *cam) const;
+    QDockWidget *turntableControlPanel(BcTurntableControl *table) const;
+
 public slots:
+    void createActions();
+    void addActionsShortcuts();
+    void createMenus();
+    void createToolbar();
+    void createStatusBar();
+    void changeView();
+    void toggleViewerSettings(bool checked);
     void newFile();
     void openFile();
     void openRecentFile();
@@ -52,32 +114,141 @@ public slots:
     void projectChanged();
     void undoRedo();
     void closeWindow();
+    void saveAsDroplet();
+
+    void toggleDockWidgets();
+    void togglePanels();
+    void openCapture();
+    void openLightTable();
+    void openHistory();
+    void openOverview();
+    void openOutput();
+    void toggleCameraControlPanel(BcCameraControl *cam);
+    void removeCameraControlPanel(BcCameraControl *cam);
+    void toggleTurntableControlPanel(BcTurntableControl *table);
+    void removeTurntableControlPanel(BcTurntableControl *table);
+    void addLogMsg(QString msg, bool error);
+    void openCaptureLog();
+
+    void saveWindowState();
+    void deleteWindowState();
+    void standardWindowState();
+    void savedWindowStateSelected();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    void createStatusBar();
-    void createActions();
-    void createMenus();
+    enum DockId { CaptureDock, PropertiesDock, LightTableDock, HistoryDock, OverviewDock, OutputDock, HotspotListDock,
+                  DockCount };
+
+    struct ActionSpec;
+    static const std::vector<ActionSpec> &actionSpecs();
+
     void createViewer();
+    void openDock(DockId id);
+    QDockWidget *createDock(DockId id);
+    static int dockIdOf(const QString &name);
+    void putDock(QDockWidget *dock, Qt::DockWidgetArea area);
+    void setPanelsHidden(bool hidden);
+    QAction *dockAction(DockId id) const;
+    void addArrangementAction(const QString &name, const QKeySequence &shortcut);
+    void numberArrangementActions();
+    bool isHidePanelsSender() const;
 
     QSharedPointer<BcProgressStatusBar> m_progressStatusBar;
     QSharedPointer<BcObjectProjectController> m_controller;
     int m_windowIndex = 0;
     QPointer<BcObjectViewer> m_viewer;
+    QToolBar *m_mainToolBar = nullptr;
     QMenu *m_fileMenu = nullptr;
+    QMenu *m_templatesMenu = nullptr;
     QMenu *m_recentFilesMenu = nullptr;
     QMenu *m_editMenu = nullptr;
-    QAction *m_undoAction = nullptr;
-    QAction *m_redoAction = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QMenu *m_windowStatesMenu = nullptr;
+    QAction *m_windowStatesSeparator = nullptr;
+    QList<QAction *> m_windowStateActions;
+    QLabel *m_groupLabels[4] = {};
+    int m_labelWidthThreshold = 0;
+    bool m_panelsHidden = false;
+    bool m_shownOnce = false;
+    bool m_closing = false;
+
+    // Every command of the window; the table in createActions gives each its text, icon,
+    // tips and shortcut id.
     QAction *m_newAction = nullptr;
     QAction *m_openAction = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_saveAsAction = nullptr;
+    QAction *m_saveWithAssetsAction = nullptr;
     QAction *m_closeAction = nullptr;
-    bool m_closing = false;
+    QAction *m_saveDefaultAction = nullptr;
+    QAction *m_resetDefaultAction = nullptr;
+    QAction *m_saveTemplateAction = nullptr;
+    QAction *m_saveDropletAction = nullptr;
+    QAction *m_relocateAction = nullptr;
+    QAction *m_settingsAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_updatesAction = nullptr;
+    QAction *m_supportPackageAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    QAction *m_goDefaultViewAction = nullptr;
+    QAction *m_setDefaultViewAction = nullptr;
+    QAction *m_selectAllAction = nullptr;
+    QAction *m_deselectAction = nullptr;
+    QAction *m_zoomInAction = nullptr;
+    QAction *m_zoomOutAction = nullptr;
+    QAction *m_zoomFitAction = nullptr;
+    QAction *m_zoom100Action = nullptr;
+    QAction *m_prevColumnAction = nullptr;
+    QAction *m_nextColumnAction = nullptr;
+    QAction *m_prevRowAction = nullptr;
+    QAction *m_nextRowAction = nullptr;
+    QAction *m_prevStateAction = nullptr;
+    QAction *m_nextStateAction = nullptr;
+    QAction *m_rulersAction = nullptr;
+    QAction *m_skinEditorOutputAction = nullptr;
+    QAction *m_skinEditorAction = nullptr;
+    QAction *m_webServerAction = nullptr;
+    QAction *m_cloudBrowserAction = nullptr;
+    QAction *m_cloudDashboardAction = nullptr;
+    QAction *m_cloudLoginAction = nullptr;
+    QAction *m_cloudLogoutAction = nullptr;
+    QAction *m_lightTableAction = nullptr;
+    QAction *m_propertiesAction = nullptr;
+    QAction *m_hotspotListAction = nullptr;
+    QAction *m_addImagesAction = nullptr;
+    QAction *m_captureAction = nullptr;
+    QAction *m_outputAction = nullptr;
+    QAction *m_historyAction = nullptr;
+    QAction *m_overviewAction = nullptr;
+    QAction *m_hidePanelsAction = nullptr;
+    QAction *m_windowStateStandardAction = nullptr;
+    QAction *m_windowStateSaveAction = nullptr;
+    QAction *m_windowStateDeleteAction = nullptr;
+    QAction *m_viewerSettingsAction = nullptr;
+    QAction *m_captureLogAction = nullptr;
+
+    DockWidgetCapture *m_captureDock = nullptr;
+    DockWidgetProperties *m_propertiesDock = nullptr;
+    DockWidgetLightTable *m_lightTableDock = nullptr;
+    DockWidgetHistory *m_historyDock = nullptr;
+    DockWidgetOverview *m_overviewDock = nullptr;
+    DockWidgetOutput *m_outputDock = nullptr;
+    DockWidgetHotspotList *m_hotspotListDock = nullptr;
+    QMap<BcCameraControl *, DockWidgetCameraControl *> m_cameraPanels;
+    QMap<BcTurntableControl *, DockWidgetTurntableControl *> m_turntablePanels;
+
+    QStringList m_captureLog;
+    QDialog *m_captureLogWindow = nullptr;
+    QTextEdit *m_captureLogView = nullptr;
 };
 
 // Opens a supported file in the window by its suffix (project files load without a

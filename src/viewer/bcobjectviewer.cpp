@@ -1,5 +1,6 @@
 #include "viewer/bcobjectviewer.h"
 
+#include "camera/bccameracontrol.h"
 #include "common/bcswitchwidget.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
@@ -7,6 +8,7 @@
 #include "config/tscconfigobjectmasks.h"
 #include "config/tscconfigobjecttransform.h"
 #include "image/bcimage.h"
+#include "project/bcturntablesequence.h"
 #include "viewer/addguidewidget.h"
 #include "viewer/bcobjectimageviewer.h"
 #include "viewer/rulerwidget.h"
@@ -33,6 +35,7 @@ const char showPolygonKey[] = "viewer/showpolyhs";
 const char showRulersKey[] = "imageprocessing/showrulers";
 const char hintColumnsKey[] = "viewer/pointhshintscol";
 const char hintRowsKey[] = "viewer/pointhshintsrow";
+const char shootToRamKey[] = "capture/shoottoram";
 const char borderless[] = "QToolButton { border:0px; }";
 
 bool darkTheme()
@@ -136,6 +139,10 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *wind
     // Shown once the project's capture sequence has a camera.
     m_takeShotButton->hide();
     m_liveViewButton->hide();
+    connect(m_takeShotButton, &QToolButton::clicked, this, &BcObjectViewer::takeShot);
+    connect(m_liveViewButton, &QToolButton::clicked, this, &BcObjectViewer::showLiveView);
+    if (project)
+        connect(project.get(), &BcObjectProject::captureSequenceChanged, this, &BcObjectViewer::updateControlButtons);
     selectorLayout->addWidget(m_takeShotButton);
     selectorLayout->addWidget(m_liveViewButton);
 
@@ -266,6 +273,7 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *wind
     m_suppressContextMenu = false;
 
     undoRedo();
+    updateControlButtons();
 }
 
 BcObjectViewer::~BcObjectViewer() = default;
@@ -566,6 +574,55 @@ void BcObjectViewer::toggleRulers()
 void BcObjectViewer::toggleViewerSettings(bool toggle)
 {
     m_bottomBar->setVisible(toggle);
+}
+
+namespace bcobjectviewer {
+
+// The camera the capture buttons drive: the first of the project's capture sequence.
+BcCameraControl *firstCaptureCamera(const BcObjectProject &project)
+{
+    return project.captureSequence ? project.captureSequence->firstCamera() : nullptr;
+}
+
+} // namespace bcobjectviewer
+
+void BcObjectViewer::takeShot()
+{
+    const bool toRam = bcobjectviewer::setting(bcobjectviewer::shootToRamKey, false);
+    const BcObjectProjectSPtr project = m_project.lock();
+    if (!project || !project->captureSequence)
+        return;
+    BcCameraControl *camera = bcobjectviewer::firstCaptureCamera(*project);
+    if (!camera) {
+        emit addCaptureLogMsg(tr("Trigger: No camera connected!"), false);
+        return;
+    }
+    if (camera->isLiveViewActive())
+        camera->stopLiveView();
+    camera->setShootToRam(toRam);
+    camera->capture();
+}
+
+void BcObjectViewer::showLiveView()
+{
+    const BcObjectProjectSPtr project = m_project.lock();
+    BcCameraControl *camera = project ? bcobjectviewer::firstCaptureCamera(*project) : nullptr;
+    if (!camera)
+        return;
+    if (camera->isLiveViewActive())
+        camera->stopLiveView();
+    else
+        camera->startLiveView();
+}
+
+void BcObjectViewer::updateControlButtons()
+{
+    const BcObjectProjectSPtr project = m_project.lock();
+    if (!project)
+        return;
+    const bool hasCamera = bcobjectviewer::firstCaptureCamera(*project) != nullptr;
+    m_takeShotButton->setVisible(hasCamera);
+    m_liveViewButton->setVisible(hasCamera);
 }
 
 void BcObjectViewer::showRulers(bool show)

@@ -125,6 +125,10 @@ public slots:
     void toggleDewobbleMajorMode(bool on);
     void toggleDewobbleMinorMode(bool on);
     void toggleRowOffsetMode(bool on);
+    // The capture buttons drive the first camera of the project's capture sequence.
+    void takeShot();
+    void showLiveView();
+    void updateControlButtons();
 
 signals:
     void viewerToolChanged(ObjectViewerTool tool);

@@ -1,0 +1,434 @@
+// The project window's commands: its actions and their shortcuts, the menu bar, the
+// main tool bar and the status bar.
+#include "app/dlgobjectmainwindow.h"
+
+#include "app/turnscopeapplication.h"
+#include "preferences/bcglobalshortcuts.h"
+#include "project/bcobjectprojectcontroller.h"
+
+#include <QAction>
+#include <QFont>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUndoStack>
+
+#include <vector>
+
+namespace dlgobjectmainwindow {
+
+// How a tip is shown: as status tip only, or as tool tip copied into the status tip.
+enum TipKind { StatusTip, ToolTip };
+
+} // namespace dlgobjectmainwindow
+
+using dlgobjectmainwindow::StatusTip;
+using dlgobjectmainwindow::TipKind;
+using dlgobjectmainwindow::ToolTip;
+
+#define TR(text) QT_TRANSLATE_NOOP("DlgObjectMainWindow", text)
+
+struct DlgObjectMainWindow::ActionSpec {
+    QAction *DlgObjectMainWindow::*field;
+    const char *text;
+    const char *icon;
+    const char *tip;
+    TipKind tipKind;
+    // The id under which the action's keys are registered; null for none.
+    const char *shortcutId;
+    QAction::MenuRole role;
+    bool checkable;
+};
+
+// Every action of the window but undo and redo, which the undo stack makes.
+const std::vector<DlgObjectMainWindow::ActionSpec> &DlgObjectMainWindow::actionSpecs()
+{
+    using W = DlgObjectMainWindow;
+    static const std::vector<ActionSpec> specs = {
+    {&W::m_newAction, TR("New Project"), ":/images/filenew.png", TR("Create a new project"), ToolTip,
+     "Main_NewProject", QAction::NoRole, false},
+    {&W::m_openAction, TR("Open Project..."), ":/images/project_open.png", TR("Open project"), ToolTip,
+     "Main_OpenProject", QAction::NoRole, false},
+    {&W::m_saveAction, TR("Save"), ":/images/filesave.png", TR("Save project"), ToolTip, "Main_SaveProject",
+     QAction::NoRole, false},
+    {&W::m_saveAsAction, TR("Save Project As..."), ":/images/filesaveas.png", TR("Save project with a different name"),
+     StatusTip, "Main_SaveProjectAs", QAction::NoRole, false},
+    {&W::m_saveWithAssetsAction, TR("Save Project with Assets..."), nullptr,
+     TR("Save project with all assets to a folder"), StatusTip, "Main_SaveProjectAssets", QAction::NoRole, false},
+    {&W::m_closeAction, TR("Close Window"), nullptr, TR("Close the current project window."), StatusTip,
+     "Main_CloseWindow", QAction::NoRole, false},
+    {&W::m_saveDefaultAction, TR("Save as Default"), nullptr, TR("Save the current settings as default."), StatusTip,
+     "Main_SaveDefault", QAction::NoRole, false},
+    {&W::m_resetDefaultAction, TR("Reset Default"), nullptr,
+     TR("Reset current default settings to the system default settings."), StatusTip, "Main_ResetDefault",
+     QAction::NoRole, false},
+    {&W::m_saveTemplateAction, TR("Save as Template..."), nullptr, TR("Save as a Template."), StatusTip,
+     "Main_SaveTemplate", QAction::NoRole, false},
+    {&W::m_saveDropletAction, TR("Save as Droplet..."), nullptr, TR("Save as a Droplet."), StatusTip,
+     "Main_SaveDroplet", QAction::NoRole, false},
+    {&W::m_relocateAction, TR("Relocate Missing Files..."), nullptr,
+     TR("Find and relocate missing files in the project."), StatusTip, "Main_RelocateFiles", QAction::NoRole, false},
+    {&W::m_settingsAction, TR("Settings..."), ":/images/settings.png", nullptr, StatusTip, "Main_Settings",
+     QAction::PreferencesRole, false},
+    {&W::m_aboutAction, TR("About Turnscope"), ":/images/about.png", nullptr, StatusTip, nullptr, QAction::AboutRole,
+     false},
+    {&W::m_helpAction, TR("Online Help"), ":/images/help.png", nullptr, StatusTip, "Main_Help", QAction::NoRole, false},
+    {&W::m_updatesAction, TR("Check for Updates"), nullptr, nullptr, StatusTip, nullptr, QAction::NoRole, false},
+    {&W::m_supportPackageAction, TR("Create Support Package"), nullptr, nullptr, StatusTip, "Main_SupportPackage",
+     QAction::NoRole, false},
+    {&W::m_exitAction, TR("Exit"), ":/images/exit.png", TR("Exit the application."), StatusTip,
+     "Main_ExitApplication", QAction::QuitRole, false},
+    {&W::m_goDefaultViewAction, TR("Go to Default View"), nullptr, nullptr, StatusTip, "Main_GoDefaultView",
+     QAction::NoRole, false},
+    {&W::m_setDefaultViewAction, TR("Set Default View"), nullptr, nullptr, StatusTip, "Main_SetDefaultView",
+     QAction::NoRole, false},
+    {&W::m_selectAllAction, TR("Select All"), nullptr, TR("Select all images in the light table."), StatusTip,
+     nullptr, QAction::NoRole, false},
+    {&W::m_deselectAction, TR("Deselect"), nullptr, TR("Deselect all images in the light table."), StatusTip,
+     "Main_Deselect", QAction::NoRole, false},
+    {&W::m_zoomInAction, TR("Zoom In"), ":/images/zoomin.png", nullptr, StatusTip, "Main_ZoomIn", QAction::NoRole,
+     false},
+    {&W::m_zoomOutAction, TR("Zoom Out"), ":/images/zoomout.png", nullptr, StatusTip, "Main_ZoomOut",
+     QAction::NoRole, false},
+    {&W::m_zoomFitAction, TR("Zoom to Fit"), nullptr, nullptr, StatusTip, "Main_ZoomFit", QAction::NoRole, false},
+    {&W::m_zoom100Action, TR("Zoom 100%"), nullptr, nullptr, StatusTip, "Main_Zoom100", QAction::NoRole, false},
+    {&W::m_prevColumnAction, TR("Previous Column"), nullptr, nullptr, StatusTip, "Main_PrevColumn", QAction::NoRole,
+     false},
+    {&W::m_nextColumnAction, TR("Next Column"), nullptr, nullptr, StatusTip, "Main_NextColumn", QAction::NoRole,
+     false},
+    {&W::m_prevRowAction, TR("Previous Row"), nullptr, nullptr, StatusTip, "Main_PrevRow", QAction::NoRole, false},
+    {&W::m_nextRowAction, TR("Next Row"), nullptr, nullptr, StatusTip, "Main_NextRow", QAction::NoRole, false},
+    {&W::m_prevStateAction, TR("Previous State"), nullptr, nullptr, StatusTip, "Main_PrevState", QAction::NoRole,
+     false},
+    {&W::m_nextStateAction, TR("Next State"), nullptr, nullptr, StatusTip, "Main_NextState", QAction::NoRole, false},
+    {&W::m_rulersAction, TR("Show/Hide Rulers"), ":/images/rulers.png", nullptr, StatusTip, "Main_ShowRuler",
+     QAction::NoRole, false},
+    {&W::m_skinEditorOutputAction, TR("Skin Editor (Current Output)"), ":/images/Toolbar_SkinEditor.png",
+     TR("Launch the skin editor for the current output."), StatusTip, "Main_SkinEditorOutput", QAction::NoRole, false},
+    {&W::m_skinEditorAction, TR("Skin Editor"), ":/images/Toolbar_SkinEditor.png", TR("Launch the skin editor."),
+     StatusTip, "Main_SkinEditor", QAction::NoRole, false},
+    {&W::m_webServerAction, TR("Integrated Web Server"), ":/images/Toolbar_WebServer.png",
+     TR("Show integrated web server window."), StatusTip, "Main_WebServer", QAction::NoRole, false},
+    {&W::m_cloudBrowserAction, TR("Cloud Browser"), ":/images/crestcloud.png", TR("Open the cloud browser."),
+     StatusTip, "Main_CloudBrowser", QAction::NoRole, false},
+    {&W::m_cloudDashboardAction, TR("Cloud Dashboard"), ":/images/actions/openinbrowser.png",
+     TR("Open the cloud dashboard in the browser."), StatusTip, "Main_CloudDashboard", QAction::NoRole, false},
+    {&W::m_cloudLoginAction, TR("Log In"), nullptr, nullptr, StatusTip, "Main_CloudLogin", QAction::NoRole, false},
+    {&W::m_cloudLogoutAction, TR("Log Out"), nullptr, nullptr, StatusTip, "Main_CloudLogout", QAction::NoRole, false},
+    {&W::m_lightTableAction, TR("Light Table"), ":/images/Toolbar_LightTable.png",
+     TR("Show/hide the light table panel."), StatusTip, "Main_LightTable", QAction::NoRole, true},
+    {&W::m_propertiesAction, TR("Properties"), ":/images/Toolbar_Properties.png",
+     TR("Show/hide the properties panel."), StatusTip, "Main_Properties", QAction::NoRole, true},
+    {&W::m_hotspotListAction, TR("Hotspots List"), ":/images/Toolbar_Listview.png",
+     TR("Show/hide the list view panel."), StatusTip, "Main_HotspotsList", QAction::NoRole, true},
+    {&W::m_addImagesAction, TR("Add Images"), ":/images/Toolbar_Input.png", TR("Add Images."), StatusTip,
+     "Main_Input", QAction::NoRole, false},
+    {&W::m_captureAction, TR("Capture"), ":/images/Toolbar_Capture.png", TR("Show/hide the capture panel."),
+     StatusTip, "Main_Capture", QAction::NoRole, true},
+    {&W::m_outputAction, TR("Output"), ":/images/Toolbar_Output.png", TR("Show/hide the output panel."), StatusTip,
+     "Main_Output", QAction::NoRole, true},
+    {&W::m_historyAction, TR("History"), ":/images/Toolbar_History.png", TR("Show/hide the history panel."),
+     StatusTip, "Main_History", QAction::NoRole, true},
+    {&W::m_overviewAction, TR("Overview"), ":/images/Toolbar_Overview.png", TR("Show/hide the overview panel."),
+     StatusTip, "Main_Overview", QAction::NoRole, true},
+    {&W::m_hidePanelsAction, TR("Hide Panels"), nullptr, nullptr, StatusTip, "Main_HidePanels", QAction::NoRole,
+     false},
+    {&W::m_windowStateStandardAction, TR("Standard"), nullptr, nullptr, StatusTip, "Main_WindowStateStandard",
+     QAction::NoRole, false},
+    {&W::m_windowStateSaveAction, TR("Save"), nullptr, nullptr, StatusTip, "Main_WindowStateSave", QAction::NoRole,
+     false},
+    {&W::m_windowStateDeleteAction, TR("Delete"), nullptr, nullptr, StatusTip, "Main_WindowStateDelete",
+     QAction::NoRole, false},
+    {&W::m_viewerSettingsAction, TR("Viewer Settings"), ":/images/Toolbar_ViewerSettings.png",
+     TR("Show/hide the viewer settings toolbar."), StatusTip, "Main_ViewerSettings", QAction::NoRole, true},
+    {&W::m_captureLogAction, TR("Capture Log"), nullptr, nullptr, StatusTip, "Main_CaptureLog", QAction::NoRole,
+     false},
+    };
+    return specs;
+}
+
+#undef TR
+
+namespace dlgobjectmainwindow {
+
+// The tool bar's group labels and the style of each.
+const char *const groupLabelTexts[4] = {QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Input:"),
+                                        QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Edit:"),
+                                        QT_TRANSLATE_NOOP("DlgObjectMainWindow", "View:"),
+                                        QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Tools:")};
+
+} // namespace dlgobjectmainwindow
+
+BcGlobalShortcuts &DlgObjectMainWindow::shortcutRegistry()
+{
+    if (TurnscopeApplication *application = TurnscopeApplication::instance())
+        return application->shortcuts();
+    // Never deleted: only the application's registry writes the user's keys back.
+    static BcGlobalShortcuts *const detached = new BcGlobalShortcuts;
+    return *detached;
+}
+
+void DlgObjectMainWindow::createActions()
+{
+    for (const ActionSpec &spec : actionSpecs()) {
+        auto *action = spec.icon ? new QAction(QIcon(QLatin1String(spec.icon)), tr(spec.text), this)
+                                 : new QAction(tr(spec.text), this);
+        action->setMenuRole(spec.role);
+        if (spec.tip && spec.tipKind == ToolTip) {
+            action->setToolTip(tr(spec.tip));
+            action->setStatusTip(action->toolTip());
+        } else if (spec.tip) {
+            action->setStatusTip(tr(spec.tip));
+        }
+        action->setCheckable(spec.checkable);
+        this->*spec.field = action;
+    }
+
+    QUndoStack *stack = m_controller->undoStack();
+    m_undoAction = stack->createUndoAction(this, QString());
+    m_undoAction->setIcon(QIcon(QStringLiteral(":/images/actions/undo.png")));
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_redoAction = stack->createRedoAction(this, QString());
+    m_redoAction->setIcon(QIcon(QStringLiteral(":/images/actions/redo.png")));
+    m_redoAction->setShortcut(QKeySequence::Redo);
+    connect(stack, &QUndoStack::indexChanged, this, &DlgObjectMainWindow::undoRedo);
+    connect(stack, &QUndoStack::cleanChanged, this, &DlgObjectMainWindow::undoRedo);
+    m_selectAllAction->setShortcut(QKeySequence::SelectAll);
+
+    connect(m_newAction, &QAction::triggered, this, &DlgObjectMainWindow::newFile);
+    connect(m_openAction, &QAction::triggered, this, &DlgObjectMainWindow::openFile);
+    connect(m_saveAction, &QAction::triggered, this, &DlgObjectMainWindow::saveFile);
+    connect(m_saveAsAction, &QAction::triggered, this, &DlgObjectMainWindow::saveAsFile);
+    connect(m_closeAction, &QAction::triggered, this, &DlgObjectMainWindow::closeWindow);
+    connect(m_saveDropletAction, &QAction::triggered, this, &DlgObjectMainWindow::saveAsDroplet);
+    m_saveDropletAction->setVisible(false);
+    connect(m_exitAction, &QAction::triggered, this, &QWidget::close);
+    for (QAction *navigation : {m_prevColumnAction, m_nextColumnAction, m_prevRowAction, m_nextRowAction,
+                                m_prevStateAction, m_nextStateAction})
+        connect(navigation, &QAction::triggered, this, &DlgObjectMainWindow::changeView);
+    for (QAction *panel : {m_lightTableAction, m_propertiesAction, m_hotspotListAction, m_captureAction,
+                           m_outputAction, m_historyAction, m_overviewAction})
+        connect(panel, &QAction::triggered, this, &DlgObjectMainWindow::toggleDockWidgets);
+    connect(m_viewerSettingsAction, &QAction::triggered, this, &DlgObjectMainWindow::toggleViewerSettings);
+    connect(m_hidePanelsAction, &QAction::triggered, this, &DlgObjectMainWindow::togglePanels);
+    connect(m_windowStateStandardAction, &QAction::triggered, this, &DlgObjectMainWindow::savedWindowStateSelected);
+    connect(m_windowStateSaveAction, &QAction::triggered, this, &DlgObjectMainWindow::saveWindowState);
+    connect(m_windowStateDeleteAction, &QAction::triggered, this, &DlgObjectMainWindow::deleteWindowState);
+    connect(m_captureLogAction, &QAction::triggered, this, &DlgObjectMainWindow::openCaptureLog);
+
+    // The light table takes these over when it is first opened.
+    m_selectAllAction->setEnabled(false);
+    m_deselectAction->setEnabled(false);
+    // Commands whose windows and file operations this build does not carry yet stay
+    // visible but cannot be chosen.
+    for (QAction *pending : {m_saveWithAssetsAction, m_saveDefaultAction, m_resetDefaultAction, m_saveTemplateAction,
+                             m_relocateAction, m_settingsAction, m_aboutAction, m_helpAction, m_updatesAction,
+                             m_supportPackageAction, m_goDefaultViewAction, m_setDefaultViewAction,
+                             m_skinEditorOutputAction, m_skinEditorAction, m_webServerAction, m_cloudBrowserAction,
+                             m_cloudDashboardAction, m_cloudLoginAction, m_cloudLogoutAction, m_addImagesAction})
+        pending->setEnabled(false);
+
+    // Close Window sits in no menu; held by the window its keys still act.
+    addAction(m_closeAction);
+}
+
+void DlgObjectMainWindow::addActionsShortcuts()
+{
+    const BcGlobalShortcuts &registry = shortcutRegistry();
+    for (const ActionSpec &spec : actionSpecs()) {
+        if (spec.shortcutId)
+            (this->*spec.field)->setShortcut(registry.shortcut(QLatin1String(spec.shortcutId)));
+    }
+}
+
+void DlgObjectMainWindow::saveAsDroplet()
+{
+}
+
+void DlgObjectMainWindow::createMenus()
+{
+    m_fileMenu = menuBar()->addMenu(tr("&File"));
+    m_fileMenu->addAction(m_newAction);
+    m_templatesMenu = m_fileMenu->addMenu(tr("New Project From Template"));
+    m_fileMenu->addAction(m_openAction);
+    m_fileMenu->addAction(m_saveAction);
+    m_fileMenu->addAction(m_saveAsAction);
+    m_fileMenu->addAction(m_saveWithAssetsAction);
+    m_fileMenu->addAction(m_relocateAction);
+    m_fileMenu->addSeparator();
+    m_recentFilesMenu = m_fileMenu->addMenu(tr("Recent Projects"));
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_saveDefaultAction);
+    m_fileMenu->addAction(m_resetDefaultAction);
+    m_fileMenu->addAction(m_saveTemplateAction);
+    m_fileMenu->addAction(m_saveDropletAction);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_settingsAction);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_exitAction);
+
+    m_editMenu = menuBar()->addMenu(tr("&Edit"));
+    m_editMenu->addAction(m_undoAction);
+    m_editMenu->addAction(m_redoAction);
+    m_editMenu->addAction(m_selectAllAction);
+    m_editMenu->addAction(m_deselectAction);
+
+    QMenu *tools = menuBar()->addMenu(tr("&Tools"));
+    tools->addAction(m_skinEditorAction);
+    tools->addAction(m_skinEditorOutputAction);
+    tools->addAction(m_webServerAction);
+
+    QMenu *cloud = menuBar()->addMenu(tr("&Cloud"));
+    cloud->addAction(m_cloudBrowserAction);
+    cloud->addAction(m_cloudDashboardAction);
+    cloud->addAction(m_cloudLoginAction);
+    cloud->addAction(m_cloudLogoutAction);
+
+    QMenu *window = menuBar()->addMenu(tr("&Window"));
+    m_windowStatesMenu = window->addMenu(tr("Window Arrangements"));
+    m_windowStatesMenu->addAction(m_windowStateStandardAction);
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("mainwindow/savedWindowStates"));
+    const QStringList names = settings.childKeys();
+    settings.endGroup();
+    for (const QString &name : names) {
+        // Standard has Alt+1; each saved arrangement takes the next number.
+        const QString number = QString::number(m_windowStatesMenu->actions().size() + 1);
+        if (name != QLatin1String("__bcsw_tmp"))
+            addArrangementAction(name, QKeySequence(tr("Alt+%1").arg(number), QKeySequence::NativeText));
+    }
+    m_windowStatesSeparator = m_windowStatesMenu->addSeparator();
+    m_windowStatesMenu->addAction(m_windowStateSaveAction);
+    m_windowStatesMenu->addAction(m_windowStateDeleteAction);
+    window->addAction(m_hidePanelsAction);
+    window->addSeparator();
+    for (QAction *panel : {m_captureAction, m_propertiesAction, m_lightTableAction, m_hotspotListAction,
+                           m_overviewAction, m_historyAction, m_outputAction, m_viewerSettingsAction})
+        window->addAction(panel);
+    window->addSeparator();
+    window->addAction(m_captureLogAction);
+
+    menuBar()->addSeparator();
+
+    m_viewMenu = menuBar()->addMenu(tr("&View"));
+    m_viewMenu->addAction(m_zoomInAction);
+    m_viewMenu->addAction(m_zoomOutAction);
+    m_viewMenu->addAction(m_zoomFitAction);
+    m_viewMenu->addAction(m_zoom100Action);
+    m_viewMenu->addSeparator();
+    for (QAction *navigation : {m_prevColumnAction, m_nextColumnAction, m_prevRowAction, m_nextRowAction,
+                                m_prevStateAction, m_nextStateAction})
+        m_viewMenu->addAction(navigation);
+    m_viewMenu->addSeparator();
+    m_viewMenu->addAction(m_rulersAction);
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(m_aboutAction);
+    help->addAction(m_helpAction);
+    help->addAction(m_updatesAction);
+    help->addAction(m_supportPackageAction);
+
+    updateRecentFiles();
+}
+
+void DlgObjectMainWindow::createToolbar()
+{
+    const bool darkTheme = QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    m_mainToolBar = addToolBar(tr("Main Tool Bar"));
+    m_mainToolBar->setMovable(false);
+    // Saved window states find the tool bar by this name.
+    m_mainToolBar->setObjectName(QStringLiteral("maintoolbar"));
+    m_mainToolBar->setAllowedAreas(Qt::TopToolBarArea);
+    m_mainToolBar->setIconSize(QSize(50, 50));
+    if (!darkTheme)
+        m_mainToolBar->setStyleSheet(QStringLiteral("QToolButton:checked { background: #ffffff; }"));
+
+    QFont labelFont;
+    labelFont.setPointSize(10);
+    labelFont.setWeight(QFont::Bold);
+    const QString labelColor = palette().color(QPalette::Link).name();
+    for (int i = 0; i < 4; ++i) {
+        auto *label = new QLabel(tr(dlgobjectmainwindow::groupLabelTexts[i]), this);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFont(labelFont);
+        label->setStyleSheet(i == 0 ? QStringLiteral("QLabel{ margin-right: 5px; color:%1}").arg(labelColor)
+                                    : QStringLiteral("QLabel{ margin-left: 25px; margin-right: 5px; color:%1}")
+                                          .arg(labelColor));
+        m_groupLabels[i] = label;
+    }
+
+    m_mainToolBar->addWidget(m_groupLabels[0]);
+    m_mainToolBar->addAction(m_addImagesAction);
+    m_mainToolBar->addAction(m_captureAction);
+    m_mainToolBar->addSeparator();
+    m_mainToolBar->addWidget(m_groupLabels[1]);
+    m_mainToolBar->addAction(m_propertiesAction);
+    m_mainToolBar->addAction(m_lightTableAction);
+    m_mainToolBar->addAction(m_outputAction);
+    m_mainToolBar->addSeparator();
+    m_mainToolBar->addWidget(m_groupLabels[2]);
+    m_mainToolBar->addAction(m_overviewAction);
+    m_mainToolBar->addAction(m_hotspotListAction);
+    m_mainToolBar->addAction(m_historyAction);
+    m_mainToolBar->addAction(m_viewerSettingsAction);
+    auto *spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_mainToolBar->addWidget(spacer);
+    m_mainToolBar->addWidget(m_groupLabels[3]);
+    m_mainToolBar->addAction(m_skinEditorAction);
+    m_mainToolBar->addAction(m_cloudBrowserAction);
+}
+
+void DlgObjectMainWindow::createStatusBar()
+{
+    setStatusBar(new QStatusBar);
+    m_progressStatusBar = QSharedPointer<BcProgressStatusBar>::create();
+    statusBar()->addPermanentWidget(m_progressStatusBar->progressBar(), 0);
+    statusBar()->addPermanentWidget(m_progressStatusBar->labelWidget(), 0);
+    m_progressStatusBar->labelWidget()->setFixedWidth(250);
+    // Both stay hidden until a job reports progress.
+    m_progressStatusBar->stop();
+}
+
+void DlgObjectMainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!m_mainToolBar)
+        return;
+    const int width = event->size().width();
+    const int side = width < 1600 ? 40 : 50;
+    m_mainToolBar->setIconSize(QSize(side, side));
+    const bool narrow = width < m_labelWidthThreshold;
+    for (int i = 0; i < 4; ++i)
+        m_groupLabels[i]->setText(narrow ? QString() : tr(dlgobjectmainwindow::groupLabelTexts[i]));
+}
+
+void DlgObjectMainWindow::changeView()
+{
+    if (!m_viewer)
+        return;
+    const QObject *action = sender();
+    if (action == m_prevColumnAction)
+        m_viewer->changeColumn(-1);
+    else if (action == m_nextColumnAction)
+        m_viewer->changeColumn(1);
+    else if (action == m_prevRowAction)
+        m_viewer->changeRow(-1);
+    else if (action == m_nextRowAction)
+        m_viewer->changeRow(1);
+    else if (action == m_prevStateAction)
+        m_viewer->changeState(-1);
+    else if (action == m_nextStateAction)
+        m_viewer->changeState(1);
+}
+
+void DlgObjectMainWindow::toggleViewerSettings(bool checked)
+{
+    if (m_viewer)
+        m_viewer->toggleViewerSettings(checked);
+}

@@ -1,0 +1,702 @@
+// The project window's docks: opening them on first use and wiring them, their places
+// between runs, hiding all at once, named arrangements, the camera and turntable
+// panels and the capture log.
+#include "app/dlgobjectmainwindow.h"
+
+#include "app/dockwidgethistory.h"
+#include "capture/dockwidgetcameracontrol.h"
+#include "capture/dockwidgetcapture.h"
+#include "capture/dockwidgetturntablecontrol.h"
+#include "common/bcdialogrunner.h"
+#include "docks/dockwidgethotspotlist.h"
+#include "docks/dockwidgetlighttable.h"
+#include "docks/dockwidgetoverview.h"
+#include "docks/dockwidgetproperties.h"
+#include "export/dockwidgetoutput.h"
+#include "project/bcobjectprojectcontroller.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFont>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QShowEvent>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace dlgobjectmainwindow {
+
+// The arrangement under which "Hide Panels" keeps the layout it hid.
+const char hiddenPanelsArrangement[] = "__bcsw_tmp";
+
+struct DockSpec {
+    const char *name;
+    Qt::DockWidgetArea area;
+    // Floating docks get their stored geometry back when opened.
+    bool restoresGeometry;
+};
+
+// In the order of the window's dock ids.
+const DockSpec dockSpecs[] = {
+    {"capture", Qt::RightDockWidgetArea, false},    {"properties", Qt::LeftDockWidgetArea, true},
+    {"lighttable", Qt::BottomDockWidgetArea, false}, {"history", Qt::LeftDockWidgetArea, true},
+    {"overview", Qt::LeftDockWidgetArea, true},      {"output", Qt::RightDockWidgetArea, true},
+    {"hotspotlist", Qt::RightDockWidgetArea, true},
+};
+
+const struct {
+    const char *word;
+    Qt::DockWidgetArea area;
+} areaWords[] = {{"left", Qt::LeftDockWidgetArea},
+                 {"right", Qt::RightDockWidgetArea},
+                 {"top", Qt::TopDockWidgetArea},
+                 {"bottom", Qt::BottomDockWidgetArea}};
+
+Qt::DockWidgetArea areaOfWord(const QString &word)
+{
+    for (const auto &entry : areaWords) {
+        if (word == QLatin1String(entry.word))
+            return entry.area;
+    }
+    return Qt::NoDockWidgetArea;
+}
+
+QString wordOfArea(Qt::DockWidgetArea area)
+{
+    for (const auto &entry : areaWords) {
+        if (entry.area == area)
+            return QLatin1String(entry.word);
+    }
+    return QString();
+}
+
+QString dockKey(const QString &name, const char *key)
+{
+    return QStringLiteral("dockwidgets/%1/%2").arg(name, QLatin1String(key));
+}
+
+// Keeps only ASCII letters, digits and blanks: arrangement names become settings keys.
+QString arrangementName(const QString &typed)
+{
+    QString name;
+    for (const QChar c : typed) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == ' ')
+            name += c;
+    }
+    return name;
+}
+
+} // namespace dlgobjectmainwindow
+
+QStringList DlgObjectMainWindow::dockWidgetNames()
+{
+    QStringList names;
+    for (const auto &spec : dlgobjectmainwindow::dockSpecs)
+        names << QLatin1String(spec.name);
+    return names;
+}
+
+int DlgObjectMainWindow::dockIdOf(const QString &name)
+{
+    return int(dockWidgetNames().indexOf(name));
+}
+
+QDockWidget *DlgObjectMainWindow::dockWidget(const QString &name) const
+{
+    switch (dockIdOf(name)) {
+    case CaptureDock:
+        return m_captureDock;
+    case PropertiesDock:
+        return m_propertiesDock;
+    case LightTableDock:
+        return m_lightTableDock;
+    case HistoryDock:
+        return m_historyDock;
+    case OverviewDock:
+        return m_overviewDock;
+    case OutputDock:
+        return m_outputDock;
+    case HotspotListDock:
+        return m_hotspotListDock;
+    default:
+        return nullptr;
+    }
+}
+
+QDockWidget *DlgObjectMainWindow::createDock(DockId id)
+{
+    const BcObjectProjectSPtr current = project();
+    BcObjectProject *p = current.get();
+    BcObjectViewer *viewer = m_viewer;
+    switch (id) {
+    case CaptureDock: {
+        auto *dock = new DockWidgetCapture(m_controller, this);
+        dock->viewer = viewer;
+        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetCapture::projectChanged);
+        connect(dock, &DockWidgetCapture::toggleCameraControlPanel, this,
+                &DlgObjectMainWindow::toggleCameraControlPanel);
+        connect(dock, &DockWidgetCapture::removeCameraControlPanel, this,
+                &DlgObjectMainWindow::removeCameraControlPanel);
+        connect(dock, &DockWidgetCapture::toggleTurntableControlPanel, this,
+                &DlgObjectMainWindow::toggleTurntableControlPanel);
+        connect(dock, &DockWidgetCapture::removeTurntableControlPanel, this,
+                &DlgObjectMainWindow::removeTurntableControlPanel);
+        connect(dock, &DockWidgetCapture::addLogMsg, this, &DlgObjectMainWindow::addLogMsg);
+        m_captureDock = dock;
+        return dock;
+    }
+    case PropertiesDock: {
+        auto *dock = new DockWidgetProperties(m_controller, this);
+        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetProperties::projectChanged);
+        connect(p, &BcObjectProject::activeObjectElementChanged, dock,
+                &DockWidgetProperties::activeObjectElementChanged);
+        connect(p, &BcObjectProject::activeObjectElementEdited, dock, &DockWidgetProperties::updateValues);
+        connect(p, &BcObjectProject::activeOutputChanged, dock, &DockWidgetProperties::activeOutputChanged);
+        connect(p, &BcObjectProject::outputModified, dock, &DockWidgetProperties::updateOutput);
+        connect(p, &BcObjectProject::outputSkinChanged, dock, &DockWidgetProperties::outputSkinsChanged);
+        connect(p, &BcObjectProject::captureActive, dock, &DockWidgetProperties::captureActive);
+        connect(p, &BcObjectProject::basePathChanged, dock, &DockWidgetProperties::basePathChanged);
+        if (viewer) {
+            connect(viewer, &BcObjectViewer::signalFocusDewobbleAnchorImage, dock,
+                    &DockWidgetProperties::focusDewobbleAnchorImage);
+            connect(viewer, &BcObjectViewer::viewerToolChanged, dock, &DockWidgetProperties::currentViewerToolChanged);
+            connect(viewer, &BcObjectViewer::signalColorSampled, dock, &DockWidgetProperties::setSampledColor);
+            connect(viewer, &BcObjectViewer::signalTurnOffTransformModes, dock,
+                    &DockWidgetProperties::turnOffTransformModes);
+            connect(dock, &DockWidgetProperties::signalEyedropperMode, viewer, &BcObjectViewer::setEyedropperMode);
+        }
+        m_propertiesDock = dock;
+        return dock;
+    }
+    case LightTableDock: {
+        auto *dock = new DockWidgetLightTable(m_controller, this);
+        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetLightTable::projectChanged);
+        connect(p, &BcObjectProject::activeObjectElementChanged, dock,
+                &DockWidgetLightTable::activeObjectElementChanged);
+        connect(p, &BcObjectProject::activeObjectElementEdited, dock,
+                &DockWidgetLightTable::activeObjectElementChanged);
+        connect(p, &BcObjectProject::updateImage, dock, &DockWidgetLightTable::updateLightTable);
+        connect(p, &BcObjectProject::imagesUpdated, dock, &DockWidgetLightTable::updateLightTable);
+        connect(p, &BcObjectProject::inputModified, dock, &DockWidgetLightTable::updateLightTable);
+        connect(p, &BcObjectProject::projectSettingsChanged, dock, &DockWidgetLightTable::updateLightTable);
+        connect(p, &BcObjectProject::currentViewChanged, dock, &DockWidgetLightTable::updateLightTable);
+        if (viewer)
+            connect(dock, &DockWidgetLightTable::signalSetCurrentView, viewer, &BcObjectViewer::setCurrentView);
+        connect(dock, &DockWidgetLightTable::visibilityChanged, dock, &DockWidgetLightTable::slotVisibilityChanged);
+        connect(m_selectAllAction, &QAction::triggered, dock, &DockWidgetLightTable::slotSelectAll);
+        connect(m_deselectAction, &QAction::triggered, dock, &DockWidgetLightTable::slotDeselect);
+        m_selectAllAction->setEnabled(true);
+        m_deselectAction->setEnabled(true);
+        m_lightTableDock = dock;
+        return dock;
+    }
+    case HistoryDock: {
+        m_historyDock = new DockWidgetHistory(m_controller ? m_controller->undoStack() : nullptr, this);
+        return m_historyDock;
+    }
+    case OverviewDock: {
+        auto *dock = new DockWidgetOverview(m_controller, this);
+        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetOverview::updateValues);
+        connect(p, &BcObjectProject::inputModified, dock, &DockWidgetOverview::updateValues);
+        connect(dock, &DockWidgetOverview::visibilityChanged, dock, &DockWidgetOverview::slotVisibilityChanged);
+        m_overviewDock = dock;
+        return dock;
+    }
+    case OutputDock: {
+        auto *dock = new DockWidgetOutput(m_controller, this, this);
+        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetOutput::projectChanged);
+        connect(p, &BcObjectProject::basePathChanged, dock, &DockWidgetOutput::basePathChanged);
+        connect(p, &BcObjectProject::outputModified, dock, &DockWidgetOutput::undoRedo);
+        m_outputDock = dock;
+        return dock;
+    }
+    case HotspotListDock: {
+        auto *dock = new DockWidgetHotspotList(m_controller, this);
+        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetHotspotList::updateHotspotsTable);
+        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetHotspotList::projectInputModified);
+        connect(p, &BcObjectProject::activeObjectElementChanged, dock, &DockWidgetHotspotList::activeHotspotChanged);
+        connect(p, &BcObjectProject::activeObjectElementEdited, dock, &DockWidgetHotspotList::updateHotspotsTable);
+        connect(p, &BcObjectProject::inputModified, dock, &DockWidgetHotspotList::projectInputModified);
+        connect(dock, &DockWidgetHotspotList::visibilityChanged, dock, &DockWidgetHotspotList::slotVisibilityChanged);
+        m_hotspotListDock = dock;
+        return dock;
+    }
+    case DockCount:
+        break;
+    }
+    return nullptr;
+}
+
+QAction *DlgObjectMainWindow::dockAction(DockId id) const
+{
+    QAction *const actions[DockCount] = {m_captureAction,  m_propertiesAction, m_lightTableAction,
+                                         m_historyAction,  m_overviewAction,   m_outputAction,
+                                         m_hotspotListAction};
+    return id < DockCount ? actions[id] : nullptr;
+}
+
+void DlgObjectMainWindow::openDock(DockId id)
+{
+    const QString name = dockWidgetNames().at(id);
+    if (QDockWidget *dock = dockWidget(name)) {
+        dock->show();
+        dock->raise();
+        dock->activateWindow();
+        return;
+    }
+    QDockWidget *dock = createDock(id);
+    if (!dock)
+        return;
+    // The action follows the dock, also when the dock is closed by its title bar.
+    connect(dock, &QDockWidget::visibilityChanged, dockAction(id), &QAction::setChecked);
+
+    const dlgobjectmainwindow::DockSpec &spec = dlgobjectmainwindow::dockSpecs[id];
+    QSettings settings;
+    const bool floating = settings.value(dlgobjectmainwindow::dockKey(name, "isfloating"), false).toBool();
+    const QString areaWord =
+        settings.value(dlgobjectmainwindow::dockKey(name, "dockarea"), dlgobjectmainwindow::wordOfArea(spec.area))
+            .toString();
+    const QByteArray geometry =
+        spec.restoresGeometry ? settings.value(dlgobjectmainwindow::dockKey(name, "geometry")).toByteArray() : QByteArray();
+    const Qt::DockWidgetArea area = dlgobjectmainwindow::areaOfWord(areaWord);
+    if (area != Qt::NoDockWidgetArea)
+        addDockWidget(area, dock);
+    if (floating) {
+        if (spec.restoresGeometry)
+            dock->restoreGeometry(geometry);
+    } else {
+        dock->setFloating(false);
+    }
+    dock->show();
+}
+
+void DlgObjectMainWindow::openCapture()
+{
+    openDock(CaptureDock);
+}
+
+void DlgObjectMainWindow::openProperties()
+{
+    openDock(PropertiesDock);
+}
+
+void DlgObjectMainWindow::openLightTable()
+{
+    openDock(LightTableDock);
+}
+
+void DlgObjectMainWindow::openHistory()
+{
+    openDock(HistoryDock);
+}
+
+void DlgObjectMainWindow::openOverview()
+{
+    openDock(OverviewDock);
+}
+
+void DlgObjectMainWindow::openOutput()
+{
+    openDock(OutputDock);
+}
+
+void DlgObjectMainWindow::openHotspotList()
+{
+    openDock(HotspotListDock);
+}
+
+void DlgObjectMainWindow::setPanelsHidden(bool hidden)
+{
+    m_panelsHidden = hidden;
+    // The action always names what its next press does.
+    if (m_hidePanelsAction)
+        m_hidePanelsAction->setText(hidden ? tr("Show Panels") : tr("Hide Panels"));
+}
+
+void DlgObjectMainWindow::toggleDockWidgets()
+{
+    setPanelsHidden(false);
+    auto *action = qobject_cast<QAction *>(sender());
+    for (int id = 0; id < DockCount; ++id) {
+        if (dockAction(DockId(id)) != action)
+            continue;
+        if (action->isChecked())
+            openDock(DockId(id));
+        if (QDockWidget *dock = dockWidget(dockWidgetNames().at(id)))
+            dock->setVisible(action->isChecked());
+        return;
+    }
+}
+
+void DlgObjectMainWindow::togglePanels()
+{
+    if (!m_panelsHidden) {
+        saveWindowState();
+        for (const QString &name : dockWidgetNames()) {
+            if (QDockWidget *dock = dockWidget(name))
+                dock->hide();
+        }
+        setPanelsHidden(true);
+    } else {
+        savedWindowStateSelected();
+        setPanelsHidden(false);
+    }
+}
+
+QVariantMap DlgObjectMainWindow::openDockWidgets() const
+{
+    QVariantMap open;
+    for (const QString &name : dockWidgetNames())
+        open.insert(name, dockWidget(name) != nullptr);
+    return open;
+}
+
+QByteArray DlgObjectMainWindow::dockWidgetGeometry(const QString &name) const
+{
+    const QDockWidget *dock = dockWidget(name);
+    return dock ? dock->saveGeometry() : QByteArray();
+}
+
+void DlgObjectMainWindow::restoreDockWidgetGeometry(const QString &name, const QByteArray &geometry)
+{
+    QDockWidget *dock = dockWidget(name);
+    if (dock && dock->isFloating())
+        dock->restoreGeometry(geometry);
+}
+
+void DlgObjectMainWindow::saveDockWidgetState(QDockWidget *dock, const QString &name)
+{
+    QSettings settings;
+    settings.setValue(dlgobjectmainwindow::dockKey(name, "isvisible"), dock->isVisible());
+    settings.setValue(dlgobjectmainwindow::dockKey(name, "isfloating"), dock->isFloating());
+    settings.setValue(dlgobjectmainwindow::dockKey(name, "geometry"), dock->saveGeometry());
+    const QString word = dlgobjectmainwindow::wordOfArea(dockWidgetArea(dock));
+    if (!word.isEmpty())
+        settings.setValue(dlgobjectmainwindow::dockKey(name, "dockarea"), word);
+}
+
+void DlgObjectMainWindow::saveWindowLayout()
+{
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("mainwindow/posv4"), pos());
+        settings.setValue(QStringLiteral("mainwindow/sizev4"), size());
+        settings.setValue(QStringLiteral("mainwindow/windowState"), saveState(0));
+    }
+    for (const QString &name : dockWidgetNames()) {
+        if (QDockWidget *dock = dockWidget(name))
+            saveDockWidgetState(dock, name);
+    }
+    QSettings().setValue(QStringLiteral("dockwidgets/viewersettings/isvisible"), m_viewerSettingsAction->isChecked());
+}
+
+void DlgObjectMainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    QSettings settings;
+    const QPoint position = settings.value(QStringLiteral("mainwindow/posv4"), QPoint(50, 5)).toPoint();
+    QSize defaultSize(800, 600);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        defaultSize = screen->availableGeometry().size() - QSize(100, 100);
+    const QSize size = settings.value(QStringLiteral("mainwindow/sizev4"), defaultSize).toSize();
+
+    // Shift held while the window first shows starts from the standard arrangement.
+    const bool fresh = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    bool restored = false;
+    if (!fresh) {
+        resize(size);
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().adjusted(-100, -100, 100, 100).contains(position)) {
+                move(position);
+                break;
+            }
+        }
+        restored = restoreState(settings.value(QStringLiteral("mainwindow/windowState")).toByteArray(), 0);
+    }
+    if (!restored)
+        standardWindowState();
+}
+
+void DlgObjectMainWindow::putDock(QDockWidget *dock, Qt::DockWidgetArea area)
+{
+    addDockWidget(area, dock);
+    dock->setFloating(false);
+}
+
+void DlgObjectMainWindow::standardWindowState()
+{
+    if (m_captureDock)
+        m_captureDock->hide();
+    openProperties();
+    putDock(m_propertiesDock, Qt::LeftDockWidgetArea);
+    openLightTable();
+    putDock(m_lightTableDock, Qt::BottomDockWidgetArea);
+    if (m_historyDock)
+        m_historyDock->hide();
+    openOverview();
+    putDock(m_overviewDock, Qt::LeftDockWidgetArea);
+    openOutput();
+    putDock(m_outputDock, Qt::RightDockWidgetArea);
+    openHotspotList();
+    putDock(m_hotspotListDock, Qt::RightDockWidgetArea);
+    tabifyDockWidget(m_propertiesDock, m_overviewDock);
+    m_propertiesDock->raise();
+    tabifyDockWidget(m_outputDock, m_hotspotListDock);
+    if (m_captureDock)
+        tabifyDockWidget(m_hotspotListDock, m_captureDock);
+    m_outputDock->raise();
+    m_outputDock->resize(400, 400);
+}
+
+bool DlgObjectMainWindow::isHidePanelsSender() const
+{
+    // togglePanels calls the arrangement slots directly; then the sender is the
+    // "Hide Panels" action or no action at all.
+    auto *action = qobject_cast<QAction *>(sender());
+    return !action || action == m_hidePanelsAction;
+}
+
+void DlgObjectMainWindow::saveWindowState()
+{
+    QString name;
+    if (!isHidePanelsSender()) {
+        QInputDialog dialog(this);
+        dialog.setWindowTitle(tr("Save Window Arrangement"));
+        dialog.setLabelText(tr("Window Arrangement Title:"));
+        dialog.setTextEchoMode(QLineEdit::Normal);
+        dialog.setTextValue(QString());
+        if (BcDialogRunner::current()->run(&dialog) == QDialog::Accepted)
+            name = dlgobjectmainwindow::arrangementName(dialog.textValue());
+    } else {
+        name = QLatin1String(dlgobjectmainwindow::hiddenPanelsArrangement);
+    }
+    if (name.isEmpty())
+        return;
+    if (name == tr("Standard")) {
+        QMessageBox box(QMessageBox::Warning, tr("Warning"),
+                        tr("You cannot overwrite the '%1' window arrangement!").arg(name), QMessageBox::Ok, this);
+        BcDialogRunner::current()->run(&box);
+        return;
+    }
+    QSettings settings;
+    const QVariantMap open = openDockWidgets();
+    settings.setValue(QStringLiteral("mainwindow/savedWidgetsOpen/") + name, open);
+    const bool isNew = !settings.allKeys().contains(QStringLiteral("mainwindow/savedWindowStates/") + name);
+    settings.setValue(QStringLiteral("mainwindow/savedWindowStates/") + name, saveState(0));
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        if (it.value().toBool())
+            settings.setValue(QStringLiteral("mainwindow/savedWindowGeometries/%1/%2").arg(name, it.key()),
+                              dockWidgetGeometry(it.key()));
+    }
+    if (!isNew || name == QLatin1String(dlgobjectmainwindow::hiddenPanelsArrangement))
+        return;
+
+    m_windowStatesMenu->removeAction(m_windowStatesSeparator);
+    delete m_windowStatesSeparator;
+    const qsizetype position = m_windowStatesMenu->actions().indexOf(m_windowStateSaveAction);
+    // Only Alt+1 to Alt+9 can be pressed: later arrangements get no keys.
+    addArrangementAction(name, position < 9 ? QKeySequence(tr("Alt+%1").arg(position + 1), QKeySequence::NativeText)
+                                            : QKeySequence());
+    m_windowStatesSeparator = m_windowStatesMenu->insertSeparator(m_windowStateSaveAction);
+}
+
+void DlgObjectMainWindow::addArrangementAction(const QString &name, const QKeySequence &shortcut)
+{
+    auto *action = new QAction(name, this);
+    action->setMenuRole(QAction::NoRole);
+    action->setShortcut(shortcut);
+    if (m_windowStatesMenu->actions().contains(m_windowStateSaveAction))
+        m_windowStatesMenu->insertAction(m_windowStateSaveAction, action);
+    else
+        m_windowStatesMenu->addAction(action);
+    connect(action, &QAction::triggered, this, &DlgObjectMainWindow::savedWindowStateSelected);
+    m_windowStateActions.append(action);
+}
+
+void DlgObjectMainWindow::savedWindowStateSelected()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (action && action == m_windowStateStandardAction) {
+        standardWindowState();
+        return;
+    }
+    const bool hidePanels = isHidePanelsSender();
+    const QString name = hidePanels ? QLatin1String(dlgobjectmainwindow::hiddenPanelsArrangement) : action->text();
+    for (const QString &dock : dockWidgetNames()) {
+        if (QDockWidget *existing = dockWidget(dock))
+            existing->hide();
+    }
+    QSettings settings;
+    const QVariantMap open = settings.value(QStringLiteral("mainwindow/savedWidgetsOpen/") + name).toMap();
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        const int id = dockIdOf(it.key());
+        if (id >= 0 && it.value().toBool() && !dockWidget(it.key()))
+            openDock(DockId(id));
+    }
+    const QByteArray state = settings.value(QStringLiteral("mainwindow/savedWindowStates/") + name).toByteArray();
+    if (!state.isEmpty())
+        restoreState(state, 0);
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        const QByteArray geometry =
+            settings.value(QStringLiteral("mainwindow/savedWindowGeometries/%1/%2").arg(name, it.key())).toByteArray();
+        if (!geometry.isEmpty())
+            restoreDockWidgetGeometry(it.key(), geometry);
+    }
+    if (!hidePanels)
+        setPanelsHidden(false);
+}
+
+void DlgObjectMainWindow::deleteWindowState()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("mainwindow/savedWindowStates"));
+    QStringList names = settings.childKeys();
+    settings.endGroup();
+    names.removeAll(QLatin1String(dlgobjectmainwindow::hiddenPanelsArrangement));
+    if (names.isEmpty())
+        return;
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Delete Saved Window Arrangement"));
+    dialog.setLabelText(tr("Delete Arrangement:"));
+    dialog.setComboBoxItems(names);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(names.first());
+    if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
+        return;
+    const QString name = dialog.textValue();
+    settings.remove(QStringLiteral("mainwindow/savedWindowStates/") + name);
+    settings.remove(QStringLiteral("mainwindow/savedWidgetsOpen/") + name);
+    settings.remove(QStringLiteral("mainwindow/savedWindowGeometries/") + name);
+
+    for (int i = 0; i < m_windowStateActions.size(); ++i) {
+        QAction *action = m_windowStateActions.at(i);
+        if (action->text() != name)
+            continue;
+        m_windowStatesMenu->removeAction(action);
+        m_windowStateActions.removeAt(i);
+        action->deleteLater();
+        numberArrangementActions();
+        break;
+    }
+}
+
+void DlgObjectMainWindow::numberArrangementActions()
+{
+    int number = 1;
+    for (QAction *action : m_windowStatesMenu->actions()) {
+        if (action == m_windowStatesSeparator)
+            break;
+        action->setShortcut(QKeySequence(tr("Alt+%1").arg(number++), QKeySequence::NativeText));
+    }
+}
+
+QDockWidget *DlgObjectMainWindow::cameraControlPanel(BcCameraControl *cam) const
+{
+    return m_cameraPanels.value(cam);
+}
+
+QDockWidget *DlgObjectMainWindow::turntableControlPanel(BcTurntableControl *table) const
+{
+    return m_turntablePanels.value(table);
+}
+
+namespace dlgobjectmainwindow {
+
+// A second request hides a device's panel, a third shows and raises it again; the first
+// makes it, floating at the top.
+template<typename Panel, typename Device>
+void toggleDevicePanel(DlgObjectMainWindow *window, QMap<Device *, Panel *> &panels, Device *device)
+{
+    if (Panel *panel = panels.value(device)) {
+        panel->setVisible(!panel->isVisible());
+        if (panel->isVisible())
+            panel->raise();
+        return;
+    }
+    auto *panel = new Panel(window->projectController(), device, window);
+    window->addDockWidget(Qt::TopDockWidgetArea, panel);
+    panel->setFloating(true);
+    panels.insert(device, panel);
+    panel->show();
+}
+
+template<typename Panel, typename Device>
+void removeDevicePanel(DlgObjectMainWindow *window, QMap<Device *, Panel *> &panels, Device *device)
+{
+    Panel *panel = panels.take(device);
+    if (!panel)
+        return;
+    window->removeDockWidget(panel);
+    panel->deleteLater();
+}
+
+} // namespace dlgobjectmainwindow
+
+void DlgObjectMainWindow::toggleCameraControlPanel(BcCameraControl *cam)
+{
+    dlgobjectmainwindow::toggleDevicePanel(this, m_cameraPanels, cam);
+}
+
+void DlgObjectMainWindow::removeCameraControlPanel(BcCameraControl *cam)
+{
+    dlgobjectmainwindow::removeDevicePanel(this, m_cameraPanels, cam);
+}
+
+void DlgObjectMainWindow::toggleTurntableControlPanel(BcTurntableControl *table)
+{
+    dlgobjectmainwindow::toggleDevicePanel(this, m_turntablePanels, table);
+}
+
+void DlgObjectMainWindow::removeTurntableControlPanel(BcTurntableControl *table)
+{
+    dlgobjectmainwindow::removeDevicePanel(this, m_turntablePanels, table);
+}
+
+void DlgObjectMainWindow::addLogMsg(QString msg, bool error)
+{
+    m_captureLog.append(msg);
+    if (m_captureLogView) {
+        // Appending keeps each message's cost independent of the log's length; the
+        // view's text stays the lines joined by line breaks.
+        QTextCursor cursor(m_captureLogView->document());
+        cursor.movePosition(QTextCursor::End);
+        if (m_captureLog.size() > 1)
+            cursor.insertBlock();
+        cursor.insertText(msg);
+        QScrollBar *bar = m_captureLogView->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+    if (error)
+        openCaptureLog();
+}
+
+void DlgObjectMainWindow::openCaptureLog()
+{
+    if (!m_captureLogWindow) {
+        m_captureLogWindow = new QDialog(this);
+        m_captureLogWindow->setWindowTitle(tr("Capture Log"));
+        m_captureLogWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        auto *layout = new QVBoxLayout(m_captureLogWindow);
+        m_captureLogView = new QTextEdit(m_captureLogWindow);
+        m_captureLogView->setFont(QFont(QStringLiteral("Courier")));
+        m_captureLogView->setAcceptRichText(false);
+        m_captureLogView->setReadOnly(true);
+        m_captureLogView->setWordWrapMode(QTextOption::NoWrap);
+        m_captureLogView->setPlainText(m_captureLog.join(QLatin1Char('\n')));
+        layout->addWidget(m_captureLogView);
+    }
+    m_captureLogWindow->show();
+    m_captureLogWindow->raise();
+    QScrollBar *bar = m_captureLogView->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
