@@ -124,11 +124,17 @@ void HotspotsTable::showContextMenu(const QPoint &pos)
     if (selectedRows.isEmpty())
         return;
     QMenu menu(this);
-    QAction *remove = menu.addAction(QIcon(QStringLiteral(":/images/remove.png")), tr("Delete"));
+    connect(menu.addAction(QIcon(QStringLiteral(":/images/remove.png")), tr("Delete")), &QAction::triggered, this,
+            &HotspotsTable::deleteSelected);
     menuOpen = true;
-    QAction *chosen = menu.exec(mapToGlobal(pos));
+    menu.exec(mapToGlobal(pos));
     menuOpen = false;
-    if (chosen != remove)
+}
+
+void HotspotsTable::deleteSelected()
+{
+    const BcObjectProjectControllerSPtr c = controller();
+    if (!c)
         return;
     QList<BcObjectElementHotspotSPtr> doomed;
     for (int selected : std::as_const(selectedRows)) {
@@ -161,7 +167,7 @@ void HotspotsTable::showTooltipFrame(int row, const QPoint &globalPos)
         return;
     frame->setWindowFlags(Qt::ToolTip);
     // The frame and a margin of 20 pixels stay inside the screen.
-    const QSize size = frame->sizeHint();
+    const QSize size = frame->sizeHint().expandedTo(frame->minimumSize());
     int x = globalPos.x();
     int y = globalPos.y();
     QScreen *screen = QGuiApplication::screenAt(globalPos);

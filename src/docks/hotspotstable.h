@@ -43,6 +43,8 @@ protected:
 
 private slots:
     void setActiveHotspot();
+    // Deletes the hotspots of the selected rows, several in one step.
+    void deleteSelected();
 
 private:
     // The row under a point of the table, -1 on the header.
