@@ -148,7 +148,6 @@ void ImagesThumbnailView::paintEvent(QPaintEvent *event)
     if (!project)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const int p = pitch();
     const int columns = gridColumns();
     const int rows = gridRows();
@@ -198,7 +197,8 @@ void ImagesThumbnailView::paintCell(QPainter &painter, const BcObjectProject &pr
             const int t = std::max(1, project.thumbnailSize);
             const int dx = (s - s * thumbnail.width() / t) / 2;
             const int dy = (s - s * thumbnail.height() / t) / 2;
-            painter.drawImage(QRect(x + m + dx, y + m + dy, s - 2 * dx, s - 2 * dy), thumbnail);
+            painter.drawImage(QPoint(x + m + dx, y + m + dy),
+                              scaledThumbnail(*image, QSize(s - 2 * dx, s - 2 * dy)));
         }
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(x + m - 1, y + m - 1, s + 2, s + 2);
@@ -218,6 +218,18 @@ void ImagesThumbnailView::paintCell(QPainter &painter, const BcObjectProject &pr
             painter.fillRect(QRect(x, y, p - 1, p - 1), gradient);
         }
     }
+}
+
+QImage ImagesThumbnailView::scaledThumbnail(const BcObjectImage &image, const QSize &size) const
+{
+    const QImage &source = image.thumbnail;
+    if (const ScaledThumbnail *cached = m_scaled.object(&image)) {
+        if (cached->sourceKey == source.cacheKey() && cached->image.size() == size)
+            return cached->image;
+    }
+    const QImage scaled = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_scaled.insert(&image, new ScaledThumbnail{source.cacheKey(), scaled}, std::max<qsizetype>(1, scaled.sizeInBytes() / 1024));
+    return scaled;
 }
 
 // Tool tips

@@ -8,6 +8,8 @@
 #include "project/bcobjectimage.h"
 #include "project/bcobjectproject.h"
 
+#include <QCache>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -88,6 +90,14 @@ private:
     QString toolTipText(const BcObjectImageSPtr &image, const BcObjectProjectSPtr &project) const;
     void paintCell(QPainter &painter, const BcObjectProject &project, int column, int gridRow,
                    bool currentCountsAsSelected) const;
+    // The cell's thumbnail smoothly scaled to size, kept until its thumbnail or the size
+    // changes: scaling every visible thumbnail again on each scroll step costs a frame.
+    QImage scaledThumbnail(const BcObjectImage &image, const QSize &size) const;
+
+    struct ScaledThumbnail {
+        qint64 sourceKey = 0;
+        QImage image;
+    };
 
     std::weak_ptr<BcObjectProject> m_project;
     int m_thumbnailSize = defaultThumbnailSize;
@@ -101,4 +111,6 @@ private:
     bool m_dragging = false;
     QPoint m_pressPos;
     bool m_insertBefore = false;
+    // Cost in kilobytes; the least recently drawn go first.
+    mutable QCache<const BcObjectImage *, ScaledThumbnail> m_scaled{64 * 1024};
 };
