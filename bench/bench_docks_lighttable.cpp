@@ -1,8 +1,7 @@
 // The light table with 360 columns and 3 rows at thumbnail size 200 in a 1600 x 700
-// dock: one scroll step (the grid paints the exposed cells, scaling each 256-pixel
-// thumbnail) against drawing the same number of pictures already scaled to their cell
-// (the least any grid can do per frame; the ratio is printed). A step should stay within
-// one 16 ms frame. Then "Sort by filename" of 360 images in reversed order (64,620
+// dock: one scroll step (the grid paints the exposed cells, scaling the 256-pixel
+// thumbnails it has not shown yet) against drawing the same cells from pictures already
+// scaled to their cell (the counter "ratio"). A step should stay within one 16 ms frame. Then "Sort by filename" of 360 images in reversed order (64,620
 // swaps, each reloading the light table, overview and hotspot list as the window wires
 // them) and its undo.
 #include "docks/dockwidgethotspotlist.h"
@@ -11,16 +10,15 @@
 #include "docks/imagesthumbnailscrollarea.h"
 #include "docks/imagesthumbnailview.h"
 
-#include <QApplication>
-#include <QLoggingCategory>
+#include "benchsupport.h"
+
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSettings>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -78,45 +76,55 @@ struct ShownLightTable
     std::unique_ptr<DockWidgetLightTable> dock;
 };
 
+// Draws the cells seen at that scroll offset from pictures scaled once beforehand,
+// without frames: the least any grid can do per frame.
+void drawPrescaled(QImage &frame, const std::vector<QImage> &scaled, int offset)
+{
+    const int pitch = ImagesThumbnailView::pitchFor(kSize);
+    const int margin = ImagesThumbnailView::marginFor(kSize);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    for (int r = 0; r < kRows && r * pitch < frame.height(); ++r) {
+        for (int c = offset / pitch; c < kColumns && c * pitch - offset < frame.width(); ++c) {
+            const QImage &picture = scaled[size_t(c) % scaled.size()];
+            painter.drawImage(c * pitch - offset + margin, r * pitch + margin + (kSize - picture.height()) / 2, picture);
+        }
+    }
+}
+
+// One scroll step forward by a tenth of the dock, as a wheel or a drag moves it: the
+// grid scales the cells it has not shown yet. The reference draws the same cells from
+// pre-scaled pictures in the same iteration; the counters give its time and the ratio.
 void BM_ScrollPaint(benchmark::State &state)
 {
     ShownLightTable shown;
     QScrollBar *bar = shown.dock->scrollArea()->horizontalScrollBar();
     QImage frame(shown.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    int step = 0;
-    for (auto _ : state) {
-        // Forward by a tenth of the dock, as a wheel or a drag moves it.
-        bar->setValue((++step * kDock.width() / 10) % std::max(1, bar->maximum()));
-        shown.viewport()->render(&frame);
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-}
-
-// The same cells drawn from pictures scaled once beforehand, without frames.
-void BM_PrescaledReference(benchmark::State &state)
-{
-    ShownLightTable shown;
-    const QSize size = shown.viewport()->size();
-    const int pitch = ImagesThumbnailView::pitchFor(kSize);
-    const int margin = ImagesThumbnailView::marginFor(kSize);
+    QImage reference = frame;
     std::vector<QImage> scaled;
     for (int i = 0; i < 64; ++i)
-        scaled.push_back(thumbnail(i).scaled(kSize, kSize * 171 / 256, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+        scaled.push_back(thumbnail(i).scaled(kSize, kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    qint64 ours = 0;
+    qint64 theirs = 0;
     int step = 0;
     for (auto _ : state) {
-        const int offset = (++step * kDock.width() / 10) % (kColumns * pitch - size.width());
-        frame.fill(Qt::transparent);
-        QPainter painter(&frame);
-        for (int r = 0; r < kRows && r * pitch < size.height(); ++r) {
-            for (int c = offset / pitch; c * pitch - offset < size.width(); ++c) {
-                const QImage &picture = scaled[size_t(c % 64)];
-                painter.drawImage(c * pitch - offset + margin, r * pitch + margin + (kSize - picture.height()) / 2,
-                                  picture);
-            }
-        }
-        painter.end();
+        const int offset = (++step * kDock.width() / 10) % std::max(1, bar->maximum());
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(offset);
+        shown.viewport()->render(&frame);
+        const qint64 elapsed = timer.nsecsElapsed();
+        timer.restart();
+        drawPrescaled(reference, scaled, offset);
+        theirs += timer.nsecsElapsed();
+        ours += elapsed;
+        state.SetIterationTime(double(elapsed) / 1e9);
         benchmark::DoNotOptimize(frame.constBits());
+        benchmark::DoNotOptimize(reference.constBits());
+    }
+    if (step > 0 && theirs > 0) {
+        state.counters["prescaled_ms"] = double(theirs) / step / 1e6;
+        state.counters["ratio"] = double(ours) / double(theirs);
     }
 }
 
@@ -149,46 +157,14 @@ void BM_SortByFilename(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_ScrollPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PrescaledReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScrollPaint)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SortByFilename)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-
-// Prints a scroll step of the grid against the pre-scaled drawing.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto ours = times.find("BM_ScrollPaint/real_time");
-        const auto reference = times.find("BM_PrescaledReference/real_time");
-        if (ours != times.end() && reference != times.end() && reference->second > 0)
-            std::printf("scroll step / pre-scaled drawing: %.2f (%.2f ms a frame, goal 16 ms)\n",
-                        ours->second / reference->second, ours->second);
-    }
-
-private:
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QCoreApplication::setOrganizationName(QStringLiteral("BrambleCrestSoftware"));
-    QCoreApplication::setApplicationName(QStringLiteral("TurnscopeBench"));
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // The project's notes on every image released would bury the table.
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    return BenchSupport::runBenchmarks(argc, argv);
 }

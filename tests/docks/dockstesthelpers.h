@@ -5,8 +5,10 @@
 #include "docks/base/bcobjectlink.h"
 #include "project/projecttesthelpers.h"
 
-#include <QImage>
+#include <QApplication>
+#include <QMenu>
 #include <QSharedPointer>
+#include <QTimer>
 
 namespace DocksTest {
 
@@ -25,6 +27,24 @@ inline QStringList undoTexts(const BcObjectProjectController &controller)
     for (int i = 0; i < controller.undoStack()->count(); ++i)
         texts << controller.undoStack()->text(i);
     return texts;
+}
+
+// Triggers the action of that text in the next context menu once it has opened, then
+// closes the menu.
+inline void chooseFromNextMenu(const QString &text)
+{
+    QTimer::singleShot(0, [text] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                break;
+            }
+        }
+        menu->close();
+    });
 }
 
 } // namespace DocksTest

@@ -82,20 +82,6 @@ struct HotspotList
     std::unique_ptr<DockWidgetHotspotList> dock;
 };
 
-void chooseFromNextMenu(const QString &text)
-{
-    QTimer::singleShot(0, [text] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions()) {
-            if (action->text() == text)
-                action->trigger();
-        }
-        menu->close();
-    });
-}
-
 } // namespace
 
 class TestHotspotList : public QObject
@@ -114,7 +100,7 @@ private slots:
         QCOMPARE(list.table()->hotspots().at(1)->id, QStringLiteral("Poly01"));
         QVERIFY(WidgetTestSupport::isNotBlank(list.dock->grab().toImage()));
 
-        chooseFromNextMenu(QStringLiteral("Delete"));
+        DocksTest::chooseFromNextMenu(QStringLiteral("Delete"));
         list.table()->showContextMenu(list.rowPoint(1));
         QCOMPARE(list.ids(), (QStringList{QStringLiteral("Point01"), QStringLiteral("mask"), QStringLiteral("mask"),
                                           QStringLiteral("Point02")}));
@@ -134,7 +120,7 @@ private slots:
         QCOMPARE(static_cast<BcObjectElementHotspot *>(list.controller->project()->activeElement.get())->id,
                  QStringLiteral("Point01"));
         QCOMPARE(list.table()->selection(), (QList<int>{0, 2}));
-        chooseFromNextMenu(QStringLiteral("Delete"));
+        DocksTest::chooseFromNextMenu(QStringLiteral("Delete"));
         list.table()->showContextMenu(list.rowPoint(2));
         QCOMPARE(list.ids(), (QStringList{QStringLiteral("mask"), QStringLiteral("Poly01"), QStringLiteral("mask")}));
         QCOMPARE(DocksTest::undoTexts(*list.controller), QStringList{QStringLiteral("Delete Hotspots")});

@@ -72,23 +72,6 @@ public:
     std::unique_ptr<DockWidgetLightTable> dock;
 };
 
-// Runs the next context menu's action of that text.
-void chooseFromNextMenu(const QString &text)
-{
-    QTimer::singleShot(0, [text] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions()) {
-            if (action->text() == text) {
-                action->trigger();
-                break;
-            }
-        }
-        menu->close();
-    });
-}
-
 QList<QString> menuTexts(ImagesThumbnailView *view, const QPoint &pos)
 {
     QList<QString> texts;
@@ -439,10 +422,10 @@ void TestLightTable::contextMenu()
 
     auto files = std::make_shared<BcFakeFileManager>();
     const auto previous = BcFileManager::setCurrent(files);
-    chooseFromNextMenu(QStringLiteral("Show in Explorer"));
+    DocksTest::chooseFromNextMenu(QStringLiteral("Show in Explorer"));
     table.view()->showContextMenu(table.centre(1));
     // An empty cell has no file to show.
-    chooseFromNextMenu(QStringLiteral("Show in Explorer"));
+    DocksTest::chooseFromNextMenu(QStringLiteral("Show in Explorer"));
     table.view()->showContextMenu(table.centre(2));
     BcFileManager::setCurrent(previous);
     QCOMPARE(files->shownFiles, QStringList{table.project()->imageAt(1)->absoluteFileName()});
