@@ -117,7 +117,10 @@ bool ImagesThumbnailView::insertsBefore(int x) const
 
 void ImagesThumbnailView::setThumbnailSize(int size)
 {
-    m_thumbnailSize = qBound(minimumThumbnailSize, size, maximumThumbnailSize);
+    const int bounded = qBound(minimumThumbnailSize, size, maximumThumbnailSize);
+    if (bounded != m_thumbnailSize)
+        m_scaled.clear();
+    m_thumbnailSize = bounded;
     updateSize();
 }
 

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QToolTip>
 #include <QUrl>
 #include <QtTest>
 
@@ -117,6 +118,7 @@ private slots:
     void dropIndex();
     void removeKeys();
     void paintedFrames();
+    void toolTips();
     void modelInput();
 };
 
@@ -536,6 +538,25 @@ void TestLightTable::paintedFrames()
     QCOMPARE(table.view()->grab().toImage().pixelColor(3 * 140 + 9, 70), QColor(127, 127, 127));
 
     QVERIFY(WidgetTestSupport::isNotBlank(table.dock->grab().toImage()));
+}
+
+// A cell's file, size and place; an empty cell only its place; a gap nothing.
+void TestLightTable::toolTips()
+{
+    LightTable table(3, 1, 1, QStringLiteral("ab."));
+    QVERIFY(QTest::qWaitForWindowExposed(table.dock.get()));
+    table.project()->imageAt(0)->size = QSize(640, 480);
+    const auto tip = [&table](const QPoint &pos) {
+        QHelpEvent help(QEvent::ToolTip, pos, table.view()->mapToGlobal(pos));
+        QApplication::sendEvent(table.view(), &help);
+        const QString text = help.isAccepted() ? QToolTip::text() : QStringLiteral("(none)");
+        QToolTip::hideText();
+        return text;
+    };
+    QCOMPARE(tip(table.centre(0)), QStringLiteral("File: a\nSize: 640 x 480\nColumn 0, Row 0, State 0\n"
+                                                  "Double-click to show in viewer!"));
+    QCOMPARE(tip(table.centre(2)), QStringLiteral("Column 2, Row 0, State 0"));
+    QCOMPARE(tip(QPoint(140 + 3, 70)), QStringLiteral("(none)"));
 }
 
 void TestLightTable::modelInput()
