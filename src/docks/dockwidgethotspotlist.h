@@ -1,19 +1,39 @@
-// The hotspot list dock: the project's hotspots in a table. An empty frame until its
-// table is built.
+// The hotspot list dock: buttons that create a point or a polygon hotspot above the
+// table of the project's hotspots.
 #pragma once
 
 #include "docks/base/bcobjectdockwidget.h"
+#include "project/bcobjectelementhotspot.h"
+
+class QLabel;
+class QPushButton;
+class HotspotsTable;
 
 class DockWidgetHotspotList : public BcObjectDockWidget
 {
     Q_OBJECT
 
 public:
-    DockWidgetHotspotList(QSharedPointer<BcObjectProjectController> controller, QWidget *parent);
+    explicit DockWidgetHotspotList(const BcObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
+
+    HotspotsTable *table() const { return m_table; }
+    QPushButton *pointButton() const { return m_pointButton; }
+    QPushButton *polygonButton() const { return m_polygonButton; }
+    QLabel *createLabel() const { return m_createLabel; }
 
 public slots:
     void updateHotspotsTable();
     void activeHotspotChanged();
     void projectInputModified();
     void slotVisibilityChanged(bool visible);
+
+private slots:
+    void slotEmitCreateHotspot();
+    void slotEmitDeleteHotspot(const QString &text, BcObjectElementHotspotSPtr hotspotEl);
+
+private:
+    QLabel *m_createLabel = nullptr;
+    QPushButton *m_pointButton = nullptr;
+    QPushButton *m_polygonButton = nullptr;
+    HotspotsTable *m_table = nullptr;
 };
