@@ -89,7 +89,7 @@ void TestHistogram::dominantLevelAtFullHeight()
     const QImage picture = h.widget.grab().toImage();
     QVERIFY(WidgetTestSupport::isNotBlank(picture));
     const QColor bar = QColor(Qt::lightGray).lighter(120);
-    const auto barAt = [&](int level, int y) { return picture.pixelColor(10 + level, y) == bar; };
+    const auto barAt = [&](int level, int y) { return picture.pixel(10 + level, y) == bar.rgb(); };
     // The dominant level and the second one both reach the full 120 pixels.
     QVERIFY(barAt(50, 1));
     QVERIFY(barAt(200, 1));
@@ -120,7 +120,7 @@ void TestHistogram::emptyHistogram()
     const QImage picture = h.widget.grab().toImage();
     const QColor bar = QColor(Qt::lightGray).lighter(120);
     for (int level = 0; level < 256; ++level)
-        QVERIFY(picture.pixelColor(10 + level, 119) != bar);
+        QVERIFY(picture.pixel(10 + level, 119) != bar.rgb());
 }
 
 void TestHistogram::dragLimits_data()

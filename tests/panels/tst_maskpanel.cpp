@@ -30,6 +30,8 @@ struct Panel
         fixture.project()->setDimensions(columns, rows, states, 1);
         fixture.config().imageprocessing->masks->setInt("enable", 1);
         widget = std::make_unique<MaskPropertiesWidget>(fixture.controller);
+        // As the properties dock does before it shows the panel.
+        widget->updateValues();
         widget->resize(320, 420);
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
@@ -114,7 +116,7 @@ void TestMaskPanel::reloadRecordsNothing()
     TscConfigObjectMasks *node = panel.fixture.config().imageprocessing->masks;
     node->setInt("feather", 12);
     node->setInt("maskright", 1);
-    node->setColor("color", QColor(20, 40, 60));
+    node->setColor(QColor(20, 40, 60));
     panel.widget->updateValues();
     QCOMPARE(child<QSpinBox>(panel.widget.get(), "feather")->value(), 12);
     QVERIFY(child<QCheckBox>(panel.widget.get(), "right")->isChecked());
