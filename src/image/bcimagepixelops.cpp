@@ -7,6 +7,7 @@
 #include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
+#include "image/bcparallelpieces.h"
 #include "image/bcpixelconvert.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <array>
+#include <vector>
 
 namespace bcimagepixelops {
 
@@ -300,25 +303,94 @@ void BcImage::blendPixelF(int x, int y, double r, double g, double b, double fac
     blendPixelF(x, y, float(r), float(g), float(b), float(factor));
 }
 
+namespace bcimagepixelops {
+
+// The 8-bit level of channel c of the pixel at p.
+template <int Depth>
+inline int channelLevel(const uchar *p, int c)
+{
+    if constexpr (Depth == 1)
+        return p[c];
+    else if constexpr (Depth == 2)
+        return reinterpret_cast<const quint16 *>(p)[c] >> 8;
+    else
+        return displayByte(reinterpret_cast<const float *>(p)[c]);
+}
+
+// Counts n pixels into two sets of four channel tables, even and odd pixels apart: a
+// channel that keeps one value (an opaque alpha, a flat background) would otherwise make
+// every increment wait for the one before it.
+template <int Depth>
+void countRow(const uchar *p, int n, int (*tables)[256])
+{
+    constexpr int bpp = 4 * Depth;
+    int i = 0;
+    for (; i + 1 < n; i += 2, p += 2 * bpp) {
+        for (int c = 0; c < 4; ++c) {
+            ++tables[c][channelLevel<Depth>(p, c)];
+            ++tables[4 + c][channelLevel<Depth>(p + bpp, c)];
+        }
+    }
+    if (i < n) {
+        for (int c = 0; c < 4; ++c)
+            ++tables[c][channelLevel<Depth>(p, c)];
+    }
+}
+
+} // namespace bcimagepixelops
+
 void BcImage::histogram(int counts[4][256])
 {
     for (int c = 0; c < 4; ++c)
         std::fill(counts[c], counts[c] + 256, 0);
     const int depth = m_depth;
-    bcimagepixelops::forEachRun(this, false, [&](uchar *p, int, int, int n) {
-        for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < 4; ++c) {
-                int v;
-                if (depth == 1)
-                    v = p[4 * i + c];
-                else if (depth == 2)
-                    v = reinterpret_cast<const quint16 *>(p)[4 * i + c] >> 8;
-                else
-                    v = bcimagepixelops::displayByte(reinterpret_cast<const float *>(p)[4 * i + c]);
-                ++counts[c][v];
+    if (isTiled()) {
+        bcimagepixelops::forEachRun(this, false, [&](uchar *p, int, int, int n) {
+            for (int i = 0; i < n; ++i) {
+                for (int c = 0; c < 4; ++c) {
+                    int v;
+                    if (depth == 1)
+                        v = p[4 * i + c];
+                    else if (depth == 2)
+                        v = reinterpret_cast<const quint16 *>(p)[4 * i + c] >> 8;
+                    else
+                        v = bcimagepixelops::displayByte(reinterpret_cast<const float *>(p)[4 * i + c]);
+                    ++counts[c][v];
+                }
             }
+        });
+        return;
+    }
+    // The levels panel asks for this on the GUI thread at every change of the shown
+    // image: bands of rows are counted on the pool, each into tables of its own.
+    constexpr int bandRows = 64;
+    const int w = width();
+    const int h = height();
+    const int bands = (h + bandRows - 1) / bandRows;
+    std::vector<std::array<int, 8 * 256>> partial(size_t(std::max(bands, 0)));
+    BcParallelPieces pieces{BcProgressSPtr()};
+    pieces.run(bands, [&](int band) -> qint64 {
+        std::array<int, 8 * 256> &own = partial[size_t(band)];
+        own.fill(0);
+        auto *tables = reinterpret_cast<int(*)[256]>(own.data());
+        const int last = std::min(h, (band + 1) * bandRows);
+        for (int y = band * bandRows; y < last; ++y) {
+            const uchar *row = pixelPointer(0, y, false);
+            if (!row)
+                continue;
+            if (depth == 1)
+                bcimagepixelops::countRow<1>(row, w, tables);
+            else if (depth == 2)
+                bcimagepixelops::countRow<2>(row, w, tables);
+            else
+                bcimagepixelops::countRow<4>(row, w, tables);
         }
+        return last - band * bandRows;
     });
+    for (const std::array<int, 8 * 256> &own : partial)
+        for (int c = 0; c < 4; ++c)
+            for (int v = 0; v < 256; ++v)
+                counts[c][v] += own[size_t(c * 256 + v)] + own[size_t((4 + c) * 256 + v)];
 }
 
 QRect BcImage::validRect()

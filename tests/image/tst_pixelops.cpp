@@ -3,7 +3,10 @@
 #include "image/bcimagepixelops.h"
 #include "testsupport/testsupport.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -51,6 +54,8 @@ private slots:
     void fillReachesEveryPixel();
     void fromQImageDepths();
     void histogramBins();
+    void histogramOverManyBands_data();
+    void histogramOverManyBands();
     void combineImages();
     void channelGains_data();
     void channelGains();
@@ -183,6 +188,44 @@ void TestPixelOps::histogramBins()
     QCOMPARE(counts[0][0], 3);
     QCOMPARE(counts[3][0], 4);
     QCOMPARE(image.validRect(), QRect(0, 0, 4, 1));
+}
+
+void TestPixelOps::histogramOverManyBands_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("8-bit") << 1;
+    QTest::newRow("16-bit") << 2;
+    QTest::newRow("floating point") << 4;
+}
+
+// Rows counted in bands on several threads, an odd width, and an opaque alpha: every
+// channel of every pixel is counted once, at the level the pixel's own value gives.
+void TestPixelOps::histogramOverManyBands()
+{
+    QFETCH(int, depth);
+    BcImage image(131, 333, depth, BcRgbaF(0, 0, 0, 1));
+    int expected[4][256] = {};
+    QRandomGenerator random(11);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *p = image.pixelPointer(0, y, true);
+        for (int i = 0; i < image.width() * 4; ++i) {
+            const int level = i % 4 == 3 ? 255 : int(random.bounded(256));
+            if (depth == 1) {
+                p[i] = uchar(level);
+            } else if (depth == 2) {
+                reinterpret_cast<quint16 *>(p)[i] = quint16(level << 8 | int(random.bounded(256)));
+            } else {
+                // The middle of the level's range in linear light.
+                reinterpret_cast<float *>(p)[i] = std::pow(float(level) / 255.0f, 2.2f);
+            }
+            ++expected[i % 4][level];
+        }
+    }
+    int counts[4][256];
+    image.histogram(counts);
+    for (int c = 0; c < 4; ++c)
+        for (int v = 0; v < 256; ++v)
+            QCOMPARE(counts[c][v], expected[c][v]);
 }
 
 void TestPixelOps::combineImages()
