@@ -22,15 +22,23 @@ function(turnscope_autogen_follows_sources target sources)
   endif()
 endfunction()
 
-# turnscope_module(<folder> [DEPENDS <folders>...] [QT <Qt targets>...] [LIBS <targets>...])
-# Builds src/<folder>/**.cpp (subfolders included) into the static library turnscope_<folder>. Sources are
-# globbed, so adding a file needs no edit here. A folder without sources yet is an
-# interface library that only forwards its dependencies.
+# turnscope_module(<name> [DIR <folder>] [EXCLUDE <subfolders>...] [DEPENDS <names>...]
+#                  [QT <Qt targets>...] [LIBS <targets>...])
+# Builds src/<folder>/**.cpp (subfolders included, <folder> defaulting to <name>) into the
+# static library turnscope_<name>. A subfolder that is a library of its own is left out
+# with EXCLUDE. Sources are globbed, so adding a file needs no edit here. A folder without
+# sources yet is an interface library that only forwards its dependencies.
 function(turnscope_module folder)
-  cmake_parse_arguments(M "" "" "DEPENDS;QT;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "DIR" "EXCLUDE;DEPENDS;QT;LIBS" ${ARGN})
   set(target turnscope_${folder})
+  if(M_DIR)
+    set(folder ${M_DIR})
+  endif()
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(_sub IN LISTS M_EXCLUDE)
+    list(FILTER _sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${_sub}/")
+  endforeach()
   set(_deps)
   foreach(d IN LISTS M_DEPENDS)
     list(APPEND _deps turnscope_${d})
@@ -42,6 +50,9 @@ function(turnscope_module folder)
     return()
   endif()
   file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+  foreach(_sub IN LISTS M_EXCLUDE)
+    list(FILTER _headers EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${_sub}/")
+  endforeach()
   add_library(${target} STATIC ${_sources} ${_headers})
   turnscope_autogen_follows_sources(${target} "${_sources}")
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
