@@ -43,8 +43,8 @@ QSize resetSize(const BcObjectProject &project)
 
 } // namespace
 
-CropPropertiesWidget::CropPropertiesWidget(QSharedPointer<BcObjectProjectController> controller, QWidget *parent)
-    : BcObjectWidget(std::move(controller), parent)
+CropPropertiesWidget::CropPropertiesWidget(const BcObjectProjectControllerSPtr &controller, QWidget *parent)
+    : BcObjectWidget(controller, parent)
 {
     auto *layout = new QVBoxLayout(this);
     m_enable = new QCheckBox(tr("Enable"), this);
@@ -168,7 +168,7 @@ void CropPropertiesWidget::editCrop(bool reset)
 {
     if (m_updating)
         return;
-    const QSharedPointer<BcObjectProjectController> controller = this->controller();
+    const BcObjectProjectControllerSPtr controller = this->controller();
     const BcObjectProjectSPtr project = this->project();
     if (!controller)
         return;

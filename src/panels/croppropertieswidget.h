@@ -21,7 +21,7 @@ class CropPropertiesWidget : public BcObjectWidget
     Q_OBJECT
 
 public:
-    CropPropertiesWidget(QSharedPointer<BcObjectProjectController> controller, QWidget *parent = nullptr);
+    CropPropertiesWidget(const BcObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
 
 signals:
     void signalEyedropperMode(bool on);

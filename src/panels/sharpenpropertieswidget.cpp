@@ -38,9 +38,9 @@ bool sameValue(double a, double b)
 
 } // namespace
 
-SharpenPropertiesWidget::SharpenPropertiesWidget(QSharedPointer<BcObjectProjectController> controller,
+SharpenPropertiesWidget::SharpenPropertiesWidget(const BcObjectProjectControllerSPtr &controller,
                                                  QWidget *parent)
-    : BcObjectWidget(std::move(controller), parent)
+    : BcObjectWidget(controller, parent)
 {
     auto *layout = new QVBoxLayout(this);
     m_enable = new QCheckBox(tr("Enable"), this);
@@ -178,7 +178,7 @@ void SharpenPropertiesWidget::slotPropertyEdited(bool resetSharpen)
 {
     if (m_updating)
         return;
-    const QSharedPointer<BcObjectProjectController> controller = this->controller();
+    const BcObjectProjectControllerSPtr controller = this->controller();
     const BcObjectProjectSPtr project = this->project();
     if (!controller || !project || !project->configuration())
         return;

@@ -16,7 +16,7 @@ class SharpenPropertiesWidget : public BcObjectWidget
     Q_OBJECT
 
 public:
-    SharpenPropertiesWidget(QSharedPointer<BcObjectProjectController> controller, QWidget *parent = nullptr);
+    SharpenPropertiesWidget(const BcObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
 
 public slots:
     void updateValues();
