@@ -33,7 +33,7 @@ QSpinBox *createSpinBox(int minimum, int maximum, const QString &name, QWidget *
 
 // The size the crop rectangle takes on a reset: the image the editor shows, else the
 // recorded size of the project's first image; empty when neither is known.
-QSize resetSize(const BcObjectProject &project)
+QSize wholeImageSize(const BcObjectProject &project)
 {
     const BcImageSPtr image = project.currentImage;
     if (image && image->width() > 0 && image->height() > 0)
@@ -148,10 +148,10 @@ void CropPropertiesWidget::enableControls(bool enabled)
 void CropPropertiesWidget::fillRecord(BcObjectCrop &crop, const BcObjectCrop &stored) const
 {
     crop.enabled = m_enable->isChecked();
-    crop.x = m_x->value();
-    crop.y = m_y->value();
-    crop.width = m_width->value();
-    crop.height = m_height->value();
+    crop.x = PanelEdits::recordedValue(*m_x, stored.x);
+    crop.y = PanelEdits::recordedValue(*m_y, stored.y);
+    crop.width = PanelEdits::recordedValue(*m_width, stored.width);
+    crop.height = PanelEdits::recordedValue(*m_height, stored.height);
     // Without a current entry the box shows no angle: the stored one stands, so that an
     // edit of another field neither turns the images nor loses that field.
     crop.orientation = m_orientation->currentIndex() >= 0 ? m_orientation->currentData().toInt() : stored.orientation;
@@ -161,10 +161,10 @@ void CropPropertiesWidget::fillRecord(BcObjectCrop &crop, const BcObjectCrop &st
 
 void CropPropertiesWidget::slotPropertyEdited()
 {
-    editCrop(false);
+    editCrop(QSize());
 }
 
-void CropPropertiesWidget::editCrop(bool reset)
+void CropPropertiesWidget::editCrop(const QSize &resetSize)
 {
     if (m_updating)
         return;
@@ -180,7 +180,13 @@ void CropPropertiesWidget::editCrop(bool reset)
 
     QString text = tr("Reset Crop");
     CropProperty kind = CropReset;
-    if (!reset) {
+    if (resetSize.isValid()) {
+        // The whole image, also where it is larger than the boxes reach.
+        crop->x = 0;
+        crop->y = 0;
+        crop->width = resetSize.width();
+        crop->height = resetSize.height();
+    } else {
         const PanelEdits::Check<CropProperty> edit = PanelEdits::lastDifference<CropProperty>({
             {crop->enabled != stored.enabled, CropEnable,
              crop->enabled ? QT_TR_NOOP("Enable Crop") : QT_TR_NOOP("Disable Crop")},
@@ -207,7 +213,7 @@ void CropPropertiesWidget::slotResetCrop()
     const BcObjectProjectSPtr project = this->project();
     if (!project)
         return;
-    const QSize size = resetSize(*project);
+    const QSize size = wholeImageSize(*project);
     if (size.isEmpty())
         return;
     m_updating = true;
@@ -216,7 +222,7 @@ void CropPropertiesWidget::slotResetCrop()
     m_width->setValue(size.width());
     m_height->setValue(size.height());
     m_updating = false;
-    editCrop(true);
+    editCrop(size);
 }
 
 void CropPropertiesWidget::setSampledColor(QColor originalColor, QColor processedColor)
@@ -227,7 +233,7 @@ void CropPropertiesWidget::setSampledColor(QColor originalColor, QColor processe
     if (!processedColor.isValid() || processedColor == m_color->color())
         return;
     m_color->setColor(processedColor, false);
-    editCrop(false);
+    editCrop(QSize());
 }
 
 void CropPropertiesWidget::slotEyedropperToggled(bool on)

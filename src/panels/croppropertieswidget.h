@@ -7,6 +7,7 @@
 #include "docks/base/bcobjectwidget.h"
 
 #include <QColor>
+#include <QSize>
 
 class BcColorButton;
 class QCheckBox;
@@ -41,7 +42,8 @@ private slots:
     void slotEyedropperToggled(bool on);
 
 private:
-    void editCrop(bool reset);
+    // One crop edit; a valid reset size makes it a reset to that rectangle.
+    void editCrop(const QSize &resetSize);
     // The record the widgets show; fields the widgets cannot show keep the stored value.
     void fillRecord(BcObjectCrop &crop, const BcObjectCrop &stored) const;
     void enableControls(bool enabled);

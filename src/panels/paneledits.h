@@ -6,6 +6,10 @@
 #include "config/tscconfigobject.h"
 #include "project/bcobjectproject.h"
 
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QString>
+
 #include <initializer_list>
 
 namespace PanelEdits {
@@ -41,6 +45,22 @@ Check<Kind> lastDifference(std::initializer_list<Check<Kind>> checks)
             result = check;
     }
     return result;
+}
+
+// A stored value that a box cannot show exactly (outside its range, finer than its
+// decimals) shows as the nearest value it can. While the box still shows that, an edit
+// records the stored value, so that an edit of another field neither changes nor names it.
+inline int recordedValue(const QSpinBox &box, int stored)
+{
+    return box.value() == qBound(box.minimum(), stored, box.maximum()) ? stored : box.value();
+}
+
+inline double recordedValue(const QDoubleSpinBox &box, double stored)
+{
+    // Rounded as the box rounds a value it is given.
+    const double shown =
+        QString::number(qBound(box.minimum(), stored, box.maximum()), 'f', box.decimals()).toDouble();
+    return box.value() == shown ? stored : box.value();
 }
 
 } // namespace PanelEdits

@@ -182,17 +182,22 @@ void SharpenPropertiesWidget::slotPropertyEdited(bool resetSharpen)
     const BcObjectProjectSPtr project = this->project();
     if (!controller || !project || !project->configuration())
         return;
+    BcObjectSharpen stored;
+    PanelEdits::readStored(project, stored);
     auto sharpen = std::make_unique<BcObjectSharpen>();
     sharpen->enabled = m_enable->isChecked();
-    sharpen->amount = m_values[Amount].spinBox->value();
-    sharpen->radius = m_values[Radius].spinBox->value();
-    sharpen->threshold = m_values[Threshold].spinBox->value();
+    sharpen->amount = PanelEdits::recordedValue(*m_values[Amount].spinBox, stored.amount);
+    sharpen->radius = PanelEdits::recordedValue(*m_values[Radius].spinBox, stored.radius);
+    sharpen->threshold = PanelEdits::recordedValue(*m_values[Threshold].spinBox, stored.threshold);
 
     QString text = tr("Reset Sharpen");
     SharpenProperty kind = SharpenReset;
-    if (!resetSharpen) {
-        BcObjectSharpen stored;
-        PanelEdits::readStored(project, stored);
+    if (resetSharpen) {
+        const BcObjectSharpen defaults;
+        sharpen->amount = defaults.amount;
+        sharpen->radius = defaults.radius;
+        sharpen->threshold = defaults.threshold;
+    } else {
         const PanelEdits::Check<SharpenProperty> edit = PanelEdits::lastDifference<SharpenProperty>({
             {sharpen->enabled != stored.enabled, SharpenEnable,
              sharpen->enabled ? QT_TR_NOOP("Enable Sharpen") : QT_TR_NOOP("Disable Sharpen")},

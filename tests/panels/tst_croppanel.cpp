@@ -243,30 +243,46 @@ void TestCropPanel::storedFieldSurvivesAnotherEdit_data()
 {
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QString>("storedText");
+    QTest::addColumn<QByteArray>("edited");
+    QTest::addColumn<QByteArray>("editedKey");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
 
-    QTest::newRow("an orientation off the quarter turns") << QByteArray("orientation") << "45";
-    QTest::newRow("no background colour") << QByteArray("bgcolor") << "none";
-    QTest::newRow("a background colour nobody can read") << QByteArray("bgcolor") << "greyish";
+    QTest::newRow("an orientation off the quarter turns")
+        << QByteArray("orientation") << "45" << QByteArray("x") << QByteArray("xpos") << "Modify Crop X Position" << 4;
+    QTest::newRow("no background colour")
+        << QByteArray("bgcolor") << "none" << QByteArray("x") << QByteArray("xpos") << "Modify Crop X Position" << 4;
+    QTest::newRow("a background colour nobody can read")
+        << QByteArray("bgcolor") << "greyish" << QByteArray("height") << QByteArray("height") << "Modify Crop Height"
+        << 7;
+    QTest::newRow("an X beyond the box's reach")
+        << QByteArray("xpos") << "20000" << QByteArray("y") << QByteArray("ypos") << "Modify Crop Y Position" << 5;
 }
 
 void TestCropPanel::storedFieldSurvivesAnotherEdit()
 {
     QFETCH(QByteArray, key);
     QFETCH(QString, storedText);
+    QFETCH(QByteArray, edited);
+    QFETCH(QByteArray, editedKey);
+    QFETCH(QString, text);
+    QFETCH(int, kind);
 
     CropPanel fixture;
-    fixture.processing().crop->setString(key, storedText);
+    TscConfigObjectCrop &crop = *fixture.processing().crop;
+    crop.setString(key, storedText);
     fixture.panel->updateValues();
-    stepUp(*fixture.panel, "x");
+    const int before = crop.getInt(editedKey, 0);
+    stepUp(*fixture.panel, edited.constData());
 
     QCOMPARE(fixture.stack().count(), 1);
-    QCOMPARE(fixture.top()->text(), QStringLiteral("Modify Crop X Position"));
-    QCOMPARE(fixture.top()->id(), 4);
-    QCOMPARE(fixture.processing().crop->getInt("xpos", 0), 11);
-    QCOMPARE(fixture.processing().crop->getString(key), storedText);
+    QCOMPARE(fixture.top()->text(), text);
+    QCOMPARE(fixture.top()->id(), kind);
+    QCOMPARE(crop.getInt(editedKey, 0), before + 1);
+    QCOMPARE(crop.getString(key), storedText);
     fixture.stack().undo();
-    QCOMPARE(fixture.processing().crop->getInt("xpos", 0), 10);
-    QCOMPARE(fixture.processing().crop->getString(key), storedText);
+    QCOMPARE(crop.getInt(editedKey, 0), before);
+    QCOMPARE(crop.getString(key), storedText);
 }
 
 void TestCropPanel::resetSize_data()
@@ -278,6 +294,7 @@ void TestCropPanel::resetSize_data()
     QTest::newRow("the image shown") << true << QSize(640, 480) << QSize(800, 600);
     QTest::newRow("no image shown: the first image's size") << false << QSize(640, 480) << QSize(640, 480);
     QTest::newRow("no size known: nothing happens") << false << QSize() << QSize();
+    QTest::newRow("an image wider than the box reaches") << false << QSize(120000, 500) << QSize(120000, 500);
 }
 
 void TestCropPanel::resetSize()

@@ -53,6 +53,7 @@ private slots:
     void resetsMerge();
     void reloadRecordsNothing();
     void readBackValuesAreNoDifference();
+    void finerStoredValueSurvivesAnotherEdit();
     void switchOffGreysTheValues();
     void goneControllerChangesNothing();
     void notBlank();
@@ -177,6 +178,28 @@ void TestSharpenPanel::readBackValuesAreNoDifference()
     fixture.panel->updateValues();
     QMetaObject::invokeMethod(fixture.panel.get(), "slotPropertyEdited", Q_ARG(bool, false));
     QCOMPARE(fixture.stack().count(), 0);
+}
+
+void TestSharpenPanel::finerStoredValueSurvivesAnotherEdit()
+{
+    SharpenPanel fixture;
+    fixture.processing().sharpen->setDouble("radius", 1.26);
+    fixture.processing().sharpen->setDouble("amount", 55.55);
+    fixture.panel->updateValues();
+    QCOMPARE(fixture.spinBox("radius")->value(), 1.3);
+    QCOMPARE(fixture.slider("radius")->value(), 13);
+
+    fixture.slider("threshold")->setValue(40);
+    QCOMPARE(fixture.stack().count(), 1);
+    QCOMPARE(fixture.top()->text(), QStringLiteral("Modify Sharpen Threshold"));
+    QCOMPARE(fixture.stored("threshold", 0.0), 4.0);
+    QCOMPARE(fixture.stored("radius", 0.0), 1.26);
+    QCOMPARE(fixture.stored("amount", 0.0), 55.55);
+
+    // A reset still puts the defaults back exactly.
+    QTest::mouseClick(fixture.reset(), Qt::LeftButton);
+    QCOMPARE(fixture.stored("radius", 0.0), 1.2);
+    QCOMPARE(fixture.stored("amount", 0.0), 60.0);
 }
 
 void TestSharpenPanel::switchOffGreysTheValues()
