@@ -66,10 +66,20 @@ BcRecordField<Record> doubleField(const char *key, double Record::*member, doubl
     return recordfields::valueField(key, member, fallback, &BcConfigNode::getDouble, &BcConfigNode::setDouble);
 }
 
+// A colour keeps its stored text while that text reads as the colour written: a stored
+// "none" or a word the reader cannot make out survives an edit of another field.
 template <typename Record>
 BcRecordField<Record> colorField(const char *key, QColor Record::*member, const QColor &fallback)
 {
-    return recordfields::valueField(key, member, fallback, &BcConfigNode::getColor, &BcConfigNode::setColor);
+    BcRecordField<Record> field =
+        recordfields::valueField(key, member, fallback, &BcConfigNode::getColor, &BcConfigNode::setColor);
+    field.write = [key, member](const Record &record, BcConfigNode &node) {
+        const QString stored = node.getString(key);
+        if (!stored.isEmpty() && BcConfigNode::colorFromText(stored) == record.*member)
+            return;
+        node.setColor(key, record.*member);
+    };
+    return field;
 }
 
 template <typename Record>

@@ -4,6 +4,7 @@
 
 #include "project/projecttesthelpers.h"
 #include "docks/base/bcobjectlink.h"
+#include "config/tscconfigobject.h"
 #include "project/bcobjectprojectcontroller.h"
 
 #include <QUndoStack>
@@ -29,6 +30,18 @@ struct Fixture
     QString lastStep() const { return stack().count() ? stack().text(stack().count() - 1) : QString(); }
 
     BcObjectProjectControllerSPtr controller;
+};
+
+// The same set-up seen through the project itself and the image-processing node.
+struct ProjectFixture : Fixture
+{
+    BcObjectProject &project() const { return *controller->project(); }
+    TscConfigObjectImageProcessing &processing() const { return *project().configuration()->imageprocessing; }
+    // The command on top of the stack, or null.
+    const QUndoCommand *top() const
+    {
+        return stack().index() > 0 ? stack().command(stack().index() - 1) : nullptr;
+    }
 };
 
 // The panel's child widget of that object name; the test fails when there is none.

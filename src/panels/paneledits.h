@@ -1,0 +1,66 @@
+// How a processing panel turns its widgets into one edit: it reads the stored record,
+// compares field by field in a fixed order, and the last field that differs names the
+// undo text and the property kind.
+#pragma once
+
+#include "config/tscconfigobject.h"
+#include "project/bcobjectproject.h"
+
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QString>
+
+#include <initializer_list>
+
+namespace PanelEdits {
+
+// The stored settings record of the project; false when the project or its document is
+// gone.
+template <typename Record>
+bool readStored(const BcObjectProjectSPtr &project, Record &record)
+{
+    if (!project || !project->configuration())
+        return false;
+    record.readFrom(*project->configuration());
+    return true;
+}
+
+// One compared field: whether the widgets differ from the stored value, the field's
+// property kind and its undo text (untranslated, in the panel's context).
+template <typename Kind>
+struct Check
+{
+    bool differs;
+    Kind kind;
+    const char *text;
+};
+
+// The check that names the edit: the last that differs; differs is false when none does.
+template <typename Kind>
+Check<Kind> lastDifference(std::initializer_list<Check<Kind>> checks)
+{
+    Check<Kind> result{false, Kind(0), nullptr};
+    for (const Check<Kind> &check : checks) {
+        if (check.differs)
+            result = check;
+    }
+    return result;
+}
+
+// A stored value that a box cannot show exactly (outside its range, finer than its
+// decimals) shows as the nearest value it can. While the box still shows that, an edit
+// records the stored value, so that an edit of another field neither changes nor names it.
+inline int recordedValue(const QSpinBox &box, int stored)
+{
+    return box.value() == qBound(box.minimum(), stored, box.maximum()) ? stored : box.value();
+}
+
+inline double recordedValue(const QDoubleSpinBox &box, double stored)
+{
+    // Rounded as the box rounds a value it is given.
+    const double shown =
+        QString::number(qBound(box.minimum(), stored, box.maximum()), 'f', box.decimals()).toDouble();
+    return box.value() == shown ? stored : box.value();
+}
+
+} // namespace PanelEdits
