@@ -1,5 +1,7 @@
 #include "project/dialogrelocatefiles.h"
 
+#include "config/tscconfigobjectoutput.h"
+
 #include "common/bcfileeditrules.h"
 #include "common/bcvideofile.h"
 #include "config/tscconfigobject.h"
@@ -20,12 +22,6 @@
 namespace dialogrelocatefiles {
 
 enum LinkType { LinkImage = 2, LinkPdf = 5 };
-
-// The edited copy an output modification hands to the controller.
-TscConfigObjectOutputHtmlCss *modifiableCopy(const TscConfigObjectOutputHtmlCss &output)
-{
-    return new TscConfigObjectOutputHtmlCss(output.node().cloneNode(true));
-}
 
 QString fileNamePart(const QString &path)
 {
@@ -294,7 +290,7 @@ void DialogRelocateFiles::relocate(MissingFile *entry, const QString &newPath, B
         for (TscConfigObjectOutputHtmlCss *output : project->htmlOutputs()) {
             if (output->skinFile() != entry->fileName)
                 continue;
-            TscConfigObjectOutputHtmlCss *copy = modifiableCopy(*output);
+            TscConfigObjectOutputHtmlCss *copy = static_cast<TscConfigObjectOutputHtmlCss *>(detachedOutputCopy(output));
             copy->setSkinFile(skin);
             controller.slotModifyOutput(output, copy, OutputSkin, QString());
         }
@@ -308,7 +304,7 @@ void DialogRelocateFiles::relocate(MissingFile *entry, const QString &newPath, B
             if (at < 0)
                 continue;
             assets[at] = newPath;
-            TscConfigObjectOutputHtmlCss *copy = modifiableCopy(*output);
+            TscConfigObjectOutputHtmlCss *copy = static_cast<TscConfigObjectOutputHtmlCss *>(detachedOutputCopy(output));
             copy->setAssets(assets);
             controller.slotModifyOutput(output, copy, OutputAssets, QString());
         }

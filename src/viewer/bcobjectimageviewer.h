@@ -85,7 +85,7 @@ signals:
     void signalDeleteObjectElement(QString text, BcObjectElementSPtr objectEl);
     void signalModifyObjectElement(QString text, BcObjectElementSPtr objectEl, BcObjectElementSPtr modifiedObjectEl,
                                    ObjectElementProperty modifiedProp);
-    void signalModifyIndividualTransform(QString text, int x, int y, int row, int column, int state, bool mergable);
+    void signalModifyIndividualTransform(QString text, int x, int y, int column, int row, int state, bool mergable);
     void signalModifyDewobbleTransform(QString text, int anchorImage, int majorX, int majorY, int minorX, int minorY,
                                        int rowX, int rowY, int row, int state, bool mergable);
     void signalColorSampled(QColor originalColor, QColor processedColor);

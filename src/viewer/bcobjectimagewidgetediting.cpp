@@ -379,7 +379,7 @@ void BcObjectImageWidget::releaseGesture()
         m_draggingIndividualOffset = false;
         if (m_individualOffset != m_individualOffsetAtPress)
             emit signalModifyIndividualTransform(tr("Modify Individual Offset"), m_individualOffset.x(),
-                                                 m_individualOffset.y(), m_row, m_column, m_state, false);
+                                                 m_individualOffset.y(), m_column, m_row, m_state, false);
         return;
     case ViewerMaskPolygons:
     case ViewerPolygonHotspots: releasePolygon(); return;

@@ -151,7 +151,7 @@ signals:
     // The window opens its Properties or hotspot list dock on these.
     void signalOpenProperties();
     void signalOpenHotspotList();
-    void signalModifyIndividualTransform(QString text, int x, int y, int row, int column, int state, bool mergable);
+    void signalModifyIndividualTransform(QString text, int x, int y, int column, int row, int state, bool mergable);
     void signalModifyDewobbleTransform(QString text, int anchorImage, int majorX, int majorY, int minorX, int minorY,
                                        int rowX, int rowY, int row, int state, bool mergable);
     void signalFocusDewobbleAnchorImage();

@@ -190,6 +190,7 @@ void TestCanvasEditing::offsetDragIsOneStep()
 {
     QVERIFY(makeViewer());
     m_session.project->configuration()->imageprocessing->transform->setEnable(true);
+    m_session.viewer->setCurrentView(1, 0, 0);
     m_session.viewer->toolButton(TransformationTool)->click();
     m_session.viewer->toggleIndividualTransformMode(true);
     QSignalSpy modified(canvas(), &BcObjectImageWidget::signalModifyIndividualTransform);
@@ -200,6 +201,9 @@ void TestCanvasEditing::offsetDragIsOneStep()
     const QList<QVariant> arguments = modified.takeFirst();
     QCOMPARE(arguments.at(0).toString(), QStringLiteral("Modify Individual Offset"));
     QCOMPARE(QPoint(arguments.at(1).toInt(), arguments.at(2).toInt()), QPoint(10, -4));
+    // Column first, then row, as the controller takes them.
+    QCOMPARE(arguments.at(3).toInt(), 1);
+    QCOMPARE(arguments.at(4).toInt(), 0);
     QCOMPARE(arguments.at(6).toBool(), false);
     // A click without a move records nothing.
     QSignalSpy clicked(canvas(), &BcObjectImageWidget::signalObjectClicked);
