@@ -1,36 +1,19 @@
 #include "panels/panelbuttons.h"
 
+#include "panels/panelwidgets.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QPushButton>
-
-namespace {
-
-QPushButton *createIconButton(const QString &iconPath, const QString &toolTip, QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setIcon(QIcon(iconPath));
-    button->setToolTip(toolTip);
-    button->setDefault(false);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 QPushButton *PanelButtons::createResetButton(const QString &toolTip, QWidget *parent)
 {
-    return createIconButton(QStringLiteral(":/images/reset.png"), toolTip, parent);
+    return PanelWidgets::iconButton(QStringLiteral(":/images/reset.png"), toolTip, false, parent);
 }
 
 QPushButton *PanelButtons::createModeButton(const QString &iconPath, const QString &toolTip, QWidget *parent)
 {
-    QPushButton *button = createIconButton(iconPath, toolTip, parent);
-    button->setCheckable(true);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton:checked { background:#3B4533; border:1px solid #73b233; border-radius: 2px; }"));
-    return button;
+    return PanelWidgets::iconButton(iconPath, toolTip, true, parent);
 }
 
 void PanelButtons::addEnableRow(QVBoxLayout *layout, QCheckBox *enable, QPushButton *reset)
