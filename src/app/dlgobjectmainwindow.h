@@ -145,8 +145,8 @@ private:
     enum DockId { CaptureDock, PropertiesDock, LightTableDock, HistoryDock, OverviewDock, OutputDock, HotspotListDock,
                   DockCount };
 
-    struct ActionSpec;
-    static const std::vector<ActionSpec> &actionSpecs();
+    struct ActionRow;
+    static const std::vector<ActionRow> &actionRows();
 
     void createViewer();
     void openDock(DockId id);

@@ -33,7 +33,7 @@ using dlgobjectmainwindow::ToolTip;
 
 #define TR(text) QT_TRANSLATE_NOOP("DlgObjectMainWindow", text)
 
-struct DlgObjectMainWindow::ActionSpec {
+struct DlgObjectMainWindow::ActionRow {
     QAction *DlgObjectMainWindow::*field;
     const char *text;
     const char *icon;
@@ -46,10 +46,10 @@ struct DlgObjectMainWindow::ActionSpec {
 };
 
 // Every action of the window but undo and redo, which the undo stack makes.
-const std::vector<DlgObjectMainWindow::ActionSpec> &DlgObjectMainWindow::actionSpecs()
+const std::vector<DlgObjectMainWindow::ActionRow> &DlgObjectMainWindow::actionRows()
 {
     using W = DlgObjectMainWindow;
-    static const std::vector<ActionSpec> specs = {
+    static const std::vector<ActionRow> rows = {
     {&W::m_newAction, TR("New Project"), ":/images/filenew.png", TR("Create a new project"), ToolTip,
      "Main_NewProject", QAction::NoRole, false},
     {&W::m_openAction, TR("Open Project..."), ":/images/project_open.png", TR("Open project"), ToolTip,
@@ -149,7 +149,7 @@ const std::vector<DlgObjectMainWindow::ActionSpec> &DlgObjectMainWindow::actionS
     {&W::m_captureLogAction, TR("Capture Log"), nullptr, nullptr, StatusTip, "Main_CaptureLog", QAction::NoRole,
      false},
     };
-    return specs;
+    return rows;
 }
 
 #undef TR
@@ -175,18 +175,18 @@ BcGlobalShortcuts &DlgObjectMainWindow::shortcutRegistry()
 
 void DlgObjectMainWindow::createActions()
 {
-    for (const ActionSpec &spec : actionSpecs()) {
-        auto *action = spec.icon ? new QAction(QIcon(QLatin1String(spec.icon)), tr(spec.text), this)
-                                 : new QAction(tr(spec.text), this);
-        action->setMenuRole(spec.role);
-        if (spec.tip && spec.tipKind == ToolTip) {
-            action->setToolTip(tr(spec.tip));
+    for (const ActionRow &row : actionRows()) {
+        auto *action = row.icon ? new QAction(QIcon(QLatin1String(row.icon)), tr(row.text), this)
+                                 : new QAction(tr(row.text), this);
+        action->setMenuRole(row.role);
+        if (row.tip && row.tipKind == ToolTip) {
+            action->setToolTip(tr(row.tip));
             action->setStatusTip(action->toolTip());
-        } else if (spec.tip) {
-            action->setStatusTip(tr(spec.tip));
+        } else if (row.tip) {
+            action->setStatusTip(tr(row.tip));
         }
-        action->setCheckable(spec.checkable);
-        this->*spec.field = action;
+        action->setCheckable(row.checkable);
+        this->*row.field = action;
     }
 
     QUndoStack *stack = m_controller->undoStack();
@@ -240,9 +240,9 @@ void DlgObjectMainWindow::createActions()
 void DlgObjectMainWindow::addActionsShortcuts()
 {
     const BcGlobalShortcuts &registry = shortcutRegistry();
-    for (const ActionSpec &spec : actionSpecs()) {
-        if (spec.shortcutId)
-            (this->*spec.field)->setShortcut(registry.shortcut(QLatin1String(spec.shortcutId)));
+    for (const ActionRow &row : actionRows()) {
+        if (row.shortcutId)
+            (this->*row.field)->setShortcut(registry.shortcut(QLatin1String(row.shortcutId)));
     }
 }
 

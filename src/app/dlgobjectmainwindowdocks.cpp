@@ -35,7 +35,7 @@ namespace dlgobjectmainwindow {
 // The arrangement under which "Hide Panels" keeps the layout it hid.
 const char hiddenPanelsArrangement[] = "__bcsw_tmp";
 
-struct DockSpec {
+struct DockRow {
     const char *name;
     Qt::DockWidgetArea area;
     // Floating docks get their stored geometry back when opened.
@@ -43,7 +43,7 @@ struct DockSpec {
 };
 
 // In the order of the window's dock ids.
-const DockSpec dockSpecs[] = {
+const DockRow dockRows[] = {
     {"capture", Qt::RightDockWidgetArea, false},    {"properties", Qt::LeftDockWidgetArea, true},
     {"lighttable", Qt::BottomDockWidgetArea, false}, {"history", Qt::LeftDockWidgetArea, true},
     {"overview", Qt::LeftDockWidgetArea, true},      {"output", Qt::RightDockWidgetArea, true},
@@ -98,8 +98,8 @@ QString arrangementName(const QString &typed)
 QStringList DlgObjectMainWindow::dockWidgetNames()
 {
     QStringList names;
-    for (const auto &spec : dlgobjectmainwindow::dockSpecs)
-        names << QLatin1String(spec.name);
+    for (const auto &row : dlgobjectmainwindow::dockRows)
+        names << QLatin1String(row.name);
     return names;
 }
 
@@ -257,19 +257,19 @@ void DlgObjectMainWindow::openDock(DockId id)
     // The action follows the dock, also when the dock is closed by its title bar.
     connect(dock, &QDockWidget::visibilityChanged, dockAction(id), &QAction::setChecked);
 
-    const dlgobjectmainwindow::DockSpec &spec = dlgobjectmainwindow::dockSpecs[id];
+    const dlgobjectmainwindow::DockRow &row = dlgobjectmainwindow::dockRows[id];
     QSettings settings;
     const bool floating = settings.value(dlgobjectmainwindow::dockKey(name, "isfloating"), false).toBool();
     const QString areaWord =
-        settings.value(dlgobjectmainwindow::dockKey(name, "dockarea"), dlgobjectmainwindow::wordOfArea(spec.area))
+        settings.value(dlgobjectmainwindow::dockKey(name, "dockarea"), dlgobjectmainwindow::wordOfArea(row.area))
             .toString();
     const QByteArray geometry =
-        spec.restoresGeometry ? settings.value(dlgobjectmainwindow::dockKey(name, "geometry")).toByteArray() : QByteArray();
+        row.restoresGeometry ? settings.value(dlgobjectmainwindow::dockKey(name, "geometry")).toByteArray() : QByteArray();
     const Qt::DockWidgetArea area = dlgobjectmainwindow::areaOfWord(areaWord);
     if (area != Qt::NoDockWidgetArea)
         addDockWidget(area, dock);
     if (floating) {
-        if (spec.restoresGeometry)
+        if (row.restoresGeometry)
             dock->restoreGeometry(geometry);
     } else {
         dock->setFloating(false);
