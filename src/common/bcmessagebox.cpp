@@ -74,3 +74,11 @@ void BcMessageBox::showOnce(const QString &message, const QString &id, const QSt
     box.id = id;
     BcDialogRunner::current()->run(&box);
 }
+
+QMessageBox::StandardButton BcMessageBox::ask(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                              QMessageBox::StandardButtons buttons, QWidget *parent)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    const int code = BcDialogRunner::current()->run(&box);
+    return box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::StandardButton(code);
+}

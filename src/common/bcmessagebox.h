@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QString>
 
 // An information notice the user may silence for good: OK with the box "Do not warn
@@ -19,6 +20,11 @@ public:
     // Shows the message unless the user silenced id earlier; an empty checkBoxText
     // keeps "Do not warn again". The dialog runs through BcDialogRunner.
     static void showOnce(const QString &message, const QString &id, const QString &checkBoxText);
+
+    // A standard message box run through BcDialogRunner; the button the user chose, read
+    // from the box when one was clicked, else from the runner's result.
+    static QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                           QMessageBox::StandardButtons buttons, QWidget *parent);
 
     // Where the choice is stored; empty stores nothing.
     QString id;

@@ -1,7 +1,7 @@
 #include "docks/dialogobjectconvert.h"
 
 #include "common/bccontainedpath.h"
-#include "common/bcdialogrunner.h"
+#include "common/bcmessagebox.h"
 #include "common/bcfilelineedit.h"
 #include "common/bcprogressdialog.h"
 #include "common/bcprogresswidget.h"
@@ -386,9 +386,8 @@ void DialogObjectConvert::accept()
             failures << projectError;
     }
     if (!error.isEmpty() || !failures.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, tr("Convert Input"),
-                        error.isEmpty() ? failures.join(QLatin1Char('\n')) : error, QMessageBox::Ok, this);
-        BcDialogRunner::current()->run(&box);
+        BcMessageBox::ask(QMessageBox::Warning, tr("Convert Input"),
+                          error.isEmpty() ? failures.join(QLatin1Char('\n')) : error, QMessageBox::Ok, this);
         // A refused pattern leaves the dialog open for a correction.
         if (!error.isEmpty())
             return;

@@ -1,6 +1,6 @@
 #include "docks/imagesthumbnailview.h"
 
-#include "common/bcdialogrunner.h"
+#include "common/bcmessagebox.h"
 #include "common/bcplatformhelpers.h"
 #include "project/bcobjectelementpointhotspot.h"
 #include "project/bcobjectelementpolyhotspot.h"
@@ -451,9 +451,8 @@ void ImagesThumbnailView::invertOrder()
     const BcObjectImages selection = project->selectedImages();
     const int n = int(selection.size());
     if (n < 2) {
-        QMessageBox warning(QMessageBox::Warning, tr("Warning"), tr("You first have to select a range of images."),
-                            QMessageBox::Ok, this);
-        BcDialogRunner::current()->run(&warning);
+        BcMessageBox::ask(QMessageBox::Warning, tr("Warning"), tr("You first have to select a range of images."),
+                          QMessageBox::Ok, this);
         return;
     }
     emit signalBeginUndoMacro(tr("Invert Images Order"));

@@ -1,8 +1,8 @@
 #include "docks/projectpropertieswidget.h"
 
 #include "common/bccollapseheader.h"
-#include "common/bcdialogrunner.h"
 #include "common/bcfilelabeledit.h"
+#include "common/bcmessagebox.h"
 #include "common/bclanguageselector.h"
 #include "common/bcwarningicon.h"
 #include "config/bcenumerationtables.h"
@@ -35,18 +35,6 @@ QSpinBox *countBox(QWidget *parent)
     auto *box = new QSpinBox(parent);
     box->setRange(1, 10000);
     return box;
-}
-
-bool askQuestion(QWidget *parent, const QString &title, const QString &text)
-{
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    return BcDialogRunner::current()->run(&box) == QMessageBox::Yes;
-}
-
-void showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
-{
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    BcDialogRunner::current()->run(&box);
 }
 
 // Paths are stored with "/" whatever the platform; older files may hold "\".
@@ -406,8 +394,9 @@ void ProjectPropertiesWidget::slotPropertyEdited()
         * project->stateCount();
     const qint64 newCells = qint64(input->animations) * input->columns * input->rows * input->states;
     if (newCells > BcObjectProject::maxGridCells) {
-        showMessage(this, QMessageBox::Warning, tr("Warning"),
-                    tr("A project can hold at most %L1 images.").arg(BcObjectProject::maxGridCells));
+        BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
+                          tr("A project can hold at most %L1 images.").arg(BcObjectProject::maxGridCells),
+                          QMessageBox::Ok, this);
         updateValues();
         return;
     }
@@ -424,9 +413,11 @@ void ProjectPropertiesWidget::slotPropertyEdited()
     if (input->inputType == 3)
         project->applySequencePattern();
     if (dropsImages
-        && !askQuestion(this, tr("Warning"),
-                        tr("By changing the dimensions of your project you will lose images in your light table.\n"
-                           "Do you still want to proceed?"))) {
+        && BcMessageBox::ask(QMessageBox::Question, tr("Warning"),
+                             tr("By changing the dimensions of your project you will lose images in your light "
+                                "table.\nDo you still want to proceed?"),
+                             QMessageBox::Yes | QMessageBox::No, this)
+            != QMessageBox::Yes) {
         updateValues();
         return;
     }
@@ -464,10 +455,10 @@ void ProjectPropertiesWidget::slotTestPattern()
         return;
     const QString missing = firstMissingFile();
     if (missing.isEmpty())
-        showMessage(this, QMessageBox::Information, tr("Test Pattern"), tr("All files found!"));
+        BcMessageBox::ask(QMessageBox::Information, tr("Test Pattern"), tr("All files found!"), QMessageBox::Ok, this);
     else
-        showMessage(this, QMessageBox::Warning, tr("Test Pattern"),
-                    tr("File '%1' not found!").arg(QDir::toNativeSeparators(missing)));
+        BcMessageBox::ask(QMessageBox::Warning, tr("Test Pattern"),
+                          tr("File '%1' not found!").arg(QDir::toNativeSeparators(missing)), QMessageBox::Ok, this);
 }
 
 void ProjectPropertiesWidget::slotLoadSequenceImages()

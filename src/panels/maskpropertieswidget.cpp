@@ -1,5 +1,7 @@
 #include "panels/maskpropertieswidget.h"
 
+#include "common/bcmessagebox.h"
+
 #include "common/bccolorbutton.h"
 #include "common/bcdialogrunner.h"
 #include "config/tscconfigobject.h"
@@ -286,11 +288,9 @@ void MaskPropertiesWidget::copyMask(Direction direction)
     if (!asMask(element) || !project() || !controller())
         return;
 
-    QMessageBox box(QMessageBox::Warning, tr("Copy Mask"), tr(d.question), QMessageBox::Yes | QMessageBox::No, this);
-    const int code = BcDialogRunner::current()->run(&box);
-    const QMessageBox::StandardButton answer =
-        box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::StandardButton(code);
-    if (answer != QMessageBox::Yes)
+    if (BcMessageBox::ask(QMessageBox::Warning, tr("Copy Mask"), tr(d.question), QMessageBox::Yes | QMessageBox::No,
+                          this)
+        != QMessageBox::Yes)
         return;
 
     // The question runs an event loop: the project, the controller or the active polygon

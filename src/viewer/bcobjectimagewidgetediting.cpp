@@ -4,7 +4,7 @@
 // carries the state before it, so that the controller makes it one undo step.
 #include "viewer/bcobjectimagewidget.h"
 
-#include "common/bcdialogrunner.h"
+#include "common/bcmessagebox.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
 #include "config/tscconfigobjecttransform.h"
@@ -1158,10 +1158,9 @@ void BcObjectImageWidget::doubleClickHotspot(QMouseEvent *event)
             m_drawingPolygon = true;
         }
     } else {
-        QMessageBox box(QMessageBox::Warning, tr("Warning"),
-                        tr("You have to pick a hotspot from the hotspots list first, or create one there!"),
-                        QMessageBox::Ok, this);
-        BcDialogRunner::current()->run(&box);
+        BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
+                          tr("You have to pick a hotspot from the hotspots list first, or create one there!"),
+                          QMessageBox::Ok, this);
     }
     update();
 }
