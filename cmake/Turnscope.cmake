@@ -59,7 +59,18 @@ function(turnscope_module folder)
   target_link_libraries(${target} PUBLIC ${_deps}
     Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml Qt6::Concurrent ${M_QT} ${M_LIBS})
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER)
-  target_precompile_headers(${target} PRIVATE ${TURNSCOPE_PCH_HEADER})
+  # One precompiled header serves every library: the first library compiles it, the others
+  # reuse it. The libraries differ only in which Qt modules they link, and the headers in
+  # it test none of those modules' defines, so the compiler accepts it everywhere (a
+  # mismatch would show as an "invalid-pch" warning). Each header costs ~220 MB and a
+  # minute of compiling, so one instead of twenty keeps clean builds fast and small.
+  get_property(_pch_owner GLOBAL PROPERTY TURNSCOPE_PCH_OWNER)
+  if(_pch_owner)
+    target_precompile_headers(${target} REUSE_FROM ${_pch_owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${TURNSCOPE_PCH_HEADER})
+    set_property(GLOBAL PROPERTY TURNSCOPE_PCH_OWNER ${target})
+  endif()
   turnscope_warnings(${target})
   if(TURNSCOPE_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
@@ -81,8 +92,10 @@ function(turnscope_test_folder folder)
   target_compile_definitions(${target} PRIVATE
     TURNSCOPE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
     TURNSCOPE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # Own precompiled header: the Qt modules (and so the defines) differ from folder to folder.
-  target_precompile_headers(${target} PRIVATE ${TURNSCOPE_PCH_HEADER} <QtTest/QtTest>)
+  # The test support library's precompiled header serves every test executable. QtTest's
+  # headers test the Network, Gui and Widgets defines, which every test therefore has
+  # (through the support library), so the header stays valid for all of them.
+  target_precompile_headers(${target} REUSE_FROM turnscope_testsupport)
   turnscope_warnings(${target})
   foreach(src IN LISTS _sources)
     get_filename_component(stem ${src} NAME_WE)
