@@ -77,6 +77,13 @@ function(turnscope_module folder)
   endif()
 endfunction()
 
+# Test code is compiled without optimisation: it runs briefly, while the code it tests
+# comes optimised from the libraries, and unoptimised compiling is much cheaper. The
+# support library, whose precompiled header the tests reuse, is compiled the same way.
+function(turnscope_test_compile_options target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # turnscope_test_folder(<folder>)
 # Builds tests/<folder>/tst_*.cpp into tst_<folder>, linked with the shared test
 # main, and registers one CTest test per file (named <folder>/<file stem>).
@@ -97,6 +104,15 @@ function(turnscope_test_folder folder)
   # (through the support library), so the header stays valid for all of them.
   target_precompile_headers(${target} REUSE_FROM turnscope_testsupport)
   turnscope_warnings(${target})
+  turnscope_test_compile_options(${target})
+  if(TURNSCOPE_UNITY_BUILD)
+    # Test files of one folder are compiled a few at a time: most of a test file's cost
+    # is loading the precompiled header, which a batch pays once. The shared main stays
+    # out of the batches. File-local names must therefore differ within a folder.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/testsupport/testmain.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   foreach(src IN LISTS _sources)
     get_filename_component(stem ${src} NAME_WE)
     if(stem MATCHES "^tst_")

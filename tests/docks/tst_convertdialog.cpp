@@ -23,12 +23,12 @@ namespace {
 
 // Three 8 x 8 PNGs in one folder as a 3-column project, cropped at (1, 2), with a
 // point hotspot on column 0 and an offset on that image.
-struct Fixture {
+struct ConvertFixture {
     QTemporaryDir dir;
     BcObjectProjectController controller;
     BcObjectProjectSPtr project = controller.project();
 
-    Fixture()
+    ConvertFixture()
     {
         project->load(QStringLiteral(":/resources/new_project.tscr"), BcProgressSPtr(), QStringLiteral("*"));
         project->configuration()->input->setInt("columns", 3);
@@ -108,7 +108,7 @@ private slots:
 
     void defaultPatternAndFormats()
     {
-        Fixture f;
+        ConvertFixture f;
         Dialog d(f.project);
         QCOMPARE(d.pattern->text(), QStringLiteral("'image_'+ (column) + '.tif'"));
         QCOMPARE(d.format->itemText(d.format->currentIndex()), QStringLiteral("TIFF (.tif)"));
@@ -131,7 +131,7 @@ private slots:
 
     void largerGridsSeparateTheNumbers()
     {
-        Fixture f;
+        ConvertFixture f;
         f.project->setDimensions(3, 2, 2, 1);
         Dialog d(f.project);
         QCOMPARE(d.pattern->text(), QStringLiteral("'image_'+ (column) + '_' + (row)  + '_' + (state) + '.tif'"));
@@ -140,7 +140,7 @@ private slots:
     void convertsAndCreatesTheProject()
     {
         WidgetTestSupport::FakeDialogs dialogs;
-        Fixture f;
+        ConvertFixture f;
         const QPoint offset = f.project->imageOffset(0, 0, 0);
         QVERIFY(!offset.isNull());
         QTemporaryDir out;
@@ -198,7 +198,7 @@ private slots:
         WidgetTestSupport::FakeDialogs dialogs;
         QStringList shown;
         recordTexts(dialogs, &shown);
-        Fixture f;
+        ConvertFixture f;
         const QByteArray before = f.inputBytes();
         Dialog d(f.project);
         d.pattern->setText(pattern);
@@ -216,7 +216,7 @@ private slots:
         WidgetTestSupport::FakeDialogs dialogs;
         QStringList shown;
         recordTexts(dialogs, &shown);
-        Fixture f;
+        ConvertFixture f;
         QTemporaryDir out;
         QFile blocker(out.filePath(QStringLiteral("file")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -234,7 +234,7 @@ private slots:
 
     void dialogPaints()
     {
-        Fixture f;
+        ConvertFixture f;
         Dialog d(f.project);
         QVERIFY(WidgetTestSupport::isNotBlank(d.dialog.grab().toImage()));
     }

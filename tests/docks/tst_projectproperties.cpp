@@ -22,13 +22,13 @@
 
 namespace {
 
-struct Fixture {
+struct PropertiesFixture {
     BcObjectProjectControllerSPtr controller = QSharedPointer<BcObjectProjectController>::create();
     BcObjectProjectSPtr project = controller->project();
     QUndoStack *stack = controller->undoStack();
 
     // A 12-column project whose first `filled` cells hold files.
-    explicit Fixture(int columns = 12, int filled = 0)
+    explicit PropertiesFixture(int columns = 12, int filled = 0)
     {
         project->load(QStringLiteral(":/resources/new_project.tscr"), BcProgressSPtr(), QStringLiteral("*"));
         project->configuration()->input->setInt("columns", columns);
@@ -48,7 +48,7 @@ struct Panel {
     QComboBox *type;
     QLineEdit *pattern;
 
-    explicit Panel(const Fixture &f)
+    explicit Panel(const PropertiesFixture &f)
         : widget(f.controller)
     {
         const QList<QSpinBox *> boxes = widget.findChildren<QSpinBox *>();
@@ -113,7 +113,7 @@ private slots:
     void updateFollowsTheBoxes()
     {
         WidgetTestSupport::FakeDialogs dialogs;
-        Fixture f;
+        PropertiesFixture f;
         Panel p(f);
         QVERIFY(!p.update->isEnabled());
         p.columns->setValue(10);
@@ -149,7 +149,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(QString, text);
         QFETCH(int, kind);
-        Fixture f;
+        PropertiesFixture f;
         Panel p(f);
         p.columns->setValue(columns);
         p.rows->setValue(rows);
@@ -168,7 +168,7 @@ private slots:
         // The sequence names every cell, so fewer columns drop files: answer the question.
         WidgetTestSupport::FakeDialogs dialogs;
         dialogs.fake->respond = [](QDialog *) { return int(QMessageBox::Yes); };
-        Fixture f;
+        PropertiesFixture f;
         Panel p(f);
         p.type->setCurrentIndex(p.type->findData(3));
         QCOMPARE(f.stack->count(), 1);
@@ -205,7 +205,7 @@ private slots:
             asked << static_cast<QMessageBox *>(dialog)->text();
             return answer;
         };
-        Fixture f(36, filled);
+        PropertiesFixture f(36, filled);
         Panel p(f);
         p.columns->setValue(30);
         p.update->click();
@@ -221,7 +221,7 @@ private slots:
     {
         WidgetTestSupport::FakeDialogs dialogs;
         dialogs.fake->respond = [](QDialog *) { return int(QMessageBox::Ok); };
-        Fixture f;
+        PropertiesFixture f;
         Panel p(f);
         p.columns->setValue(10000);
         p.rows->setValue(10000);
@@ -235,7 +235,7 @@ private slots:
     void anUnofferedTypeStays()
     {
         WidgetTestSupport::FakeDialogs dialogs;
-        Fixture f;
+        PropertiesFixture f;
         f.project->configuration()->input->setString("type", QStringLiteral("3dmodel"));
         Panel p(f);
         QCOMPARE(p.type->currentIndex(), -1);
@@ -248,7 +248,7 @@ private slots:
     void basePathIsStoredWithSlashes()
     {
         WidgetTestSupport::FakeDialogs dialogs;
-        Fixture f;
+        PropertiesFixture f;
         f.project->configuration()->setBasePath(QStringLiteral("old\\shots"));
         Panel p(f);
         auto *field = p.widget.findChild<BcFileLabelEdit *>();
@@ -292,7 +292,7 @@ private slots:
             shown << static_cast<QMessageBox *>(dialog)->text();
             return int(QMessageBox::Ok);
         };
-        Fixture f(3);
+        PropertiesFixture f(3);
         Panel p(f);
         const QString before = f.project->documentText();
         p.widget.findChild<BcFileLabelEdit *>()->setFileName(dir.path());
@@ -308,7 +308,7 @@ private slots:
     void reloadRecordsNothing()
     {
         WidgetTestSupport::FakeDialogs dialogs;
-        Fixture f;
+        PropertiesFixture f;
         Panel p(f);
         f.project->configuration()->input->setString("type", QStringLiteral("sequence"));
         f.project->configuration()->input->setInt("states", 3);
@@ -321,7 +321,7 @@ private slots:
     void translationsSettings()
     {
         WidgetTestSupport::FakeDialogs dialogs;
-        Fixture f;
+        PropertiesFixture f;
         Panel p(f);
         auto *hotspots = p.widget.findChild<BcProjectTranslationsPanel *>()->hotspotsCheckBox;
         const bool before = hotspots->isChecked();
@@ -337,7 +337,7 @@ private slots:
 
     void panelPaints()
     {
-        Fixture f(12, 12);
+        PropertiesFixture f(12, 12);
         Panel p(f);
         p.widget.resize(400, 600);
         QVERIFY(WidgetTestSupport::isNotBlank(p.widget.grab().toImage()));

@@ -13,16 +13,7 @@
 
 namespace {
 
-void writeText(const QString &path, const QByteArray &text, const QDateTime &time = QDateTime())
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.flush();
-    if (time.isValid())
-        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
-}
+using ExportTest::writeText;
 
 QByteArray readText(const QString &path)
 {

@@ -35,7 +35,7 @@ void setUp(ImageTiling &tiling, const QString &folder, const QList<QSize> &level
 
 
 // Every file below folder by its path relative to it, with its bytes.
-QMap<QString, QByteArray> filesBelow(const QString &folder)
+QMap<QString, QByteArray> tileFilesBelow(const QString &folder)
 {
     QMap<QString, QByteArray> files;
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
@@ -155,7 +155,7 @@ private slots:
             setUp(tiling, tmp.path(), levels, 128, 1);
             tiling.halveLevels = halveLevels;
             tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0);
-            tiles[run] = filesBelow(tmp.path());
+            tiles[run] = tileFilesBelow(tmp.path());
         }
         QVERIFY(!tiles[0].isEmpty());
         QCOMPARE(tiles[0].keys(), tiles[1].keys());

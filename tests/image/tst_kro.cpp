@@ -1,3 +1,4 @@
+#include "cancelprogress.h"
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterkro.h"
@@ -27,12 +28,6 @@ bool readKro(const QByteArray &bytes, BcImage &image, BcProgressSPtr progress = 
     BcImageReaderWriterKro reader(&image);
     return reader.read(&buffer, progress);
 }
-
-class CancelNow : public BcProgress
-{
-public:
-    bool isCanceled() const override { return true; }
-};
 
 } // namespace
 
@@ -114,11 +109,11 @@ void TestKro::cancelFails()
 {
     BcImage image(4, 700, 1, BcRgbaF(1, 0, 0, 1));
     BcImage back;
-    QVERIFY(!readKro(writeKro(image), back, BcProgressSPtr(new CancelNow)));
+    QVERIFY(!readKro(writeKro(image), back, BcProgressSPtr(new CancelAt)));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(!BcImageReaderWriterKro(&image).write(&buffer, BcProgressSPtr(new CancelNow)));
+    QVERIFY(!BcImageReaderWriterKro(&image).write(&buffer, BcProgressSPtr(new CancelAt)));
 }
 
 void TestKro::corpusDoesNotCrash()

@@ -1,3 +1,4 @@
+#include "cancelprogress.h"
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 #include "image/bcimagepixelops.h"
@@ -30,12 +31,6 @@ QPoint origin(BcImage &image, int x, int y)
     const uchar *p = image.pixelPointer(x, y, false);
     return QPoint(p[0], p[1]);
 }
-
-class CancelNow : public BcProgress
-{
-public:
-    bool isCanceled() const override { return true; }
-};
 
 } // namespace
 
@@ -247,7 +242,7 @@ void TestPixelOps::combineImages()
     QVERIFY(!refused.combineImages({a, shorter}, BcProgressSPtr()));
     QVERIFY(!refused.combineImages({}, BcProgressSPtr()));
     BcImage cancelled;
-    QVERIFY(!cancelled.combineImages({a, b}, BcProgressSPtr(new CancelNow)));
+    QVERIFY(!cancelled.combineImages({a, b}, BcProgressSPtr(new CancelAt)));
 }
 
 void TestPixelOps::channelGains_data()

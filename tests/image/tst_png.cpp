@@ -1,3 +1,4 @@
+#include "cancelprogress.h"
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriterpng.h"
@@ -136,12 +137,6 @@ QByteArray profileNamed(const char *description)
     cmsCloseProfile(profile);
     return bytes;
 }
-
-class CancelAt : public BcProgress
-{
-public:
-    bool isCanceled() const override { return value() >= 3; }
-};
 
 } // namespace
 
@@ -296,14 +291,14 @@ void TestPng::cancelledWriteFails()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     BcImageReaderWriterPng writer(&image);
-    QVERIFY(!writer.write(&buffer, BcProgressSPtr(new CancelAt)));
+    QVERIFY(!writer.write(&buffer, BcProgressSPtr(new CancelAt(3))));
 
     BcImage target;
     QBuffer in;
     in.setData(savePng(image));
     in.open(QIODevice::ReadOnly);
     BcImageReaderWriterPng reader(&target);
-    QVERIFY(!reader.read(&in, BcProgressSPtr(new CancelAt)));
+    QVERIFY(!reader.read(&in, BcProgressSPtr(new CancelAt(3))));
 }
 
 void TestPng::pngcheckAcceptsOutput()

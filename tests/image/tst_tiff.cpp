@@ -1,3 +1,4 @@
+#include "cancelprogress.h"
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwritertiff.h"
@@ -119,19 +120,6 @@ bool sameBytes(BcImage &a, BcImage &b)
             return false;
     return true;
 }
-
-class CancelAt : public BcProgress
-{
-public:
-    explicit CancelAt(int limit = 100)
-        : m_limit(limit)
-    {
-    }
-    bool isCanceled() const override { return value() >= m_limit; }
-
-private:
-    int m_limit;
-};
 
 } // namespace
 
@@ -431,11 +419,11 @@ void TestTiff::cancelAndNonTiff()
     BcImage image(64, 2000, 1, BcRgbaF(0.5f, 0.5f, 0.5f, 1));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("c.tif"));
-    QVERIFY(!image.save(path, BcProgressSPtr(new CancelAt)));
+    QVERIFY(!image.save(path, BcProgressSPtr(new CancelAt(100))));
     QVERIFY(!QFile::exists(path));
     QVERIFY(image.save(path, BcProgressSPtr()));
     BcImage back;
-    QVERIFY(!back.load(path, BcProgressSPtr(new CancelAt)));
+    QVERIFY(!back.load(path, BcProgressSPtr(new CancelAt(100))));
 
     // Deflate tiles are written in parallel: a cancel after a few of them still fails
     // the write and keeps the file that was there.

@@ -26,9 +26,9 @@ using PanelTest::child;
 // Generous: the panel records on its own timer.
 constexpr int kWait = 10000;
 
-struct Panel
+struct LevelsPanel
 {
-    explicit Panel(bool enabled = true)
+    explicit LevelsPanel(bool enabled = true)
     {
         fixture.config().imageprocessing->levels->setInt("enable", enabled ? 1 : 0);
         widget = std::make_unique<LevelsPropertiesWidget>(fixture.controller);
@@ -109,7 +109,7 @@ void TestLevelsPanel::pointGap()
     QFETCH(QString, typed);
     QFETCH(QString, step);
     QFETCH(QString, shown);
-    Panel panel;
+    LevelsPanel panel;
     TscConfigObjectLevels *node = panel.fixture.config().imageprocessing->levels;
     node->setInt("blackpoint", black);
     node->setInt("whitepoint", white);
@@ -123,7 +123,7 @@ void TestLevelsPanel::pointGap()
 
 void TestLevelsPanel::gammaFromHistogramKeepsTwoDecimals()
 {
-    Panel panel;
+    LevelsPanel panel;
     HistogramWidget *histogram = child<HistogramWidget>(panel.widget.get(), "histogram");
     emit histogram->signalLevelsChanged(0, 1.2345, 255);
     QCOMPARE(child<QLineEdit>(panel.widget.get(), "gamma")->text(), QStringLiteral("1.23"));
@@ -134,7 +134,7 @@ void TestLevelsPanel::gammaFromHistogramKeepsTwoDecimals()
 
 void TestLevelsPanel::enableSwitch()
 {
-    Panel panel(false);
+    LevelsPanel panel(false);
     QCheckBox *enable = child<QCheckBox>(panel.widget.get(), "enable");
     QVERIFY(!child<QLineEdit>(panel.widget.get(), "gamma")->isEnabled());
     enable->click();
@@ -147,7 +147,7 @@ void TestLevelsPanel::enableSwitch()
 
 void TestLevelsPanel::temperatureDragIsOneStep()
 {
-    Panel panel;
+    LevelsPanel panel;
     ResetSlider *slider = child<ResetSlider>(panel.widget.get(), "temperatureSlider");
     // Within one tick...
     for (int v = 1; v <= 30; ++v)
@@ -168,7 +168,7 @@ void TestLevelsPanel::temperatureDragIsOneStep()
 
 void TestLevelsPanel::resetSliderDoubleClick()
 {
-    Panel panel;
+    LevelsPanel panel;
     panel.storeWhiteBalance(0.0, 0.2);
     ResetSlider *slider = child<ResetSlider>(panel.widget.get(), "tintSlider");
     QCOMPARE(slider->value(), 40);
@@ -195,7 +195,7 @@ void TestLevelsPanel::eyedropper()
 {
     QFETCH(QColor, picked);
     QFETCH(QString, step);
-    Panel panel;
+    LevelsPanel panel;
     panel.storeWhiteBalance(0.2, 0.1);
     QSignalSpy mode(panel.widget.get(), &LevelsPropertiesWidget::signalEyedropperMode);
 
@@ -220,7 +220,7 @@ void TestLevelsPanel::eyedropper()
 
 void TestLevelsPanel::samePickTwiceRecordsOnce()
 {
-    Panel panel;
+    LevelsPanel panel;
     panel.storeWhiteBalance(0.2, 0.1);
     child<QPushButton>(panel.widget.get(), "eyedropper")->click();
     panel.widget->setSampledColor(QColor(90, 90, 90), QColor(90, 90, 90));
@@ -233,7 +233,7 @@ void TestLevelsPanel::samePickTwiceRecordsOnce()
 
 void TestLevelsPanel::resetKeepsEnabled()
 {
-    Panel panel;
+    LevelsPanel panel;
     TscConfigObjectLevels *node = panel.fixture.config().imageprocessing->levels;
     node->setInt("blackpoint", 30);
     node->setDouble("gamma", 1.7);
@@ -254,7 +254,7 @@ void TestLevelsPanel::resetKeepsEnabled()
 
 void TestLevelsPanel::hidingEndsEyedropper()
 {
-    Panel panel;
+    LevelsPanel panel;
     QPushButton *eyedropper = child<QPushButton>(panel.widget.get(), "eyedropper");
     eyedropper->click();
     QSignalSpy mode(panel.widget.get(), &LevelsPropertiesWidget::signalEyedropperMode);

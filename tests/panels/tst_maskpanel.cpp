@@ -23,9 +23,9 @@ namespace {
 
 using PanelTest::child;
 
-struct Panel
+struct MaskPanel
 {
-    Panel(int columns, int rows, int states)
+    MaskPanel(int columns, int rows, int states)
     {
         fixture.project()->setDimensions(columns, rows, states, 1);
         fixture.config().imageprocessing->masks->setInt("enable", 1);
@@ -92,7 +92,7 @@ private slots:
 
 void TestMaskPanel::settingsEdits()
 {
-    Panel panel(4, 1, 1);
+    MaskPanel panel(4, 1, 1);
     QSpinBox *feather = child<QSpinBox>(panel.widget.get(), "feather");
     feather->setValue(5);
     feather->setValue(9);
@@ -112,7 +112,7 @@ void TestMaskPanel::settingsEdits()
 
 void TestMaskPanel::reloadRecordsNothing()
 {
-    Panel panel(4, 1, 1);
+    MaskPanel panel(4, 1, 1);
     TscConfigObjectMasks *node = panel.fixture.config().imageprocessing->masks;
     node->setInt("feather", 12);
     node->setInt("maskright", 1);
@@ -126,7 +126,7 @@ void TestMaskPanel::reloadRecordsNothing()
 
 void TestMaskPanel::reuseBox()
 {
-    Panel panel(4, 2, 1);
+    MaskPanel panel(4, 2, 1);
     const BcObjectElementMaskPolySPtr polygon = panel.addPolygon(1, 0, 0);
     child<QCheckBox>(panel.widget.get(), "reuseRows")->click();
     QVERIFY(polygon->reuseRow);
@@ -138,7 +138,7 @@ void TestMaskPanel::reuseBox()
 
 void TestMaskPanel::copyToColumns()
 {
-    Panel panel(8, 1, 1);
+    MaskPanel panel(8, 1, 1);
     const BcObjectElementMaskPolySPtr polygon = panel.addPolygon(2, 0, 0);
     polygon->reuseColumn = true;
     panel.widget->updateValues();
@@ -176,7 +176,7 @@ void TestMaskPanel::copyToColumns()
 
 void TestMaskPanel::copyToRowsClearsReuseFirst()
 {
-    Panel panel(2, 3, 1);
+    MaskPanel panel(2, 3, 1);
     const BcObjectElementMaskPolySPtr polygon = panel.addPolygon(1, 1, 0);
     polygon->reuseRow = true;
     panel.widget->updateValues();
@@ -206,7 +206,7 @@ void TestMaskPanel::copyDeclinedOrImpossible()
 {
     QFETCH(int, columns);
     QFETCH(int, answer);
-    Panel panel(columns, 1, 1);
+    MaskPanel panel(columns, 1, 1);
     panel.addPolygon(0, 0, 0);
     panel.answer(QMessageBox::StandardButton(answer));
     QTest::mouseClick(child<QPushButton>(panel.widget.get(), "copyColumns"), Qt::LeftButton);
@@ -217,7 +217,7 @@ void TestMaskPanel::copyDeclinedOrImpossible()
 
 void TestMaskPanel::withoutActivePolygon()
 {
-    Panel panel(8, 1, 1);
+    MaskPanel panel(8, 1, 1);
     const BcObjectElementMaskPolySPtr polygon = panel.addPolygon(2, 0, 0);
     panel.widget->setActivePolygon(nullptr);
     QVERIFY(!child<QGroupBox>(panel.widget.get(), "activePolygon")->isEnabled());
@@ -231,7 +231,7 @@ void TestMaskPanel::withoutActivePolygon()
 
 void TestMaskPanel::polygonGoneDuringQuestion()
 {
-    Panel panel(8, 1, 1);
+    MaskPanel panel(8, 1, 1);
     panel.addPolygon(2, 0, 0);
     MaskPropertiesWidget *widget = panel.widget.get();
     panel.dialogs.fake->respond = [widget](QDialog *) {
@@ -257,7 +257,7 @@ void TestMaskPanel::linesByGrid()
 {
     QFETCH(int, rows);
     QFETCH(int, states);
-    Panel panel(6, rows, states);
+    MaskPanel panel(6, rows, states);
     panel.addPolygon(0, 0, 0);
     QWidget *w = panel.widget.get();
     QVERIFY(child<QCheckBox>(w, "reuseColumns")->isVisible());
@@ -271,7 +271,7 @@ void TestMaskPanel::linesByGrid()
 
 void TestMaskPanel::eyedropperTakesProcessedColor()
 {
-    Panel panel(4, 1, 1);
+    MaskPanel panel(4, 1, 1);
     panel.widget->setSampledColor(QColor(1, 2, 3), QColor(200, 10, 10));
     QCOMPARE(panel.fixture.stack().count(), 0);
     child<QPushButton>(panel.widget.get(), "eyedropper")->click();

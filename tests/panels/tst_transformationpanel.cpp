@@ -23,9 +23,9 @@ namespace {
 
 using PanelTest::child;
 
-struct Panel
+struct TransformationPanel
 {
-    Panel(int columns, int rows, bool model = false)
+    TransformationPanel(int columns, int rows, bool model = false)
     {
         fixture.project()->setDimensions(columns, rows, 1, 1);
         if (model)
@@ -77,7 +77,7 @@ private slots:
 
 void TestTransformationPanel::enableSwitchAlone()
 {
-    Panel panel(4, 1);
+    TransformationPanel panel(4, 1);
     panel.transform()->addIndividualTransform(0, 0, 0)->setOffX(3);
     panel.widget->updateValues();
     child<QCheckBox>(panel.widget.get(), "enable")->click();
@@ -91,7 +91,7 @@ void TestTransformationPanel::enableSwitchAlone()
 
 void TestTransformationPanel::individualOffset()
 {
-    Panel panel(4, 2);
+    TransformationPanel panel(4, 2);
     panel.fixture.project()->setCurrentView(2, 1, 0);
     QCOMPARE(child<FocusSpinBox>(panel.widget.get(), "individualX")->value(), 0);
     child<FocusSpinBox>(panel.widget.get(), "individualX")->setValue(5);
@@ -106,7 +106,7 @@ void TestTransformationPanel::individualOffset()
 
 void TestTransformationPanel::dewobbleSendsAllSeven()
 {
-    Panel panel(6, 2);
+    TransformationPanel panel(6, 2);
     TscConfigObjectTransformDewobble *dewobble = panel.transform()->addDewobbleTransform(1, 0);
     const int values[7] = {2, 10, 11, 12, 13, 14, 15};
     dewobble->setAnchorImage(values[0]);
@@ -136,7 +136,7 @@ void TestTransformationPanel::dewobbleSendsAllSeven()
 
 void TestTransformationPanel::reloadFromViewChangeRecordsNothing()
 {
-    Panel panel(4, 2);
+    TransformationPanel panel(4, 2);
     TscConfigObjectTransformIndividual *individual = panel.transform()->addIndividualTransform(0, 1, 0);
     individual->setOffX(-8);
     individual->setOffY(6);
@@ -154,7 +154,7 @@ void TestTransformationPanel::reloadFromViewChangeRecordsNothing()
 
 void TestTransformationPanel::anchorRangeFollowsColumns()
 {
-    Panel panel(4, 1);
+    TransformationPanel panel(4, 1);
     FocusSpinBox *anchor = child<FocusSpinBox>(panel.widget.get(), "anchorImage");
     QCOMPARE(anchor->maximum(), 3);
     panel.fixture.project()->setDimensions(12, 1, 1, 1);
@@ -166,7 +166,7 @@ void TestTransformationPanel::anchorRangeFollowsColumns()
 
 void TestTransformationPanel::modelTransform()
 {
-    Panel panel(4, 1, true);
+    TransformationPanel panel(4, 1, true);
     panel.widget->show();
     QVERIFY(!child<QGroupBox>(panel.widget.get(), "individualOffset")->isVisible());
     QVERIFY(child<QDoubleSpinBox>(panel.widget.get(), "rotationY")->isVisible());
@@ -192,7 +192,7 @@ void TestTransformationPanel::rowOffsetNeedsRows_data()
 void TestTransformationPanel::rowOffsetNeedsRows()
 {
     QFETCH(int, rows);
-    Panel panel(4, rows);
+    TransformationPanel panel(4, rows);
     QCOMPARE(child<QGroupBox>(panel.widget.get(), "rowOffset")->isEnabled(), rows > 1);
     QVERIFY(child<QGroupBox>(panel.widget.get(), "dewobble")->isEnabled());
 }
@@ -227,7 +227,7 @@ void TestTransformationPanel::modes()
     QFETCH(QStringList, actions);
     QFETCH(QStringList, emitted);
     QFETCH(QString, checked);
-    Panel panel(4, 2);
+    TransformationPanel panel(4, 2);
     panel.showActive();
     // Keep the focus away from the offset boxes at the start.
     child<QCheckBox>(panel.widget.get(), "enable")->setFocus();

@@ -6,12 +6,20 @@
 #include "preferences/bcglobalshortcuts.h"
 #include "preferences/bcpreferencesservices.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <memory>
+
+// Accepts the dialog as a user does, through its OK button.
+inline void pressOk(QWidget &dialog)
+{
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
 
 class PreferencesFixture
 {

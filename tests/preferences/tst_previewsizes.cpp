@@ -42,11 +42,6 @@ QTableWidget *table(DialogObjectSettings &dialog)
     return dialog.findChild<QTableWidget *>(QStringLiteral("previewSizes"));
 }
 
-void pressOk(DialogObjectSettings &dialog)
-{
-    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-}
-
 } // namespace
 
 class TestPreviewSizes : public QObject

@@ -28,11 +28,6 @@ T *byText(QWidget *root, const QString &text)
     return nullptr;
 }
 
-void pressOk(DialogObjectSettings &dialog)
-{
-    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-}
-
 void pressCancel(DialogObjectSettings &dialog)
 {
     dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();

@@ -7,7 +7,7 @@
 
 namespace {
 
-void touch(const QString &path, const QDateTime &time)
+void touchAt(const QString &path, const QDateTime &time)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -66,14 +66,14 @@ void TestAutoBackup::prunesOnlyItsOwnOldestCopies()
     for (int i = 0; i < existing; ++i) {
         const QString name = QStringLiteral("project") + base.addSecs(i * 60).toString(QStringLiteral("-yyyy-MM-dd(hh-mm-ss)"))
             + QStringLiteral(".tscr");
-        touch(dir.filePath(name), base.addSecs(i * 60));
+        touchAt(dir.filePath(name), base.addSecs(i * 60));
         old.append(name);
     }
     // Files that only look alike are never touched.
     const QStringList foreign{QStringLiteral("project-old.tscr"), QStringLiteral("notes.txt"),
                               QStringLiteral("project-2020-01-01(00-00-00).tscr.bak"), QStringLiteral("myproject.tscr")};
     for (const QString &name : foreign)
-        touch(dir.filePath(name), base.addDays(-100));
+        touchAt(dir.filePath(name), base.addDays(-100));
 
     QSettings settings;
     settings.setValue(QStringLiteral("general/autobackupfolder"), dir.path());

@@ -15,7 +15,7 @@
 
 namespace {
 
-void touch(const QString &path)
+void touchFile(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -99,8 +99,8 @@ void TestRelocateFiles::searchListsEveryMissingFile()
     const QString base = tmp.path();
     auto controller = makeController(base);
     BcObjectProject &project = *controller->project();
-    touch(base + QStringLiteral("/present.jpg"));
-    touch(base + QStringLiteral("/present.txt"));
+    touchFile(base + QStringLiteral("/present.jpg"));
+    touchFile(base + QStringLiteral("/present.txt"));
     project.setDimensions(5, 1, 1, 1);
     const QStringList images = {"present.jpg", "old/missing.jpg", "$(userdata)/c.jpg", "http://host/d.jpg", ""};
     for (int i = 0; i < images.size(); ++i)
@@ -161,7 +161,7 @@ void TestRelocateFiles::placeholdersAndUrlsCountAsPresent()
     QFETCH(QString, path);
     QFETCH(bool, exists);
     QTemporaryDir tmp;
-    touch(tmp.path() + QStringLiteral("/here/x.jpg"));
+    touchFile(tmp.path() + QStringLiteral("/here/x.jpg"));
     auto controller = makeController(tmp.path());
     DialogRelocateFiles dialog(controller, controller->project());
     QCOMPARE(dialog.fileExists(path), exists);
@@ -199,7 +199,7 @@ void TestRelocateFiles::movedImagesFoundInOneFolder()
     QTemporaryDir tmp;
     const QString base = tmp.path();
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
-        touch(base + QStringLiteral("/moved/") + QLatin1String(name));
+        touchFile(base + QStringLiteral("/moved/") + QLatin1String(name));
     auto controller = makeController(base);
     BcObjectProject &project = *controller->project();
     project.setDimensions(3, 1, 1, 1);
@@ -262,7 +262,7 @@ void TestRelocateFiles::skinStoredRelativeToTheBaseFolder()
     const QString base = tmp.path() + QStringLiteral("/project");
     const QString skin = insideBase ? base + QStringLiteral("/skins/new/dark.bcsk")
                                     : tmp.path() + QStringLiteral("/elsewhere/dark.bcsk");
-    touch(skin);
+    touchFile(skin);
     auto controller = makeController(base);
     BcObjectProject &project = *controller->project();
     ProjectTest::addHtmlOutput(project, QStringLiteral("$d/skins/dark.bcsk"), {});
@@ -328,8 +328,8 @@ void TestRelocateFiles::hotspotFilesAndTheirChoosers()
 {
     QTemporaryDir tmp;
     const QString base = tmp.path();
-    touch(base + QStringLiteral("/new/manual.pdf"));
-    touch(base + QStringLiteral("/new/pin.svg"));
+    touchFile(base + QStringLiteral("/new/manual.pdf"));
+    touchFile(base + QStringLiteral("/new/pin.svg"));
     auto controller = makeController(base);
     BcObjectProject &project = *controller->project();
     const auto pdf = ProjectTest::addPointHotspot(project, 5, 0, QStringLiteral("docs/manual.pdf"), QStringLiteral("icons/pin.svg"));

@@ -5,9 +5,18 @@
 #include "testsupport/testsupport.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 namespace browserlookup {
+
+// A JSON value as compact text, for failure messages.
+inline QString describe(const QJsonValue &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("v"), value}}).toJson(QJsonDocument::Compact));
+}
 
 using TestSupport::findChromium;
 using TestSupport::findNode;
@@ -19,3 +28,10 @@ inline QString findPlaywright()
 }
 
 } // namespace browserlookup
+
+// QSKIP only leaves the function it stands in, so the check has to be a macro in each test.
+#define REQUIRE_BROWSER_RUN()                                                                 \
+    do {                                                                                       \
+        if (!m_skipReason.isEmpty())                                                           \
+            QSKIP(qPrintable(m_skipReason));                                                   \
+    } while (false)

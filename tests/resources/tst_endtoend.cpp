@@ -63,11 +63,6 @@ QByteArray templateProject()
            "</turnscopeconfig>\n";
 }
 
-QString describe(const QJsonValue &value)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("v"), value}}).toJson(QJsonDocument::Compact));
-}
-
 } // namespace endtoend
 
 class TestEndToEnd : public QObject
@@ -96,13 +91,6 @@ private:
     QString m_skipReason;
     QJsonObject m_result;
 };
-
-// QSKIP only leaves the function it stands in, so the check has to be a macro in each test.
-#define REQUIRE_BROWSER_RUN()                                                                 \
-    do {                                                                                       \
-        if (!m_skipReason.isEmpty())                                                           \
-            QSKIP(qPrintable(m_skipReason));                                                   \
-    } while (false)
 
 bool TestEndToEnd::exportSample(QString *why)
 {
@@ -290,7 +278,7 @@ void TestEndToEnd::noScriptErrors()
 {
     REQUIRE_BROWSER_RUN();
     const QJsonArray errors = m_result.value(QStringLiteral("errors")).toArray();
-    QVERIFY2(errors.isEmpty(), qPrintable(endtoend::describe(errors)));
+    QVERIFY2(errors.isEmpty(), qPrintable(browserlookup::describe(errors)));
 }
 
 TURNSCOPE_TEST(TestEndToEnd);

@@ -132,19 +132,7 @@ QJsonObject lastJsonLine(const QByteArray &out)
     return doc.object();
 }
 
-QString describe(const QJsonValue &value)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("v"), value}}).toJson(QJsonDocument::Compact));
-}
-
 } // namespace
-
-// QSKIP only leaves the function it stands in, so the check has to be a macro in each test.
-#define REQUIRE_BROWSER_RUN()                                                                 \
-    do {                                                                                       \
-        if (!m_skipReason.isEmpty())                                                           \
-            QSKIP(qPrintable(m_skipReason));                                                   \
-    } while (false)
 
 class TestPlayer : public QObject
 {
@@ -324,7 +312,7 @@ void TestPlayer::startViewShowsStartImageFromSmallLevel()
     QCOMPARE(start.value(QStringLiteral("columns")).toInt(), kColumns);
     QCOMPARE(start.value(QStringLiteral("title")).toString(), QStringLiteral("Sample globe"));
     QVERIFY2(keyMatches(m_result.value(QStringLiteral("startKey")), BcSampleObject::keyColor(3, 0)),
-             qPrintable(describe(m_result.value(QStringLiteral("startKey")))));
+             qPrintable(browserlookup::describe(m_result.value(QStringLiteral("startKey")))));
     // At fitted size only the small level is needed, and the start cell loads first.
     const QJsonArray requests = m_result.value(QStringLiteral("startRequests")).toArray();
     QVERIFY(!requests.isEmpty());
@@ -346,7 +334,7 @@ void TestPlayer::dragTurnsByTheExpectedColumns()
     QCOMPARE(drag.value(QStringLiteral("x")).toInt(), 11);
     QCOMPARE(drag.value(QStringLiteral("y")).toInt(), 0);
     QVERIFY2(keyMatches(m_result.value(QStringLiteral("dragKey")), BcSampleObject::keyColor(11, 0)),
-             qPrintable(describe(m_result.value(QStringLiteral("dragKey")))));
+             qPrintable(browserlookup::describe(m_result.value(QStringLiteral("dragKey")))));
     QCOMPARE(m_result.value(QStringLiteral("dragHotspotVisible")).toString(), QStringLiteral("hidden"));
     // Rows do not wrap: a long upward drag stops at the last row.
     const QJsonObject vertical = m_result.value(QStringLiteral("afterVerticalDrag")).toObject();
@@ -389,9 +377,9 @@ void TestPlayer::pageLogsNoScriptError()
 {
     REQUIRE_BROWSER_RUN();
     const QJsonArray errors = m_result.value(QStringLiteral("errors")).toArray();
-    QVERIFY2(errors.isEmpty(), qPrintable(describe(errors)));
+    QVERIFY2(errors.isEmpty(), qPrintable(browserlookup::describe(errors)));
     const QJsonArray failures = m_result.value(QStringLiteral("callFailures")).toArray();
-    QVERIFY2(failures.isEmpty(), qPrintable(describe(failures)));
+    QVERIFY2(failures.isEmpty(), qPrintable(browserlookup::describe(failures)));
 }
 
 void TestPlayer::inlineConfigurationNeedsNoRequest()
@@ -484,13 +472,13 @@ void TestPlayer::plainImagesFollowKeysAliasesAutorotationAndTouch()
     REQUIRE_BROWSER_RUN();
     const QJsonObject plain = m_result.value(QStringLiteral("plain")).toObject();
     QVERIFY2(keyMatches(plain.value(QStringLiteral("startKey")), BcSampleObject::keyColor(3, 0)),
-             qPrintable(describe(plain.value(QStringLiteral("startKey")))));
+             qPrintable(browserlookup::describe(plain.value(QStringLiteral("startKey")))));
     // Left arrow turns like a drag to the left: one column up.
     QCOMPARE(plain.value(QStringLiteral("afterKey")).toInt(), 4);
     // Column 5 has no image of its own and shows column 4's.
     QCOMPARE(plain.value(QStringLiteral("aliasColumn")).toInt(), 5);
     QVERIFY2(keyMatches(plain.value(QStringLiteral("aliasKey")), BcSampleObject::keyColor(4, 0)),
-             qPrintable(describe(plain.value(QStringLiteral("aliasKey")))));
+             qPrintable(browserlookup::describe(plain.value(QStringLiteral("aliasKey")))));
     QCOMPARE(plain.value(QStringLiteral("missingRequested")).toBool(), false);
     QCOMPARE(plain.value(QStringLiteral("plainRequests")).toInt(), kColumns * kRows - 1);
     QVERIFY(plain.value(QStringLiteral("autorotating")).toBool());
@@ -516,7 +504,7 @@ void TestPlayer::decodedImagesStayWithinTheBudget()
     // Turning to the far side loads that side, dropping far images instead of loading
     // everything again and again.
     QVERIFY2(keyMatches(budget.value(QStringLiteral("farKey")), BcSampleObject::keyColor(15, 0)),
-             qPrintable(describe(budget.value(QStringLiteral("farKey")))));
+             qPrintable(browserlookup::describe(budget.value(QStringLiteral("farKey")))));
     const int total = budget.value(QStringLiteral("totalImages")).toInt();
     QVERIFY2(total > 20 && total <= 40, qPrintable(QString::number(total)));
 }

@@ -123,7 +123,7 @@ SkinElementSPtr byId(const SkinSPtr &skin, const QString &id)
     return id.isEmpty() ? skin->rootElement : skin->rootElement->findElement(id, false);
 }
 
-SkinElementActionSPtr makeAction(const SkinElementSPtr &holder, const ActionCase &c)
+SkinElementActionSPtr makeCaseAction(const SkinElementSPtr &holder, const ActionCase &c)
 {
     auto action = std::make_shared<SkinElementAction>(holder);
     action->type = c.type;
@@ -628,7 +628,7 @@ void TestSkinScriptElementActions::actionLines()
     scope.element = root;
     if (action.unreachable)
         QTest::ignoreMessage(QtDebugMsg, "Target is in a cloner/hotspot so it cannot be directly accessible!!!!");
-    const QStringList written = scope.writeElementAction(makeAction(holder, action), root, holder);
+    const QStringList written = scope.writeElementAction(makeCaseAction(holder, action), root, holder);
     if (written != expected) {
         qDebug().noquote() << "written:\n" + written.join(QLatin1Char('\n'));
         qDebug().noquote() << "expected:\n" + expected.join(QLatin1Char('\n'));
@@ -643,7 +643,7 @@ void TestSkinScriptElementActions::pageActionsNumberTheirIntervals()
     JavaScriptSkinBase scope(&writer);
     const SkinElementSPtr holder = byId(skin, QStringLiteral("btn"));
     ActionCase page = act(45, QStringLiteral("pdf"), QStringLiteral("3")).second(QStringLiteral("1"));
-    const QStringList first = scope.writeElementAction(makeAction(holder, page), skin->rootElement, holder);
+    const QStringList first = scope.writeElementAction(makeCaseAction(holder, page), skin->rootElement, holder);
     QCOMPARE(first.size(), 6);
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("^let pdfInterval_(\\d+) = setInterval\\(\\(\\) => \\{$")).match(first.first());
@@ -663,7 +663,7 @@ void TestSkinScriptElementActions::pageActionsNumberTheirIntervals()
     JavaScriptSkin otherWriter(other, QStringLiteral("images"), false);
     JavaScriptSkinBase otherScope(&otherWriter);
     const SkinElementSPtr otherHolder = byId(other, QStringLiteral("btn"));
-    const QStringList second = otherScope.writeElementAction(makeAction(otherHolder, page), other->rootElement, otherHolder);
+    const QStringList second = otherScope.writeElementAction(makeCaseAction(otherHolder, page), other->rootElement, otherHolder);
     QCOMPARE(second.value(0), QStringLiteral("let pdfInterval_%1 = setInterval(() => {").arg(n.toInt() + 1));
 }
 
@@ -700,19 +700,19 @@ void TestSkinScriptElementActions::everyActionTypeParses()
     };
     const SkinElementSPtr button = byId(skin, QStringLiteral("btn"));
     for (const Use &use : uses) {
-        auto action = makeAction(button, act(use.type, QLatin1String(use.target), QLatin1String(use.value))
+        auto action = makeCaseAction(button, act(use.type, QLatin1String(use.target), QLatin1String(use.value))
                                               .second(QLatin1String(use.value2)));
         button->actions << action;
     }
     // Actions inside the nested cloners, reaching out of their own scope.
     for (const char *id : {"innerbtn", "midbtn"}) {
         const SkinElementSPtr holder = byId(skin, QLatin1String(id));
-        holder->actions << makeAction(holder, act(44, QStringLiteral("outerbtn")))
-                        << makeAction(holder, act(34, QStringLiteral("box")))
-                        << makeAction(holder, act(16, QStringLiteral("midbtn"), QStringLiteral("1/2")));
+        holder->actions << makeCaseAction(holder, act(44, QStringLiteral("outerbtn")))
+                        << makeCaseAction(holder, act(34, QStringLiteral("box")))
+                        << makeCaseAction(holder, act(16, QStringLiteral("midbtn"), QStringLiteral("1/2")));
     }
     const SkinElementSPtr hotspotButton = byId(skin, QStringLiteral("hsbtn"));
-    hotspotButton->actions << makeAction(hotspotButton, act(35, QStringLiteral("box")));
+    hotspotButton->actions << makeCaseAction(hotspotButton, act(35, QStringLiteral("box")));
 
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
@@ -743,8 +743,8 @@ void TestSkinScriptElementActions::clickHidesAndMovesInTheBrowser()
     place("mover", 200, 50);
     place("bystander", 300, 50);
     skin->assignScriptNames();
-    button->actions << makeAction(button, act(34, QStringLiteral("panel")))
-                    << makeAction(button, act(17, QStringLiteral("mover"), QStringLiteral("30/-20")).timed(0, 1, 0));
+    button->actions << makeCaseAction(button, act(34, QStringLiteral("panel")))
+                    << makeCaseAction(button, act(17, QStringLiteral("mover"), QStringLiteral("30/-20")).timed(0, 1, 0));
 
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();

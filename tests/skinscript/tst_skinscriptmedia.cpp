@@ -27,12 +27,12 @@ using SkinScriptTesting::stripped;
 using SkinScriptTesting::verifyLines;
 
 template<class T>
-std::shared_ptr<T> addElement(const SkinElementSPtr &parent, const QString &id, float w = 100, float h = 20)
+std::shared_ptr<T> addMediaElement(const SkinElementSPtr &parent, const QString &id, float w = 100, float h = 20)
 {
     return SkinScriptTesting::addElement<T>(parent, id, 0, 0, w, h);
 }
 
-void addAction(const SkinElementSPtr &element, int source, int type = 0, const QString &target = QString())
+void addMediaAction(const SkinElementSPtr &element, int source, int type = 0, const QString &target = QString())
 {
     auto action = std::make_shared<SkinElementAction>(element);
     action->source = source;
@@ -143,7 +143,7 @@ void TestSkinScriptMedia::seekbar()
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
     const SkinSPtr skin = makeSkin();
-    auto bar = mediatest::addElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("Bar"), 200, 10);
+    auto bar = mediatest::addMediaElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("Bar"), 200, 10);
     bar->playheadEnabled = playhead;
     bar->playheadSize = playheadSize;
     bar->backgroundEnabled = backgroundEnabled;
@@ -164,9 +164,9 @@ void TestSkinScriptMedia::seekbar()
 void TestSkinScriptMedia::seekbarWiring()
 {
     const SkinSPtr skin = makeSkin();
-    auto bar = mediatest::addElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("Bar"), 200, 10);
+    auto bar = mediatest::addMediaElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("Bar"), 200, 10);
     bar->mediaElement = QStringLiteral("it's");
-    mediatest::addAction(bar, 17);
+    mediatest::addMediaAction(bar, 17);
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
     JsSkinElement *generator = writer.generators.at(bar);
@@ -230,12 +230,12 @@ void TestSkinScriptMedia::timer()
     QFETCH(QStringList, configLoaded);
     QFETCH(QString, activeTest);
     const SkinSPtr skin = makeSkin();
-    auto timer = mediatest::addElement<SkinElementTimer>(skin->rootElement, QStringLiteral("T"));
+    auto timer = mediatest::addMediaElement<SkinElementTimer>(skin->rootElement, QStringLiteral("T"));
     timer->timerType = type;
     timer->timerRepeat = repeat;
     timer->timeout = 2500;
     timer->permeable = permeable;
-    mediatest::addAction(timer, 17);
+    mediatest::addMediaAction(timer, 17);
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
     JsSkinElement *generator = writer.generators.at(timer);
@@ -300,7 +300,7 @@ void TestSkinScriptMedia::video()
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
     const SkinSPtr skin = makeSkin();
-    auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
+    auto video = mediatest::addMediaElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
     video->videoType = kind;
     video->fileOrUrl = file;
     video->videoId = QStringLiteral("abc");
@@ -320,13 +320,13 @@ void TestSkinScriptMedia::video()
 void TestSkinScriptMedia::videoSeekbarsInTreeOrder()
 {
     const SkinSPtr skin = makeSkin();
-    auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("Clip"));
-    auto box = mediatest::addElement<SkinElementContainer>(skin->rootElement, QStringLiteral("Box"));
-    auto deep = mediatest::addElement<SkinElementSeekbar>(box, QStringLiteral("Deep"));
+    auto video = mediatest::addMediaElement<SkinElementVideo>(skin->rootElement, QStringLiteral("Clip"));
+    auto box = mediatest::addMediaElement<SkinElementContainer>(skin->rootElement, QStringLiteral("Box"));
+    auto deep = mediatest::addMediaElement<SkinElementSeekbar>(box, QStringLiteral("Deep"));
     deep->mediaElement = QStringLiteral("Clip");
-    auto top = mediatest::addElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("Top"));
+    auto top = mediatest::addMediaElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("Top"));
     top->mediaElement = QStringLiteral("Clip");
-    auto other = mediatest::addElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("Other"));
+    auto other = mediatest::addMediaElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("Other"));
     other->mediaElement = QStringLiteral("clip");
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
@@ -353,11 +353,11 @@ void TestSkinScriptMedia::videoLoading()
     QFETCH(float, alpha);
     QFETCH(QStringList, expected);
     const SkinSPtr skin = makeSkin();
-    auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
+    auto video = mediatest::addMediaElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
     video->fileOrUrl = QStringLiteral("a.mp4");
     video->visible = visible;
     video->alpha = alpha;
-    mediatest::addAction(video, 17);
+    mediatest::addMediaAction(video, 17);
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
     QCOMPARE(mediatest::elementLines(writer, video, mediatest::Events, QStringLiteral("_lateinit")), expected);
@@ -369,15 +369,15 @@ void TestSkinScriptMedia::videoLoading()
 void TestSkinScriptMedia::youtubeApiIsRequestedOnlyWhenUsed()
 {
     const SkinSPtr skin = makeSkin();
-    auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
+    auto video = mediatest::addMediaElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
     video->videoType = 2;
     video->videoId = QStringLiteral("abc");
-    mediatest::addAction(video, 21);
-    auto inTemplate = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("W"));
+    mediatest::addMediaAction(video, 21);
+    auto inTemplate = mediatest::addMediaElement<SkinElementVideo>(skin->rootElement, QStringLiteral("W"));
     inTemplate->videoType = 3;
     // A media action aimed at all media turns on the scripting player of every video.
-    auto button = mediatest::addElement<SkinElementContainer>(skin->rootElement, QStringLiteral("B"));
-    mediatest::addAction(button, 3, 46, QStringLiteral("_all"));
+    auto button = mediatest::addMediaElement<SkinElementContainer>(skin->rootElement, QStringLiteral("B"));
+    mediatest::addMediaAction(button, 3, 46, QStringLiteral("_all"));
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
     const QStringList lines = mediatest::stripped(writer.generators.at(video)->writeCreate());
@@ -402,9 +402,9 @@ void TestSkinScriptMedia::reloadedYoutubeVideoTogglesMuteOnce()
 {
     SCRIPTCHECK_REQUIRE_NODE();
     const SkinSPtr skin = makeSkin();
-    auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
+    auto video = mediatest::addMediaElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V"));
     video->videoType = 2;
-    mediatest::addAction(video, 17);
+    mediatest::addMediaAction(video, 17);
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
     // The creation code against fakes of the page, the player and the YouTube library.
@@ -474,7 +474,7 @@ void TestSkinScriptMedia::pdf()
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
     const SkinSPtr skin = makeSkin();
-    auto pdf = mediatest::addElement<SkinElementPdf>(skin->rootElement, QStringLiteral("P"));
+    auto pdf = mediatest::addMediaElement<SkinElementPdf>(skin->rootElement, QStringLiteral("P"));
     pdf->setPdfFile(file);
     pdf->pdfAllowDownload = download;
     pdf->pdfStartPage = startPage;
@@ -494,7 +494,7 @@ void TestSkinScriptMedia::pdfFrameFollowsItsSource()
 {
     SCRIPTCHECK_REQUIRE_NODE();
     const SkinSPtr skin = makeSkin();
-    auto pdf = mediatest::addElement<SkinElementPdf>(skin->rootElement, QStringLiteral("P"));
+    auto pdf = mediatest::addMediaElement<SkinElementPdf>(skin->rootElement, QStringLiteral("P"));
     pdf->setPdfFile(QStringLiteral("docs/a&b #1.pdf"));
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
@@ -537,7 +537,7 @@ void TestSkinScriptMedia::mediaScriptsParse()
     for (const bool preview : {false, true}) {
         const SkinSPtr skin = makeSkin();
         for (int kind = 0; kind < 4; ++kind) {
-            auto video = mediatest::addElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V%1").arg(kind));
+            auto video = mediatest::addMediaElement<SkinElementVideo>(skin->rootElement, QStringLiteral("V%1").arg(kind));
             video->videoType = kind;
             video->fileOrUrl = QStringLiteral("it's \"here\".mp4");
             video->videoId = QStringLiteral("a'b");
@@ -545,21 +545,21 @@ void TestSkinScriptMedia::mediaScriptsParse()
             video->visible = kind % 2;
             video->muted = true;
             video->videoControls = true;
-            mediatest::addAction(video, 17 + kind % 2);
-            mediatest::addAction(video, 21);
-            auto bar = mediatest::addElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("S%1").arg(kind));
+            mediatest::addMediaAction(video, 17 + kind % 2);
+            mediatest::addMediaAction(video, 21);
+            auto bar = mediatest::addMediaElement<SkinElementSeekbar>(skin->rootElement, QStringLiteral("S%1").arg(kind));
             bar->mediaElement = video->id();
             bar->playheadEnabled = kind % 2;
-            mediatest::addAction(bar, 17);
-            mediatest::addAction(bar, 21);
-            auto timer = mediatest::addElement<SkinElementTimer>(skin->rootElement, QStringLiteral("T%1").arg(kind));
+            mediatest::addMediaAction(bar, 17);
+            mediatest::addMediaAction(bar, 21);
+            auto timer = mediatest::addMediaElement<SkinElementTimer>(skin->rootElement, QStringLiteral("T%1").arg(kind));
             timer->timerType = kind;
             timer->timerRepeat = kind % 2;
-            mediatest::addAction(timer, 18);
-            auto pdf = mediatest::addElement<SkinElementPdf>(skin->rootElement, QStringLiteral("P%1").arg(kind));
+            mediatest::addMediaAction(timer, 18);
+            auto pdf = mediatest::addMediaElement<SkinElementPdf>(skin->rootElement, QStringLiteral("P%1").arg(kind));
             pdf->setPdfFile(QStringLiteral("a'b.pdf"));
         }
-        mediatest::addAction(mediatest::addElement<SkinElementContainer>(skin->rootElement, QStringLiteral("B")), 3,
+        mediatest::addMediaAction(mediatest::addMediaElement<SkinElementContainer>(skin->rootElement, QStringLiteral("B")), 3,
                              46, QStringLiteral("_main"));
         JavaScriptSkin writer(skin, QStringLiteral("images"), preview);
         writer.buildScopes();
