@@ -171,6 +171,14 @@ QDockWidget *DlgObjectMainWindow::createDock(DockId id)
             connect(viewer, &BcObjectViewer::signalTurnOffTransformModes, dock,
                     &DockWidgetProperties::turnOffTransformModes);
             connect(dock, &DockWidgetProperties::signalEyedropperMode, viewer, &BcObjectViewer::setEyedropperMode);
+            connect(dock, &DockWidgetProperties::signalToggleIndividualTransformMode, viewer,
+                    &BcObjectViewer::toggleIndividualTransformMode);
+            connect(dock, &DockWidgetProperties::signalToggleDewobbleMajorMode, viewer,
+                    &BcObjectViewer::toggleDewobbleMajorMode);
+            connect(dock, &DockWidgetProperties::signalToggleDewobbleMinorMode, viewer,
+                    &BcObjectViewer::toggleDewobbleMinorMode);
+            connect(dock, &DockWidgetProperties::signalToggleRowOffsetMode, viewer,
+                    &BcObjectViewer::toggleRowOffsetMode);
         }
         m_propertiesDock = dock;
         return dock;

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QString>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace PanelEdits {
@@ -53,6 +54,21 @@ Check<Kind> lastDifference(std::initializer_list<Check<Kind>> checks)
 inline int recordedValue(const QSpinBox &box, int stored)
 {
     return box.value() == qBound(box.minimum(), stored, box.maximum()) ? stored : box.value();
+}
+
+// What an integer box shows of a stored double: the value clamped to its range and
+// truncated.
+inline int shownInteger(const QSpinBox &box, double stored)
+{
+    if (std::isnan(stored))
+        return box.minimum();
+    return int(qBound(double(box.minimum()), stored, double(box.maximum())));
+}
+
+// A double edited in an integer box keeps its fraction until the box is edited.
+inline double recordedValue(const QSpinBox &box, double stored)
+{
+    return box.value() == shownInteger(box, stored) ? stored : double(box.value());
 }
 
 inline double recordedValue(const QDoubleSpinBox &box, double stored)

@@ -3,7 +3,9 @@
 #include "config/bcjshelperfunctions.h"
 #include "config/tscconfigobject.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
+#include <QList>
 #include <QJSValue>
 
 #include <atomic>
@@ -166,4 +168,35 @@ QString evaluateImageNamePattern(const QString &pattern, int column, int row, in
                                  const TscConfigObject *config)
 {
     return BcImageNamePatternEvaluator(pattern, columns, rows, states, anims, config).name(column, row, state, anim);
+}
+
+QString imageNamePatternSampleTable(const QString &pattern, int columns, int rows, int states,
+                                    const TscConfigObject *config)
+{
+    struct Sample {
+        int column, row, state;
+        bool withState;
+    };
+    QList<Sample> samples{{0, 0, 0, false}};
+    if (columns >= 2)
+        samples.append({columns - 1, 0, 0, false});
+    if (rows >= 2)
+        samples.append({columns - 1, rows - 1, 0, false});
+    if (states >= 2)
+        samples.append({columns - 1, rows - 1, states - 1, true});
+    BcImageNamePatternEvaluator evaluator(pattern, columns, rows, states, 1, config);
+    QString html = QStringLiteral("<table>");
+    for (const Sample &s : samples) {
+        const QString label =
+            s.withState
+                ? QCoreApplication::translate("SequencePatternPreview", "Column %1, Row %2, State %3:")
+                      .arg(s.column)
+                      .arg(s.row)
+                      .arg(s.state)
+                : QCoreApplication::translate("SequencePatternPreview", "Column %1, Row %2:").arg(s.column).arg(s.row);
+        const QString name = evaluator.name(s.column, s.row, s.state, 0);
+        html += QStringLiteral("<tr><td>") + label.toHtmlEscaped() + QStringLiteral("</td>\n<td><b>")
+            + name.toHtmlEscaped() + QStringLiteral("</b></td>\n</tr>");
+    }
+    return html + QStringLiteral("</table>");
 }

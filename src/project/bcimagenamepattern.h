@@ -44,6 +44,12 @@ QString evaluateImageNamePattern(const QString &pattern, int column, int row, in
                                  int columns, int rows, int states, int anims,
                                  const TscConfigObject *config);
 
+// The names a pattern gives a few sample cells (the first, the last column, the last row,
+// the last state) as an HTML table, one row per cell with its label. Labels and names are
+// escaped: a pattern may read user data, which is shown, never interpreted.
+QString imageNamePatternSampleTable(const QString &pattern, int columns, int rows, int states,
+                                    const TscConfigObject *config);
+
 // How long one evaluation may run before it is interrupted; returns the previous value.
 int setImageNamePatternTimeout(int milliseconds);
 
