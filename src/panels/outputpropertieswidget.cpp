@@ -176,6 +176,11 @@ bool OutputPropertiesWidget::fieldDiffers(int order, const Field &field, TscConf
     return !sameOutputValue(shown, field.stored(stored), field.fraction);
 }
 
+TscConfigObjectOutputItem *OutputPropertiesWidget::currentOutput() const
+{
+    return m_output;
+}
+
 TscConfigObjectOutputHtmlCss *OutputPropertiesWidget::htmlOutput() const
 {
     return qobject_cast<TscConfigObjectOutputHtmlCss *>(m_output.data());

@@ -45,7 +45,7 @@ public:
     OutputPropertiesWidget(const BcObjectProjectControllerSPtr &controller, QWidget *parent = nullptr);
     ~OutputPropertiesWidget() override;
 
-    TscConfigObjectOutputItem *currentOutput() const { return m_output; }
+    TscConfigObjectOutputItem *currentOutput() const;
     HtmlTemplateForm *templateForm() const { return m_form.get(); }
 
 public slots:

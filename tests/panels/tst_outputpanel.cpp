@@ -41,6 +41,16 @@ const char *const kPlainTemplate = "page without a form";
 const char *const kThrowingTemplate = "<?bcf\nform.addCheckBox('a', 'A');\nthrow new Error('broken form');\n?>";
 const char *const kLoopingTemplate = "<?bcf\nwhile (true) {}\n?>";
 
+// A short time limit for template scripts while it lives (the looping template).
+struct ScriptLimit
+{
+    explicit ScriptLimit(int milliseconds) { setHtmlTemplateScriptTimeout(milliseconds); }
+    ~ScriptLimit() { setHtmlTemplateScriptTimeout(before); }
+    ScriptLimit(const ScriptLimit &) = delete;
+    ScriptLimit &operator=(const ScriptLimit &) = delete;
+    const int before = htmlTemplateScriptTimeout();
+};
+
 QString elementXml(const QDomNode &node)
 {
     QString text;
@@ -123,7 +133,11 @@ class TstOutputPanel : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<OutputPanelFixture> m_defaults;
+
 private slots:
+    void cleanupTestCase() { m_defaults.reset(); }
+
     void newOutputShowsTheDefaults_data()
     {
         QTest::addColumn<QString>("widget");
@@ -172,8 +186,10 @@ private slots:
         QFETCH(QString, widget);
         QFETCH(QByteArray, property);
         QFETCH(QVariant, expected);
-        OutputPanelFixture f;
-        QWidget *w = f.panel->findChild<QWidget *>(widget);
+        // The rows only read the panel: one fixture serves them all.
+        if (!m_defaults)
+            m_defaults = std::make_unique<OutputPanelFixture>();
+        QWidget *w = m_defaults->panel->findChild<QWidget *>(widget);
         QVERIFY(w);
         QCOMPARE(w->property(property.constData()), expected);
     }
@@ -194,7 +210,7 @@ private slots:
         OutputPanelFixture f(QStringLiteral(
             "<htmlcss><autoplay>spin</autoplay><imagescaling>stage</imagescaling>"
             "<hotspotstyle><viewmode>showid</viewmode></hotspotstyle>"
-            "<html><template>missing.bct</template><values><title>Kept</title></values></html></htmlcss>"));
+            "<html><template>missing.bct</template><values><value id=\"title\">Kept</value></values></html></htmlcss>"));
         QCOMPARE(f.widget<QComboBox>("viewMode")->currentIndex(), -1);
         QCOMPARE(f.widget<QComboBox>("template")->currentIndex(), -1);
         const QString expected = f.xmlWith([](TscConfigObjectOutputHtmlCss &o) { o.setSensitivity(12); });
@@ -371,16 +387,29 @@ private slots:
 
     void templateWithoutFormatsOffersAnyFile()
     {
-        OutputPanelFixture f(QStringLiteral("<htmlcss><html><filename>output/page.xyz</filename></html></htmlcss>"));
+        OutputPanelFixture f(QStringLiteral(
+            "<htmlcss><html><template>plain.bct</template><filename>output/page.xyz</filename></html></htmlcss>"));
         auto *formats = f.widget<QComboBox>("htmlFormat");
-        f.widget<QComboBox>("template")->setCurrentText(QStringLiteral("plain.bct"));
         QCOMPARE(formats->count(), 1);
         QCOMPARE(formats->itemText(0), QStringLiteral("Any (*.*)"));
-        QCOMPARE(f.output()->html->filename(), QStringLiteral("output/page.xyz"));
+        QCOMPARE(f.widget<BcFileLabelEdit>("htmlOutputFile")->filePath, QStringLiteral("output/page.xyz"));
         formats->setCurrentIndex(-1);
         formats->setCurrentIndex(0);
-        QCOMPARE(f.output()->html->filename(), QStringLiteral("output/page.xyz"));
         QCOMPARE(f.widget<BcFileLabelEdit>("htmlOutputFile")->fileFilter, QStringLiteral("Any (*.*)"));
+        f.widget<QSpinBox>("windowHeight")->setValue(300);
+        QCOMPARE(f.stack().count(), 1);
+        QCOMPARE(f.output()->html->filename(), QStringLiteral("output/page.xyz"));
+    }
+
+    void templatePickCarriesTheParameters()
+    {
+        OutputPanelFixture f(QStringLiteral("<htmlcss><html><template>plain.bct</template></html></htmlcss>"));
+        f.widget<QComboBox>("template")->setCurrentText(QStringLiteral("normal.bct"));
+        QCOMPARE(f.stack().count(), 1);
+        QCOMPARE(f.output()->html->htmlTemplate(), QStringLiteral("normal.bct"));
+        const QVariantMap values = f.output()->html->getMap("values");
+        QCOMPARE(values.value(QStringLiteral("title")).toString(), QStringLiteral("Movie"));
+        QCOMPARE(values.value(QStringLiteral("embed")).toString(), QStringLiteral("false"));
     }
 
     void suffixSelectsTheFormat_data()
@@ -444,7 +473,7 @@ private slots:
     void parameterDialog()
     {
         QFETCH(bool, accept);
-        OutputPanelFixture f(QStringLiteral("<htmlcss><html><values><title>Stored</title></values></html></htmlcss>"));
+        OutputPanelFixture f(QStringLiteral("<htmlcss><html><values><value id=\"title\">Stored</value></values></html></htmlcss>"));
         QVERIFY(f.panel->templateForm());
         QCOMPARE(f.panel->templateForm()->values().value(QStringLiteral("title")).toString(), QStringLiteral("Stored"));
         const QString before = f.xml();
@@ -480,17 +509,15 @@ private slots:
     void failingTemplateKeepsTheStoredChoice()
     {
         QFETCH(QString, templateName);
-        const int timeout = htmlTemplateScriptTimeout();
-        setHtmlTemplateScriptTimeout(300);
+        const ScriptLimit limit(300);
         QStringList titles;
         OutputPanelFixture f(QStringLiteral("<htmlcss><html><template>%1</template>"
-                                            "<values><a>true</a><b>kept</b></values></html></htmlcss>")
+                                            "<values><value id=\"a\">true</value><value id=\"b\">kept</value></values></html></htmlcss>")
                                  .arg(templateName),
                              [&titles](QDialog *dialog) {
                                  titles << dialog->windowTitle();
                                  return int(QDialog::Accepted);
                              });
-        setHtmlTemplateScriptTimeout(timeout);
         QVERIFY(titles.contains(QStringLiteral("Template Error")));
         QVERIFY(!f.panel->templateForm());
         const QString expected = f.xmlWith([](TscConfigObjectOutputHtmlCss &o) { o.setWindowWidth(800); });
