@@ -482,6 +482,7 @@ private slots:
             title = dialog->windowTitle();
             auto *edit = qobject_cast<QLineEdit *>(f.panel->templateForm()->control(QStringLiteral("title")));
             edit->setText(QStringLiteral("Changed"));
+            qobject_cast<QCheckBox *>(f.panel->templateForm()->control(QStringLiteral("embed")))->setChecked(true);
             return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
         };
         QMetaObject::invokeMethod(f.panel.get(), "htmlEditTemplate");
@@ -494,8 +495,12 @@ private slots:
         } else {
             QCOMPARE(f.stack().count(), 0);
             QCOMPARE(f.xml(), before);
-            QCOMPARE(f.panel->templateForm()->values().value(QStringLiteral("title")).toString(),
-                     QStringLiteral("Stored"));
+            // Also what the output does not store yet goes back to what was shown.
+            const QVariantMap shown = f.panel->templateForm()->values();
+            QCOMPARE(shown.value(QStringLiteral("title")).toString(), QStringLiteral("Stored"));
+            QCOMPARE(shown.value(QStringLiteral("embed")).toBool(), false);
+            f.widget<QSpinBox>("windowWidth")->setValue(700);
+            QCOMPARE(f.output()->html->getMap("values").keys(), QStringList{QStringLiteral("title")});
         }
     }
 
