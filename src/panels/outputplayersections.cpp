@@ -22,9 +22,8 @@
 
 namespace {
 
-// A row of widgets (null adds a stretch) in column 1 of the grid, its label in column 0.
-void addPlayerRow(QGridLayout *grid, int row, const QString &label, std::initializer_list<QWidget *> widgets,
-            bool stretch = true)
+// A row of widgets and a stretch in column 1 of the grid, its label in column 0.
+void addPlayerRow(QGridLayout *grid, int row, const QString &label, std::initializer_list<QWidget *> widgets)
 {
     QWidget *parent = grid->parentWidget();
     if (!label.isEmpty())
@@ -32,8 +31,7 @@ void addPlayerRow(QGridLayout *grid, int row, const QString &label, std::initial
     auto *line = new QHBoxLayout;
     for (QWidget *widget : widgets)
         line->addWidget(widget);
-    if (stretch)
-        line->addStretch();
+    line->addStretch();
     grid->addLayout(line, row, 1);
 }
 
@@ -144,9 +142,9 @@ void OutputPropertiesWidget::buildHotspotsSection()
     m_polygonBorder = playerColorButton("polygonBorder");
     m_handCursor = playerCheckBox(polygons, "handCursor", tr("Enable"));
     addPlayerRow(polygonGrid, 0, tr("View Mode:"), {m_viewMode});
-    addPlayerRow(polygonGrid, 1, tr("Background Color:"), {m_polygonBackground}, false);
-    addPlayerRow(polygonGrid, 2, tr("Border Color:"), {m_polygonBorder}, false);
-    addPlayerRow(polygonGrid, 3, tr("Hand Cursor:"), {m_handCursor}, false);
+    addPlayerRow(polygonGrid, 1, tr("Background Color:"), {m_polygonBackground});
+    addPlayerRow(polygonGrid, 2, tr("Border Color:"), {m_polygonBorder});
+    addPlayerRow(polygonGrid, 3, tr("Hand Cursor:"), {m_handCursor});
     layout->addWidget(polygons);
     addSection(tr("Hotspots"), body);
 
@@ -230,11 +228,11 @@ void OutputPropertiesWidget::buildControlSection()
     addPlayerRow(grid, 0, tr("Sensitivity:"),
            {m_sensitivity, new QLabel(tr("low"), control), m_sensitivitySlider, new QLabel(tr("high"), control)});
     m_inertia = playerCheckBox(control, "inertia", tr("Enable"));
-    addPlayerRow(grid, 1, tr("Inertia:"), {m_inertia}, false);
+    addPlayerRow(grid, 1, tr("Inertia:"), {m_inertia});
     m_mouseLocked = playerCheckBox(control, "mouseLocked", tr("Disable"));
     addPlayerRow(grid, 2, tr("Mouse:"), {m_mouseLocked});
     m_dblClickFullscreen = playerCheckBox(control, "dblClickFullscreen", tr("Toggle Fullscreen"));
-    addPlayerRow(grid, 3, tr("Double-Click:"), {m_dblClickFullscreen}, false);
+    addPlayerRow(grid, 3, tr("Double-Click:"), {m_dblClickFullscreen});
     m_wheelLocked = playerCheckBox(control, "wheelLocked", tr("Disable"));
     m_wheelInvert = playerCheckBox(control, "wheelInvert", tr("Invert"));
     m_wheelSpeed = new BcDoubleSpinBox(control);
@@ -244,7 +242,7 @@ void OutputPropertiesWidget::buildControlSection()
     addPlayerRow(grid, 4, tr("Mouse Wheel:"),
            {m_wheelLocked, m_wheelInvert, new QLabel(tr("Speed:"), control), m_wheelSpeed});
     m_keyboardLocked = playerCheckBox(control, "keyboardLocked", tr("Disable"));
-    addPlayerRow(grid, 5, tr("Keyboard:"), {m_keyboardLocked}, false);
+    addPlayerRow(grid, 5, tr("Keyboard:"), {m_keyboardLocked});
     layout->addWidget(control);
     addSection(tr("Control"), body);
 

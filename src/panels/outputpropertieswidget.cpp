@@ -345,8 +345,11 @@ void OutputPropertiesWidget::buildImageSection()
     m_imageScaling->setObjectName(QStringLiteral("imageScaling"));
     for (int id : {1, 2, 3, 4, 0})
         m_imageScaling->addItem(EnumTable::ImageScalingType.name(id), id);
+    auto *scalingRow = new QHBoxLayout;
+    scalingRow->addWidget(m_imageScaling);
+    scalingRow->addStretch();
     grid->addWidget(label(tr("Image Scaling:")), 2, 0);
-    grid->addWidget(m_imageScaling, 2, 1);
+    grid->addLayout(scalingRow, 2, 1);
 
     m_formatGroup = new QButtonGroup(body);
     m_jpeg = new QRadioButton(tr("JPEG"), body);
@@ -417,8 +420,11 @@ void OutputPropertiesWidget::buildImageSection()
     m_levelTileSize->setObjectName(QStringLiteral("levelTileSize"));
     m_levelTileSize->setRange(32, 9999);
     m_levelTileSize->setSuffix(QStringLiteral("px"));
+    auto *tileSizeRow = new QHBoxLayout;
+    tileSizeRow->addWidget(m_levelTileSize);
+    tileSizeRow->addStretch();
     grid->addWidget(tileSizeLabel, 8, 0);
-    grid->addWidget(m_levelTileSize, 8, 1);
+    grid->addLayout(tileSizeRow, 8, 1);
 
     auto *fileNameLabel = label(tr("Filename:"));
     m_levelTileFilename = new QComboBox(body);
