@@ -51,6 +51,13 @@ struct ScriptLimit
     const int before = htmlTemplateScriptTimeout();
 };
 
+// An output on the template that offers html and php pages.
+QString formatsOutput(const QString &fileName)
+{
+    return QStringLiteral("<htmlcss><html><template>formats.bct</template><filename>%1</filename></html></htmlcss>")
+        .arg(fileName);
+}
+
 QString elementXml(const QDomNode &node)
 {
     QString text;
@@ -424,9 +431,7 @@ private slots:
     {
         QFETCH(QString, fileName);
         QFETCH(QString, format);
-        OutputPanelFixture f(QStringLiteral("<htmlcss><html><template>formats.bct</template><filename>%1</filename>"
-                                            "</html></htmlcss>")
-                                 .arg(fileName));
+        OutputPanelFixture f(formatsOutput(fileName));
         // The template accepts what it offers; the reload selects by the suffix.
         f.panel->updateOutput();
         QCOMPARE(f.widget<QComboBox>("htmlFormat")->currentData().toString(), format);
@@ -445,9 +450,7 @@ private slots:
     {
         QFETCH(QString, fileName);
         QFETCH(QString, expected);
-        OutputPanelFixture f(QStringLiteral("<htmlcss><html><template>formats.bct</template><filename>%1</filename>"
-                                            "</html></htmlcss>")
-                                 .arg(fileName));
+        OutputPanelFixture f(formatsOutput(fileName));
         f.widget<QComboBox>("htmlFormat")->setCurrentIndex(1);
         QCOMPARE(f.output()->html->filename(), expected);
     }
