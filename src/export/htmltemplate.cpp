@@ -358,23 +358,29 @@ std::unique_ptr<HtmlTemplateDocument> runHtmlTemplate(const QString &outputScrip
     global.setProperty(QStringLiteral("outputvrskinfile"), false);
     global.setProperty(QStringLiteral("outputbase"), outputBase);
 
+    evaluateHtmlTemplateScript(engine, outputScript);
+    return document;
+}
+
+void evaluateHtmlTemplateScript(QJSEngine &engine, const QString &script)
+{
     QJSValue result;
     bool timedOut = false;
     {
-        // A template that loops forever must not hang the export.
+        // A template that loops forever must not hang the program.
         BcScriptWatchdog watchdog(htmlTemplateScriptTimeout(), [&engine] { engine.setInterrupted(true); });
-        result = engine.evaluate(outputScript, QString(), 1);
+        result = engine.evaluate(script, QString(), 1);
         watchdog.finish();
         timedOut = watchdog.fired();
     }
-    if (result.isError() || timedOut) {
-        const QStringList lines = outputScript.split(QLatin1Char('\n'));
-        const int lineNumber = result.property(QStringLiteral("lineNumber")).toInt();
-        const QString failing = (lineNumber >= 1 && lineNumber <= lines.size()) ? lines.at(lineNumber - 1) : QString();
-        const QString error = timedOut ? QStringLiteral("Error: the template script ran too long and was stopped")
-                                       : result.toString();
-        qCDebug(lcExport).noquote() << "Uncaught exception at line" << QStringLiteral("%1:").arg(lineNumber) << error;
-        throw BcException(QStringLiteral("Template script:\nException: ") + error + QStringLiteral("\n@\n") + failing);
-    }
-    return document;
+    engine.setInterrupted(false);
+    if (!result.isError() && !timedOut)
+        return;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    const int lineNumber = result.property(QStringLiteral("lineNumber")).toInt();
+    const QString failing = (lineNumber >= 1 && lineNumber <= lines.size()) ? lines.at(lineNumber - 1) : QString();
+    const QString error = timedOut ? QStringLiteral("Error: the template script ran too long and was stopped")
+                                   : result.toString();
+    qCDebug(lcExport).noquote() << "Uncaught exception at line" << QStringLiteral("%1:").arg(lineNumber) << error;
+    throw BcException(QStringLiteral("Template script:\nException: ") + error + QStringLiteral("\n@\n") + failing);
 }

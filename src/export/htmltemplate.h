@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class QJSEngine;
+
 // A loaded HTML template: the page text compiled into an output script of
 // document.write calls interleaved with the template's own output code, and the
 // code of its form blocks.
@@ -91,6 +93,11 @@ void compileHtmlTemplate(HtmlTemplateScripts &scripts, const QString &text);
 std::unique_ptr<HtmlTemplateDocument> runHtmlTemplate(const QString &outputScript, const QVariantMap &formValues,
                                                       const BcProjectSPtr &project, QObject *configurationRoot,
                                                       QObject *outputItem, const QString &pageFileName);
+
+// Evaluates a template script (output or form) in the engine under the script time limit.
+// Throws BcException quoting the failing line of the script when the script ends with an
+// uncaught error or runs too long.
+void evaluateHtmlTemplateScript(QJSEngine &engine, const QString &script);
 
 // How long an output script may run before it is interrupted (milliseconds).
 int htmlTemplateScriptTimeout();

@@ -51,8 +51,24 @@ enum ObjectElementProperty {
     ElementBorderColor = 22, ElementCustomProperty = 23, MaskReuseColumn = 28, MaskReuseRow = 29,
     MaskReuseState = 30, MaskPolygon = 32
 };
-// Output editors define the values; the project itself names the skin and the assets.
-enum ObjectOutputProperty { OutputSkin = 8, OutputAssets = 58 };
+// The output setting an edit changes; also the undo command's merge id.
+enum ObjectOutputProperty {
+    OutputFilename = 1, OutputQuality = 2, OutputTileWidth = 3, OutputTileWidthAuto = 4, OutputImageFormat = 5,
+    OutputImagePath = 6, OutputPreloadImages = 7, OutputSkin = 8, OutputLevels = 12, OutputLevelTileEnabled = 13,
+    OutputLevelTileSize = 14, OutputLevelTileFilename = 15, OutputMenuLinks = 19, OutputAutoPlay = 21,
+    OutputAutoPlaySpeed = 22, OutputAutoPlayDelay = 23, OutputHotspotTextEnabled = 24, OutputHotspotTextWidth = 25,
+    OutputHotspotTextHeight = 26, OutputHotspotTextAuto = 27, OutputHotspotTextColor = 28,
+    OutputHotspotTextWrap = 29, OutputHotspotTextBackground = 30, OutputHotspotTextBackgroundColor = 31,
+    OutputHotspotTextBorder = 32, OutputHotspotTextBorderColor = 33, OutputHotspotTextBorderRadius = 34,
+    OutputPolygonViewMode = 35, OutputPolygonBackgroundColor = 36, OutputPolygonBorderColor = 37,
+    OutputPolygonHandCursor = 38, OutputSensitivity = 39, OutputMassSimulation = 40, OutputLocked = 41,
+    OutputDblClickFullscreen = 42, OutputLockedWheel = 43, OutputInvertWheel = 44, OutputSpeedWheel = 45,
+    OutputKeyboardLocked = 46, OutputHideAboutBox = 47, OutputFullscreenContext = 48, OutputHtmlEnabled = 49,
+    OutputWindowWidth = 50, OutputWindowHeight = 51, OutputHtmlTemplate = 52, OutputHtmlTemplateValues = 53,
+    OutputHtmlFilename = 54, OutputSkinSvgToPng = 55, OutputSkinImagePath = 56, OutputSkinMaxInlineSize = 57,
+    OutputAssets = 58, OutputLevelTileOverlap = 59, OutputBackground = 75, OutputBackgroundColor = 76,
+    OutputImageScaling = 77
+};
 
 struct BcObjectInput
 {

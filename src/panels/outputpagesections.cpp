@@ -1,0 +1,398 @@
+// The page and file sections of the HTML5 output panel: window size, the HTML page with
+// its template, the template's parameters and page formats, the skin's image options,
+// the output file and the assets.
+#include "panels/outputpropertieswidget.h"
+
+#include "common/bcdialogrunner.h"
+#include "common/bcexception.h"
+#include "common/bcfilelabeledit.h"
+#include "common/bcmessagebox.h"
+#include "config/tscconfigobject.h"
+#include "config/tscconfigobjectoutputhtmlcss.h"
+#include "export/htmltemplateform.h"
+#include "panels/panelwidgets.h"
+#include "project/assetsedittable.h"
+#include "project/bcobjectrecords.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTemplateFolder = QStringLiteral("html5");
+
+// Where the extension of a file name begins: the last "." of its file part, unless that
+// is the part's first character (a hidden file); -1 when there is none.
+qsizetype extensionDot(const QString &name)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > slash + 1 ? dot : -1;
+}
+
+QSpinBox *windowSizeBox(QWidget *parent, const char *name)
+{
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(0, 9999);
+    box->setSingleStep(10);
+    box->setSuffix(QStringLiteral("px"));
+    return box;
+}
+
+QHBoxLayout *fileRow(BcFileLabelEdit *field)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(field->openButton);
+    row->addStretch();
+    return row;
+}
+
+} // namespace
+
+void OutputPropertiesWidget::buildHtmlSection()
+{
+    auto *body = new QWidget(this);
+    auto *grid = new QGridLayout(body);
+    m_windowWidth = windowSizeBox(body, "windowWidth");
+    m_windowHeight = windowSizeBox(body, "windowHeight");
+    auto *sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(m_windowWidth);
+    sizeRow->addWidget(new QLabel(QStringLiteral("x"), body));
+    sizeRow->addWidget(m_windowHeight);
+    sizeRow->addStretch();
+    grid->addWidget(new QLabel(tr("Window Size:"), body), 0, 0);
+    grid->addLayout(sizeRow, 0, 1);
+    grid->setRowMinimumHeight(1, 10);
+
+    m_htmlFile = new QGroupBox(tr("HTML File"), body);
+    m_htmlFile->setObjectName(QStringLiteral("htmlFile"));
+    m_htmlFile->setCheckable(true);
+    auto *file = new QGridLayout(m_htmlFile);
+    m_template = new QComboBox(m_htmlFile);
+    m_template->setObjectName(QStringLiteral("template"));
+    m_editTemplate =
+        PanelWidgets::iconButton(QStringLiteral(":/images/actions/tool.png"), tr("Edit Template"), false, m_htmlFile);
+    m_editTemplate->setObjectName(QStringLiteral("editTemplate"));
+    auto *templateRow = new QHBoxLayout;
+    templateRow->addWidget(m_template);
+    templateRow->addWidget(m_editTemplate);
+    templateRow->addStretch();
+    file->addWidget(new QLabel(tr("Template:"), m_htmlFile), 0, 0);
+    file->addLayout(templateRow, 0, 1);
+    m_htmlFormat = new QComboBox(m_htmlFile);
+    m_htmlFormat->setObjectName(QStringLiteral("htmlFormat"));
+    m_htmlFormat->addItem(tr("HTML (.htm)"), QStringLiteral("htm"));
+    m_htmlFormat->addItem(tr("HTML (.html)"), QStringLiteral("html"));
+    auto *formatRow = new QHBoxLayout;
+    formatRow->addWidget(m_htmlFormat);
+    formatRow->addStretch();
+    file->addWidget(new QLabel(tr("Format:"), m_htmlFile), 1, 0);
+    file->addLayout(formatRow, 1, 1);
+    m_htmlOutputFile = fileField(tr("Output File"), false, m_htmlFile);
+    m_htmlOutputFile->setObjectName(QStringLiteral("htmlOutputFile"));
+    file->addWidget(new QLabel(tr("Output File:"), m_htmlFile), 2, 0);
+    file->addLayout(fileRow(m_htmlOutputFile), 2, 1);
+    grid->addWidget(m_htmlFile, 2, 0, 1, 2);
+    addSection(tr("HTML"), body);
+
+    connect(m_windowWidth, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
+    connect(m_windowHeight, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
+    connect(m_htmlFile, &QGroupBox::toggled, this, &OutputPropertiesWidget::outputEdited);
+    connect(m_template, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::htmlUpdateTemplate);
+    connect(m_template, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::outputEdited);
+    connect(m_editTemplate, &QPushButton::clicked, this, &OutputPropertiesWidget::htmlEditTemplate);
+    connect(m_htmlFormat, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::htmlOutputFormatChanged);
+    connect(m_htmlOutputFile, &BcFileLabelEdit::editingFinished, this, &OutputPropertiesWidget::htmlOutputFileChanged);
+    connect(m_htmlOutputFile, &BcFileLabelEdit::editingFinished, this, &OutputPropertiesWidget::outputEdited);
+
+    using N = Node;
+    addPropertyField(39, OutputHtmlEnabled, N::Html, "enabled", [this] { return QVariant(m_htmlFile->isChecked()); });
+    addPropertyField(40, OutputWindowWidth, N::Item, "windowWidth", [this] { return QVariant(m_windowWidth->value()); });
+    addPropertyField(41, OutputWindowHeight, N::Item, "windowHeight",
+                     [this] { return QVariant(m_windowHeight->value()); });
+    // No current entry (a template missing from the folder) leaves the stored name.
+    addPropertyField(45, OutputHtmlTemplate, N::Html, "htmlTemplate", [this] {
+        return m_template->currentIndex() >= 0 ? QVariant(m_template->currentText()) : QVariant();
+    });
+    Field values;
+    values.kind = OutputHtmlTemplateValues;
+    // Without a form (missing or failing template) the stored parameters stay.
+    values.shown = [this] { return m_form ? QVariant(m_form->values()) : QVariant(); };
+    values.stored = [](TscConfigObjectOutputHtmlCss &output) { return QVariant(output.html->getMap("values")); };
+    values.write = [](TscConfigObjectOutputHtmlCss &output, const QVariant &value) {
+        output.html->setMap("values", value.toMap());
+    };
+    addField(kTemplateValuesField, std::move(values));
+    addPropertyField(47, OutputHtmlFilename, N::Html, "filename", [this] { return QVariant(htmlFileName()); });
+}
+
+void OutputPropertiesWidget::buildAdvancedSection()
+{
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+
+    auto *skin = new QGroupBox(tr("Skin"), body);
+    auto *skinGrid = new QGridLayout(skin);
+    m_skinSvgToPng = new QCheckBox(tr("Convert SVG to PNG"), skin);
+    m_skinSvgToPng->setObjectName(QStringLiteral("skinSvgToPng"));
+    skinGrid->addWidget(new QLabel(tr("Image Format:"), skin), 1, 0);
+    skinGrid->addWidget(m_skinSvgToPng, 1, 1);
+    m_skinImagePath = fileField(tr("Image Output Path"), true, skin);
+    m_skinImagePath->setObjectName(QStringLiteral("skinImagePath"));
+    skinGrid->addWidget(new QLabel(tr("Image Output Path:"), skin), 2, 0);
+    skinGrid->addLayout(fileRow(m_skinImagePath), 2, 1);
+    m_skinMaxInlineSize = new QSpinBox(skin);
+    m_skinMaxInlineSize->setObjectName(QStringLiteral("skinMaxInlineSize"));
+    m_skinMaxInlineSize->setRange(0, 100000);
+    m_skinMaxInlineSize->setSuffix(tr(" bytes"));
+    auto *inlineRow = new QHBoxLayout;
+    inlineRow->addWidget(m_skinMaxInlineSize);
+    inlineRow->addStretch();
+    skinGrid->addWidget(new QLabel(tr("Inline Image Size:"), skin), 4, 0);
+    skinGrid->addLayout(inlineRow, 4, 1);
+    layout->addWidget(skin);
+
+    auto *output = new QGroupBox(tr("Output"), body);
+    auto *outputGrid = new QGridLayout(output);
+    m_outputFile = fileField(tr("Output File"), false, output);
+    m_outputFile->setObjectName(QStringLiteral("outputFile"));
+    outputGrid->addWidget(new QLabel(tr("File:"), output), 0, 0);
+    outputGrid->addLayout(fileRow(m_outputFile), 0, 1);
+    layout->addWidget(output);
+
+    m_multiResGroup = new QGroupBox(tr("Multiresolution"), body);
+    auto *multiGrid = new QGridLayout(m_multiResGroup);
+    m_tileOverlap = new QCheckBox(tr("1 pixel overlap"), m_multiResGroup);
+    m_tileOverlap->setObjectName(QStringLiteral("tileOverlap"));
+    m_tileOverlap->setToolTip(tr("Add one pixel overlap to tiles to avoid visible seams."));
+    auto *overlapRow = new QHBoxLayout;
+    overlapRow->addWidget(m_tileOverlap);
+    overlapRow->addStretch();
+    multiGrid->addWidget(new QLabel(tr("Overlap:"), m_multiResGroup), 0, 0);
+    multiGrid->addLayout(overlapRow, 0, 1);
+    layout->addWidget(m_multiResGroup);
+
+    auto *assets = new QGroupBox(tr("Assets"), body);
+    auto *assetsLayout = new QVBoxLayout(assets);
+    m_assets = new AssetsEditTable(project(), assets);
+    m_assets->setObjectName(QStringLiteral("assets"));
+    assetsLayout->addWidget(m_assets);
+    layout->addWidget(assets);
+    addSection(tr("Advanced"), body);
+
+    connect(m_skinSvgToPng, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::outputEdited);
+    connect(m_skinImagePath, &BcFileLabelEdit::editingFinished, this, &OutputPropertiesWidget::outputEdited);
+    connect(m_skinMaxInlineSize, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
+    connect(m_outputFile, &BcFileLabelEdit::editingFinished, this, &OutputPropertiesWidget::outputEdited);
+    connect(m_outputFile, &BcFileLabelEdit::fileDropped, this, &OutputPropertiesWidget::outputEdited);
+    connect(m_tileOverlap, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::outputEdited);
+    connect(m_assets, &AssetsEditTable::signalAssetsChanged, this, &OutputPropertiesWidget::outputEdited);
+
+    using N = Node;
+    addPropertyField(1, OutputFilename, N::Item, "filename", [this] { return QVariant(m_outputFile->filePath); });
+    addPropertyField(48, OutputSkinSvgToPng, N::Item, "skinSvgToPng",
+                     [this] { return QVariant(m_skinSvgToPng->isChecked()); });
+    addPropertyField(49, OutputSkinImagePath, N::Item, "skinImagePath",
+                     [this] { return QVariant(QDir::toNativeSeparators(m_skinImagePath->filePath)); });
+    addPropertyField(50, OutputSkinMaxInlineSize, N::Item, "skinMaxInlineSize",
+                     [this] { return QVariant(m_skinMaxInlineSize->value()); });
+    addPropertyField(51, OutputLevelTileOverlap, N::Item, "levelTileOverlap",
+                     [this] { return QVariant(m_tileOverlap->isChecked()); });
+    addPropertyField(52, OutputAssets, N::Item, "assets", [this] { return QVariant(m_assets->files()); });
+}
+
+void OutputPropertiesWidget::fillHtmlFields(TscConfigObjectOutputHtmlCss &output)
+{
+    m_htmlFile->setChecked(output.html->enabled());
+    m_windowWidth->setValue(output.windowWidth());
+    m_windowHeight->setValue(output.windowHeight());
+    const QString stored = output.html->htmlTemplate();
+    const int entry = m_template->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_template->setCurrentIndex(entry);
+    // A template missing from the folder keeps its name, shown in place of an entry.
+    m_template->setPlaceholderText(entry < 0 ? tr("%1 (missing)").arg(stored) : QString());
+    setHtmlFileName(output.html->filename());
+}
+
+void OutputPropertiesWidget::fillAdvancedFields(TscConfigObjectOutputHtmlCss &output)
+{
+    m_skinSvgToPng->setChecked(output.skinSvgToPng());
+    m_skinImagePath->setFileName(output.skinImagePath());
+    m_skinMaxInlineSize->setValue(output.skinMaxInlineSize());
+    m_outputFile->setFileName(output.filename());
+    m_tileOverlap->setChecked(output.levelTileOverlap());
+    m_assets->setFiles(output.assets());
+}
+
+void OutputPropertiesWidget::refillTemplateList()
+{
+    const QSignalBlocker blocker(m_template);
+    m_template->clear();
+    const QStringList files = htmlTemplateDirectory(kTemplateFolder)
+                                  .entryList({QStringLiteral("*.bct")}, QDir::Files, QDir::Name);
+    for (const QString &file : files)
+        m_template->addItem(file);
+}
+
+QString OutputPropertiesWidget::htmlFileName() const
+{
+    return m_htmlOutputFile->filePath;
+}
+
+void OutputPropertiesWidget::setHtmlFileName(const QString &name)
+{
+    m_htmlOutputFile->setFileName(name);
+}
+
+void OutputPropertiesWidget::htmlUpdateTemplate()
+{
+    const BcObjectProjectSPtr p = project();
+    if (!p || updating)
+        return;
+    updating = true;
+    const QDir folder = htmlTemplateDirectory(kTemplateFolder);
+    // With no current entry the path is the folder itself: the form of an empty template.
+    const QString path = m_template->currentIndex() >= 0 ? folder.filePath(m_template->currentText()) : folder.path();
+    QVariantMap saved;
+    if (m_form) {
+        saved = m_form->values();
+        m_form.reset();
+    }
+    if (QFileInfo::exists(path)) {
+        try {
+            HtmlTemplateScripts scripts;
+            loadHtmlTemplate(scripts, path);
+            m_form.reset(buildHtmlTemplateForm(scripts, nullptr, p, p->configuration(), m_output.data()));
+            m_form->restoreValues(saved);
+
+            const QVariant remembered = m_htmlFormat->currentData();
+            {
+                const QSignalBlocker blocker(m_htmlFormat);
+                m_htmlFormat->clear();
+                const QString prefix = layoutDirection() == Qt::RightToLeft ? QString(QChar(0x202D)) : QString();
+                for (const auto &[text, extension] : m_form->outputFormats())
+                    m_htmlFormat->addItem(prefix + text, extension);
+                if (m_form->outputFormats().isEmpty())
+                    m_htmlFormat->addItem(tr("Any (*.*)"), QStringLiteral("*"));
+                else
+                    m_htmlFormat->setCurrentIndex(0);
+                const int index =
+                    m_htmlFormat->findData(remembered.toString(), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                if (index >= 0)
+                    m_htmlFormat->setCurrentIndex(index);
+            }
+
+            // A page name whose extension the template does not offer takes the first one.
+            QString name = htmlFileName();
+            const qsizetype dot = extensionDot(name);
+            const auto &formats = m_form->outputFormats();
+            if (dot >= 0 && !formats.isEmpty()) {
+                const QString extension = name.mid(dot + 1);
+                const bool offered = std::any_of(formats.cbegin(), formats.cend(),
+                                                 [&extension](const auto &format) { return format.second == extension; });
+                if (!offered)
+                    setHtmlFileName(name.left(dot) + QLatin1Char('.') + formats.first().second);
+            }
+        } catch (const BcException &e) {
+            m_form.reset();
+            BcMessageBox::ask(QMessageBox::Warning, tr("Template Error"), e.message(), QMessageBox::Ok, this);
+        }
+    }
+    updating = false;
+}
+
+void OutputPropertiesWidget::htmlEditTemplate()
+{
+    if (!m_form || !m_form->widget())
+        return;
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr("HTML Template"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *group = new QGroupBox(tr("Template Parameters"), &dialog);
+    auto *groupLayout = new QVBoxLayout(group);
+    auto *scroll = new QScrollArea(group);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_form->widget());
+    groupLayout->addWidget(scroll);
+    layout->addWidget(group);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    const int result = BcDialogRunner::current()->run(&dialog);
+    // The form keeps its widget; the dialog goes.
+    if (QWidget *widget = scroll->takeWidget()) {
+        widget->hide();
+        widget->setParent(nullptr);
+    }
+    if (result == QDialog::Accepted) {
+        outputEdited();
+        return;
+    }
+    // Cancelled: what the reload showed, then what is stored, goes back into the form.
+    const auto shown = m_snapshot.find(kTemplateValuesField);
+    if (shown != m_snapshot.end() && shown->second.isValid())
+        m_form->restoreValues(shown->second.toMap());
+    if (TscConfigObjectOutputHtmlCss *output = htmlOutput())
+        m_form->restoreValues(output->html->getMap("values"));
+}
+
+void OutputPropertiesWidget::htmlOutputFormatChanged(int index)
+{
+    if (updating)
+        return;
+    updating = true;
+    QString name = htmlFileName();
+    const QString extension = m_htmlFormat->itemData(index).toString();
+    if (!extension.isEmpty() && extension != QLatin1String("*")) {
+        // A page needs a name: an empty one (or a bare folder) becomes "index".
+        if (name.isEmpty() || name.endsWith(QLatin1Char('/')))
+            name += QStringLiteral("index");
+        const qsizetype dot = extensionDot(name);
+        if (dot >= 0)
+            name.truncate(dot);
+        setHtmlFileName(name + QLatin1Char('.') + extension);
+    }
+    QString extensions;
+    if (m_form) {
+        for (const auto &format : m_form->outputFormats())
+            extensions += QStringLiteral(" *.") + format.second;
+    }
+    QString filter;
+    if (!extensions.isEmpty())
+        filter = tr("Files (%1)").arg(extensions.trimmed()) + QStringLiteral(";;");
+    m_htmlOutputFile->fileFilter = filter + tr("Any (*.*)");
+    updating = false;
+    outputEdited();
+}
+
+void OutputPropertiesWidget::htmlOutputFileChanged()
+{
+    if (updating)
+        return;
+    updating = true;
+    const QString name = htmlFileName();
+    if (!name.isEmpty()) {
+        const qsizetype dot = extensionDot(name);
+        const QString suffix = dot >= 0 ? name.mid(dot + 1).toLower() : QString();
+        m_htmlFormat->setCurrentIndex(
+            suffix.isEmpty() ? -1 : m_htmlFormat->findData(suffix, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+    updating = false;
+}
