@@ -3,7 +3,10 @@
 // come from the outputs' skins, and video titles arrive from a service on this machine.
 #include "panelfixture.h"
 
+#include "common/bccolorbutton.h"
 #include "common/bcdatafromvideo.h"
+#include "common/bcfocusdoublespinbox.h"
+#include "common/bcinfoicon.h"
 #include "common/bcfilelabeledit.h"
 #include "common/bcmarkdownhtmllineedit.h"
 #include "common/bcvideoidedit.h"
@@ -27,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
