@@ -71,9 +71,9 @@ BcCustomPropsWidgets::~BcCustomPropsWidgets()
 {
     // A column the host never adopted is still ours.
     if (m_labelsWidget && !m_labelsWidget->parent())
-        delete m_labelsWidget;
+        delete m_labelsWidget.data();
     if (m_valuesWidget && !m_valuesWidget->parent())
-        delete m_valuesWidget;
+        delete m_valuesWidget.data();
 }
 
 void BcCustomPropsWidgets::showAddPropertyDialog()
@@ -208,7 +208,14 @@ void BcCustomPropsWidgets::rebuildRows(const std::shared_ptr<BcObjectProject> &p
         connect(label, &BcCustomPropLabel::descriptionEdited, this, &BcCustomPropsWidgets::propDescriptionEdited);
         connect(label, &BcCustomPropLabel::defaultValueEdited, this, &BcCustomPropsWidgets::propDefaultValueEdited);
         connect(label, &BcCustomPropLabel::propDeleted, this, &BcCustomPropsWidgets::propDeleted);
-        label->setFixedHeight(edit->sizeHint().height());
+        // The two columns stay aligned row by row. A hotspot-type row has no editor: its
+        // empty editor takes the label's height instead.
+        int height = edit->sizeHint().height();
+        if (height <= 0) {
+            height = label->sizeHint().height();
+            edit->setFixedHeight(height);
+        }
+        label->setFixedHeight(height);
         m_valuesWidget->layout()->addWidget(edit);
         m_labelsWidget->layout()->addWidget(label);
         m_edits << edit;
@@ -219,7 +226,7 @@ void BcCustomPropsWidgets::rebuildRows(const std::shared_ptr<BcObjectProject> &p
 void BcCustomPropsWidgets::updateWidgets()
 {
     const auto project = m_project.lock();
-    if (!project || !project->configuration())
+    if (!project || !project->configuration() || !m_labelsWidget || !m_valuesWidget)
         return;
     for (BcCustomPropEdit *edit : std::as_const(m_edits))
         edit->loadDefaultValue();

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -40,8 +41,8 @@ public:
     void setPropertyValue(const QString &varName, const QString &value);
 
     // Owned here until the host puts them into its layout.
-    QWidget *labelsWidget() const { return m_labelsWidget; }
-    QWidget *valuesWidget() const { return m_valuesWidget; }
+    QWidget *labelsWidget() const { return m_labelsWidget.data(); }
+    QWidget *valuesWidget() const { return m_valuesWidget.data(); }
     const QList<BcCustomPropEdit *> &edits() const { return m_edits; }
     const QList<BcCustomPropLabel *> &labels() const { return m_labels; }
 
@@ -68,8 +69,10 @@ private:
 
     std::weak_ptr<BcObjectProject> m_project;
     SkinVariablePropertyType m_propertyType;
-    QWidget *m_labelsWidget = nullptr;
-    QWidget *m_valuesWidget = nullptr;
+    // The host's layout adopts the columns; whichever of the two goes first, the other
+    // never sees a dangling column.
+    QPointer<QWidget> m_labelsWidget;
+    QPointer<QWidget> m_valuesWidget;
     QList<BcCustomPropEdit *> m_edits;
     QList<BcCustomPropLabel *> m_labels;
     // The add dialog's type list and default-value editors while it runs.

@@ -192,35 +192,31 @@ int HotspotPropertiesWidget::writeEditors(const BcObjectElementHotspot &before)
     hotspot.reuseRow = m_reuseRows->isChecked();
     hotspot.reuseState = m_reuseStates->isChecked();
 
+    // Fields in their fixed order: the last one that differs names the edit.
     int kind = 0;
-    if (hotspot.id != before.id)
-        kind = ElementId;
-    if (hotspot.skinId != before.skinId)
-        kind = ElementSkinId;
-    if (hotspot.title != before.title)
-        kind = ElementTitle;
-    if (hotspot.description != before.description)
-        kind = ElementDescription;
-    if (hotspot.url != before.url)
-        kind = ElementUrl;
+    auto compare = [&kind](bool differs, int fieldKind) {
+        if (differs)
+            kind = fieldKind;
+    };
+    // The source is part of the hotspot: changing it alone is an edit of its own, and any
+    // other field that changed with it names the edit.
+    compare(hotspot.linkSubtype != before.linkSubtype, videoSourceKind);
+    compare(hotspot.id != before.id, ElementId);
+    compare(hotspot.skinId != before.skinId, ElementSkinId);
+    compare(hotspot.title != before.title, ElementTitle);
+    compare(hotspot.description != before.description, ElementDescription);
+    compare(hotspot.url != before.url, ElementUrl);
     if (hotspot.linkType != before.linkType) {
         kind = ElementLinkType;
         const bool urlInfo = (hotspot.linkType == Hs::LinkUrl && before.linkType == Hs::LinkInfo)
             || (hotspot.linkType == Hs::LinkInfo && before.linkType == Hs::LinkUrl);
         if (!urlInfo)
             hotspot.url.clear();
-    } else if (hotspot.linkSubtype != before.linkSubtype) {
-        // The source is part of the hotspot; changing it alone is an edit of its own.
-        kind = videoSourceKind;
     }
-    if (hotspot.target != before.target)
-        kind = ElementTarget;
-    if (hotspot.reuseColumn != before.reuseColumn)
-        kind = ElementReuseColumn;
-    if (hotspot.reuseRow != before.reuseRow)
-        kind = ElementReuseRow;
-    if (hotspot.reuseState != before.reuseState)
-        kind = ElementReuseState;
+    compare(hotspot.target != before.target, ElementTarget);
+    compare(hotspot.reuseColumn != before.reuseColumn, ElementReuseColumn);
+    compare(hotspot.reuseRow != before.reuseRow, ElementReuseRow);
+    compare(hotspot.reuseState != before.reuseState, ElementReuseState);
 
     if (auto *point = dynamic_cast<BcObjectElementPointHotspot *>(&hotspot)) {
         const auto &old = static_cast<const BcObjectElementPointHotspot &>(before);
@@ -230,23 +226,17 @@ int HotspotPropertiesWidget::writeEditors(const BcObjectElementHotspot &before)
             point->customImageWidth = c.widthBox->value();
             point->customImageHeight = c.heightBox->value();
         }
-        if (point->customImagePath != old.customImagePath)
-            kind = ElementCustomImage;
-        if (point->customImageWidth != old.customImageWidth)
-            kind = ElementWidth;
-        if (point->customImageHeight != old.customImageHeight)
-            kind = ElementHeight;
+        compare(point->customImagePath != old.customImagePath, ElementCustomImage);
+        compare(point->customImageWidth != old.customImageWidth, ElementWidth);
+        compare(point->customImageHeight != old.customImageHeight, ElementHeight);
     } else if (auto *poly = dynamic_cast<BcObjectElementPolyHotspot *>(&hotspot)) {
         const auto &old = static_cast<const BcObjectElementPolyHotspot &>(before);
         poly->useDefaultColor = c.useDefaultColor->isChecked();
         poly->backgroundColor = c.backgroundButton->color();
         poly->borderColor = c.borderButton->color();
-        if (poly->useDefaultColor != old.useDefaultColor)
-            kind = ElementDefaultColor;
-        if (poly->backgroundColor != old.backgroundColor)
-            kind = ElementBackgroundColor;
-        if (poly->borderColor != old.borderColor)
-            kind = ElementBorderColor;
+        compare(poly->useDefaultColor != old.useDefaultColor, ElementDefaultColor);
+        compare(poly->backgroundColor != old.backgroundColor, ElementBackgroundColor);
+        compare(poly->borderColor != old.borderColor, ElementBorderColor);
     }
     return kind;
 }

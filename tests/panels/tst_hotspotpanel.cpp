@@ -119,6 +119,7 @@ class TestHotspotPanel : public QObject
     Q_OBJECT
 private slots:
     void init() { QSettings().remove(QStringLiteral("video")); }
+    void cleanup() { QSettings().remove(QStringLiteral("video")); }
     void gestures_data();
     void gestures();
     void videoSourceIsOneUndoableStep();
@@ -189,21 +190,30 @@ void TestHotspotPanel::videoSourceIsOneUndoableStep()
 {
     HotspotPanel p;
     p.hotspot->linkType = LinkVideo;
-    p.hotspot->linkSubtype = SourceFile;
-    p.hotspot->url = QStringLiteral("movie.mp4");
+    p.hotspot->linkSubtype = SourceYoutube;
+    p.hotspot->url = youtubeId;
     p.panel->updateValues();
 
-    p.chooseSource(SourceYoutube);
+    // "File" keeps the link's text: only the source changes, as a step of its own.
+    p.chooseSource(SourceFile);
     QCOMPARE(p.stack().count(), 1);
     QCOMPARE(p.kind(), HotspotPropertiesWidget::videoSourceKind);
-    QCOMPARE(p.hotspot->linkSubtype, int(SourceYoutube));
-    QVERIFY(p.hotspot->url.isEmpty());
+    QCOMPARE(p.hotspot->linkSubtype, int(SourceFile));
+    QCOMPARE(p.hotspot->url, youtubeId);
     QVERIFY(p.project().isModified());
 
     p.stack().undo();
-    QCOMPARE(p.hotspot->linkSubtype, int(SourceFile));
-    QCOMPARE(p.hotspot->url, QStringLiteral("movie.mp4"));
-    QCOMPARE(p.editor().sourceBox->currentData().toInt(), int(SourceFile));
+    QCOMPARE(p.hotspot->linkSubtype, int(SourceYoutube));
+    QCOMPARE(p.editor().sourceBox->currentData().toInt(), int(SourceYoutube));
+    QCOMPARE(p.editor().videoIdEdit->videoId(), youtubeId);
+
+    // Another source empties the link in the same step.
+    p.stack().redo();
+    p.chooseSource(SourceYoutube);
+    QCOMPARE(p.stack().count(), 2);
+    QCOMPARE(p.kind(), int(ElementUrl));
+    QVERIFY(p.hotspot->url.isEmpty());
+    QCOMPARE(p.hotspot->linkSubtype, int(SourceYoutube));
 }
 
 void TestHotspotPanel::customImageTakesItsNaturalSize()
