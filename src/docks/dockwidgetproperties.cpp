@@ -4,10 +4,13 @@
 #include "docks/projectpropertieswidget.h"
 #include "panels/capturepropertieswidget.h"
 #include "panels/croppropertieswidget.h"
+#include "panels/hotspotpropertieswidget.h"
 #include "panels/levelspropertieswidget.h"
 #include "panels/maskpropertieswidget.h"
+#include "panels/outputpropertieswidget.h"
 #include "panels/sharpenpropertieswidget.h"
 #include "panels/transformationpropertieswidget.h"
+#include "panels/userdatapropertieswidget.h"
 #include "panels/viewingparameterspropertieswidget.h"
 #include "project/bcobjectelementhotspot.h"
 #include "project/bcobjectelementmaskpoly.h"
@@ -25,83 +28,6 @@
 namespace {
 
 const char soloModeKey[] = "output/solomode";
-
-} // namespace
-
-// Until the hotspot, user data and web output panels join the dock, each of them is a
-// small stand-in page with the slots the dock calls. Each is made by its own function
-// below, the one place that names the class.
-class DockStandInPanel : public PropsPanel
-{
-public:
-    DockStandInPanel(const BcObjectProjectControllerSPtr &controller, const QString &title, QWidget *parent)
-        : PropsPanel(controller, parent)
-    {
-        auto *label = new QLabel(title, this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setMinimumHeight(80);
-        mainLayout->addWidget(label);
-        mainLayout->addStretch();
-    }
-
-    void updateValues() {}
-};
-
-class HotspotPropertiesWidget : public DockStandInPanel
-{
-public:
-    HotspotPropertiesWidget(const BcObjectProjectControllerSPtr &controller, QWidget *parent)
-        : DockStandInPanel(controller, DockWidgetProperties::tr("Hotspot"), parent)
-    {
-    }
-    void setHotspot(const BcObjectElementHotspotSPtr &hotspot) { m_hotspot = hotspot; }
-    void basePathChanged() {}
-    void readHotspotTemplates() {}
-
-private:
-    BcObjectElementHotspotSPtr m_hotspot;
-};
-
-class UserdataPropertiesWidget : public DockStandInPanel
-{
-public:
-    UserdataPropertiesWidget(const BcObjectProjectControllerSPtr &controller, QWidget *parent)
-        : DockStandInPanel(controller, DockWidgetProperties::tr("User Data"), parent)
-    {
-    }
-};
-
-class OutputPropertiesWidget : public DockStandInPanel
-{
-public:
-    OutputPropertiesWidget(const BcObjectProjectControllerSPtr &controller, QWidget *parent)
-        : DockStandInPanel(controller, DockWidgetProperties::tr("Web Output"), parent)
-    {
-    }
-    void activeOutputChanged(TscConfigObjectOutputItem *activeOutput) { m_output = activeOutput; }
-    void updateOutput() {}
-    void basePathChanged() {}
-
-private:
-    QPointer<TscConfigObjectOutputItem> m_output;
-};
-
-namespace {
-
-HotspotPropertiesWidget *createHotspotPanel(const BcObjectProjectControllerSPtr &controller, QWidget *parent)
-{
-    return new HotspotPropertiesWidget(controller, parent);
-}
-
-UserdataPropertiesWidget *createUserdataPanel(const BcObjectProjectControllerSPtr &controller, QWidget *parent)
-{
-    return new UserdataPropertiesWidget(controller, parent);
-}
-
-OutputPropertiesWidget *createOutputPanel(const BcObjectProjectControllerSPtr &controller, QWidget *parent)
-{
-    return new OutputPropertiesWidget(controller, parent);
-}
 
 // The title of each panel, untranslated; a hotspot's title depends on its kind.
 const char *panelTitle(PropertiesPanel pp)
@@ -251,17 +177,17 @@ void DockWidgetProperties::createPanel(PropertiesPanel pp)
         sectioned(m_project);
         break;
     case PanelHotspot:
-        m_hotspot = createHotspotPanel(controller, this);
+        m_hotspot = new HotspotPropertiesWidget(controller, this);
         break;
     case PanelUserData:
-        m_userdata = createUserdataPanel(controller, this);
+        m_userdata = new UserdataPropertiesWidget(controller, this);
         break;
     case PanelViewingParameters:
         m_viewingParameters = new ViewingParametersPropertiesWidget(controller, this);
         sectioned(m_viewingParameters);
         break;
     case PanelWebOutput:
-        m_output = createOutputPanel(controller, this);
+        m_output = new OutputPropertiesWidget(controller, this);
         sectioned(m_output);
         break;
     case PanelCrop:
