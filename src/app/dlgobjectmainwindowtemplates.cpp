@@ -45,13 +45,11 @@ QString templateFileName(const QString &typed)
 
 bool isFolderInside(const QString &folder, const QString &base)
 {
-    const QDir baseDir(base);
-    QDir dir(folder);
-    do {
-        if (dir == baseDir)
-            return true;
-    } while (dir.cdUp());
-    return false;
+    // Compared as cleaned paths, component by component, so that folders not made yet
+    // count too.
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString root = QDir::cleanPath(QDir(base).absolutePath());
+    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
 }
 
 void DlgObjectMainWindow::newFileFromTemplate()

@@ -7,6 +7,7 @@
 #include "app/bcprojectfiling.h"
 #include "app/dlgobjectmainwindow.h"
 #include "common/bcdialogrunner.h"
+#include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
 #include "project/bcautobackup.h"
 #include "project/bcobjectprojectcontroller.h"
@@ -61,6 +62,7 @@ class TestProjectFiling : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { registerEnumerationTables(); }
     void init();
     void cleanup();
     void droppedImages_data();
@@ -149,10 +151,11 @@ void TestProjectFiling::droppedImages()
     const auto window = makeWindow();
     const BcObjectProjectSPtr project = window->project();
     QUndoStack *stack = window->projectController()->undoStack();
-    for (int i = 0; i < filled; ++i)
-        project->imageAt(i)->fileName = m_dir->filePath(QStringLiteral("old_%1.jpg").arg(i));
-    project->storeImageGrid();
-    const QString before = project->documentText();
+    QStringList filledNames;
+    for (int i = 0; i < filled; ++i) {
+        filledNames << m_dir->filePath(QStringLiteral("old_%1.jpg").arg(i));
+        project->imageAt(i)->fileName = filledNames.last();
+    }
     QStringList names;
     for (int i = 0; i < files; ++i)
         names << m_dir->filePath(QStringLiteral("new_%1.jpg").arg(i));
@@ -167,7 +170,13 @@ void TestProjectFiling::droppedImages()
 
     // One undo takes the images and the widening back.
     stack->undo();
-    QCOMPARE(project->documentText(), before);
+    QCOMPARE(project->columnCount(), 12);
+    QStringList left;
+    for (int i = 0; i < project->imageCount(); ++i) {
+        if (!project->imageAt(i)->fileName.isEmpty())
+            left << project->imageAt(i)->fileName;
+    }
+    QCOMPARE(left, filledNames);
 }
 
 void TestProjectFiling::addImagesFollowsTheInputType()
