@@ -384,6 +384,10 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
         // Only an accepted close stops the job in hand; a refused one leaves it running.
         if (m_progressStatusBar)
             m_progressStatusBar->setCanceled(true);
+        // The window is deleted from the event loop; a viewer load that pumped events
+        // through the status-bar progress would have the deletion run under it.
+        if (m_viewer)
+            m_viewer->setProgress(BcProgressSPtr());
         return;
     }
     event->ignore();
