@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -72,6 +73,17 @@ public:
     // The preview server's window: created once, without parent and hidden; creating it
     // starts the servers. Null again once the window is gone.
     BcWebServerDialog *openWebServerDialog();
+
+    // After a run that did not end cleanly: offers the registered auto-backups of
+    // projects (at most one is accepted) and of the skin, then removes the registrations
+    // whatever the answers. Outputs only.
+    static void checkRestoreBackupProject(QStringList &backupFiles, QStringList &projectFileNames, bool &accepted);
+    static void checkRestoreBackupSkin(QString &backupFile, QString &skinFileName, bool &accepted);
+    // Files a skin component into a user category of the component library, never over
+    // a component that is there already.
+    static void openComponentFile(const QString &filename);
+    // What a typed category title keeps: letters, digits and white space.
+    static QString componentCategoryTitle(const QString &typed);
 
     bool welcomeShown() const { return m_welcomeShown; }
     void setWelcomeShown() { m_welcomeShown = true; }

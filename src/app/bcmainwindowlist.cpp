@@ -1,11 +1,13 @@
 #include "app/bcmainwindowlist.h"
 
+#include "app/bcapplication.h"
 #include "app/dlgobjectmainwindow.h"
 #include "common/bclogging.h"
 
 #include <QDebug>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTimer>
 
 BcMainWindowList::BcMainWindowList(QObject *parent)
     : QObject(parent)
@@ -51,10 +53,11 @@ DlgObjectMainWindow *BcMainWindowList::newObjectWindow(const QString &filename, 
     m_windows.append(window);
     connect(window, &QObject::destroyed, this, &BcMainWindowList::removeWindow);
 
+    bool backupOpened = false;
     if (m_lockFile && !m_holdsLock && m_lockFile->tryLock(0)) {
-        // The first window of the only running instance; auto-backups of an unclean
-        // exit would be offered from here.
+        // The first window of the only running instance: what an unclean exit left.
         m_holdsLock = true;
+        backupOpened = offerAutoBackups(window);
     }
 
     if (!m_mainWindow) {
@@ -63,9 +66,31 @@ DlgObjectMainWindow *BcMainWindowList::newObjectWindow(const QString &filename, 
     }
     if (show)
         window->show();
-    if (!filename.isEmpty())
+    if (!filename.isEmpty() && !backupOpened)
         openFileInWindow(window, filename, QString());
     return window;
+}
+
+bool BcMainWindowList::offerAutoBackups(DlgObjectMainWindow *window)
+{
+    QStringList backupFiles;
+    QStringList projectFileNames;
+    bool projectAccepted = false;
+    BcApplication::checkRestoreBackupProject(backupFiles, projectFileNames, projectAccepted);
+    if (projectAccepted && !backupFiles.isEmpty()) {
+        openFileInWindow(window, backupFiles.first(), projectFileNames.first());
+        emit welcomeNotNeeded();
+    }
+    QString skinBackup;
+    QString skinFileName;
+    bool skinAccepted = false;
+    BcApplication::checkRestoreBackupSkin(skinBackup, skinFileName, skinAccepted);
+    if (skinAccepted) {
+        emit welcomeNotNeeded();
+        // The skin editor opens it once the window has come up.
+        QTimer::singleShot(50, this, [this, skinBackup, skinFileName] { emit skinBackupAccepted(skinBackup, skinFileName); });
+    }
+    return projectAccepted;
 }
 
 void BcMainWindowList::removeWindow(QObject *window)

@@ -33,12 +33,19 @@ public:
 signals:
     // A project file handed in from outside made the welcome dialog unnecessary.
     void welcomeNotNeeded();
+    // The user chose to reopen the auto-backup of a skin: backupFile is opened in a skin
+    // editor under the skin's own file name (empty for a skin never saved).
+    void skinBackupAccepted(const QString &backupFile, const QString &skinFileName);
 
 public slots:
     void removeWindow(QObject *window);
     void clearMainWindow();
 
 private:
+    // Offers the auto-backups an unclean exit left; true when a project backup was
+    // opened in window.
+    bool offerAutoBackups(DlgObjectMainWindow *window);
+
     QList<DlgObjectMainWindow *> m_windows;
     QPointer<DlgObjectMainWindow> m_mainWindow;
     QLockFile *m_lockFile = nullptr;

@@ -5,6 +5,7 @@
 #include "common/bcerrorsummary.h"
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
+#include "project/bcautobackup.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcobjectthumbnails.h"
 #include "viewer/bcobjectviewer.h"
@@ -79,6 +80,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(int windowIndex, QWidget *parent)
     updateLabels();
 
     createViewer();
+    setUpProjectFiling();
 
     // Docks open as they were left; without settings every dock but History.
     QSettings settings;
@@ -205,6 +207,7 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
         if (!fileName.startsWith(QLatin1String(":/")))
             m_controller->addRecentFile(current->fileName());
         loadThumbnails(current, BcProgressSPtr());
+        relocateFiles(true);
         current->expandUserdataPlaceholders();
         emit current->basePathChanged();
         // An open preview server serves the project's images too.
@@ -376,9 +379,15 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
     if (checkModifiedSave()) {
         event->accept();
         saveWindowLayout();
+        // A clean close: nothing of this window is left to restore.
+        removeAutoBackupRegistration(autoBackupRegistration());
         // Only an accepted close stops the job in hand; a refused one leaves it running.
         if (m_progressStatusBar)
             m_progressStatusBar->setCanceled(true);
+        // The window is deleted from the event loop; a viewer load that pumped events
+        // through the status-bar progress would have the deletion run under it.
+        if (m_viewer)
+            m_viewer->setProgress(BcProgressSPtr());
         return;
     }
     event->ignore();
@@ -414,8 +423,10 @@ void openFileInWindow(DlgObjectMainWindow *window, const QString &fileName, cons
     if (suffix == QLatin1String("tscr") || suffix == QLatin1String("gmx")) {
         window->loadProjectFile(name, projectFileName);
     } else if (suffix == QLatin1String("bcsk") || suffix == QLatin1String("bcpkg")
-               || suffix == QLatin1String("bcskc")) {
-        // The skin editor, the package preview and the component library open these.
+) {
+        // The skin editor and the package preview open these.
         qCDebug(lcApp) << "No viewer for" << name << "in this build";
+    } else if (suffix == QLatin1String("bcskc")) {
+        BcApplication::openComponentFile(name);
     }
 }

@@ -38,6 +38,7 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QTextEdit;
+class QTimer;
 class QToolBar;
 
 class DlgObjectMainWindow : public QMainWindow
@@ -135,6 +136,32 @@ public slots:
     void standardWindowState();
     void savedWindowStateSelected();
 
+    // Input images, default view, missing files and auto-backups.
+    void addImages();
+    void loadDroppedImages(const QStringList &imageFiles, int dropIndex);
+    void dimensionsChanged();
+    void inputModified();
+    void goToDefaultView();
+    void setDefaultView();
+    void relocateFiles(bool onProjectLoad);
+    void relocateFilesFromMenu();
+    void autobackup();
+
+    // Templates, the default project and saving with assets.
+    void newFileFromTemplate();
+    void saveAsTemplate();
+    void updateTemplateFiles();
+    void saveAsDefault();
+    void deleteDefault();
+    void saveWithAssets();
+
+public:
+    QMenu *templatesMenu() const { return m_templatesMenu; }
+    // Null when general/autobackupinterval was 0 or less as the window was built.
+    QTimer *autoBackupTimer() const { return m_autoBackupTimer; }
+    // The key of this window's entry among the registered auto-backups.
+    QString autoBackupRegistration() const;
+
 protected:
     void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -158,6 +185,9 @@ private:
     void addArrangementAction(const QString &name, const QKeySequence &shortcut);
     void numberArrangementActions();
     bool isHidePanelsSender() const;
+    // Connects the commands that fill and keep the project (images, default view,
+    // missing files, templates, assets) and starts the auto-backup timer.
+    void setUpProjectFiling();
 
     QSharedPointer<BcProgressStatusBar> m_progressStatusBar;
     QSharedPointer<BcObjectProjectController> m_controller;
@@ -245,6 +275,8 @@ private:
     DockWidgetHotspotList *m_hotspotListDock = nullptr;
     QMap<BcCameraControl *, DockWidgetCameraControl *> m_cameraPanels;
     QMap<BcTurntableControl *, DockWidgetTurntableControl *> m_turntablePanels;
+
+    QTimer *m_autoBackupTimer = nullptr;
 
     QStringList m_captureLog;
     QDialog *m_captureLogWindow = nullptr;

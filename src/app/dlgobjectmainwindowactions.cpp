@@ -226,11 +226,10 @@ void DlgObjectMainWindow::createActions()
     m_deselectAction->setEnabled(false);
     // Commands whose windows and file operations this build does not carry yet stay
     // visible but cannot be chosen.
-    for (QAction *pending : {m_saveWithAssetsAction, m_saveDefaultAction, m_resetDefaultAction, m_saveTemplateAction,
-                             m_relocateAction, m_settingsAction, m_aboutAction, m_helpAction, m_updatesAction,
-                             m_supportPackageAction, m_goDefaultViewAction, m_setDefaultViewAction,
+    for (QAction *pending : {m_settingsAction, m_aboutAction, m_helpAction, m_updatesAction,
+                             m_supportPackageAction,
                              m_skinEditorOutputAction, m_skinEditorAction, m_webServerAction, m_cloudBrowserAction,
-                             m_cloudDashboardAction, m_cloudLoginAction, m_cloudLogoutAction, m_addImagesAction})
+                             m_cloudDashboardAction, m_cloudLoginAction, m_cloudLogoutAction})
         pending->setEnabled(false);
 
     // Close Window sits in no menu; held by the window its keys still act.

@@ -198,6 +198,7 @@ QDockWidget *DlgObjectMainWindow::createDock(DockId id)
         if (viewer)
             connect(dock, &DockWidgetLightTable::signalSetCurrentView, viewer, &BcObjectViewer::setCurrentView);
         connect(dock, &DockWidgetLightTable::visibilityChanged, dock, &DockWidgetLightTable::slotVisibilityChanged);
+        connect(dock, &DockWidgetLightTable::signalImagesDropped, this, &DlgObjectMainWindow::loadDroppedImages);
         connect(m_selectAllAction, &QAction::triggered, dock, &DockWidgetLightTable::slotSelectAll);
         connect(m_deselectAction, &QAction::triggered, dock, &DockWidgetLightTable::slotDeselect);
         m_selectAllAction->setEnabled(true);

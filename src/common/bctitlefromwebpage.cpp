@@ -13,6 +13,10 @@ BcTitleFromWebpage::BcTitleFromWebpage()
 
 void BcTitleFromWebpage::requestTitle(const QUrl &address)
 {
+    // Only web pages: no local files, no other schemes the network layer would open.
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return;
     url = address;
     limitReplyBody(manager->get(QNetworkRequest(address)), pageLimit);
 }
@@ -23,9 +27,11 @@ void BcTitleFromWebpage::requestFinished(QNetworkReply *reply)
     // A page longer than the limit is looked at as far as it was read.
     const QString page = QString::fromUtf8(replyBody(reply, nullptr));
     const int start = page.indexOf(QLatin1String("<title>"));
-    const int end = page.indexOf(QLatin1String("</title>"));
-    if (start < 0 || end < 0)
+    if (start < 0)
         return;
     const int from = start + 7;
-    emit returnTitle(end > from ? page.mid(from, end - from) : QString(), url);
+    const int end = page.indexOf(QLatin1String("</title>"), from);
+    if (end < 0)
+        return;
+    emit returnTitle(page.mid(from, end - from), url);
 }

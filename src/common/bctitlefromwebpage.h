@@ -16,6 +16,7 @@ class BcTitleFromWebpage : public QObject
 public:
     BcTitleFromWebpage();
 
+    // Asks only for http and https addresses; any other is ignored.
     void requestTitle(const QUrl &url);
 
     // The title stands in the page's head: only this much of a page is read.

@@ -1,5 +1,7 @@
 #include "export/bcsaveassets.h"
 
+
+#include "common/bccontainedpath.h"
 #include "common/bcsavefile.h"
 #include "config/tscconfigobject.h"
 #include "export/bcfolderutils.h"
@@ -217,10 +219,20 @@ void BcSaveAssets::copyProjectTranslations(const QDir &target, BcObjectProject &
     const QDir from(source.absolutePath(settings->translationsPath(), true));
     if (!holdsEntries(from))
         return;
-    const QString ownName = from.dirName();
+    // Only the last component of the stored path names the copy, which stays inside the
+    // target whatever the path climbed through ("../..", a drive, a share).
+    QString stored = settings->translationsPath();
+    stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString ownName = QFileInfo(QDir::cleanPath(stored)).fileName();
+    if (ownName.isEmpty() || ownName == QLatin1String(".") || ownName == QLatin1String(".."))
+        ownName = QStringLiteral("translations");
     QString name = ownName;
     for (int n = 1; target.exists(name); ++n)
         name = ownName + QLatin1Char('_') + QString::number(n);
+    if (containedPath(target.absolutePath(), name).isEmpty()) {
+        addFailure(from.absolutePath());
+        return;
+    }
     if (copyCatalogues(from, target, name, &renames))
         newSettings->setTranslationsPath(copy.relativeOrUrlPath(target.absoluteFilePath(name)));
 }

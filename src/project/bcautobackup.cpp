@@ -6,14 +6,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 
-QString writeAutoBackup(BcProject &project)
+QString autoBackupRegistration(int windowIndex)
 {
-    return writeAutoBackup(project, QDateTime::currentDateTime());
+    return QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(windowIndex);
 }
 
-QString writeAutoBackup(BcProject &project, const QDateTime &now)
+QString writeAutoBackup(BcProject &project, const QString &registration)
+{
+    return writeAutoBackup(project, registration, QDateTime::currentDateTime());
+}
+
+QString writeAutoBackup(BcProject &project, const QString &registration, const QDateTime &now)
 {
     const QString defaultFolder = project.autoBackupDirectory().absolutePath();
     QSettings settings;
@@ -22,30 +28,53 @@ QString writeAutoBackup(BcProject &project, const QDateTime &now)
     const int count = std::max(1, settings.value(QStringLiteral("general/autobackupcount"), 10).toInt());
     const QString suffix = project.fileExtension();
 
-    const QString name = QStringLiteral("project") + now.toString(QStringLiteral("-yyyy-MM-dd(hh-mm-ss)"))
-        + QLatin1Char('.') + suffix;
+    // Windows whose timers fire in the same second must not write over each other.
+    const QString stem = QStringLiteral("project") + now.toString(QStringLiteral("-yyyy-MM-dd(hh-mm-ss)"));
+    QString name = stem + QLatin1Char('.') + suffix;
+    for (int n = 2; folder.exists(name); ++n)
+        name = stem + QLatin1Char('_') + QString::number(n) + QLatin1Char('.') + suffix;
     const QString path = folder.filePath(name);
     // The new copy is written first; older ones are pruned only once it exists, so a
     // failing save never costs the copies already there.
     if (project.save(path) != 0 || !QFileInfo(path).isFile())
         return QString();
 
-    // Only files of the backup's own exact name form are pruned, never anything else.
-    const QRegularExpression ownName(QStringLiteral("^project-\\d{4}-\\d{2}-\\d{2}\\(\\d{2}-\\d{2}-\\d{2}\\)\\.")
-                                     + QRegularExpression::escape(suffix) + QLatin1Char('$'));
+    QVariantMap record = settings.value(QLatin1String(autoBackupProjectsKey)).toMap();
+    record.insert(registration, QStringList{project.fileName(), path});
+    settings.setValue(QLatin1String(autoBackupProjectsKey), record);
+
+    // Only files of the backup's own exact name form are pruned, never anything else,
+    // and never the copy another window would be restored from.
+    QSet<QString> registered;
+    for (const QVariant &entry : std::as_const(record)) {
+        const QStringList pair = entry.toStringList();
+        if (pair.size() == 2)
+            registered.insert(QFileInfo(pair.at(1)).absoluteFilePath());
+    }
+    const QRegularExpression ownName(
+        QStringLiteral("^project-\\d{4}-\\d{2}-\\d{2}\\(\\d{2}-\\d{2}-\\d{2}\\)(_\\d+)?\\.")
+        + QRegularExpression::escape(suffix) + QLatin1Char('$'));
     QFileInfoList copies;
     for (const QFileInfo &info : folder.entryInfoList(QDir::Files, QDir::Time)) {
-        if (ownName.match(info.fileName()).hasMatch() && info.fileName() != name)
+        if (ownName.match(info.fileName()).hasMatch() && !registered.contains(info.absoluteFilePath()))
             copies.append(info);
     }
-    // Newest first; the new copy is one of the kept ones.
-    while (!copies.isEmpty() && copies.size() >= count) {
+    // Newest first; the registered copies, the new one among them, count as kept.
+    while (!copies.isEmpty() && copies.size() + registered.size() > count) {
         QFile::remove(copies.last().absoluteFilePath());
         copies.removeLast();
     }
-
-    QVariantMap record = settings.value(QStringLiteral("general/autobackupprojects")).toMap();
-    record.insert(QString::number(QCoreApplication::applicationPid()), QStringList{project.fileName(), path});
-    settings.setValue(QStringLiteral("general/autobackupprojects"), record);
     return path;
+}
+
+void removeAutoBackupRegistration(const QString &registration)
+{
+    QSettings settings;
+    QVariantMap record = settings.value(QLatin1String(autoBackupProjectsKey)).toMap();
+    if (!record.remove(registration))
+        return;
+    if (record.isEmpty())
+        settings.remove(QLatin1String(autoBackupProjectsKey));
+    else
+        settings.setValue(QLatin1String(autoBackupProjectsKey), record);
 }

@@ -1,6 +1,6 @@
 // Timed backup copies of open projects, kept as one rolling set in the backup folder,
-// with a record per process of the copy written last, offered for restore after a run
-// that did not end cleanly.
+// with a record per project window of the copy written last, offered for restore after
+// a run that did not end cleanly.
 #pragma once
 
 #include <QDateTime>
@@ -8,8 +8,20 @@
 
 class BcProject;
 
-// Writes a copy named "project-yyyy-MM-dd(hh-mm-ss).<suffix>" into the backup folder,
-// then prunes older copies so that at most general/autobackupcount remain, and records
-// the copy. Returns the path of the copy, empty when it could not be written.
-QString writeAutoBackup(BcProject &project);
-QString writeAutoBackup(BcProject &project, const QDateTime &now);
+// The settings key of the record: a map from registration to {project file, copy}.
+inline constexpr char autoBackupProjectsKey[] = "general/autobackupprojects";
+
+// The registration of one project window of this process. Each window keeps its own, so
+// that one window's clean close never takes the record of another one.
+QString autoBackupRegistration(int windowIndex);
+
+// Writes a copy named "project-yyyy-MM-dd(hh-mm-ss).<suffix>" into the backup folder
+// ("_2", "_3"… before the suffix when another window wrote one in the same second),
+// then prunes older copies so that at most general/autobackupcount remain, never one
+// that a registration still names, and records the copy under registration. Returns the
+// path of the copy, empty when it could not be written.
+QString writeAutoBackup(BcProject &project, const QString &registration);
+QString writeAutoBackup(BcProject &project, const QString &registration, const QDateTime &now);
+
+// Forgets one registration; the others stay.
+void removeAutoBackupRegistration(const QString &registration);

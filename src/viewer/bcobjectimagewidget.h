@@ -3,6 +3,7 @@
 // (its cell, mask polygons, individual offset, crop rectangle and dewobble data).
 #pragma once
 
+#include "common/bcdatafromvideo.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectelementpointhotspot.h"
 #include "project/bcobjectelementpolyhotspot.h"
@@ -12,12 +13,16 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 #include <array>
 
 class BcObjectImageViewer;
+class BcTitleFromWebpage;
+class QFrame;
+class QUrl;
 class QMouseEvent;
 class QPainter;
 
@@ -104,6 +109,10 @@ public:
 public slots:
     void setCropRectangle();
     void slotIndTransChanged();
+    // Titles looked up for a hotspot made from a dropped link; not undoable.
+    void receiveDataFromVideo(const QString &id, BcDataFromVideo::VideoDataItem dataItem, const QString &value);
+    void receiveTitleFromWebpage(const QString &title, const QUrl &url);
+    void hideTooltip();
 
 signals:
     void signalCropChanged(int x, int y, int width, int height, CropProperty modifiedProp);
@@ -133,6 +142,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // Files and links dropped on the image become point hotspots; tool-tip events show
+    // the information frame of the hotspot under the pointer.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void loadIndividualOffset();
@@ -172,6 +186,9 @@ private:
     static std::array<QPoint, 8> handlePoints(const QRect &r);
     void clearCropGrab();
     bool cropGrabbed() const;
+    // Fills a new hotspot's link from a dropped URL; may start a title lookup.
+    void linkDroppedUrl(BcObjectElementPointHotspot &hotspot, const QUrl &url, const BcObjectProject &project);
+    bool inHotspotMode() const;
 
     BcObjectImageViewer *m_viewer = nullptr;
     std::weak_ptr<BcObjectProject> m_project;
@@ -250,6 +267,12 @@ private:
     QImage m_hotspotBlueImage;
     QImage m_hotspotRedImage;
     QImage m_hotspotGreyImage;
+
+    // Made on the first dropped link that needs them; children of the canvas.
+    QPointer<BcDataFromVideo> m_videoLookup;
+    QPointer<BcTitleFromWebpage> m_titleLookup;
+    QPointer<QFrame> m_tooltipWidget;
+    bool m_tooltipShown = false;
 };
 
 // Copies of an element, owned by the returned pointer, for edits that keep the original.

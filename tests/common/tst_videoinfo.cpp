@@ -206,6 +206,8 @@ private slots:
         QTest::newRow("spaces and entities stay") << QByteArray("<html><head><title>  Sea &amp; sky </title></head>")
                                                   << true << "  Sea &amp; sky ";
         QTest::newRow("no title element") << QByteArray("<html><body>none</body></html>") << false << "";
+        QTest::newRow("a closing tag before the title is passed over")
+            << QByteArray("<p></title></p><title>Real</title>") << true << "Real";
         QTest::newRow("title early in a page longer than the limit")
             << QByteArray("<title>Long</title>") + QByteArray(BcTitleFromWebpage::pageLimit + 1000, 'x') << true << "Long";
     }
@@ -233,6 +235,26 @@ private slots:
             QCOMPARE(spy.size(), 1);
             QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("marker"));
         }
+    }
+
+    void onlyWebPagesAreAsked()
+    {
+        LoopbackHttpServer server;
+        server.responses["/marker"] = LoopbackHttpServer::ok("<title>marker</title>", "text/html");
+        QTemporaryDir dir;
+        QFile local(dir.filePath(QStringLiteral("page.html")));
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write("<title>local</title>");
+        local.close();
+        BcTitleFromWebpage lookup;
+        QSignalSpy spy(&lookup, &BcTitleFromWebpage::returnTitle);
+        lookup.requestTitle(QUrl::fromLocalFile(local.fileName()));
+        lookup.requestTitle(QUrl(QStringLiteral("qrc:/resources/new_project.tscr")));
+        lookup.requestTitle(QUrl(server.base() + "/marker"));
+        QVERIFY(spy.wait(10000));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("marker"));
+        QCOMPARE(server.requests, QStringList{QStringLiteral("/marker")});
     }
 
     void movieSizes_data()

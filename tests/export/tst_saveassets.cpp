@@ -80,6 +80,8 @@ private slots:
     void subfolderThatCannotBeMade();
     void earlierCopiesAreReplaced();
     void dotFoldersAreCopiedUnderTheirNames();
+    void translationsFolderStaysInside_data();
+    void translationsFolderStaysInside();
     void cataloguePathsRenamed_data();
     void cataloguePathsRenamed();
 };
@@ -285,6 +287,41 @@ void TestSaveAssets::dotFoldersAreCopiedUnderTheirNames()
     QCOMPARE(tree(out), (QStringList{"assets/", "assets/src/", "assets/src/outer.txt", "assets/src/sub/",
                                      "assets/src/sub/inner.txt", "assets/sub/", "assets/sub/inner.txt", "media/",
                                      "objectimages/"}));
+}
+
+void TestSaveAssets::translationsFolderStaysInside_data()
+{
+    QTest::addColumn<QString>("stored");   // translationspath, relative to the project folder
+    QTest::addColumn<QString>("catalogues"); // where the catalogues lie, relative to the temporary folder
+    QTest::addColumn<QString>("copyName");
+    QTest::newRow("a folder of the project") << "lang" << "src/lang" << "lang";
+    QTest::newRow("a folder beside the project keeps only its last name")
+        << "../shared/lang" << "shared/lang" << "lang";
+    QTest::newRow("the parent folder gets the standard name") << ".." << "" << "translations";
+    QTest::newRow("a path ending in a climb gets the standard name") << "../shared/lang/../.." << "" << "translations";
+}
+
+void TestSaveAssets::translationsFolderStaysInside()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, catalogues);
+    QFETCH(QString, copyName);
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/src");
+    const QString out = tmp.path() + QStringLiteral("/out/project");
+    writeBytes(tmp.path() + QLatin1Char('/') + catalogues + QStringLiteral("/de.po"), germanCatalogue);
+    QVERIFY(QDir().mkpath(out));
+    const BcObjectProjectSPtr source = sourceProject(src);
+    source->configuration()->projectsettings->setTranslationsPath(stored);
+    const BcObjectProjectSPtr copy = copyOf(*source, out + QStringLiteral("/new.tscr"));
+    ProjectTest::RecordingSink sink;
+    BcSaveAssets saver(source, copy);
+    QVERIFY(saver.save(QDir(out)));
+    QCOMPARE(copy->configuration()->projectsettings->translationsPath(), copyName);
+    QVERIFY(QFileInfo(out + QLatin1Char('/') + copyName + QStringLiteral("/de.po")).isFile());
+    // Nothing was written beside the target folder.
+    QCOMPARE(QDir(tmp.path() + QStringLiteral("/out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("project")});
 }
 
 void TestSaveAssets::cataloguePathsRenamed_data()

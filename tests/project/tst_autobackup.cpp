@@ -34,6 +34,7 @@ private slots:
     void prunesOnlyItsOwnOldestCopies();
     void failedCopyDeletesAndRecordsNothing();
     void defaultFolder();
+    void windowsKeepTheirOwnRegistrations();
 };
 
 void TestAutoBackup::cleanup()
@@ -85,7 +86,7 @@ void TestAutoBackup::prunesOnlyItsOwnOldestCopies()
     QVERIFY(project->isModified());
 
     const QDateTime now(QDate(2026, 3, 14), QTime(9, 5, 0));
-    const QString copy = writeAutoBackup(*project, now);
+    const QString copy = writeAutoBackup(*project, autoBackupRegistration(0), now);
     QCOMPARE(copy, dir.filePath(QStringLiteral("project-2026-03-14(09-05-00).tscr")));
     QVERIFY(QFileInfo(copy).isFile());
 
@@ -97,7 +98,7 @@ void TestAutoBackup::prunesOnlyItsOwnOldestCopies()
     QCOMPARE(project->fileName(), QStringLiteral("/work/jug.tscr"));
     QVERIFY(project->isModified());
     const QVariantMap record = settings.value(QStringLiteral("general/autobackupprojects")).toMap();
-    QCOMPARE(record.value(QString::number(QCoreApplication::applicationPid())).toStringList(),
+    QCOMPARE(record.value(autoBackupRegistration(0)).toStringList(),
              (QStringList{QStringLiteral("/work/jug.tscr"), copy}));
 }
 
@@ -108,7 +109,7 @@ void TestAutoBackup::failedCopyDeletesAndRecordsNothing()
     QSettings settings;
     settings.setValue(QStringLiteral("general/autobackupfolder"), dir.filePath(QStringLiteral("missing")));
     const BcObjectProjectSPtr project = ProjectTest::templateProject();
-    QCOMPARE(writeAutoBackup(*project, QDateTime::currentDateTime()), QString());
+    QCOMPARE(writeAutoBackup(*project, autoBackupRegistration(0), QDateTime::currentDateTime()), QString());
     QCOMPARE(sink.messages.size(), 1);
     QVERIFY(settings.value(QStringLiteral("general/autobackupprojects")).toMap().isEmpty());
 }
@@ -117,10 +118,46 @@ void TestAutoBackup::defaultFolder()
 {
     ProjectTest::RecordingSink sink;
     const BcObjectProjectSPtr project = ProjectTest::templateProject();
-    const QString copy = writeAutoBackup(*project, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    const QString copy = writeAutoBackup(*project, autoBackupRegistration(0), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     QVERIFY(copy.endsWith(QStringLiteral("/BrambleCrestSoftware/Turnscope4/Autobackup/project-2026-01-02(03-04-05).tscr")));
     QVERIFY2(QFile::remove(copy), qPrintable(sink.messages.join(QLatin1Char('\n'))));
     QVERIFY(makerBackupDirectory().absolutePath().endsWith(QStringLiteral("/BrambleCrestSoftware/Autobackup")));
+}
+
+void TestAutoBackup::windowsKeepTheirOwnRegistrations()
+{
+    ProjectTest::RecordingSink sink;
+    QTemporaryDir dir;
+    QSettings settings;
+    settings.setValue(QStringLiteral("general/autobackupfolder"), dir.path());
+    settings.setValue(QStringLiteral("general/autobackupcount"), 2);
+    const BcObjectProjectSPtr first = ProjectTest::templateProject();
+    const BcObjectProjectSPtr second = ProjectTest::templateProject();
+    first->setFileName(QStringLiteral("/work/first.tscr"));
+    second->setFileName(QStringLiteral("/work/second.tscr"));
+
+    // Both windows' timers fire in the same second: neither copy replaces the other.
+    const QDateTime now(QDate(2026, 5, 1), QTime(10, 0, 0));
+    const QString firstCopy = writeAutoBackup(*first, autoBackupRegistration(0), now);
+    const QString secondCopy = writeAutoBackup(*second, autoBackupRegistration(1), now);
+    QVERIFY(!firstCopy.isEmpty());
+    QCOMPARE(QFileInfo(secondCopy).fileName(), QStringLiteral("project-2026-05-01(10-00-00)_2.tscr"));
+
+    // The second window goes on writing; the first window's copy is still registered
+    // and survives the pruning.
+    const QString later = writeAutoBackup(*second, autoBackupRegistration(1), now.addSecs(300));
+    QVERIFY(QFileInfo(firstCopy).isFile());
+    QVERIFY(QFileInfo(later).isFile());
+    QVERIFY(!QFileInfo(secondCopy).exists());
+
+    // A clean close of the second window forgets only its own entry.
+    removeAutoBackupRegistration(autoBackupRegistration(1));
+    const QVariantMap record = settings.value(QLatin1String(autoBackupProjectsKey)).toMap();
+    QCOMPARE(record.keys(), QStringList{autoBackupRegistration(0)});
+    QCOMPARE(record.value(autoBackupRegistration(0)).toStringList(),
+             (QStringList{QStringLiteral("/work/first.tscr"), firstCopy}));
+    removeAutoBackupRegistration(autoBackupRegistration(0));
+    QVERIFY(!settings.contains(QLatin1String(autoBackupProjectsKey)));
 }
 
 TURNSCOPE_TEST(TestAutoBackup);

@@ -1,0 +1,173 @@
+// The project window's input images, default view, missing-file check and auto-backup.
+#include "app/dlgobjectmainwindow.h"
+
+#include "common/bcdialogrunner.h"
+#include "common/bcmessagebox.h"
+#include "common/bcprogressdialog.h"
+#include "common/bcprogresswidget.h"
+#include "config/tscconfigobject.h"
+#include "docks/dockwidgetlighttable.h"
+#include "image/bcimagereaderwriter.h"
+#include "project/bcautobackup.h"
+#include "project/bcobjectprojectcontroller.h"
+#include "project/bcobjectrecords.h"
+#include "project/dialogrelocatefiles.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+void DlgObjectMainWindow::setUpProjectFiling()
+{
+    const BcObjectProjectSPtr current = project();
+    BcObjectProject *p = current.get();
+    connect(p, &BcObjectProject::dimensionsChanged, this, &DlgObjectMainWindow::dimensionsChanged);
+    connect(p, &BcObjectProject::objectProjectChanged, this, &DlgObjectMainWindow::dimensionsChanged);
+    connect(p, &BcObjectProject::inputModified, this, &DlgObjectMainWindow::inputModified);
+    connect(p, &BcObjectProject::objectProjectChanged, this, &DlgObjectMainWindow::inputModified);
+
+    connect(m_addImagesAction, &QAction::triggered, this, &DlgObjectMainWindow::addImages);
+    connect(m_goDefaultViewAction, &QAction::triggered, this, &DlgObjectMainWindow::goToDefaultView);
+    connect(m_setDefaultViewAction, &QAction::triggered, this, &DlgObjectMainWindow::setDefaultView);
+    connect(m_relocateAction, &QAction::triggered, this, &DlgObjectMainWindow::relocateFilesFromMenu);
+    connect(m_saveTemplateAction, &QAction::triggered, this, &DlgObjectMainWindow::saveAsTemplate);
+    connect(m_saveDefaultAction, &QAction::triggered, this, &DlgObjectMainWindow::saveAsDefault);
+    connect(m_resetDefaultAction, &QAction::triggered, this, &DlgObjectMainWindow::deleteDefault);
+    connect(m_saveWithAssetsAction, &QAction::triggered, this, &DlgObjectMainWindow::saveWithAssets);
+    dimensionsChanged();
+    inputModified();
+    updateTemplateFiles();
+
+    // Read once: a changed interval reaches only windows built later.
+    const int minutes = QSettings().value(QStringLiteral("general/autobackupinterval"), 5).toInt();
+    if (minutes > 0) {
+        m_autoBackupTimer = new QTimer(this);
+        connect(m_autoBackupTimer, &QTimer::timeout, this, &DlgObjectMainWindow::autobackup);
+        m_autoBackupTimer->start(minutes * 60000);
+    }
+}
+
+QString DlgObjectMainWindow::autoBackupRegistration() const
+{
+    return ::autoBackupRegistration(m_windowIndex);
+}
+
+void DlgObjectMainWindow::autobackup()
+{
+    if (const BcObjectProjectSPtr current = project())
+        writeAutoBackup(*current, autoBackupRegistration());
+}
+
+void DlgObjectMainWindow::addImages()
+{
+    QString folder = project()->lastImageFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QFileDialog dialog(this, tr("Add Images"), folder, imageFileDialogFilter(false));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
+        return;
+    const QStringList files = dialog.selectedFiles();
+    if (!files.isEmpty())
+        loadDroppedImages(files, -1);
+}
+
+void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int dropIndex)
+{
+    const BcObjectProjectSPtr current = project();
+    BcProgressDialog dialog(this);
+    const BcProgressSPtr progress = dialog.progress();
+    progress->setMaximum(int(imageFiles.size()));
+    progress->setLabel(tr("Loading thumbnails"));
+    progress->start();
+    m_controller->slotBeginUndoMacro(imageFiles.size() < 2 ? tr("Insert Input Image") : tr("Insert Input Images"));
+    openLightTable();
+
+    int index = dropIndex;
+    // A fresh project takes the files as its one row, widened to hold them all.
+    if (current->isEmpty() && current->rowCount() == 1 && current->stateCount() == 1) {
+        index = 0;
+        if (current->columnCount() < imageFiles.size()) {
+            auto *input = new BcObjectInput;
+            readObjectInputSettings(*input, *current);
+            input->columns = int(imageFiles.size());
+            m_controller->slotModifyObjectInput(tr("Project columns resized"), input, InputDimensions);
+        }
+    }
+    const int first = std::max(index, 0);
+    for (int i = 0; i < imageFiles.size(); ++i) {
+        progress->increment();
+        if (progress->isCanceled())
+            break;
+        m_controller->insertImageFile(imageFiles.at(i), first + i, true);
+    }
+    progress->stop();
+    m_controller->slotEndUndoMacro();
+    current->updateThumbnails();
+    if (m_viewer)
+        m_viewer->updateViewer(true);
+}
+
+void DlgObjectMainWindow::dimensionsChanged()
+{
+    const BcObjectProjectSPtr current = project();
+    const bool rows = current->rowCount() > 1;
+    const bool states = current->stateCount() > 1;
+    m_prevRowAction->setEnabled(rows);
+    m_nextRowAction->setEnabled(rows);
+    m_prevStateAction->setEnabled(states);
+    m_nextStateAction->setEnabled(states);
+}
+
+void DlgObjectMainWindow::inputModified()
+{
+    m_addImagesAction->setEnabled(project()->inputType() == 0);
+}
+
+void DlgObjectMainWindow::goToDefaultView()
+{
+    const BcObjectProjectSPtr current = project();
+    const TscConfigObject *config = current->configuration();
+    if (!config || !config->control)
+        return;
+    current->setCurrentView(config->control->startColumn(), config->control->startRow(),
+                            config->control->startState());
+}
+
+void DlgObjectMainWindow::setDefaultView()
+{
+    const BcObjectProjectSPtr current = project();
+    const TscConfigObject *config = current->configuration();
+    if (!config || !config->control)
+        return;
+    // Everything as stored, so that only the start view changes.
+    auto *parameters = new BcViewingParameters;
+    parameters->readFrom(*config);
+    parameters->startColumn = current->currentColumn;
+    parameters->startRow = current->currentRow;
+    parameters->startState = current->currentState;
+    m_controller->slotModifyViewingParameters(parameters, VpDefaultView, tr("Modify Default View"));
+}
+
+void DlgObjectMainWindow::relocateFiles(bool onProjectLoad)
+{
+    // The dialog holds its controller the standard way; this one shares the window's.
+    const std::shared_ptr<BcObjectProjectController> controller(
+        m_controller.data(), [keep = m_controller](BcObjectProjectController *) {});
+    DialogRelocateFiles dialog(controller, project(), this);
+    if (dialog.findMissingFiles()) {
+        BcDialogRunner::current()->run(&dialog);
+        return;
+    }
+    if (!onProjectLoad)
+        BcMessageBox::ask(QMessageBox::Information, tr("Information"), tr("No missing files found in the project."),
+                          QMessageBox::Ok, this);
+}
+
+void DlgObjectMainWindow::relocateFilesFromMenu()
+{
+    relocateFiles(false);
+}

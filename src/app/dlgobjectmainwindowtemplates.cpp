@@ -1,0 +1,199 @@
+// The project window's templates, default project and save with assets.
+#include "app/bcapplication.h"
+#include "app/bcprojectfiling.h"
+#include "app/dlgobjectmainwindow.h"
+
+#include "common/bcdialogrunner.h"
+#include "common/bcmessagebox.h"
+#include "config/tscconfigobject.h"
+#include "export/bcsaveassets.h"
+#include "project/bcobjectprojectcontroller.h"
+#include "project/bcobjectthumbnails.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace dlgobjectmainwindow {
+QString arrangementName(const QString &typed);
+const char builtinTemplate[] = ":/resources/new_project.tscr";
+} // namespace dlgobjectmainwindow
+
+QString nextCaptureFolder(const QString &oldFolder)
+{
+    QString folder = oldFolder;
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    int digits = 0;
+    while (digits < folder.size() && folder.at(folder.size() - 1 - digits).isNumber())
+        ++digits;
+    if (digits == 0)
+        return folder + QStringLiteral("_1");
+    const qulonglong number = folder.right(digits).toULongLong() + 1;
+    folder.chop(digits);
+    return folder + QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
+}
+
+QString templateFileName(const QString &typed)
+{
+    const QString name = dlgobjectmainwindow::arrangementName(typed).trimmed();
+    return name.isEmpty() ? QString() : name + QStringLiteral(".tscr");
+}
+
+bool isFolderInside(const QString &folder, const QString &base)
+{
+    // Compared as cleaned paths, component by component, so that folders not made yet
+    // count too.
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString root = QDir::cleanPath(QDir(base).absolutePath());
+    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
+void DlgObjectMainWindow::newFileFromTemplate()
+{
+    if (!checkModifiedSave())
+        return;
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    QString path = action->data().toString();
+
+    QSettings settings;
+    const int triggerMode = settings.value(QStringLiteral("capture/triggermode"), 0).toInt();
+    const int folderMode = settings.value(QStringLiteral("capture/foldermode"), 0).toInt();
+    const bool autoFolder = settings.value(QStringLiteral("capture/autofolder"), false).toBool();
+
+    const BcObjectProjectSPtr current = project();
+    QString oldFolder = current->baseFolder(true);
+    if (oldFolder.startsWith(QLatin1Char('.')))
+        oldFolder.clear();
+    if (oldFolder.isEmpty())
+        oldFolder = settings.value(QStringLiteral("capture/lastimagepath")).toString();
+    if (oldFolder.isEmpty())
+        oldFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const bool prepareFolder = triggerMode == 0 || (triggerMode == 1 && folderMode != 0);
+
+    if (path == QLatin1String("#")) {
+        path = defaultProjectFilename();
+        if (!QFileInfo::exists(path))
+            path = QLatin1String(dlgobjectmainwindow::builtinTemplate);
+    }
+    if (current->load(path, BcProgressSPtr(), QString()) != 0)
+        return;
+    current->setFileName(QString());
+    loadThumbnails(current, BcProgressSPtr());
+
+    if (prepareFolder) {
+        QString folder;
+        if (autoFolder) {
+            folder = nextCaptureFolder(oldFolder);
+            QDir().mkpath(folder);
+        } else {
+            QFileDialog dialog(this, tr("Project Folder"), oldFolder);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            if (BcDialogRunner::current()->run(&dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+                folder = dialog.selectedFiles().first();
+        }
+        if (TscConfigObject *config = current->configuration())
+            config->setBasePath(folder);
+        emit current->basePathChanged();
+    }
+    current->expandUserdataPlaceholders();
+    updateLabels();
+}
+
+void DlgObjectMainWindow::saveAsTemplate()
+{
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Template Name"));
+    dialog.setLabelText(tr("Template Name:"));
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(QString());
+    if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
+        return;
+    const QString fileName = templateFileName(dialog.textValue());
+    if (fileName.isEmpty()) {
+        BcMessageBox::ask(QMessageBox::Warning, tr("Warning"), tr("This is not a valid template name."),
+                          QMessageBox::Ok, this);
+        return;
+    }
+    const QString path = templatesDirectory().filePath(fileName);
+    if (QFileInfo::exists(path)
+        && BcMessageBox::ask(QMessageBox::Question, tr("Template Name"),
+                             tr("A template named '%1' exists already. Do you want to replace it?")
+                                 .arg(QFileInfo(fileName).completeBaseName()),
+                             QMessageBox::Yes | QMessageBox::No, this)
+            != QMessageBox::Yes)
+        return;
+    project()->save(path);
+    updateTemplateFiles();
+}
+
+void DlgObjectMainWindow::updateTemplateFiles()
+{
+    if (!m_templatesMenu)
+        return;
+    m_templatesMenu->clear();
+    QAction *standard = m_templatesMenu->addAction(tr("<default>"));
+    standard->setData(QStringLiteral("#"));
+    connect(standard, &QAction::triggered, this, &DlgObjectMainWindow::newFileFromTemplate);
+    const QDir folder = templatesDirectory();
+    for (const QFileInfo &entry :
+         folder.entryInfoList(QStringList{QStringLiteral("*.tscr")}, QDir::Files, QDir::Name)) {
+        QAction *action = m_templatesMenu->addAction(entry.baseName());
+        action->setData(folder.filePath(entry.fileName()));
+        connect(action, &QAction::triggered, this, &DlgObjectMainWindow::newFileFromTemplate);
+    }
+}
+
+void DlgObjectMainWindow::saveAsDefault()
+{
+    project()->save(defaultProjectFilename());
+}
+
+void DlgObjectMainWindow::deleteDefault()
+{
+    if (BcMessageBox::ask(QMessageBox::Question, tr("Reset Default Settings"),
+                          tr("Do you really want to reset your default settings to the system default settings?"),
+                          QMessageBox::Yes | QMessageBox::No, this)
+        == QMessageBox::Yes)
+        QFile::remove(defaultProjectFilename());
+}
+
+void DlgObjectMainWindow::saveWithAssets()
+{
+    const BcObjectProjectSPtr current = project();
+    QString chosen;
+    for (;;) {
+        chosen = m_controller->askSaveFileName(tr("Save Turnscope project and assets"));
+        if (chosen.isEmpty())
+            return;
+        if (!isFolderInside(QFileInfo(chosen).absolutePath(), current->baseFolder(true)))
+            break;
+        BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
+                          tr("You cannot 'save with assets' to the same folder as your original project (or any "
+                             "of its subfolders).\nPlease choose a different folder."),
+                          QMessageBox::Ok, this);
+    }
+
+    current->storeObjectElements();
+    const auto copy = std::make_shared<BcObjectProject>();
+    copy->setDocumentText(current->documentText());
+    copy->setFileName(chosen);
+    BcSaveAssets job(current, copy);
+    if (!job.save(QFileInfo(chosen).absoluteDir()))
+        return;
+    copy->storeObjectElements();
+    if (copy->save(chosen) != 0)
+        return;
+    if (BcMessageBox::ask(QMessageBox::Question, tr("Open Project"),
+                          tr("Project successfully saved. Do you want to open the newly created project now?"),
+                          QMessageBox::Yes | QMessageBox::No, this)
+            == QMessageBox::Yes
+        && checkModifiedSave())
+        loadProjectFile(chosen, QString());
+}
