@@ -1,6 +1,7 @@
 // The rulers and their guides: the scale as painted, guides made, dragged and deleted on
 // a ruler, global guides in the settings, the guide dialog and the corner button.
 #include "common/bcdialogrunner.h"
+#include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
 #include "project/bcobjectprojectcontroller.h"
@@ -43,6 +44,7 @@ class TestRulers : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { registerEnumerationTables(); }
     void init();
     void cleanup();
     void scale_data();
@@ -344,31 +346,39 @@ void TestRulers::mirrorLineMovesTheOtherWay()
 
 void TestRulers::globalGuideDrag_data()
 {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("pressAt");
     QTest::addColumn<int>("releaseAt");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored");
+    const QString two = QStringLiteral("{g}/0/20.00/pixels/0/0|{h}/0/-200.00/pixels/1/1");
     QTest::newRow("a move rewrites the settings text")
-        << 40 << "Move Global Guide" << "{g}/0/40.00/pixels/0/0|{h}/0/-200.00/pixels/1/1";
+        << two << 20 << 40 << "Move Global Guide" << "{g}/0/40.00/pixels/0/0|{h}/0/-200.00/pixels/1/1";
     QTest::newRow("a drag off the ruler drops the entry")
-        << 310 << "Delete Global Guide" << "{h}/0/-200.00/pixels/1/1";
+        << two << 20 << 310 << "Delete Global Guide" << "{h}/0/-200.00/pixels/1/1";
+    // 25 percent of 600 lies at -150; -90 is 35 percent.
+    QTest::newRow("a percent guide moves in percent")
+        << QStringLiteral("{p}/0/25.00/percent/0/0") << -150 << -90 << "Move Global Guide"
+        << "{p}/0/35.00/percent/0/0";
 }
 
 void TestRulers::globalGuideDrag()
 {
+    QFETCH(QString, before);
+    QFETCH(int, pressAt);
     QFETCH(int, releaseAt);
     QFETCH(QString, text);
     QFETCH(QString, stored);
-    const QString before = QStringLiteral("{g}/0/20.00/pixels/0/0|{h}/0/-200.00/pixels/1/1");
     QSettings().setValue(QLatin1String(verticalGuidesKey), before);
     QVERIFY(makeRuler());
-    QCOMPARE(m_ruler->guides().size(), 2);
+    QCOMPARE(m_ruler->guides().size(), before.count(QLatin1Char('|')) + 1);
     QVERIFY(m_ruler->guides().first()->global);
-    release(pixel(20), {pixel(releaseAt)});
+    release(pixel(pressAt), {pixel(releaseAt)});
     QCOMPARE(stack()->text(0), text);
     QCOMPARE(QSettings().value(QLatin1String(verticalGuidesKey)).toString(), stored);
     stack()->undo();
     QCOMPARE(QSettings().value(QLatin1String(verticalGuidesKey)).toString(), before);
-    QCOMPARE(m_ruler->guides().size(), 2);
+    QCOMPARE(m_ruler->guides().size(), before.count(QLatin1Char('|')) + 1);
 }
 
 void TestRulers::undoDuringADragEndsIt()
@@ -461,6 +471,8 @@ void TestRulers::dialogUnits()
     QCOMPARE(edit.positionBox()->maximum(), 100.0);
     QCOMPARE(edit.positionBox()->decimals(), 2);
     QCOMPARE(edit.positionBox()->value(), 37.25);
+    QCOMPARE(edit.unitBox()->itemText(0), QStringLiteral("Pixels"));
+    QCOMPARE(edit.unitBox()->itemText(1), QStringLiteral("Percent"));
     QVERIFY(edit.horizontalButton()->isHidden());
     QVERIFY(!edit.deleteButton()->isHidden());
 
