@@ -106,10 +106,12 @@ void DlgObjectMainWindow::createViewer()
     auto *viewer = new BcObjectViewer(current, this);
     m_viewer = viewer;
     viewer->setProgress(m_progressStatusBar);
+    viewer->setWindowActions(m_undoAction, m_redoAction, m_goDefaultViewAction, m_setDefaultViewAction);
 
     BcObjectProject *p = current.get();
     connect(p, &BcObjectProject::objectProjectChanged, viewer, &BcObjectViewer::projectChanged);
     connect(p, &BcObjectProject::inputModified, viewer, &BcObjectViewer::projectInputModified);
+    connect(p, &BcObjectProject::guidesChanged, viewer, &BcObjectViewer::updateGuides);
     connect(p, &BcObjectProject::masksChanged, viewer, &BcObjectViewer::updateMaskPolys);
     connect(p, &BcObjectProject::cropChanged, viewer, &BcObjectViewer::updateCrop);
     connect(p, &BcObjectProject::transformationsChanged, viewer, &BcObjectViewer::updateTransformations);

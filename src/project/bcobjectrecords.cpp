@@ -10,6 +10,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 void readObjectInputSettings(BcObjectInput &input, const BcObjectProject &project)
 {
     input = BcObjectInput();
@@ -386,9 +390,66 @@ void BcProjectSettings::readFromProject(const BcObjectProject &project)
     translationsEnabled = node->getMap("translationsenabled");
 }
 
+namespace bcobjectrecords {
+
+// Truncation toward zero that stays defined for positions beyond the int range.
+int truncated(double value)
+{
+    if (!(value == value))
+        return 0;
+    return int(std::clamp(value, double(std::numeric_limits<int>::min() / 2),
+                          double(std::numeric_limits<int>::max() / 2)));
+}
+
+} // namespace bcobjectrecords
+
 int BcGuide::pixelPosition(int size) const
 {
+    using bcobjectrecords::truncated;
     if (unit == 1)
-        return int(double(size) * position / 100.0) - int(double(size) / 2.0);
-    return int(position);
+        return truncated(double(size) * position / 100.0) - truncated(double(size) / 2.0);
+    return truncated(position);
+}
+
+QString BcGuide::toString() const
+{
+    const QString unitKey = EnumTable::GuideUnit.key(unit);
+    return QStringList{id,
+                       orientation == Qt::Horizontal ? QStringLiteral("1") : QStringLiteral("0"),
+                       QString::number(position, 'f', 2),
+                       unitKey.isEmpty() ? QStringLiteral("pixels") : unitKey,
+                       mirrored == 1 ? QStringLiteral("1") : QStringLiteral("0"),
+                       locked ? QStringLiteral("1") : QStringLiteral("0")}
+        .join(QLatin1Char('/'));
+}
+
+bool BcGuide::fromString(const QString &entry)
+{
+    const QStringList fields = entry.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    if (fields.size() < 6)
+        return false;
+    id = fields.at(0);
+    orientation = fields.at(1) == QLatin1String("1") ? Qt::Horizontal : Qt::Vertical;
+    bool number = false;
+    position = fields.at(2).toDouble(&number);
+    if (!number || !std::isfinite(position))
+        position = 0.0;
+    unit = EnumTable::GuideUnit.containsKey(fields.at(3)) ? EnumTable::GuideUnit.valueOf(fields.at(3), 0) : 0;
+    if (unit != 1)
+        unit = 0;
+    mirrored = fields.at(4) == QLatin1String("1") ? 1 : 0;
+    locked = fields.at(5) == QLatin1String("1");
+    global = true;
+    return true;
+}
+
+QList<BcGuide> BcGuide::listFromString(const QString &text)
+{
+    QList<BcGuide> guides;
+    for (const QString &entry : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        BcGuide guide;
+        if (guide.fromString(entry))
+            guides.append(guide);
+    }
+    return guides;
 }

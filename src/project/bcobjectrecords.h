@@ -230,4 +230,14 @@ struct BcGuide
     void readFrom(const TscConfigObjectGuide &node);
     void writeTo(TscConfigObjectGuide &node) const;
     bool operator==(const BcGuide &other) const;
+
+    // One entry of a global guides text in the settings: id, "1" for horizontal, the
+    // position with two decimals, the unit key, mirrored and locked, joined by "/".
+    QString toString() const;
+    // The settings are outside data: an entry with fewer than six fields gives false and
+    // leaves the guide as it was; a position that is no number reads 0, an unknown unit
+    // pixels. A guide read so is global.
+    bool fromString(const QString &entry);
+    // Every readable entry of a global guides text (entries joined by "|").
+    static QList<BcGuide> listFromString(const QString &text);
 };

@@ -498,6 +498,12 @@ void BcObjectImageViewer::slotModifyObjectElement(QString text, BcObjectElementS
     updateVisibleImage(true);
 }
 
+void BcObjectImageViewer::nudge(int dx, int dy)
+{
+    if (m_canvas)
+        m_canvas->nudge(dx, dy);
+}
+
 void BcObjectImageViewer::slotAddNewGuide(BcGuide *guide)
 {
     m_canvas->addGuide(guide);

@@ -35,6 +35,8 @@ public:
     int margin() const;
     bool showModel(const QString &modelFileName);
     void setModelMode(bool on);
+    // Steps the crop frame, the individual offset or the dewobble axis being edited.
+    void nudge(int dx, int dy);
 
     int viewerMode() const { return m_viewerMode; }
     int dewobbleType() const { return m_dewobbleType; }

@@ -300,9 +300,9 @@ void BcObjectImageWidget::reloadDewobble()
 
 void BcObjectImageWidget::moveGuide(const QString &id, double position)
 {
-    for (BcGuide *guide : std::as_const(m_guides)) {
-        if (guide->id == id) {
-            guide->position = position;
+    for (BcGuide &guide : m_guides) {
+        if (guide.id == id) {
+            guide.position = position;
             break;
         }
     }
@@ -312,7 +312,8 @@ void BcObjectImageWidget::moveGuide(const QString &id, double position)
 
 void BcObjectImageWidget::addGuide(BcGuide *guide)
 {
-    m_guides.append(guide);
+    if (guide)
+        m_guides.append(*guide);
 }
 
 void BcObjectImageWidget::clearGuides()

@@ -46,6 +46,8 @@ public:
     void backImageOffset(int &x, int &y) const;
     void individualOffset(int &x, int &y) const;
     bool activeElementOnCurrentImage() const;
+    // One keyboard step of the crop frame, the individual offset or the dewobble axis.
+    void nudge(int dx, int dy);
 
     void setHelperAlpha(float alpha);
     void setImageSize(int width, int height);
@@ -83,7 +85,7 @@ public:
     BcImageSPtr visibleImage() const { return m_visibleImage; }
     BcImageSPtr visibleBackImage() const { return m_visibleBackImage; }
     const BcObjectElements &masks() const { return m_masks; }
-    const QList<BcGuide *> &guides() const { return m_guides; }
+    const QList<BcGuide> &guides() const { return m_guides; }
     QPoint individualOffsetNow() const { return m_individualOffset; }
     bool drawingPolygon() const { return m_drawingPolygon; }
 
@@ -140,6 +142,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     // Files and links dropped on the image become point hotspots; tool-tip events show
@@ -179,6 +182,8 @@ private:
     void releasePolygon();
     void doubleClickHotspot(QMouseEvent *event);
     void removeVertex(BcObjectElement *active, QPolygon *polygon, int index);
+    // Backspace and Delete: the active element's geometry on the current image.
+    void deleteOnCurrentImage();
     BcObjectElementPolyHotspot *activePolyHotspot() const;
     BcObjectElementPointHotspot *activePointHotspot() const;
     // The eight handle points of a crop frame: the corners top-left, top-right,
@@ -227,7 +232,9 @@ private:
     QPoint m_rowOffset;
     QPoint m_anchorImageOffset;
     QPoint m_backImageOffset;
-    QList<BcGuide *> m_guides;
+    // Copies of the rulers' guides: a ruler may delete its own before the lists are
+    // rebuilt, and the canvas must never paint a freed one.
+    QList<BcGuide> m_guides;
     bool m_showGuides = false;
 
     // Editing state of the mouse gestures; all cleared between gestures.

@@ -138,10 +138,10 @@ void BcObjectImageWidget::drawGuides(QPainter *painter, bool, const QRect &r) co
     const QRect unclipped = imageRect(false);
     const int visibleWidth = m_visibleImage ? m_visibleImage->width() : 0;
     const int visibleHeight = m_visibleImage ? m_visibleImage->height() : 0;
-    for (const BcGuide *guide : m_guides) {
-        const bool vertical = guide->orientation == Qt::Vertical;
+    for (const BcGuide &guide : m_guides) {
+        const bool vertical = guide.orientation == Qt::Vertical;
         const int size = vertical ? unclipped.width() : unclipped.height();
-        const double p = double(int(guide->pixelPosition(size) * double(m_zoom)));
+        const double p = double(int(guide.pixelPosition(size) * double(m_zoom)));
         const double zoom = double(m_zoom);
         double f;
         double low;
@@ -178,7 +178,7 @@ void BcObjectImageWidget::drawGuides(QPainter *painter, bool, const QRect &r) co
                 painter->drawLine(0, position, visibleWidth, position);
         };
         draw(line);
-        if (guide->mirrored)
+        if (guide.mirrored)
             draw(origin + mirror);
     }
 }

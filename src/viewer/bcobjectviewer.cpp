@@ -164,7 +164,10 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *wind
     m_addGuideWidget->setVisible(rulersShown);
     mainColumn->addWidget(imageArea);
 
+    connect(m_addGuideWidget, &AddGuideWidget::pressed, this, &BcObjectViewer::addGuide);
     connectImageView();
+    m_horizontalRuler->loadGuides();
+    m_verticalRuler->loadGuides();
     m_imageView->slotShowGuides(rulersShown);
 
     m_warningBar = new QWidget(this);
@@ -271,6 +274,7 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *wind
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     m_suppressContextMenu = false;
+    connect(this, &QWidget::customContextMenuRequested, this, &BcObjectViewer::showContextMenu);
 
     undoRedo();
     updateControlButtons();
@@ -380,7 +384,8 @@ void BcObjectViewer::connectImageView()
     connect(view, &BcObjectImageViewer::signalColorSampled, this, &BcObjectViewer::signalColorSampled);
     connect(view, &BcObjectImageViewer::signalDontShowContextMenu, this, &BcObjectViewer::slotDontShowContextMenu);
     connect(view, &BcObjectImageViewer::signalObjectClicked, this, &BcObjectViewer::slotObjectClicked);
-    connect(view, &BcObjectImageViewer::signalPastePolygons, this, &BcObjectViewer::signalPastePolygons);
+    connect(view, &BcObjectImageViewer::signalCopyPolygons, this, &BcObjectViewer::slotCopyPolygons);
+    connect(view, &BcObjectImageViewer::signalPastePolygons, this, &BcObjectViewer::slotPastePolygons);
     connect(view, &BcObjectImageViewer::signalBeginUndoMacro, this, &BcObjectViewer::signalBeginUndoMacro);
     connect(view, &BcObjectImageViewer::signalEndUndoMacro, this, &BcObjectViewer::signalEndUndoMacro);
     connect(m_helperAlphaSlider, &QSlider::valueChanged, view, &BcObjectImageViewer::setHelperAlpha);
@@ -414,7 +419,7 @@ void BcObjectViewer::projectChanged()
 {
     m_fitOnNextImage = true;
     m_imageReloadPending = true;
-    m_imageView->slotClearGuides();
+    updateGuides();
     const BcObjectProjectSPtr project = m_project.lock();
     if (project)
         project->updateThumbnails();
@@ -649,8 +654,10 @@ void BcObjectViewer::changeColumn(int inc)
 {
     const int mode = m_imageView->viewerMode();
     // In the crop, dewobble and offset modes the arrow steps move what is being edited.
-    if (mode == ViewerCrop || mode == ViewerDewobble || mode == ViewerIndividualOffsets)
+    if (mode == ViewerCrop || mode == ViewerDewobble || mode == ViewerIndividualOffsets) {
+        m_imageView->nudge(inc, 0);
         return;
+    }
     const BcObjectProjectSPtr project = m_project.lock();
     if (!project)
         return;
@@ -660,8 +667,10 @@ void BcObjectViewer::changeColumn(int inc)
 void BcObjectViewer::changeRow(int inc)
 {
     const int mode = m_imageView->viewerMode();
-    if (mode == ViewerCrop || mode == ViewerDewobble || mode == ViewerIndividualOffsets)
+    if (mode == ViewerCrop || mode == ViewerDewobble || mode == ViewerIndividualOffsets) {
+        m_imageView->nudge(0, -inc);
         return;
+    }
     const BcObjectProjectSPtr project = m_project.lock();
     if (!project || m_selectors[1]->isHidden())
         return;

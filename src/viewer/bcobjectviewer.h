@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class AddGuideWidget;
 class BcObjectImageViewer;
 class BcSwitchWidget;
@@ -24,6 +26,7 @@ class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -76,6 +79,12 @@ public:
     // The largest part of rect that every image of the grid still covers after its own
     // offset; null when the project is gone.
     QRect clampedCropRect(QRect rect) const;
+
+    // The window's undo, redo and default-view actions that the context menu offers;
+    // any may be null.
+    void setWindowActions(QAction *undo, QAction *redo, QAction *goDefaultView, QAction *setDefaultView);
+    // The context menu as showContextMenu runs it; each entry carries its own handler.
+    std::unique_ptr<QMenu> createContextMenu();
     void checkCropWarning();
     void checkDewobbleWarning(int row, int state);
 
@@ -114,6 +123,12 @@ public slots:
     void focusDewobbleAnchorImage();
     void slotTimer();
     void slotDontShowContextMenu();
+    void showContextMenu(const QPoint &pos);
+    void slotCopyPolygons();
+    void slotPastePolygons();
+    void updateGuides();
+    void addGuide();
+    void guideAdded(BcGuide *guide);
     void slotObjectClicked();
     void setCurrentTool(ObjectViewerTool tool);
     void toolSelected(QAbstractButton *toolButton, bool selected);
@@ -187,6 +202,9 @@ private:
     QRect projectCropRect(const BcObjectProject &project) const;
     // One of the three axis sub-modes (DewobbleType 1 to 3) on or off.
     void toggleAxisMode(int axis, bool on);
+    // The copy entries of a polygon hotspot along one axis of the grid (0 column, 1 row,
+    // 2 view state).
+    void addCopySubmenu(QMenu *menu, const BcObjectElementPolyHotspotSPtr &hotspot, int axis);
 
     BcProgressSPtr m_progress;
     QPointer<QWidget> m_window;
@@ -240,6 +258,10 @@ private:
     bool m_showPointHotspots = true;
     bool m_showPolygonHotspots = true;
     bool m_suppressContextMenu = false;
+    QPointer<QAction> m_undoAction;
+    QPointer<QAction> m_redoAction;
+    QPointer<QAction> m_goDefaultViewAction;
+    QPointer<QAction> m_setDefaultViewAction;
     bool m_cropWarningShown = false;
     bool m_dewobbleWarningShown = false;
 };

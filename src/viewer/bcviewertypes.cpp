@@ -6,7 +6,21 @@
 #include "config/tscconfigobjecttransform.h"
 #include "project/bcobjectproject.h"
 
+#include <QClipboard>
+#include <QDomDocument>
+#include <QGuiApplication>
+
 Q_LOGGING_CATEGORY(lcViewer, "turnscope.viewer")
+
+bool clipboardHoldsPolygons()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString text = clipboard ? clipboard->text() : QString();
+    if (text.isEmpty())
+        return false;
+    QDomDocument document;
+    return document.setContent(text) && document.documentElement().tagName() == QLatin1String("polygons");
+}
 
 int roundToInt(float value)
 {

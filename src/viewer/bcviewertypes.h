@@ -42,6 +42,9 @@ int wrapIndex(int value, int count);
 // The processing steps that carry an enable switch, in the order of the tool rows.
 enum ProcessingStep { StepCrop = 0, StepLevels = 1, StepSharpen = 2, StepMasks = 3, StepTransform = 4 };
 
+// Whether the clipboard holds a polygons text that a paste can read.
+bool clipboardHoldsPolygons();
+
 class BcObjectProject;
 // The stored enable flag of a processing step; false without configuration.
 bool processingStepEnabled(const BcObjectProject &project, ProcessingStep step);

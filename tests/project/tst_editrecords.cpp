@@ -53,6 +53,12 @@ private slots:
     void fieldTableRoundTrip_data();
     void fieldTableRoundTrip();
     void guideRoundTrip();
+    void guideTextRoundTrip();
+    void guideTextMalformed_data();
+    void guideTextMalformed();
+    void guideTextCorpusReadsWithoutCrash();
+    void guidePixelPosition_data();
+    void guidePixelPosition();
 };
 
 void TestEditRecords::defaults()
@@ -186,6 +192,123 @@ void TestEditRecords::guideRoundTrip()
     read.readFrom(*node);
     QVERIFY(read == guide);
     QCOMPARE(node->id(), QStringLiteral("g1"));
+}
+
+void TestEditRecords::guideTextRoundTrip()
+{
+    BcGuide guide;
+    guide.id = QStringLiteral("{5c1d0e8a-1111-4c2b-9a77-0123456789ab}");
+    guide.orientation = Qt::Vertical;
+    guide.position = -120.456;
+    guide.unit = 0;
+    guide.mirrored = 1;
+    guide.locked = false;
+    const QString text = guide.toString();
+    QCOMPARE(text, QStringLiteral("{5c1d0e8a-1111-4c2b-9a77-0123456789ab}/0/-120.46/pixels/1/0"));
+
+    BcGuide read;
+    QVERIFY(read.fromString(text));
+    guide.position = -120.46;
+    QVERIFY(read == guide);
+    QVERIFY(read.global);
+
+    BcGuide percent;
+    percent.id = QStringLiteral("p");
+    percent.orientation = Qt::Horizontal;
+    percent.position = 25;
+    percent.unit = 1;
+    percent.mirrored = 0;
+    percent.locked = true;
+    BcGuide readPercent;
+    QVERIFY(readPercent.fromString(percent.toString()));
+    QVERIFY(readPercent == percent);
+    QCOMPARE(BcGuide::listFromString(guide.toString() + QLatin1Char('|') + percent.toString()).size(), 2);
+}
+
+void TestEditRecords::guideTextMalformed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QList<double>>("positions");
+    QTest::addColumn<QList<int>>("units");
+
+    QTest::newRow("an entry with five fields is skipped")
+        << QStringLiteral("a/0/5/pixels/1|b/1/7/pixels/0/0") << QStringList{QStringLiteral("b")}
+        << QList<double>{7} << QList<int>{0};
+    QTest::newRow("empty entries are skipped") << QStringLiteral("||a/0/5/pixels/0/0||")
+                                               << QStringList{QStringLiteral("a")} << QList<double>{5}
+                                               << QList<int>{0};
+    QTest::newRow("a position that is no number reads 0")
+        << QStringLiteral("a/0/abc/percent/0/0|b/0//pixels/0/0|c/0/inf/pixels/0/0")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")} << QList<double>{0, 0, 0}
+        << QList<int>{1, 0, 0};
+    QTest::newRow("an unknown unit reads pixels") << QStringLiteral("a/1/12/inches/0/0")
+                                                  << QStringList{QStringLiteral("a")} << QList<double>{12}
+                                                  << QList<int>{0};
+    QTest::newRow("extra fields are ignored") << QStringLiteral("a/1/3.5/percent/1/1/more/fields")
+                                              << QStringList{QStringLiteral("a")} << QList<double>{3.5}
+                                              << QList<int>{1};
+    QTest::newRow("only separators") << QStringLiteral("/////|||") << QStringList{QString()}
+                                     << QList<double>{0} << QList<int>{0};
+    QTest::newRow("empty text") << QString() << QStringList() << QList<double>() << QList<int>();
+}
+
+void TestEditRecords::guideTextMalformed()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, ids);
+    QFETCH(QList<double>, positions);
+    QFETCH(QList<int>, units);
+    const QList<BcGuide> guides = BcGuide::listFromString(text);
+    QCOMPARE(guides.size(), ids.size());
+    for (int i = 0; i < guides.size(); ++i) {
+        QCOMPARE(guides.at(i).id, ids.at(i));
+        QCOMPARE(guides.at(i).position, positions.at(i));
+        QCOMPARE(guides.at(i).unit, units.at(i));
+        QVERIFY(guides.at(i).global);
+    }
+}
+
+void TestEditRecords::guideTextCorpusReadsWithoutCrash()
+{
+    QList<QByteArray> inputs;
+    TestSupport::appendCorpusFiles(inputs, QStringLiteral("corpus/guides"));
+    QVERIFY(!inputs.isEmpty());
+    for (const QByteArray &input : std::as_const(inputs)) {
+        for (const BcGuide &guide : BcGuide::listFromString(QString::fromUtf8(input))) {
+            BcGuide again;
+            QVERIFY(again.fromString(guide.toString()));
+            for (const int size : {0, 5, 1000})
+                again.pixelPosition(size);
+        }
+    }
+}
+
+void TestEditRecords::guidePixelPosition_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("position");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("pixel");
+
+    QTest::newRow("percent 25 of 1000 lies 250 left of the centre") << 1 << 25.0 << 1000 << -250;
+    QTest::newRow("percent 50 is the centre") << 1 << 50.0 << 1000 << 0;
+    QTest::newRow("percent of an odd size truncates both halves") << 1 << 50.0 << 5 << 0;
+    QTest::newRow("pixels truncate toward zero") << 0 << -12.9 << 1000 << -12;
+    QTest::newRow("positive pixels truncate toward zero") << 0 << 12.9 << 1000 << 12;
+    QTest::newRow("a position beyond the int range stays defined") << 0 << 1e300 << 1000 << INT_MAX / 2;
+}
+
+void TestEditRecords::guidePixelPosition()
+{
+    QFETCH(int, unit);
+    QFETCH(double, position);
+    QFETCH(int, size);
+    QFETCH(int, pixel);
+    BcGuide guide;
+    guide.unit = unit;
+    guide.position = position;
+    QCOMPARE(guide.pixelPosition(size), pixel);
 }
 
 TURNSCOPE_TEST(TestEditRecords);

@@ -48,6 +48,29 @@ inline void connectToController(BcObjectViewer *viewer, BcObjectProjectControlle
                      &BcObjectProjectController::slotModifyCropObject);
 }
 
+// The guide, undo macro and polygon clipboard signals, and the project's guide changes
+// back to the viewer, as a window wires them.
+inline void connectGuidesAndClipboard(BcObjectViewer *viewer, BcObjectProjectController *controller)
+{
+    BcObjectProject *project = controller->project().get();
+    QObject::connect(project, &BcObjectProject::guidesChanged, viewer, &BcObjectViewer::updateGuides);
+    QObject::connect(viewer, &BcObjectViewer::signalAddGuide, controller, &BcObjectProjectController::slotAddGuide);
+    QObject::connect(viewer, &BcObjectViewer::signalModifyGuide, controller,
+                     &BcObjectProjectController::slotModifyGuide);
+    QObject::connect(viewer, &BcObjectViewer::signalDeleteGuide, controller,
+                     &BcObjectProjectController::slotDeleteGuide);
+    QObject::connect(viewer, &BcObjectViewer::signalModifyGlobalGuides, controller,
+                     &BcObjectProjectController::slotModifyGlobalGuides);
+    QObject::connect(viewer, &BcObjectViewer::signalBeginUndoMacro, controller,
+                     &BcObjectProjectController::slotBeginUndoMacro);
+    QObject::connect(viewer, &BcObjectViewer::signalEndUndoMacro, controller,
+                     &BcObjectProjectController::slotEndUndoMacro);
+    QObject::connect(viewer, &BcObjectViewer::signalPastePolygons, controller,
+                     &BcObjectProjectController::slotPastePolygons);
+    QObject::connect(viewer, &BcObjectViewer::signalCopyPolyHsItemToImage, controller,
+                     &BcObjectProjectController::slotCopyPolyHsItemToImage);
+}
+
 // A project loaded through a controller of its own and a shown viewer on it, wired the
 // way a window wires them.
 struct Session {
