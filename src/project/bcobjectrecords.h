@@ -52,7 +52,7 @@ enum ObjectElementProperty {
     MaskReuseState = 30, MaskPolygon = 32
 };
 // Output editors define the values; the project itself names the skin and the assets.
-enum ObjectOutputProperty { OutputSkin = 8, OutputAssets = 58 };
+enum ObjectOutputProperty { OutputFileNames = 1, OutputSkin = 8, OutputSkinConfiguration = 9, OutputAssets = 58 };
 
 struct BcObjectInput
 {
