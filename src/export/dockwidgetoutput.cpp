@@ -144,6 +144,7 @@ void DockWidgetOutput::buildWidgets()
     column->addSpacing(5);
     m_line = new QFrame;
     m_line->setFrameShape(QFrame::HLine);
+    m_line->setFrameShadow(QFrame::Sunken);
     m_line->setFixedHeight(15);
     column->addWidget(m_line);
     column->addSpacing(15);

@@ -13,6 +13,10 @@
 #include "export/dockwidgetoutput.h"
 #include "export/outputtemplates.h"
 #include "project/bcobjectrecords.h"
+#include "skin/skin.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinexternalizedcolor.h"
 
 #include <QComboBox>
 #include <QInputDialog>
@@ -229,6 +233,7 @@ private slots:
                   "<?bcs throw new Error(\"broken on purpose\"); ?>");
         QSettings().setValue(QStringLiteral("general/outputtemplatedir4"), m_outputTemplates.path());
         QSettings().setValue(QStringLiteral("general/skin/dir"), m_skins.path());
+        initSkinEnumerationTables();
     }
 
     void init()
@@ -264,7 +269,9 @@ private slots:
     void skinList();
     void skinDrops_data();
     void skinDrops();
+    void configureButton_data();
     void configureButton();
+    void skinEditors();
 };
 
 void TestOutputDock::emptyProjectShowsTheHintOnly()
@@ -764,20 +771,98 @@ void TestOutputDock::skinDrops()
     QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(), file);
 }
 
+void TestOutputDock::configureButton_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("a skin file that is not there") << QStringLiteral("none.bcsk") << false;
+    QTest::newRow("a skin with nothing to configure") << QStringLiteral("plain.bcsk") << false;
+    QTest::newRow("a skin with only an exposed colour") << QStringLiteral("colour.bcsk") << true;
+}
+
 void TestOutputDock::configureButton()
 {
+    QFETCH(QString, skin);
+    QFETCH(bool, enabled);
+    for (const bool exposing : {false, true}) {
+        const SkinSPtr written = makeSkin();
+        auto box = makeSkinElement<SkinElementRectangle>(written);
+        box->setId(QStringLiteral("box"));
+        box->setParent(written->rootElement);
+        if (exposing) {
+            auto colour = std::make_shared<SkinExternalizedColor>();
+            colour->title = QStringLiteral("Accent");
+            auto sub = std::make_shared<SkinExternalizedSubColor>();
+            sub->color = QColor(0xff, 0, 0);
+            sub->colorCategory = 1;
+            sub->skinElements = QStringList{QStringLiteral("box")};
+            colour->subColors << sub;
+            written->externalizedColors << colour;
+        }
+        QCOMPARE(written->save(m_skins.path() + (exposing ? QStringLiteral("/colour.bcsk") : QStringLiteral("/plain.bcsk"))),
+                 0);
+    }
     QTemporaryDir tmp;
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"), QString())
-                                        .replace(QStringLiteral("<html>"), QStringLiteral("<skinfile>none.bcsk</skinfile><html>"))));
+                                        .replace(QStringLiteral("<html>"),
+                                                 QStringLiteral("<skinfile>%1</skinfile><html>").arg(skin))));
     BcOutputSkinWidget *chooser = d.dock.skinChooser();
-    // A skin file that is not there has nothing to configure.
-    QVERIFY(!chooser->configureButton->isEnabled());
+    QCOMPARE(chooser->configureButton->isEnabled(), enabled);
     QString asked;
     BcOutputSkinWidget::configurationDialog() = [&asked](BcOutputSkinWidget &, const QString &path) { asked = path; };
     chooser->configureButton->setEnabled(true);
     QTest::mouseClick(chooser->configureButton, Qt::LeftButton);
     BcOutputSkinWidget::configurationDialog() = nullptr;
-    QCOMPARE(asked, m_skins.path() + QStringLiteral("/none.bcsk"));
+    QCOMPARE(asked, m_skins.path() + QLatin1Char('/') + skin);
+    QFile::remove(m_skins.path() + QStringLiteral("/colour.bcsk"));
+    QFile::remove(m_skins.path() + QStringLiteral("/plain.bcsk"));
+}
+
+namespace {
+
+class FakeSkinEditor : public BcSkinEditorDialog
+{
+public:
+    QString currentSkinFile() const override { return skinFile; }
+    void openSkinFile(const QString &path) override { opened << path; }
+    void addCustomPropertyVariables() override {}
+
+    QString skinFile;
+    QStringList opened;
+};
+
+} // namespace
+
+// One editor per project: a second request raises it; accepting it puts its skin into
+// the chooser as an edit, unless it belongs to another project.
+void TestOutputDock::skinEditors()
+{
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    QList<QPointer<FakeSkinEditor>> made;
+    BcOutputSkinWidget::skinEditorFactory() = [&made](const BcObjectProjectSPtr &, bool) {
+        auto *editor = new FakeSkinEditor;
+        made << editor;
+        return editor;
+    };
+    d.dock.openSkinEditor();
+    d.dock.openSkinEditor();
+    BcOutputSkinWidget::skinEditorFactory() = nullptr;
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(d.dock.skinEditors().size(), 1);
+
+    made.first()->skinFile = tmp.path() + QStringLiteral("/skins/mine.bcsk");
+    made.first()->projectFileName = QStringLiteral("another.tscr");
+    emit made.first()->accepted();
+    QCOMPARE(d.controller->undoStack()->count(), 0);
+
+    made.first()->projectFileName = d.controller->project()->fileName();
+    emit made.first()->generateOutput();
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(),
+             QStringLiteral("$d/skins/mine.bcsk"));
+    made.first()->reject();
+    QVERIFY(d.dock.skinEditors().isEmpty());
+    delete made.first();
 }
 
 TURNSCOPE_TEST(TestOutputDock);
