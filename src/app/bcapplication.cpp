@@ -1,6 +1,7 @@
 #include "app/bcapplication.h"
 
 #include "common/bcuisettings.h"
+#include "export/outputtemplates.h"
 #include "project/bcproject.h"
 #include "webserver/bchttpresponse.h"
 #include "webserver/bcwebserverdialog.h"
@@ -108,9 +109,5 @@ void BcApplication::bringToFront()
 
 QDir BcApplication::outputTemplateDirectory()
 {
-    const QString configured = QSettings().value(QStringLiteral("general/outputtemplatedir%1").arg(4)).toString();
-    if (!configured.isEmpty())
-        return QDir(configured);
-    return userDataFolder({QStringLiteral("BrambleCrestSoftware"), QStringLiteral("Turnscope4"),
-                           QStringLiteral("OutputTemplates")});
+    return ::outputTemplateDirectory();
 }

@@ -3,6 +3,7 @@
 // panels and the capture log.
 #include "app/dlgobjectmainwindow.h"
 
+#include "app/bcapplication.h"
 #include "app/dockwidgethistory.h"
 #include "capture/dockwidgetcameracontrol.h"
 #include "capture/dockwidgetcapture.h"
@@ -14,6 +15,7 @@
 #include "docks/dockwidgetproperties.h"
 #include "export/dockwidgetoutput.h"
 #include "project/bcobjectprojectcontroller.h"
+#include "webserver/bcwebserverdialog.h"
 
 #include <QAction>
 #include <QDialog>
@@ -31,6 +33,30 @@
 #include <QVBoxLayout>
 
 namespace dlgobjectmainwindow {
+
+// The output dock's way to the window's "Save As" and the application's preview server.
+class OutputDockHost : public BcOutputDockHost
+{
+public:
+    explicit OutputDockHost(DlgObjectMainWindow *window)
+        : m_window(window)
+    {
+    }
+    bool saveProjectAs() override { return m_window && m_window->saveAsFile() == 0; }
+    bool servePreview(const QString &folder, QString *prefix, int *port) override
+    {
+        BcApplication *application = BcApplication::instance();
+        BcWebServerDialog *server = application ? application->openWebServerDialog() : nullptr;
+        if (!server)
+            return false;
+        *prefix = server->addBasePath(folder);
+        *port = server->serverPort();
+        return true;
+    }
+
+private:
+    QPointer<DlgObjectMainWindow> m_window;
+};
 
 // The arrangement under which "Hide Panels" keeps the layout it hid.
 const char hiddenPanelsArrangement[] = "__bcsw_tmp";
@@ -220,6 +246,8 @@ QDockWidget *DlgObjectMainWindow::createDock(DockId id)
     }
     case OutputDock: {
         auto *dock = new DockWidgetOutput(m_controller, this, this);
+        dock->setHost(std::make_unique<dlgobjectmainwindow::OutputDockHost>(this));
+        connect(p, &BcProject::bcloudIdChanged, dock, &DockWidgetOutput::setBcloudOnlineStatus);
         connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetOutput::projectChanged);
         connect(p, &BcObjectProject::basePathChanged, dock, &DockWidgetOutput::basePathChanged);
         connect(p, &BcObjectProject::outputModified, dock, &DockWidgetOutput::undoRedo);

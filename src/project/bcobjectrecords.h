@@ -54,7 +54,7 @@ enum ObjectElementProperty {
 // The output setting an edit changes; also the undo command's merge id.
 enum ObjectOutputProperty {
     OutputFilename = 1, OutputQuality = 2, OutputTileWidth = 3, OutputTileWidthAuto = 4, OutputImageFormat = 5,
-    OutputImagePath = 6, OutputPreloadImages = 7, OutputSkin = 8, OutputLevels = 12, OutputLevelTileEnabled = 13,
+    OutputImagePath = 6, OutputPreloadImages = 7, OutputSkin = 8, OutputSkinConfiguration = 9, OutputLevels = 12, OutputLevelTileEnabled = 13,
     OutputLevelTileSize = 14, OutputLevelTileFilename = 15, OutputMenuLinks = 19, OutputAutoPlay = 21,
     OutputAutoPlaySpeed = 22, OutputAutoPlayDelay = 23, OutputHotspotTextEnabled = 24, OutputHotspotTextWidth = 25,
     OutputHotspotTextHeight = 26, OutputHotspotTextAuto = 27, OutputHotspotTextColor = 28,

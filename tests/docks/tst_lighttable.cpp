@@ -131,6 +131,8 @@ void TestLightTable::geometry_data()
     QTest::newRow("smallest size keeps a margin of 4") << 20 << 4 << 28;
     QTest::newRow("49 still has a margin of 4") << 49 << 4 << 57;
     QTest::newRow("50 has a margin of 5") << 50 << 5 << 60;
+    QTest::newRow("30 is clamped up to a margin of 4") << 30 << 4 << 38;
+    QTest::newRow("100 has a margin of 10") << 100 << 10 << 120;
     QTest::newRow("default size") << 120 << 10 << 140;
     QTest::newRow("largest size keeps a margin of 10") << 200 << 10 << 220;
 }
@@ -203,6 +205,9 @@ void TestLightTable::statesAsRows()
     QCOMPARE(single.view()->gridRows(), 3);
     QVERIFY(single.dock->viewStateList()->isHidden());
     QCOMPARE(single.view()->imageAtPos(single.centre(1, 2), false)->fileName, QStringLiteral("f"));
+
+    LightTable plain(3, 1, 1, QStringLiteral("abc"));
+    QVERIFY(!plain.view()->showStates());
 
     LightTable two(3, 2, 3, QStringLiteral("abc|def/ghi|jkl/mno|pqr"));
     QVERIFY(two.project()->configuration()->projectsettings->statesTitles().isEmpty());

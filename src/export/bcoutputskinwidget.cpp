@@ -1,0 +1,376 @@
+#include "export/bcoutputskinwidget.h"
+
+#include "common/bccolorbutton.h"
+#include "common/bcplatformhelpers.h"
+#include "common/bcuisettings.h"
+#include "config/tscconfigobjectoutputhtmlcss.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinvariable.h"
+#include "skineditor/skinmodel2.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QQueue>
+
+namespace {
+
+QString skinsFolder(bool vr)
+{
+    return Skin::skinDirectory(vr).absolutePath();
+}
+
+// A skin path as the list stores it: the skins folder's own files by bare name.
+QString withoutSkinsFolder(QString path, bool vr)
+{
+    return path.remove(skinsFolder(vr) + QLatin1Char('/'), Qt::CaseSensitive);
+}
+
+} // namespace
+
+BcOpenFileDialog &skinOpenFileDialog()
+{
+    static BcOpenFileDialog dialog = [](QWidget *parent, const QString &caption, const QString &start,
+                                        const QString &filter) {
+        return QFileDialog::getOpenFileName(parent, caption, start, filter, nullptr,
+                                            BcUiSettings::fileDialogOptions());
+    };
+    return dialog;
+}
+
+SkinComboBox::SkinComboBox(const BcProjectSPtr &project, bool vr, QWidget *parent)
+    : QComboBox(parent)
+    , project(project)
+    , vr(vr)
+{
+}
+
+void SkinComboBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (data->hasUrls() && QFileInfo(data->urls().constFirst().toLocalFile()).suffix() == QLatin1String("bcsk")) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void SkinComboBox::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (!project.lock() || !data->hasUrls())
+        return;
+    const QString path = QDir::fromNativeSeparators(QFileInfo(data->urls().constFirst().toLocalFile()).absoluteFilePath());
+    setCurrentText(withoutSkinsFolder(path, vr));
+    emit currentIndexChanged(-1);
+}
+
+BcOutputSkinWidget::BcOutputSkinWidget(const BcProjectSPtr &project, QVariantMap *skinParameters,
+                                       QVariantMap *skinColors, QPointer<TscConfigObjectOutputItem> *currentOutput,
+                                       bool vr)
+    : project(project)
+    , currentOutput(*currentOutput)
+    , vr(vr)
+    , skinParameters(*skinParameters)
+    , skinColors(*skinColors)
+{
+    projectFileName = project ? project->fileName() : QString();
+
+    skinRow = new QWidget;
+    auto *skinLayout = new QHBoxLayout(skinRow);
+    skinLayout->setContentsMargins(0, 0, 0, 0);
+    skinCombo = new SkinComboBox(project, vr);
+    skinCombo->setAcceptDrops(true);
+    skinCombo->setEditable(true);
+    skinCombo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    skinCombo->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+    skinCombo->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *showAction = new QAction(tr("Show in Explorer"), skinCombo);
+    skinCombo->addAction(showAction);
+    connect(showAction, &QAction::triggered, this, &BcOutputSkinWidget::showSkinInFinder);
+    connect(skinCombo, &QComboBox::currentIndexChanged, this, &BcOutputSkinWidget::slotEmitOutputSkinEdited);
+    connect(skinCombo->lineEdit(), &QLineEdit::editingFinished, this, &BcOutputSkinWidget::slotEmitOutputSkinEdited);
+    skinLayout->addWidget(skinCombo);
+    openSkinButton = new QPushButton(QIcon(QStringLiteral(":/images/fileopen.png")), QString());
+    openSkinButton->setToolTip(tr("Open Skin"));
+    connect(openSkinButton, &QPushButton::clicked, this, &BcOutputSkinWidget::openSkinFile);
+    skinLayout->addWidget(openSkinButton);
+    skinLayout->addSpacing(15);
+
+    buttonRow = new QWidget;
+    auto *buttonLayout = new QHBoxLayout(buttonRow);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    const QSize iconSize = BcUiSettings::smallToolbarIcons() ? QSize(24, 24) : QSize(32, 32);
+    editSkinButton = new QPushButton(QIcon(QStringLiteral(":/images/Toolbar_SkinEditor.png")), QString());
+    editSkinButton->setIconSize(iconSize);
+    editSkinButton->setToolTip(tr("Edit Skin"));
+    connect(editSkinButton, &QPushButton::clicked, this, &BcOutputSkinWidget::openSkinEditor);
+    buttonLayout->addWidget(editSkinButton);
+    configureButton = new QPushButton(QIcon(QStringLiteral(":/images/actions/configure.png")), QString());
+    configureButton->setIconSize(iconSize);
+    configureButton->setToolTip(tr("Edit Skin Configuration"));
+    connect(configureButton, &QPushButton::clicked, this, &BcOutputSkinWidget::configureSkin);
+    buttonLayout->addWidget(configureButton);
+    buttonLayout->addStretch();
+}
+
+// The rows live in the owner's layout, which deletes them; the editors are windows of
+// their own and stay open.
+BcOutputSkinWidget::~BcOutputSkinWidget() = default;
+
+BcOutputSkinWidget::SkinEditorFactory &BcOutputSkinWidget::skinEditorFactory()
+{
+    static SkinEditorFactory factory;
+    return factory;
+}
+
+BcOutputSkinWidget::ConfigurationDialog &BcOutputSkinWidget::configurationDialog()
+{
+    static ConfigurationDialog dialog;
+    return dialog;
+}
+
+QString BcOutputSkinWidget::currentSkin() const
+{
+    return skinCombo->currentText();
+}
+
+void BcOutputSkinWidget::setCurrentSkin(const QString &skin)
+{
+    skinCombo->setEditText(QDir::toNativeSeparators(skin));
+}
+
+QString BcOutputSkinWidget::currentSkinPath() const
+{
+    return QDir::fromNativeSeparators(skinCombo->currentText());
+}
+
+void BcOutputSkinWidget::updateSkinsList()
+{
+    const BcProjectSPtr p = project.lock();
+    if (!p)
+        return;
+    const QSignalBlocker blocker(skinCombo);
+    const QString remembered = skinCombo->currentText();
+    skinCombo->clear();
+    skinCombo->addItem(QString());
+    const QStringList filter{QStringLiteral("*.bcsk")};
+    const QString base = p->baseFolder(true);
+    if (!base.isEmpty()) {
+        for (const QString &name : QDir(base).entryList(filter, QDir::Files, QDir::Name))
+            skinCombo->addItem(QDir::toNativeSeparators(QStringLiteral("$d/") + name));
+    }
+    for (const QString &name : Skin::skinDirectory(vr).entryList(filter, QDir::Files, QDir::Name))
+        skinCombo->addItem(name);
+    const int index = skinCombo->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        skinCombo->setCurrentIndex(index);
+    else
+        skinCombo->setEditText(remembered);
+}
+
+bool BcOutputSkinWidget::skinHasConfiguration(const QString &path) const
+{
+    const BcProjectSPtr p = project.lock();
+    auto model = std::make_shared<SkinModel2>(std::dynamic_pointer_cast<BcObjectProject>(p));
+    model->initEmpty(model);
+    model->load(path);
+    if (!model->externalizedColors.isEmpty())
+        return true;
+    for (const SkinVariableSPtr &variable : std::as_const(model->variables)) {
+        if (variable && variable->expose)
+            return true;
+    }
+    if (!model->rootElement)
+        return false;
+    QQueue<SkinElementSPtr> queue;
+    for (const SkinElementSPtr &child : std::as_const(model->rootElement->children))
+        queue.enqueue(child);
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        if (!element)
+            continue;
+        const auto *cloner = dynamic_cast<const SkinElementCloner *>(element.get());
+        // Source 1 is a table the user fills per output.
+        if (cloner && cloner->clonerSource == 1 && !cloner->clonerTitles.isEmpty())
+            return true;
+        for (const SkinElementSPtr &child : std::as_const(element->children))
+            queue.enqueue(child);
+    }
+    return false;
+}
+
+void BcOutputSkinWidget::outputSkinsChanged()
+{
+    const BcProjectSPtr p = project.lock();
+    if (!p)
+        return;
+    auto *output = qobject_cast<TscConfigObjectOutputHtmlCss *>(currentOutput.data());
+    if (!output) {
+        configureButton->setEnabled(false);
+        return;
+    }
+    emit signalAutoGenerateOutput();
+    const QString path = p->skinFilePath(output->getString("skinfile"), vr);
+    configureButton->setEnabled(QFileInfo(path).isFile() && skinHasConfiguration(path));
+}
+
+void BcOutputSkinWidget::openSkinEditor()
+{
+    const auto p = std::dynamic_pointer_cast<BcObjectProject>(project.lock());
+    if (!p)
+        return;
+    const QString key = p->fileName();
+    if (openEditors.contains(key)) {
+        if (BcSkinEditorDialog *editor = openEditors.value(key)) {
+            editor->activateWindow();
+            editor->raise();
+        }
+        return;
+    }
+    const SkinEditorFactory &factory = skinEditorFactory();
+    BcSkinEditorDialog *editor = factory ? factory(p, vr) : nullptr;
+    if (!editor)
+        return;
+    connect(editor, &BcSkinEditorDialog::signalNewWindow, this, &BcOutputSkinWidget::slotEmitSignalNewSkinEditor);
+    connect(editor, &BcSkinEditorDialog::generateOutput, this, &BcOutputSkinWidget::skinEditorAccepted);
+    connect(editor, &BcSkinEditorDialog::generateOutput, this, &BcOutputSkinWidget::slotEmitGenerateOutput);
+    connect(editor, &BcSkinEditorDialog::signalSkinChanged, this, &BcOutputSkinWidget::slotEmitAutoGenerateOutput);
+    connect(editor, &BcSkinEditorDialog::signalSupportPackage, this,
+            &BcOutputSkinWidget::slotEmitSignalSupportPackage);
+    const QString path = p->skinFilePath(currentSkinPath(), vr);
+    if (QFileInfo::exists(path))
+        editor->openSkinFile(path);
+    editor->addCustomPropertyVariables();
+    editor->projectFileName = key;
+    connect(editor, &QDialog::accepted, this, &BcOutputSkinWidget::skinEditorAccepted);
+    connect(editor, &QDialog::finished, this, &BcOutputSkinWidget::skinEditorClosed);
+    editor->show();
+    openEditors.insert(key, editor);
+}
+
+void BcOutputSkinWidget::skinEditorAccepted()
+{
+    const BcProjectSPtr p = project.lock();
+    auto *editor = qobject_cast<BcSkinEditorDialog *>(sender());
+    if (!p || !editor || editor->projectFileName != p->fileName())
+        return;
+    {
+        const QSignalBlocker blocker(skinCombo);
+        QString path = QDir::fromNativeSeparators(editor->currentSkinFile());
+        path = withoutSkinsFolder(path, vr);
+        const QString base = p->baseFolder(true);
+        if (!base.isEmpty()) {
+            path.replace(base, QStringLiteral("$d/"));
+            path.replace(QStringLiteral("//"), QStringLiteral("/"));
+        }
+        skinCombo->setEditText(QDir::toNativeSeparators(path));
+    }
+    emit outputSkinEdited();
+    p->emitOutputSkinsChanged();
+}
+
+void BcOutputSkinWidget::skinEditorClosed()
+{
+    if (auto *editor = qobject_cast<BcSkinEditorDialog *>(sender()))
+        openEditors.remove(editor->projectFileName);
+}
+
+void BcOutputSkinWidget::projectFilenameChanged()
+{
+    const BcProjectSPtr p = project.lock();
+    if (!p)
+        return;
+    if (openEditors.contains(projectFileName))
+        openEditors.insert(p->fileName(), openEditors.take(projectFileName));
+    projectFileName = p->fileName();
+}
+
+void BcOutputSkinWidget::openSkinFile()
+{
+    const BcProjectSPtr p = project.lock();
+    if (!p)
+        return;
+    const QString skins = skinsFolder(vr);
+    const QString base = p->baseFolder(true);
+    const QString text = currentSkinPath();
+    QString start;
+    if (text.startsWith(QLatin1String("$d\\")) || text.startsWith(QLatin1String("$d/")))
+        start = base + text.mid(2);
+    else if (!text.isEmpty())
+        start = QFileInfo(text).isRelative() ? QDir(skins).filePath(text) : text;
+    else
+        start = skins;
+    QString chosen = skinOpenFileDialog()(skinCombo, tr("Open Skin"), start, tr("Turnscope Skin (*.bcsk)"));
+    if (chosen.isEmpty())
+        return;
+    chosen = QDir::fromNativeSeparators(chosen);
+    chosen.remove(skins + QLatin1Char('/'), Qt::CaseSensitive);
+    if (base.length() > 2 && chosen.startsWith(base)) {
+        chosen = QStringLiteral("$d/") + chosen.mid(base.length());
+        chosen.replace(QStringLiteral("$d//"), QStringLiteral("$d/"));
+    }
+    skinCombo->setEditText(QDir::toNativeSeparators(chosen));
+    emit outputSkinEdited();
+}
+
+void BcOutputSkinWidget::configureSkin()
+{
+    const BcProjectSPtr p = project.lock();
+    const ConfigurationDialog &dialog = configurationDialog();
+    if (!p || !dialog)
+        return;
+    dialog(*this, p->skinFilePath(currentSkinPath(), vr));
+    defaultColorButtons.clear();
+    modifiedColorButtons.clear();
+}
+
+void BcOutputSkinWidget::skinColorReset()
+{
+    auto *button = qobject_cast<BcColorButton *>(sender());
+    if (!button)
+        return;
+    const QString key = defaultColorButtons.key(button);
+    if (BcColorButton *modified = key.isNull() ? nullptr : modifiedColorButtons.value(key))
+        modified->setColor(button->color(), false);
+}
+
+void BcOutputSkinWidget::showSkinInFinder()
+{
+    const BcProjectSPtr p = project.lock();
+    if (!p || skinCombo->currentText().isEmpty())
+        return;
+    showInExplorer(p->skinFilePath(currentSkinPath(), vr));
+}
+
+void BcOutputSkinWidget::slotEmitOutputSkinEdited()
+{
+    emit outputSkinEdited();
+}
+
+void BcOutputSkinWidget::slotEmitGenerateOutput()
+{
+    emit signalGenerateOutput();
+}
+
+void BcOutputSkinWidget::slotEmitAutoGenerateOutput()
+{
+    emit signalAutoGenerateOutput();
+}
+
+void BcOutputSkinWidget::slotEmitSignalNewSkinEditor(bool newWindow)
+{
+    if (const BcProjectSPtr p = project.lock())
+        p->emitNewSkinEditorWindow(newWindow);
+}
+
+void BcOutputSkinWidget::slotEmitSignalSupportPackage(QWidget *parent, BcObjectProjectSPtr)
+{
+    if (const auto p = std::dynamic_pointer_cast<BcObjectProject>(project.lock()))
+        emit p->supportPackage(parent, p);
+}

@@ -1,0 +1,869 @@
+// The output dock: its list and selection, new outputs and templates, export, opening
+// and packaging, folder and skin edits, erasing the output folder; and its skin chooser.
+#include "exporttesthelpers.h"
+
+#include "common/bcclicklabel.h"
+#include "common/bcfilelabeledit.h"
+#include "common/bcfilemanager.h"
+#include "common/bcmessagebox.h"
+#include "config/tscconfigobjectoutput.h"
+#include "config/tscconfigobjectoutputhtmlcss.h"
+#include "docks/base/bcobjectlink.h"
+#include "export/bcoutputskinwidget.h"
+#include "export/dockwidgetoutput.h"
+#include "export/outputtemplates.h"
+#include "project/bcobjectrecords.h"
+#include "skin/skin.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinexternalizedcolor.h"
+
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+// Stands in for the window: counts "Save As" runs and serves previews under one prefix.
+class FakeHost : public BcOutputDockHost
+{
+public:
+    explicit FakeHost(int *saves, QStringList *served)
+        : m_saves(saves)
+        , m_served(served)
+    {
+    }
+    bool saveProjectAs() override
+    {
+        ++*m_saves;
+        return false;
+    }
+    bool servePreview(const QString &folder, QString *prefix, int *port) override
+    {
+        m_served->append(folder);
+        *prefix = QStringLiteral("s1");
+        *port = 8123;
+        return true;
+    }
+
+private:
+    int *m_saves;
+    QStringList *m_served;
+};
+
+// Answers every dialog: message boxes by the first answer whose key their text
+// contains (else Yes), the template name dialog with the next name of a list.
+class Answers
+{
+public:
+    Answers()
+    {
+        m_fake = std::make_shared<BcFakeDialogRunner>();
+        m_fake->respond = [this](QDialog *dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                texts << box->text();
+                for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+                    if (box->text().contains(it.key()))
+                        return int(it.value());
+                }
+                return int(QMessageBox::Yes);
+            }
+            if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
+                shownNames << input->textValue();
+                if (names.isEmpty())
+                    return int(QDialog::Rejected);
+                input->setTextValue(names.takeFirst());
+                return int(QDialog::Accepted);
+            }
+            if (auto *notice = qobject_cast<BcMessageBox *>(dialog))
+                texts << notice->messageLabel()->text();
+            return int(QDialog::Accepted);
+        };
+        m_previous = BcDialogRunner::setCurrent(m_fake);
+    }
+    ~Answers() { BcDialogRunner::setCurrent(m_previous); }
+
+    bool shown(const QString &part) const
+    {
+        return std::any_of(texts.cbegin(), texts.cend(), [&part](const QString &t) { return t.contains(part); });
+    }
+
+    QMap<QString, QMessageBox::StandardButton> answers;
+    QStringList names;
+    QStringList shownNames;
+    QStringList texts;
+
+private:
+    std::shared_ptr<BcFakeDialogRunner> m_fake;
+    std::shared_ptr<BcDialogRunner> m_previous;
+};
+
+// A saved project of three cells in folder with the given outputs (inner XML of the
+// output element), loaded into a fresh controller.
+BcObjectProjectControllerSPtr savedProject(const QString &folder, const QString &outputs)
+{
+    ExportTest::ProjectSetup setup;
+    setup.imageSize = QSize(16, 12);
+    setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>16</windowwidth>");
+    ExportTest::makeProject(folder, setup);
+    const QString file = folder + QStringLiteral("/project.tscr");
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    QString text = QString::fromUtf8(in.readAll());
+    in.close();
+    text.replace(QRegularExpression(QStringLiteral("<output>.*</output>")),
+                 QStringLiteral("<output>") + outputs + QStringLiteral("</output>"));
+    QFile out(file);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(text.toUtf8());
+    out.close();
+    auto controller = BcObjectProjectControllerSPtr::create();
+    controller->project()->load(file, BcProgressSPtr(), QString());
+    return controller;
+}
+
+QString htmlOutput(const QString &folder, const QString &extra = QString())
+{
+    return QStringLiteral("<htmlcss><filename>%1/object.xml</filename><leveltileenabled>0</leveltileenabled>"
+                          "<windowwidth>16</windowwidth><html><filename>%1/index.html</filename>%2</html></htmlcss>")
+        .arg(folder, extra);
+}
+
+QStringList undoTexts(const BcObjectProjectController &controller)
+{
+    QStringList texts;
+    for (int i = 0; i < controller.undoStack()->count(); ++i)
+        texts << controller.undoStack()->text(i);
+    return texts;
+}
+
+QList<TscConfigObjectOutputItem *> outputsOf(const BcObjectProjectControllerSPtr &controller)
+{
+    return controller->project()->configuration()->output->outputs;
+}
+
+// The dock with its seams replaced for one test: no keyboard state, URLs recorded,
+// files revealed into a fake file manager.
+struct Dock
+{
+    explicit Dock(const BcObjectProjectControllerSPtr &controller)
+        : controller(controller)
+        , dock(controller, nullptr, nullptr)
+    {
+        DockWidgetOutput::keyboardModifiers() = [this] { return modifiers; };
+        DockWidgetOutput::urlOpener() = [this](const QUrl &url) {
+            urls << url;
+            return true;
+        };
+        fileManager = std::make_shared<BcFakeFileManager>();
+        previousFileManager = BcFileManager::setCurrent(fileManager);
+        connect();
+        dock.setHost(std::make_unique<FakeHost>(&saves, &served));
+    }
+    ~Dock() { BcFileManager::setCurrent(previousFileManager); }
+
+    // What the window connects.
+    void connect()
+    {
+        BcObjectProject *p = controller->project().get();
+        QObject::connect(p, &BcObjectProject::outputModified, &dock, &DockWidgetOutput::undoRedo);
+        QObject::connect(p, &BcObjectProject::objectProjectChanged, &dock, &DockWidgetOutput::projectChanged);
+    }
+
+    BcObjectProjectControllerSPtr controller;
+    DockWidgetOutput dock;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QList<QUrl> urls;
+    int saves = 0;
+    QStringList served;
+    std::shared_ptr<BcFakeFileManager> fileManager;
+    std::shared_ptr<BcFileManager> previousFileManager;
+};
+
+QStringList entries(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text();
+    return texts;
+}
+
+QAction *entry(const QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestOutputDock : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_htmlTemplates;
+    QTemporaryDir m_outputTemplates;
+    QTemporaryDir m_skins;
+
+private slots:
+    void initTestCase()
+    {
+        ExportTest::prepareApplication();
+        ExportTest::installTemplates(m_htmlTemplates.path());
+        writeFile(m_htmlTemplates.path() + QStringLiteral("/html5/broken.bct"),
+                  "<?bcs throw new Error(\"broken on purpose\"); ?>");
+        QSettings().setValue(QStringLiteral("general/outputtemplatedir4"), m_outputTemplates.path());
+        QSettings().setValue(QStringLiteral("general/skin/dir"), m_skins.path());
+        initSkinEnumerationTables();
+    }
+
+    void init()
+    {
+        QSettings settings;
+        for (const char *key : {"output/forceprojectfile", "output/confirmoverwrite", "output/openaftercreate",
+                                "webserver/enabled", "ignoremessage/projectsaved"})
+            settings.remove(QLatin1String(key));
+        for (const QString &name : QDir(m_outputTemplates.path()).entryList(QDir::Files))
+            QFile::remove(m_outputTemplates.filePath(name));
+    }
+
+    void emptyProjectShowsTheHintOnly();
+    void nonHtmlItemsCountInPositions();
+    void webOutputsGetFreeFolders();
+    void deletingMovesTheSelection();
+    void generateNeedsASavedProject();
+    void generateStopsOnNo();
+    void failedExportOpensAndPublishesNothing();
+    void packagesAreRevealed();
+    void altGeneratesEveryOutput();
+    void previewAddresses();
+    void pagesOpenLocallyWithoutServer_data();
+    void pagesOpenLocallyWithoutServer();
+    void templates();
+    void brokenTemplateFilesWarn();
+    void outputFromTemplateGetsItsOwnFolder();
+    void eraseRefuses_data();
+    void eraseRefuses();
+    void eraseKeepsLinkTargets();
+    void folderChanges();
+    void skinEdits();
+    void skinList();
+    void skinDrops_data();
+    void skinDrops();
+    void configureButton_data();
+    void configureButton();
+    void skinEditors();
+};
+
+void TestOutputDock::emptyProjectShowsTheHintOnly()
+{
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), QString()));
+    d.dock.resize(400, 400);
+    d.dock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.dock));
+    QVERIFY(d.dock.hintLabel()->isVisible());
+    QCOMPARE(d.dock.hintLabel()->text(), QStringLiteral("Click + to add the first output!"));
+    QVERIFY(!d.dock.outputList()->isVisible());
+    QVERIFY(d.dock.addButton()->isVisible());
+    for (QWidget *hidden : {static_cast<QWidget *>(d.dock.deleteButton()), static_cast<QWidget *>(d.dock.folderField()),
+                            static_cast<QWidget *>(d.dock.generateButton()),
+                            static_cast<QWidget *>(d.dock.cloudStatusLabel())})
+        QVERIFY(!hidden->isVisible());
+    const QImage picture = d.dock.grab().toImage();
+    // The hint's bold text leaves pixels of more than one colour.
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 2) {
+        for (int x = 0; x < picture.width(); x += 2)
+            colours.insert(picture.pixel(x, y));
+    }
+    QVERIFY(colours.size() > 2);
+}
+
+void TestOutputDock::nonHtmlItemsCountInPositions()
+{
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), QStringLiteral("<flash><filename>f/f.xml</filename></flash>")
+                                        + htmlOutput(QStringLiteral("a")) + htmlOutput(QStringLiteral("b"))));
+    QCOMPARE(d.dock.outputList()->count(), 2);
+    QCOMPARE(d.dock.outputList()->itemText(0), QStringLiteral("a"));
+    QCOMPARE(d.dock.outputList()->itemData(0).toInt(), 1);
+    QCOMPARE(d.dock.outputList()->itemData(1).toInt(), 2);
+    d.dock.outputList()->setCurrentIndex(1);
+    QCOMPARE(d.dock.selectedOutput(), outputsOf(d.controller).at(2));
+    QCOMPARE(d.controller->project()->activeOutput.data(), outputsOf(d.controller).at(2));
+    QVERIFY(!d.dock.hintLabel()->isVisibleTo(&d.dock));
+}
+
+void TestOutputDock::webOutputsGetFreeFolders()
+{
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), QString()));
+    QDir(tmp.path()).mkdir(QStringLiteral("output"));
+    d.dock.webAction()->trigger();
+    QCOMPARE(outputsOf(d.controller).size(), 1);
+    TscConfigObjectOutputItem *first = outputsOf(d.controller).at(0);
+    QCOMPARE(first->filename(), QStringLiteral("output-1/object.xml"));
+    QCOMPARE(first->html->filename(), QStringLiteral("output-1/index.html"));
+    QCOMPARE(d.dock.selectedOutput(), first);
+    QVERIFY(d.dock.outputList()->isVisibleTo(&d.dock));
+    // The second one avoids the folder the first one uses, though it is not on disk.
+    d.dock.webAction()->trigger();
+    QCOMPARE(outputsOf(d.controller).at(1)->filename(), QStringLiteral("output-2/object.xml"));
+    QCOMPARE(d.dock.outputList()->currentIndex(), 1);
+    QCOMPARE(undoTexts(*d.controller), QStringList({"Create Web Output", "Create Web Output"}));
+    d.controller->undoStack()->undo();
+    d.controller->undoStack()->undo();
+    QVERIFY(outputsOf(d.controller).isEmpty());
+    QVERIFY(d.dock.hintLabel()->isVisibleTo(&d.dock));
+
+    // Without a base folder the folder of the setting is taken as it is.
+    auto unsaved = BcObjectProjectControllerSPtr::create();
+    unsaved->project()->load(QStringLiteral(":/resources/new_project.tscr"), BcProgressSPtr(), QStringLiteral("*"));
+    DockWidgetOutput dock(unsaved, nullptr, nullptr);
+    dock.webAction()->trigger();
+    dock.webAction()->trigger();
+    QCOMPARE(outputsOf(unsaved).at(0)->filename(), QStringLiteral("output/object.xml"));
+    QCOMPARE(outputsOf(unsaved).at(1)->filename(), QStringLiteral("output/object_1.xml"));
+    // The page's count goes on from the configuration file's.
+    QCOMPARE(outputsOf(unsaved).at(1)->html->filename(), QStringLiteral("output/index_2.html"));
+}
+
+void TestOutputDock::deletingMovesTheSelection()
+{
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("a")) + htmlOutput(QStringLiteral("b"))
+                                        + htmlOutput(QStringLiteral("c"))));
+    TscConfigObjectOutputItem *first = outputsOf(d.controller).at(0);
+    d.dock.outputList()->setCurrentIndex(2);
+    d.dock.deleteOutput();
+    QCOMPARE(d.dock.outputList()->count(), 2);
+    QCOMPARE(d.dock.outputList()->currentIndex(), 0);
+    QCOMPARE(d.dock.selectedOutput(), first);
+    d.dock.deleteOutput();
+    d.dock.deleteOutput();
+    QCOMPARE(d.dock.outputList()->count(), 0);
+    QVERIFY(!d.dock.selectedOutput());
+    QVERIFY(d.dock.hintLabel()->isVisibleTo(&d.dock));
+    QVERIFY(!d.dock.cloudStatusLabel()->isVisibleTo(&d.dock));
+    QCOMPARE(undoTexts(*d.controller), QStringList(3, QStringLiteral("Delete Web Output")));
+    while (d.controller->undoStack()->canUndo())
+        d.controller->undoStack()->undo();
+    QCOMPARE(d.dock.outputList()->count(), 3);
+    QCOMPARE(d.dock.outputList()->itemText(2), QStringLiteral("c"));
+}
+
+void TestOutputDock::generateNeedsASavedProject()
+{
+    Answers answers;
+    auto unsaved = BcObjectProjectControllerSPtr::create();
+    QTemporaryDir tmp;
+    {
+        // Images of a saved project, loaded under no file name.
+        const auto saved = savedProject(tmp.path(), htmlOutput(QStringLiteral("out")));
+        unsaved->project()->load(tmp.path() + QStringLiteral("/project.tscr"), BcProgressSPtr(), QStringLiteral("*"));
+    }
+    QVERIFY(unsaved->project()->fileName().isEmpty() || unsaved->project()->fileName() == QLatin1String("*"));
+    unsaved->project()->setFileName(QString());
+    Dock d(unsaved);
+    QVERIFY(!d.dock.generateCurrentOutput());
+    QCOMPARE(d.saves, 1);
+    QVERIFY(answers.shown(QStringLiteral("The project must be saved before exporting the first file.")));
+    QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/out/object.xml")));
+}
+
+void TestOutputDock::generateStopsOnNo()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    answers.answers.insert(QStringLiteral("This will recreate and overwrite the file 'object.xml'!"), QMessageBox::No);
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    writeFile(tmp.path() + QStringLiteral("/out/object.xml"), "old");
+    QVERIFY(!d.dock.generateCurrentOutput());
+    QVERIFY(answers.shown(QStringLiteral("This will recreate and overwrite the file 'object.xml'!")));
+    QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/out/object.xml")), QByteArray("old"));
+    QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/out/index.html")));
+    QVERIFY(d.urls.isEmpty());
+}
+
+void TestOutputDock::failedExportOpensAndPublishesNothing()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"), QStringLiteral("<template>broken.bct</template>"))));
+    int published = 0;
+    DockWidgetOutput::cloudPublisher() = [&published](DockWidgetOutput *, TscConfigObjectOutputItem *) { ++published; };
+    d.dock.publish();
+    DockWidgetOutput::cloudPublisher() = nullptr;
+    d.dock.generateOutput();
+    QVERIFY(answers.shown(QStringLiteral("broken on purpose")));
+    QCOMPARE(published, 0);
+    QVERIFY(d.urls.isEmpty());
+
+    // With a template that works the page opens.
+    Dock good(savedProject(tmp.path() + QStringLiteral("/g"), htmlOutput(QStringLiteral("out"))));
+    QVERIFY(good.dock.generateCurrentOutput());
+    QCOMPARE(good.urls.size(), 1);
+    QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/g/out/index.html")));
+    QVERIFY(good.dock.openButton()->isEnabled());
+}
+
+void TestOutputDock::packagesAreRevealed()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    writeFile(tmp.path() + QStringLiteral("/out/object.xml"), "old");
+    const QString package = tmp.path() + QStringLiteral("/movie.bcpkg");
+    QString suggested;
+    DockWidgetOutput::saveFileDialog() = [&](QWidget *, const QString &caption, const QString &start, const QString &) {
+        suggested = start;
+        return caption == QLatin1String("Save Bramble Crest Package File") ? package : QString();
+    };
+    d.dock.generateBcpkg();
+    QCOMPARE(QFileInfo(suggested).path(), tmp.path());
+    QVERIFY(suggested.endsWith(QLatin1String(".bcpkg")));
+    // A package never asks about overwriting the output.
+    QVERIFY(!answers.shown(QStringLiteral("overwrite")));
+    QVERIFY(QFileInfo(package).size() > 0);
+    QCOMPARE(d.fileManager->shownFiles, QStringList{package});
+    QVERIFY(d.urls.isEmpty());
+}
+
+void TestOutputDock::altGeneratesEveryOutput()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("a")) + htmlOutput(QStringLiteral("b"))
+                                        + htmlOutput(QStringLiteral("c"))));
+    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    d.dock.outputList()->setCurrentIndex(1);
+    d.modifiers = Qt::AltModifier;
+    QTest::mouseClick(d.dock.generateButton(), Qt::LeftButton);
+    for (const char *folder : {"a", "b", "c"})
+        QVERIFY(QFileInfo::exists(tmp.path() + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/index.html")));
+    // Every export opens its page, whatever the setting says.
+    QCOMPARE(d.urls.size(), 3);
+    QCOMPARE(d.dock.outputList()->currentIndex(), 1);
+}
+
+void TestOutputDock::previewAddresses()
+{
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    writeFile(tmp.path() + QStringLiteral("/out/index.html"), "<html></html>");
+    d.dock.openOutput();
+    d.dock.openOutput();
+    QCOMPARE(d.served, QStringList(2, tmp.path() + QStringLiteral("/out")));
+    QCOMPARE(d.urls.size(), 2);
+    const QRegularExpression address(QStringLiteral("^http://localhost:8123/s1~([0-9a-z]+)/index.html$"));
+    const auto first = address.match(d.urls.at(0).toString());
+    const auto second = address.match(d.urls.at(1).toString());
+    QVERIFY2(first.hasMatch(), qPrintable(d.urls.at(0).toString()));
+    QVERIFY2(second.hasMatch(), qPrintable(d.urls.at(1).toString()));
+    QVERIFY(first.captured(1) != second.captured(1));
+}
+
+void TestOutputDock::pagesOpenLocallyWithoutServer_data()
+{
+    QTest::addColumn<bool>("serverEnabled");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("preview server switched off") << false << QStringLiteral("out");
+    QTest::newRow("the home folder is never served") << true << QStringLiteral("$HOME");
+}
+
+void TestOutputDock::pagesOpenLocallyWithoutServer()
+{
+    QFETCH(bool, serverEnabled);
+    QFETCH(QString, folder);
+    QTemporaryDir tmp;
+    const QString outputFolder =
+        folder == QLatin1String("$HOME") ? QDir::cleanPath(QDir::homePath()) : tmp.path() + QLatin1Char('/') + folder;
+    QSettings().setValue(QStringLiteral("webserver/enabled"), serverEnabled);
+    Dock d(savedProject(tmp.path(), htmlOutput(outputFolder)));
+    writeFile(outputFolder + QStringLiteral("/index.html"), "<html></html>");
+    d.dock.openOutput();
+    QVERIFY(d.served.isEmpty());
+    QCOMPARE(d.urls, QList<QUrl>{QUrl::fromLocalFile(outputFolder + QStringLiteral("/index.html"))});
+    QFile::remove(outputFolder + QStringLiteral("/index.html"));
+
+    // A page named like a package is revealed, whatever the case of its suffix.
+    Dock p(savedProject(tmp.path(), htmlOutput(QStringLiteral("pkg")).replace(QStringLiteral("index.html"),
+                                                                               QStringLiteral("X.BCPKG"))));
+    p.dock.openOutput();
+    QCOMPARE(p.fileManager->shownFiles, QStringList{tmp.path() + QStringLiteral("/pkg/X.BCPKG")});
+    QVERIFY(p.urls.isEmpty());
+}
+
+void TestOutputDock::templates()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"), QStringLiteral("<enabled>1</enabled>"))));
+    answers.names = QStringList{QStringLiteral("a b"), QStringLiteral("good_1")};
+    d.dock.saveOutputAsTemplate();
+    QVERIFY(answers.shown(QStringLiteral("The template name you entered is invalid.")));
+    // Asked again with the refused text.
+    QCOMPARE(answers.shownNames, QStringList({QString(), QStringLiteral("a b")}));
+    const QString file = m_outputTemplates.filePath(QStringLiteral("good_1.bct"));
+    const QByteArray text = ExportTest::fileBytes(file);
+    QVERIFY(text.startsWith("<htmlcss>\n <filename>out/object.xml</filename>\n"));
+    QVERIFY(text.contains("\n <html>\n  <filename>out/index.html</filename>\n"));
+    QVERIFY(!text.contains("<?xml"));
+    for (const QMenu *menu : {d.dock.addTemplateMenu(), d.dock.replaceTemplateMenu(), d.dock.deleteTemplateMenu()})
+        QCOMPARE(entries(menu), QStringList{QStringLiteral("good_1")});
+
+    // The same name again, answered Yes: replaced, still one entry.
+    answers.names = QStringList{QStringLiteral("good_1")};
+    d.dock.saveOutputAsTemplate();
+    QVERIFY(answers.shown(QStringLiteral("A template with the given name already exists")));
+    QCOMPARE(entries(d.dock.addTemplateMenu()), QStringList{QStringLiteral("good_1")});
+
+    // A new dock lists it; deleting it empties all three menus.
+    Dock other(d.controller);
+    QCOMPARE(entries(other.dock.deleteTemplateMenu()), QStringList{QStringLiteral("good_1")});
+    entry(other.dock.deleteTemplateMenu(), QStringLiteral("good_1"))->trigger();
+    QVERIFY(answers.shown(QStringLiteral("Delete template good_1?")));
+    QVERIFY(!QFileInfo::exists(file));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QMenu *menu :
+         {other.dock.addTemplateMenu(), other.dock.replaceTemplateMenu(), other.dock.deleteTemplateMenu()})
+        QVERIFY(entries(menu).isEmpty());
+}
+
+void TestOutputDock::brokenTemplateFilesWarn()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    writeFile(m_outputTemplates.filePath(QStringLiteral("bad.bct")), "<htmlcss><unclosed>");
+    writeFile(m_outputTemplates.filePath(QStringLiteral("other.bct")), "<flash/>");
+    Dock d(savedProject(tmp.path(), QString()));
+    QCOMPARE(entries(d.dock.addTemplateMenu()), QStringList({QStringLiteral("bad"), QStringLiteral("other")}));
+    entry(d.dock.addTemplateMenu(), QStringLiteral("bad"))->trigger();
+    QVERIFY(answers.shown(QStringLiteral("Error reading template file!")));
+    entry(d.dock.addTemplateMenu(), QStringLiteral("other"))->trigger();
+    QFile::remove(m_outputTemplates.filePath(QStringLiteral("bad.bct")));
+    entry(d.dock.addTemplateMenu(), QStringLiteral("bad"))->trigger();
+    QVERIFY(answers.shown(QStringLiteral("Error opening template file!")));
+    QVERIFY(outputsOf(d.controller).isEmpty());
+    QVERIFY(d.controller->undoStack()->count() == 0);
+}
+
+void TestOutputDock::outputFromTemplateGetsItsOwnFolder()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    writeFile(m_outputTemplates.filePath(QStringLiteral("web.bct")),
+              "<htmlcss>\n <filename>shared/object.xml</filename>\n <skinfile>my.bcsk</skinfile>\n"
+              " <html>\n  <filename>shared/index.html</filename>\n </html>\n</htmlcss>\n");
+    Dock d(savedProject(tmp.path(), QString()));
+    entry(d.dock.addTemplateMenu(), QStringLiteral("web"))->trigger();
+    entry(d.dock.addTemplateMenu(), QStringLiteral("web"))->trigger();
+    const auto outputs = outputsOf(d.controller);
+    QCOMPARE(outputs.size(), 2);
+    QCOMPARE(outputs.at(0)->filename(), QStringLiteral("shared/object.xml"));
+    QCOMPARE(outputs.at(1)->filename(), QStringLiteral("output/object.xml"));
+    QCOMPARE(outputs.at(1)->html->filename(), QStringLiteral("output/index.html"));
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputs.at(1))->skinFile(), QStringLiteral("my.bcsk"));
+    QCOMPARE(d.dock.outputList()->currentIndex(), 1);
+}
+
+void TestOutputDock::eraseRefuses_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    const QString contains = QStringLiteral("since it contains the project files");
+    const QString root = QStringLiteral("since it is the root path of your system");
+    QTest::newRow("the root") << QStringLiteral("/") << root;
+    QTest::newRow("the home folder") << QStringLiteral("$HOME") << root;
+    QTest::newRow("the project folder") << QStringLiteral(".") << contains;
+    QTest::newRow("the folder above the project") << QStringLiteral("..") << contains;
+}
+
+void TestOutputDock::eraseRefuses()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(savedProject(tmp.path() + QStringLiteral("/p"), htmlOutput(QStringLiteral("out"))));
+    writeFile(tmp.path() + QStringLiteral("/p/keep.txt"), "keep");
+    d.dock.folderField()->setFileName(folder == QLatin1String("$HOME") ? QDir::homePath() : folder);
+    d.dock.eraseOutputFolder();
+    QVERIFY2(answers.shown(message), qPrintable(answers.texts.join('|')));
+    QVERIFY(!answers.shown(QStringLiteral("Do you really want to erase")));
+    QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/p/keep.txt")));
+}
+
+void TestOutputDock::eraseKeepsLinkTargets()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(savedProject(tmp.path() + QStringLiteral("/p"), htmlOutput(QStringLiteral("out"))));
+    const QString out = tmp.path() + QStringLiteral("/p/out");
+    writeFile(out + QStringLiteral("/.hidden"), "h");
+    writeFile(out + QStringLiteral("/sub/deep.txt"), "d");
+    writeFile(tmp.path() + QStringLiteral("/outside/precious.txt"), "p");
+    QVERIFY(QFile::link(tmp.path() + QStringLiteral("/outside"), out + QStringLiteral("/linked")));
+    d.dock.eraseOutputFolder();
+    QVERIFY(answers.shown(QStringLiteral("Do you really want to erase the output folders content")));
+    QVERIFY(QDir(out).exists());
+    QVERIFY(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/outside/precious.txt")), QByteArray("p"));
+
+    // A folder not made yet: nothing to remove, no error.
+    answers.texts.clear();
+    QDir(out).removeRecursively();
+    d.dock.eraseOutputFolder();
+    QVERIFY(!answers.shown(QStringLiteral("There has been a problem")));
+}
+
+void TestOutputDock::folderChanges()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    QCOMPARE(d.dock.folderField()->filePath, QStringLiteral("out"));
+
+    // The folder it has already: nothing.
+    emit d.dock.folderField()->editingFinished();
+    QCOMPARE(d.controller->undoStack()->count(), 0);
+
+    // A folder with files, answered No: the field shows the old folder again.
+    writeFile(tmp.path() + QStringLiteral("/busy/file.txt"), "x");
+    answers.answers.insert(QStringLiteral("The output folder you selected is not empty!"), QMessageBox::No);
+    d.dock.folderField()->setFileName(tmp.path() + QStringLiteral("/busy"));
+    emit d.dock.folderField()->editingFinished();
+    QVERIFY(answers.shown(QStringLiteral("The output folder you selected is not empty!\nUse it anyway?")));
+    QCOMPARE(d.controller->undoStack()->count(), 0);
+    QCOMPARE(d.dock.folderField()->filePath, QStringLiteral("out"));
+
+    // Yes: one step that moves both files, undone as one.
+    answers.answers.insert(QStringLiteral("The output folder you selected is not empty!"), QMessageBox::Yes);
+    d.dock.folderField()->setFileName(tmp.path() + QStringLiteral("/busy"));
+    emit d.dock.folderField()->editingFinished();
+    QCOMPARE(undoTexts(*d.controller), QStringList{QStringLiteral("Modify Web Output")});
+    QCOMPARE(outputsOf(d.controller).at(0)->filename(), QStringLiteral("busy/object.xml"));
+    QCOMPARE(outputsOf(d.controller).at(0)->html->filename(), QStringLiteral("busy/index.html"));
+    QCOMPARE(d.dock.outputList()->itemText(0), QStringLiteral("busy"));
+    d.controller->undoStack()->undo();
+    QCOMPARE(outputsOf(d.controller).at(0)->filename(), QStringLiteral("out/object.xml"));
+    QCOMPARE(outputsOf(d.controller).at(0)->html->filename(), QStringLiteral("out/index.html"));
+    QCOMPARE(d.dock.folderField()->filePath, QStringLiteral("out"));
+}
+
+void TestOutputDock::skinEdits()
+{
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    BcOutputSkinWidget *chooser = d.dock.skinChooser();
+    // Picking what the output has already: nothing.
+    chooser->skinCombo->setEditText(QString());
+    emit chooser->skinCombo->lineEdit()->editingFinished();
+    QCOMPARE(d.controller->undoStack()->count(), 0);
+
+    chooser->skinCombo->setEditText(QStringLiteral("b.bcsk"));
+    emit chooser->skinCombo->lineEdit()->editingFinished();
+    QCOMPARE(d.controller->undoStack()->count(), 1);
+    QCOMPARE(d.controller->undoStack()->command(0)->id(), int(OutputSkin));
+    auto *output = qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0));
+    QCOMPARE(output->skinFile(), QStringLiteral("b.bcsk"));
+    QCOMPARE(d.dock.selectedOutput(), output);
+
+    // A colour alone: the configuration value.
+    chooser->skinColors.insert(QStringLiteral("Accent"), QStringLiteral("#ff0000"));
+    emit chooser->outputSkinEdited();
+    QCOMPARE(d.controller->undoStack()->count(), 2);
+    QCOMPARE(d.controller->undoStack()->command(1)->id(), int(OutputSkinConfiguration));
+    output = qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0));
+    QCOMPARE(output->skinColorsConfiguration().value(QStringLiteral("Accent")).toString(), QStringLiteral("#ff0000"));
+    QCOMPARE(output->skinFile(), QStringLiteral("b.bcsk"));
+    d.controller->undoStack()->undo();
+    d.controller->undoStack()->undo();
+    output = qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0));
+    QVERIFY(output->skinFile().isEmpty());
+    QVERIFY(chooser->currentSkin().isEmpty());
+}
+
+void TestOutputDock::skinList()
+{
+    QTemporaryDir tmp;
+    for (const char *name : {"a.bcsk", "B.bcsk", "notes.txt"})
+        writeFile(m_skins.path() + QLatin1Char('/') + QLatin1String(name), "x");
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    writeFile(tmp.path() + QStringLiteral("/p.bcsk"), "x");
+    BcOutputSkinWidget *chooser = d.dock.skinChooser();
+    chooser->setCurrentSkin(QStringLiteral("elsewhere/x.bcsk"));
+    QSignalSpy edited(chooser, &BcOutputSkinWidget::outputSkinEdited);
+    chooser->updateSkinsList();
+    QStringList texts;
+    for (int i = 0; i < chooser->skinCombo->count(); ++i)
+        texts << chooser->skinCombo->itemText(i);
+    QCOMPARE(texts, QStringList({QString(), QStringLiteral("$d/p.bcsk"), QStringLiteral("B.bcsk"),
+                                 QStringLiteral("a.bcsk")}));
+    // A text that is no entry stays in the edit field; nothing is reported.
+    QCOMPARE(chooser->currentSkin(), QStringLiteral("elsewhere/x.bcsk"));
+    QCOMPARE(edited.count(), 0);
+
+    // Picking a file: the skins folder's own by bare name, the project's with "$d/".
+    QString chosen = m_skins.path() + QStringLiteral("/a.bcsk");
+    skinOpenFileDialog() = [&chosen](QWidget *, const QString &caption, const QString &, const QString &filter) {
+        return caption == QLatin1String("Open Skin") && filter == QLatin1String("Turnscope Skin (*.bcsk)") ? chosen
+                                                                                                          : QString();
+    };
+    QTest::mouseClick(chooser->openSkinButton, Qt::LeftButton);
+    QCOMPARE(chooser->currentSkin(), QStringLiteral("a.bcsk"));
+    chosen = tmp.path() + QStringLiteral("/skins/x.bcsk");
+    QTest::mouseClick(chooser->openSkinButton, Qt::LeftButton);
+    QCOMPARE(chooser->currentSkin(), QStringLiteral("$d/skins/x.bcsk"));
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(),
+             QStringLiteral("$d/skins/x.bcsk"));
+    for (const char *name : {"a.bcsk", "B.bcsk", "notes.txt"})
+        QFile::remove(m_skins.path() + QLatin1Char('/') + QLatin1String(name));
+}
+
+void TestOutputDock::skinDrops_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("a skin file") << QStringLiteral("drop.bcsk") << true;
+    QTest::newRow("the suffix in capitals") << QStringLiteral("drop.BCSK") << false;
+    QTest::newRow("another suffix") << QStringLiteral("drop.png") << false;
+}
+
+void TestOutputDock::skinDrops()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, accepted);
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    SkinComboBox *combo = d.dock.skinChooser()->skinCombo;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(m_skins.path() + QLatin1Char('/') + file)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QCoreApplication::sendEvent(combo, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (!accepted)
+        return;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(combo, &drop);
+    QCOMPARE(combo->currentText(), file);
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(), file);
+}
+
+void TestOutputDock::configureButton_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("a skin file that is not there") << QStringLiteral("none.bcsk") << false;
+    QTest::newRow("a skin with nothing to configure") << QStringLiteral("plain.bcsk") << false;
+    QTest::newRow("a skin with only an exposed colour") << QStringLiteral("colour.bcsk") << true;
+}
+
+void TestOutputDock::configureButton()
+{
+    QFETCH(QString, skin);
+    QFETCH(bool, enabled);
+    for (const bool exposing : {false, true}) {
+        const SkinSPtr written = makeSkin();
+        auto box = makeSkinElement<SkinElementRectangle>(written);
+        box->setId(QStringLiteral("box"));
+        box->setParent(written->rootElement);
+        if (exposing) {
+            auto colour = std::make_shared<SkinExternalizedColor>();
+            colour->title = QStringLiteral("Accent");
+            auto sub = std::make_shared<SkinExternalizedSubColor>();
+            sub->color = QColor(0xff, 0, 0);
+            sub->colorCategory = 1;
+            sub->skinElements = QStringList{QStringLiteral("box")};
+            colour->subColors << sub;
+            written->externalizedColors << colour;
+        }
+        QCOMPARE(written->save(m_skins.path() + (exposing ? QStringLiteral("/colour.bcsk") : QStringLiteral("/plain.bcsk"))),
+                 0);
+    }
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"), QString())
+                                        .replace(QStringLiteral("<html>"),
+                                                 QStringLiteral("<skinfile>%1</skinfile><html>").arg(skin))));
+    BcOutputSkinWidget *chooser = d.dock.skinChooser();
+    QCOMPARE(chooser->configureButton->isEnabled(), enabled);
+    QString asked;
+    BcOutputSkinWidget::configurationDialog() = [&asked](BcOutputSkinWidget &, const QString &path) { asked = path; };
+    chooser->configureButton->setEnabled(true);
+    QTest::mouseClick(chooser->configureButton, Qt::LeftButton);
+    BcOutputSkinWidget::configurationDialog() = nullptr;
+    QCOMPARE(asked, m_skins.path() + QLatin1Char('/') + skin);
+    QFile::remove(m_skins.path() + QStringLiteral("/colour.bcsk"));
+    QFile::remove(m_skins.path() + QStringLiteral("/plain.bcsk"));
+}
+
+namespace {
+
+class FakeSkinEditor : public BcSkinEditorDialog
+{
+public:
+    QString currentSkinFile() const override { return skinFile; }
+    void openSkinFile(const QString &path) override { opened << path; }
+    void addCustomPropertyVariables() override {}
+
+    QString skinFile;
+    QStringList opened;
+};
+
+} // namespace
+
+// One editor per project: a second request raises it; accepting it puts its skin into
+// the chooser as an edit, unless it belongs to another project.
+void TestOutputDock::skinEditors()
+{
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    QList<QPointer<FakeSkinEditor>> made;
+    BcOutputSkinWidget::skinEditorFactory() = [&made](const BcObjectProjectSPtr &, bool) {
+        auto *editor = new FakeSkinEditor;
+        made << editor;
+        return editor;
+    };
+    d.dock.openSkinEditor();
+    d.dock.openSkinEditor();
+    BcOutputSkinWidget::skinEditorFactory() = nullptr;
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(d.dock.skinEditors().size(), 1);
+
+    made.first()->skinFile = tmp.path() + QStringLiteral("/skins/mine.bcsk");
+    made.first()->projectFileName = QStringLiteral("another.tscr");
+    emit made.first()->accepted();
+    QCOMPARE(d.controller->undoStack()->count(), 0);
+
+    made.first()->projectFileName = d.controller->project()->fileName();
+    emit made.first()->generateOutput();
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(),
+             QStringLiteral("$d/skins/mine.bcsk"));
+    made.first()->reject();
+    QVERIFY(d.dock.skinEditors().isEmpty());
+    delete made.first();
+}
+
+TURNSCOPE_TEST(TestOutputDock);
+#include "tst_outputdock.moc"
