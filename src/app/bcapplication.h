@@ -69,19 +69,35 @@ public:
     // data folder, created when missing.
     static QDir outputTemplateDirectory();
 
-    // The preview server's window: created once, without parent and hidden; creating it
-    // starts the servers. Null again once the window is gone.
-    BcWebServerDialog *openWebServerDialog();
+    // The preview server's window of the process: created once, without parent and hidden,
+    // with the help redirect among its handlers; creating it starts the servers. Null again
+    // once the window is gone.
+    static BcWebServerDialog *openWebServerDialog();
+    static BcWebServerDialog *webServerDialog();
+    // Opens a help page in the desktop browser through the preview server's redirect.
+    static void helpUrl(const QString &page, const QString &anchor);
+
+    // Update checks (bcupdatecheck.h): the channel and the feed path of this program.
+    virtual bool alphaUpdatesEnabled() const;
+    virtual bool betaUpdatesEnabled() const;
+    virtual QString appcastPath() const;
+    virtual void createUpdater(bool automatic);
+    // The scheduled check of the running application; without one (a window made
+    // elsewhere) the schedule runs on the object-movie feed.
+    static void requestAutomaticUpdateCheck();
 
     bool welcomeShown() const { return m_welcomeShown; }
     void setWelcomeShown() { m_welcomeShown = true; }
 
 public slots:
+    virtual void setupTheme();
     virtual void bringToFront();
+    virtual void setupLanguage();
+    virtual void automaticUpdateCheck();
+    virtual void versionCheckManual();
 
 private:
     std::unique_ptr<QLockFile> m_lockFile;
     QPointer<QNetworkAccessManager> m_networkAccessManager;
-    QPointer<BcWebServerDialog> m_webServerDialog;
     bool m_welcomeShown = false;
 };

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSettings>
 
 BcMainWindowList::BcMainWindowList(QObject *parent)
     : QObject(parent)
@@ -65,6 +66,8 @@ DlgObjectMainWindow *BcMainWindowList::newObjectWindow(const QString &filename, 
         window->show();
     if (!filename.isEmpty())
         openFileInWindow(window, filename, QString());
+    if (QSettings().value(QStringLiteral("general/welcomescreen"), true).toBool())
+        emit welcomeWanted();
     return window;
 }
 
@@ -78,6 +81,8 @@ void BcMainWindowList::removeWindow(QObject *window)
         }
     }
     qCDebug(lcApp) << "window removed";
+    if (m_windows.isEmpty())
+        emit lastWindowRemoved();
 }
 
 void BcMainWindowList::clearMainWindow()

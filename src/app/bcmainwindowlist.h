@@ -33,6 +33,10 @@ public:
 signals:
     // A project file handed in from outside made the welcome dialog unnecessary.
     void welcomeNotNeeded();
+    // A new window wants the welcome dialog (general/welcomescreen, no backup restored).
+    void welcomeWanted();
+    // The last window has gone.
+    void lastWindowRemoved();
 
 public slots:
     void removeWindow(QObject *window);

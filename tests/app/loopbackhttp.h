@@ -1,0 +1,43 @@
+// A small HTTP server on the loopback address that answers fixed bodies by path, and a
+// recorder of the addresses the program hands to the desktop browser.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+class LoopbackHttp : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    explicit LoopbackHttp(QObject *parent = nullptr);
+
+    // Answers GET path with 200 and body; other paths get 404.
+    void serve(const QString &path, const QByteArray &body) { m_bodies.insert(path, body); }
+    QUrl url(const QString &path) const;
+    // The raw request heads received so far.
+    QList<QByteArray> requests;
+
+private:
+    void answer();
+
+    QHash<QString, QByteArray> m_bodies;
+};
+
+// Receives every http, https and mailto address while it lives.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedUrls();
+    ~OpenedUrls() override;
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
