@@ -8,6 +8,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QSettings>
+#include <QtConcurrent>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -93,7 +94,10 @@ private slots:
         QFETCH(QByteArray, location);
         BcWebServerDialog *server = BcApplication::openWebServerDialog();
         QVERIFY(server);
-        const QByteArray answer = fetch(server->serverPort(), path);
+        // The server accepts on this thread's event loop: ask from another thread.
+        QFuture<QByteArray> asked = QtConcurrent::run(fetch, server->serverPort(), path);
+        QTRY_VERIFY_WITH_TIMEOUT(asked.isFinished(), 30000);
+        const QByteArray answer = asked.result();
         const int end = answer.indexOf("\r\n\r\n");
         QVERIFY(end > 0);
         const QByteArray head = answer.left(end);

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QtTest/qtestspontaneevent.h>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -72,14 +73,19 @@ private slots:
         layout->addSpacing(2000);
         area.setWidget(panel);
         area.resize(200, 200);
+        area.setFocusPolicy(Qt::StrongFocus);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
+        area.setFocus();
+        QTRY_VERIFY(!spin->hasFocus());
 
         auto wheel = [&] {
             const QPoint at = spin->rect().center();
             QWheelEvent event(at, spin->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
-            QApplication::sendEvent(spin, &event);
+            // As from the window system: such wheel events travel up to the parents.
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            qApp->notify(spin, &event);
         };
         wheel();
         QCOMPARE(spin->value(), 50);

@@ -174,8 +174,8 @@ private slots:
         QCOMPARE(window != nullptr, offered != 0);
         if (offered) {
             const QString text = QStringLiteral("Turnscope Version 4.0.%1 is now available.").arg(offered);
-            QVERIFY(std::any_of(window->findChildren<QLabel *>().cbegin(), window->findChildren<QLabel *>().cend(),
-                                [&](const QLabel *label) { return label->text() == text; }));
+            const QList<QLabel *> labels = window->findChildren<QLabel *>();
+            QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&](const QLabel *label) { return label->text() == text; }));
             QPointer<QDialog> guard = window;
             window->close();
             QTRY_VERIFY(!guard);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -136,7 +137,7 @@ private slots:
         dialog.addNewsData("<rss><channel><item><title>&lt;b&gt;Bold&lt;/b&gt; &amp; &lt;script&gt;</title>"
                            "<link>javascript:alert(1)\" onclick=\"x</link></item></channel></rss>");
         const QString page = dialog.newsPage();
-        QVERIFY(page.contains(QLatin1String("&lt;b&gt;Bold&lt;/b&gt; &amp;amp; &lt;script&gt;")));
+        QVERIFY(page.contains(QLatin1String("&lt;b&gt;Bold&lt;/b&gt; &amp; &lt;script&gt;")));
         QVERIFY(!page.contains(QLatin1String("<b>Bold")));
         QVERIFY(page.contains(QLatin1String("javascript:alert(1)&quot; onclick=&quot;x")));
     }
