@@ -21,7 +21,8 @@
 
 namespace {
 
-QPushButton *bigButton(const QString &text, const QString &icon)
+// One of the page's four big buttons, in a row of its own at the left of the column.
+QPushButton *addBigButton(QVBoxLayout *column, const QString &text, const QString &icon)
 {
     auto *button = new QPushButton(QIcon(icon), QLatin1Char(' ') + text);
     QFont font = button->font();
@@ -32,15 +33,11 @@ QPushButton *bigButton(const QString &text, const QString &icon)
     button->setDefault(false);
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-QHBoxLayout *leftAligned(QWidget *widget)
-{
     auto *row = new QHBoxLayout;
-    row->addWidget(widget);
+    row->addWidget(button);
     row->addStretch();
-    return row;
+    column->addLayout(row);
+    return button;
 }
 
 } // namespace
@@ -65,12 +62,10 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)
     auto *columns = new QHBoxLayout;
 
     auto *left = new QVBoxLayout;
-    QPushButton *newButton = bigButton(tr("New Project"), QStringLiteral(":/images/filenew.png"));
-    QPushButton *openButton = bigButton(tr("Open Project"), QStringLiteral(":/images/project_open.png"));
-    connect(newButton, &QPushButton::clicked, this, &DialogObjectWelcome::newProject);
-    connect(openButton, &QPushButton::clicked, this, &DialogObjectWelcome::openProject);
-    left->addLayout(leftAligned(newButton));
-    left->addLayout(leftAligned(openButton));
+    connect(addBigButton(left, tr("New Project"), QStringLiteral(":/images/filenew.png")), &QPushButton::clicked, this,
+            &DialogObjectWelcome::newProject);
+    connect(addBigButton(left, tr("Open Project"), QStringLiteral(":/images/project_open.png")), &QPushButton::clicked,
+            this, &DialogObjectWelcome::openProject);
     auto *recentGroup = new QGroupBox(tr("Recent Projects"));
     auto *recentLayout = new QVBoxLayout(recentGroup);
     m_recentList = new QListWidget;
@@ -93,12 +88,10 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)
     columns->addLayout(left);
 
     auto *right = new QVBoxLayout;
-    QPushButton *startedButton = bigButton(tr("Getting Started"), QStringLiteral(":/images/GettingStarted.png"));
-    QPushButton *documentationButton = bigButton(tr("Documentation"), QStringLiteral(":/images/Documentation.png"));
-    connect(startedButton, &QPushButton::clicked, this, &DialogObjectWelcome::showGettingStarted);
-    connect(documentationButton, &QPushButton::clicked, this, &DialogObjectWelcome::showDocumentation);
-    right->addLayout(leftAligned(startedButton));
-    right->addLayout(leftAligned(documentationButton));
+    connect(addBigButton(right, tr("Getting Started"), QStringLiteral(":/images/GettingStarted.png")),
+            &QPushButton::clicked, this, &DialogObjectWelcome::showGettingStarted);
+    connect(addBigButton(right, tr("Documentation"), QStringLiteral(":/images/Documentation.png")),
+            &QPushButton::clicked, this, &DialogObjectWelcome::showDocumentation);
     auto *newsGroup = new QGroupBox(tr("Bramble Crest News"));
     auto *newsLayout = new QVBoxLayout(newsGroup);
     auto *area = new QScrollArea;

@@ -1,10 +1,9 @@
 // Online help through the preview server: the redirect it answers and the one server window.
 #include "app/bcapphelpredirect.h"
 #include "app/bcapplication.h"
-#include "common/bcdialogrunner.h"
 #include "webserver/bcwebserverdialog.h"
 
-#include "loopbackhttp.h"
+#include "apptestsupport.h"
 #include "testsupport/testsupport.h"
 
 #include <QSettings>

@@ -1,6 +1,8 @@
 // The support package: what goes into the archive and what stays out.
 #include "app/dlgsupportpackage.h"
-#include "common/bcdialogrunner.h"
+#include "common/widgettestsupport.h"
+
+#include "apptestsupport.h"
 
 #include "testsupport/testsupport.h"
 
@@ -80,24 +82,13 @@ private slots:
     {
         QSettings().clear();
         QCoreApplication::setApplicationVersion(QStringLiteral("4.0.1a"));
-        m_runner = std::make_shared<BcFakeDialogRunner>();
         m_boxes.clear();
         m_archive = m_dir.filePath(QStringLiteral("package.zip"));
-        m_runner->respond = [this](QDialog *dialog) {
-            if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
-                files->selectFile(m_archive);
-                return int(QDialog::Accepted);
-            }
-            if (auto *box = qobject_cast<QMessageBox *>(dialog))
-                m_boxes << box->text();
-            return int(QDialog::Accepted);
-        };
-        m_previous = BcDialogRunner::setCurrent(m_runner);
+        m_dialogs.fake->respond = answerDialogs(&m_boxes, &m_archive);
     }
 
     void cleanup()
     {
-        BcDialogRunner::setCurrent(m_previous);
         QFile::remove(m_archive);
         QSettings().clear();
     }
@@ -204,12 +195,7 @@ private slots:
         DlgSupportPackage dialog(nullptr, std::make_shared<BcObjectProject>());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const QImage image = dialog.grab().toImage();
-        const QColor corner = image.pixelColor(2, 2);
-        int differing = 0;
-        for (int y = 0; y < image.height(); y += 3)
-            differing += image.pixelColor(image.width() / 3, y) != corner ? 1 : 0;
-        QVERIFY(differing > 5);
+        QVERIFY(WidgetTestSupport::isNotBlank(dialog.grab().toImage()));
         dialog.reject();
     }
 
@@ -217,8 +203,7 @@ private:
     QTemporaryDir m_dir;
     QString m_archive;
     QStringList m_boxes;
-    std::shared_ptr<BcFakeDialogRunner> m_runner;
-    std::shared_ptr<BcDialogRunner> m_previous;
+    WidgetTestSupport::FakeDialogs m_dialogs;
 };
 
 TURNSCOPE_TEST(TestSupportPackage);

@@ -1,9 +1,9 @@
 // Update checks: when they run, which feed they read and what the feed offers.
 #include "app/bcautoupdater.h"
 #include "app/bcupdatecheck.h"
-#include "common/bcdialogrunner.h"
+#include "common/widgettestsupport.h"
 
-#include "loopbackhttp.h"
+#include "apptestsupport.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -46,21 +46,11 @@ private slots:
     void init()
     {
         QSettings().clear();
-        m_runner = std::make_shared<BcFakeDialogRunner>();
         m_boxes.clear();
-        m_runner->respond = [this](QDialog *dialog) {
-            if (auto *box = qobject_cast<QMessageBox *>(dialog))
-                m_boxes << box->text();
-            return int(QDialog::Accepted);
-        };
-        m_previous = BcDialogRunner::setCurrent(m_runner);
+        m_dialogs.fake->respond = answerDialogs(&m_boxes);
     }
 
-    void cleanup()
-    {
-        BcDialogRunner::setCurrent(m_previous);
-        QSettings().clear();
-    }
+    void cleanup() { QSettings().clear(); }
 
     void schedule_data()
     {
@@ -221,10 +211,7 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("Software Update"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        const QImage image = window->grab().toImage();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.pixelColor(5, 5) != image.pixelColor(image.width() / 2, image.height() - 20)
-                || image.pixelColor(5, 5) != image.pixelColor(image.width() / 2, 20));
+        QVERIFY(WidgetTestSupport::isNotBlank(window->grab().toImage()));
 
         OpenedUrls opened;
         updater->linkClicked(QUrl(QStringLiteral("javascript:alert(1)")));
@@ -249,8 +236,7 @@ private:
         return nullptr;
     }
 
-    std::shared_ptr<BcFakeDialogRunner> m_runner;
-    std::shared_ptr<BcDialogRunner> m_previous;
+    WidgetTestSupport::FakeDialogs m_dialogs;
     QStringList m_boxes;
 };
 

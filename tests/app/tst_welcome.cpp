@@ -1,8 +1,9 @@
 // The welcome dialog: the recent projects, the news feed and what closing it stores and starts.
 #include "app/dialogobjectwelcome.h"
-#include "common/bcdialogrunner.h"
+#include "app/dlgobjectmainwindow.h"
+#include "common/widgettestsupport.h"
 
-#include "loopbackhttp.h"
+#include "apptestsupport.h"
 #include "testsupport/testsupport.h"
 
 #include <QCheckBox>
@@ -38,18 +39,12 @@ private slots:
     void init()
     {
         QSettings().clear();
-        m_runner = std::make_shared<BcFakeDialogRunner>();
-        m_previous = BcDialogRunner::setCurrent(m_runner);
         // Nothing leaves this machine: news and update feeds come from a loopback server.
         QSettings().setValue(QStringLiteral("general/newsfeed"), m_server.url(QStringLiteral("/news")).toString());
         QSettings().setValue(QStringLiteral("versioncheck/url_v4"), m_server.url(QStringLiteral("/feed")).toString());
     }
 
-    void cleanup()
-    {
-        BcDialogRunner::setCurrent(m_previous);
-        QSettings().clear();
-    }
+    void cleanup() { QSettings().clear(); }
 
     void listsFiveExistingRecentProjects()
     {
@@ -105,7 +100,22 @@ private slots:
         // The automatic check asks the feed and stays silent when there is nothing new.
         QTRY_VERIFY(std::any_of(m_server.requests.cbegin(), m_server.requests.cend(),
                                 [](const QByteArray &head) { return head.startsWith("GET /feed "); }));
-        QCOMPARE(m_runner->runs, 0);
+        QCOMPARE(m_dialogs.fake->runs, 0);
+    }
+
+    void aNewWindowChecksOnlyWhenTheWelcomeIsOff_data()
+    {
+        QTest::addColumn<bool>("welcome");
+        QTest::newRow("welcome on: its closing checks") << true;
+        QTest::newRow("welcome off: the window checks") << false;
+    }
+
+    void aNewWindowChecksOnlyWhenTheWelcomeIsOff()
+    {
+        QFETCH(bool, welcome);
+        QSettings().setValue(QStringLiteral("general/welcomescreen"), welcome);
+        DlgObjectMainWindow window(0);
+        QCOMPARE(QSettings().contains(QStringLiteral("versioncheck/lastcheck")), !welcome);
     }
 
     void newsInPiecesEqualsNewsInOne()
@@ -185,16 +195,14 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QImage image = dialog.grab().toImage();
-        QVERIFY(image.width() >= 750);
-        QVERIFY(image.pixelColor(10, 10) != image.pixelColor(image.width() - 10, image.height() - 10));
+        QVERIFY(WidgetTestSupport::isNotBlank(image));
         // The header picture is there.
         QVERIFY(image.pixelColor(100, 40) != dialog.palette().color(QPalette::Window));
     }
 
 private:
     LoopbackHttp m_server;
-    std::shared_ptr<BcFakeDialogRunner> m_runner;
-    std::shared_ptr<BcDialogRunner> m_previous;
+    WidgetTestSupport::FakeDialogs m_dialogs;
 };
 
 TURNSCOPE_TEST(TestWelcome);

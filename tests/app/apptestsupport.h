@@ -1,6 +1,12 @@
-// A small HTTP server on the loopback address that answers fixed bodies by path, and a
-// recorder of the addresses the program hands to the desktop browser.
+// Helpers of the application tests: a small HTTP server on the loopback address that answers
+// fixed bodies by path, a recorder of the addresses the program hands to the desktop
+// browser, and answers to the program's dialogs.
 #pragma once
+
+#include <QStringList>
+#include <functional>
+
+class QDialog;
 
 #include <QHash>
 #include <QList>
@@ -41,3 +47,7 @@ public:
 public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
+
+// Answers message boxes with their default and records their texts in *boxes; file dialogs
+// choose *file (rejected when it is empty); other dialogs are accepted.
+std::function<int(QDialog *)> answerDialogs(QStringList *boxes, const QString *file = nullptr);

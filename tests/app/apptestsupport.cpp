@@ -1,6 +1,8 @@
-#include "loopbackhttp.h"
+#include "apptestsupport.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTcpSocket>
 
 LoopbackHttp::LoopbackHttp(QObject *parent)
@@ -47,4 +49,19 @@ OpenedUrls::~OpenedUrls()
 {
     for (const char *scheme : {"http", "https", "mailto"})
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+std::function<int(QDialog *)> answerDialogs(QStringList *boxes, const QString *file)
+{
+    return [boxes, file](QDialog *dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+            if (!file || file->isEmpty())
+                return int(QDialog::Rejected);
+            files->selectFile(*file);
+            return int(QDialog::Accepted);
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            boxes->append(box->text());
+        return int(QDialog::Accepted);
+    };
 }
