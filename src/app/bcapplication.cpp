@@ -1,9 +1,9 @@
 #include "app/bcapplication.h"
 
+#include "app/bctheme.h"
 #include "common/bcuisettings.h"
 #include "export/outputtemplates.h"
 #include "project/bcproject.h"
-#include "webserver/bchttpresponse.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QDir>
@@ -33,12 +33,15 @@ BcApplication::BcApplication(int &argc, char **argv)
     setOrganizationDomain(QLatin1String(BcBuild::organisationDomain));
     setApplicationName(QLatin1String(BcBuild::productName));
     setApplicationVersion(QLatin1String(BcBuild::version));
+    setupTheme();
+    setupLanguage();
+    installEventFilter(new BcDisableWheelOnControls(this));
 }
 
 BcApplication::~BcApplication()
 {
     // Its servers end their connection threads before the application goes.
-    delete m_webServerDialog;
+    delete webServerDialog();
     if (m_lockFile)
         m_lockFile->unlock();
 }
@@ -69,15 +72,6 @@ QString BcApplication::buildNumber() const
 QString BcApplication::userAgent() const
 {
     return applicationName() + QLatin1Char(' ') + applicationVersion() + QLatin1Char('/') + buildNumber();
-}
-
-BcWebServerDialog *BcApplication::openWebServerDialog()
-{
-    if (!m_webServerDialog) {
-        BcHttpResponse::setUserAgent(userAgent());
-        m_webServerDialog = new BcWebServerDialog(nullptr);
-    }
-    return m_webServerDialog;
 }
 
 QFileDialog::Options BcApplication::fileDialogOptions()

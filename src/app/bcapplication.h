@@ -70,9 +70,22 @@ public:
     // data folder, created when missing.
     static QDir outputTemplateDirectory();
 
-    // The preview server's window: created once, without parent and hidden; creating it
-    // starts the servers. Null again once the window is gone.
-    BcWebServerDialog *openWebServerDialog();
+    // The preview server's window of the process: created once, without parent and hidden,
+    // with the help redirect among its handlers; creating it starts the servers. Null again
+    // once the window is gone.
+    static BcWebServerDialog *openWebServerDialog();
+    static BcWebServerDialog *webServerDialog();
+    // Opens a help page in the desktop browser through the preview server's redirect.
+    static void helpUrl(const QString &page, const QString &anchor);
+
+    // Update checks (bcupdatecheck.h): the channel and the feed path of this program.
+    virtual bool alphaUpdatesEnabled() const;
+    virtual bool betaUpdatesEnabled() const;
+    virtual QString appcastPath() const;
+    virtual void createUpdater(bool automatic);
+    // The scheduled check of the running application; without one (a window made
+    // elsewhere) the schedule runs on the object-movie feed.
+    static void requestAutomaticUpdateCheck();
 
     // After a run that did not end cleanly: offers the registered auto-backups of
     // projects (at most one is accepted) and of the skin, then removes the registrations
@@ -89,11 +102,14 @@ public:
     void setWelcomeShown() { m_welcomeShown = true; }
 
 public slots:
+    virtual void setupTheme();
     virtual void bringToFront();
+    virtual void setupLanguage();
+    virtual void automaticUpdateCheck();
+    virtual void versionCheckManual();
 
 private:
     std::unique_ptr<QLockFile> m_lockFile;
     QPointer<QNetworkAccessManager> m_networkAccessManager;
-    QPointer<BcWebServerDialog> m_webServerDialog;
     bool m_welcomeShown = false;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTimer>
+#include <QSettings>
 
 BcMainWindowList::BcMainWindowList(QObject *parent)
     : QObject(parent)
@@ -68,6 +69,8 @@ DlgObjectMainWindow *BcMainWindowList::newObjectWindow(const QString &filename, 
         window->show();
     if (!filename.isEmpty() && !backupOpened)
         openFileInWindow(window, filename, QString());
+    if (!backupOpened && QSettings().value(QStringLiteral("general/welcomescreen"), true).toBool())
+        emit welcomeWanted();
     return window;
 }
 
@@ -103,6 +106,8 @@ void BcMainWindowList::removeWindow(QObject *window)
         }
     }
     qCDebug(lcApp) << "window removed";
+    if (m_windows.isEmpty())
+        emit lastWindowRemoved();
 }
 
 void BcMainWindowList::clearMainWindow()

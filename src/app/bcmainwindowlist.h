@@ -36,6 +36,10 @@ signals:
     // The user chose to reopen the auto-backup of a skin: backupFile is opened in a skin
     // editor under the skin's own file name (empty for a skin never saved).
     void skinBackupAccepted(const QString &backupFile, const QString &skinFileName);
+    // A new window wants the welcome dialog (general/welcomescreen, no backup restored).
+    void welcomeWanted();
+    // The last window has gone.
+    void lastWindowRemoved();
 
 public slots:
     void removeWindow(QObject *window);

@@ -68,6 +68,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(int windowIndex, QWidget *parent)
     connect(current.get(), &BcObjectProject::objectProjectChanged, this, &DlgObjectMainWindow::projectChanged);
     connect(current.get(), &BcObjectProject::loadProject, this, &DlgObjectMainWindow::loadProject);
     connect(current.get(), &BcObjectProject::levelsChanged, current.get(), &BcObjectProject::updateThumbnails);
+    connect(current.get(), &BcObjectProject::supportPackage, this, &DlgObjectMainWindow::slotSupportPackage);
 
     createStatusBar();
     createActions();
@@ -98,6 +99,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(int windowIndex, QWidget *parent)
     m_labelWidthThreshold = margins.left() + margins.right() + 11 * m_mainToolBar->layout()->spacing() + 590;
 
     startTimer(50, Qt::CoarseTimer);
+    startApplicationServices();
 }
 
 void DlgObjectMainWindow::createViewer()
@@ -424,9 +426,10 @@ void openFileInWindow(DlgObjectMainWindow *window, const QString &fileName, cons
     const QString suffix = QFileInfo(name).suffix().toLower();
     if (suffix == QLatin1String("tscr") || suffix == QLatin1String("gmx")) {
         window->loadProjectFile(name, projectFileName);
-    } else if (suffix == QLatin1String("bcsk") || suffix == QLatin1String("bcpkg")
-) {
-        // The skin editor and the package preview open these.
+    } else if (suffix == QLatin1String("bcpkg")) {
+        window->openPackagePreview(name);
+    } else if (suffix == QLatin1String("bcsk")) {
+        // The skin editor opens these.
         qCDebug(lcApp) << "No viewer for" << name << "in this build";
     } else if (suffix == QLatin1String("bcskc")) {
         BcApplication::openComponentFile(name);

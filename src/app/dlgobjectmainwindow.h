@@ -65,6 +65,9 @@ public:
     // when the program runs, else one of the process for windows made elsewhere.
     static BcGlobalShortcuts &shortcutRegistry();
 
+    // Shows an output package in the desktop browser through the preview server.
+    void openPackagePreview(const QString &fileName);
+
     // Loads a project file into this window. The project then bears projectFileName as
     // its file name when that is not empty ("*" for none), else fileName. Returns the
     // load's code (0 success); a failure is shown and leaves the open project as it was.
@@ -155,6 +158,13 @@ public slots:
     void deleteDefault();
     void saveWithAssets();
 
+    void openAbout();
+    void openWebServer();
+    void openOnlineHelp();
+    void checkForUpdates();
+    void createSupportPackage();
+    void slotSupportPackage(QWidget *parent, BcObjectProjectSPtr project);
+
 public:
     QMenu *templatesMenu() const { return m_templatesMenu; }
     // Null when general/autobackupinterval was 0 or less as the window was built.
@@ -176,6 +186,10 @@ private:
     static const std::vector<ActionRow> &actionRows();
 
     void createViewer();
+    // The commands that open the application's windows (About, help, updates, web server,
+    // support package), and what a new window asks of the application.
+    void connectApplicationActions();
+    void startApplicationServices();
     void openDock(DockId id);
     QDockWidget *createDock(DockId id);
     static int dockIdOf(const QString &name);

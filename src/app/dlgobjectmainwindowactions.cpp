@@ -220,15 +220,14 @@ void DlgObjectMainWindow::createActions()
     connect(m_windowStateSaveAction, &QAction::triggered, this, &DlgObjectMainWindow::saveWindowState);
     connect(m_windowStateDeleteAction, &QAction::triggered, this, &DlgObjectMainWindow::deleteWindowState);
     connect(m_captureLogAction, &QAction::triggered, this, &DlgObjectMainWindow::openCaptureLog);
+    connectApplicationActions();
 
     // The light table takes these over when it is first opened.
     m_selectAllAction->setEnabled(false);
     m_deselectAction->setEnabled(false);
     // Commands whose windows and file operations this build does not carry yet stay
     // visible but cannot be chosen.
-    for (QAction *pending : {m_settingsAction, m_aboutAction, m_helpAction, m_updatesAction,
-                             m_supportPackageAction,
-                             m_skinEditorOutputAction, m_skinEditorAction, m_webServerAction, m_cloudBrowserAction,
+    for (QAction *pending : {m_settingsAction, m_skinEditorOutputAction, m_skinEditorAction, m_cloudBrowserAction,
                              m_cloudDashboardAction, m_cloudLoginAction, m_cloudLogoutAction})
         pending->setEnabled(false);
 

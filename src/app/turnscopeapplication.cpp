@@ -1,5 +1,7 @@
 #include "app/turnscopeapplication.h"
 
+#include "app/bcupdatecheck.h"
+#include "app/dialogobjectwelcome.h"
 #include "app/dlgobjectmainwindow.h"
 #include "capture/turntablescriptdirectory.h"
 #include "common/bcdialogrunner.h"
@@ -11,6 +13,7 @@
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcproject.h"
 #include "skin/skin.h"
+#include "webserver/bcwebserverdialog.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -18,6 +21,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 TurnscopeApplication::TurnscopeApplication(int &argc, char **argv)
     : BcApplication(argc, argv)
@@ -26,6 +30,14 @@ TurnscopeApplication::TurnscopeApplication(int &argc, char **argv)
     setProperty("buildNumber", buildNumber());
     m_windows.setLockFile(lockFile());
     connect(&m_windows, &BcMainWindowList::welcomeNotNeeded, this, [this] { setWelcomeShown(); });
+    connect(&m_windows, &BcMainWindowList::welcomeWanted, this, [this] {
+        if (!welcomeShown())
+            QTimer::singleShot(500, this, &TurnscopeApplication::openWelcomeDialog);
+    });
+    connect(&m_windows, &BcMainWindowList::lastWindowRemoved, this, [] {
+        if (BcWebServerDialog *server = webServerDialog())
+            server->close();
+    });
 
     setupShortcuts();
     installPreferencesServices();
@@ -68,6 +80,21 @@ QString TurnscopeApplication::buildNumber() const
     return QLatin1String(BcBuild::buildNumber);
 }
 
+QString TurnscopeApplication::appcastPath() const
+{
+    return BcUpdateCheck::appcastPath(applicationVersion());
+}
+
+void TurnscopeApplication::openWelcomeDialog()
+{
+    if (welcomeShown())
+        return;
+    setWelcomeShown();
+    auto *dialog = new DialogObjectWelcome(m_windows.mainWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    BcDialogRunner::current()->run(dialog);
+}
+
 void TurnscopeApplication::setupShortcuts()
 {
     // The overrides first: registration gives each id its override.
@@ -85,13 +112,6 @@ void TurnscopeApplication::installPreferencesServices()
     services.outputTemplateDirectory = [] { return outputTemplateDirectory().absolutePath(); };
     services.turntableDirectory = [] { return turntableScriptDirectory().absolutePath(); };
     services.autoBackupDirectory = [] { return makerBackupDirectory().absolutePath(); };
-    services.translationsFolder = [] {
-        const QString chosen = QSettings().value(QStringLiteral("general/languagepath")).toString();
-        if (!chosen.isEmpty())
-            return chosen;
-        const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
-        return QFileInfo(installed).isDir() ? installed : QStringLiteral(":/translations");
-    };
 }
 
 DlgObjectMainWindow *TurnscopeApplication::newObjectWindow(const QString &filename, bool show)

@@ -21,6 +21,7 @@ public:
     QMainWindow *mainWindow() const override;
     QString revision() const override;
     QString buildNumber() const override;
+    QString appcastPath() const override;
 
     BcMainWindowList &windowList() { return m_windows; }
     BcGlobalShortcuts &shortcuts() { return m_shortcuts; }
@@ -34,6 +35,8 @@ public slots:
     DlgObjectMainWindow *newObjectWindow(const QString &filename = QString(), bool show = true);
     void openFile();
     void setupShortcuts();
+    // Once per run, unless a file handed in from outside made it unnecessary.
+    void openWelcomeDialog();
 
 protected:
     bool event(QEvent *event) override;

@@ -24,11 +24,45 @@ QString BcUiSettings::themedIconPath(const QString &path)
     return darkTheme() ? path + QStringLiteral("_bright.png") : path + QStringLiteral(".png");
 }
 
-QUrl BcUiSettings::documentationUrl(const QString &path)
+namespace {
+
+struct AddressSetting {
+    BcUiSettings::MakerAddress which;
+    const char *key;
+    const char *fallback;
+};
+
+const AddressSetting addressSettings[] = {
+    {BcUiSettings::MakerAddress::Site, "general/makersite", "https://turnscope.app"},
+    {BcUiSettings::MakerAddress::Documentation, "general/documentationbase", "https://turnscope.app"},
+    {BcUiSettings::MakerAddress::NewsFeed, "general/newsfeed", "https://turnscope.app/news/feed/"},
+    {BcUiSettings::MakerAddress::Blog, "general/blogurl", "https://turnscope.app/blog/"},
+    {BcUiSettings::MakerAddress::Tutorial, "general/tutorialbase", "https://turnscope.app"},
+    {BcUiSettings::MakerAddress::SupportMail, "general/supportmail", "support@turnscope.app"},
+};
+
+} // namespace
+
+QString BcUiSettings::makerAddress(MakerAddress which)
 {
-    QString base = QSettings().value(QStringLiteral("general/documentationbase"),
-                                     QStringLiteral("https://turnscope.app")).toString();
+    for (const AddressSetting &setting : addressSettings) {
+        if (setting.which == which)
+            return QSettings().value(QLatin1String(setting.key), QLatin1String(setting.fallback)).toString();
+    }
+    return QString();
+}
+
+QUrl BcUiSettings::makerUrl(MakerAddress which, const QString &path)
+{
+    QString base = makerAddress(which);
+    if (path.isEmpty())
+        return QUrl(base);
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return QUrl(base + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
+}
+
+QUrl BcUiSettings::documentationUrl(const QString &path)
+{
+    return makerUrl(MakerAddress::Documentation, path);
 }

@@ -21,6 +21,12 @@ bool darkTheme();
 // one otherwise; path is the plain icon's path without ".png".
 QString themedIconPath(const QString &path);
 
+// The maker's addresses: each is a setting whose default is our own site.
+enum class MakerAddress { Site, Documentation, NewsFeed, Blog, Tutorial, SupportMail };
+QString makerAddress(MakerAddress which);
+// The address of which with path appended (one "/" between them).
+QUrl makerUrl(MakerAddress which, const QString &path = QString());
+
 // A page of the online documentation: general/documentationbase (default our site) with
 // path appended, so that every documentation link has one base address.
 QUrl documentationUrl(const QString &path);

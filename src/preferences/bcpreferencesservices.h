@@ -20,7 +20,6 @@ struct BcPreferencesServices {
     Lookup outputTemplateDirectory;
     Lookup turntableDirectory;
     Lookup autoBackupDirectory;
-    Lookup translationsFolder;
 
     static QString call(const Lookup &lookup) { return lookup ? lookup() : QString(); }
 

@@ -4,6 +4,7 @@
 #include "common/bcerrorsummary.h"
 #include "common/bcfilelabeledit.h"
 #include "common/bcfilelineedit.h"
+#include "preferences/bclanguage.h"
 #include "preferences/bcpreferencesservices.h"
 #include "preferences/shortcutssettingswidget.h"
 
@@ -236,7 +237,7 @@ void DialogObjectSettings::fillLanguageList()
     m_language->addItem(tr("System Default"), QString());
     m_language->addItem(QStringLiteral("English ") + leftToRightOverride + QStringLiteral("(en)"),
                         QStringLiteral("en"));
-    const QString folder = BcPreferencesServices::call(BcPreferencesServices::current().translationsFolder);
+    const QString folder = translationsFolder();
     if (!folder.isEmpty()) {
         const QDir dir(folder);
         const QStringList files =

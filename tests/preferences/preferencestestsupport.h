@@ -46,7 +46,6 @@ public:
         services.outputTemplateDirectory = folder(QStringLiteral("outputtemplatedir4"));
         services.turntableDirectory = folder(QStringLiteral("turntable/dir"));
         services.autoBackupDirectory = [root] { return root + QStringLiteral("/Autobackup"); };
-        services.translationsFolder = [this] { return translations; };
         BcPreferencesServices::current() = services;
 
         dialogs.fake->respond = [this](QDialog *dialog) {
@@ -63,7 +62,6 @@ public:
     QString folderPath(const QString &name) const { return folders.path() + QLatin1Char('/') + name; }
 
     QTemporaryDir folders;
-    QString translations;
     BcGlobalShortcuts registry;
     WidgetTestSupport::FakeDialogs dialogs;
     // Texts of the message boxes shown, and the button that answers them.

@@ -110,7 +110,7 @@ private slots:
         QFile other(folder.filePath(QStringLiteral("other_it.qm")));
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();
-        fixture.translations = folder.path();
+        QSettings().setValue(QStringLiteral("general/languagepath"), folder.path());
         QSettings().setValue(QStringLiteral("general/language"), QStringLiteral("de"));
 
         DialogObjectSettings dialog;

@@ -1,0 +1,101 @@
+// The project window's openers of the application's own windows: About, the online help,
+// the update check, the preview server and the support package.
+#include "app/dlgobjectmainwindow.h"
+
+#include "app/bcapplication.h"
+#include "app/bcupdatecheck.h"
+#include "app/dlgobjectabout.h"
+#include "app/dlgsupportpackage.h"
+#include "common/bcdialogrunner.h"
+#include "webserver/bcwebserverdialog.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+
+void DlgObjectMainWindow::connectApplicationActions()
+{
+    connect(m_aboutAction, &QAction::triggered, this, &DlgObjectMainWindow::openAbout);
+    connect(m_helpAction, &QAction::triggered, this, &DlgObjectMainWindow::openOnlineHelp);
+    connect(m_updatesAction, &QAction::triggered, this, &DlgObjectMainWindow::checkForUpdates);
+    connect(m_webServerAction, &QAction::triggered, this, &DlgObjectMainWindow::openWebServer);
+    connect(m_supportPackageAction, &QAction::triggered, this, &DlgObjectMainWindow::createSupportPackage);
+}
+
+void DlgObjectMainWindow::startApplicationServices()
+{
+    const QSettings settings;
+    if (settings.value(QStringLiteral("webserver/startonload"), false).toBool())
+        BcApplication::openWebServerDialog();
+    // With the welcome dialog on, closing it starts the check instead.
+    if (!settings.value(QStringLiteral("general/welcomescreen"), true).toBool())
+        BcApplication::requestAutomaticUpdateCheck();
+}
+
+void DlgObjectMainWindow::openAbout()
+{
+    // A fresh dialog each time, so that the Shift key is read again.
+    auto *about = new DlgObjectAbout(this);
+    about->show();
+}
+
+void DlgObjectMainWindow::openOnlineHelp()
+{
+    BcApplication::helpUrl(QString(), QString());
+}
+
+void DlgObjectMainWindow::checkForUpdates()
+{
+    if (BcApplication *application = BcApplication::instance()) {
+        application->versionCheckManual();
+        return;
+    }
+    const QString version = QLatin1String(BcBuild::version);
+    BcUpdateCheck::startUpdater(BcUpdateCheck::feedAddress(BcUpdateCheck::appcastPath(version)),
+                                QLatin1String(BcBuild::buildNumber), false);
+}
+
+void DlgObjectMainWindow::openWebServer()
+{
+    if (BcWebServerDialog *server = BcApplication::webServerDialog()) {
+        server->show();
+        server->activateWindow();
+        server->raise();
+        return;
+    }
+    BcWebServerDialog *server = BcApplication::openWebServerDialog();
+    const QString base = project()->baseFolder(true);
+    if (!base.isEmpty())
+        server->addBasePath(QFileInfo(base).absoluteFilePath());
+    server->show();
+}
+
+void DlgObjectMainWindow::openPackagePreview(const QString &fileName)
+{
+    openWebServer();
+    BcWebServerDialog *server = BcApplication::webServerDialog();
+    if (!server)
+        return;
+    const QString prefix = server->addPackagePath(fileName);
+    if (prefix.isEmpty())
+        return;
+    QUrl address;
+    address.setScheme(QStringLiteral("http"));
+    address.setHost(QStringLiteral("localhost"));
+    address.setPort(server->serverPort());
+    address.setPath(QLatin1Char('/') + prefix + QLatin1Char('/'));
+    QDesktopServices::openUrl(address);
+}
+
+void DlgObjectMainWindow::createSupportPackage()
+{
+    slotSupportPackage(this, project());
+}
+
+void DlgObjectMainWindow::slotSupportPackage(QWidget *parent, BcObjectProjectSPtr project)
+{
+    DlgSupportPackage dialog(parent, std::move(project));
+    BcDialogRunner::current()->run(&dialog);
+}

@@ -1,0 +1,210 @@
+// The support package: what goes into the archive and what stays out.
+#include "app/dlgsupportpackage.h"
+#include "common/widgettestsupport.h"
+
+#include "apptestsupport.h"
+
+#include "testsupport/testsupport.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+// Shows nested tasks one level down and can cancel the whole job after some pieces.
+class RecordingProgress : public BcProgress
+{
+public:
+    class Sub : public BcProgress
+    {
+    public:
+        explicit Sub(RecordingProgress *owner)
+            : m_owner(owner)
+        {
+        }
+        void increment() override
+        {
+            BcProgress::increment();
+            if (m_owner->cancelAfterPieces > 0 && value() >= m_owner->cancelAfterPieces)
+                m_owner->setCanceled(true);
+        }
+
+    private:
+        RecordingProgress *m_owner;
+    };
+
+    RecordingProgress()
+        : sub(new Sub(this))
+    {
+    }
+    BcProgressSPtr asyncProgress() override { return sub; }
+
+    BcProgressSPtr sub;
+    int cancelAfterPieces = 0;
+};
+
+QMap<QString, QByteArray> entries(const QString &archive)
+{
+    QMap<QString, QByteArray> found;
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdUnzip))
+        return found;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly))
+            found.insert(file.getActualFileName(), file.readAll());
+    }
+    return found;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+} // namespace
+
+class TestSupportPackage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QSettings().clear();
+        QCoreApplication::setApplicationVersion(QStringLiteral("4.0.1a"));
+        m_boxes.clear();
+        m_archive = m_dir.filePath(QStringLiteral("package.zip"));
+        m_dialogs.fake->respond = answerDialogs(&m_boxes, &m_archive);
+    }
+
+    void cleanup()
+    {
+        QFile::remove(m_archive);
+        QSettings().clear();
+    }
+
+    void allItemsOffGiveAnEmptyArchive()
+    {
+        DlgSupportPackage dialog(nullptr, std::make_shared<BcObjectProject>());
+        const QString folder = dialog.temporaryFolder();
+        QVERIFY(QFileInfo(folder).isDir());
+        for (int item = 0; item < DlgSupportPackage::ItemCount; ++item)
+            dialog.itemBox(DlgSupportPackage::Item(item))->setChecked(false);
+        dialog.accept();
+        QVERIFY(QFile::exists(m_archive));
+        QVERIFY(entries(m_archive).isEmpty());
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void projectSystemAndSettingsAsFlatEntries()
+    {
+        QSettings().setValue(QStringLiteral("general/lastpath"), QStringLiteral("/home/me"));
+        QSettings().setValue(QStringLiteral("bcloud/refresh"), QStringLiteral("cloud-refresh-value"));
+        QSettings().setValue(QStringLiteral("video/youtubekey"), QStringLiteral("youtube-key-value"));
+        QSettings().setValue(QStringLiteral("mail/password"), QStringLiteral("mail-password-value"));
+        qputenv("TURNSCOPE_TEST_AUTH_TOKEN", "environment-secret-value");
+
+        QTemporaryDir projectDir;
+        const QString projectFile = projectDir.filePath(QStringLiteral("mug.tscr"));
+        writeFile(projectFile, "<project/>");
+        auto project = std::make_shared<BcObjectProject>();
+        project->setFileName(projectFile);
+
+        DlgSupportPackage dialog(nullptr, project);
+        dialog.itemBox(DlgSupportPackage::Screenshot)->setChecked(false);
+        dialog.accept();
+        qunsetenv("TURNSCOPE_TEST_AUTH_TOKEN");
+
+        const QMap<QString, QByteArray> packed = entries(m_archive);
+        QCOMPARE(packed.keys(), QStringList({QStringLiteral("mug.tscr"), QStringLiteral("settings.ini"),
+                                             QStringLiteral("systeminfo.txt")}));
+        QCOMPARE(packed.value(QStringLiteral("mug.tscr")), QByteArray("<project/>"));
+
+        const QByteArray info = packed.value(QStringLiteral("systeminfo.txt"));
+        QCOMPARE(info.left(info.indexOf('\n')), QByteArray("Software Version: 4.0.1a 64bit"));
+        QVERIFY(info.contains("\nBuild Revision: 20869/" QT_VERSION_STR "\n"));
+        QVERIFY(info.contains("\nTURNSCOPE_TEST_AUTH_TOKEN=<redacted>"));
+        QVERIFY(!info.contains("environment-secret-value"));
+
+        const QByteArray settings = packed.value(QStringLiteral("settings.ini"));
+        QVERIFY(settings.contains("lastpath=/home/me"));
+        for (const char *secret : {"cloud-refresh-value", "youtube-key-value", "mail-password-value", "bcloud"})
+            QVERIFY2(!settings.contains(secret), secret);
+    }
+
+    void aLargeFileGoesInPieces()
+    {
+        QTemporaryDir folder;
+        QByteArray large(25000000, 'a');
+        for (int i = 0; i < large.size(); i += 4099)
+            large[i] = char(i % 251);
+        writeFile(folder.filePath(QStringLiteral("large.tif")), large);
+        writeFile(folder.filePath(QStringLiteral("small.txt")), "small");
+        auto progress = QSharedPointer<RecordingProgress>::create();
+        QString error;
+        QVERIFY(DlgSupportPackage::writeArchive(m_archive, folder.path(), progress, &error));
+        QCOMPARE(progress->sub->maximum(), 3);
+        QCOMPARE(progress->sub->value(), 3);
+        QCOMPARE(progress->sub->label(), QStringLiteral("large.tif"));
+        const QMap<QString, QByteArray> packed = entries(m_archive);
+        QVERIFY(packed.value(QStringLiteral("large.tif")) == large);
+        QCOMPARE(packed.value(QStringLiteral("small.txt")), QByteArray("small"));
+    }
+
+    void aCancelLeavesOnlyWholeEntries()
+    {
+        QTemporaryDir folder;
+        const QByteArray large(25000000, 'b');
+        writeFile(folder.filePath(QStringLiteral("large.tif")), large);
+        writeFile(folder.filePath(QStringLiteral("later.txt")), "later");
+        auto progress = QSharedPointer<RecordingProgress>::create();
+        progress->cancelAfterPieces = 1;
+        QString error;
+        QVERIFY(DlgSupportPackage::writeArchive(m_archive, folder.path(), progress, &error));
+        const QMap<QString, QByteArray> packed = entries(m_archive);
+        if (packed.contains(QStringLiteral("large.tif")))
+            QVERIFY(packed.value(QStringLiteral("large.tif")) == large);
+        QVERIFY(progress->isCanceled());
+    }
+
+    void anArchiveThatCannotBeCreatedIsReported()
+    {
+        m_archive = m_dir.filePath(QStringLiteral("no/such/folder/package.zip"));
+        DlgSupportPackage dialog(nullptr, std::make_shared<BcObjectProject>());
+        for (int item = 0; item < DlgSupportPackage::ItemCount; ++item)
+            dialog.itemBox(DlgSupportPackage::Item(item))->setChecked(item == DlgSupportPackage::SystemInformation);
+        dialog.accept();
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY(m_boxes.first().contains(QLatin1String("cannot be created")));
+        QVERIFY(!QFile::exists(m_archive));
+    }
+
+    void isNotBlank()
+    {
+        DlgSupportPackage dialog(nullptr, std::make_shared<BcObjectProject>());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(WidgetTestSupport::isNotBlank(dialog.grab().toImage()));
+        dialog.reject();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_archive;
+    QStringList m_boxes;
+    WidgetTestSupport::FakeDialogs m_dialogs;
+};
+
+TURNSCOPE_TEST(TestSupportPackage);
+#include "tst_supportpackage.moc"
