@@ -504,7 +504,8 @@ BcImageSPtr makeIntermediate(BcImage *source, BcImage *target)
         mid = BcImageSPtr(new BcTiledImage);
     else
         mid = BcImageSPtr(new BcImage);
-    if (!mid->allocate(source->width(), target->height(), 4, BcRgbaF(0, 0, 0, 0)))
+    // The vertical pass writes every pixel of a plain intermediate before it is read.
+    if (!mid->allocate(source->width(), target->height(), 4, mid->isTiled() ? BcRgbaF(0, 0, 0, 0) : kBcNoFill))
         return BcImageSPtr();
     return mid;
 }
