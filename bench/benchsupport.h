@@ -5,7 +5,8 @@
 // benchmark program itself started again in a child mode ("--bench-child MODE ARGS"),
 // the reference is the tool's own command line. Both are started under `taskset` on the
 // same CPUs (all that this process may use, or the first of them for one-core runs) and
-// under /usr/bin/time, which gives the peak resident memory of that process alone. Run
+// under /usr/bin/time, which gives the CPU time and the peak resident memory of that
+// process alone. Run
 // the whole program under `taskset -c 0-3` to measure on four cores.
 #pragma once
 
@@ -195,11 +196,14 @@ inline FileStats filesBelow(const QString &folder, const QString &suffix, const 
     return stats;
 }
 
-// The outcome of a set of whole runs: wall time of the set, the largest peak resident
-// size of one process, and whether every run ended well.
+// The outcome of a set of whole runs: wall time of the set, the CPU time (user and
+// system) of all its processes, the largest peak resident size of one process, and
+// whether every run ended well. On a machine shared with other work the CPU times
+// compare more steadily than the wall times.
 struct RunResult
 {
     double seconds = 0;
+    double cpuSeconds = 0;
     qint64 peakKb = -1;
     bool ok = true;
 };
@@ -222,11 +226,15 @@ inline RunResult runCommands(const QList<QStringList> &commands, const QList<int
     auto finish = [&](QProcess &process, const QString &errorFile) {
         QFile file(errorFile);
         const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+        // The last line is /usr/bin/time's: "user system peak".
         const QList<QByteArray> lines = text.split('\n');
-        bool ok = false;
-        const qint64 kb = lines.isEmpty() ? 0 : lines.last().trimmed().toLongLong(&ok);
-        if (ok)
+        const QList<QByteArray> fields = lines.isEmpty() ? QList<QByteArray>() : lines.last().trimmed().split(' ');
+        bool ok = fields.size() == 3;
+        const qint64 kb = ok ? fields.at(2).toLongLong(&ok) : 0;
+        if (ok) {
             result.peakKb = std::max(result.peakKb, kb);
+            result.cpuSeconds += fields.at(0).toDouble() + fields.at(1).toDouble();
+        }
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
             result.ok = false;
             std::fprintf(stderr, "run failed (%d): %s\n", process.exitCode(), text.right(2000).constData());
@@ -239,7 +247,7 @@ inline RunResult runCommands(const QList<QStringList> &commands, const QList<int
         while (next < commands.size() && int(running.size()) < std::max(1, parallel)) {
             QStringList arguments;
             if (!time.isEmpty())
-                arguments << QStringLiteral("-f") << QStringLiteral("%M");
+                arguments << QStringLiteral("-f") << QStringLiteral("%U %S %M");
             if (!taskset.isEmpty() && !cpuList.isEmpty())
                 arguments << taskset << QStringLiteral("-c") << cpuList.join(QLatin1Char(','));
             arguments << commands.at(next);
@@ -297,6 +305,9 @@ inline void reportRuns(benchmark::State &state, const QList<int> &cpus, qsizetyp
     state.counters["ours_s"] = ours.seconds;
     state.counters[tool + "_s"] = theirs.seconds;
     state.counters["ratio"] = theirs.seconds > 0 ? ours.seconds / theirs.seconds : 0.0;
+    state.counters["ours_cpu_s"] = ours.cpuSeconds;
+    state.counters[tool + "_cpu_s"] = theirs.cpuSeconds;
+    state.counters["cpu_ratio"] = theirs.cpuSeconds > 0 ? ours.cpuSeconds / theirs.cpuSeconds : 0.0;
     state.counters["ours_peak_MB"] = megabytes(ours.peakKb);
     state.counters[tool + "_peak_MB"] = megabytes(theirs.peakKb);
 }

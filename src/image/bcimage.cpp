@@ -6,11 +6,14 @@
 #include <QMutexLocker>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace BcImageModel {
 
@@ -102,6 +105,43 @@ BcImage::~BcImage()
 
 namespace BcImageBuffers {
 
+// Whole-photo buffers come from the system in 2 MB aligned runs marked for huge pages.
+// With 4 KB pages the first touch of every page faults, and on a virtual machine a
+// 24-megapixel picture then spends over a second in the kernel before a pixel is
+// decoded; huge pages take one fault per 2 MB. Mapped memory comes zeroed.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+size_t mappedLength(qint64 bytes)
+{
+    return (size_t(bytes) + kHugePage - 1) & ~(kHugePage - 1);
+}
+
+uchar *mapPixels(qint64 bytes)
+{
+    const size_t length = mappedLength(bytes);
+    // One huge page more than needed, so that an aligned run of length fits; the
+    // unaligned head and the rest of the tail go back at once.
+    void *raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    const size_t tail = start + length + kHugePage - (aligned + length);
+    if (tail > 0)
+        munmap(reinterpret_cast<void *>(aligned + length), tail);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<uchar *>(aligned);
+}
+
+void unmapPixels(uchar *data, qint64 bytes)
+{
+    munmap(data, mappedLength(bytes));
+}
+
 // Pixel memory of whole photos, kept for the next image of the same size. Fresh memory
 // costs a page fault at the first touch of every page, which for a 24-megapixel image
 // takes longer than decoding it; photos of a run (an export, a batch) have one size, so
@@ -132,8 +172,10 @@ public:
                 }
             }
         }
-        auto *data = static_cast<uchar *>(zeroed ? std::calloc(size_t(bytes), 1) : std::malloc(size_t(bytes)));
-        if (data && bytes >= kSmallest) {
+        if (bytes < kSmallest)
+            return static_cast<uchar *>(zeroed ? std::calloc(size_t(bytes), 1) : std::malloc(size_t(bytes)));
+        uchar *data = mapPixels(bytes);
+        if (data) {
             QMutexLocker lock(&m_mutex);
             m_sizes.emplace_back(data, bytes);
         }
@@ -151,7 +193,7 @@ public:
                 m_kept.push_back(*it);
                 m_sizes.erase(it);
                 if (m_kept.size() > kKept) {
-                    std::free(m_kept.front().first);
+                    unmapPixels(m_kept.front().first, m_kept.front().second);
                     m_kept.erase(m_kept.begin());
                 }
                 return;

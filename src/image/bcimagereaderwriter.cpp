@@ -15,6 +15,7 @@
 #include "image/bcimagereaderwriterpsb.h"
 #include "image/bcimagereaderwriterraw.h"
 #include "image/bcimagereaderwritertiff.h"
+#include "image/bcpixelconvert.h"
 #include "image/bctiledimage.h"
 
 #include <QBuffer>
@@ -254,7 +255,7 @@ bool BcImageReaderWriter::checkDecodedSize(qint64 width, qint64 height, int dept
     return true;
 }
 
-bool BcImageReaderWriter::prepareTarget(int width, int height, int depth)
+bool BcImageReaderWriter::prepareTarget(int width, int height, int depth, bool rowsWrittenWhole)
 {
     BcImage *t = m_image;
     if (!t)
@@ -265,7 +266,10 @@ bool BcImageReaderWriter::prepareTarget(int width, int height, int depth)
         return true;
     if (!checkDecodedSize(width, height, depth))
         return false;
-    if (!t->allocate(width, height, depth, BcRgbaF(0, 0, 0, 0))) {
+    // Tiles are made on first use and their levels are read while the picture loads:
+    // they keep their fill.
+    const bool unfilled = rowsWrittenWhole && !t->isTiled();
+    if (!t->allocate(width, height, depth, unfilled ? kBcNoFill : BcRgbaF(0, 0, 0, 0))) {
         setError(QStringLiteral("Not enough memory for an image of %1 x %2 pixels").arg(width).arg(height));
         return false;
     }

@@ -59,9 +59,10 @@ public:
     QIODevice *device() const { return m_device; }
 
     // Sizes the target for a file of that size and depth: an already sized target must
-    // match exactly; an empty one is allocated transparent black. Refuses sizes above
+    // match exactly; an empty one is allocated transparent black, or left unfilled for a
+    // reader that writes every row before the image counts as read. Refuses sizes above
     // the pixel limit with a logged reason.
-    bool prepareTarget(int width, int height, int depth);
+    bool prepareTarget(int width, int height, int depth, bool rowsWrittenWhole = false);
     // Refuses, before anything is allocated, an image beyond the pixel limits or whose
     // decoded pixels would not fit the tile memory budget (the image cache's memory
     // hint), with a reason that gives the claimed size.

@@ -277,9 +277,11 @@ bool checkSize(DecodeState *s)
     return s->format->checkDecodedSize(qint64(s->cinfo.output_width), qint64(s->cinfo.output_height), 1);
 }
 
+// The decoder writes every row (a cut-off stream as grey, which fails the read), so the
+// target is not filled first.
 bool prepare(DecodeState *s)
 {
-    return s->format->prepareTarget(int(s->cinfo.output_width), int(s->cinfo.output_height), 1);
+    return s->format->prepareTarget(int(s->cinfo.output_width), int(s->cinfo.output_height), 1, true);
 }
 
 void prepareRows(DecodeState *s)

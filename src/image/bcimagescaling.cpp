@@ -109,6 +109,18 @@ public:
         return uchar(v);
     }
 
+    // The same to the last bit of writeLinear: within a hair of a threshold the table
+    // (worked out in double precision) and powf can round apart, so such values take
+    // powf. That is a handful of values in a million.
+    uchar encodeExact(float c) const
+    {
+        const uchar v = encode(c);
+        if (c > 0.0f && c < 1.0f
+            && ((v < 255 && m_threshold[v] - c < c * 1e-5f) || (v > 0 && c - m_threshold[v - 1] < c * 1e-5f)))
+            return uchar(BcPixel::encodeGamma(c, 255.0f, 255));
+        return v;
+    }
+
 private:
     static constexpr int kSteps = 4096;
     float m_threshold[256];
@@ -377,80 +389,107 @@ void ScaleImageThread::work()
     const float *table = source->linearLookup();
     const float alphaScale = depth == 1 ? 1.0f / 256.0f : (depth == 2 ? 1.0f / 65536.0f : 1.0f);
     BcImage *mid = intermediate;
+    const bool midPlain = !mid->isTiled();
 
-    // Vertical pass: the job's rows of the intermediate image.
+    // Vertical pass: the job's rows of the intermediate image. Each run of up to 512
+    // columns is summed tap after tap into the intermediate row itself; every pixel sees
+    // its taps in the same order as a pixel-by-pixel sum, so the values are the same.
     for (int h = index; h <= lastRow; h += count) {
         if (!canceled.load(std::memory_order_relaxed)) {
             const float c = (float(h) + 0.5f) * float(sh) / float(dh);
             const BcScaling::Taps taps = BcScaling::twoPassTaps(c, py, sh, float(gy), kernel, r, false);
-            for (int x = 0; x < sw; ++x) {
-                if ((x & 511) == 0) {
-                    source->lockRegion(x, taps.first, x, taps.last);
-                    mid->lockRegion(x, h, x, h);
-                }
-                float sum[4] = {0, 0, 0, 0};
+            for (int x = 0; x < sw; x += 512) {
+                const int run = std::min(512, sw - x);
+                source->lockRegion(x, taps.first, x, taps.last);
+                mid->lockRegion(x, h, x, h);
+                auto *out = reinterpret_cast<float *>(mid->pixelPointer(x, h, true));
+                std::fill(out, out + size_t(run) * 4, 0.0f);
                 for (int k = taps.first; k <= taps.last; ++k) {
                     const float w = taps.weights[size_t(k - taps.first)];
                     const uchar *p = source->pixelPointer(x, k, false);
-                    if (depth == 4) {
-                        const auto *f = reinterpret_cast<const float *>(p);
-                        for (int ch = 0; ch < 4; ++ch)
-                            sum[ch] += w * f[ch];
+                    float *sum = out;
+                    if (depth == 1) {
+                        for (int i = 0; i < run; ++i, p += 4, sum += 4) {
+                            sum[0] += w * table[p[0]];
+                            sum[1] += w * table[p[1]];
+                            sum[2] += w * table[p[2]];
+                            sum[3] += w * float(p[3]);
+                        }
+                    } else if (depth == 2) {
+                        const auto *q = reinterpret_cast<const quint16 *>(p);
+                        for (int i = 0; i < run; ++i, q += 4, sum += 4) {
+                            sum[0] += w * table[q[0]];
+                            sum[1] += w * table[q[1]];
+                            sum[2] += w * table[q[2]];
+                            sum[3] += w * float(q[3]);
+                        }
                     } else {
-                        const BcRgbaF v = BcPixel::readLinear(p, depth, table);
-                        const float a = depth == 1 ? float(p[3]) : float(reinterpret_cast<const quint16 *>(p)[3]);
-                        sum[0] += w * v.r;
-                        sum[1] += w * v.g;
-                        sum[2] += w * v.b;
-                        sum[3] += w * a;
+                        const auto *f = reinterpret_cast<const float *>(p);
+                        for (int i = 0; i < run * 4; ++i)
+                            sum[i] += w * f[i];
                     }
                 }
-                if (depth != 4)
-                    sum[3] *= alphaScale;
-                auto *out = reinterpret_cast<float *>(mid->pixelPointer(x, h, true));
-                std::copy(sum, sum + 4, out);
-                if ((x & 511) == 511 || x == sw - 1) {
-                    source->unlockRegion(x, taps.first, x, taps.last);
-                    mid->unlockRegion(x, h, x, h);
-                    source->trimCache();
+                if (depth != 4) {
+                    for (int i = 0; i < run; ++i)
+                        out[4 * i + 3] *= alphaScale;
                 }
+                source->unlockRegion(x, taps.first, x, taps.last);
+                mid->unlockRegion(x, h, x, h);
+                source->trimCache();
             }
             trimCaches();
         }
         rowsDone.fetch_add(1, std::memory_order_relaxed);
     }
 
-    // Horizontal pass: every target column, restricted to the job's rows.
+    // Horizontal pass: the job's rows of the target, each from its intermediate row as
+    // one contiguous run (a tiled intermediate is gathered first).
     const int targetDepth = target->depth();
-    for (int i = 0; i < dw && !canceled.load(std::memory_order_relaxed); ++i) {
-        const float c = (float(i) + 0.5f) * float(sw) / float(dw);
-        const BcScaling::Taps taps = BcScaling::twoPassTaps(c, px, sw, float(gx), kernel, r, true);
-        int lockedRow = -1;
-        for (int y = index; y <= lastRow; y += count) {
-            if (lockedRow < 0 || (y >> 9) != (lockedRow >> 9)) {
-                if (lockedRow >= 0) {
-                    target->unlockRegion(i, lockedRow, i, lockedRow);
-                    mid->unlockRegion(taps.first, lockedRow, taps.last, lockedRow);
-                }
-                target->lockRegion(i, y, i, y);
-                mid->lockRegion(taps.first, y, taps.last, y);
-                lockedRow = y;
+    std::vector<BcScaling::Taps> columns(static_cast<size_t>(dw));
+    for (int i = 0; i < dw; ++i)
+        columns[size_t(i)] = BcScaling::twoPassTaps((float(i) + 0.5f) * float(sw) / float(dw), px, sw, float(gx),
+                                                    kernel, r, true);
+    const BcScaling::GammaEncoder8 &encoder = BcScaling::gammaEncoder8();
+    std::vector<float> gathered(midPlain ? 0 : size_t(sw) * 4);
+    for (int y = index; y <= lastRow && !canceled.load(std::memory_order_relaxed); y += count) {
+        mid->lockRegion(0, y, sw - 1, y);
+        target->lockRegion(0, y, dw - 1, y);
+        const float *row = nullptr;
+        if (midPlain) {
+            row = reinterpret_cast<const float *>(mid->pixelPointer(0, y, false));
+        } else {
+            for (int x = 0; x < sw; x += 512) {
+                const auto *f = reinterpret_cast<const float *>(mid->pixelPointer(x, y, false));
+                std::copy(f, f + size_t(std::min(512, sw - x)) * 4, gathered.data() + size_t(x) * 4);
             }
+            row = gathered.data();
+        }
+        uchar *out = nullptr;
+        for (int i = 0; i < dw; ++i) {
+            if ((i & 511) == 0)
+                out = target->pixelPointer(i, y, true);
+            const BcScaling::Taps &taps = columns[size_t(i)];
             float sum[4] = {0, 0, 0, 0};
-            for (int k = taps.first; k <= taps.last; ++k) {
-                const float w = taps.weights[size_t(k - taps.first)];
-                const auto *f = reinterpret_cast<const float *>(mid->pixelPointer(k, y, false));
-                for (int ch = 0; ch < 4; ++ch)
-                    sum[ch] += w * f[ch];
+            const float *f = row + size_t(taps.first) * 4;
+            for (const float w : taps.weights) {
+                sum[0] += w * f[0];
+                sum[1] += w * f[1];
+                sum[2] += w * f[2];
+                sum[3] += w * f[3];
+                f += 4;
             }
-            BcPixel::writeLinear(target->pixelPointer(i, y, true), targetDepth, sum[0], sum[1], sum[2], sum[3]);
-            if (y % 16 == 0)
-                trimCaches();
+            if (targetDepth == 1) {
+                out[0] = encoder.encodeExact(sum[0]);
+                out[1] = encoder.encodeExact(sum[1]);
+                out[2] = encoder.encodeExact(sum[2]);
+                out[3] = uchar(BcPixel::quantise(sum[3], 256.0f, 255));
+            } else {
+                BcPixel::writeLinear(out, targetDepth, sum[0], sum[1], sum[2], sum[3]);
+            }
+            out += targetDepth * 4;
         }
-        if (lockedRow >= 0) {
-            target->unlockRegion(i, lockedRow, i, lockedRow);
-            mid->unlockRegion(taps.first, lockedRow, taps.last, lockedRow);
-        }
+        target->unlockRegion(0, y, dw - 1, y);
+        mid->unlockRegion(0, y, sw - 1, y);
         trimCaches();
         rowsDone.fetch_add(1, std::memory_order_relaxed);
     }
@@ -465,7 +504,8 @@ BcImageSPtr makeIntermediate(BcImage *source, BcImage *target)
         mid = BcImageSPtr(new BcTiledImage);
     else
         mid = BcImageSPtr(new BcImage);
-    if (!mid->allocate(source->width(), target->height(), 4, BcRgbaF(0, 0, 0, 0)))
+    // The vertical pass writes every pixel of a plain intermediate before it is read.
+    if (!mid->allocate(source->width(), target->height(), 4, mid->isTiled() ? BcRgbaF(0, 0, 0, 0) : kBcNoFill))
         return BcImageSPtr();
     return mid;
 }
@@ -522,7 +562,7 @@ bool BcImage::scaleImage(BcImageSPtr source, BcProgressSPtr progress, int width,
     if (progress) {
         progress->start();
         progress->setLabel(tr("Image rescaling..."));
-        progress->setMaximum(m_height);
+        progress->setMaximum(2 * m_height);
     }
     QElapsedTimer timer;
     timer.start();
@@ -558,7 +598,7 @@ bool BcImage::scaledNoThread(BcImageSPtr source, BcProgressSPtr progress, int wi
     if (progress) {
         progress->start();
         progress->setLabel(tr("Image rescaling..."));
-        progress->setMaximum(m_width + m_height);
+        progress->setMaximum(2 * m_height);
     }
     QElapsedTimer timer;
     timer.start();

@@ -85,8 +85,11 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
         if (width <= 0 || height <= 0) {
             cell.thumbnail = bcobjectthumbnails::tinyThumbnail();
         } else {
+            // Thumbnail steps already run side by side on the thumbnail pool, one per
+            // core: a small picture is scaled on this thread rather than handed to the
+            // image pool's workers and waited for.
             BcImageSPtr scaled(new BcImage);
-            scaled->scaleImage(cropped, progress, width, height);
+            scaled->scaledNoThread(cropped, progress, width, height);
             scaled->applyColorProfile(QByteArray());
             const float scale = float(width) / float(w0);
             qCDebug(lcProject) << "scaled " << QRect(0, 0, width, height) << " s=" << scale;

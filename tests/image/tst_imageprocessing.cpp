@@ -446,6 +446,37 @@ private slots:
         QVERIFY(storedPixels(*threaded) == storedPixels(*unthreaded));
     }
 
+    void oneThreadScalingGivesTheThreadedBytes_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("tiled");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("8 bit, thumbnail of a reduced photo") << 1 << false << QSize(256, 170);
+        QTest::newRow("16 bit, tiled, enlarged across") << 2 << true << QSize(600, 90);
+        QTest::newRow("float, plain") << 4 << false << QSize(31, 20);
+    }
+
+    void oneThreadScalingGivesTheThreadedBytes()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, tiled);
+        QFETCH(QSize, size);
+        // Wider than a tile, so that the passes' runs of 512 columns meet inside a row.
+        const BcImageSPtr source = randomImage(750, 500, depth, 23);
+        ImagePoolThreadsGuard guard;
+        imageThreadPool()->setMaxThreadCount(std::max(4, guard.saved));
+        auto target = [tiled, depth] {
+            return BcImageSPtr(tiled ? static_cast<BcImage *>(new BcTiledImage)
+                                     : new BcImage(1, 1, depth, BcRgbaF(0, 0, 0, 0)));
+        };
+        const BcImageSPtr threaded = target();
+        QVERIFY(threaded->scaleImage(source, BcProgressSPtr(), size.width(), size.height()));
+        const BcImageSPtr single = target();
+        QVERIFY(single->scaledNoThread(source, BcProgressSPtr(), size.width(), size.height()));
+        QCOMPARE(single->size(), size);
+        QVERIFY(storedPixels(*threaded) == storedPixels(*single));
+    }
+
     void halvedIsTheLinearMeanOfEachBlock_data()
     {
         QTest::addColumn<bool>("tiled");
