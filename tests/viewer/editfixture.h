@@ -2,12 +2,14 @@
 // events with the buttons and modifiers the canvas gestures look at.
 #pragma once
 
+#include "common/widgettestsupport.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "viewer/bcobjectimageviewer.h"
 #include "viewer/bcobjectviewer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -70,6 +72,13 @@ inline void connectGuidesAndClipboard(BcObjectViewer *viewer, BcObjectProjectCon
     QObject::connect(viewer, &BcObjectViewer::signalCopyPolyHsItemToImage, controller,
                      &BcObjectProjectController::slotCopyPolyHsItemToImage);
 }
+
+// What one editing test works in: a folder for its project, and a fake that answers the
+// program's dialogs, both gone when the test ends.
+struct Scratch {
+    QTemporaryDir dir;
+    WidgetTestSupport::FakeDialogs dialogs;
+};
 
 // A project loaded through a controller of its own and a shown viewer on it, wired the
 // way a window wires them.

@@ -33,10 +33,8 @@ private:
     BcObjectImageWidget *canvas() const { return m_session.viewer->imageView()->canvas(); }
     void drop(const QUrl &url, const QPoint &imagePoint);
 
-    QTemporaryDir *m_dir = nullptr;
+    std::unique_ptr<EditFixture::Scratch> m_scratch;
     EditFixture::Session m_session;
-    std::shared_ptr<BcFakeDialogRunner> m_runner;
-    std::shared_ptr<BcDialogRunner> m_previousRunner;
 };
 
 void TestCanvasDrops::init()
@@ -45,17 +43,13 @@ void TestCanvasDrops::init()
     // No video service is ever reached from a test.
     QSettings().setValue(QLatin1String(BcDataFromVideo::youtubeApiSetting), QStringLiteral("http://127.0.0.1:9/"));
     QSettings().setValue(QLatin1String(BcDataFromVideo::vimeoApiSetting), QStringLiteral("http://127.0.0.1:9/"));
-    m_dir = new QTemporaryDir;
-    m_runner = std::make_shared<BcFakeDialogRunner>();
-    m_previousRunner = BcDialogRunner::setCurrent(m_runner);
+    m_scratch = std::make_unique<EditFixture::Scratch>();
 }
 
 void TestCanvasDrops::cleanup()
 {
     m_session.close();
-    delete m_dir;
-    m_dir = nullptr;
-    BcDialogRunner::setCurrent(m_previousRunner);
+    m_scratch.reset();
 }
 
 BcObjectViewer *TestCanvasDrops::makeViewer()
@@ -63,7 +57,7 @@ BcObjectViewer *TestCanvasDrops::makeViewer()
     ViewerFixture::Grid grid;
     grid.columns = 2;
     grid.sample = false;
-    BcObjectViewer *viewer = m_session.open(ViewerFixture::writeProject(m_dir->path(), grid), QSize(600, 500));
+    BcObjectViewer *viewer = m_session.open(ViewerFixture::writeProject(m_scratch->dir.path(), grid), QSize(600, 500));
     if (!viewer)
         return nullptr;
     viewer->zoom100();
@@ -116,7 +110,7 @@ void TestCanvasDrops::droppedUrls()
     QFETCH(QString, skinId);
     QVERIFY(makeViewer());
     const qsizetype before = m_session.project->elements.size();
-    drop(QUrl(QString(url).replace(QLatin1Char('@'), m_dir->path())), QPoint(40, 30));
+    drop(QUrl(QString(url).replace(QLatin1Char('@'), m_scratch->dir.path())), QPoint(40, 30));
 
     QCOMPARE(m_session.project->elements.size(), before + 1);
     const auto hotspot =
@@ -164,7 +158,7 @@ void TestCanvasDrops::pageLinkTakesTheLoopbackTitle()
 void TestCanvasDrops::sameFileOnAnotherViewAddsAPosition()
 {
     QVERIFY(makeViewer());
-    const QUrl file = QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("clips/clip.mp4")));
+    const QUrl file = QUrl::fromLocalFile(m_scratch->dir.filePath(QStringLiteral("clips/clip.mp4")));
     drop(file, QPoint(40, 30));
     const qsizetype count = m_session.project->elements.size();
     const auto hotspot =

@@ -55,26 +55,20 @@ private:
     BcObjectElementSPtr addMask(const QPolygon &polygon);
     QString document();
 
-    QTemporaryDir *m_dir = nullptr;
+    std::unique_ptr<EditFixture::Scratch> m_scratch;
     EditFixture::Session m_session;
-    std::shared_ptr<BcFakeDialogRunner> m_runner;
-    std::shared_ptr<BcDialogRunner> m_previousRunner;
 };
 
 void TestCanvasEditing::init()
 {
     QSettings().clear();
-    m_dir = new QTemporaryDir;
-    m_runner = std::make_shared<BcFakeDialogRunner>();
-    m_previousRunner = BcDialogRunner::setCurrent(m_runner);
+    m_scratch = std::make_unique<EditFixture::Scratch>();
 }
 
 void TestCanvasEditing::cleanup()
 {
     m_session.close();
-    delete m_dir;
-    m_dir = nullptr;
-    BcDialogRunner::setCurrent(m_previousRunner);
+    m_scratch.reset();
 }
 
 BcObjectViewer *TestCanvasEditing::makeViewer()
@@ -83,7 +77,7 @@ BcObjectViewer *TestCanvasEditing::makeViewer()
     grid.columns = 2;
     grid.sample = false;
     grid.size = QSize(600, 400);
-    BcObjectViewer *viewer = m_session.open(ViewerFixture::writeProject(m_dir->path(), grid), QSize(1100, 900));
+    BcObjectViewer *viewer = m_session.open(ViewerFixture::writeProject(m_scratch->dir.path(), grid), QSize(1100, 900));
     if (viewer)
         viewer->zoom100();
     return viewer;
@@ -353,7 +347,7 @@ void TestCanvasEditing::doubleClickPlacesThePointHotspot()
     QCOMPARE(modified.at(0).at(3).value<ObjectElementProperty>(), ElementPositions);
     QCOMPARE(hotspot->positions.size(), size_t(1));
     QCOMPARE(QPoint(hotspot->positions[0]->x, hotspot->positions[0]->y), QPoint(120, 80));
-    QCOMPARE(m_runner->runs, 0);
+    QCOMPARE(m_scratch->dialogs.fake->runs, 0);
 }
 
 void TestCanvasEditing::doubleClickWithoutHotspotWarns()
@@ -362,7 +356,7 @@ void TestCanvasEditing::doubleClickWithoutHotspotWarns()
     m_session.viewer->toolButton(PointHotspotsTool)->click();
     const QString before = document();
     doubleClick(canvas(), at(120, 80));
-    QCOMPARE(m_runner->runs, 1);
+    QCOMPARE(m_scratch->dialogs.fake->runs, 1);
     QCOMPARE(m_session.controller->undoStack()->count(), 0);
     QCOMPARE(document(), before);
 }

@@ -84,27 +84,21 @@ private:
     QUndoStack *stack() const { return m_session.controller->undoStack(); }
     std::shared_ptr<BcObjectElementPolyHotspot> addPolygonHotspot(int column);
 
-    QTemporaryDir *m_dir = nullptr;
+    std::unique_ptr<EditFixture::Scratch> m_scratch;
     EditFixture::Session m_session;
-    std::shared_ptr<BcFakeDialogRunner> m_runner;
-    std::shared_ptr<BcDialogRunner> m_previousRunner;
 };
 
 void TestKeyboardEditing::init()
 {
     QSettings().clear();
     QGuiApplication::clipboard()->clear();
-    m_dir = new QTemporaryDir;
-    m_runner = std::make_shared<BcFakeDialogRunner>();
-    m_previousRunner = BcDialogRunner::setCurrent(m_runner);
+    m_scratch = std::make_unique<EditFixture::Scratch>();
 }
 
 void TestKeyboardEditing::cleanup()
 {
     m_session.close();
-    delete m_dir;
-    m_dir = nullptr;
-    BcDialogRunner::setCurrent(m_previousRunner);
+    m_scratch.reset();
 }
 
 BcObjectViewer *TestKeyboardEditing::makeViewer(int columns)
@@ -113,7 +107,7 @@ BcObjectViewer *TestKeyboardEditing::makeViewer(int columns)
     grid.columns = columns;
     grid.sample = false;
     grid.size = QSize(300, 200);
-    BcObjectViewer *viewer = m_session.open(ViewerFixture::writeProject(m_dir->path(), grid), QSize(800, 600));
+    BcObjectViewer *viewer = m_session.open(ViewerFixture::writeProject(m_scratch->dir.path(), grid), QSize(800, 600));
     if (viewer)
         viewer->zoom100();
     return viewer;

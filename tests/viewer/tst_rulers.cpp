@@ -80,22 +80,18 @@ private:
     }
     BcGuide *addProjectGuide(double position, int mirrored = 0, bool locked = false);
 
-    QTemporaryDir *m_dir = nullptr;
+    std::unique_ptr<EditFixture::Scratch> m_scratch;
     std::unique_ptr<BcObjectProjectController> m_controller;
     BcObjectProjectSPtr m_project;
     std::unique_ptr<RulerWidget> m_ruler;
     EditFixture::Session m_session;
-    std::shared_ptr<BcFakeDialogRunner> m_runner;
-    std::shared_ptr<BcDialogRunner> m_previousRunner;
 };
 
 void TestRulers::init()
 {
     QSettings().clear();
     QSettings().setValue(QStringLiteral("general/darktheme"), false);
-    m_dir = new QTemporaryDir;
-    m_runner = std::make_shared<BcFakeDialogRunner>();
-    m_previousRunner = BcDialogRunner::setCurrent(m_runner);
+    m_scratch = std::make_unique<EditFixture::Scratch>();
 }
 
 void TestRulers::cleanup()
@@ -104,9 +100,7 @@ void TestRulers::cleanup()
     m_ruler.reset();
     m_project.reset();
     m_controller.reset();
-    delete m_dir;
-    m_dir = nullptr;
-    BcDialogRunner::setCurrent(m_previousRunner);
+    m_scratch.reset();
 }
 
 RulerWidget *TestRulers::makeRuler(Qt::Orientation orientation)
@@ -114,7 +108,7 @@ RulerWidget *TestRulers::makeRuler(Qt::Orientation orientation)
     ViewerFixture::Grid grid;
     grid.sample = false;
     grid.size = QSize(600, 400);
-    const QString file = ViewerFixture::writeProject(m_dir->path(), grid);
+    const QString file = ViewerFixture::writeProject(m_scratch->dir.path(), grid);
     m_controller = std::make_unique<BcObjectProjectController>();
     m_project = m_controller->project();
     if (m_project->load(file, BcProgressSPtr::create(), QString()) != 0)
@@ -299,7 +293,7 @@ void TestRulers::doubleClickAddsAGuide()
     mouse(ruler, QEvent::MouseButtonDblClick, QPoint(pixel(300), 8), Qt::LeftButton);
     mouse(ruler, QEvent::MouseButtonDblClick, QPoint(pixel(82), 8), Qt::LeftButton);
     QCOMPARE(processing()->guides.size(), 1);
-    QCOMPARE(m_runner->runs, 1);
+    QCOMPARE(m_scratch->dialogs.fake->runs, 1);
 }
 
 void TestRulers::dragAndRelease_data()
@@ -411,12 +405,12 @@ void TestRulers::lockedGuideOpensItsDialogButStays()
     release(pixel(20), {pixel(60)});
     QCOMPARE(stack()->count(), 0);
     int shownPosition = 0;
-    m_runner->respond = [&](QDialog *dialog) {
+    m_scratch->dialogs.fake->respond = [&](QDialog *dialog) {
         shownPosition = int(static_cast<EditGuideDialog *>(dialog)->positionBox()->value());
         return int(QDialog::Rejected);
     };
     mouse(m_ruler.get(), QEvent::MouseButtonDblClick, QPoint(pixel(20), 8), Qt::LeftButton);
-    QCOMPARE(m_runner->runs, 1);
+    QCOMPARE(m_scratch->dialogs.fake->runs, 1);
     QCOMPARE(shownPosition, 20);
     QCOMPARE(stack()->count(), 0);
 }
@@ -426,7 +420,7 @@ void TestRulers::dialogTurnsAProjectGuideGlobal()
     QVERIFY(makeRuler());
     QVERIFY(addProjectGuide(20));
     const QString id = processing()->guides.first()->id();
-    m_runner->respond = [](QDialog *dialog) {
+    m_scratch->dialogs.fake->respond = [](QDialog *dialog) {
         auto *edit = static_cast<EditGuideDialog *>(dialog);
         edit->globalButton()->setChecked(true);
         edit->positionBox()->setValue(-45);
@@ -450,7 +444,7 @@ void TestRulers::dialogTurnsAProjectGuideGlobal()
 
     // And back: the global guide becomes a project guide again.
     stack()->redo();
-    m_runner->respond = [](QDialog *dialog) {
+    m_scratch->dialogs.fake->respond = [](QDialog *dialog) {
         static_cast<EditGuideDialog *>(dialog)->projectButton()->setChecked(true);
         dialog->accept();
         return int(QDialog::Accepted);
@@ -526,10 +520,10 @@ void TestRulers::cornerButtonAddsAGuide()
     ViewerFixture::Grid grid;
     grid.sample = false;
     grid.size = QSize(200, 150);
-    BcObjectViewer *viewer = m_session.open(ViewerFixture::writeProject(m_dir->path(), grid), QSize(800, 600));
+    BcObjectViewer *viewer = m_session.open(ViewerFixture::writeProject(m_scratch->dir.path(), grid), QSize(800, 600));
     QVERIFY(viewer);
     connectGuidesAndClipboard(viewer, m_session.controller.get());
-    m_runner->respond = [global](QDialog *dialog) {
+    m_scratch->dialogs.fake->respond = [global](QDialog *dialog) {
         auto *edit = static_cast<EditGuideDialog *>(dialog);
         edit->verticalButton()->setChecked(true);
         edit->positionBox()->setValue(-30);
