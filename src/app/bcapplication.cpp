@@ -33,6 +33,10 @@ BcApplication::BcApplication(int &argc, char **argv)
     setOrganizationDomain(QLatin1String(BcBuild::organisationDomain));
     setApplicationName(QLatin1String(BcBuild::productName));
     setApplicationVersion(QLatin1String(BcBuild::version));
+    {
+        QSettings settings;
+        BcUiSettings::restoreGeneralGroup(settings);
+    }
     setupTheme();
     setupLanguage();
     installEventFilter(new BcDisableWheelOnControls(this));

@@ -66,3 +66,18 @@ QUrl BcUiSettings::documentationUrl(const QString &path)
 {
     return makerUrl(MakerAddress::Documentation, path);
 }
+
+void BcUiSettings::restoreGeneralGroup(QSettings &settings)
+{
+    const QString misread = QStringLiteral("General/");
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys) {
+        if (!key.startsWith(misread))
+            continue;
+        const QString stored = QStringLiteral("general/") + key.mid(misread.size());
+        // A value written in this run under the right name is the newer one.
+        if (!settings.contains(stored))
+            settings.setValue(stored, settings.value(key));
+        settings.remove(key);
+    }
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QSettings>
 #include <QUrl>
 
 namespace BcUiSettings {
@@ -30,5 +31,11 @@ QUrl makerUrl(MakerAddress which, const QString &path = QString());
 // A page of the online documentation: general/documentationbase (default our site) with
 // path appended, so that every documentation link has one base address.
 QUrl documentationUrl(const QString &path);
+
+// Qt stores the group "general" of an INI settings file as "[%General]" but reads that
+// section back as "General", so every "general/..." key would be lost at the next start.
+// Moves the keys read back that way to "general/..." again; the application calls it
+// once, before anything reads its settings.
+void restoreGeneralGroup(QSettings &settings);
 
 } // namespace BcUiSettings
