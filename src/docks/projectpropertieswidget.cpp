@@ -468,7 +468,7 @@ void ProjectPropertiesWidget::slotLoadSequenceImages()
         return;
     project->applySequencePattern();
     loadThumbnails(project, BcProgressSPtr());
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 void ProjectPropertiesWidget::slotLinkActivated(const QString &link)

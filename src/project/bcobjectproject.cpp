@@ -224,27 +224,57 @@ int BcObjectProject::rowOfImage(const BcObjectImageSPtr &cell) const
     return (index / columns) % rows;
 }
 
-void BcObjectProject::updateImageSnapshot()
+void BcObjectProject::notifyInputModified(bool reload)
 {
-    imageSnapshot = images;
-    imageSnapshot.detach();
+    if (inputHold > 0) {
+        inputPending = true;
+        inputPendingReload = inputPendingReload || reload;
+        return;
+    }
+    emit inputModified(reload);
+}
+
+void BcObjectProject::releaseInputNotifications()
+{
+    if (inputHold == 0 || --inputHold > 0 || !inputPending)
+        return;
+    const bool reload = inputPendingReload;
+    inputPending = false;
+    inputPendingReload = false;
+    emit inputModified(reload);
+}
+
+const BcObjectImages &BcObjectProject::currentImageSnapshot()
+{
+    if (imageSnapshotStale) {
+        imageSnapshot = images;
+        imageSnapshot.detach();
+        imageSnapshotStale = false;
+    }
+    return imageSnapshot;
+}
+
+int BcObjectProject::firstEmptyCell() const
+{
+    for (int i = 0; i < images.size(); ++i) {
+        if (images.at(i) && images.at(i)->fileName.isEmpty())
+            return i;
+    }
+    return -1;
 }
 
 bool BcObjectProject::insertImage(const BcObjectImageSPtr &cell, int index, bool columnOverflow)
 {
-    updateImageSnapshot();
     if (!cell)
         return false;
     if (index < 0 || index >= images.size()) {
-        for (int i = 0; i < images.size(); ++i) {
-            if (images.at(i) && images.at(i)->fileName.isEmpty()) {
-                images[i] = cell;
-                cell->project = this;
-                updateImageSnapshot();
-                return true;
-            }
-        }
-        return false;
+        const int empty = firstEmptyCell();
+        if (empty < 0)
+            return false;
+        images[empty] = cell;
+        cell->project = this;
+        updateImageSnapshot();
+        return true;
     }
     if (!cell->fileName.isEmpty() && images.at(index) && images.at(index)->fileName.isEmpty()) {
         images[index] = cell;

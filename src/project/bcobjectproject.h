@@ -86,7 +86,12 @@ public:
     int indexOfImage(const BcObjectImageSPtr &image) const;
     int indexOfImageObject(const BcObjectImage *image) const;
     int rowOfImage(const BcObjectImageSPtr &image) const;
-    void updateImageSnapshot();
+    // Marks the scheduler's copy of the grid out of date; it is taken anew when next read,
+    // so a run of edits copies the grid once rather than once per edit.
+    void updateImageSnapshot() { imageSnapshotStale = true; }
+    const BcObjectImages &currentImageSnapshot();
+    // The first cell without a file, or -1 when the grid is full.
+    int firstEmptyCell() const;
     bool insertImage(const BcObjectImageSPtr &image, int index, bool columnOverflow);
     void removeImage(const BcObjectImageSPtr &image);
     void swapImages(const BcObjectImageSPtr &image1, const BcObjectImageSPtr &image2);
@@ -141,6 +146,12 @@ public:
     void masksForView(BcObjectElements &masks, int column, int row, int state) const;
     QString newElementId(int type) const;
     void notifyImagesUpdated() { emit imagesUpdated(); }
+    // Sends inputModified, or keeps it back while held. A run of edits (an undo macro:
+    // a drop of many files) is held and sends one signal at its end, as every panel
+    // that listens rebuilds itself from the whole grid. Holds nest.
+    void notifyInputModified(bool reload = false);
+    void holdInputNotifications() { ++inputHold; }
+    void releaseInputNotifications();
 
     // Image-name patterns.
     QString defaultImageNamePattern() const;
@@ -154,6 +165,7 @@ public:
     BcObjectImages images;
     // The copy of the grid the thumbnail scheduler walks, never the live list.
     BcObjectImages imageSnapshot;
+    bool imageSnapshotStale = true;
     // Set by any thread that loads a source with a corner that is not fully opaque.
     std::atomic<bool> hasAlpha{false};
     QThreadPool *thumbnailPool = nullptr;
@@ -217,6 +229,9 @@ private:
     int states = 1;
     int animations = 1;
     TscConfigObject *config = nullptr;
+    int inputHold = 0;
+    bool inputPending = false;
+    bool inputPendingReload = false;
 };
 
 Q_DECLARE_METATYPE(BcObjectElementSPtr)

@@ -176,16 +176,21 @@ void BcObjectProjectController::cleanUndoStack()
         m_undoStack->setClean();
 }
 
+// The panels hear of the grid's changes once per macro, when it ends.
 void BcObjectProjectController::slotBeginUndoMacro(const QString &text)
 {
     if (m_undoStack)
         m_undoStack->beginMacro(text);
+    if (m_project)
+        m_project->holdInputNotifications();
 }
 
 void BcObjectProjectController::slotEndUndoMacro()
 {
     if (m_undoStack)
         m_undoStack->endMacro();
+    if (m_project)
+        m_project->releaseInputNotifications();
 }
 
 void BcObjectProjectController::slotModifyProjectSettings(BcProjectSettings *modifiedSettings)

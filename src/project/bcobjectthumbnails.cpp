@@ -177,7 +177,7 @@ void updateThumbnailsTimer(BcObjectProject &project)
             // time; the times are only read and written under the lock.
             BcObjectImageSPtr stale;
             QDateTime staleTime;
-            for (const BcObjectImageSPtr &cell : std::as_const(project.imageSnapshot)) {
+            for (const BcObjectImageSPtr &cell : project.currentImageSnapshot()) {
                 if (!cell || !cell->lock.tryLock())
                     continue;
                 staleTime = cell->thumbnailTime;

@@ -38,18 +38,23 @@ void InsertInputImageUndoCommand::redo()
         project->lastImageFolder = inputundocommands::absoluteFolderOf(m_absoluteFileName);
     // An insert stays inside the view state of its index (overflow never crosses into
     // the next state); outside the grid it may take any empty cell.
+    // Only the cells the insert can touch are kept for undo: the one cell it fills, or
+    // from the index to the end of its view state when it shifts. Keeping more made a
+    // drop of n files cost n² in time and memory.
     const int count = project->imageCount();
     const int block = project->columnCount() * project->rowCount();
     if (m_index >= 0 && m_index < count) {
-        m_snapshotStart = m_index - m_index % project->columnCount();
-        const int end = std::min(count, (m_index / block + 1) * block);
+        const BcObjectImageSPtr &target = project->images.at(m_index);
+        const bool fillsEmpty = m_image && !m_image->fileName.isEmpty() && target && target->fileName.isEmpty();
+        m_snapshotStart = m_index;
+        const int end = fillsEmpty ? m_index + 1 : std::min(count, (m_index / block + 1) * block);
         m_snapshot = project->images.mid(m_snapshotStart, end - m_snapshotStart);
     } else {
-        m_snapshotStart = 0;
-        m_snapshot = project->images;
+        m_snapshotStart = std::max(project->firstEmptyCell(), 0);
+        m_snapshot = project->images.mid(m_snapshotStart, 1);
     }
     project->insertImage(m_image, m_index, m_columnOverflow);
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 void InsertInputImageUndoCommand::undo()
@@ -71,7 +76,7 @@ void InsertInputImageUndoCommand::undo()
     }
     m_snapshot.clear();
     m_undone = true;
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 // ---- remove ----
@@ -108,7 +113,7 @@ void RemoveInputImageUndoCommand::redo()
             project->updateImageSnapshot();
         }
     }
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 void RemoveInputImageUndoCommand::undo()
@@ -135,7 +140,7 @@ void RemoveInputImageUndoCommand::undo()
         m_image->project = project.get();
         project->insertImage(m_image, m_index, true);
     }
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 // ---- replace ----
@@ -155,7 +160,7 @@ void ReplaceInputImageUndoCommand::redo()
     if (!project || !m_image)
         return;
     m_image->fileName = m_newFileName;
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 void ReplaceInputImageUndoCommand::undo()
@@ -164,7 +169,7 @@ void ReplaceInputImageUndoCommand::undo()
     if (!project || !m_image)
         return;
     m_image->fileName = m_oldFileName;
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 // ---- swap ----
@@ -183,7 +188,7 @@ void SwapInputImagesUndoCommand::redo()
     if (!project)
         return;
     project->swapImages(m_image1, m_image2);
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 void SwapInputImagesUndoCommand::undo()
@@ -215,7 +220,7 @@ void MoveInputImagesUndoCommand::redo()
         project->removeImage(image);
     for (auto it = m_images.crbegin(); it != m_images.crend(); ++it)
         project->insertImage(*it, m_index, false);
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 void MoveInputImagesUndoCommand::undo()
@@ -241,7 +246,7 @@ void MoveInputImagesUndoCommand::undo()
             project->insertImage(image, m_oldIndexes.value(image.get(), -1), false);
     }
     m_before.clear();
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 // ---- input settings ----
@@ -310,7 +315,7 @@ void ModifyObjectInputUndoCommand::redo()
             m_newImages = project->images;
         }
     }
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 void ModifyObjectInputUndoCommand::undo()
@@ -351,7 +356,7 @@ void ModifyObjectInputUndoCommand::undo()
                 image->fileName = m_savedNames.at(i);
         }
     }
-    emit project->inputModified(false);
+    project->notifyInputModified(false);
 }
 
 bool ModifyObjectInputUndoCommand::mergeWith(const QUndoCommand *other)

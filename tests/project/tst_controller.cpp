@@ -23,6 +23,7 @@ private slots:
     void pasteMasks();
     void pasteIntoPolygonHotspot();
     void copyPolygonToEveryColumn();
+    void macroSendsInputChangeOnce();
 
 private:
     static void load(BcObjectProjectController &controller)
@@ -193,4 +194,36 @@ void TestController::copyPolygonToEveryColumn()
 }
 
 TURNSCOPE_TEST(TestController);
+// Panels rebuild from the whole grid on each input change: a macro of many inserts
+// must reach them once, at its end, and an edit outside a macro at once.
+void TestController::macroSendsInputChangeOnce()
+{
+    BcObjectProjectController controller;
+    BcObjectProject &project = *controller.project();
+    ProjectTest::fillGrid(project, 4, 1, 1, QStringLiteral("...."));
+    QSignalSpy changed(&project, &BcObjectProject::inputModified);
+    const auto insert = [&](int index) {
+        auto cell = std::make_shared<BcObjectImage>();
+        cell->fileName = QString::number(index);
+        controller.slotInsertInputImage(cell, index, true);
+    };
+    controller.slotBeginUndoMacro(QStringLiteral("Insert Input Images"));
+    controller.slotBeginUndoMacro(QStringLiteral("Inner"));
+    insert(0);
+    controller.slotEndUndoMacro();
+    insert(1);
+    insert(2);
+    QCOMPARE(changed.count(), 0);
+    controller.slotEndUndoMacro();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(ProjectTest::gridText(project), QStringLiteral("012."));
+
+    // A macro that changes no input sends nothing.
+    controller.slotBeginUndoMacro(QStringLiteral("Nothing"));
+    controller.slotEndUndoMacro();
+    QCOMPARE(changed.count(), 1);
+    insert(3);
+    QCOMPARE(changed.count(), 2);
+}
+
 #include "tst_controller.moc"

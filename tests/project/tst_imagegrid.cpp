@@ -61,7 +61,7 @@ void TestImageGrid::dimensions()
     project.setDimensions(12, 1, 1, 1);
     QCOMPARE(gridText(project), QStringLiteral("ABCDEFGH...."));
     QVERIFY(project.imageAt(8) != dropped);
-    QCOMPARE(project.imageSnapshot.size(), 12);
+    QCOMPARE(project.currentImageSnapshot().size(), 12);
 
     // The grid is never re-laid out: 2 rows of 3 widened to 4 columns move cells.
     fillGrid(project, 3, 2, 1, QStringLiteral("ABC|DEF"));
@@ -132,10 +132,12 @@ void TestImageGrid::insertImage()
     fillGrid(project, columns, rows, 1, before);
     auto cell = std::make_shared<BcObjectImage>();
     cell->fileName = QStringLiteral("X");
+    // The scheduler's copy, taken before the edit, must be renewed by it.
+    QCOMPARE(project.currentImageSnapshot().size(), project.images.size());
     QCOMPARE(project.insertImage(cell, index, overflow), result);
     QCOMPARE(gridText(project), after);
     QCOMPARE(cell->project.data() == &project, result);
-    QCOMPARE(project.imageSnapshot, project.images);
+    QCOMPARE(project.currentImageSnapshot(), project.images);
     QVERIFY(!project.insertImage(BcObjectImageSPtr(), 0, true));
 }
 

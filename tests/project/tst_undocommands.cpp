@@ -245,7 +245,8 @@ private slots:
     void merging();
     void cropUnderOrientation_data();
     void cropUnderOrientation();
-    void insertIntoFullRowUndoesExactly();
+    void insertUndoesExactly_data();
+    void insertUndoesExactly();
     void removedImageComesBack();
     void commandsOfAClosedProjectDoNothing();
     void customPropertiesAndCloudId();
@@ -435,25 +436,44 @@ void TestUndoCommands::cropUnderOrientation()
     QCOMPARE(project.imageAt(0)->size, QSize(1000, 800));
 }
 
-void TestUndoCommands::insertIntoFullRowUndoesExactly()
+void TestUndoCommands::insertUndoesExactly_data()
 {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("full row shifts into the next") << "ABC|DEF|GHI" << 1 << "AXB|CDE|FGH";
+    QTest::newRow("empty cell is filled") << "AB.|DEF|GHI" << 2 << "ABX|DEF|GHI";
+    QTest::newRow("shift carries into the rows below") << "ABC|D.F|GHI" << 0 << "XAB|CD.|FGH";
+    QTest::newRow("no index takes the first empty cell") << "ABC|D.F|G.I" << -1 << "ABC|DXF|G.I";
+    QTest::newRow("no index, full grid") << "ABC|DEF|GHI" << -1 << "ABC|DEF|GHI";
+}
+
+// Undo puts back the very cells the insert replaced, whichever cells those were.
+void TestUndoCommands::insertUndoesExactly()
+{
+    QFETCH(QString, before);
+    QFETCH(int, index);
+    QFETCH(QString, after);
+
     BcObjectProjectController controller;
     BcObjectProject &project = *controller.project();
-    ProjectTest::fillGrid(project, 3, 3, 1, QStringLiteral("ABC|DEF|GHI"));
-    const BcObjectImages before = project.images;
+    ProjectTest::fillGrid(project, 3, 3, 1, before);
+    const BcObjectImages cells = project.images;
     auto cell = std::make_shared<BcObjectImage>();
     cell->fileName = QStringLiteral("X");
-    controller.slotInsertInputImage(cell, 1, true);
-    QCOMPARE(ProjectTest::gridText(project), QStringLiteral("AXB|CDE|FGH"));
-    controller.undoStack()->undo();
-    QCOMPARE(project.images, before);
-    QCOMPARE(ProjectTest::gridText(project), QStringLiteral("ABC|DEF|GHI"));
-    QVERIFY(!cell->project);
-    QCOMPARE(project.imageAt(8)->project.data(), &project);
+    controller.slotInsertInputImage(cell, index, true);
+    QCOMPARE(ProjectTest::gridText(project), after);
+    const BcObjectImages inserted = project.images;
     for (int i = 0; i < 2; ++i) {
-        controller.undoStack()->redo();
-        QCOMPARE(project.imageAt(1), cell);
         controller.undoStack()->undo();
+        QCOMPARE(project.images, cells);
+        QCOMPARE(ProjectTest::gridText(project), before);
+        QVERIFY(!cell->project);
+        for (const BcObjectImageSPtr &kept : std::as_const(project.images))
+            QCOMPARE(kept->project.data(), &project);
+        controller.undoStack()->redo();
+        QCOMPARE(project.images, inserted);
     }
 }
 
