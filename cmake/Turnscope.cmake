@@ -80,8 +80,11 @@ endfunction()
 # Test code is compiled without optimisation: it runs briefly, while the code it tests
 # comes optimised from the libraries, and unoptimised compiling is much cheaper. The
 # support library, whose precompiled header the tests reuse, is compiled the same way.
+# Batched test files are included into one source, where GCC takes a test class holding
+# a type of its file's anonymous namespace for a header fault; each file is its own
+# unit in truth, so that warning is off for tests.
 function(turnscope_test_compile_options target)
-  target_compile_options(${target} PRIVATE -O0)
+  target_compile_options(${target} PRIVATE -O0 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # turnscope_test_folder(<folder>)
