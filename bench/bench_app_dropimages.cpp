@@ -40,8 +40,32 @@ void dropIntoEmptyProject(benchmark::State &state)
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Undoing and redoing such a drop: each file's step is undone on its own, and the panels
+// follow every step, so this costs more per file than the drop itself.
+void undoAndRedoDrop(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < state.range(0); ++i)
+        files << dir.filePath(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')));
+    auto *window = new DlgObjectMainWindow(0);
+    window->loadDroppedImages(files, -1);
+    QUndoStack *stack = window->projectController()->undoStack();
+    for (auto _ : state) {
+        stack->undo();
+        stack->redo();
+    }
+    benchmark::DoNotOptimize(window->project()->imageCount());
+    delete window;
+    state.SetComplexityN(state.range(0));
+    state.counters["per_file"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(undoAndRedoDrop)->RangeMultiplier(2)->Range(250, 2000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN)->Iterations(1);
 BENCHMARK(dropIntoEmptyProject)->RangeMultiplier(2)->Range(250, 2000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN)->Iterations(1);
 
