@@ -75,6 +75,8 @@ private slots:
     void cleanCloseKeepsOtherWindowsBackups();
     void recoveryOffersTheBackupsInTurn();
     void secondInstanceAsksNothing();
+    void recoveredBackupNeedsSaving_data();
+    void recoveredBackupNeedsSaving();
     void captureFolderNumbering_data();
     void captureFolderNumbering();
     void templateNames_data();
@@ -335,6 +337,37 @@ void TestProjectFiling::secondInstanceAsksNothing()
     QVERIFY(!list.holdsLock());
     QVERIFY(m_answers.asked.isEmpty());
     QCOMPARE(QSettings().value(QLatin1String(autoBackupProjectsKey)).toMap(), record);
+}
+
+void TestProjectFiling::recoveredBackupNeedsSaving_data()
+{
+    QTest::addColumn<bool>("titled");
+    QTest::newRow("backup of a saved project") << true;
+    QTest::newRow("backup of an untitled project") << false;
+}
+
+void TestProjectFiling::recoveredBackupNeedsSaving()
+{
+    QFETCH(bool, titled);
+    const QString original = m_dir->filePath(QStringLiteral("vase.tscr"));
+    QString copy;
+    {
+        auto saved = makeWindow();
+        QCOMPARE(saved->project()->saveAs(original, BcProgressSPtr()), 0);
+        copy = writeAutoBackup(*saved->project(), QStringLiteral("1-0"));
+    }
+    QVERIFY(QFileInfo(copy).isFile());
+
+    auto window = makeWindow();
+    openFileInWindow(window.get(), copy, titled ? original : QStringLiteral("*"));
+    QCOMPARE(window->project()->fileName(), titled ? original : QString());
+    // The recovered work lives only in the backup folder until the user saves it.
+    QVERIFY(!window->projectController()->isClean());
+    if (titled)
+        QVERIFY(window->isWindowModified());
+    m_answers.buttons = {QMessageBox::Cancel};
+    QVERIFY(!window->close());
+    QCOMPARE(m_answers.asked, QStringList{QStringLiteral("Save changes?")});
 }
 
 void TestProjectFiling::captureFolderNumbering_data()
