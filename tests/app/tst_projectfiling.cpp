@@ -444,18 +444,26 @@ void TestProjectFiling::existingTemplateIsReplacedOnlyWhenConfirmed()
 void TestProjectFiling::saveWithAssetsTargets_data()
 {
     QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("base");
     QTest::addColumn<bool>("inside");
-    QTest::newRow("the project folder itself") << "/work/shoe" << true;
-    QTest::newRow("a subfolder") << "/work/shoe/export" << true;
-    QTest::newRow("a sibling sharing its prefix") << "/work/shoe-copy" << false;
-    QTest::newRow("the parent") << "/work" << false;
+    const QString shoe = QStringLiteral("/work/shoe");
+    QTest::newRow("the project folder itself") << "/work/shoe" << shoe << true;
+    QTest::newRow("a subfolder") << "/work/shoe/export" << shoe << true;
+    QTest::newRow("a sibling sharing its prefix") << "/work/shoe-copy" << shoe << false;
+    QTest::newRow("the parent") << "/work" << shoe << false;
+    // An untitled project without images has no folder of its own: no target lies in it,
+    // whatever folder the program was started in.
+    const QString started = QDir::currentPath();
+    QTest::newRow("no base holds not the start folder") << started << QString() << false;
+    QTest::newRow("no base holds no folder below the start folder") << started + "/export" << QString() << false;
 }
 
 void TestProjectFiling::saveWithAssetsTargets()
 {
     QFETCH(QString, target);
+    QFETCH(QString, base);
     QFETCH(bool, inside);
-    QCOMPARE(isFolderInside(target, QStringLiteral("/work/shoe")), inside);
+    QCOMPARE(isFolderInside(target, base), inside);
 }
 
 void TestProjectFiling::categoryTitles_data()
