@@ -13,5 +13,5 @@ QString nextCaptureFolder(const QString &oldFolder);
 QString templateFileName(const QString &typed);
 
 // True when folder is base or lies below it; a sibling whose name only begins like base
-// is not inside it.
+// is not inside it. An empty base holds no folder.
 bool isFolderInside(const QString &folder, const QString &base);

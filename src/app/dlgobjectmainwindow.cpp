@@ -217,6 +217,12 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
         // An open preview server serves the project's images too.
         if (BcWebServerDialog *server = BcWebServerDialog::existing())
             server->addBasePath(current->baseFolder(true));
+        // A copy loaded under another name (a recovered auto-backup) differs from what
+        // that file holds: until it is saved the window counts as modified, so closing
+        // asks before the recovered work is lost.
+        if (!projectFileName.isEmpty())
+            if (QUndoStack *stack = m_controller->undoStack())
+                stack->resetClean();
     } else {
         QString message = report->messages();
         if (message.isEmpty())

@@ -45,6 +45,10 @@ QString templateFileName(const QString &typed)
 
 bool isFolderInside(const QString &folder, const QString &base)
 {
+    // A project with no folder of its own (untitled, without images) holds none; read as
+    // a path, the empty base would stand for the folder the program was started in.
+    if (base.isEmpty())
+        return false;
     // Compared as cleaned paths, component by component, so that folders not made yet
     // count too.
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());

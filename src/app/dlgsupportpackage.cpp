@@ -24,11 +24,23 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+
+namespace {
+
+// Proxy and service addresses carry their login in the address itself.
+bool carriesLogin(const QString &value)
+{
+    const QUrl address(value, QUrl::StrictMode);
+    return address.isValid() && !address.password().isEmpty();
+}
+
+} // namespace
 
 DlgSupportPackage::DlgSupportPackage(QWidget *parent, BcObjectProjectSPtr project)
     : QDialog(parent)
@@ -104,8 +116,11 @@ QByteArray DlgSupportPackage::systemInformation()
     QStringList environment;
     const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
     const QStringList names = system.keys();
-    for (const QString &name : names)
-        environment << name + QLatin1Char('=') + (looksSecret(name) ? QStringLiteral("<redacted>") : system.value(name));
+    for (const QString &name : names) {
+        const QString value = system.value(name);
+        environment << name + QLatin1Char('=')
+                + (looksSecret(name) || carriesLogin(value) ? QStringLiteral("<redacted>") : value);
+    }
     QString text;
     text += QStringLiteral("Software Version: ") + QCoreApplication::applicationVersion() + QLatin1Char(' ')
         + tr("64bit") + QLatin1Char('\n');
@@ -126,9 +141,10 @@ bool DlgSupportPackage::writeSettings(const QString &fileName)
     const QStringList keys = source.allKeys();
     for (const QString &key : keys) {
         // Cloud sign-ins and anything that looks like a key or password stay at home.
-        if (key.startsWith(QLatin1String("bcloud/")) || looksSecret(key))
+        const QVariant value = source.value(key);
+        if (key.startsWith(QLatin1String("bcloud/")) || looksSecret(key) || carriesLogin(value.toString()))
             continue;
-        copy.setValue(key, source.value(key));
+        copy.setValue(key, value);
     }
     copy.sync();
     return copy.status() == QSettings::NoError;

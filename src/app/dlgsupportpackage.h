@@ -31,11 +31,13 @@ public:
     // Files larger than this go into the archive in pieces of this size.
     static constexpr qint64 pieceSize = 10000000;
 
-    // "systeminfo.txt": version, build, system and the environment, secrets redacted.
+    // "systeminfo.txt": version, build, system and the environment, secrets (by name, or
+    // addresses that carry a password) redacted.
     static QByteArray systemInformation();
     // Environment variables and settings whose names look like they hold secrets.
     static bool looksSecret(const QString &name);
-    // "settings.ini": every setting but the cloud's and those that look secret.
+    // "settings.ini": every setting but the cloud's, those that look secret and addresses
+    // that carry a password.
     static bool writeSettings(const QString &fileName);
     // Writes every file of folder as a flat entry. A cancel takes effect between entries, so
     // every entry in the archive is whole. False with a message when the archive cannot

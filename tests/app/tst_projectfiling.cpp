@@ -75,6 +75,8 @@ private slots:
     void cleanCloseKeepsOtherWindowsBackups();
     void recoveryOffersTheBackupsInTurn();
     void secondInstanceAsksNothing();
+    void recoveredBackupNeedsSaving_data();
+    void recoveredBackupNeedsSaving();
     void captureFolderNumbering_data();
     void captureFolderNumbering();
     void templateNames_data();
@@ -337,6 +339,37 @@ void TestProjectFiling::secondInstanceAsksNothing()
     QCOMPARE(QSettings().value(QLatin1String(autoBackupProjectsKey)).toMap(), record);
 }
 
+void TestProjectFiling::recoveredBackupNeedsSaving_data()
+{
+    QTest::addColumn<bool>("titled");
+    QTest::newRow("backup of a saved project") << true;
+    QTest::newRow("backup of an untitled project") << false;
+}
+
+void TestProjectFiling::recoveredBackupNeedsSaving()
+{
+    QFETCH(bool, titled);
+    const QString original = m_dir->filePath(QStringLiteral("vase.tscr"));
+    QString copy;
+    {
+        auto saved = makeWindow();
+        QCOMPARE(saved->project()->saveAs(original, BcProgressSPtr()), 0);
+        copy = writeAutoBackup(*saved->project(), QStringLiteral("1-0"));
+    }
+    QVERIFY(QFileInfo(copy).isFile());
+
+    auto window = makeWindow();
+    openFileInWindow(window.get(), copy, titled ? original : QStringLiteral("*"));
+    QCOMPARE(window->project()->fileName(), titled ? original : QString());
+    // The recovered work lives only in the backup folder until the user saves it.
+    QVERIFY(!window->projectController()->isClean());
+    if (titled)
+        QVERIFY(window->isWindowModified());
+    m_answers.buttons = {QMessageBox::Cancel};
+    QVERIFY(!window->close());
+    QCOMPARE(m_answers.asked, QStringList{QStringLiteral("Save changes?")});
+}
+
 void TestProjectFiling::captureFolderNumbering_data()
 {
     QTest::addColumn<QString>("oldFolder");
@@ -411,18 +444,26 @@ void TestProjectFiling::existingTemplateIsReplacedOnlyWhenConfirmed()
 void TestProjectFiling::saveWithAssetsTargets_data()
 {
     QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("base");
     QTest::addColumn<bool>("inside");
-    QTest::newRow("the project folder itself") << "/work/shoe" << true;
-    QTest::newRow("a subfolder") << "/work/shoe/export" << true;
-    QTest::newRow("a sibling sharing its prefix") << "/work/shoe-copy" << false;
-    QTest::newRow("the parent") << "/work" << false;
+    const QString shoe = QStringLiteral("/work/shoe");
+    QTest::newRow("the project folder itself") << "/work/shoe" << shoe << true;
+    QTest::newRow("a subfolder") << "/work/shoe/export" << shoe << true;
+    QTest::newRow("a sibling sharing its prefix") << "/work/shoe-copy" << shoe << false;
+    QTest::newRow("the parent") << "/work" << shoe << false;
+    // An untitled project without images has no folder of its own: no target lies in it,
+    // whatever folder the program was started in.
+    const QString started = QDir::currentPath();
+    QTest::newRow("no base holds not the start folder") << started << QString() << false;
+    QTest::newRow("no base holds no folder below the start folder") << started + "/export" << QString() << false;
 }
 
 void TestProjectFiling::saveWithAssetsTargets()
 {
     QFETCH(QString, target);
+    QFETCH(QString, base);
     QFETCH(bool, inside);
-    QCOMPARE(isFolderInside(target, QStringLiteral("/work/shoe")), inside);
+    QCOMPARE(isFolderInside(target, base), inside);
 }
 
 void TestProjectFiling::categoryTitles_data()

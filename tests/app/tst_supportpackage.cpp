@@ -143,6 +143,51 @@ private slots:
             QVERIFY2(!settings.contains(secret), secret);
     }
 
+    void addressesWithTheirLoginStayAtHome_data()
+    {
+        QTest::addColumn<bool>("inSettings");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a proxy address with its login in the environment is redacted")
+            << false << QStringLiteral("http://me:proxy-secret@proxy.example:3128") << QStringLiteral("proxy-secret")
+            << false;
+        QTest::newRow("a feed address with its login in the settings is left out")
+            << true << QStringLiteral("https://me:feed-secret@feed.example/appcast") << QStringLiteral("feed-secret")
+            << false;
+        QTest::newRow("a proxy address without login stays in the environment")
+            << false << QStringLiteral("http://proxy.example:3128") << QStringLiteral("proxy.example") << true;
+        QTest::newRow("a feed address without login stays in the settings")
+            << true << QStringLiteral("https://feed.example/appcast") << QStringLiteral("feed.example") << true;
+    }
+
+    void addressesWithTheirLoginStayAtHome()
+    {
+        QFETCH(bool, inSettings);
+        QFETCH(QString, value);
+        QFETCH(QString, mark);
+        QFETCH(bool, kept);
+        QByteArray written;
+        if (inSettings) {
+            QSettings().setValue(QStringLiteral("network/testaddress"), value);
+            QSettings().sync();
+            const QString file = m_dir.filePath(QStringLiteral("settings.ini"));
+            QVERIFY(DlgSupportPackage::writeSettings(file));
+            // With nothing to keep, no file is written at all.
+            QFile read(file);
+            if (read.open(QIODevice::ReadOnly))
+                written = read.readAll();
+            read.close();
+            QFile::remove(file);
+        } else {
+            qputenv("TURNSCOPE_TEST_ADDRESS", value.toUtf8());
+            written = DlgSupportPackage::systemInformation();
+            qunsetenv("TURNSCOPE_TEST_ADDRESS");
+            QVERIFY(written.contains("\nTURNSCOPE_TEST_ADDRESS="));
+        }
+        QCOMPARE(written.contains(mark.toUtf8()), kept);
+    }
+
     void aLargeFileGoesInPieces()
     {
         QTemporaryDir folder;
