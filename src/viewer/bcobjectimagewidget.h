@@ -262,6 +262,8 @@ private:
     BcObjectElementPolyHotspot::PolyHotspotItem *m_editItem = nullptr;
     BcObjectElementPolyHotspot::PolyHotspotItem *m_editItemBeforeEdit = nullptr;
     QPolygon *m_newHotspotPolygon = nullptr;
+    // The hotspot the new polygon is drawn on: another may become active before it ends.
+    BcObjectElementSPtr m_drawnHotspot;
     bool m_draggingVertex = false;
     int m_dragVertexIndex = 0;
     // The reshaped polygon as it was at the press: a release that left it so records nothing.

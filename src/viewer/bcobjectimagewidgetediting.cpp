@@ -1060,6 +1060,7 @@ void BcObjectImageWidget::finishPolygon()
     if (!m_editPolygon || !project) {
         m_newMask.reset();
         m_newHotspotPolygon = nullptr;
+        m_drawnHotspot.reset();
         return;
     }
     if (m_newMask) {
@@ -1075,15 +1076,19 @@ void BcObjectImageWidget::finishPolygon()
     } else if (m_newHotspotPolygon) {
         QPolygon *drawn = m_newHotspotPolygon;
         m_newHotspotPolygon = nullptr;
-        BcObjectElementPolyHotspot *hotspot = activePolyHotspot();
+        const BcObjectElementSPtr owner = std::move(m_drawnHotspot);
+        m_drawnHotspot.reset();
+        auto *hotspot = owner && owner->elementType() == BcObjectElement::PolyHotspot
+            ? static_cast<BcObjectElementPolyHotspot *>(owner.get())
+            : nullptr;
         BcObjectElementPolyHotspot::PolyHotspotItem *item =
             hotspot ? hotspot->polygonEntryFor(m_column, m_row, m_state) : nullptr;
         if (!hotspot || !item)
             return;
         if (drawn->size() > 2) {
             hotspot->updateCentres(item);
-            emit signalModifyObjectElement(tr("Create Hotspot Polygon"), m_polyHotspotBeforeEdit,
-                                           project->activeElement, ElementAddPolygon);
+            emit signalModifyObjectElement(tr("Create Hotspot Polygon"), m_polyHotspotBeforeEdit, owner,
+                                           ElementAddPolygon);
         } else {
             m_editPolygon = nullptr;
             if (!item->polygons.isEmpty())
@@ -1154,6 +1159,7 @@ void BcObjectImageWidget::doubleClickHotspot(QMouseEvent *event)
             m_editItem = item;
             m_editPolygon = &item->polygons.last();
             m_newHotspotPolygon = m_editPolygon;
+            m_drawnHotspot = active;
             m_rubberBandPoint = p;
             m_drawingPolygon = true;
         }

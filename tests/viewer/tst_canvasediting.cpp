@@ -8,6 +8,7 @@
 #include "config/tscconfigobjecttransform.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectelementpointhotspot.h"
+#include "project/bcobjectelementpolyhotspot.h"
 #include "project/bcobjectprojectcontroller.h"
 
 #include "testsupport/testsupport.h"
@@ -44,6 +45,8 @@ private slots:
     void edgePressOutsidePolygonModesOnlySelects();
     void doubleClickPlacesThePointHotspot();
     void doubleClickWithoutHotspotWarns();
+    void interruptedHotspotDrawing_data();
+    void interruptedHotspotDrawing();
     void undoRoundTrip();
 
 private:
@@ -359,6 +362,68 @@ void TestCanvasEditing::doubleClickWithoutHotspotWarns()
     QCOMPARE(m_scratch->dialogs.fake->runs, 1);
     QCOMPARE(m_session.controller->undoStack()->count(), 0);
     QCOMPARE(document(), before);
+}
+
+namespace {
+
+// What ends a hotspot polygon drawing other than its own gestures.
+enum Interruption { OtherHotspotPicked };
+
+} // namespace
+
+void TestCanvasEditing::interruptedHotspotDrawing_data()
+{
+    QTest::addColumn<int>("interruption");
+    QTest::addColumn<int>("vertices");
+    QTest::addColumn<int>("polygonsLeft");
+    QTest::newRow("another hotspot picked drops a two-vertex drawing from the drawn hotspot")
+        << int(OtherHotspotPicked) << 2 << 0;
+    QTest::newRow("another hotspot picked creates a three-vertex drawing on the drawn hotspot")
+        << int(OtherHotspotPicked) << 3 << 1;
+}
+
+void TestCanvasEditing::interruptedHotspotDrawing()
+{
+    QFETCH(int, interruption);
+    QFETCH(int, vertices);
+    QFETCH(int, polygonsLeft);
+    QVERIFY(makeViewer());
+    auto drawn = std::make_shared<BcObjectElementPolyHotspot>();
+    drawn->id = QStringLiteral("Poly1");
+    auto other = std::make_shared<BcObjectElementPolyHotspot>();
+    other->id = QStringLiteral("Poly2");
+    const QPolygon kept({QPoint(400, 50), QPoint(500, 50), QPoint(450, 150)});
+    other->updateCentres(other->addPolygonEntry(0, 0, 0, {kept}));
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), drawn, false);
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), other, false);
+    m_session.controller->undoStack()->clear();
+    const QString start = document();
+
+    m_session.project->setActiveObjectElement(drawn);
+    QCOMPARE(m_session.viewer->currentTool(), PolygonHotspotsTool);
+    const QList<QPoint> corners = {QPoint(100, 100), QPoint(200, 100), QPoint(150, 200)};
+    doubleClick(canvas(), at(corners[0].x(), corners[0].y()));
+    for (int i = 1; i < vertices; ++i)
+        click(canvas(), at(corners[i].x(), corners[i].y()));
+    QVERIFY(canvas()->drawingPolygon());
+    switch (interruption) {
+    default: m_session.project->setActiveObjectElement(other); break;
+    }
+
+    QVERIFY(!canvas()->drawingPolygon());
+    QCOMPARE(other->entries.size(), size_t(1));
+    QCOMPARE(other->entries[0]->polygons, QList<QPolygon>({kept}));
+    int polygons = 0;
+    for (const auto &entry : drawn->entries) {
+        QCOMPARE(entry->centres.size(), entry->polygons.size());
+        for (const QPolygon &polygon : std::as_const(entry->polygons))
+            QVERIFY(polygon.size() > 2);
+        polygons += int(entry->polygons.size());
+    }
+    QCOMPARE(polygons, polygonsLeft);
+    while (m_session.controller->undoStack()->canUndo())
+        m_session.controller->undoStack()->undo();
+    QCOMPARE(document(), start);
 }
 
 void TestCanvasEditing::undoRoundTrip()
