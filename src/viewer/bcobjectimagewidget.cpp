@@ -168,6 +168,10 @@ void BcObjectImageWidget::setPads(int top, int left)
 
 void BcObjectImageWidget::setCurrentImage(int column, int row, int state)
 {
+    // A polygon being drawn belongs to the image it was started on: it ends there, as
+    // Escape would end it, before another image is shown.
+    if (m_drawingPolygon && (column != m_column || row != m_row || state != m_state))
+        finishPolygon();
     m_column = column;
     m_row = row;
     m_state = state;

@@ -367,7 +367,7 @@ void TestCanvasEditing::doubleClickWithoutHotspotWarns()
 namespace {
 
 // What ends a hotspot polygon drawing other than its own gestures.
-enum Interruption { OtherHotspotPicked };
+enum Interruption { OtherHotspotPicked, ImageChanged };
 
 } // namespace
 
@@ -380,6 +380,8 @@ void TestCanvasEditing::interruptedHotspotDrawing_data()
         << int(OtherHotspotPicked) << 2 << 0;
     QTest::newRow("another hotspot picked creates a three-vertex drawing on the drawn hotspot")
         << int(OtherHotspotPicked) << 3 << 1;
+    QTest::newRow("a change of image drops a two-vertex drawing") << int(ImageChanged) << 2 << 0;
+    QTest::newRow("a change of image creates a three-vertex drawing") << int(ImageChanged) << 3 << 1;
 }
 
 void TestCanvasEditing::interruptedHotspotDrawing()
@@ -407,7 +409,8 @@ void TestCanvasEditing::interruptedHotspotDrawing()
         click(canvas(), at(corners[i].x(), corners[i].y()));
     QVERIFY(canvas()->drawingPolygon());
     switch (interruption) {
-    default: m_session.project->setActiveObjectElement(other); break;
+    case OtherHotspotPicked: m_session.project->setActiveObjectElement(other); break;
+    default: m_session.viewer->setCurrentView(1, 0, 0); break;
     }
 
     QVERIFY(!canvas()->drawingPolygon());
