@@ -367,7 +367,7 @@ void TestCanvasEditing::doubleClickWithoutHotspotWarns()
 namespace {
 
 // What ends a hotspot polygon drawing other than its own gestures.
-enum Interruption { OtherHotspotPicked, ImageChanged };
+enum Interruption { OtherHotspotPicked, ImageChanged, DeletePressed };
 
 } // namespace
 
@@ -382,6 +382,9 @@ void TestCanvasEditing::interruptedHotspotDrawing_data()
         << int(OtherHotspotPicked) << 3 << 1;
     QTest::newRow("a change of image drops a two-vertex drawing") << int(ImageChanged) << 2 << 0;
     QTest::newRow("a change of image creates a three-vertex drawing") << int(ImageChanged) << 3 << 1;
+    QTest::newRow("delete drops a two-vertex drawing") << int(DeletePressed) << 2 << 0;
+    QTest::newRow("delete ends a three-vertex drawing, then removes the polygons here")
+        << int(DeletePressed) << 3 << 0;
 }
 
 void TestCanvasEditing::interruptedHotspotDrawing()
@@ -410,7 +413,8 @@ void TestCanvasEditing::interruptedHotspotDrawing()
     QVERIFY(canvas()->drawingPolygon());
     switch (interruption) {
     case OtherHotspotPicked: m_session.project->setActiveObjectElement(other); break;
-    default: m_session.viewer->setCurrentView(1, 0, 0); break;
+    case ImageChanged: m_session.viewer->setCurrentView(1, 0, 0); break;
+    default: QTest::keyClick(canvas(), Qt::Key_Delete); break;
     }
 
     QVERIFY(!canvas()->drawingPolygon());
