@@ -877,6 +877,8 @@ void BcObjectImageWidget::pressPolygon(QMouseEvent *event)
             finishPolygon();
         } else {
             m_editPolygon->append(p);
+            if (m_editPolygon == m_newHotspotPolygon)
+                m_drawnVertices.append(p);
         }
         update();
         return;
@@ -1100,6 +1102,32 @@ void BcObjectImageWidget::finishPolygon()
     update();
 }
 
+void BcObjectImageWidget::checkDrawingAfterUndo()
+{
+    if (!m_drawingPolygon || !m_newHotspotPolygon)
+        return;
+    // The pointers into the hotspot are not touched: an undo of the hotspot's own edit
+    // has replaced its polygons, and only a last polygon that holds the drawn vertices
+    // is the drawing.
+    auto *hotspot = m_drawnHotspot && m_drawnHotspot->elementType() == BcObjectElement::PolyHotspot
+        ? static_cast<BcObjectElementPolyHotspot *>(m_drawnHotspot.get())
+        : nullptr;
+    BcObjectElementPolyHotspot::PolyHotspotItem *item =
+        hotspot ? hotspot->polygonEntryFor(m_column, m_row, m_state) : nullptr;
+    if (item && !item->polygons.isEmpty() && item->polygons.constLast() == m_drawnVertices) {
+        m_editItem = item;
+        m_editPolygon = &item->polygons.last();
+        m_newHotspotPolygon = m_editPolygon;
+        return;
+    }
+    m_drawingPolygon = false;
+    m_editPolygon = nullptr;
+    m_newHotspotPolygon = nullptr;
+    m_editItem = nullptr;
+    m_drawnHotspot.reset();
+    update();
+}
+
 void BcObjectImageWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const BcObjectProjectSPtr project = m_project.lock();
@@ -1160,6 +1188,7 @@ void BcObjectImageWidget::doubleClickHotspot(QMouseEvent *event)
             m_editPolygon = &item->polygons.last();
             m_newHotspotPolygon = m_editPolygon;
             m_drawnHotspot = active;
+            m_drawnVertices = QPolygon({p});
             m_rubberBandPoint = p;
             m_drawingPolygon = true;
         }

@@ -47,6 +47,8 @@ private slots:
     void doubleClickWithoutHotspotWarns();
     void interruptedHotspotDrawing_data();
     void interruptedHotspotDrawing();
+    void undoWhileDrawing_data();
+    void undoWhileDrawing();
     void undoRoundTrip();
 
 private:
@@ -431,6 +433,61 @@ void TestCanvasEditing::interruptedHotspotDrawing()
     while (m_session.controller->undoStack()->canUndo())
         m_session.controller->undoStack()->undo();
     QCOMPARE(document(), start);
+}
+
+void TestCanvasEditing::undoWhileDrawing_data()
+{
+    QTest::addColumn<bool>("undoHitsTheHotspot");
+    QTest::newRow("an undo of the drawn hotspot's last edit ends the drawing") << true;
+    QTest::newRow("an undo of another element's edit keeps the drawing") << false;
+}
+
+void TestCanvasEditing::undoWhileDrawing()
+{
+    QFETCH(bool, undoHitsTheHotspot);
+    QVERIFY(makeViewer());
+    auto hotspot = std::make_shared<BcObjectElementPolyHotspot>();
+    hotspot->id = QStringLiteral("Poly1");
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);
+    m_session.project->setActiveObjectElement(hotspot);
+    const QPolygon first({QPoint(100, 100), QPoint(200, 100), QPoint(150, 200)});
+    doubleClick(canvas(), at(100, 100));
+    click(canvas(), at(200, 100));
+    click(canvas(), at(150, 200));
+    click(canvas(), at(100, 100));
+    QCOMPARE(hotspot->entries.size(), size_t(1));
+    QCOMPARE(hotspot->entries[0]->polygons, QList<QPolygon>({first}));
+    if (!undoHitsTheHotspot) {
+        m_session.controller->slotCreateObjectElement(QStringLiteral("add"),
+                                                      std::make_shared<BcObjectElementPointHotspot>(), false);
+        m_session.project->setActiveObjectElement(hotspot);
+    }
+    QUndoStack *stack = m_session.controller->undoStack();
+    const int commands = stack->count();
+
+    // The undo comes from the window while the second polygon is being drawn.
+    doubleClick(canvas(), at(300, 100));
+    click(canvas(), at(400, 100));
+    QVERIFY(canvas()->drawingPolygon());
+    stack->undo();
+    click(canvas(), at(350, 200));
+    canvas()->grab();
+    if (undoHitsTheHotspot) {
+        QVERIFY(!canvas()->drawingPolygon());
+        QVERIFY(hotspot->entries.empty());
+        stack->redo();
+        QCOMPARE(hotspot->entries.size(), size_t(1));
+        QCOMPARE(hotspot->entries[0]->polygons, QList<QPolygon>({first}));
+    } else {
+        QVERIFY(canvas()->drawingPolygon());
+        click(canvas(), at(300, 100));
+        QVERIFY(!canvas()->drawingPolygon());
+        QCOMPARE(stack->count(), commands);
+        QCOMPARE(hotspot->entries.size(), size_t(1));
+        QCOMPARE(hotspot->entries[0]->polygons,
+                 QList<QPolygon>({first, QPolygon({QPoint(300, 100), QPoint(400, 100), QPoint(350, 200)})}));
+        QCOMPARE(hotspot->entries[0]->centres.size(), 2);
+    }
 }
 
 void TestCanvasEditing::undoRoundTrip()
