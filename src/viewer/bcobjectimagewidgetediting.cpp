@@ -788,7 +788,9 @@ void BcObjectImageWidget::releasePointHotspot()
             changed = changed || hotspot->positions[i]->x != before->positions[i]->x
                 || hotspot->positions[i]->y != before->positions[i]->y;
     } else {
-        changed = hotspot->customImageWidth != before->customImageWidth;
+        // A narrow image is sized by its height, which can change while the width stays.
+        changed = hotspot->customImageWidth != before->customImageWidth
+            || hotspot->customImageHeight != before->customImageHeight;
     }
     if (!changed) {
         emit signalObjectClicked();

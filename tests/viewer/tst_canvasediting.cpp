@@ -37,6 +37,8 @@ private slots:
     void offsetDragIsOneStep();
     void toolChangeEndsTheGesture();
     void reusedPointHotspotMovesWithOneSignal();
+    void customImageResize_data();
+    void customImageResize();
     void drawnMaskClosesOnItsFirstVertex();
     void twoVerticesVanish();
     void rightClickOnAVertex_data();
@@ -246,6 +248,38 @@ void TestCanvasEditing::reusedPointHotspotMovesWithOneSignal()
     const auto *before = static_cast<const BcObjectElementPointHotspot *>(
         modified.at(0).at(1).value<BcObjectElementSPtr>().get());
     QCOMPARE(QPoint(before->positions[1]->x, before->positions[1]->y), QPoint(104, 100));
+}
+
+void TestCanvasEditing::customImageResize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("resized");
+    QTest::newRow("a wide image grows in both sides") << QSize(100, 50) << QSize(103, 51);
+    QTest::newRow("a narrow image that grows only in height") << QSize(10, 100) << QSize(10, 106);
+}
+
+void TestCanvasEditing::customImageResize()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, resized);
+    QVERIFY(makeViewer());
+    auto hotspot = std::make_shared<BcObjectElementPointHotspot>();
+    hotspot->customImagePath = QStringLiteral("marker.png");
+    hotspot->customImageWidth = size.width();
+    hotspot->customImageHeight = size.height();
+    hotspot->addPosition(0, 0, 0, 200, 200);
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);
+    m_session.project->setActiveObjectElement(hotspot);
+    m_session.controller->undoStack()->clear();
+    const QString start = document();
+    // Up from the top-left corner enlarges.
+    const QPoint corner(200 - size.width() / 2, 200 - size.height() / 2);
+    drag(canvas(), at(corner.x(), corner.y()), {at(corner.x(), corner.y() - 3)});
+    QCOMPARE(QSize(hotspot->customImageWidth, hotspot->customImageHeight), resized);
+    QCOMPARE(m_session.controller->undoStack()->count(), 1);
+    QCOMPARE(m_session.controller->undoStack()->text(0), QStringLiteral("Resize Point Hotspot"));
+    m_session.controller->undoStack()->undo();
+    QCOMPARE(document(), start);
 }
 
 void TestCanvasEditing::drawnMaskClosesOnItsFirstVertex()
