@@ -192,6 +192,12 @@ void BcObjectImageWidget::reloadMaskPolygons()
         if (mask == project->activeElement)
             m_editPolygon = &static_cast<BcObjectElementMaskPoly *>(mask.get())->polygon;
     }
+    // A mask being drawn is not in the project yet: it stays shown and keeps the clicks,
+    // which would otherwise go into the active mask's polygon.
+    if (m_drawingPolygon && m_newMask) {
+        m_masks.append(m_newMask);
+        m_editPolygon = &static_cast<BcObjectElementMaskPoly *>(m_newMask.get())->polygon;
+    }
     update();
 }
 

@@ -41,6 +41,7 @@ private slots:
     void customImageResize();
     void drawnMaskClosesOnItsFirstVertex();
     void twoVerticesVanish();
+    void maskDrawingOutlivesAMaskUndo();
     void rightClickOnAVertex_data();
     void rightClickOnAVertex();
     void vertexClickWithoutMoveRecordsNothing();
@@ -311,6 +312,32 @@ void TestCanvasEditing::twoVerticesVanish()
     QCOMPARE(m_session.controller->undoStack()->count(), 0);
     QVERIFY(m_session.project->elements.isEmpty());
     QVERIFY(canvas()->masks().isEmpty());
+}
+
+void TestCanvasEditing::maskDrawingOutlivesAMaskUndo()
+{
+    QVERIFY(makeViewer());
+    m_session.viewer->toolButton(MasksTool)->click();
+    const QPolygon square({QPoint(50, 50), QPoint(300, 50), QPoint(300, 300), QPoint(50, 300)});
+    const BcObjectElementSPtr outer = addMask(square);
+    auto other = std::make_shared<BcObjectElementMaskPoly>();
+    other->id = QStringLiteral("{other}");
+    other->polygon = QPolygon({QPoint(400, 50), QPoint(500, 50), QPoint(450, 150)});
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), other, false);
+    m_session.project->setActiveObjectElement(outer);
+
+    // A new mask drawn inside the active one, and an undo of a mask edit on the way.
+    doubleClick(canvas(), at(100, 100));
+    click(canvas(), at(200, 100));
+    m_session.controller->undoStack()->undo();
+    QVERIFY(canvas()->drawingPolygon());
+    click(canvas(), at(150, 200));
+    click(canvas(), at(101, 101));
+    QCOMPARE(static_cast<const BcObjectElementMaskPoly *>(outer.get())->polygon, square);
+    QVERIFY(!canvas()->drawingPolygon());
+    QCOMPARE(m_session.project->elements.size(), 2);
+    const auto *drawn = static_cast<const BcObjectElementMaskPoly *>(m_session.project->elements.last().get());
+    QCOMPARE(drawn->polygon, QPolygon({QPoint(100, 100), QPoint(200, 100), QPoint(150, 200)}));
 }
 
 void TestCanvasEditing::rightClickOnAVertex_data()
