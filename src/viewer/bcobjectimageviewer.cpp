@@ -184,6 +184,12 @@ void BcObjectImageViewer::updateScrollBars()
             m_horizontalScrollBar->setMaximum(m_horizontalScrollBar->maximum() + barWidth);
     }
     m_verticalScrollBar->setVisible(verticalNeeded);
+    // A range that shrank below the old position (zooming out) stops the bar at its end;
+    // the view then shows where the bar stands, not a part beside the image.
+    if (horizontalNeeded && m_horizontalScrollBar->value() < int(float(m_scrollX) * m_zoom))
+        m_scrollX = int(std::lround(double(m_horizontalScrollBar->value()) / double(m_zoom)));
+    if (verticalNeeded && m_verticalScrollBar->value() < int(float(m_scrollY) * m_zoom))
+        m_scrollY = int(std::lround(double(m_verticalScrollBar->value()) / double(m_zoom)));
     m_updatingScrollBars = false;
     m_canvas->setScroll(m_scrollX, m_scrollY);
     updateVisibleImage(true);

@@ -168,6 +168,10 @@ void BcObjectImageWidget::setPads(int top, int left)
 
 void BcObjectImageWidget::setCurrentImage(int column, int row, int state)
 {
+    // A polygon being drawn belongs to the image it was started on: it ends there, as
+    // Escape would end it, before another image is shown.
+    if (m_drawingPolygon && (column != m_column || row != m_row || state != m_state))
+        finishPolygon();
     m_column = column;
     m_row = row;
     m_state = state;
@@ -187,6 +191,12 @@ void BcObjectImageWidget::reloadMaskPolygons()
     for (const BcObjectElementSPtr &mask : std::as_const(m_masks)) {
         if (mask == project->activeElement)
             m_editPolygon = &static_cast<BcObjectElementMaskPoly *>(mask.get())->polygon;
+    }
+    // A mask being drawn is not in the project yet: it stays shown and keeps the clicks,
+    // which would otherwise go into the active mask's polygon.
+    if (m_drawingPolygon && m_newMask) {
+        m_masks.append(m_newMask);
+        m_editPolygon = &static_cast<BcObjectElementMaskPoly *>(m_newMask.get())->polygon;
     }
     update();
 }

@@ -93,6 +93,9 @@ public:
     // of it leaves no change outside the undo stack.
     void finishGesture();
     void finishPolygon();
+    // After an undo or redo: a hotspot polygon being drawn goes on while its hotspot still
+    // holds it, and ends when the change took it away with the hotspot's earlier polygons.
+    void checkDrawingAfterUndo();
     bool withinTolerance(int ax, int ay, int bx, int by, float tolerance) const;
     bool withinToleranceXY(int ax, int ay, int bx, int by, float tolX, float tolY) const;
     bool pointHotspotPositionAt(const BcObjectElementSPtr &hotspot, int x, int y, int *index) const;
@@ -262,6 +265,10 @@ private:
     BcObjectElementPolyHotspot::PolyHotspotItem *m_editItem = nullptr;
     BcObjectElementPolyHotspot::PolyHotspotItem *m_editItemBeforeEdit = nullptr;
     QPolygon *m_newHotspotPolygon = nullptr;
+    // The hotspot the new polygon is drawn on: another may become active before it ends.
+    BcObjectElementSPtr m_drawnHotspot;
+    // The vertices drawn so far, by value: an undo may free the polygon being drawn.
+    QPolygon m_drawnVertices;
     bool m_draggingVertex = false;
     int m_dragVertexIndex = 0;
     // The reshaped polygon as it was at the press: a release that left it so records nothing.

@@ -788,7 +788,9 @@ void BcObjectImageWidget::releasePointHotspot()
             changed = changed || hotspot->positions[i]->x != before->positions[i]->x
                 || hotspot->positions[i]->y != before->positions[i]->y;
     } else {
-        changed = hotspot->customImageWidth != before->customImageWidth;
+        // A narrow image is sized by its height, which can change while the width stays.
+        changed = hotspot->customImageWidth != before->customImageWidth
+            || hotspot->customImageHeight != before->customImageHeight;
     }
     if (!changed) {
         emit signalObjectClicked();
@@ -877,6 +879,8 @@ void BcObjectImageWidget::pressPolygon(QMouseEvent *event)
             finishPolygon();
         } else {
             m_editPolygon->append(p);
+            if (m_editPolygon == m_newHotspotPolygon)
+                m_drawnVertices.append(p);
         }
         update();
         return;
@@ -1060,6 +1064,7 @@ void BcObjectImageWidget::finishPolygon()
     if (!m_editPolygon || !project) {
         m_newMask.reset();
         m_newHotspotPolygon = nullptr;
+        m_drawnHotspot.reset();
         return;
     }
     if (m_newMask) {
@@ -1075,15 +1080,19 @@ void BcObjectImageWidget::finishPolygon()
     } else if (m_newHotspotPolygon) {
         QPolygon *drawn = m_newHotspotPolygon;
         m_newHotspotPolygon = nullptr;
-        BcObjectElementPolyHotspot *hotspot = activePolyHotspot();
+        const BcObjectElementSPtr owner = std::move(m_drawnHotspot);
+        m_drawnHotspot.reset();
+        auto *hotspot = owner && owner->elementType() == BcObjectElement::PolyHotspot
+            ? static_cast<BcObjectElementPolyHotspot *>(owner.get())
+            : nullptr;
         BcObjectElementPolyHotspot::PolyHotspotItem *item =
             hotspot ? hotspot->polygonEntryFor(m_column, m_row, m_state) : nullptr;
         if (!hotspot || !item)
             return;
         if (drawn->size() > 2) {
             hotspot->updateCentres(item);
-            emit signalModifyObjectElement(tr("Create Hotspot Polygon"), m_polyHotspotBeforeEdit,
-                                           project->activeElement, ElementAddPolygon);
+            emit signalModifyObjectElement(tr("Create Hotspot Polygon"), m_polyHotspotBeforeEdit, owner,
+                                           ElementAddPolygon);
         } else {
             m_editPolygon = nullptr;
             if (!item->polygons.isEmpty())
@@ -1092,6 +1101,32 @@ void BcObjectImageWidget::finishPolygon()
                 hotspot->removeItem(item);
         }
     }
+    update();
+}
+
+void BcObjectImageWidget::checkDrawingAfterUndo()
+{
+    if (!m_drawingPolygon || !m_newHotspotPolygon)
+        return;
+    // The pointers into the hotspot are not touched: an undo of the hotspot's own edit
+    // has replaced its polygons, and only a last polygon that holds the drawn vertices
+    // is the drawing.
+    auto *hotspot = m_drawnHotspot && m_drawnHotspot->elementType() == BcObjectElement::PolyHotspot
+        ? static_cast<BcObjectElementPolyHotspot *>(m_drawnHotspot.get())
+        : nullptr;
+    BcObjectElementPolyHotspot::PolyHotspotItem *item =
+        hotspot ? hotspot->polygonEntryFor(m_column, m_row, m_state) : nullptr;
+    if (item && !item->polygons.isEmpty() && item->polygons.constLast() == m_drawnVertices) {
+        m_editItem = item;
+        m_editPolygon = &item->polygons.last();
+        m_newHotspotPolygon = m_editPolygon;
+        return;
+    }
+    m_drawingPolygon = false;
+    m_editPolygon = nullptr;
+    m_newHotspotPolygon = nullptr;
+    m_editItem = nullptr;
+    m_drawnHotspot.reset();
     update();
 }
 
@@ -1154,6 +1189,8 @@ void BcObjectImageWidget::doubleClickHotspot(QMouseEvent *event)
             m_editItem = item;
             m_editPolygon = &item->polygons.last();
             m_newHotspotPolygon = m_editPolygon;
+            m_drawnHotspot = active;
+            m_drawnVertices = QPolygon({p});
             m_rubberBandPoint = p;
             m_drawingPolygon = true;
         }

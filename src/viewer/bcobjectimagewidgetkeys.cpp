@@ -125,6 +125,10 @@ void BcObjectImageWidget::deleteOnCurrentImage()
     const BcObjectProjectSPtr project = m_project.lock();
     if (!project)
         return;
+    // The hotspot polygon being drawn lies in the polygons removed below: the drawing
+    // ends first, so that it neither outlives its polygon nor comes back with an undo.
+    if (m_drawingPolygon && m_newHotspotPolygon)
+        finishPolygon();
     // Held here: the edit signals may drop the project's own reference.
     const BcObjectElementSPtr live = project->activeElement;
     if (!live)

@@ -453,6 +453,7 @@ void BcObjectViewer::undoRedo()
     const BcObjectProjectSPtr project = m_project.lock();
     if (!project)
         return;
+    m_imageView->canvas()->checkDrawingAfterUndo();
     m_selectors[0]->setRange(0, std::max(0, project->columnCount() - 1));
     const int counts[3] = {project->rowCount(), project->stateCount(), project->animationCount()};
     for (int i = 0; i < 3; ++i) {

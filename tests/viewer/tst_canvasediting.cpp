@@ -8,6 +8,7 @@
 #include "config/tscconfigobjecttransform.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectelementpointhotspot.h"
+#include "project/bcobjectelementpolyhotspot.h"
 #include "project/bcobjectprojectcontroller.h"
 
 #include "testsupport/testsupport.h"
@@ -36,14 +37,21 @@ private slots:
     void offsetDragIsOneStep();
     void toolChangeEndsTheGesture();
     void reusedPointHotspotMovesWithOneSignal();
+    void customImageResize_data();
+    void customImageResize();
     void drawnMaskClosesOnItsFirstVertex();
     void twoVerticesVanish();
+    void maskDrawingOutlivesAMaskUndo();
     void rightClickOnAVertex_data();
     void rightClickOnAVertex();
     void vertexClickWithoutMoveRecordsNothing();
     void edgePressOutsidePolygonModesOnlySelects();
     void doubleClickPlacesThePointHotspot();
     void doubleClickWithoutHotspotWarns();
+    void interruptedHotspotDrawing_data();
+    void interruptedHotspotDrawing();
+    void undoWhileDrawing_data();
+    void undoWhileDrawing();
     void undoRoundTrip();
 
 private:
@@ -243,6 +251,38 @@ void TestCanvasEditing::reusedPointHotspotMovesWithOneSignal()
     QCOMPARE(QPoint(before->positions[1]->x, before->positions[1]->y), QPoint(104, 100));
 }
 
+void TestCanvasEditing::customImageResize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("resized");
+    QTest::newRow("a wide image grows in both sides") << QSize(100, 50) << QSize(103, 51);
+    QTest::newRow("a narrow image that grows only in height") << QSize(10, 100) << QSize(10, 106);
+}
+
+void TestCanvasEditing::customImageResize()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, resized);
+    QVERIFY(makeViewer());
+    auto hotspot = std::make_shared<BcObjectElementPointHotspot>();
+    hotspot->customImagePath = QStringLiteral("marker.png");
+    hotspot->customImageWidth = size.width();
+    hotspot->customImageHeight = size.height();
+    hotspot->addPosition(0, 0, 0, 200, 200);
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);
+    m_session.project->setActiveObjectElement(hotspot);
+    m_session.controller->undoStack()->clear();
+    const QString start = document();
+    // Up from the top-left corner enlarges.
+    const QPoint corner(200 - size.width() / 2, 200 - size.height() / 2);
+    drag(canvas(), at(corner.x(), corner.y()), {at(corner.x(), corner.y() - 3)});
+    QCOMPARE(QSize(hotspot->customImageWidth, hotspot->customImageHeight), resized);
+    QCOMPARE(m_session.controller->undoStack()->count(), 1);
+    QCOMPARE(m_session.controller->undoStack()->text(0), QStringLiteral("Resize Point Hotspot"));
+    m_session.controller->undoStack()->undo();
+    QCOMPARE(document(), start);
+}
+
 void TestCanvasEditing::drawnMaskClosesOnItsFirstVertex()
 {
     QVERIFY(makeViewer());
@@ -272,6 +312,32 @@ void TestCanvasEditing::twoVerticesVanish()
     QCOMPARE(m_session.controller->undoStack()->count(), 0);
     QVERIFY(m_session.project->elements.isEmpty());
     QVERIFY(canvas()->masks().isEmpty());
+}
+
+void TestCanvasEditing::maskDrawingOutlivesAMaskUndo()
+{
+    QVERIFY(makeViewer());
+    m_session.viewer->toolButton(MasksTool)->click();
+    const QPolygon square({QPoint(50, 50), QPoint(300, 50), QPoint(300, 300), QPoint(50, 300)});
+    const BcObjectElementSPtr outer = addMask(square);
+    auto other = std::make_shared<BcObjectElementMaskPoly>();
+    other->id = QStringLiteral("{other}");
+    other->polygon = QPolygon({QPoint(400, 50), QPoint(500, 50), QPoint(450, 150)});
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), other, false);
+    m_session.project->setActiveObjectElement(outer);
+
+    // A new mask drawn inside the active one, and an undo of a mask edit on the way.
+    doubleClick(canvas(), at(100, 100));
+    click(canvas(), at(200, 100));
+    m_session.controller->undoStack()->undo();
+    QVERIFY(canvas()->drawingPolygon());
+    click(canvas(), at(150, 200));
+    click(canvas(), at(101, 101));
+    QCOMPARE(static_cast<const BcObjectElementMaskPoly *>(outer.get())->polygon, square);
+    QVERIFY(!canvas()->drawingPolygon());
+    QCOMPARE(m_session.project->elements.size(), 2);
+    const auto *drawn = static_cast<const BcObjectElementMaskPoly *>(m_session.project->elements.last().get());
+    QCOMPARE(drawn->polygon, QPolygon({QPoint(100, 100), QPoint(200, 100), QPoint(150, 200)}));
 }
 
 void TestCanvasEditing::rightClickOnAVertex_data()
@@ -359,6 +425,130 @@ void TestCanvasEditing::doubleClickWithoutHotspotWarns()
     QCOMPARE(m_scratch->dialogs.fake->runs, 1);
     QCOMPARE(m_session.controller->undoStack()->count(), 0);
     QCOMPARE(document(), before);
+}
+
+namespace {
+
+// What ends a hotspot polygon drawing other than its own gestures.
+enum Interruption { OtherHotspotPicked, ImageChanged, DeletePressed };
+
+} // namespace
+
+void TestCanvasEditing::interruptedHotspotDrawing_data()
+{
+    QTest::addColumn<int>("interruption");
+    QTest::addColumn<int>("vertices");
+    QTest::addColumn<int>("polygonsLeft");
+    QTest::newRow("another hotspot picked drops a two-vertex drawing from the drawn hotspot")
+        << int(OtherHotspotPicked) << 2 << 0;
+    QTest::newRow("another hotspot picked creates a three-vertex drawing on the drawn hotspot")
+        << int(OtherHotspotPicked) << 3 << 1;
+    QTest::newRow("a change of image drops a two-vertex drawing") << int(ImageChanged) << 2 << 0;
+    QTest::newRow("a change of image creates a three-vertex drawing") << int(ImageChanged) << 3 << 1;
+    QTest::newRow("delete drops a two-vertex drawing") << int(DeletePressed) << 2 << 0;
+    QTest::newRow("delete ends a three-vertex drawing, then removes the polygons here")
+        << int(DeletePressed) << 3 << 0;
+}
+
+void TestCanvasEditing::interruptedHotspotDrawing()
+{
+    QFETCH(int, interruption);
+    QFETCH(int, vertices);
+    QFETCH(int, polygonsLeft);
+    QVERIFY(makeViewer());
+    auto drawn = std::make_shared<BcObjectElementPolyHotspot>();
+    drawn->id = QStringLiteral("Poly1");
+    auto other = std::make_shared<BcObjectElementPolyHotspot>();
+    other->id = QStringLiteral("Poly2");
+    const QPolygon kept({QPoint(400, 50), QPoint(500, 50), QPoint(450, 150)});
+    other->updateCentres(other->addPolygonEntry(0, 0, 0, {kept}));
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), drawn, false);
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), other, false);
+    m_session.controller->undoStack()->clear();
+    const QString start = document();
+
+    m_session.project->setActiveObjectElement(drawn);
+    QCOMPARE(m_session.viewer->currentTool(), PolygonHotspotsTool);
+    const QList<QPoint> corners = {QPoint(100, 100), QPoint(200, 100), QPoint(150, 200)};
+    doubleClick(canvas(), at(corners[0].x(), corners[0].y()));
+    for (int i = 1; i < vertices; ++i)
+        click(canvas(), at(corners[i].x(), corners[i].y()));
+    QVERIFY(canvas()->drawingPolygon());
+    switch (interruption) {
+    case OtherHotspotPicked: m_session.project->setActiveObjectElement(other); break;
+    case ImageChanged: m_session.viewer->setCurrentView(1, 0, 0); break;
+    default: QTest::keyClick(canvas(), Qt::Key_Delete); break;
+    }
+
+    QVERIFY(!canvas()->drawingPolygon());
+    QCOMPARE(other->entries.size(), size_t(1));
+    QCOMPARE(other->entries[0]->polygons, QList<QPolygon>({kept}));
+    int polygons = 0;
+    for (const auto &entry : drawn->entries) {
+        QCOMPARE(entry->centres.size(), entry->polygons.size());
+        for (const QPolygon &polygon : std::as_const(entry->polygons))
+            QVERIFY(polygon.size() > 2);
+        polygons += int(entry->polygons.size());
+    }
+    QCOMPARE(polygons, polygonsLeft);
+    while (m_session.controller->undoStack()->canUndo())
+        m_session.controller->undoStack()->undo();
+    QCOMPARE(document(), start);
+}
+
+void TestCanvasEditing::undoWhileDrawing_data()
+{
+    QTest::addColumn<bool>("undoHitsTheHotspot");
+    QTest::newRow("an undo of the drawn hotspot's last edit ends the drawing") << true;
+    QTest::newRow("an undo of another element's edit keeps the drawing") << false;
+}
+
+void TestCanvasEditing::undoWhileDrawing()
+{
+    QFETCH(bool, undoHitsTheHotspot);
+    QVERIFY(makeViewer());
+    auto hotspot = std::make_shared<BcObjectElementPolyHotspot>();
+    hotspot->id = QStringLiteral("Poly1");
+    m_session.controller->slotCreateObjectElement(QStringLiteral("add"), hotspot, false);
+    m_session.project->setActiveObjectElement(hotspot);
+    const QPolygon first({QPoint(100, 100), QPoint(200, 100), QPoint(150, 200)});
+    doubleClick(canvas(), at(100, 100));
+    click(canvas(), at(200, 100));
+    click(canvas(), at(150, 200));
+    click(canvas(), at(100, 100));
+    QCOMPARE(hotspot->entries.size(), size_t(1));
+    QCOMPARE(hotspot->entries[0]->polygons, QList<QPolygon>({first}));
+    if (!undoHitsTheHotspot) {
+        m_session.controller->slotCreateObjectElement(QStringLiteral("add"),
+                                                      std::make_shared<BcObjectElementPointHotspot>(), false);
+        m_session.project->setActiveObjectElement(hotspot);
+    }
+    QUndoStack *stack = m_session.controller->undoStack();
+    const int commands = stack->count();
+
+    // The undo comes from the window while the second polygon is being drawn.
+    doubleClick(canvas(), at(300, 100));
+    click(canvas(), at(400, 100));
+    QVERIFY(canvas()->drawingPolygon());
+    stack->undo();
+    click(canvas(), at(350, 200));
+    canvas()->grab();
+    if (undoHitsTheHotspot) {
+        QVERIFY(!canvas()->drawingPolygon());
+        QVERIFY(hotspot->entries.empty());
+        stack->redo();
+        QCOMPARE(hotspot->entries.size(), size_t(1));
+        QCOMPARE(hotspot->entries[0]->polygons, QList<QPolygon>({first}));
+    } else {
+        QVERIFY(canvas()->drawingPolygon());
+        click(canvas(), at(300, 100));
+        QVERIFY(!canvas()->drawingPolygon());
+        QCOMPARE(stack->count(), commands);
+        QCOMPARE(hotspot->entries.size(), size_t(1));
+        QCOMPARE(hotspot->entries[0]->polygons,
+                 QList<QPolygon>({first, QPolygon({QPoint(300, 100), QPoint(400, 100), QPoint(350, 200)})}));
+        QCOMPARE(hotspot->entries[0]->centres.size(), 2);
+    }
 }
 
 void TestCanvasEditing::undoRoundTrip()

@@ -23,6 +23,7 @@ private slots:
     void rulerSpanFollowsTheZoom();
     void highlightsShowTheClipMask();
     void appearingBarShrinksTheViewportOnce();
+    void zoomingOutKeepsTheScrolledViewOnTheImage();
     void marginClicksClampToTheImage_data();
     void marginClicksClampToTheImage();
     void noImageLeavesEverythingAlone();
@@ -147,6 +148,37 @@ void TestImageView::appearingBarShrinksTheViewportOnce()
     QCOMPARE(view->viewportHeight(), canvasHeight - view->horizontalBar()->sizeHint().height());
     // The bar values the view set itself did not come back as a scroll.
     QCOMPARE(passes.count(), 1);
+}
+
+void TestImageView::zoomingOutKeepsTheScrolledViewOnTheImage()
+{
+    BcObjectImageViewer *view = makeView(QSize(800, 600));
+    QVERIFY(view);
+    view->setImage(plainImage(600, 400, Qt::gray));
+    view->setZoom(4.0f);
+    view->horizontalBar()->setValue(view->horizontalBar()->maximum());
+    view->verticalBar()->setValue(view->verticalBar()->maximum());
+    QSignalSpy horizontal(view, &BcObjectImageViewer::signalRulerLimitsHor);
+    QSignalSpy vertical(view, &BcObjectImageViewer::signalRulerLimitsVert);
+    // The bars' ranges shrink below the old positions, and they stop at their ends.
+    view->setZoom(2.0f);
+    QVERIFY(!view->horizontalBar()->isHidden());
+    QVERIFY(!view->verticalBar()->isHidden());
+    QCOMPARE(view->horizontalBar()->value(), view->horizontalBar()->maximum());
+    QCOMPARE(view->verticalBar()->value(), view->verticalBar()->maximum());
+    QVERIFY(!horizontal.isEmpty());
+    QVERIFY(!vertical.isEmpty());
+    const QList<QVariant> zoomedHorizontal = horizontal.last();
+    const QList<QVariant> zoomedVertical = vertical.last();
+    const QSize zoomedPart(view->visibleImage()->width(), view->visibleImage()->height());
+    // The view shows what the bars, moved there by hand, show.
+    for (QScrollBar *bar : {view->horizontalBar(), view->verticalBar()}) {
+        bar->setValue(bar->maximum() - 1);
+        bar->setValue(bar->maximum());
+    }
+    QCOMPARE(zoomedHorizontal, horizontal.last());
+    QCOMPARE(zoomedVertical, vertical.last());
+    QCOMPARE(zoomedPart, QSize(view->visibleImage()->width(), view->visibleImage()->height()));
 }
 
 void TestImageView::marginClicksClampToTheImage_data()
