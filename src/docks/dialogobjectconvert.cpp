@@ -360,6 +360,14 @@ void DialogObjectConvert::accept()
 {
     QString error;
     const QList<Target> list = targets(&error);
+    if (error.isEmpty() && m_createProject->isChecked()) {
+        // The new project is a second project: it never takes the open project's file.
+        const BcObjectProjectSPtr project = m_project.lock();
+        const QString fileName = newProjectFileName();
+        if (project && !project->fileName().isEmpty() && fileKey(fileName) == fileKey(project->fileName()))
+            error = tr("The project '%1' is the open project and would be overwritten.")
+                        .arg(QDir::toNativeSeparators(fileName));
+    }
     QStringList failures;
     bool canceled = false;
     if (error.isEmpty()) {

@@ -410,7 +410,9 @@ void ProjectPropertiesWidget::slotPropertyEdited()
             }
         }
     }
-    if (input->inputType == 3)
+    // A switch into a sequence leaves naming the cells to its undo step, which comes only
+    // after the question below, so that neither a refusal nor an undo loses their names.
+    if (input->inputType == 3 && config->input->inputType() == 3)
         project->applySequencePattern();
     if (dropsImages
         && BcMessageBox::ask(QMessageBox::Question, tr("Warning"),

@@ -35,6 +35,8 @@ BcCustomPropLabel::BcCustomPropLabel(const std::shared_ptr<BcObjectProject> &pro
     const BcConfigCustomProperty *definition = labelDefinition(m_project, varName);
     const QString description = definition ? definition->description() : QString();
     m_label = new QLabel((description.isEmpty() ? varName : description) + QLatin1Char(':'), this);
+    // Descriptions come from project and skin files: shown as written, never as a page.
+    m_label->setTextFormat(Qt::PlainText);
     layout->addWidget(m_label);
     setToolTip(tr("Custom Property Variable Name: %1\nRight-click for options").arg(varName));
     setContextMenuPolicy(Qt::CustomContextMenu);

@@ -164,7 +164,10 @@ int HotspotPropertiesWidget::writeEditors(const BcObjectElementHotspot &before)
     hotspot.skinId = c.skinIdBox->lineEdit()->text();
     hotspot.title = c.titleEdit->text();
     hotspot.description = c.descriptionEdit->text();
-    hotspot.linkType = c.typeBox->currentData().toInt();
+    // A stored type the box does not offer for this kind of hotspot shows no entry: it
+    // stands, so that an edit of another field neither changes it nor empties the link.
+    if (c.typeBox->currentIndex() >= 0)
+        hotspot.linkType = c.typeBox->currentData().toInt();
     const int source = c.sourceBox->currentData().toInt();
     switch (hotspot.linkType) {
     case Hs::LinkUrl:

@@ -236,6 +236,15 @@ void LevelsPropertiesWidget::slotPropertyEdited(bool resetLevels)
         text = tr("Reset Levels");
         kind = LevelsReset;
     } else {
+        // A stored value the widgets show rounded (gamma to two decimals, the white
+        // balance to the sliders' steps and range) stays as stored while the widget still
+        // shows it, so that an edit of another field does not change it.
+        if (hundredths(stored.gamma) == hundredths(record->gamma))
+            record->gamma = stored.gamma;
+        if (controlValue(stored.temperature) == controlValue(record->temperature))
+            record->temperature = stored.temperature;
+        if (controlValue(stored.tint) == controlValue(record->tint))
+            record->tint = stored.tint;
         if (stored.enabled != record->enabled) {
             text = record->enabled ? tr("Enable Levels") : tr("Disable Levels");
             kind = LevelsEnable;

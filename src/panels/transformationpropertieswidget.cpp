@@ -5,6 +5,7 @@
 #include "config/tscconfigobjectimageprocessing.h"
 #include "config/tscconfigobjecttransform.h"
 #include "panels/focusspinbox.h"
+#include "panels/paneledits.h"
 #include "panels/panelwidgets.h"
 #include "project/bcobjectproject.h"
 #include "project/bcobjectprojectcontroller.h"
@@ -224,8 +225,10 @@ void TransformationPropertiesWidget::updateValues()
         m_individualX->setValue(individual ? individual->offX() : 0);
         m_individualY->setValue(individual ? individual->offY() : 0);
         const std::array<int, 7> values = dewobbleValues(transform->dewobbleTransform(p->currentRow, p->currentState));
+        // Bounded here, so that the wrapping anchor box shows the nearest column rather
+        // than wrapping round; an edit of another field then keeps the stored anchor.
         for (int i = 0; i < DewobbleCount; ++i)
-            m_dewobble[i]->setValue(values[size_t(i)]);
+            m_dewobble[i]->setValue(qBound(m_dewobble[i]->minimum(), values[size_t(i)], m_dewobble[i]->maximum()));
     }
     applyDisplayRule();
     m_busy = false;
@@ -264,9 +267,14 @@ void TransformationPropertiesWidget::slotPropertyEdited()
     }
     if (p->isModelInput()) {
         const std::array<double, 7> stored = transform3dValues(transform->transform3d);
-        const double shown[7] = {m_translation[0]->value(), m_translation[1]->value(), m_translation[2]->value(),
-                                 m_rotation[0]->value(),    m_rotation[1]->value(),    m_rotation[2]->value(),
-                                 m_scale->value()};
+        // A stored value a box cannot show exactly (finer than its decimals, outside its
+        // range) stays as stored while the box still shows it: editing one field neither
+        // rounds the others nor names the edit after them.
+        const QDoubleSpinBox *const boxes[7] = {m_translation[0], m_translation[1], m_translation[2], m_rotation[0],
+                                                m_rotation[1],    m_rotation[2],    m_scale};
+        double shown[7];
+        for (int i = 0; i < 7; ++i)
+            shown[i] = PanelEdits::recordedValue(*boxes[i], stored[size_t(i)]);
         for (int i = 0; i < 7; ++i) {
             if (sameDouble(stored[size_t(i)], shown[i]))
                 continue;
@@ -282,15 +290,17 @@ void TransformationPropertiesWidget::slotPropertyEdited()
         transform->individualTransform(p->currentRow, p->currentColumn, p->currentState);
     const int storedX = individual ? individual->offX() : 0;
     const int storedY = individual ? individual->offY() : 0;
-    if (m_individualX->value() != storedX || m_individualY->value() != storedY) {
-        c->slotModifyIndividualTransform(tr("Modify Individual Offset"), m_individualX->value(), m_individualY->value(),
-                                         p->currentColumn, p->currentRow, p->currentState, true);
+    const int offsetX = PanelEdits::recordedValue(*m_individualX, storedX);
+    const int offsetY = PanelEdits::recordedValue(*m_individualY, storedY);
+    if (offsetX != storedX || offsetY != storedY) {
+        c->slotModifyIndividualTransform(tr("Modify Individual Offset"), offsetX, offsetY, p->currentColumn,
+                                         p->currentRow, p->currentState, true);
         return;
     }
     const std::array<int, 7> stored = dewobbleValues(transform->dewobbleTransform(p->currentRow, p->currentState));
     std::array<int, 7> shown;
     for (int i = 0; i < DewobbleCount; ++i)
-        shown[size_t(i)] = m_dewobble[i]->value();
+        shown[size_t(i)] = PanelEdits::recordedValue(*m_dewobble[i], stored[size_t(i)]);
     if (stored != shown)
         c->slotModifyDewobbleTransform(tr("Modify Dewobble"), shown[Anchor], shown[MajorX], shown[MajorY],
                                        shown[MinorX], shown[MinorY], shown[RowX], shown[RowY], p->currentRow,

@@ -12,6 +12,27 @@ QString absoluteFolderOf(const QString &fileName)
     return QFileInfo(fileName).absolutePath();
 }
 
+// The file names of the project's cells, in list order.
+QStringList imageNames(const BcObjectProject &project)
+{
+    const int count = project.imageCount();
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const BcObjectImageSPtr image = project.imageAt(i);
+        names.append(image ? image->fileName : QString());
+    }
+    return names;
+}
+
+void setImageNames(const BcObjectProject &project, const QStringList &names)
+{
+    for (int i = 0; i < project.imageCount() && i < names.size(); ++i) {
+        if (const BcObjectImageSPtr image = project.imageAt(i))
+            image->fileName = names.at(i);
+    }
+}
+
 } // namespace inputundocommands
 
 // ---- insert ----
@@ -282,6 +303,12 @@ void ModifyObjectInputUndoCommand::redo()
     if (m_property == InputBasePath) {
         config->setBasePath(m_input->basePath);
     } else {
+        // A switch into an image sequence names the cells by the stored pattern; the
+        // names they had come back with the undo.
+        if (m_oldInput && m_oldInput->inputType != 3 && m_input->inputType == 3) {
+            m_namesBeforeSequence = inputundocommands::imageNames(*project);
+            project->applySequencePattern();
+        }
         TscConfigObjectInput *input = config->input;
         input->setInt("columns", m_input->columns);
         input->setInt("rows", m_input->rows);
@@ -295,14 +322,8 @@ void ModifyObjectInputUndoCommand::redo()
             TscConfigObjectProjectSettings::fitStatesTitles(m_oldStatesTitles, m_input->states));
     }
     if (m_property >= InputDimensions && m_property <= InputAnimations) {
-        const int count = project->imageCount();
-        m_savedNames = QStringList();
-        m_savedNames.reserve(count);
+        m_savedNames = inputundocommands::imageNames(*project);
         m_savedImages = project->images;
-        for (int i = 0; i < count; ++i) {
-            const BcObjectImageSPtr image = project->imageAt(i);
-            m_savedNames.append(image ? image->fileName : QString());
-        }
         project->setDimensions(m_input->columns, m_input->rows, m_input->states, m_input->animations);
         if (m_newImages.size() == project->images.size()) {
             for (const BcObjectImageSPtr &image : std::as_const(m_newImages)) {
@@ -351,11 +372,10 @@ void ModifyObjectInputUndoCommand::undo()
             }
             project->updateImageSnapshot();
         }
-        for (int i = 0; i < project->imageCount() && i < m_savedNames.size(); ++i) {
-            if (const BcObjectImageSPtr image = project->imageAt(i))
-                image->fileName = m_savedNames.at(i);
-        }
+        inputundocommands::setImageNames(*project, m_savedNames);
     }
+    if (!m_namesBeforeSequence.isEmpty())
+        inputundocommands::setImageNames(*project, m_namesBeforeSequence);
     project->notifyInputModified(false);
 }
 

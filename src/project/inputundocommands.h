@@ -115,4 +115,6 @@ private:
     // The grid right after the first redo; later redos bring back the same new cells.
     BcObjectImages m_newImages;
     QStringList m_oldStatesTitles;
+    // The cells' names before a switch into an image sequence renamed them.
+    QStringList m_namesBeforeSequence;
 };

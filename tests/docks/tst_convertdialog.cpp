@@ -211,6 +211,32 @@ private slots:
         QVERIFY(!QFileInfo::exists(QFileInfo(f.dir.path()).dir().filePath(QStringLiteral("x_0.png"))));
     }
 
+    void theOpenProjectIsNotOverwritten()
+    {
+        WidgetTestSupport::FakeDialogs dialogs;
+        QStringList shown;
+        recordTexts(dialogs, &shown);
+        ConvertFixture f;
+        const QString projectFile = f.dir.filePath(QStringLiteral("Source.tscr"));
+        QCOMPARE(f.project->saveAs(projectFile, BcProgressSPtr()), 0);
+        QFile file(projectFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        Dialog d(f.project);
+        d.selectFormat(QStringLiteral("png"));
+        d.directory->setText(f.dir.path());
+        d.dialog.m_createProject->setChecked(true);
+        d.dialog.m_projectName->setText(QStringLiteral("Source"));
+        d.dialog.accept();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("open project")), qPrintable(shown.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral("image_0.png"))));
+        QVERIFY(d.dialog.result() != int(QDialog::Accepted));
+    }
+
     void anUnwritableFolderIsReported()
     {
         WidgetTestSupport::FakeDialogs dialogs;

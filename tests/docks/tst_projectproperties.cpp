@@ -217,6 +217,34 @@ private slots:
         QCOMPARE(f.stack->count(), columns == 36 ? 0 : 1);
     }
 
+    void switchToASequenceKeepsTheNamesItDoesNotRecord_data()
+    {
+        QTest::addColumn<int>("pendingColumns");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("undoing the switch gives the images their names back") << 12 << int(QMessageBox::Yes);
+        QTest::newRow("refusing to lose images leaves the names alone") << 10 << int(QMessageBox::No);
+    }
+
+    void switchToASequenceKeepsTheNamesItDoesNotRecord()
+    {
+        QFETCH(int, pendingColumns);
+        QFETCH(int, answer);
+        WidgetTestSupport::FakeDialogs dialogs;
+        dialogs.fake->respond = [answer](QDialog *) { return answer; };
+        PropertiesFixture f(12, 12);
+        Panel p(f);
+        p.columns->setValue(pendingColumns);
+        p.type->setCurrentIndex(p.type->findData(3));
+        const QString named = f.project->imageAt(0)->fileName;
+        QCOMPARE(named != QStringLiteral("/images/img_0.jpg"), answer == int(QMessageBox::Yes));
+        f.stack->setIndex(0);
+        QCOMPARE(f.project->configuration()->input->inputType(), 0);
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(f.project->imageAt(i)->fileName, QStringLiteral("/images/img_%1.jpg").arg(i));
+        f.stack->setIndex(f.stack->count());
+        QCOMPARE(f.project->imageAt(0)->fileName, named);
+    }
+
     void aGridTooLargeIsRefused()
     {
         WidgetTestSupport::FakeDialogs dialogs;

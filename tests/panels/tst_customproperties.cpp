@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -112,6 +113,7 @@ private slots:
     void valueEditors();
     void rowsRebuiltOnlyWhenDefinitionsChange();
     void labelMenu();
+    void descriptionShownAsTyped();
     void userdataFieldCarriesAllTexts();
     void unchangedFieldRecordsNothing();
     void freeTextDate();
@@ -337,6 +339,21 @@ void TestCustomProperties::labelMenu()
              QStringLiteral("2.50"));
     QCOMPARE(p.project().configuration()->customProperty(QStringLiteral("spot"))->defaultValue(),
              QStringLiteral("keep"));
+}
+
+void TestCustomProperties::descriptionShownAsTyped()
+{
+    UserdataPanel p;
+    const QString description = QStringLiteral("<b>Size</b> in <i>cm</i>");
+    p.controller->slotCustomPropertiesAddProp(QStringLiteral("size"), SkinVariableTypeNumber, description,
+                                              SkinVariablePropertyUserdata, QStringLiteral("1"));
+    const QLabel *shown = p.panel->customProperties()->labels().first()->findChild<QLabel *>();
+    QVERIFY(shown);
+    // The characters as typed, not a page rendered from them.
+    QLabel typed(description + QLatin1Char(':'));
+    typed.setTextFormat(Qt::PlainText);
+    typed.setFont(shown->font());
+    QCOMPARE(shown->sizeHint(), typed.sizeHint());
 }
 
 void TestCustomProperties::userdataFieldCarriesAllTexts()

@@ -127,6 +127,8 @@ private slots:
     void newCustomValue();
     void reuseBoxes();
     void polygonOffersUrlAndProxy();
+    void typeNotOfferedSurvivesOtherEdits_data();
+    void typeNotOfferedSurvivesOtherEdits();
     void skinIdsFromTheOutputsSkins();
     void fetchedTitleFillsAnEmptyTitle();
     void titleAnswersThatDoNotFit();
@@ -310,6 +312,42 @@ void TestHotspotPanel::polygonOffersUrlAndProxy()
     QCOMPARE(p.kind(), int(ElementDefaultColor));
     QVERIFY(!polygon->useDefaultColor);
     QVERIFY(p.editor().backgroundButton->isEnabled());
+}
+
+void TestHotspotPanel::typeNotOfferedSurvivesOtherEdits_data()
+{
+    QTest::addColumn<bool>("polygon");
+    QTest::addColumn<int>("linkType");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("a polygon hotspot linking an image") << true << int(LinkImage) << "pictures/door.jpg";
+    QTest::newRow("a point hotspot that is a skin proxy") << false << int(LinkProxy) << "kept";
+}
+
+void TestHotspotPanel::typeNotOfferedSurvivesOtherEdits()
+{
+    QFETCH(bool, polygon);
+    QFETCH(int, linkType);
+    QFETCH(QString, url);
+    HotspotPanel p;
+    BcObjectElementHotspotSPtr hotspot = p.hotspot;
+    if (polygon) {
+        auto poly = std::make_shared<BcObjectElementPolyHotspot>();
+        poly->addPolygonEntry(0, 0, 0, {QPolygon({QPoint(0, 0), QPoint(5, 0), QPoint(5, 5)})});
+        p.project().elements << poly;
+        hotspot = poly;
+    }
+    hotspot->linkType = linkType;
+    hotspot->url = url;
+    p.panel->setHotspot(hotspot);
+    QCOMPARE(p.editor().typeBox->currentIndex(), -1);
+
+    // The title is edited: the type the box does not offer and its link stay.
+    typeAndEnter(p.editor().titleEdit->lineEdit, QStringLiteral("Door"));
+    QCOMPARE(p.stack().count(), 1);
+    QCOMPARE(p.kind(), int(ElementTitle));
+    QCOMPARE(hotspot->title, QStringLiteral("Door"));
+    QCOMPARE(hotspot->linkType, linkType);
+    QCOMPARE(hotspot->url, url);
 }
 
 void TestHotspotPanel::skinIdsFromTheOutputsSkins()

@@ -75,6 +75,8 @@ private slots:
     void pointGap();
     void gammaFromHistogramKeepsTwoDecimals();
     void enableSwitch();
+    void untouchedValuesStay_data();
+    void untouchedValuesStay();
     void temperatureDragIsOneStep();
     void resetSliderDoubleClick();
     void eyedropper_data();
@@ -143,6 +145,38 @@ void TestLevelsPanel::enableSwitch()
     enable->click();
     QCOMPARE(panel.fixture.lastStep(), QStringLiteral("Disable Levels"));
     QCOMPARE(panel.fixture.stack().count(), 2);
+}
+
+void TestLevelsPanel::untouchedValuesStay_data()
+{
+    QTest::addColumn<double>("gamma");
+    QTest::addColumn<double>("temperature");
+    QTest::addColumn<double>("tint");
+    QTest::newRow("a gamma finer than two decimals") << 1.234 << 0.0 << 0.0;
+    QTest::newRow("a white balance between the slider's steps") << 1.0 << 0.1234 << -0.0567;
+    QTest::newRow("a white balance beyond the slider's range") << 1.0 << 0.7 << 0.0;
+}
+
+void TestLevelsPanel::untouchedValuesStay()
+{
+    QFETCH(double, gamma);
+    QFETCH(double, temperature);
+    QFETCH(double, tint);
+    LevelsPanel panel;
+    panel.fixture.config().imageprocessing->levels->setDouble("gamma", gamma);
+    panel.storeWhiteBalance(temperature, tint);
+    const BcObjectLevels before = panel.stored();
+
+    // Switching levels off and on again leaves the picture's settings as they were.
+    QCheckBox *enable = child<QCheckBox>(panel.widget.get(), "enable");
+    enable->click();
+    enable->click();
+    QCOMPARE(panel.fixture.lastStep(), QStringLiteral("Enable Levels"));
+    QCOMPARE(panel.fixture.stack().count(), 2);
+    const BcObjectLevels after = panel.stored();
+    QCOMPARE(after.gamma, gamma);
+    QVERIFY2(std::abs(after.temperature - before.temperature) < 1e-4, qPrintable(QString::number(after.temperature)));
+    QVERIFY2(std::abs(after.tint - before.tint) < 1e-4, qPrintable(QString::number(after.tint)));
 }
 
 void TestLevelsPanel::temperatureDragIsOneStep()

@@ -10,6 +10,7 @@
 #include "config/tscconfigobjecttransform.h"
 #include "panels/focusspinbox.h"
 #include "panels/transformationpropertieswidget.h"
+#include "project/bcobjectrecords.h"
 #include "testsupport/testsupport.h"
 
 #include <QCheckBox>
@@ -69,6 +70,10 @@ private slots:
     void reloadFromViewChangeRecordsNothing();
     void anchorRangeFollowsColumns();
     void modelTransform();
+    void modelValuesTheBoxesCannotShow_data();
+    void modelValuesTheBoxesCannotShow();
+    void offsetsTheBoxesCannotShow_data();
+    void offsetsTheBoxesCannotShow();
     void rowOffsetNeedsRows_data();
     void rowOffsetNeedsRows();
     void modes_data();
@@ -180,6 +185,67 @@ void TestTransformationPanel::modelTransform()
     child<QDoubleSpinBox>(panel.widget.get(), "scale")->setValue(2.5);
     QCOMPARE(panel.fixture.lastStep(), QStringLiteral("Modify 3D Scale"));
     QCOMPARE(panel.fixture.stack().count(), 2);
+}
+
+void TestTransformationPanel::modelValuesTheBoxesCannotShow_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("a translation finer than the box stays") << "translation" << "x" << 1.234;
+    QTest::newRow("a rotation beyond the box's range stays") << "rotation" << "z" << 270.0;
+    QTest::newRow("a scale finer than the box stays") << "" << "scale" << 2.4567;
+}
+
+void TestTransformationPanel::modelValuesTheBoxesCannotShow()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, key);
+    QFETCH(double, stored);
+    TransformationPanel panel(4, 1, true);
+    TscConfigObjectTransform3D *transform3d = panel.transform()->transform3d;
+    BcConfigNode *target = node == QLatin1String("translation") ? static_cast<BcConfigNode *>(transform3d->translation)
+        : node == QLatin1String("rotation")                     ? static_cast<BcConfigNode *>(transform3d->rotation)
+                                                                : static_cast<BcConfigNode *>(transform3d);
+    target->setDouble(key.toLatin1(), stored);
+    panel.widget->updateValues();
+
+    // Rotation Y is edited: only it changes, and the edit is named after it.
+    child<QDoubleSpinBox>(panel.widget.get(), "rotationY")->setValue(45.5);
+    QCOMPARE(panel.fixture.lastStep(), QStringLiteral("Modify 3D Rotation"));
+    QCOMPARE(panel.fixture.stack().command(0)->id(), int(Rotation3DY));
+    QCOMPARE(transform3d->rotation->getDouble("y", 0.0), 45.5);
+    QCOMPARE(target->getDouble(key.toLatin1(), 0.0), stored);
+}
+
+void TestTransformationPanel::offsetsTheBoxesCannotShow_data()
+{
+    QTest::addColumn<bool>("anchorBeyondColumns");
+    QTest::newRow("an anchor beyond the columns stays") << true;
+    QTest::newRow("an individual offset beyond the box's range stays") << false;
+}
+
+void TestTransformationPanel::offsetsTheBoxesCannotShow()
+{
+    QFETCH(bool, anchorBeyondColumns);
+    TransformationPanel panel(4, 1);
+    TscConfigObjectTransformDewobble *dewobble = panel.transform()->addDewobbleTransform(0, 0);
+    TscConfigObjectTransformIndividual *individual = panel.transform()->addIndividualTransform(0, 0, 0);
+    if (anchorBeyondColumns)
+        dewobble->setAnchorImage(6);
+    else
+        individual->setOffX(25000);
+    panel.widget->updateValues();
+
+    child<FocusSpinBox>(panel.widget.get(), "majorX")->setValue(7);
+    QCOMPARE(panel.fixture.lastStep(), QStringLiteral("Modify Dewobble"));
+    QCOMPARE(panel.fixture.stack().count(), 1);
+    dewobble = panel.transform()->dewobbleTransform(0, 0);
+    individual = panel.transform()->individualTransform(0, 0, 0);
+    QVERIFY(dewobble && individual);
+    QCOMPARE(dewobble->majorOffX(), 7);
+    QCOMPARE(dewobble->anchorImage(), anchorBeyondColumns ? 6 : 0);
+    QCOMPARE(individual->offX(), anchorBeyondColumns ? 0 : 25000);
 }
 
 void TestTransformationPanel::rowOffsetNeedsRows_data()
