@@ -590,23 +590,29 @@ void TestOutputDock::outputFromTemplateGetsItsOwnFolder()
 void TestOutputDock::eraseRefuses_data()
 {
     QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("message");
     const QString contains = QStringLiteral("since it contains the project files");
     const QString root = QStringLiteral("since it is the root path of your system");
-    QTest::newRow("the root") << QStringLiteral("/") << root;
-    QTest::newRow("the home folder") << QStringLiteral("$HOME") << root;
-    QTest::newRow("the project folder") << QStringLiteral(".") << contains;
-    QTest::newRow("the folder above the project") << QStringLiteral("..") << contains;
+    QTest::newRow("the root") << QStringLiteral("/") << QString() << root;
+    QTest::newRow("the home folder") << QStringLiteral("$HOME") << QString() << root;
+    QTest::newRow("the project folder") << QStringLiteral(".") << QString() << contains;
+    QTest::newRow("the folder above the project") << QStringLiteral("..") << QString() << contains;
+    QTest::newRow("the project file's folder, the base folder elsewhere")
+        << QStringLiteral("../p") << QStringLiteral("../photos") << contains;
 }
 
 void TestOutputDock::eraseRefuses()
 {
     QFETCH(QString, folder);
+    QFETCH(QString, base);
     QFETCH(QString, message);
     QTemporaryDir tmp;
     Answers answers;
     Dock d(savedProject(tmp.path() + QStringLiteral("/p"), htmlOutput(QStringLiteral("out"))));
     writeFile(tmp.path() + QStringLiteral("/p/keep.txt"), "keep");
+    if (!base.isEmpty())
+        d.controller->project()->configuration()->setString("basepath", QDir::cleanPath(tmp.path() + QStringLiteral("/p/") + base));
     d.dock.folderField()->setFileName(folder == QLatin1String("$HOME") ? QDir::homePath() : folder);
     d.dock.eraseOutputFolder();
     QVERIFY2(answers.shown(message), qPrintable(answers.texts.join('|')));
