@@ -272,6 +272,8 @@ private slots:
     void configureButton_data();
     void configureButton();
     void skinEditors();
+    void editedSkinPaths_data();
+    void editedSkinPaths();
 };
 
 void TestOutputDock::emptyProjectShowsTheHintOnly()
@@ -869,6 +871,45 @@ void TestOutputDock::skinEditors()
     made.first()->reject();
     QVERIFY(d.dock.skinEditors().isEmpty());
     delete made.first();
+}
+
+void TestOutputDock::editedSkinPaths_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a skin of the project folder") << QStringLiteral("<project>/skins/mine.bcsk")
+                                                  << QStringLiteral("$d/skins/mine.bcsk");
+    QTest::newRow("a skin of the skins folder") << QStringLiteral("<skins>/mine.bcsk") << QStringLiteral("mine.bcsk");
+    QTest::newRow("the project folder's path further in")
+        << QStringLiteral("/copies<project>/skins/mine.bcsk") << QStringLiteral("/copies<project>/skins/mine.bcsk");
+    QTest::newRow("the skins folder's path further in")
+        << QStringLiteral("/copies<skins>/mine.bcsk") << QStringLiteral("/copies<skins>/mine.bcsk");
+}
+
+// Only a path that starts in the project or the skins folder is shortened; a path that
+// merely holds one of them further in names another file and stays as it is.
+void TestOutputDock::editedSkinPaths()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    const auto expand = [&](QString text) {
+        return text.replace(QStringLiteral("<project>"), tmp.path()).replace(QStringLiteral("<skins>"), m_skins.path());
+    };
+    QPointer<FakeSkinEditor> editor;
+    BcOutputSkinWidget::skinEditorFactory() = [&editor](const BcObjectProjectSPtr &, bool) {
+        editor = new FakeSkinEditor;
+        return editor.data();
+    };
+    d.dock.openSkinEditor();
+    BcOutputSkinWidget::skinEditorFactory() = nullptr;
+    QVERIFY(editor);
+    editor->skinFile = expand(file);
+    emit editor->generateOutput();
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(), expand(expected));
+    editor->reject();
+    delete editor.data();
 }
 
 TURNSCOPE_TEST(TestOutputDock);
