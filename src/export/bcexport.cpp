@@ -54,6 +54,9 @@ BcExportStatus BcExport::status(int result) const
     case ProjectGone:
         status.messages << QCoreApplication::translate("Export", "The project was closed during the export.");
         break;
+    case Canceled:
+        status.messages << QCoreApplication::translate("Export", "The export was cancelled.");
+        break;
     default:
         status.messages << QCoreApplication::translate("Export", "The export failed (%1).").arg(result);
         break;

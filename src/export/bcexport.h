@@ -42,6 +42,8 @@ public:
         TemplateError = 5,
         // The package could not be created.
         PackageFailed = 6,
+        // The user cancelled the export; no page was written.
+        Canceled = 7,
         PageNotWritable = 22
     };
 

@@ -92,6 +92,10 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
             result = NoConfigurationFile;
         else if (run != 0)
             result = ProjectGone;
+        else if (progress && progress->isCanceled())
+            // Half an output is no result: no page is written, and nothing opens or
+            // publishes it as if the export had finished.
+            result = Canceled;
     }
     if (result == Done) {
         if (progress)

@@ -26,10 +26,12 @@ QString skinsFolder(bool vr)
     return Skin::skinDirectory(vr).absolutePath();
 }
 
-// A skin path as the list stores it: the skins folder's own files by bare name.
-QString withoutSkinsFolder(QString path, bool vr)
+// A skin path as the list stores it: the skins folder's own files by bare name. Only a
+// leading folder is dropped; a path holding it further in names another file.
+QString withoutSkinsFolder(const QString &path, bool vr)
 {
-    return path.remove(skinsFolder(vr) + QLatin1Char('/'), Qt::CaseSensitive);
+    const QString folder = skinsFolder(vr) + QLatin1Char('/');
+    return path.startsWith(folder) ? path.mid(folder.size()) : path;
 }
 
 } // namespace
@@ -266,7 +268,8 @@ void BcOutputSkinWidget::skinEditorAccepted()
         path = withoutSkinsFolder(path, vr);
         const QString base = p->baseFolder(true);
         if (!base.isEmpty()) {
-            path.replace(base, QStringLiteral("$d/"));
+            if (path.startsWith(base))
+                path = QStringLiteral("$d/") + path.mid(base.size());
             path.replace(QStringLiteral("//"), QStringLiteral("/"));
         }
         skinCombo->setEditText(QDir::toNativeSeparators(path));

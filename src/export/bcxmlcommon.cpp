@@ -252,7 +252,13 @@ void BcXmlCommon::copyTranslatedFiles(const QString &sourceName, const QString &
                                    translation));
             continue;
         }
-        const QString outputName = folder + QFileInfo(translatedSource).fileName();
+        // Languages often keep their versions under the original's file name in folders
+        // of their own: each gets a unique name, or it would replace the original's copy.
+        const QString mediaFolder = outputFilePath(folder + QStringLiteral("x"));
+        const QString outputName =
+            folder + (mediaFolder.isEmpty()
+                          ? QFileInfo(translatedSource).fileName()
+                          : writtenFiles.uniqueFileName(translatedSource, QFileInfo(mediaFolder).absoluteDir()));
         copyFile(translatedSource, outputName, true);
         table.remove(sourceName);
         table.insert(newName, outputName);

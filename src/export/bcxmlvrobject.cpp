@@ -845,9 +845,13 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
                                           configNumberText(vector ? vector->getDouble("y", 0) : 0),
                                           configNumberText(vector ? vector->getDouble("z", 0) : 0)));
             const QString customImage = h->getString("customimage");
-            if (!customImage.isEmpty()) {
+            const QString mediaFolder = customImage.isEmpty() ? QString() : outputFilePath(QStringLiteral("media/x"));
+            if (!mediaFolder.isEmpty()) {
+                // Named like hotspot media, so that two images of one name from different
+                // folders (or an image and another hotspot's media) never share a file.
                 const QString source = strong->absolutePath(customImage, true);
-                const QString name = QStringLiteral("media/") + QFileInfo(source).fileName();
+                const QString name = QStringLiteral("media/")
+                                     + writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir());
                 copyFile(source, name, true);
                 hotspot.setAttribute(QStringLiteral("customimage"), name);
                 hotspot.setAttribute(QStringLiteral("customimagewidth"), h->getInt("width", 0));

@@ -483,7 +483,9 @@ void DockWidgetOutput::eraseOutputFolder()
                           QMessageBox::Ok, this);
         return;
     }
-    if (isAtOrAbove(p->baseFolder(true))) {
+    // The project file may lie apart from the base folder; erasing must spare it too.
+    if (isAtOrAbove(p->baseFolder(true))
+        || (!p->fileName().isEmpty() && isAtOrAbove(QFileInfo(p->fileName()).absolutePath()))) {
         BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
                           tr("You cannot erase the output directory, since it contains the project files!"),
                           QMessageBox::Ok, this);

@@ -76,9 +76,15 @@ QString HtmlTemplateDocument::encode(const QString &s, bool onlyUC) const
 {
     QString out;
     out.reserve(s.size());
-    for (const QChar c : s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
         const ushort u = c.unicode();
-        if (u > 127) {
+        // A character beyond 16 bits is one reference: a reference to half of a
+        // surrogate pair is no character, and browsers show it as a replacement mark.
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            out += QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, s.at(i + 1)));
+            ++i;
+        } else if (u > 127) {
             out += QStringLiteral("&#%1;").arg(u);
         } else if (onlyUC) {
             out += c;

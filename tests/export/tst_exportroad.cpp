@@ -22,6 +22,18 @@ using ExportTest::filesBelow;
 using ExportTest::firstOutput;
 using ExportTest::writeText;
 
+// Stands in for the user who presses Cancel once the images are being made.
+class CancelAtImages : public BcProgress
+{
+public:
+    void setLabel(const QString &label) override
+    {
+        BcProgress::setLabel(label);
+        if (label == QLatin1String("Adding Images"))
+            setCanceled(true);
+    }
+};
+
 } // namespace
 
 class TstExport : public QObject
@@ -151,6 +163,29 @@ private slots:
         QCOMPARE(files, QStringList({"c0_l0_0_0.jpg", "c0_l0_0_1.jpg", "c0_l1_0_0.jpg", "c1_l0_0_0.jpg", "c1_l0_0_1.jpg",
                                      "c1_l1_0_0.jpg"}));
         QCOMPARE(QImage(tmp.path() + QStringLiteral("/output/tiles/c0_l0_0_1.jpg")).size(), QSize(36 + 2, 60 + 2));
+    }
+
+    void cancelledExportIsNoSuccess_data()
+    {
+        QTest::addColumn<QString>("outputXml");
+        QTest::newRow("tiles") << QStringLiteral("<leveltilesize>64</leveltilesize>");
+        QTest::newRow("plain images") << QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+    }
+
+    void cancelledExportIsNoSuccess()
+    {
+        QFETCH(QString, outputXml);
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = outputXml;
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+        BcObjectExport exporter(project, firstOutput(project));
+        const int result = exporter.exportOutput(firstOutput(project), BcProgressSPtr(new CancelAtImages));
+        QCOMPARE(result, int(BcExport::Canceled));
+        QVERIFY(!exporter.status(result).succeeded());
+        // No page announces an output whose images were never finished.
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/index.html")));
     }
 
     void changedSourceGetsNewTiles_data()

@@ -39,6 +39,20 @@ QDomElement hotspotsElement(const Result &result)
     return result.document.documentElement().firstChildElement(QStringLiteral("hotspots"));
 }
 
+// The given attributes of every point hotspot, in order, joined by "|".
+QStringList pointHotspotAttributes(const Result &result, const QStringList &names)
+{
+    QStringList values;
+    for (QDomElement h = hotspotsElement(result).firstChildElement(QStringLiteral("hotspot")); !h.isNull();
+         h = h.nextSiblingElement(QStringLiteral("hotspot"))) {
+        QStringList attributes;
+        for (const QString &name : names)
+            attributes << h.attribute(name);
+        values << attributes.join(QLatin1Char('|'));
+    }
+    return values;
+}
+
 } // namespace
 
 class TstHotspotConfig : public QObject
@@ -149,14 +163,28 @@ private slots:
             QStringLiteral("<hotspot><type>point</type><linktype>image</linktype><url>photos/detail.jpg</url></hotspot>"
                            "<hotspot><type>point</type><linktype>image</linktype><url>other/detail.jpg</url></hotspot>"
                            "<hotspot><type>point</type><linktype>image</linktype><url>photos/detail.jpg</url></hotspot>"));
-        QStringList urls;
-        for (QDomElement h = hotspotsElement(result).firstChildElement(QStringLiteral("hotspot")); !h.isNull();
-             h = h.nextSiblingElement(QStringLiteral("hotspot")))
-            urls << h.attribute(QStringLiteral("url"));
-        QCOMPARE(urls, QStringList({"media/detail.jpg", "media/detail_1.jpg", "media/detail.jpg"}));
+        QCOMPARE(pointHotspotAttributes(result, {QStringLiteral("url")}),
+                 QStringList({"media/detail.jpg", "media/detail_1.jpg", "media/detail.jpg"}));
         QFile copied(tmp.path() + QStringLiteral("/output/media/detail_1.jpg"));
         QVERIFY(copied.open(QIODevice::ReadOnly));
         QCOMPARE(copied.readAll(), QByteArray("two"));
+    }
+
+    void customImagesGetUniqueNames()
+    {
+        QTemporaryDir tmp;
+        ExportTest::writeText(tmp.path() + QStringLiteral("/photos/pin.png"), "one");
+        ExportTest::writeText(tmp.path() + QStringLiteral("/other/pin.png"), "two");
+        const Result result = writeHotspots(
+            tmp.path(),
+            QStringLiteral("<hotspot><type>point</type><customimage>photos/pin.png</customimage></hotspot>"
+                           "<hotspot><type>point</type><customimage>other/pin.png</customimage></hotspot>"
+                           "<hotspot><type>point</type><linktype>image</linktype><url>photos/pin.png</url></hotspot>"));
+        // Each source keeps one name, whether it is a custom image or a hotspot's media.
+        QCOMPARE(pointHotspotAttributes(result, {QStringLiteral("customimage"), QStringLiteral("url")}),
+                 QStringList({"media/pin.png|", "media/pin_1.png|", "|media/pin.png"}));
+        QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/output/media/pin.png")), QByteArray("one"));
+        QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/output/media/pin_1.png")), QByteArray("two"));
     }
 };
 

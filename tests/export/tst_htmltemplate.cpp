@@ -74,6 +74,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("encode") << "encode" << QStringLiteral("<é>\"&'") << QStringLiteral("&lt;&#233;&gt;&quot;&amp;&apos;");
         QTest::newRow("encode only above ASCII") << "encodeUC" << QStringLiteral("<é>") << QStringLiteral("<&#233;>");
+        QTest::newRow("a character beyond 16 bits is one reference")
+            << "encode" << QString::fromUtf8("a\xF0\x9F\x8E\xA7" "b") << QStringLiteral("a&#127911;b");
+        QTest::newRow("a character beyond 16 bits, only above ASCII")
+            << "encodeUC" << QString::fromUtf8("<\xF0\x9F\x8E\xA7>") << QStringLiteral("<&#127911;>");
         QTest::newRow("encodeUrl") << "encodeUrl" << QStringLiteral("a b/c~") << QStringLiteral("a%20b/c%7e");
         QTest::newRow("encodeUrl Latin-1 and backslash") << "encodeUrl" << QStringLiteral("a\\é#") << QStringLiteral("a/%e9%23");
         QTest::newRow("encodeUrlUtf8") << "encodeUrlUtf8" << QStringLiteral("a b/c~") << QStringLiteral("a%20b/c~");

@@ -272,6 +272,8 @@ private slots:
     void configureButton_data();
     void configureButton();
     void skinEditors();
+    void editedSkinPaths_data();
+    void editedSkinPaths();
 };
 
 void TestOutputDock::emptyProjectShowsTheHintOnly()
@@ -590,23 +592,29 @@ void TestOutputDock::outputFromTemplateGetsItsOwnFolder()
 void TestOutputDock::eraseRefuses_data()
 {
     QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("message");
     const QString contains = QStringLiteral("since it contains the project files");
     const QString root = QStringLiteral("since it is the root path of your system");
-    QTest::newRow("the root") << QStringLiteral("/") << root;
-    QTest::newRow("the home folder") << QStringLiteral("$HOME") << root;
-    QTest::newRow("the project folder") << QStringLiteral(".") << contains;
-    QTest::newRow("the folder above the project") << QStringLiteral("..") << contains;
+    QTest::newRow("the root") << QStringLiteral("/") << QString() << root;
+    QTest::newRow("the home folder") << QStringLiteral("$HOME") << QString() << root;
+    QTest::newRow("the project folder") << QStringLiteral(".") << QString() << contains;
+    QTest::newRow("the folder above the project") << QStringLiteral("..") << QString() << contains;
+    QTest::newRow("the project file's folder, the base folder elsewhere")
+        << QStringLiteral("../p") << QStringLiteral("../photos") << contains;
 }
 
 void TestOutputDock::eraseRefuses()
 {
     QFETCH(QString, folder);
+    QFETCH(QString, base);
     QFETCH(QString, message);
     QTemporaryDir tmp;
     Answers answers;
     Dock d(savedProject(tmp.path() + QStringLiteral("/p"), htmlOutput(QStringLiteral("out"))));
     writeFile(tmp.path() + QStringLiteral("/p/keep.txt"), "keep");
+    if (!base.isEmpty())
+        d.controller->project()->configuration()->setString("basepath", QDir::cleanPath(tmp.path() + QStringLiteral("/p/") + base));
     d.dock.folderField()->setFileName(folder == QLatin1String("$HOME") ? QDir::homePath() : folder);
     d.dock.eraseOutputFolder();
     QVERIFY2(answers.shown(message), qPrintable(answers.texts.join('|')));
@@ -863,6 +871,45 @@ void TestOutputDock::skinEditors()
     made.first()->reject();
     QVERIFY(d.dock.skinEditors().isEmpty());
     delete made.first();
+}
+
+void TestOutputDock::editedSkinPaths_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a skin of the project folder") << QStringLiteral("<project>/skins/mine.bcsk")
+                                                  << QStringLiteral("$d/skins/mine.bcsk");
+    QTest::newRow("a skin of the skins folder") << QStringLiteral("<skins>/mine.bcsk") << QStringLiteral("mine.bcsk");
+    QTest::newRow("the project folder's path further in")
+        << QStringLiteral("/copies<project>/skins/mine.bcsk") << QStringLiteral("/copies<project>/skins/mine.bcsk");
+    QTest::newRow("the skins folder's path further in")
+        << QStringLiteral("/copies<skins>/mine.bcsk") << QStringLiteral("/copies<skins>/mine.bcsk");
+}
+
+// Only a path that starts in the project or the skins folder is shortened; a path that
+// merely holds one of them further in names another file and stays as it is.
+void TestOutputDock::editedSkinPaths()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    const auto expand = [&](QString text) {
+        return text.replace(QStringLiteral("<project>"), tmp.path()).replace(QStringLiteral("<skins>"), m_skins.path());
+    };
+    QPointer<FakeSkinEditor> editor;
+    BcOutputSkinWidget::skinEditorFactory() = [&editor](const BcObjectProjectSPtr &, bool) {
+        editor = new FakeSkinEditor;
+        return editor.data();
+    };
+    d.dock.openSkinEditor();
+    BcOutputSkinWidget::skinEditorFactory() = nullptr;
+    QVERIFY(editor);
+    editor->skinFile = expand(file);
+    emit editor->generateOutput();
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(), expand(expected));
+    editor->reject();
+    delete editor.data();
 }
 
 TURNSCOPE_TEST(TestOutputDock);

@@ -147,6 +147,29 @@ private slots:
                  QStringLiteral("media/movie_de.mp4"));
     }
 
+    void translatedMediaOfOneNameKeepTheirOwnFiles()
+    {
+        QTemporaryDir tmp;
+        Writer w(tmp.path());
+        writeText(tmp.path() + QStringLiteral("/media/movie.mp4"), "en");
+        writeText(tmp.path() + QStringLiteral("/de/movie.mp4"), "de");
+        writeText(tmp.path() + QStringLiteral("/fr/movie.mp4"), "fr");
+        BcTranslationsProcessor &translations = *w.writer->translations;
+        translations.projectMsgids = {QStringLiteral("media/movie.mp4")};
+        translations.projectTranslations[QStringLiteral("de")].insert(QStringLiteral("media/movie.mp4"), QStringLiteral("de/movie.mp4"));
+        translations.projectTranslations[QStringLiteral("fr")].insert(QStringLiteral("media/movie.mp4"), QStringLiteral("fr/movie.mp4"));
+        w.writer->copyFile(tmp.path() + QStringLiteral("/media/movie.mp4"), QStringLiteral("media/movie.mp4"), true);
+        w.writer->copyTranslatedFiles(QStringLiteral("media/movie.mp4"), QStringLiteral("media/movie.mp4"), QStringLiteral("media/"));
+        QVERIFY2(w.writer->errors.isEmpty(), qPrintable(w.writer->errors.join('\n')));
+        // The original and every language stay apart, each under the name the tables give.
+        QCOMPARE(readText(tmp.path() + QStringLiteral("/output/media/movie.mp4")), QByteArray("en"));
+        for (const QString &language : {QStringLiteral("de"), QStringLiteral("fr")}) {
+            const QString name = translations.projectTranslations.value(language).value(QStringLiteral("media/movie.mp4"));
+            QVERIFY2(name != QLatin1String("media/movie.mp4"), qPrintable(language));
+            QCOMPARE(readText(tmp.path() + QStringLiteral("/output/") + name), language.toLatin1());
+        }
+    }
+
     void skinMediaGetUniqueNames()
     {
         QTemporaryDir tmp;
