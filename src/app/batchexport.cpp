@@ -146,6 +146,9 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
         if (status.succeeded()) {
             std::printf("%s\n", qPrintable(QDir::toNativeSeparators(target)));
             std::fflush(stdout);
+        } else if (status.code == BcExport::Canceled) {
+            result = BatchCanceled;
+            break;
         } else {
             // The batch still writes the other outputs.
             batchexport::logError(progress, QCoreApplication::translate("BatchProcessing", "The output '%1' failed: %2")

@@ -28,8 +28,11 @@ public:
         for (int i = 0; i < project->imageCount(); ++i)
             cells << QFileInfo(project->imageAt(i)->fileName).fileName();
         baseFolder = project->baseFolder(true);
-        if (cancelAfterFirst && progress)
+        if (cancelAfterFirst && progress) {
+            // As the export does: it stops and writes no page.
             progress->setCanceled(true);
+            return BcExportStatus{BcExport::Canceled, {QStringLiteral("The export was cancelled.")}};
+        }
         if (failing.contains(item->filename()))
             return BcExportStatus{BcExport::FinishedWithErrors, {QStringLiteral("Cannot write to file 'x'")}};
         return BcExportStatus();
@@ -227,13 +230,15 @@ void TestBatchExport::failedOutputFailsTheEntryAfterTheOthers()
 void TestBatchExport::cancelStopsAfterTheItemInHand()
 {
     const QString folder = makeFolder(QStringLiteral("mug"), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-    auto progress = BcProgressSPtr::create();
+    auto progress = QSharedPointer<RecordingProgress>::create();
     m_exporter->cancelAfterFirst = true;
     m_exporter->progress = progress;
     QCOMPARE(batchExportProject(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), progress, folder, 0),
              int(BatchCanceled));
     QCOMPARE(m_exporter->exported, QStringList{"output/index.html"});
     QVERIFY(!progress->isRunning());
+    // A cancelled output is no failure to report.
+    QVERIFY(progress->errors.isEmpty());
 }
 
 void TestBatchExport::batchEntries_data()
