@@ -1,5 +1,6 @@
 #include "docks/imagesthumbnailscrollarea.h"
 
+#include "docks/imagesthumbnailview.h"
 #include "image/bcimagereaderwriter.h"
 
 #include <QDragEnterEvent>
@@ -78,6 +79,22 @@ void ImagesThumbnailScrollArea::mouseReleaseEvent(QMouseEvent *event)
     m_overlay->active = false;
     m_moved = false;
     m_overlay->update();
+}
+
+QSize ImagesThumbnailScrollArea::sizeHint() const
+{
+    QSize hint = QScrollArea::sizeHint();
+    if (const auto *view = qobject_cast<const ImagesThumbnailView *>(widget()))
+        hint.setHeight(view->pitch() + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());
+    return hint;
+}
+
+bool ImagesThumbnailScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    // The grid resizes with the thumbnail size, and the hint follows it.
+    if (watched == widget() && event->type() == QEvent::Resize)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QStringList ImagesThumbnailScrollArea::droppableFiles(const QMimeData *data)

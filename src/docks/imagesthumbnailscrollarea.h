@@ -41,6 +41,9 @@ public:
     static QStringList droppableFiles(const QMimeData *data);
 
     ImagesThumbnailViewport *overlay() const { return m_overlay; }
+    // One whole row of thumbnails with the scroll bar below it: a bottom dock is first
+    // laid out at this height.
+    QSize sizeHint() const override;
 
 signals:
     void signalSelectionRectChanged(const QRect &rect, bool init, bool ctrlPressed);
@@ -55,6 +58,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QPoint scrollOffset() const;

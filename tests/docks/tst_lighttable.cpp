@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QToolTip>
@@ -120,6 +121,7 @@ private slots:
     void paintedFrames();
     void toolTips();
     void modelInput();
+    void bottomDockShowsAWholeRow();
 };
 
 // Margin, pitch and the hit test at several sizes, on a grid of 3 columns and 2 rows.
@@ -574,6 +576,28 @@ void TestLightTable::modelInput()
     table.project()->configuration()->input->setInputType(0);
     table.dock->updateLightTable();
     QVERIFY(!table.dock->scrollArea()->isHidden());
+}
+
+// Docked at the bottom of a window, the table first opens tall enough for one whole row
+// of thumbnails beside its scroll bar, at any thumbnail size.
+void TestLightTable::bottomDockShowsAWholeRow()
+{
+    for (const int size : {ImagesThumbnailView::defaultThumbnailSize, ImagesThumbnailView::maximumThumbnailSize}) {
+        QMainWindow window;
+        window.setCentralWidget(new QWidget);
+        auto controller = DocksTest::controllerWithGrid(30, 1, 1, QStringLiteral("abcdefghijklmnopqrstuvwxyzABCD"));
+        auto *dock = new DockWidgetLightTable(controller, &window);
+        dock->view()->setThumbnailSize(size);
+        window.addDockWidget(Qt::BottomDockWidgetArea, dock);
+        window.resize(1200, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(dock->scrollArea()->viewport()->height() >= dock->view()->pitch(),
+                 qPrintable(QStringLiteral("size %1: viewport %2 high, a row %3")
+                                .arg(size)
+                                .arg(dock->scrollArea()->viewport()->height())
+                                .arg(dock->view()->pitch())));
+    }
 }
 
 TURNSCOPE_TEST(TestLightTable);
