@@ -95,8 +95,10 @@ void BcImageReaderWriter::fetchImageRow(int y, uchar *buffer)
     BcImage *image = m_image;
     const int width = image->width();
     const int bpp = image->bytesPerPixel();
-    if ((y & 511) == 0)
+    if ((y & 511) == 0) {
         image->lockTileRow(y);
+        m_fetchedBand = y;
+    }
     for (int x = 0; x < width;) {
         const int n = std::min(width - x, 512 - (x & 511));
         const uchar *p = image->pixelPointer(x, y, false);
@@ -108,7 +110,17 @@ void BcImageReaderWriter::fetchImageRow(int y, uchar *buffer)
     if ((y & 511) == 511 || y == image->height() - 1) {
         image->unlockTileRow(y);
         image->trimCache();
+        m_fetchedBand = -1;
     }
+}
+
+void BcImageReaderWriter::releaseFetchedRows()
+{
+    if (m_fetchedBand < 0 || !m_image)
+        return;
+    m_image->unlockTileRow(m_fetchedBand);
+    m_image->trimCache();
+    m_fetchedBand = -1;
 }
 
 void BcImageReaderWriter::storeImageRow(int y, const uchar *buffer)

@@ -73,6 +73,9 @@ public:
     // Copies row y of the target into buffer (width x bytes per pixel), locking the tile
     // row at the band's first row and unlocking it, with a cache trim, after its last.
     void fetchImageRow(int y, uchar *buffer);
+    // Unlocks the band fetchImageRow left locked when the rows stopped inside it (a
+    // cancel or a write error); a writer calls it after its row loop.
+    void releaseFetchedRows();
     // Copies buffer into row y of the target in pieces that stay inside one tile.
     void storeImageRow(int y, const uchar *buffer);
     // A band of 512 rows starting at y was filled: hands it to the pyramid builder.
@@ -92,6 +95,8 @@ protected:
     BcImage *m_image = nullptr;
     QIODevice *m_device = nullptr;
     QString m_errorString;
+    // First row of the band fetchImageRow holds locked, or -1.
+    int m_fetchedBand = -1;
 };
 
 using BcImageReaderWriterSPtr = QSharedPointer<BcImageReaderWriter>;

@@ -639,6 +639,10 @@ bool BcImageReaderWriterJpeg::decode(QIODevice *device, BcProgressSPtr progress,
         return false;
     }
     QByteArray icc;
+    // A long property text is written in pieces over several markers: it is decoded
+    // once it is whole, so that no pair is lost at a cut.
+    QByteArray propertyText;
+    bool hasProperties = false;
     for (const bcimagejpeg::Marker &m : state->markers) {
         if (m.code == JPEG_APP0 + 1) {
             if (m.data.startsWith(bcimagejpeg::exifHeader))
@@ -649,10 +653,14 @@ bool BcImageReaderWriterJpeg::decode(QIODevice *device, BcProgressSPtr progress,
             if (m.data.startsWith("ICC_PROFILE") && m.data.size() >= 14)
                 icc += m.data.mid(14);
         } else if (m.code == JPEG_APP0 + 10) {
-            if (m.data.startsWith(bcimagejpeg::propertyHeader))
-                m_image->properties = decodeProperties(m.data.mid(bcimagejpeg::propertyHeader.size()));
+            if (m.data.startsWith(bcimagejpeg::propertyHeader)) {
+                propertyText += m.data.mid(bcimagejpeg::propertyHeader.size());
+                hasProperties = true;
+            }
         }
     }
+    if (hasProperties)
+        m_image->properties = decodeProperties(propertyText);
     if (!icc.isEmpty())
         m_image->iccProfileData = icc;
     if (m_image->iccProfileData.isEmpty())

@@ -175,5 +175,6 @@ bool BcImageReaderWriterKro::write(QIODevice *device, BcProgressSPtr progress)
         bcimagekro::swapSamples(row.data(), qint64(width) * channels, depth);
         ok = device->write(reinterpret_cast<const char *>(row.data()), rowSize) == rowSize;
     }
+    releaseFetchedRows();
     return ok && !cancelled;
 }

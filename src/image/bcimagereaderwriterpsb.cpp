@@ -414,5 +414,6 @@ bool BcImageReaderWriterPsb::write(QIODevice *device, BcProgressSPtr progress)
                  && device->write(reinterpret_cast<const char *>(plane.data()), rowBytes) == rowBytes;
         }
     }
+    releaseFetchedRows();
     return ok && !cancelled;
 }

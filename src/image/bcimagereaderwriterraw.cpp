@@ -163,5 +163,6 @@ bool BcImageReaderWriterRaw::write(QIODevice *device, BcProgressSPtr progress)
             image->packRgb(row.data(), width);
         ok = device->write(reinterpret_cast<const char *>(row.data()), rowBytes) == rowBytes;
     }
+    releaseFetchedRows();
     return ok && !cancelled;
 }

@@ -1,3 +1,4 @@
+#include "cancelprogress.h"
 #include "common/bcprogress.h"
 #include "exifbuilder.h"
 #include "image/bcexif.h"
@@ -65,6 +66,8 @@ private slots:
     void nestedThumbnails();
     void tiledLoadBuildsPyramid_data();
     void tiledLoadBuildsPyramid();
+    void stoppedWriteLeavesNoTileLocked_data();
+    void stoppedWriteLeavesNoTileLocked();
 };
 
 void TestImageIo::registryBySuffix_data()
@@ -353,6 +356,30 @@ void TestImageIo::tiledLoadBuildsPyramid()
     const QRgb got = level1.pixel(205, 105);
     QVERIFY2(qAbs(qRed(expected) - qRed(got)) <= tolerance && qAbs(qGreen(expected) - qGreen(got)) <= tolerance,
              qPrintable(QString::number(got, 16) + QLatin1Char(' ') + QString::number(expected, 16)));
+}
+
+void TestImageIo::stoppedWriteLeavesNoTileLocked_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("Zuvez Raw") << QStringLiteral("kro");
+    QTest::newRow("raw pixels") << QStringLiteral("bin");
+    QTest::newRow("Photoshop") << QStringLiteral("psd");
+}
+
+// A write that stops inside a band of rows (here a cancel at the first row) must not
+// leave that band's tiles locked: locked tiles can never leave memory again.
+void TestImageIo::stoppedWriteLeavesNoTileLocked()
+{
+    QFETCH(QString, suffix);
+    BcTiledImage tiled(600, 300, 1, BcRgbaF(0.5f, 0.5f, 0.5f, 1.0f));
+    std::unique_ptr<BcImageReaderWriter> writer = createImageReaderWriter(&tiled, suffix);
+    QVERIFY(writer);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(!writer->write(&buffer, BcProgressSPtr(new CancelAt)));
+    for (int i = 0; i < tiled.tileCount(); ++i)
+        QCOMPARE(tiled.tile(i)->lockCount.load(), 0);
 }
 
 TURNSCOPE_TEST(TestImageIo);

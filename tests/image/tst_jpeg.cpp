@@ -129,6 +129,8 @@ private slots:
     void pixelsAreCompositedOverBlack();
     void largeIccProfileInChunks();
     void propertiesSurviveAnyText();
+    void longPropertiesSurviveInPieces_data();
+    void longPropertiesSurviveInPieces();
     void metadataOnlyRead();
     void greyAndReducedScale();
     void refusesWhatItCannotRead_data();
@@ -291,6 +293,26 @@ void TestJpeg::propertiesSurviveAnyText()
     QCOMPARE(BcImageReaderWriterJpeg::decodeProperties("a=1,,=x,noequals,b=c=d").value(QStringLiteral("b")),
              QStringLiteral("c=d"));
     QCOMPARE(BcImageReaderWriterJpeg::decodeProperties("a=1,,=x,noequals,b=c=d").size(), 2);
+}
+
+void TestJpeg::longPropertiesSurviveInPieces_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("fits one marker") << 1000;
+    QTest::newRow("cut over two markers") << 70000;
+}
+
+void TestJpeg::longPropertiesSurviveInPieces()
+{
+    QFETCH(int, length);
+    QMap<QString, QString> map;
+    map.insert(QStringLiteral("long"), QString(length, QLatin1Char('x')));
+    map.insert(QStringLiteral("z"), QStringLiteral("after the cut"));
+    BcImageSPtr image = gradient(8, 8);
+    image->properties = map;
+    BcImage back;
+    QVERIFY(back.loadFromData(encode(image.data()), BcProgressSPtr()));
+    QCOMPARE(back.properties, map);
 }
 
 void TestJpeg::metadataOnlyRead()
