@@ -424,7 +424,9 @@ bool BcWebCientThread::acceptsWebSocketUpgrade(const Request &request) const
     // Origin must be this server's own.
     const QString host = request.headers.value(QStringLiteral("host")).toLower();
     const QUrl hostUrl(QStringLiteral("http://") + host);
-    if (host.isEmpty() || !hostUrl.isValid() || hostUrl.port() != int(m_socket->localPort()))
+    // Browsers leave out the port when it is the scheme's standard one.
+    const int standardPort = m_shared->useSsl ? 443 : 80;
+    if (host.isEmpty() || !hostUrl.isValid() || hostUrl.port(standardPort) != int(m_socket->localPort()))
         return false;
     const QString name = hostUrl.host();
     const QHostAddress address(name);
@@ -438,7 +440,7 @@ bool BcWebCientThread::acceptsWebSocketUpgrade(const Request &request) const
     const QUrl originUrl(origin);
     const QString scheme = m_shared->useSsl ? QStringLiteral("https") : QStringLiteral("http");
     return originUrl.scheme() == scheme && originUrl.host().toLower() == name
-        && originUrl.port(m_shared->useSsl ? 443 : 80) == hostUrl.port();
+        && originUrl.port(standardPort) == hostUrl.port(standardPort);
 }
 
 void BcWebCientThread::upgradeToWebSocket(const Request &request)
