@@ -825,7 +825,14 @@ void BcWebCientThread::servePackageMember(const Request &request, BcHttpResponse
     }
     if (request.includeBody) {
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray data;
+        if (file.open(QIODevice::ReadOnly)) {
+            data = file.readAll();
+            file.close();
+        }
+        // A damaged member reads short or fails its checksum; sent as it is, the answer
+        // would announce bytes that never come.
+        if (data.size() != size || file.getZipError() != UNZ_OK) {
             response = BcHttpResponse();
             response.includeBody = true;
             response.setHtmlBody(QByteArrayLiteral("<html><body><pre>The package member cannot be read.</pre></body></html>\n"));
@@ -833,7 +840,6 @@ void BcWebCientThread::servePackageMember(const Request &request, BcHttpResponse
             sendResponse(response, false);
             return;
         }
-        QByteArray data = file.readAll();
         if (response.status == 206)
             data = data.mid(response.rangeStart, response.rangeEnd - response.rangeStart + 1);
         response.body = data;

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtConcurrent>
+#include <QtEndian>
 #include <QtTest>
 
 #include <quazip/quazip.h>
@@ -63,6 +64,8 @@ private slots:
     void missing_data();
     void missing();
     void packageMembers();
+    void aDamagedPackageMemberIsNoSuccess_data();
+    void aDamagedPackageMemberIsNoSuccess();
     void pagesOfTheServer();
     void handlersAndPosts();
     void otherMethodsAreNotImplemented();
@@ -241,6 +244,51 @@ void TestHttpServer::packageMembers()
     reply = get(m_port, QStringLiteral("/B/"));
     QCOMPARE(reply.status, 200);
     QVERIFY(reply.body.contains("alert(\"No player detected!\");"));
+}
+
+void TestHttpServer::aDamagedPackageMemberIsNoSuccess_data()
+{
+    QTest::addColumn<bool>("cut");
+    // Both headers announce the shorter stream, so the package still opens.
+    QTest::newRow("compressed bytes cut in half, as an interrupted copy leaves them") << true;
+    QTest::newRow("one byte of the member changed") << false;
+}
+
+void TestHttpServer::aDamagedPackageMemberIsNoSuccess()
+{
+    QFETCH(bool, cut);
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+        text += QByteArray::number(i * 7919 % 10007) + ' ';
+    const QString path = m_dir.filePath(QStringLiteral("damaged.bcpkg"));
+    QFile::remove(path);
+    QVERIFY(writePackage(path, {{QStringLiteral("data.json"), text}}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype local = bytes.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    QVERIFY(local >= 0 && central > local);
+    if (cut) {
+        for (qsizetype field : {local + 18, central + 20}) {
+            const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + field);
+            qToLittleEndian<quint32>(size / 2, bytes.data() + field);
+        }
+    } else {
+        const qsizetype data = local + 30 + qFromLittleEndian<quint16>(bytes.constData() + local + 26)
+            + qFromLittleEndian<quint16>(bytes.constData() + local + 28);
+        bytes[data + 100] = char(bytes.at(data + 100) ^ 0x01);
+    }
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    m_server->setPrefix(QStringLiteral("D"), path);
+    m_server->setPackage(QStringLiteral("D"), path);
+
+    const Reply reply = get(m_port, QStringLiteral("/D/data.json"));
+    QCOMPARE(reply.status, 404);
+    QVERIFY(reply.body.contains("cannot be read"));
+    QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), reply.body.size());
 }
 
 void TestHttpServer::pagesOfTheServer()
