@@ -164,8 +164,16 @@ void ShortcutsSettingsWidget::loadShortcuts()
                                                      tr("INI File (*.ini)"), true);
     if (file.isEmpty())
         return;
-    const QVariantMap loaded = QSettings(file, QSettings::IniFormat).value(QLatin1String(exchangeKey)).toMap();
-    QSettings().setValue(QStringLiteral("general/shortcuts"), loaded);
+    const QSettings exchange(file, QSettings::IniFormat);
+    const QVariant loaded = exchange.value(QLatin1String(exchangeKey));
+    // A file without the shortcuts (another program's, a damaged one) would replace the
+    // user's overrides with none.
+    if (exchange.status() != QSettings::NoError || loaded.metaType() != QMetaType::fromType<QVariantMap>()) {
+        showWarningMessage(this, tr("The file '%1' holds no keyboard shortcuts.").arg(QDir::toNativeSeparators(file)),
+                           tr("Warning"));
+        return;
+    }
+    QSettings().setValue(QStringLiteral("general/shortcuts"), loaded.toMap());
     m_shortcuts->reloadUserShortcuts();
     updateShortcutsTable();
 }

@@ -238,20 +238,41 @@ private slots:
         QVERIFY(m_warnings.isEmpty());
     }
 
+    void fileWithoutShortcutsLoadsNone_data()
+    {
+        QTest::addColumn<bool>("holdsShortcuts");
+        QTest::newRow("a file of another program keeps the user's overrides") << false;
+        QTest::newRow("a file saved without overrides clears them") << true;
+    }
+
     void fileWithoutShortcutsLoadsNone()
     {
-        QSettings().setValue(QStringLiteral("general/shortcuts"),
-                             QVariantMap{{QStringLiteral("Main_Help"), QVariant::fromValue(QKeySequence(QStringLiteral("F1")))}});
+        QFETCH(bool, holdsShortcuts);
+        record(1, QKeySequence(QStringLiteral("Ctrl+Alt+O")));
+        m_registry->saveUserShortcuts();
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("other.ini"));
         {
             QSettings other(file, QSettings::IniFormat);
-            other.setValue(QStringLiteral("colours/main"), QStringLiteral("red"));
+            if (holdsShortcuts)
+                other.setValue(QLatin1String(ShortcutsSettingsWidget::exchangeKey), QVariantMap());
+            else
+                other.setValue(QStringLiteral("colours/main"), QStringLiteral("red"));
         }
         answerFilesWith(file);
         QVERIFY(QMetaObject::invokeMethod(m_page.get(), "loadShortcuts"));
-        QVERIFY(QSettings().value(QStringLiteral("general/shortcuts")).toMap().isEmpty());
-        QVERIFY(m_registry->overrides().isEmpty());
+        const QVariantMap stored = QSettings().value(QStringLiteral("general/shortcuts")).toMap();
+        if (holdsShortcuts) {
+            QVERIFY(m_warnings.isEmpty());
+            QVERIFY(stored.isEmpty());
+            QVERIFY(m_registry->overrides().isEmpty());
+        } else {
+            QCOMPARE(m_warnings.size(), 1);
+            QVERIFY(m_warnings.first().contains(QStringLiteral("other.ini")));
+            QCOMPARE(stored.keys(), QStringList{QStringLiteral("Main_OpenProject")});
+            QCOMPARE(m_registry->overrides().keys(), QStringList{QStringLiteral("Main_OpenProject")});
+            QCOMPARE(m_registry->shortcut(QStringLiteral("Main_OpenProject")), QKeySequence(QStringLiteral("Ctrl+Alt+O")));
+        }
     }
 
     void singleKeyEditorTakesPlainKeysOnly()
