@@ -174,6 +174,9 @@ void ShortcutsSettingsWidget::loadShortcuts()
         return;
     }
     QSettings().setValue(QStringLiteral("general/shortcuts"), loaded.toMap());
+    // The file's overrides replace the user's: an action it does not name goes back to its
+    // default now, as it would at the next start.
+    m_shortcuts->restoreAllDefaults();
     m_shortcuts->reloadUserShortcuts();
     updateShortcutsTable();
 }

@@ -238,6 +238,31 @@ private slots:
         QVERIFY(m_warnings.isEmpty());
     }
 
+    void loadedFileIsWhatStaysInForce()
+    {
+        // What the table shows after loading is what the next start brings back.
+        record(1, QKeySequence(QStringLiteral("Ctrl+Alt+O")));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("colleague.ini"));
+        {
+            QSettings other(file, QSettings::IniFormat);
+            other.setValue(QLatin1String(ShortcutsSettingsWidget::exchangeKey),
+                           QVariantMap{{QStringLiteral("Main_SaveProject"),
+                                        QVariant::fromValue(QKeySequence(QStringLiteral("Ctrl+Alt+S")))}});
+        }
+        answerFilesWith(file);
+        QVERIFY(QMetaObject::invokeMethod(m_page.get(), "loadShortcuts"));
+        QCOMPARE(m_registry->shortcut(QStringLiteral("Main_SaveProject")), QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+        QCOMPARE(m_registry->shortcut(QStringLiteral("Main_OpenProject")), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(shortcuts()->item(1, 1)->text(), QKeySequence(QStringLiteral("Ctrl+O")).toString(QKeySequence::NativeText));
+
+        BcGlobalShortcuts nextStart;
+        nextStart.loadUserShortcuts();
+        nextStart.registerMainShortcuts();
+        for (const BcShortcutEntry *entry : m_registry->entries())
+            QCOMPARE(nextStart.shortcut(entry->id), entry->currentSequence);
+    }
+
     void fileWithoutShortcutsLoadsNone_data()
     {
         QTest::addColumn<bool>("holdsShortcuts");
