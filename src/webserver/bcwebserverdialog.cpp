@@ -20,10 +20,12 @@
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSslSocket>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -125,7 +127,18 @@ QString BcWebServerDialog::accessToken()
 
 void BcWebServerDialog::addLogMsg(const QString &msg)
 {
-    m_logView->append(msg);
+    // Request lines carry paths from the network, and append() takes a line that looks
+    // like markup as HTML (an image tag would make the view read a local file): every line
+    // goes in as plain text, and the view follows the end as append() does.
+    QScrollBar *bar = m_logView->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    QTextCursor end(m_logView->document());
+    end.movePosition(QTextCursor::End);
+    if (!m_logView->document()->isEmpty())
+        end.insertBlock();
+    end.insertText(msg, m_logView->currentCharFormat());
+    if (atEnd)
+        bar->setValue(bar->maximum());
 }
 
 BcHttpServer *BcWebServerDialog::startServer(bool ssl)

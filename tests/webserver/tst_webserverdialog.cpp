@@ -54,6 +54,8 @@ private slots:
     void dropsRegisterFoldersAndPackages();
     void restartKeepsTheHandlersOfOthers();
     void pushesReachTheRegisteredPagesOnly();
+    void requestLinesAreShownAsTheyCame_data();
+    void requestLinesAreShownAsTheyCame();
     void reloadReachesPagesServedFromAFolderAbove_data();
     void reloadReachesPagesServedFromAFolderAbove();
 
@@ -209,6 +211,27 @@ void TestWebServerDialog::pushesReachTheRegisteredPagesOnly()
     QVERIFY(messages.at(1).at(0).toString().contains(QStringLiteral("\"url\":\"http://localhost/x\"")));
     QCOMPARE(BcWebServerDialog::reloadPagesOf(folder), 1);
     QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 3, 30000);
+}
+
+void TestWebServerDialog::requestLinesAreShownAsTheyCame_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("markup stays text") << "/P/%3Cb%3Ebold%3C%2Fb%3E" << "GET <b>bold</b> not found";
+    QTest::newRow("an image tag loads nothing")
+        << "/P/%3Cimg%20src=%22/dev/null%22%3E" << "GET <img src=\"/dev/null\"> not found";
+    QTest::newRow("an entity stays as typed") << "/P/a&amp;b" << "GET a&amp;b not found";
+}
+
+void TestWebServerDialog::requestLinesAreShownAsTheyCame()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    // The paths come from the network: a page of any site can make the browser ask for one.
+    BcWebServerDialog dialog;
+    QCOMPARE(get(dialog.serverPort(), path).status, 403);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.logView()->toPlainText().contains(QStringLiteral(" not found")), 30000);
+    QVERIFY2(dialog.logView()->toPlainText().contains(shown), qPrintable(dialog.logView()->toPlainText()));
 }
 
 void TestWebServerDialog::reloadReachesPagesServedFromAFolderAbove_data()
