@@ -192,6 +192,8 @@ void BcWebCientThread::run()
                 response.status = 501;
                 response.setTextBody(QByteArrayLiteral("Not implemented\n"));
                 response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+                // Its Content-Length announces the text: the text must follow.
+                response.includeBody = true;
                 sendResponse(response, true);
                 break;
             }

@@ -343,9 +343,13 @@ void TestHttpServer::handlersAndPosts()
 
 void TestHttpServer::otherMethodsAreNotImplemented()
 {
-    const Reply reply = exchange(m_port, "DELETE /P/data.bin HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
+    const Reply reply =
+        exchange(m_port, "DELETE /P/data.bin HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n", false, true);
     QCOMPARE(reply.statusLine, QStringLiteral("HTTP/1.1 501 Not Implemented"));
     QVERIFY(reply.closed);
+    // The body that Content-Length announces does come.
+    QCOMPARE(reply.body, QByteArray("Not implemented\n"));
+    QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), reply.body.size());
     QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("out/data.bin"))));
 }
 
