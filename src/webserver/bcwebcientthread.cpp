@@ -585,8 +585,13 @@ void BcWebCientThread::sendResponse(BcHttpResponse response, bool unpaced)
                 continue;
         }
         const QByteArray data = device->read(chunk);
-        if (data.isEmpty() || !writeAll(data))
+        if (data.isEmpty() || !writeAll(data)) {
+            // The file went short (truncated while sent) or the peer stopped taking bytes:
+            // the answer cannot reach its announced length, and only the end of the
+            // connection tells the client so.
+            m_socket->disconnectFromHost();
             return;
+        }
         position += data.size();
     }
 }

@@ -70,6 +70,7 @@ private slots:
     void handlersAndPosts();
     void otherMethodsAreNotImplemented();
     void keepAliveServesTheNextRequest();
+    void aFileCutShortWhileSentEndsTheConnection();
     void slowHeadersAreCutOffWhileOthersAreServed();
     void hugeHeadersAreRefused();
     void clientsOverTheCapWait();
@@ -361,6 +362,40 @@ void TestHttpServer::keepAliveServesTheNextRequest()
     QVERIFY(reply.closed);
     QVERIFY(reply.raw.contains("\r\n\r\nABCDE"));
     QVERIFY(reply.raw.endsWith("\r\n\r\nFGHIJ"));
+}
+
+void TestHttpServer::aFileCutShortWhileSentEndsTheConnection()
+{
+    // A writer that truncates a file in place (an image saved again by an export) while a
+    // paced answer streams it: the announced length can no longer be met.
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->shared().idleTimeoutMs = 600000;
+    server->setSpeedLimit(20);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tile.jpg"));
+    QVERIFY(writeFile(path, QByteArray(500000, 'x')));
+    server->setPrefix(QStringLiteral("S"), QFileInfo(dir.path()).canonicalFilePath());
+
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), server->serverPort());
+    QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 30000));
+    socket.write("GET /S/tile.jpg HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
+    QByteArray received;
+    QVERIFY(QTest::qWaitFor([&] {
+        received += socket.readAll();
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        return end >= 0 && received.size() > end + 4;
+    }, 60000));
+    QVERIFY(received.contains("Content-Length: 500000\r\n"));
+    QVERIFY(QFile::resize(path, 0));
+    // The connection ends rather than waiting for a next request the client never sends.
+    QVERIFY(QTest::qWaitFor([&] {
+        received += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, 60000));
+    QVERIFY(received.size() < 500000);
+    delete server;
 }
 
 void TestHttpServer::slowHeadersAreCutOffWhileOthersAreServed()
