@@ -164,8 +164,19 @@ void ShortcutsSettingsWidget::loadShortcuts()
                                                      tr("INI File (*.ini)"), true);
     if (file.isEmpty())
         return;
-    const QVariantMap loaded = QSettings(file, QSettings::IniFormat).value(QLatin1String(exchangeKey)).toMap();
-    QSettings().setValue(QStringLiteral("general/shortcuts"), loaded);
+    const QSettings exchange(file, QSettings::IniFormat);
+    const QVariant loaded = exchange.value(QLatin1String(exchangeKey));
+    // A file without the shortcuts (another program's, a damaged one) would replace the
+    // user's overrides with none.
+    if (exchange.status() != QSettings::NoError || loaded.metaType() != QMetaType::fromType<QVariantMap>()) {
+        showWarningMessage(this, tr("The file '%1' holds no keyboard shortcuts.").arg(QDir::toNativeSeparators(file)),
+                           tr("Warning"));
+        return;
+    }
+    QSettings().setValue(QStringLiteral("general/shortcuts"), loaded.toMap());
+    // The file's overrides replace the user's: an action it does not name goes back to its
+    // default now, as it would at the next start.
+    m_shortcuts->restoreAllDefaults();
     m_shortcuts->reloadUserShortcuts();
     updateShortcutsTable();
 }

@@ -192,6 +192,8 @@ void BcWebCientThread::run()
                 response.status = 501;
                 response.setTextBody(QByteArrayLiteral("Not implemented\n"));
                 response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+                // Its Content-Length announces the text: the text must follow.
+                response.includeBody = true;
                 sendResponse(response, true);
                 break;
             }
@@ -424,7 +426,9 @@ bool BcWebCientThread::acceptsWebSocketUpgrade(const Request &request) const
     // Origin must be this server's own.
     const QString host = request.headers.value(QStringLiteral("host")).toLower();
     const QUrl hostUrl(QStringLiteral("http://") + host);
-    if (host.isEmpty() || !hostUrl.isValid() || hostUrl.port() != int(m_socket->localPort()))
+    // Browsers leave out the port when it is the scheme's standard one.
+    const int standardPort = m_shared->useSsl ? 443 : 80;
+    if (host.isEmpty() || !hostUrl.isValid() || hostUrl.port(standardPort) != int(m_socket->localPort()))
         return false;
     const QString name = hostUrl.host();
     const QHostAddress address(name);
@@ -438,7 +442,7 @@ bool BcWebCientThread::acceptsWebSocketUpgrade(const Request &request) const
     const QUrl originUrl(origin);
     const QString scheme = m_shared->useSsl ? QStringLiteral("https") : QStringLiteral("http");
     return originUrl.scheme() == scheme && originUrl.host().toLower() == name
-        && originUrl.port(m_shared->useSsl ? 443 : 80) == hostUrl.port();
+        && originUrl.port(standardPort) == hostUrl.port(standardPort);
 }
 
 void BcWebCientThread::upgradeToWebSocket(const Request &request)
@@ -581,8 +585,13 @@ void BcWebCientThread::sendResponse(BcHttpResponse response, bool unpaced)
                 continue;
         }
         const QByteArray data = device->read(chunk);
-        if (data.isEmpty() || !writeAll(data))
+        if (data.isEmpty() || !writeAll(data)) {
+            // The file went short (truncated while sent) or the peer stopped taking bytes:
+            // the answer cannot reach its announced length, and only the end of the
+            // connection tells the client so.
+            m_socket->disconnectFromHost();
             return;
+        }
         position += data.size();
     }
 }
@@ -823,7 +832,14 @@ void BcWebCientThread::servePackageMember(const Request &request, BcHttpResponse
     }
     if (request.includeBody) {
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray data;
+        if (file.open(QIODevice::ReadOnly)) {
+            data = file.readAll();
+            file.close();
+        }
+        // A damaged member reads short or fails its checksum; sent as it is, the answer
+        // would announce bytes that never come.
+        if (data.size() != size || file.getZipError() != UNZ_OK) {
             response = BcHttpResponse();
             response.includeBody = true;
             response.setHtmlBody(QByteArrayLiteral("<html><body><pre>The package member cannot be read.</pre></body></html>\n"));
@@ -831,7 +847,6 @@ void BcWebCientThread::servePackageMember(const Request &request, BcHttpResponse
             sendResponse(response, false);
             return;
         }
-        QByteArray data = file.readAll();
         if (response.status == 206)
             data = data.mid(response.rangeStart, response.rangeEnd - response.rangeStart + 1);
         response.body = data;

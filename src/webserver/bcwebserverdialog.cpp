@@ -20,10 +20,12 @@
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSslSocket>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -125,7 +127,18 @@ QString BcWebServerDialog::accessToken()
 
 void BcWebServerDialog::addLogMsg(const QString &msg)
 {
-    m_logView->append(msg);
+    // Request lines carry paths from the network, and append() takes a line that looks
+    // like markup as HTML (an image tag would make the view read a local file): every line
+    // goes in as plain text, and the view follows the end as append() does.
+    QScrollBar *bar = m_logView->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    QTextCursor end(m_logView->document());
+    end.movePosition(QTextCursor::End);
+    if (!m_logView->document()->isEmpty())
+        end.insertBlock();
+    end.insertText(msg, m_logView->currentCharFormat());
+    if (atEnd)
+        bar->setValue(bar->maximum());
 }
 
 BcHttpServer *BcWebServerDialog::startServer(bool ssl)
@@ -338,12 +351,24 @@ int BcWebServerDialog::reloadPagesOf(const QString &folder)
     if (!dialog)
         return 0;
     const QString path = QFileInfo(folder).canonicalFilePath();
-    if (path.isEmpty())
+    if (path.isEmpty() || !dialog->m_server)
         return 0;
-    const QString prefix = prefixForPath(path);
-    if (!dialog->wsIsPrefixOpen(prefix))
-        return 0;
-    return dialog->wsSendAction(prefix, QStringLiteral("reload"));
+    // A page of the folder may have been opened through a folder above it (the output
+    // preview serves the folder that holds both the page and its configuration).
+    QStringList prefixes{prefixForPath(path)};
+    const QMap<QString, QString> table = dialog->m_server->prefixTable();
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const QString base = it.value();
+        const bool holds = path == base || path.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+        if (holds && !prefixes.contains(it.key()))
+            prefixes.append(it.key());
+    }
+    int told = 0;
+    for (const QString &prefix : std::as_const(prefixes)) {
+        if (dialog->wsIsPrefixOpen(prefix))
+            told += dialog->wsSendAction(prefix, QStringLiteral("reload"));
+    }
+    return told;
 }
 
 void BcWebServerDialog::showEvent(QShowEvent *event)

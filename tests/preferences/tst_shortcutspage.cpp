@@ -238,20 +238,66 @@ private slots:
         QVERIFY(m_warnings.isEmpty());
     }
 
+    void loadedFileIsWhatStaysInForce()
+    {
+        // What the table shows after loading is what the next start brings back.
+        record(1, QKeySequence(QStringLiteral("Ctrl+Alt+O")));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("colleague.ini"));
+        {
+            QSettings other(file, QSettings::IniFormat);
+            other.setValue(QLatin1String(ShortcutsSettingsWidget::exchangeKey),
+                           QVariantMap{{QStringLiteral("Main_SaveProject"),
+                                        QVariant::fromValue(QKeySequence(QStringLiteral("Ctrl+Alt+S")))}});
+        }
+        answerFilesWith(file);
+        QVERIFY(QMetaObject::invokeMethod(m_page.get(), "loadShortcuts"));
+        QCOMPARE(m_registry->shortcut(QStringLiteral("Main_SaveProject")), QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+        QCOMPARE(m_registry->shortcut(QStringLiteral("Main_OpenProject")), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(shortcuts()->item(1, 1)->text(), QKeySequence(QStringLiteral("Ctrl+O")).toString(QKeySequence::NativeText));
+
+        BcGlobalShortcuts nextStart;
+        nextStart.loadUserShortcuts();
+        nextStart.registerMainShortcuts();
+        for (const BcShortcutEntry *entry : m_registry->entries())
+            QCOMPARE(nextStart.shortcut(entry->id), entry->currentSequence);
+    }
+
+    void fileWithoutShortcutsLoadsNone_data()
+    {
+        QTest::addColumn<bool>("holdsShortcuts");
+        QTest::newRow("a file of another program keeps the user's overrides") << false;
+        QTest::newRow("a file saved without overrides clears them") << true;
+    }
+
     void fileWithoutShortcutsLoadsNone()
     {
-        QSettings().setValue(QStringLiteral("general/shortcuts"),
-                             QVariantMap{{QStringLiteral("Main_Help"), QVariant::fromValue(QKeySequence(QStringLiteral("F1")))}});
+        QFETCH(bool, holdsShortcuts);
+        record(1, QKeySequence(QStringLiteral("Ctrl+Alt+O")));
+        m_registry->saveUserShortcuts();
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("other.ini"));
         {
             QSettings other(file, QSettings::IniFormat);
-            other.setValue(QStringLiteral("colours/main"), QStringLiteral("red"));
+            if (holdsShortcuts)
+                other.setValue(QLatin1String(ShortcutsSettingsWidget::exchangeKey), QVariantMap());
+            else
+                other.setValue(QStringLiteral("colours/main"), QStringLiteral("red"));
         }
         answerFilesWith(file);
         QVERIFY(QMetaObject::invokeMethod(m_page.get(), "loadShortcuts"));
-        QVERIFY(QSettings().value(QStringLiteral("general/shortcuts")).toMap().isEmpty());
-        QVERIFY(m_registry->overrides().isEmpty());
+        const QVariantMap stored = QSettings().value(QStringLiteral("general/shortcuts")).toMap();
+        if (holdsShortcuts) {
+            QVERIFY(m_warnings.isEmpty());
+            QVERIFY(stored.isEmpty());
+            QVERIFY(m_registry->overrides().isEmpty());
+        } else {
+            QCOMPARE(m_warnings.size(), 1);
+            QVERIFY(m_warnings.first().contains(QStringLiteral("other.ini")));
+            QCOMPARE(stored.keys(), QStringList{QStringLiteral("Main_OpenProject")});
+            QCOMPARE(m_registry->overrides().keys(), QStringList{QStringLiteral("Main_OpenProject")});
+            QCOMPARE(m_registry->shortcut(QStringLiteral("Main_OpenProject")), QKeySequence(QStringLiteral("Ctrl+Alt+O")));
+        }
     }
 
     void singleKeyEditorTakesPlainKeysOnly()

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtConcurrent>
+#include <QtEndian>
 #include <QtTest>
 
 #include <quazip/quazip.h>
@@ -63,10 +64,13 @@ private slots:
     void missing_data();
     void missing();
     void packageMembers();
+    void aDamagedPackageMemberIsNoSuccess_data();
+    void aDamagedPackageMemberIsNoSuccess();
     void pagesOfTheServer();
     void handlersAndPosts();
     void otherMethodsAreNotImplemented();
     void keepAliveServesTheNextRequest();
+    void aFileCutShortWhileSentEndsTheConnection();
     void slowHeadersAreCutOffWhileOthersAreServed();
     void hugeHeadersAreRefused();
     void clientsOverTheCapWait();
@@ -243,6 +247,51 @@ void TestHttpServer::packageMembers()
     QVERIFY(reply.body.contains("alert(\"No player detected!\");"));
 }
 
+void TestHttpServer::aDamagedPackageMemberIsNoSuccess_data()
+{
+    QTest::addColumn<bool>("cut");
+    // Both headers announce the shorter stream, so the package still opens.
+    QTest::newRow("compressed bytes cut in half, as an interrupted copy leaves them") << true;
+    QTest::newRow("one byte of the member changed") << false;
+}
+
+void TestHttpServer::aDamagedPackageMemberIsNoSuccess()
+{
+    QFETCH(bool, cut);
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+        text += QByteArray::number(i * 7919 % 10007) + ' ';
+    const QString path = m_dir.filePath(QStringLiteral("damaged.bcpkg"));
+    QFile::remove(path);
+    QVERIFY(writePackage(path, {{QStringLiteral("data.json"), text}}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype local = bytes.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    QVERIFY(local >= 0 && central > local);
+    if (cut) {
+        for (qsizetype field : {local + 18, central + 20}) {
+            const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + field);
+            qToLittleEndian<quint32>(size / 2, bytes.data() + field);
+        }
+    } else {
+        const qsizetype data = local + 30 + qFromLittleEndian<quint16>(bytes.constData() + local + 26)
+            + qFromLittleEndian<quint16>(bytes.constData() + local + 28);
+        bytes[data + 100] = char(bytes.at(data + 100) ^ 0x01);
+    }
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    m_server->setPrefix(QStringLiteral("D"), path);
+    m_server->setPackage(QStringLiteral("D"), path);
+
+    const Reply reply = get(m_port, QStringLiteral("/D/data.json"));
+    QCOMPARE(reply.status, 404);
+    QVERIFY(reply.body.contains("cannot be read"));
+    QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), reply.body.size());
+}
+
 void TestHttpServer::pagesOfTheServer()
 {
     Reply reply = get(m_port, QStringLiteral("/"));
@@ -295,9 +344,13 @@ void TestHttpServer::handlersAndPosts()
 
 void TestHttpServer::otherMethodsAreNotImplemented()
 {
-    const Reply reply = exchange(m_port, "DELETE /P/data.bin HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
+    const Reply reply =
+        exchange(m_port, "DELETE /P/data.bin HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n", false, true);
     QCOMPARE(reply.statusLine, QStringLiteral("HTTP/1.1 501 Not Implemented"));
     QVERIFY(reply.closed);
+    // The body that Content-Length announces does come.
+    QCOMPARE(reply.body, QByteArray("Not implemented\n"));
+    QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), reply.body.size());
     QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("out/data.bin"))));
 }
 
@@ -309,6 +362,40 @@ void TestHttpServer::keepAliveServesTheNextRequest()
     QVERIFY(reply.closed);
     QVERIFY(reply.raw.contains("\r\n\r\nABCDE"));
     QVERIFY(reply.raw.endsWith("\r\n\r\nFGHIJ"));
+}
+
+void TestHttpServer::aFileCutShortWhileSentEndsTheConnection()
+{
+    // A writer that truncates a file in place (an image saved again by an export) while a
+    // paced answer streams it: the announced length can no longer be met.
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->shared().idleTimeoutMs = 600000;
+    server->setSpeedLimit(20);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tile.jpg"));
+    QVERIFY(writeFile(path, QByteArray(500000, 'x')));
+    server->setPrefix(QStringLiteral("S"), QFileInfo(dir.path()).canonicalFilePath());
+
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), server->serverPort());
+    QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 30000));
+    socket.write("GET /S/tile.jpg HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
+    QByteArray received;
+    QVERIFY(QTest::qWaitFor([&] {
+        received += socket.readAll();
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        return end >= 0 && received.size() > end + 4;
+    }, 60000));
+    QVERIFY(received.contains("Content-Length: 500000\r\n"));
+    QVERIFY(QFile::resize(path, 0));
+    // The connection ends rather than waiting for a next request the client never sends.
+    QVERIFY(QTest::qWaitFor([&] {
+        received += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, 60000));
+    QVERIFY(received.size() < 500000);
+    delete server;
 }
 
 void TestHttpServer::slowHeadersAreCutOffWhileOthersAreServed()

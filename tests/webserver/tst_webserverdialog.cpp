@@ -27,6 +27,17 @@ int countLines(const QTextEdit *log, const QString &start)
     return int(log->toPlainText().split(QLatin1Char('\n')).filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(start))).size());
 }
 
+// A page of the window's plain server, registered under prefix as the live-reload
+// script registers it.
+bool openPage(QWebSocket &page, BcWebServerDialog &dialog, const QString &prefix)
+{
+    page.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(dialog.serverPort())));
+    if (!QTest::qWaitFor([&] { return page.state() == QAbstractSocket::ConnectedState; }, 30000))
+        return false;
+    page.sendTextMessage(QStringLiteral(R"({"action":"register","folder":"%1"})").arg(prefix));
+    return QTest::qWaitFor([&] { return dialog.wsIsPrefixOpen(prefix); }, 30000);
+}
+
 } // namespace
 
 class TestWebServerDialog : public QObject
@@ -43,6 +54,10 @@ private slots:
     void dropsRegisterFoldersAndPackages();
     void restartKeepsTheHandlersOfOthers();
     void pushesReachTheRegisteredPagesOnly();
+    void requestLinesAreShownAsTheyCame_data();
+    void requestLinesAreShownAsTheyCame();
+    void reloadReachesPagesServedFromAFolderAbove_data();
+    void reloadReachesPagesServedFromAFolderAbove();
 
 private:
     std::shared_ptr<BcFakeDialogRunner> m_runner;
@@ -185,10 +200,7 @@ void TestWebServerDialog::pushesReachTheRegisteredPagesOnly()
 
     QWebSocket page;
     QSignalSpy messages(&page, &QWebSocket::textMessageReceived);
-    page.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(dialog.serverPort())));
-    QTRY_COMPARE_WITH_TIMEOUT(page.state(), QAbstractSocket::ConnectedState, 30000);
-    page.sendTextMessage(QStringLiteral(R"({"action":"register","folder":"%1"})").arg(prefix));
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.wsIsPrefixOpen(prefix), 30000);
+    QVERIFY(openPage(page, dialog, prefix));
 
     QCOMPARE(dialog.wsSendAction(QStringLiteral("other"), QStringLiteral("reload")), 0);
     QCOMPARE(dialog.wsSendAction(prefix, QStringLiteral("reload")), 1);
@@ -199,6 +211,60 @@ void TestWebServerDialog::pushesReachTheRegisteredPagesOnly()
     QVERIFY(messages.at(1).at(0).toString().contains(QStringLiteral("\"url\":\"http://localhost/x\"")));
     QCOMPARE(BcWebServerDialog::reloadPagesOf(folder), 1);
     QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 3, 30000);
+}
+
+void TestWebServerDialog::requestLinesAreShownAsTheyCame_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("markup stays text") << "/P/%3Cb%3Ebold%3C%2Fb%3E" << "GET <b>bold</b> not found";
+    QTest::newRow("an image tag loads nothing")
+        << "/P/%3Cimg%20src=%22/dev/null%22%3E" << "GET <img src=\"/dev/null\"> not found";
+    QTest::newRow("an entity stays as typed") << "/P/a&amp;b" << "GET a&amp;b not found";
+}
+
+void TestWebServerDialog::requestLinesAreShownAsTheyCame()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    // The paths come from the network: a page of any site can make the browser ask for one.
+    BcWebServerDialog dialog;
+    QCOMPARE(get(dialog.serverPort(), path).status, 403);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.logView()->toPlainText().contains(QStringLiteral(" not found")), 30000);
+    QVERIFY2(dialog.logView()->toPlainText().contains(shown), qPrintable(dialog.logView()->toPlainText()));
+}
+
+void TestWebServerDialog::reloadReachesPagesServedFromAFolderAbove_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("told");
+    QTest::newRow("the served folder itself") << "site" << 1;
+    QTest::newRow("a folder below the served one") << "site/html" << 1;
+    QTest::newRow("a sibling whose name begins alike") << "site2" << 0;
+    QTest::newRow("the folder above the served one") << "." << 0;
+}
+
+void TestWebServerDialog::reloadReachesPagesServedFromAFolderAbove()
+{
+    QFETCH(QString, written);
+    QFETCH(int, told);
+    // The output dock serves the folder that holds both the page and its configuration;
+    // an export then names the page's own folder.
+    const QString served = m_dir.filePath(QStringLiteral("site"));
+    QVERIFY(QDir().mkpath(served + QStringLiteral("/html")));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("site2"))));
+    BcWebServerDialog dialog;
+    const QString prefix = dialog.addBasePath(served);
+
+    QWebSocket page;
+    QSignalSpy messages(&page, &QWebSocket::textMessageReceived);
+    QVERIFY(openPage(page, dialog, prefix));
+
+    QCOMPARE(BcWebServerDialog::reloadPagesOf(m_dir.filePath(written)), told);
+    if (told > 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 30000);
+        QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral(R"({"action":"reload","prefix":"%1"})").arg(prefix));
+    }
 }
 
 TURNSCOPE_TEST(TestWebServerDialog);

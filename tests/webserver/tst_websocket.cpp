@@ -73,6 +73,8 @@ private slots:
     void answersTheSampleHandshakeOfTheStandard();
     void refusesForeignHostsAndOrigins_data();
     void refusesForeignHostsAndOrigins();
+    void theStandardPortMayGoUnnamed_data();
+    void theStandardPortMayGoUnnamed();
     void decodesEveryFrameOfOneWrite();
     void answersPingsAndClosesOnOversizedFrames();
     void pushesReachThePagesOfTheirPrefixOnly();
@@ -125,6 +127,31 @@ void TestWebSocket::refusesForeignHostsAndOrigins()
     RawClient client;
     QVERIFY(client.open(m_server->serverPort(), "Host: " + host + ':' + port,
                         origin.isEmpty() ? QByteArray() : "Origin: " + origin.replace("%1", port) + "\r\n"));
+    QCOMPARE(parse(client.received, true).status, status);
+}
+
+void TestWebSocket::theStandardPortMayGoUnnamed_data()
+{
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<QByteArray>("origin");
+    QTest::addColumn<int>("status");
+    QTest::newRow("host without port, no origin") << QByteArray("localhost") << QByteArray() << 101;
+    QTest::newRow("host and origin without port") << QByteArray("localhost") << QByteArray("http://localhost") << 101;
+    QTest::newRow("port named in both") << QByteArray("127.0.0.1:80") << QByteArray("http://127.0.0.1:80") << 101;
+    QTest::newRow("an origin on another port") << QByteArray("localhost") << QByteArray("http://localhost:8080") << 403;
+}
+
+void TestWebSocket::theStandardPortMayGoUnnamed()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(QByteArray, origin);
+    QFETCH(int, status);
+    // Browsers leave the port out of Host and Origin when it is the scheme's own.
+    BcHttpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 80))
+        QSKIP("port 80 cannot be taken here");
+    RawClient client;
+    QVERIFY(client.open(80, "Host: " + host, origin.isEmpty() ? QByteArray() : "Origin: " + origin + "\r\n"));
     QCOMPARE(parse(client.received, true).status, status);
 }
 
