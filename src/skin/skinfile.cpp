@@ -30,6 +30,7 @@
 #include <QDomDocument>
 #include <QMessageBox>
 #include <QQueue>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -43,6 +44,30 @@ public:
         BcDialogRunner::current()->run(&box);
     }
 };
+
+// Elements nest in skin.xml as they nest in the skin, and the readers and writers walk
+// that nesting recursively: a file nested far beyond any real skin would exhaust the
+// stack (and make the document parser crawl) instead of failing as a broken file.
+constexpr int skinMaxXmlDepth = 256;
+
+// False, with the place of the first tag too deep, when the text nests beyond the limit.
+// Text that is no well-formed XML is left to the document parser and its message.
+bool skinXmlDepthWithinLimit(const QString &text, int *line, int *column)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > skinMaxXmlDepth) {
+            *line = int(reader.lineNumber());
+            *column = int(reader.columnNumber());
+            return false;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return true;
+}
 
 SkinMessageSink *&skinInstalledSink()
 {
@@ -114,7 +139,12 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(text, &message, &line, &column)) {
+    bool parsed = skinXmlDepthWithinLimit(text, &line, &column);
+    if (!parsed)
+        message = QStringLiteral("elements nested more than %1 levels deep").arg(skinMaxXmlDepth);
+    else
+        parsed = document.setContent(text, &message, &line, &column);
+    if (!parsed) {
         if (showLoadMessages) {
             SkinMessageSink::current()->show(
                 SkinMessageSink::Critical, QStringLiteral("Loading Skin"),
