@@ -30,7 +30,6 @@
 #include <QDomDocument>
 #include <QMessageBox>
 #include <QQueue>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -44,30 +43,6 @@ public:
         BcDialogRunner::current()->run(&box);
     }
 };
-
-// Elements nest in skin.xml as they nest in the skin, and the readers and writers walk
-// that nesting recursively: a file nested far beyond any real skin would exhaust the
-// stack (and make the document parser crawl) instead of failing as a broken file.
-constexpr int skinMaxXmlDepth = 256;
-
-// False, with the place of the first tag too deep, when the text nests beyond the limit.
-// Text that is no well-formed XML is left to the document parser and its message.
-bool skinXmlDepthWithinLimit(const QString &text, int *line, int *column)
-{
-    QXmlStreamReader reader(text);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > skinMaxXmlDepth) {
-            *line = int(reader.lineNumber());
-            *column = int(reader.columnNumber());
-            return false;
-        }
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    return true;
-}
 
 SkinMessageSink *&skinInstalledSink()
 {
