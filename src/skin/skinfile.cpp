@@ -114,7 +114,12 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(text, &message, &line, &column)) {
+    bool parsed = skinXmlDepthWithinLimit(text, &line, &column);
+    if (!parsed)
+        message = QStringLiteral("elements nested more than %1 levels deep").arg(skinMaxXmlDepth);
+    else
+        parsed = document.setContent(text, &message, &line, &column);
+    if (!parsed) {
         if (showLoadMessages) {
             SkinMessageSink::current()->show(
                 SkinMessageSink::Critical, QStringLiteral("Loading Skin"),

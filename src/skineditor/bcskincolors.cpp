@@ -11,6 +11,7 @@
 #include "skin/skinelementsvg.h"
 #include "skin/skinelementtext.h"
 #include "skin/skinexternalizedcolor.h"
+#include "skin/skinxmlio.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
 
@@ -263,7 +264,7 @@ void BcSkinColors::collectElement(const SkinElementSPtr &element)
             if (bytes != &svg->svgNormal && bytes->isEmpty())
                 continue;
             QDomDocument document;
-            if (document.setContent(*bytes))
+            if (skinXmlDepthWithinLimit(*bytes) && document.setContent(*bytes))
                 processSvg(document, element, false);
         }
         return;
@@ -412,7 +413,7 @@ void BcSkinColors::colorizeElements()
             if (image.property != SkinProperties::PropSvgNormal && image.bytes->isEmpty())
                 continue;
             QDomDocument document;
-            if (!document.setContent(*image.bytes))
+            if (!skinXmlDepthWithinLimit(*image.bytes) || !document.setContent(*image.bytes))
                 continue;
             m_svgColorsWritten = 0;
             processSvg(document, element, true);

@@ -743,6 +743,8 @@ private slots:
     void packageLayout();
     void failedLoadKeepsContentAndName();
     void parseErrorAndSwfMessages();
+    void nestingDepth_data();
+    void nestingDepth();
     void damagedPackageIsReported();
     void corpusOfDamagedPackages();
     void clipboardFormOfButton();
@@ -877,6 +879,44 @@ void TestSkinFile::parseErrorAndSwfMessages()
     QVERIFY(sink.messages.isEmpty());
     QVERIFY(!quiet->changedOnLoad);
     SkinMessageSink::setCurrent(previous);
+}
+
+void TestSkinFile::nestingDepth_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("result");
+    QTest::newRow("a deep but sensible tree loads") << 100 << 0;
+    // A few kilobytes of package unpack into this; it must fail like any broken file.
+    QTest::newRow("a tree nested far beyond any skin is refused") << 20000 << -2;
+}
+
+void TestSkinFile::nestingDepth()
+{
+    QFETCH(int, depth);
+    QFETCH(int, result);
+    RecordingSink sink;
+    SkinMessageSink *previous = SkinMessageSink::setCurrent(&sink);
+    SkinSPtr skin = makeSkin();
+    auto kept = makeSkinElement<SkinElement>(skin);
+    kept->setId(QStringLiteral("kept"));
+    skin->rootElement->addChild(kept);
+    skin->showLoadMessages = true;
+    const QByteArray xml = "<skin><elements>" + QByteArray("<element><type>container</type>").repeated(depth)
+        + QByteArray("</element>").repeated(depth) + "</elements><version>5</version></skin>";
+    QCOMPARE(skin->fromXml(xml, nullptr), result);
+    SkinMessageSink::setCurrent(previous);
+    if (result == 0) {
+        QVERIFY(sink.messages.isEmpty());
+        int levels = 0;
+        for (SkinElementSPtr e = skin->rootElement; !e->children.isEmpty(); e = e->children.first())
+            ++levels;
+        QCOMPARE(levels, depth);
+    } else {
+        QCOMPARE(sink.messages.size(), 1);
+        QVERIFY(sink.messages.first().startsWith(QLatin1String("0|Loading Skin|Skin error: ")));
+        QCOMPARE(skin->rootElement->children.size(), 1);
+        QCOMPARE(skin->rootElement->children.first()->id(), QStringLiteral("kept"));
+    }
 }
 
 void TestSkinFile::damagedPackageIsReported()

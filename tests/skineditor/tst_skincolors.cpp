@@ -406,6 +406,34 @@ private slots:
         QCOMPARE(element->svgNormal, svg);
     }
 
+    void svgsNestedTooDeeplyAreLeftAlone_data()
+    {
+        QTest::addColumn<bool>("inHoverImage");
+        QTest::newRow("normal image") << false;
+        QTest::newRow("hover image") << true;
+    }
+
+    // Groups nested far beyond any drawing: the image is neither read nor rewritten, as a
+    // broken one, while the rest of the skin is recoloured.
+    void svgsNestedTooDeeplyAreLeftAlone()
+    {
+        QFETCH(bool, inHoverImage);
+        const int depth = 20000;
+        const QByteArray deep = "<svg>" + QByteArray("<g>").repeated(depth) + "<rect fill='#ff0000'/>"
+            + QByteArray("</g>").repeated(depth) + "</svg>";
+        const QByteArray plain("<svg><rect fill='#0000ff'/></svg>");
+        const SkinModel2SPtr model = newModel();
+        auto rectangle = addRectangle(model, "r", Qt::red);
+        auto svg = inHoverImage ? addSvg(model, "v", plain, deep) : addSvg(model, "v", deep);
+        BcSkinController controller(model);
+        BcSkinColors palette(&controller, model);
+        QVERIFY(!entryOf(palette, ColorSvgFill, Qt::red));
+        entryOf(palette, ColorRectangleBackground, Qt::red)->newColor = Qt::green;
+        palette.colorizeElements();
+        QCOMPARE(rectangle->backgroundColor, QColor(Qt::green));
+        QCOMPARE(inHoverImage ? svg->svgOver : svg->svgNormal, deep);
+    }
+
     void parsingStyleTexts_data()
     {
         QTest::addColumn<QString>("text");
