@@ -15,6 +15,8 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 QByteArray skinBase64Decode(const QString &text)
 {
     QByteArray clean;
@@ -265,8 +267,14 @@ void saveLocalFile(const SkinLocalFile &file, VlmConfigSkinLocalFile *node, ZipC
 {
     node->setString("filename", file.fileName);
     if (container) {
-        const int dot = file.fileName.lastIndexOf(QLatin1Char('.'));
-        const QString suffix = dot < 0 ? QString() : file.fileName.mid(dot + 1);
+        // Only a suffix of the file's own name, and only letters and digits, go into the
+        // entry name: a dot in a folder name or a hostile name must not put a path there.
+        const QString base = file.fileName.mid(
+            std::max(file.fileName.lastIndexOf(QLatin1Char('/')), file.fileName.lastIndexOf(QLatin1Char('\\'))) + 1);
+        const int dot = base.lastIndexOf(QLatin1Char('.'));
+        QString suffix = dot < 0 ? QString() : base.mid(dot + 1);
+        if (!std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
+            suffix.clear();
         const QString name = QStringLiteral("__cb_%1.%2").arg(container->entries.size()).arg(suffix);
         container->addEntry(file.data, name);
         node->setBinFileName(name);

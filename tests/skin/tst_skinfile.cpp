@@ -741,6 +741,8 @@ private slots:
     void randomRoundTrip();
     void saveLoadSaveIsByteIdentical();
     void packageLayout();
+    void localFileEntryNames_data();
+    void localFileEntryNames();
     void failedLoadKeepsContentAndName();
     void parseErrorAndSwfMessages();
     void nestingDepth_data();
@@ -831,6 +833,42 @@ void TestSkinFile::packageLayout()
         names << e.name;
     QCOMPARE(names, QStringList({"btn.png", "btn__o.png", "snd_0.mp3", "snd_1.mp3", "snd_2.mp3",
                                  "__cb_5.css", "skin.xml"}));
+}
+
+void TestSkinFile::localFileEntryNames_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("plain suffix") << "logo.svg" << "__cb_0.svg";
+    QTest::newRow("no suffix in a dotted folder") << "/home/me/my.files/logo" << "__cb_0.";
+    QTest::newRow("Windows path") << "C:\\skins.old\\logo" << "__cb_0.";
+    QTest::newRow("suffix that climbs out") << "x./../../evil" << "__cb_0.";
+    QTest::newRow("suffix with a separator") << "a.b\\c" << "__cb_0.";
+}
+
+// The package entry of a local file takes the file's suffix only when it is one: a name
+// from a folder or a hostile name never puts a path into the package.
+void TestSkinFile::localFileEntryNames()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, entry);
+    SkinSPtr skin = makeSkin();
+    auto local = std::make_shared<SkinLocalFile>();
+    local->fileName = fileName;
+    local->data = "body";
+    skin->localFiles.append(local);
+    const QString path = m_dir.filePath(QStringLiteral("local.bcsk"));
+    QCOMPARE(skin->save(path, false), 0);
+    ZipContainer zip;
+    QCOMPARE(zip.read(path), 0);
+    QCOMPARE(zip.entries.first().name, entry);
+    // It loads back under its own name, with its bytes.
+    SkinSPtr loaded = makeSkin();
+    QCOMPARE(loaded->load(path), 0);
+    QCOMPARE(loaded->localFiles.size(), 1);
+    QCOMPARE(loaded->localFiles.first()->fileName, fileName);
+    QCOMPARE(loaded->localFiles.first()->data, QByteArray("body"));
 }
 
 void TestSkinFile::failedLoadKeepsContentAndName()
