@@ -50,15 +50,21 @@ QDomElement projectElement(QDomDocument &document)
     return element;
 }
 
+// The cell count the file asks for, or any number above the limit once it is passed:
+// each count and the running product are capped there, so that large counts cannot
+// wrap the product around to a small one.
 qint64 storedGridCells(QDomDocument &document)
 {
     const QDomElement input = projectElement(document).firstChildElement(QStringLiteral("input"));
     auto count = [&input](const QString &key, int fallback) {
         const QString text = input.firstChildElement(key).text();
-        return text.isEmpty() ? qint64(fallback) : std::max<qint64>(1, text.toLongLong());
+        return text.isEmpty() ? qint64(fallback) : std::clamp<qint64>(text.toLongLong(), 1, BcObjectProject::maxGridCells + 1);
     };
-    return count(QStringLiteral("columns"), 12) * count(QStringLiteral("rows"), 1)
-        * count(QStringLiteral("states"), 1) * count(QStringLiteral("animations"), 1);
+    qint64 cells = 1;
+    for (const qint64 n : {count(QStringLiteral("columns"), 12), count(QStringLiteral("rows"), 1),
+                           count(QStringLiteral("states"), 1), count(QStringLiteral("animations"), 1)})
+        cells = std::min(cells * n, BcObjectProject::maxGridCells + 1);
+    return cells;
 }
 
 void logMessage(const BcProgressSPtr &progress, const QString &message)

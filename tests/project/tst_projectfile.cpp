@@ -73,6 +73,8 @@ void TestProjectFile::failedLoadsChangeNothing_data()
     QTest::newRow("not well formed") << "broken.tscr" << -2 << "Error: Opening and ending tag mismatch.\nLine 4, Column";
     QTest::newRow("grid too large") << "huge.tscr" << int(BcObjectProject::LoadGridTooLarge)
                                     << "The image grid of this project is too large.";
+    QTest::newRow("grid whose cell count passes 64 bits")
+        << "wrapping.tscr" << int(BcObjectProject::LoadGridTooLarge) << "The image grid of this project is too large.";
 }
 
 void TestProjectFile::failedLoadsChangeNothing()
