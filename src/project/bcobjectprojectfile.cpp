@@ -111,6 +111,14 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     }
 
     document = parsed;
+    // The name comes first: a sequence's names and the stored image names are made
+    // against the folder of this file, not of the one the project held before.
+    if (asFileName.isEmpty())
+        setFileName(fileName);
+    else if (asFileName == QLatin1String("*"))
+        setFileName(QString());
+    else
+        setFileName(asFileName);
     rebuildConfiguration();
     loadImageGrid();
 
@@ -141,12 +149,6 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     }
 
     storeImageGrid();
-    if (asFileName.isEmpty())
-        setFileName(fileName);
-    else if (asFileName == QLatin1String("*"))
-        setFileName(QString());
-    else
-        setFileName(asFileName);
     setActiveObjectElement(BcObjectElementSPtr());
     emit objectProjectChanged();
     savedText = documentTextIndented();

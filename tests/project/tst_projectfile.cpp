@@ -41,6 +41,8 @@ private slots:
     void modifiedState();
     void qtvrKeepsItsGrid();
     void saveAsRewritesPaths();
+    void sequenceLoadsFromItsFolder_data();
+    void sequenceLoadsFromItsFolder();
     void failedSaveKeepsTheProject();
 
 private:
@@ -244,6 +246,35 @@ void TestProjectFile::saveAsRewritesPaths()
     QCOMPARE(project->imageAt(0)->fileName, QStringLiteral("../a/images/one.jpg"));
     QCOMPARE(project->imageAt(0)->absoluteFileName(), m_dir.filePath(QStringLiteral("a/images/one.jpg")));
     QCOMPARE(moved.count(), 2);
+}
+
+// A sequence project in folder (relative to the test folder) whose images lie in its
+// "images" folder.
+static QString writeSequenceProject(const QTemporaryDir &dir, const QString &folder)
+{
+    if (!QDir().mkpath(dir.filePath(folder)))
+        return QString();
+    return writeFile(dir.filePath(folder + QStringLiteral("/p.tscr")),
+        QStringLiteral("<turnscopeconfig version=\"4.0\"><object><input><type>sequence</type>"
+                       "<columns>2</columns><sequencepattern>'img_' + column + '.jpg'</sequencepattern>"
+                       "</input><basepath>images/</basepath></object></turnscopeconfig>"));
+}
+
+void TestProjectFile::sequenceLoadsFromItsFolder_data()
+{
+    QTest::addColumn<bool>("heldAnother");
+    QTest::newRow("new project") << false;
+    QTest::newRow("project that held another file") << true;
+}
+
+void TestProjectFile::sequenceLoadsFromItsFolder()
+{
+    QFETCH(bool, heldAnother);
+    BcObjectProject project;
+    if (heldAnother)
+        QCOMPARE(project.load(writeSequenceProject(m_dir, QStringLiteral("other")), BcProgressSPtr(), QString()), 0);
+    QCOMPARE(project.load(writeSequenceProject(m_dir, QStringLiteral("seq/a")), BcProgressSPtr(), QString()), 0);
+    QCOMPARE(project.imageAt(1)->absoluteFileName(), m_dir.filePath(QStringLiteral("seq/a/images/img_1.jpg")));
 }
 
 void TestProjectFile::failedSaveKeepsTheProject()
