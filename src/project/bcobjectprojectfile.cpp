@@ -312,6 +312,10 @@ int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
     storeObjectElements();
     const QString oldFileName = fileName();
     const QString oldStoredBase = storedBaseFolderText();
+    // A sequence's relative folder is read against the folder of the project file.
+    const QString oldBasePath = config ? config->getString("basepath", QString()) : QString();
+    const bool movesSequenceFolder = !newFileName.isEmpty() && inputType() == 3 && !oldBasePath.isEmpty()
+        && QFileInfo(oldBasePath).isRelative();
     QStringList oldNames;
     for (const BcObjectImageSPtr &cell : std::as_const(images))
         oldNames.append(cell ? cell->fileName : QString());
@@ -332,6 +336,13 @@ int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
         else
             setBaseFolder(QFileInfo(rel).path());
         setFileName(newFileName);
+        // Stored anew, it still names the same folder from the new place.
+        if (movesSequenceFolder) {
+            const QString moved = target.absoluteDir().relativeFilePath(folder);
+            config->setBasePath(moved.startsWith(QLatin1String("../.."))
+                                    ? folder
+                                    : (moved == QLatin1String(".") ? QString() : moved + QLatin1Char('/')));
+        }
         if (newFileName != oldFileName)
             emit basePathChanged();
         if (imagesInput) {
@@ -351,6 +362,8 @@ int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
     if (fileName() != oldFileName) {
         setFileName(oldFileName);
         restoreStoredBaseFolder(oldStoredBase);
+        if (movesSequenceFolder)
+            config->setBasePath(oldBasePath);
         for (int i = 0; i < images.size() && i < oldNames.size(); ++i) {
             if (images.at(i))
                 images.at(i)->fileName = oldNames.at(i);

@@ -43,6 +43,8 @@ private slots:
     void saveAsRewritesPaths();
     void sequenceLoadsFromItsFolder_data();
     void sequenceLoadsFromItsFolder();
+    void saveAsKeepsTheSequenceFolder_data();
+    void saveAsKeepsTheSequenceFolder();
     void failedSaveKeepsTheProject();
 
 private:
@@ -275,6 +277,29 @@ void TestProjectFile::sequenceLoadsFromItsFolder()
         QCOMPARE(project.load(writeSequenceProject(m_dir, QStringLiteral("other")), BcProgressSPtr(), QString()), 0);
     QCOMPARE(project.load(writeSequenceProject(m_dir, QStringLiteral("seq/a")), BcProgressSPtr(), QString()), 0);
     QCOMPARE(project.imageAt(1)->absoluteFileName(), m_dir.filePath(QStringLiteral("seq/a/images/img_1.jpg")));
+}
+
+void TestProjectFile::saveAsKeepsTheSequenceFolder_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("to a sibling folder") << "seq/b/p.tscr";
+    QTest::newRow("to a folder far away") << "far/away/deep/p.tscr";
+    QTest::newRow("to the same folder") << "seq/a/q.tscr";
+}
+
+// A sequence's relative folder is read against the project file: a copy saved
+// elsewhere still finds the images where they are.
+void TestProjectFile::saveAsKeepsTheSequenceFolder()
+{
+    QFETCH(QString, target);
+    BcObjectProject project;
+    QCOMPARE(project.load(writeSequenceProject(m_dir, QStringLiteral("seq/a")), BcProgressSPtr(), QString()), 0);
+    const QString saved = m_dir.filePath(target);
+    QVERIFY(QDir().mkpath(QFileInfo(saved).absolutePath()));
+    QCOMPARE(project.saveAs(saved, BcProgressSPtr()), 0);
+    BcObjectProject reloaded;
+    QCOMPARE(reloaded.load(saved, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(reloaded.imageAt(1)->absoluteFileName(), m_dir.filePath(QStringLiteral("seq/a/images/img_1.jpg")));
 }
 
 void TestProjectFile::failedSaveKeepsTheProject()
