@@ -50,15 +50,21 @@ QDomElement projectElement(QDomDocument &document)
     return element;
 }
 
+// The cell count the file asks for, or any number above the limit once it is passed:
+// each count and the running product are capped there, so that large counts cannot
+// wrap the product around to a small one.
 qint64 storedGridCells(QDomDocument &document)
 {
     const QDomElement input = projectElement(document).firstChildElement(QStringLiteral("input"));
     auto count = [&input](const QString &key, int fallback) {
         const QString text = input.firstChildElement(key).text();
-        return text.isEmpty() ? qint64(fallback) : std::max<qint64>(1, text.toLongLong());
+        return text.isEmpty() ? qint64(fallback) : std::clamp<qint64>(text.toLongLong(), 1, BcObjectProject::maxGridCells + 1);
     };
-    return count(QStringLiteral("columns"), 12) * count(QStringLiteral("rows"), 1)
-        * count(QStringLiteral("states"), 1) * count(QStringLiteral("animations"), 1);
+    qint64 cells = 1;
+    for (const qint64 n : {count(QStringLiteral("columns"), 12), count(QStringLiteral("rows"), 1),
+                           count(QStringLiteral("states"), 1), count(QStringLiteral("animations"), 1)})
+        cells = std::min(cells * n, BcObjectProject::maxGridCells + 1);
+    return cells;
 }
 
 void logMessage(const BcProgressSPtr &progress, const QString &message)
@@ -105,6 +111,14 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     }
 
     document = parsed;
+    // The name comes first: a sequence's names and the stored image names are made
+    // against the folder of this file, not of the one the project held before.
+    if (asFileName.isEmpty())
+        setFileName(fileName);
+    else if (asFileName == QLatin1String("*"))
+        setFileName(QString());
+    else
+        setFileName(asFileName);
     rebuildConfiguration();
     loadImageGrid();
 
@@ -135,12 +149,6 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     }
 
     storeImageGrid();
-    if (asFileName.isEmpty())
-        setFileName(fileName);
-    else if (asFileName == QLatin1String("*"))
-        setFileName(QString());
-    else
-        setFileName(asFileName);
     setActiveObjectElement(BcObjectElementSPtr());
     emit objectProjectChanged();
     savedText = documentTextIndented();
@@ -304,6 +312,10 @@ int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
     storeObjectElements();
     const QString oldFileName = fileName();
     const QString oldStoredBase = storedBaseFolderText();
+    // A sequence's relative folder is read against the folder of the project file.
+    const QString oldBasePath = config ? config->getString("basepath", QString()) : QString();
+    const bool movesSequenceFolder = !newFileName.isEmpty() && inputType() == 3 && !oldBasePath.isEmpty()
+        && QFileInfo(oldBasePath).isRelative();
     QStringList oldNames;
     for (const BcObjectImageSPtr &cell : std::as_const(images))
         oldNames.append(cell ? cell->fileName : QString());
@@ -324,6 +336,13 @@ int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
         else
             setBaseFolder(QFileInfo(rel).path());
         setFileName(newFileName);
+        // Stored anew, it still names the same folder from the new place.
+        if (movesSequenceFolder) {
+            const QString moved = target.absoluteDir().relativeFilePath(folder);
+            config->setBasePath(moved.startsWith(QLatin1String("../.."))
+                                    ? folder
+                                    : (moved == QLatin1String(".") ? QString() : moved + QLatin1Char('/')));
+        }
         if (newFileName != oldFileName)
             emit basePathChanged();
         if (imagesInput) {
@@ -343,6 +362,8 @@ int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
     if (fileName() != oldFileName) {
         setFileName(oldFileName);
         restoreStoredBaseFolder(oldStoredBase);
+        if (movesSequenceFolder)
+            config->setBasePath(oldBasePath);
         for (int i = 0; i < images.size() && i < oldNames.size(); ++i) {
             if (images.at(i))
                 images.at(i)->fileName = oldNames.at(i);

@@ -249,7 +249,10 @@ void DialogRelocateFiles::locateInputFile(int row, int column)
     controller->slotBeginUndoMacro(batch.size() == 1 ? tr("Relocate file") : tr("Relocate files"));
     for (MissingFile *entry : std::as_const(batch)) {
         const QString newPlace = entry == chosen ? answer : folder.filePath(fileNamePart(entry->fileName));
-        relocate(entry, project->relativeOrUrlPath(newPlace), *controller, project);
+        // An untitled project has no folder of its own to be relative to: its names stay
+        // as chosen, as with any image added to it.
+        relocate(entry, project->fileName().isEmpty() ? newPlace : project->relativeOrUrlPath(newPlace), *controller,
+                 project);
     }
     controller->slotEndUndoMacro();
     fillTable();

@@ -248,6 +248,7 @@ void RemoveOutputUndoCommand::redo()
     if (m_index < 0)
         return;
     output->outputs.removeAt(m_index);
+    m_nextNode = m_node.nextSibling();
     output->node().removeChild(m_node);
     m_owned = true;
     emit project->outputModified();
@@ -260,7 +261,10 @@ void RemoveOutputUndoCommand::undo()
         return;
     TscConfigObjectOutput *output = project->configuration()->output;
     output->outputs.insert(std::min<qsizetype>(m_index, output->outputs.size()), m_item);
-    output->node().appendChild(m_node);
+    if (!m_nextNode.isNull() && m_nextNode.parentNode() == output->node())
+        output->node().insertBefore(m_node, m_nextNode);
+    else
+        output->node().appendChild(m_node);
     m_owned = false;
     emit project->outputModified();
 }

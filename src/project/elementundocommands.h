@@ -83,6 +83,8 @@ public:
 private:
     TscConfigObjectOutputItem *m_item;
     QDomNode m_node;
+    // The node that followed the removed one, so undo puts it back in its place.
+    QDomNode m_nextNode;
     int m_index = -1;
     bool m_owned = false;
 };

@@ -41,6 +41,10 @@ private slots:
     void modifiedState();
     void qtvrKeepsItsGrid();
     void saveAsRewritesPaths();
+    void sequenceLoadsFromItsFolder_data();
+    void sequenceLoadsFromItsFolder();
+    void saveAsKeepsTheSequenceFolder_data();
+    void saveAsKeepsTheSequenceFolder();
     void failedSaveKeepsTheProject();
 
 private:
@@ -73,6 +77,8 @@ void TestProjectFile::failedLoadsChangeNothing_data()
     QTest::newRow("not well formed") << "broken.tscr" << -2 << "Error: Opening and ending tag mismatch.\nLine 4, Column";
     QTest::newRow("grid too large") << "huge.tscr" << int(BcObjectProject::LoadGridTooLarge)
                                     << "The image grid of this project is too large.";
+    QTest::newRow("grid whose cell count passes 64 bits")
+        << "wrapping.tscr" << int(BcObjectProject::LoadGridTooLarge) << "The image grid of this project is too large.";
 }
 
 void TestProjectFile::failedLoadsChangeNothing()
@@ -242,6 +248,58 @@ void TestProjectFile::saveAsRewritesPaths()
     QCOMPARE(project->imageAt(0)->fileName, QStringLiteral("../a/images/one.jpg"));
     QCOMPARE(project->imageAt(0)->absoluteFileName(), m_dir.filePath(QStringLiteral("a/images/one.jpg")));
     QCOMPARE(moved.count(), 2);
+}
+
+// A sequence project in folder (relative to the test folder) whose images lie in its
+// "images" folder.
+static QString writeSequenceProject(const QTemporaryDir &dir, const QString &folder)
+{
+    if (!QDir().mkpath(dir.filePath(folder)))
+        return QString();
+    return writeFile(dir.filePath(folder + QStringLiteral("/p.tscr")),
+        QStringLiteral("<turnscopeconfig version=\"4.0\"><object><input><type>sequence</type>"
+                       "<columns>2</columns><sequencepattern>'img_' + column + '.jpg'</sequencepattern>"
+                       "</input><basepath>images/</basepath></object></turnscopeconfig>"));
+}
+
+void TestProjectFile::sequenceLoadsFromItsFolder_data()
+{
+    QTest::addColumn<bool>("heldAnother");
+    QTest::newRow("new project") << false;
+    QTest::newRow("project that held another file") << true;
+}
+
+void TestProjectFile::sequenceLoadsFromItsFolder()
+{
+    QFETCH(bool, heldAnother);
+    BcObjectProject project;
+    if (heldAnother)
+        QCOMPARE(project.load(writeSequenceProject(m_dir, QStringLiteral("other")), BcProgressSPtr(), QString()), 0);
+    QCOMPARE(project.load(writeSequenceProject(m_dir, QStringLiteral("seq/a")), BcProgressSPtr(), QString()), 0);
+    QCOMPARE(project.imageAt(1)->absoluteFileName(), m_dir.filePath(QStringLiteral("seq/a/images/img_1.jpg")));
+}
+
+void TestProjectFile::saveAsKeepsTheSequenceFolder_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("to a sibling folder") << "seq/b/p.tscr";
+    QTest::newRow("to a folder far away") << "far/away/deep/p.tscr";
+    QTest::newRow("to the same folder") << "seq/a/q.tscr";
+}
+
+// A sequence's relative folder is read against the project file: a copy saved
+// elsewhere still finds the images where they are.
+void TestProjectFile::saveAsKeepsTheSequenceFolder()
+{
+    QFETCH(QString, target);
+    BcObjectProject project;
+    QCOMPARE(project.load(writeSequenceProject(m_dir, QStringLiteral("seq/a")), BcProgressSPtr(), QString()), 0);
+    const QString saved = m_dir.filePath(target);
+    QVERIFY(QDir().mkpath(QFileInfo(saved).absolutePath()));
+    QCOMPARE(project.saveAs(saved, BcProgressSPtr()), 0);
+    BcObjectProject reloaded;
+    QCOMPARE(reloaded.load(saved, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(reloaded.imageAt(1)->absoluteFileName(), m_dir.filePath(QStringLiteral("seq/a/images/img_1.jpg")));
 }
 
 void TestProjectFile::failedSaveKeepsTheProject()

@@ -86,6 +86,8 @@ private slots:
     void placeholdersAndUrlsCountAsPresent();
     void movedImagesFoundInOneFolder_data();
     void movedImagesFoundInOneFolder();
+    void relocatedImageIsFound_data();
+    void relocatedImageIsFound();
     void skinStoredRelativeToTheBaseFolder_data();
     void skinStoredRelativeToTheBaseFolder();
     void assetOfTwoOutputsInOneStep();
@@ -246,6 +248,39 @@ void TestRelocateFiles::movedImagesFoundInOneFolder()
     for (int i = 0; i < 3; ++i)
         names << project.imageAt(i)->fileName;
     QCOMPARE(names, before);
+}
+
+void TestRelocateFiles::relocatedImageIsFound_data()
+{
+    QTest::addColumn<bool>("titled");
+    QTest::newRow("titled project") << true;
+    QTest::newRow("untitled project, whose names stay absolute") << false;
+}
+
+// The path the relocation stores leads to the chosen file, whatever cell comes first.
+void TestRelocateFiles::relocatedImageIsFound()
+{
+    QFETCH(bool, titled);
+    QTemporaryDir tmp;
+    const QString base = tmp.path();
+    const QString chosen = base + QStringLiteral("/moved/a.jpg");
+    touchFile(chosen);
+    auto controller = makeController(base);
+    BcObjectProject &project = *controller->project();
+    if (!titled)
+        project.setFileName(QString());
+    project.setDimensions(2, 1, 1, 1);
+    project.imageAt(0)->fileName = base + QStringLiteral("/old/a.jpg");
+    project.imageAt(1)->fileName = base + QStringLiteral("/old/b.jpg");
+
+    ProjectTest::RecordingSink sink;
+    Choosers choosers;
+    choosers.answers << chosen;
+    DialogRelocateFiles dialog(controller, controller->project());
+    QVERIFY(dialog.findMissingFiles());
+    dialog.fillTable();
+    dialog.locateInputFile(0, 1);
+    QCOMPARE(project.imageAt(0)->absoluteFileName(), chosen);
 }
 
 void TestRelocateFiles::skinStoredRelativeToTheBaseFolder_data()

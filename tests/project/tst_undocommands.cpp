@@ -251,6 +251,8 @@ private slots:
     void commandsOfAClosedProjectDoNothing();
     void customPropertiesAndCloudId();
     void outputsAndElements();
+    void deletedOutputComesBackInPlace_data();
+    void deletedOutputComesBackInPlace();
 };
 
 void TestUndoCommands::randomSequencesUndoExactly_data()
@@ -626,6 +628,35 @@ void TestUndoCommands::outputsAndElements()
     QCOMPARE(project.elements.first(), BcObjectElementSPtr(point));
     stack->redo();
     QCOMPARE(point->title, QStringLiteral("New"));
+}
+
+void TestUndoCommands::deletedOutputComesBackInPlace_data()
+{
+    QTest::addColumn<int>("deleted");
+    QTest::newRow("first of three") << 0;
+    QTest::newRow("middle of three") << 1;
+    QTest::newRow("last of three") << 2;
+}
+
+// The file keeps the outputs in the order the project lists them.
+void TestUndoCommands::deletedOutputComesBackInPlace()
+{
+    QFETCH(int, deleted);
+    BcObjectProjectController controller;
+    BcObjectProject &project = *controller.project();
+    project.load(QStringLiteral(":/resources/new_project.tscr"), BcProgressSPtr(), QStringLiteral("*"));
+    for (const char *skin : {"a.bcsk", "b.bcsk", "c.bcsk"}) {
+        QDomElement element = project.domDocument().createElement(QStringLiteral("htmlcss"));
+        auto *output = new TscConfigObjectOutputHtmlCss(element);
+        output->setString("skinfile", QString::fromLatin1(skin));
+        controller.slotCreateOutput(output, element, QStringLiteral("Create Web Output"));
+    }
+    controller.clearUndoStack();
+    const QString before = comparableText(project);
+
+    controller.slotDeleteOutput(project.configuration()->output->outputs.at(deleted), QStringLiteral("Delete Web Output"));
+    controller.undoStack()->undo();
+    COMPARE_DOCUMENTS(comparableText(project), before);
 }
 
 TURNSCOPE_TEST(TestUndoCommands);
