@@ -58,9 +58,14 @@ struct BcWebCientThread::Request
     QDateTime ifModifiedSince;
     bool includeBody = false;
     bool unpaced = false;
+    // A handler writes its answer whole and unframed (it may announce no length), so
+    // the connection ends after it.
+    bool answeredByHandler = false;
 
     bool keepAlive() const
     {
+        if (answeredByHandler)
+            return false;
         const QStringList tokens = headers.value(QStringLiteral("connection")).toLower().split(QLatin1Char(','));
         for (const QString &token : tokens) {
             if (token.trimmed() == QLatin1String("keep-alive"))
@@ -362,8 +367,10 @@ void BcWebCientThread::answerGetOrHead(Request &request)
         for (const auto &item : items)
             parameters.insert(item.first, item.second);
         for (const BcHttpServerHandlerSPtr &handler : std::as_const(handlers)) {
-            if (handler && handler->handleRequest(m_socket, request.path, &parameters))
+            if (handler && handler->handleRequest(m_socket, request.path, &parameters)) {
+                request.answeredByHandler = true;
                 return;
+            }
         }
     }
     serveGet(request);

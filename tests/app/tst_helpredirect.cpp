@@ -26,6 +26,19 @@ QByteArray fetch(quint16 port, const QByteArray &path)
     return answer + socket.readAll();
 }
 
+// Whether the server ends a connection the client asked to keep once the answer is out.
+bool closedAfterAnswer(quint16 port, const QByteArray &path)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return false;
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n\r\n");
+    socket.waitForBytesWritten(10000);
+    // Well within the server's idle timeout: a connection still open then was kept.
+    return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(20000);
+}
+
 } // namespace
 
 class TestHelpRedirect : public QObject
@@ -111,6 +124,17 @@ private slots:
         const QByteArray body = answer.mid(end + 4);
         QCOMPARE(body, "<html><body><pre>\n307 Temporary Redirect\n<a href='" + location + "'>" + location
                            + "</a>\n</pre></body></html>\n");
+    }
+
+    // The redirect announces no length and says "Connection: close": a browser that asked
+    // to keep the connection must see it end, or it waits for the rest of the body.
+    void redirectEndsAKeptConnection()
+    {
+        BcWebServerDialog *server = BcApplication::openWebServerDialog();
+        QVERIFY(server);
+        QFuture<bool> closed = QtConcurrent::run(closedAfterAnswer, server->serverPort(), QByteArray("/doc_redir/index"));
+        QTRY_VERIFY_WITH_TIMEOUT(closed.isFinished(), 40000);
+        QVERIFY(closed.result());
     }
 
     void oneServerWindowAndTheHelpAddress()
