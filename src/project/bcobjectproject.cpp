@@ -263,6 +263,23 @@ int BcObjectProject::firstEmptyCell() const
     return -1;
 }
 
+QStringList BcObjectProject::imageFileNames() const
+{
+    QStringList names;
+    names.reserve(images.size());
+    for (const BcObjectImageSPtr &cell : images)
+        names.append(cell ? cell->fileName : QString());
+    return names;
+}
+
+void BcObjectProject::setImageFileNames(const QStringList &names)
+{
+    for (int i = 0; i < images.size() && i < names.size(); ++i) {
+        if (images.at(i))
+            images.at(i)->fileName = names.at(i);
+    }
+}
+
 bool BcObjectProject::insertImage(const BcObjectImageSPtr &cell, int index, bool columnOverflow)
 {
     if (!cell)

@@ -92,6 +92,9 @@ public:
     const BcObjectImages &currentImageSnapshot();
     // The first cell without a file, or -1 when the grid is full.
     int firstEmptyCell() const;
+    // The cells' stored file names in list order, and their return from such a list.
+    QStringList imageFileNames() const;
+    void setImageFileNames(const QStringList &names);
     bool insertImage(const BcObjectImageSPtr &image, int index, bool columnOverflow);
     void removeImage(const BcObjectImageSPtr &image);
     void swapImages(const BcObjectImageSPtr &image1, const BcObjectImageSPtr &image2);

@@ -316,9 +316,7 @@ int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
     const QString oldBasePath = config ? config->getString("basepath", QString()) : QString();
     const bool movesSequenceFolder = !newFileName.isEmpty() && inputType() == 3 && !oldBasePath.isEmpty()
         && QFileInfo(oldBasePath).isRelative();
-    QStringList oldNames;
-    for (const BcObjectImageSPtr &cell : std::as_const(images))
-        oldNames.append(cell ? cell->fileName : QString());
+    const QStringList oldNames = imageFileNames();
 
     if (!newFileName.isEmpty()) {
         const bool imagesInput = inputType() == 0;
@@ -364,10 +362,7 @@ int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
         restoreStoredBaseFolder(oldStoredBase);
         if (movesSequenceFolder)
             config->setBasePath(oldBasePath);
-        for (int i = 0; i < images.size() && i < oldNames.size(); ++i) {
-            if (images.at(i))
-                images.at(i)->fileName = oldNames.at(i);
-        }
+        setImageFileNames(oldNames);
         storeImageGrid();
         emit basePathChanged();
     }

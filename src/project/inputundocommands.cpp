@@ -12,27 +12,6 @@ QString absoluteFolderOf(const QString &fileName)
     return QFileInfo(fileName).absolutePath();
 }
 
-// The file names of the project's cells, in list order.
-QStringList imageNames(const BcObjectProject &project)
-{
-    const int count = project.imageCount();
-    QStringList names;
-    names.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const BcObjectImageSPtr image = project.imageAt(i);
-        names.append(image ? image->fileName : QString());
-    }
-    return names;
-}
-
-void setImageNames(const BcObjectProject &project, const QStringList &names)
-{
-    for (int i = 0; i < project.imageCount() && i < names.size(); ++i) {
-        if (const BcObjectImageSPtr image = project.imageAt(i))
-            image->fileName = names.at(i);
-    }
-}
-
 } // namespace inputundocommands
 
 // ---- insert ----
@@ -306,7 +285,7 @@ void ModifyObjectInputUndoCommand::redo()
         // A switch into an image sequence names the cells by the stored pattern; the
         // names they had come back with the undo.
         if (m_oldInput && m_oldInput->inputType != 3 && m_input->inputType == 3) {
-            m_namesBeforeSequence = inputundocommands::imageNames(*project);
+            m_namesBeforeSequence = project->imageFileNames();
             project->applySequencePattern();
         }
         TscConfigObjectInput *input = config->input;
@@ -322,7 +301,7 @@ void ModifyObjectInputUndoCommand::redo()
             TscConfigObjectProjectSettings::fitStatesTitles(m_oldStatesTitles, m_input->states));
     }
     if (m_property >= InputDimensions && m_property <= InputAnimations) {
-        m_savedNames = inputundocommands::imageNames(*project);
+        m_savedNames = project->imageFileNames();
         m_savedImages = project->images;
         project->setDimensions(m_input->columns, m_input->rows, m_input->states, m_input->animations);
         if (m_newImages.size() == project->images.size()) {
@@ -372,10 +351,10 @@ void ModifyObjectInputUndoCommand::undo()
             }
             project->updateImageSnapshot();
         }
-        inputundocommands::setImageNames(*project, m_savedNames);
+        project->setImageFileNames(m_savedNames);
     }
     if (!m_namesBeforeSequence.isEmpty())
-        inputundocommands::setImageNames(*project, m_namesBeforeSequence);
+        project->setImageFileNames(m_namesBeforeSequence);
     project->notifyInputModified(false);
 }
 
