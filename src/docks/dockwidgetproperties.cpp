@@ -389,11 +389,12 @@ void DockWidgetProperties::projectChanged()
 
 void DockWidgetProperties::activeObjectElementChanged(BcObjectElementSPtr activeElement)
 {
+    // The panels are filled below, once they hold the new element.
     if (activeElement) {
         if (isHotspot(activeElement))
-            setActivePanel(PanelHotspot, true);
+            setActivePanel(PanelHotspot, false);
         else if (isMaskPolygon(activeElement))
-            setActivePanel(PanelMasks, true);
+            setActivePanel(PanelMasks, false);
     } else {
         switch (m_currentPanel) {
         case PanelHotspot:

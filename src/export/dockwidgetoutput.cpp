@@ -27,16 +27,11 @@
 #include <QStorageInfo>
 #include <QVBoxLayout>
 
-namespace {
-
-// The folder part of a stored path: everything before the last "/", "." without one.
-QString folderOf(const QString &path)
+QString DockWidgetOutput::folderOf(const QString &path)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QStringLiteral(".") : path.left(slash);
 }
-
-} // namespace
 
 DockWidgetOutput::DockWidgetOutput(QSharedPointer<BcObjectProjectController> controller, QWidget *mainWindow,
                                    QWidget *parent)

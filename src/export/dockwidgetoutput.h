@@ -153,6 +153,8 @@ private:
     // Whether folder may be handed to the preview server: never the root, the home
     // folder or one of its ancestors.
     static bool mayServeFolder(const QString &folder);
+    // The folder part of a stored path: everything before the last "/", "." without one.
+    static QString folderOf(const QString &path);
     void watchBaseFolder(const QString &folder);
 
     std::unique_ptr<BcOutputDockHost> m_host;

@@ -36,12 +36,6 @@ bool setting(const char *key, bool defaultValue)
     return QSettings().value(QLatin1String(key), defaultValue).toBool();
 }
 
-QString folderPart(const QString &path)
-{
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QStringLiteral(".") : path.left(slash);
-}
-
 void warn(QWidget *parent, const QString &text)
 {
     BcMessageBox::ask(QMessageBox::Warning, QObject::tr("Warning"), text, QMessageBox::Ok, parent);
@@ -367,9 +361,9 @@ void DockWidgetOutput::addOutputFromTemplate(const QString &name)
     auto *item = new TscConfigObjectOutputHtmlCss(node);
     // Another output writing into the same folder or files would overwrite it, so the
     // copy gets folder and names of its own then, as a new output from scratch does.
-    const QString folder = folderPart(item->filename());
+    const QString folder = folderOf(item->filename());
     for (TscConfigObjectOutputItem *other : std::as_const(p->configuration()->output->outputs)) {
-        if (folderPart(other->filename()) == folder || other->filename() == item->filename()
+        if (folderOf(other->filename()) == folder || other->filename() == item->filename()
             || other->html->filename() == item->html->filename()) {
             chooseNewOutputFiles(item);
             break;

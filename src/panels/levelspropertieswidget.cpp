@@ -239,11 +239,14 @@ void LevelsPropertiesWidget::slotPropertyEdited(bool resetLevels)
         // A stored value the widgets show rounded (gamma to two decimals, the white
         // balance to the sliders' steps and range) stays as stored while the widget still
         // shows it, so that an edit of another field does not change it.
-        if (hundredths(stored.gamma) == hundredths(record->gamma))
+        const bool gammaEdited = hundredths(stored.gamma) != hundredths(record->gamma);
+        const bool temperatureEdited = controlValue(stored.temperature) != controlValue(record->temperature);
+        const bool tintEdited = controlValue(stored.tint) != controlValue(record->tint);
+        if (!gammaEdited)
             record->gamma = stored.gamma;
-        if (controlValue(stored.temperature) == controlValue(record->temperature))
+        if (!temperatureEdited)
             record->temperature = stored.temperature;
-        if (controlValue(stored.tint) == controlValue(record->tint))
+        if (!tintEdited)
             record->tint = stored.tint;
         if (stored.enabled != record->enabled) {
             text = record->enabled ? tr("Enable Levels") : tr("Disable Levels");
@@ -257,7 +260,7 @@ void LevelsPropertiesWidget::slotPropertyEdited(bool resetLevels)
             text = tr("Modify Levels Black Point");
             kind = LevelsBlackPoint;
         }
-        if (hundredths(stored.gamma) != hundredths(record->gamma)) {
+        if (gammaEdited) {
             text = tr("Modify Levels Gamma");
             kind = LevelsGamma;
         }
@@ -269,11 +272,11 @@ void LevelsPropertiesWidget::slotPropertyEdited(bool resetLevels)
             text = tr("Modify Levels White Point");
             kind = LevelsWhitePoint;
         }
-        if (controlValue(stored.temperature) != controlValue(record->temperature)) {
+        if (temperatureEdited) {
             text = tr("Modify Temperature");
             kind = LevelsTemperature;
         }
-        if (controlValue(stored.tint) != controlValue(record->tint)) {
+        if (tintEdited) {
             if (kind == LevelsTemperature) {
                 text = tr("Pick Neutral Color");
                 kind = LevelsNeutralColor;

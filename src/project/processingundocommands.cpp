@@ -433,13 +433,13 @@ ModifyGlobalGuidesUndoCommand::ModifyGlobalGuidesUndoCommand(const std::shared_p
     : BcProjectUndoCommand(project)
     , m_orientation(orientation)
     , m_guides(guides)
-    , m_oldGuides(QSettings().value(settingsKey(), QString()).toString())
+    , m_oldGuides(QSettings().value(settingsKey(m_orientation), QString()).toString())
 {
 }
 
-QString ModifyGlobalGuidesUndoCommand::settingsKey() const
+QString ModifyGlobalGuidesUndoCommand::settingsKey(Qt::Orientation orientation)
 {
-    return m_orientation == Qt::Horizontal ? QStringLiteral("imageprocessing/guideshor")
+    return orientation == Qt::Horizontal ? QStringLiteral("imageprocessing/guideshor")
                                            : QStringLiteral("imageprocessing/guidesvert");
 }
 
@@ -448,6 +448,6 @@ void ModifyGlobalGuidesUndoCommand::apply(const QString &guides)
     const auto project = lockProject();
     if (!project)
         return;
-    QSettings().setValue(settingsKey(), guides);
+    QSettings().setValue(settingsKey(m_orientation), guides);
     emit project->guidesChanged();
 }

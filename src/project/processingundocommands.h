@@ -197,9 +197,11 @@ public:
     void undo() override { apply(m_oldGuides); }
     void redo() override { apply(m_guides); }
 
+    // The setting that holds the global guides of one orientation.
+    static QString settingsKey(Qt::Orientation orientation);
+
 private:
     void apply(const QString &guides);
-    QString settingsKey() const;
 
     Qt::Orientation m_orientation;
     QString m_guides;

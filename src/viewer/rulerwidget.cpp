@@ -3,6 +3,7 @@
 #include "common/bcdialogrunner.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
+#include "project/processingundocommands.h"
 #include "viewer/editguidedialog.h"
 
 #include <QMouseEvent>
@@ -72,12 +73,6 @@ const BcGuide *RulerWidget::draggedGuide() const
 Qt::Orientation RulerWidget::guideOrientation() const
 {
     return m_orientation == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal;
-}
-
-QString RulerWidget::globalGuidesKey() const
-{
-    return m_orientation == Qt::Horizontal ? QStringLiteral("imageprocessing/guidesvert")
-                                           : QStringLiteral("imageprocessing/guideshor");
 }
 
 Qt::CursorShape RulerWidget::splitCursor() const
@@ -158,7 +153,7 @@ void RulerWidget::loadGuides()
             emit signalNewGuide(guide);
         }
     }
-    const QString text = QSettings().value(globalGuidesKey(), QString()).toString();
+    const QString text = QSettings().value(ModifyGlobalGuidesUndoCommand::settingsKey(guideOrientation()), QString()).toString();
     for (const BcGuide &read : BcGuide::listFromString(text)) {
         auto *guide = new BcGuide(read);
         m_guides.append(guide);

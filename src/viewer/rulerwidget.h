@@ -112,6 +112,5 @@ private:
     bool hitsMirror(const BcGuide &guide, int value) const;
     // The guide orientation this ruler edits.
     Qt::Orientation guideOrientation() const;
-    QString globalGuidesKey() const;
     Qt::CursorShape splitCursor() const;
 };
