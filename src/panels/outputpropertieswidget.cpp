@@ -211,10 +211,10 @@ void OutputPropertiesWidget::updateOutput()
 {
     if (!project())
         return;
-    updating = true;
     TscConfigObjectOutputHtmlCss *output = htmlOutput();
     if (!output)
         return;
+    updating = true;
     m_levels->setOutputItem(output);
     m_menuLinks->setOutputItem(output);
     refillTemplateList();
