@@ -1,6 +1,7 @@
 #include "project/bcobjectprojectcontroller.h"
 
 #include "config/bcconfigcustomproperty.h"
+#include "config/bcpolygontext.h"
 #include "config/bcconfigcustompropsvalues.h"
 #include "common/bcassert.h"
 #include "config/tscconfigobject.h"
@@ -262,31 +263,12 @@ void BcObjectProjectController::slotDeleteObjectElement(const QString &text, BcO
 void BcObjectProjectController::slotPastePolygons()
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
-    const QString text = clipboard ? clipboard->text() : QString();
-    if (text.isEmpty())
-        return;
-    QDomDocument document;
-    if (!document.setContent(text))
-        return;
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("polygons"))
-        return;
-
     // Only well-formed polygons with at least one vertex are pasted; anything else would
     // add an undo entry that changes nothing, or a polygon without a centre.
     QList<QPolygon> polygons;
-    for (QDomElement element = root.firstChildElement(QStringLiteral("polygon")); !element.isNull();
-         element = element.nextSiblingElement(QStringLiteral("polygon"))) {
-        QPolygon polygon;
-        for (QDomElement point = element.firstChildElement(QStringLiteral("point")); !point.isNull();
-             point = point.nextSiblingElement(QStringLiteral("point"))) {
-            if (point.hasAttribute(QStringLiteral("x")) && point.hasAttribute(QStringLiteral("y")))
-                polygon.append(QPoint(point.attribute(QStringLiteral("x")).toInt(),
-                                      point.attribute(QStringLiteral("y")).toInt()));
-        }
-        if (!polygon.isEmpty())
-            polygons.append(polygon);
-    }
+    int rootNodes = 0;
+    if (!clipboard || !polygonsFromClipboardText(clipboard->text(), &polygons, &rootNodes))
+        return;
     const BcObjectImages selected = m_project->selectedImages();
     if (polygons.isEmpty() || selected.isEmpty())
         return;
@@ -295,7 +277,7 @@ void BcObjectProjectController::slotPastePolygons()
     const BcObjectElementSPtr before = polyHotspot ? polyHotspot->clone() : BcObjectElementSPtr();
 
     bool macro = false;
-    if (root.childNodes().count() > 1) {
+    if (rootNodes > 1) {
         slotBeginUndoMacro(tr("Paste Polygons"));
         macro = true;
     } else if (selected.size() >= 2) {

@@ -4,6 +4,7 @@
 #include "viewer/bcobjectviewer.h"
 
 #include "common/bcdialogrunner.h"
+#include "config/bcpolygontext.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "viewer/bcobjectimageviewer.h"
 #include "viewer/editguidedialog.h"
@@ -11,23 +12,10 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDomDocument>
 #include <QGuiApplication>
 #include <QMenu>
 
 namespace bcobjectviewerclipboard {
-
-void appendPolygon(QDomDocument &document, QDomElement &root, const QPolygon &polygon)
-{
-    QDomElement element = document.createElement(QStringLiteral("polygon"));
-    for (const QPoint &vertex : polygon) {
-        QDomElement point = document.createElement(QStringLiteral("point"));
-        point.setAttribute(QStringLiteral("x"), vertex.x());
-        point.setAttribute(QStringLiteral("y"), vertex.y());
-        element.appendChild(point);
-    }
-    root.appendChild(element);
-}
 
 BcObjectElementPolyHotspotSPtr asPolyHotspot(const BcObjectElementSPtr &element)
 {
@@ -155,25 +143,19 @@ void BcObjectViewer::slotCopyPolygons()
         return;
     const BcObjectElementPolyHotspotSPtr hotspot = asPolyHotspot(project->activeElement);
     const BcObjectElementMaskPolySPtr mask = asMaskPoly(project->activeElement);
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("polygons"));
-    document.appendChild(root);
-    bool copied = false;
+    QList<QPolygon> polygons;
     if (hotspot) {
-        if (const auto *entry =
-                hotspot->polygonEntryFor(project->currentColumn, project->currentRow, project->currentState)) {
-            for (const QPolygon &polygon : entry->polygons)
-                appendPolygon(document, root, polygon);
-            copied = true;
-        }
+        const auto *entry = hotspot->polygonEntryFor(project->currentColumn, project->currentRow, project->currentState);
+        if (!entry)
+            return;
+        polygons = entry->polygons;
     } else if (mask) {
-        appendPolygon(document, root, mask->polygon);
-        copied = true;
-    }
-    if (!copied)
+        polygons.append(mask->polygon);
+    } else {
         return;
+    }
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(document.toString(2));
+        clipboard->setText(polygonsToClipboardText(polygons));
 }
 
 void BcObjectViewer::slotPastePolygons()

@@ -1,5 +1,6 @@
 #include "viewer/bcviewertypes.h"
 
+#include "config/bcpolygontext.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
 #include "config/tscconfigobjectmasks.h"
@@ -7,7 +8,6 @@
 #include "project/bcobjectproject.h"
 
 #include <QClipboard>
-#include <QDomDocument>
 #include <QGuiApplication>
 
 Q_LOGGING_CATEGORY(lcViewer, "turnscope.viewer")
@@ -15,11 +15,7 @@ Q_LOGGING_CATEGORY(lcViewer, "turnscope.viewer")
 bool clipboardHoldsPolygons()
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
-    const QString text = clipboard ? clipboard->text() : QString();
-    if (text.isEmpty())
-        return false;
-    QDomDocument document;
-    return document.setContent(text) && document.documentElement().tagName() == QLatin1String("polygons");
+    return clipboard && polygonsFromClipboardText(clipboard->text());
 }
 
 int roundToInt(float value)
