@@ -5,6 +5,7 @@
 
 #include "common/bcdialogrunner.h"
 #include "common/bcmessagebox.h"
+#include "common/bcplatformhelpers.h"
 #include "config/tscconfigobject.h"
 #include "export/bcsaveassets.h"
 #include "project/bcobjectprojectcontroller.h"
@@ -47,13 +48,7 @@ bool isFolderInside(const QString &folder, const QString &base)
 {
     // A project with no folder of its own (untitled, without images) holds none; read as
     // a path, the empty base would stand for the folder the program was started in.
-    if (base.isEmpty())
-        return false;
-    // Compared as cleaned paths, component by component, so that folders not made yet
-    // count too.
-    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString root = QDir::cleanPath(QDir(base).absolutePath());
-    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    return !base.isEmpty() && isPathAtOrBelow(folder, base);
 }
 
 void DlgObjectMainWindow::newFileFromTemplate()

@@ -110,6 +110,13 @@ void saveScreenshot(const QString &fileName)
     picture.save(fileName);
 }
 
+bool isPathAtOrBelow(const QString &path, const QString &folder)
+{
+    const QString inner = QDir::cleanPath(QDir(path).absolutePath());
+    const QString outer = QDir::cleanPath(QDir(folder).absolutePath());
+    return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
+}
+
 QString commonAncestorPath(const QDir &first, const QDir &second)
 {
     const QString target = QDir::cleanPath(second.absolutePath());

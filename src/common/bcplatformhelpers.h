@@ -36,3 +36,7 @@ void saveScreenshot(const QString &fileName);
 // ancestor of second, comparing whole path components case-sensitively; empty when
 // there is none.
 QString commonAncestorPath(const QDir &first, const QDir &second);
+
+// Whether path is folder itself or lies below it, comparing the cleaned absolute paths by
+// whole components (/a/bc is not below /a/b); neither needs to exist.
+bool isPathAtOrBelow(const QString &path, const QString &folder);

@@ -462,15 +462,7 @@ void DockWidgetOutput::eraseOutputFolder()
     const QString outputDir = QDir::cleanPath(p->absolutePath(m_folderEdit->filePath, true));
     // The home folder and every folder above it count as the system's: a slip of the
     // folder field must not wipe the user's files.
-    const auto isAtOrAbove = [&outputDir](const QString &start) {
-        QDir walk(QDir::cleanPath(start));
-        for (;;) {
-            if (QDir::cleanPath(walk.absolutePath()) == outputDir)
-                return true;
-            if (walk.isRoot() || !walk.cdUp())
-                return false;
-        }
-    };
+    const auto isAtOrAbove = [&outputDir](const QString &start) { return isPathAtOrBelow(start, outputDir); };
     if (outputDir.isEmpty() || QDir(outputDir).isRoot() || QDir::cleanPath(QStorageInfo(outputDir).rootPath()) == outputDir
         || isAtOrAbove(QDir::homePath())) {
         BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),

@@ -168,8 +168,7 @@ bool DockWidgetOutput::mayServeFolder(const QString &folder)
     if (served.isEmpty() || QDir(served).isRoot())
         return false;
     // The home folder and its ancestors would put every file of the user on the server.
-    const QString home = QDir::cleanPath(QDir::homePath());
-    return !(home == served || home.startsWith(served + QLatin1Char('/')));
+    return !isPathAtOrBelow(QDir::homePath(), served);
 }
 
 void DockWidgetOutput::openOutput()

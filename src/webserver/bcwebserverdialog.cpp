@@ -1,6 +1,7 @@
 #include "webserver/bcwebserverdialog.h"
 
 #include "common/bcdialogrunner.h"
+#include "common/bcplatformhelpers.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebserverlog.h"
 
@@ -358,9 +359,7 @@ int BcWebServerDialog::reloadPagesOf(const QString &folder)
     QStringList prefixes{prefixForPath(path)};
     const QMap<QString, QString> table = dialog->m_server->prefixTable();
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        const QString base = it.value();
-        const bool holds = path == base || path.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
-        if (holds && !prefixes.contains(it.key()))
+        if (isPathAtOrBelow(path, it.value()) && !prefixes.contains(it.key()))
             prefixes.append(it.key());
     }
     int told = 0;
