@@ -2,9 +2,10 @@
 // property widgets are built.
 #pragma once
 
+#include "camera/bccameracontrol.h"
 #include "docks/base/bcobjectdockwidget.h"
 
-class BcCameraControl;
+#include <QPointer>
 
 class DockWidgetCameraControl : public BcObjectDockWidget
 {
@@ -17,5 +18,6 @@ public:
     BcCameraControl *camera() const { return m_camera; }
 
 private:
-    BcCameraControl *m_camera = nullptr;
+    // The camera list deletes a camera whose device has gone; the panel then holds null.
+    QPointer<BcCameraControl> m_camera;
 };
