@@ -1,0 +1,264 @@
+#include "simulatedptpcamera.h"
+
+#include "camera/bcptpcameracontrol.h"
+#include "camera/bcptpcontainer.h"
+#include "camera/bcptpdata.h"
+
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+
+using Ptp = BcPtpCameraControl;
+
+void putString(QByteArray &data, const QString &text)
+{
+    data.append(char(text.size() + 1));
+    for (const QChar c : text)
+        ptp::appendU16(data, c.unicode());
+    ptp::appendU16(data, 0);
+}
+
+void putCodes(QByteArray &data, const QList<quint16> &codes)
+{
+    ptp::appendU32(data, quint32(codes.size()));
+    for (const quint16 code : codes)
+        ptp::appendU16(data, code);
+}
+
+QByteArray nikonDeviceInfo()
+{
+    QByteArray data;
+    ptp::appendU16(data, 100);
+    ptp::appendU32(data, 10);
+    ptp::appendU16(data, 100);
+    putString(data, QStringLiteral("Nikon PTP Extensions"));
+    ptp::appendU16(data, 0);
+    putCodes(data, {Ptp::OpGetDeviceInfo, Ptp::OpOpenSession, Ptp::OpCloseSession, Ptp::OpGetObjectInfo,
+                    Ptp::OpGetObject, Ptp::OpInitiateCapture, Ptp::OpNikonInitiateCaptureRecInSdram,
+                    Ptp::OpNikonGetEvent, Ptp::OpNikonDeviceReady, Ptp::OpNikonGetLiveViewImage});
+    putCodes(data, {Ptp::EventObjectAdded});
+    putCodes(data, {});
+    putCodes(data, {0x3801});
+    putCodes(data, {0x3801});
+    putString(data, QStringLiteral("Nikon Corporation"));
+    putString(data, QStringLiteral("D750"));
+    putString(data, QStringLiteral("V1.10"));
+    putString(data, QStringLiteral("3001234"));
+    return data;
+}
+
+QByteArray objectInfo()
+{
+    QByteArray data(52, '\0');
+    const quint32 size = quint32(SimulatedPtpCamera::picture().size());
+    for (int i = 0; i < 4; ++i)
+        data[8 + i] = char((size >> (8 * i)) & 0xFF);
+    putString(data, SimulatedPtpCamera::pictureName());
+    return data;
+}
+
+QByteArray container(quint16 type, quint16 code, quint32 id, const QByteArray &data = {}, QList<quint32> params = {})
+{
+    BcPtpContainer c;
+    c.type = type;
+    c.code = code;
+    c.transactionId = id;
+    c.data = data;
+    c.params = params;
+    return c.encode();
+}
+
+class Connection
+{
+public:
+    Connection(QLocalSocket *socket, SimulatedPtpCamera::Mode mode, const std::atomic<bool> &stop)
+        : m_socket(socket), m_mode(mode), m_stop(stop)
+    {
+    }
+
+    // Serves commands until the peer leaves or the camera stops.
+    void serve()
+    {
+        QByteArray pending;
+        while (!m_stop && m_socket->state() == QLocalSocket::ConnectedState) {
+            if (!m_socket->waitForReadyRead(50))
+                continue;
+            pending.append(m_socket->readAll());
+            quint32 length = 0;
+            BcPtpContainer header;
+            while (BcPtpContainer::decodeHeader(pending, &length, &header) && quint32(pending.size()) >= length) {
+                const QByteArray whole = pending.left(int(length));
+                pending.remove(0, int(length));
+                if (header.type == BcPtpContainer::Command && !answer(header, BcPtpContainer::decodeParams(whole)))
+                    return;
+            }
+        }
+    }
+
+private:
+    void send(const QByteArray &bytes)
+    {
+        // Packet-sized pieces, as a bulk pipe delivers a data phase.
+        for (qsizetype at = 0; at < bytes.size(); at += 512)
+            m_socket->write(bytes.mid(at, 512));
+        m_socket->waitForBytesWritten(5000);
+    }
+
+    void respond(quint16 code, quint32 id, const QByteArray &data = {})
+    {
+        if (!data.isNull())
+            send(container(BcPtpContainer::Data, code, id, data));
+        send(container(BcPtpContainer::Response, Ptp::RespOk, id));
+    }
+
+    bool answer(const BcPtpContainer &command, const QList<quint32> &params)
+    {
+        const quint32 id = command.transactionId;
+        const bool hostile = command.code == Ptp::OpGetDeviceInfo;
+        if (hostile && m_mode == SimulatedPtpCamera::Mode::Silence)
+            return true;
+        if (hostile && m_mode == SimulatedPtpCamera::Mode::ShortContainer) {
+            QByteArray bytes = container(BcPtpContainer::Response, Ptp::RespOk, id);
+            bytes[0] = 8;
+            send(bytes);
+            return true;
+        }
+        if (hostile && m_mode == SimulatedPtpCamera::Mode::LengthBeyondBytes) {
+            QByteArray bytes = container(BcPtpContainer::Response, Ptp::RespOk, id);
+            bytes[0] = 24;
+            send(bytes);
+            return true;
+        }
+        if (hostile && m_mode == SimulatedPtpCamera::Mode::WrongTransaction) {
+            send(container(BcPtpContainer::Response, Ptp::RespOk, id + 1));
+            return true;
+        }
+        if (hostile && m_mode == SimulatedPtpCamera::Mode::ClaimedGigabyte) {
+            QByteArray bytes = container(BcPtpContainer::Data, command.code, id, QByteArray(64, 'x'));
+            const quint32 gigabyte = 1024u * 1024 * 1024;
+            for (int i = 0; i < 4; ++i)
+                bytes[i] = char((gigabyte >> (8 * i)) & 0xFF);
+            send(bytes);
+            return true;
+        }
+        switch (command.code) {
+        case Ptp::OpOpenSession:
+            if (params != QList<quint32>{1}) {
+                send(container(BcPtpContainer::Response, 0x201D, id));
+                return true;
+            }
+            respond(command.code, id);
+            return true;
+        case Ptp::OpCloseSession:
+        case Ptp::OpInitiateCapture:
+            if (command.code == Ptp::OpInitiateCapture)
+                m_pictureTaken = true;
+            respond(command.code, id);
+            return true;
+        case Ptp::OpGetDeviceInfo:
+            respond(command.code, id, nikonDeviceInfo());
+            return true;
+        case Ptp::OpNikonGetEvent: {
+            QByteArray events;
+            ptp::appendU16(events, m_pictureTaken ? 1 : 0);
+            if (m_pictureTaken) {
+                ptp::appendU16(events, Ptp::EventObjectAdded);
+                ptp::appendU32(events, SimulatedPtpCamera::pictureHandle);
+                m_pictureTaken = false;
+            }
+            respond(command.code, id, events);
+            return true;
+        }
+        case Ptp::OpGetObjectInfo:
+            respond(command.code, id, objectInfo());
+            return true;
+        case Ptp::OpGetObject:
+            if (m_mode == SimulatedPtpCamera::Mode::HangUpInGetObject) {
+                const QByteArray bytes = container(BcPtpContainer::Data, command.code, id, SimulatedPtpCamera::picture());
+                send(bytes.left(bytes.size() / 2));
+                m_socket->disconnectFromServer();
+                return false;
+            }
+            respond(command.code, id, SimulatedPtpCamera::picture());
+            return true;
+        case Ptp::OpNikonGetLiveViewImage:
+            respond(command.code, id, QByteArray(SimulatedPtpCamera::liveViewHeader, '\0') + SimulatedPtpCamera::liveViewFrame());
+            return true;
+        case Ptp::OpNikonDeviceReady:
+            respond(command.code, id);
+            return true;
+        default:
+            send(container(BcPtpContainer::Response, 0x2005, id));
+            return true;
+        }
+    }
+
+    QLocalSocket *m_socket;
+    SimulatedPtpCamera::Mode m_mode;
+    const std::atomic<bool> &m_stop;
+    bool m_pictureTaken = false;
+};
+
+} // namespace
+
+SimulatedPtpCamera::SimulatedPtpCamera(Mode mode)
+    : m_mode(mode)
+    , m_serverName(QStringLiteral("turnscope-ptp-%1").arg(QUuid::createUuid().toString(QUuid::Id128)))
+{
+    // A thread of Qt's own: the sockets need its notifiers.
+    m_thread = QThread::create([this] { run(); });
+    m_thread->start();
+}
+
+SimulatedPtpCamera::~SimulatedPtpCamera()
+{
+    m_stop = true;
+    m_thread->wait();
+    delete m_thread;
+}
+
+bool SimulatedPtpCamera::waitUntilListening()
+{
+    QDeadlineTimer deadline(10000);
+    while (!m_listening && !deadline.hasExpired())
+        QThread::msleep(1);
+    return m_listening;
+}
+
+QByteArray SimulatedPtpCamera::picture()
+{
+    // A JPEG start, then bytes enough to cross many packets and end on a short one.
+    QByteArray bytes("\xFF\xD8\xFF\xE0", 4);
+    for (int i = 0; bytes.size() < 70000 + 37; ++i)
+        bytes.append(char(i * 7));
+    return bytes;
+}
+
+QByteArray SimulatedPtpCamera::liveViewFrame()
+{
+    QByteArray bytes("\xFF\xD8\xFF\xDB", 4);
+    bytes.append(QByteArray(2000, 'v'));
+    return bytes;
+}
+
+void SimulatedPtpCamera::run()
+{
+    QLocalServer server;
+    if (!server.listen(m_serverName))
+        return;
+    m_listening = true;
+    while (!m_stop) {
+        if (!server.waitForNewConnection(50))
+            continue;
+        std::unique_ptr<QLocalSocket> socket(server.nextPendingConnection());
+        if (!socket)
+            continue;
+        Connection(socket.get(), m_mode, m_stop).serve();
+    }
+}

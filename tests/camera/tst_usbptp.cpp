@@ -1,0 +1,188 @@
+// The PTP transport over byte pipes: the container codec, a whole Nikon session with
+// the simulated camera on the other end, and cameras that lie, fall silent or hang up.
+
+#include "testsupport/testsupport.h"
+#include "simulatedptpcamera.h"
+
+#include "camera/bcptpcontainer.h"
+#include "camera/bcptpdata.h"
+#include "camera/bcptppipe.h"
+#include "camera/bcusbptpcameracontrol.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QByteArray hexBytes(const char *hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+BcUsbPtpCameraControl::PipeFactory pipeTo(const SimulatedPtpCamera &camera)
+{
+    const QString name = camera.serverName();
+    return [name]() -> std::unique_ptr<BcPtpPipe> {
+        auto pipe = std::make_unique<BcLocalPtpPipe>(name);
+        if (!pipe->connectToCamera(5000))
+            return nullptr;
+        return pipe;
+    };
+}
+
+} // namespace
+
+class TestUsbPtp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void containerBytes_data();
+    void containerBytes();
+    void headersThatCannotBe();
+    void nikonSession();
+    void hostileCameras_data();
+    void hostileCameras();
+    void hangUpDuringDownload();
+    void noDeviceAnswersZero();
+};
+
+void TestUsbPtp::containerBytes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<quint32>("transactionId");
+    QTest::addColumn<QList<quint32>>("params");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("OpenSession with its session") << 1 << 0x1002 << 0u << QList<quint32>{1} << QByteArray()
+                                                  << hexBytes("10000000 0100 0210 00000000 01000000");
+    QTest::newRow("response with two parameters")
+        << 3 << 0x2001 << 7u << QList<quint32>{0x10001, 2} << QByteArray()
+        << hexBytes("14000000 0300 0120 07000000 01000100 02000000");
+    QTest::newRow("data") << 2 << 0x1016 << 9u << QList<quint32>{} << hexBytes("3002")
+                          << hexBytes("0e000000 0200 1610 09000000 3002");
+    QTest::newRow("a sixth parameter is not sent")
+        << 1 << 0x100E << 1u << QList<quint32>{1, 2, 3, 4, 5, 6} << QByteArray()
+        << hexBytes("20000000 0100 0e10 01000000 01000000 02000000 03000000 04000000 05000000");
+}
+
+void TestUsbPtp::containerBytes()
+{
+    QFETCH(int, type);
+    QFETCH(int, code);
+    QFETCH(quint32, transactionId);
+    QFETCH(QList<quint32>, params);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, bytes);
+    BcPtpContainer container;
+    container.type = quint16(type);
+    container.code = quint16(code);
+    container.transactionId = transactionId;
+    container.params = params;
+    container.data = data;
+    QCOMPARE(container.encode().toHex(' '), bytes.toHex(' '));
+
+    quint32 length = 0;
+    BcPtpContainer header;
+    QVERIFY(BcPtpContainer::decodeHeader(bytes, &length, &header));
+    QCOMPARE(length, quint32(bytes.size()));
+    QCOMPARE(int(header.type), type);
+    QCOMPARE(int(header.code), code);
+    QCOMPARE(header.transactionId, transactionId);
+    if (type != BcPtpContainer::Data)
+        QCOMPARE(BcPtpContainer::decodeParams(bytes), params.mid(0, 5));
+}
+
+void TestUsbPtp::headersThatCannotBe()
+{
+    quint32 length = 0;
+    BcPtpContainer header;
+    QVERIFY(!BcPtpContainer::decodeHeader(hexBytes("0c000000 0300 0120"), &length, &header));
+    QVERIFY(!BcPtpContainer::decodeHeader(hexBytes("08000000 0300 0120 01000000"), &length, &header));
+}
+
+void TestUsbPtp::nikonSession()
+{
+    SimulatedPtpCamera simulated;
+    QVERIFY(simulated.waitUntilListening());
+    BcUsbPtpCameraControl camera(QStringLiteral("sim"), pipeTo(simulated));
+    QSignalSpy images(&camera, &BcCameraControl::newImage);
+    QSignalSpy frames(&camera, &BcCameraControl::newLiveViewImageRaw);
+
+    camera.open();
+    camera.readDeviceInfo();
+    camera.dumpDeviceInfo();
+    QCOMPARE(camera.vendor, int(BcPtpCameraControl::VendorNikon));
+    QCOMPARE(camera.name(), QStringLiteral("D750"));
+    QCOMPARE(camera.uniqueId(), QStringLiteral("3001234"));
+
+    QCOMPARE(camera.capture(), 0);
+    // The camera announces the picture as an event; the poll timer collects it.
+    QTRY_COMPARE_WITH_TIMEOUT(images.count(), 1, 20000);
+    QCOMPARE(images.at(0).at(0).toByteArray(), SimulatedPtpCamera::picture());
+    QCOMPARE(images.at(0).at(1).toString(), SimulatedPtpCamera::pictureName());
+
+    QVERIFY(camera.fetchLiveViewFrame());
+    QCOMPARE(frames.count(), 1);
+    QCOMPARE(frames.at(0).at(0).toByteArray(), SimulatedPtpCamera::liveViewFrame());
+    camera.close();
+    QCOMPARE(camera.transaction(BcPtpCameraControl::OpGetDeviceInfo, {}, {}, nullptr, nullptr, 0), quint16(0));
+}
+
+void TestUsbPtp::hostileCameras_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("a container shorter than its header") << int(SimulatedPtpCamera::Mode::ShortContainer);
+    QTest::newRow("a length beyond the bytes sent") << int(SimulatedPtpCamera::Mode::LengthBeyondBytes);
+    QTest::newRow("the answer to another transaction") << int(SimulatedPtpCamera::Mode::WrongTransaction);
+    QTest::newRow("a claimed gigabyte") << int(SimulatedPtpCamera::Mode::ClaimedGigabyte);
+    QTest::newRow("silence") << int(SimulatedPtpCamera::Mode::Silence);
+}
+
+void TestUsbPtp::hostileCameras()
+{
+    QFETCH(int, mode);
+    SimulatedPtpCamera simulated(static_cast<SimulatedPtpCamera::Mode>(mode));
+    QVERIFY(simulated.waitUntilListening());
+    BcUsbPtpCameraControl camera(QStringLiteral("sim"), pipeTo(simulated));
+    camera.open();
+    QByteArray dataIn("untouched");
+    QList<quint32> responseParams{42};
+    QCOMPARE(camera.transaction(BcPtpCameraControl::OpGetDeviceInfo, {}, {}, &responseParams, &dataIn, 100000),
+             quint16(0));
+    QCOMPARE(dataIn, QByteArray("untouched"));
+    QCOMPARE(responseParams, QList<quint32>{42});
+    camera.dumpDeviceInfo();
+    QVERIFY(camera.name().isEmpty());
+    QCOMPARE(camera.vendor, int(BcPtpCameraControl::VendorGeneric));
+    camera.close();
+}
+
+void TestUsbPtp::hangUpDuringDownload()
+{
+    SimulatedPtpCamera simulated(SimulatedPtpCamera::Mode::HangUpInGetObject);
+    QVERIFY(simulated.waitUntilListening());
+    BcUsbPtpCameraControl camera(QStringLiteral("sim"), pipeTo(simulated));
+    QSignalSpy notified(&camera, &BcCameraControl::newImageNotify);
+    QSignalSpy images(&camera, &BcCameraControl::newImage);
+    camera.open();
+    camera.dumpDeviceInfo();
+    QCOMPARE(camera.capture(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(notified.count(), 1, 20000);
+    QCOMPARE(images.count(), 0);
+    // The line is dead: every later transaction fails at once.
+    QCOMPARE(camera.capture(), 2);
+}
+
+void TestUsbPtp::noDeviceAnswersZero()
+{
+    BcUsbPtpCameraControl camera(QStringLiteral("gone"), [] { return std::unique_ptr<BcPtpPipe>(); });
+    camera.open();
+    QByteArray dataIn("untouched");
+    QCOMPARE(camera.transaction(BcPtpCameraControl::OpGetDeviceInfo, {}, {}, nullptr, &dataIn, 100), quint16(0));
+    QCOMPARE(dataIn, QByteArray("untouched"));
+}
+
+TURNSCOPE_TEST(TestUsbPtp);
+#include "tst_usbptp.moc"
