@@ -647,6 +647,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
             setUpTiling(tiling);
             tiling.registerTileFiles(imageNumber);
             if (generateFiles) {
+                tiling.source = source;
                 tiling.manifest = tiling.sourceManifest(source, chain.fingerprint(cell->column(), cell->row(), cell->state()));
                 if (!tiling.tilesUpToDate(imageNumber)) {
                     work.push_back({cell, source, tiling.manifest, imageNumber, cell->column(), cell->row(), cell->state()});
@@ -695,6 +696,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
             item.cell->fileTime = loaded.fileTime;
         ImageTiling tiling;
         setUpTiling(tiling);
+        tiling.source = item.source;
         tiling.manifest = item.manifest;
         if (!tiling.makeTiles(loaded.image, levelProgress, tileProgress, item.imageNumber))
             addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), tiling.failedTile()));
