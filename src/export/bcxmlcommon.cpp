@@ -281,15 +281,22 @@ void BcXmlCommon::copyTranslatedFiles(const QString &sourceName, const QString &
 
 QStringList BcXmlCommon::sourceFolders(const QString &extraFolder) const
 {
-    QStringList folders;
+    QStringList candidates;
     const BcObjectProjectSPtr strong = project();
     if (strong && !strong->fileName().isEmpty())
-        folders << QFileInfo(strong->fileName()).absolutePath();
+        candidates << QFileInfo(strong->fileName()).absolutePath();
     const QString base = strong ? strong->baseFolder(true) : QString();
     if (!base.isEmpty())
-        folders << QDir(base).absolutePath();
+        candidates << QDir(base).absolutePath();
     if (!extraFolder.isEmpty())
-        folders << QDir(extraFolder).absolutePath();
+        candidates << QDir(extraFolder).absolutePath();
+    // A base folder of "/" or a project kept straight in the home folder would make every
+    // file of the machine or of the user one of the project's own.
+    QStringList folders;
+    for (const QString &folder : std::as_const(candidates)) {
+        if (!QDir(folder).isRoot() && !isPathAtOrBelow(QDir::homePath(), folder))
+            folders << folder;
+    }
     return folders;
 }
 
