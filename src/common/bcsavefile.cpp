@@ -6,7 +6,12 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bcsavefile {
 
@@ -16,6 +21,25 @@ bool fail(QString *error, const QString &message)
     if (error)
         *error = message;
     return false;
+}
+
+// A power loss after the rename must leave the old or the new file, never an empty one:
+// the new file's bytes reach the disk before its name replaces the old one.
+bool syncFile(QFileDevice &file)
+{
+    const int handle = file.handle();
+    return handle >= 0 && ::fsync(handle) == 0;
+}
+
+// The rename itself lives in the folder; where the platform lets a folder be opened and
+// synced, that makes the replacement survive a power loss too. Failing here loses nothing.
+void syncFolder(const QString &folder)
+{
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    ::fsync(handle);
+    ::close(handle);
 }
 
 } // namespace bcsavefile
@@ -32,6 +56,8 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
     // that the file is whole.
     if (!temp.flush() || temp.error() != QFileDevice::NoError)
         return bcsavefile::fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, temp.errorString()));
+    if (!bcsavefile::syncFile(temp))
+        return bcsavefile::fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
     const QFileDevice::Permissions permissions =
         info.exists() ? QFile(fileName).permissions()
                       : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
@@ -45,6 +71,7 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
         QFile::remove(tempName);
         return bcsavefile::fail(error, QStringLiteral("Cannot replace %1").arg(fileName));
     }
+    bcsavefile::syncFolder(info.absolutePath());
     return true;
 }
 

@@ -176,6 +176,15 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
         setMargins(0, 0, 0, 0);
         return;
     }
+    // A damaged entry was left out of the loaded skin: the output would lack an image,
+    // a sound or a script of it, so the export must not pass as complete.
+    for (const QString &entry : std::as_const(skinModel->droppedEntries)) {
+        if (entry.isEmpty())
+            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "The skin file '%1' is damaged"), path));
+        else
+            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "The skin file '%1' has a damaged entry '%2' that was left out"),
+                                   path, entry));
+    }
     skin = skinModel;
     applySkinColors();
     setMargins(skin->marginLeft, skin->marginTop, skin->marginRight, skin->marginBottom);

@@ -1,6 +1,8 @@
 #include "export/bcxmlcommon.h"
 
 #include "common/bccontainedpath.h"
+#include "common/bcfilehash.h"
+#include "common/bcplatformhelpers.h"
 #include "common/bcsavefile.h"
 #include "config/bcconfigcustomproperty.h"
 #include "config/bcconfigcustompropsvalues.h"
@@ -39,6 +41,12 @@ QList<SkinElementSPtr> elementsBelowRoot(const Skin &skin)
             queue.push_back(child);
     }
     return found;
+}
+
+bool sameContent(const QString &a, const QString &b)
+{
+    const QByteArray hash = fileContentHash(a);
+    return !hash.isEmpty() && hash == fileContentHash(b);
 }
 
 } // namespace bcxmlcommon
@@ -180,8 +188,11 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
         return target;
     }
     const QFileInfo targetInfo(target);
+    // Size and time only say when a copy is surely stale: a file swapped for another of
+    // the same size and time (a copy keeping its time, an archive extracted) is told
+    // apart by its content.
     if (targetInfo.exists() && targetInfo.size() == sourceInfo.size()
-        && targetInfo.lastModified() >= sourceInfo.lastModified()) {
+        && targetInfo.lastModified() >= sourceInfo.lastModified() && bcxmlcommon::sameContent(source, target)) {
         if (report)
             reportFileWritten(target);
         return target;
@@ -270,15 +281,22 @@ void BcXmlCommon::copyTranslatedFiles(const QString &sourceName, const QString &
 
 QStringList BcXmlCommon::sourceFolders(const QString &extraFolder) const
 {
-    QStringList folders;
+    QStringList candidates;
     const BcObjectProjectSPtr strong = project();
     if (strong && !strong->fileName().isEmpty())
-        folders << QFileInfo(strong->fileName()).absolutePath();
+        candidates << QFileInfo(strong->fileName()).absolutePath();
     const QString base = strong ? strong->baseFolder(true) : QString();
     if (!base.isEmpty())
-        folders << QDir(base).absolutePath();
+        candidates << QDir(base).absolutePath();
     if (!extraFolder.isEmpty())
-        folders << QDir(extraFolder).absolutePath();
+        candidates << QDir(extraFolder).absolutePath();
+    // A base folder of "/" or a project kept straight in the home folder would make every
+    // file of the machine or of the user one of the project's own.
+    QStringList folders;
+    for (const QString &folder : std::as_const(candidates)) {
+        if (!QDir(folder).isRoot() && !isPathAtOrBelow(QDir::homePath(), folder))
+            folders << folder;
+    }
     return folders;
 }
 

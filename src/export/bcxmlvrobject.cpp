@@ -531,6 +531,34 @@ void BcXmlVrObject::exportImagesStep(BcProgressSPtr progress)
         exportImages(progress);
 }
 
+QString BcXmlVrObject::copyHotspotFile(const QString &stored)
+{
+    const BcObjectProjectSPtr strong = project();
+    const QString mediaFolder = outputFilePath(QStringLiteral("media/x"));
+    if (!strong || mediaFolder.isEmpty())
+        return QString();
+    // A project comes from anywhere, like a skin: the files it names may only come from
+    // where the user keeps the object's files, never from elsewhere on the machine.
+    QStringList allowedFolders = sourceFolders();
+    if (output) {
+        const QStringList assets = output->getStringList("assets");
+        for (const QString &asset : assets) {
+            const QFileInfo registered(strong->absolutePath(asset, true));
+            if (registered.isDir())
+                allowedFolders << registered.absoluteFilePath();
+        }
+    }
+    const QString source = containedSource(strong->absolutePath(stored, true), allowedFolders);
+    if (source.isEmpty()) {
+        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "The hotspot's file '%1' lies outside the project and asset folders and was not copied"),
+                               stored));
+        return QString();
+    }
+    const QString name = QStringLiteral("media/") + writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir());
+    copyFile(source, name, true);
+    return name;
+}
+
 void BcXmlVrObject::writeMediaPaths()
 {
     if (skin)
@@ -647,6 +675,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
             setUpTiling(tiling);
             tiling.registerTileFiles(imageNumber);
             if (generateFiles) {
+                tiling.source = source;
                 tiling.manifest = tiling.sourceManifest(source, chain.fingerprint(cell->column(), cell->row(), cell->state()));
                 if (!tiling.tilesUpToDate(imageNumber)) {
                     work.push_back({cell, source, tiling.manifest, imageNumber, cell->column(), cell->row(), cell->state()});
@@ -695,6 +724,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
             item.cell->fileTime = loaded.fileTime;
         ImageTiling tiling;
         setUpTiling(tiling);
+        tiling.source = item.source;
         tiling.manifest = item.manifest;
         if (!tiling.makeTiles(loaded.image, levelProgress, tileProgress, item.imageNumber))
             addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), tiling.failedTile()));
@@ -803,14 +833,9 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
         const QString url = h->getString("url");
         QString media;
         if ((linkType == 2 || linkType == 4 || linkType == 5) && url.contains(QLatin1Char('.')) && !url.contains(QLatin1String("://"))) {
-            const QString source = strong->absolutePath(url, true);
-            const QString mediaFolder = outputFilePath(QStringLiteral("media/x"));
-            if (!mediaFolder.isEmpty()) {
-                const QString name = writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir());
-                media = QStringLiteral("media/") + name;
-                copyFile(source, media, true);
+            media = copyHotspotFile(url);
+            if (!media.isEmpty())
                 copyTranslatedFiles(url, media, QStringLiteral("media/"));
-            }
         }
         if (linkType == 4 && !hasSkin) {
             const QString skinId = h->getString("skinid");
@@ -845,14 +870,10 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
                                           configNumberText(vector ? vector->getDouble("y", 0) : 0),
                                           configNumberText(vector ? vector->getDouble("z", 0) : 0)));
             const QString customImage = h->getString("customimage");
-            const QString mediaFolder = customImage.isEmpty() ? QString() : outputFilePath(QStringLiteral("media/x"));
-            if (!mediaFolder.isEmpty()) {
-                // Named like hotspot media, so that two images of one name from different
-                // folders (or an image and another hotspot's media) never share a file.
-                const QString source = strong->absolutePath(customImage, true);
-                const QString name = QStringLiteral("media/")
-                                     + writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir());
-                copyFile(source, name, true);
+            // Named like hotspot media, so that two images of one name from different
+            // folders (or an image and another hotspot's media) never share a file.
+            const QString name = customImage.isEmpty() ? QString() : copyHotspotFile(customImage);
+            if (!name.isEmpty()) {
                 hotspot.setAttribute(QStringLiteral("customimage"), name);
                 hotspot.setAttribute(QStringLiteral("customimagewidth"), h->getInt("width", 0));
                 hotspot.setAttribute(QStringLiteral("customimageheight"), h->getInt("height", 0));

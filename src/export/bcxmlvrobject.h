@@ -105,6 +105,11 @@ protected:
     QString containedOutputPath(const QString &folder, const QString &name);
     // The project's `control` node; null when the project is gone.
     const BcConfigNode *controlNode() const;
+    // A file a hotspot names (stored as the project stores it), copied into media/ under
+    // a unique name: only from the project's folders or the asset folders the output
+    // registers, like a skin's media. The output name, or empty (with an error naming
+    // the file) when it lies elsewhere.
+    QString copyHotspotFile(const QString &stored);
 };
 
 // A real number in the configuration's text form, as the hotspot vectors and vertices use it.

@@ -1,5 +1,6 @@
 #include "export/imagetiling.h"
 
+#include "common/bcfilehash.h"
 #include "common/bclogging.h"
 #include "common/bcsavefile.h"
 #include "common/bctextutils.h"
@@ -119,7 +120,6 @@ QByteArray ImageTiling::sourceManifest(const QString &source, const QByteArray &
     for (const QSize &level : levels)
         sizes << QStringLiteral("%1x%2").arg(level.width()).arg(level.height());
     QByteArray text;
-    text += "source=" + QFile::encodeName(info.absoluteFilePath()) + '\n';
     text += "size=" + QByteArray::number(info.size()) + '\n';
     text += "modified=" + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
     text += "processing=" + processing.toHex() + '\n';
@@ -139,65 +139,54 @@ QString ImageTiling::manifestPath(int imageNumber) const
            + QStringLiteral(".source");
 }
 
-bool ImageTiling::tilesUpToDate(int imageNumber)
+QByteArray ImageTiling::tileRecord(int imageNumber) const
 {
-    if (levels.isEmpty() || manifest.isEmpty())
-        return false;
-    // Times alone say little: a renamed, swapped or restored photo can be older than
-    // the tiles it replaces. The tiles are kept only for the very source they were cut from.
-    QFile stored(manifestPath(imageNumber));
-    if (!stored.open(QIODevice::ReadOnly) || stored.readAll() != manifest) {
-        qDebug() << "Tile source changed";
-        return false;
-    }
-    QList<int> checked;
-    checked << 0;
-    if (levels.size() >= 2)
-        checked << int(levels.size()) - 1;
-    bool first = true;
-    for (const int level : checked) {
-        const QList<ImageTile> tiles = tileGrid(levels.at(level), tileSize, overlap);
-        if (tiles.isEmpty())
-            return false;
-        QList<ImageTile> toCheck;
-        if (tiles.size() > 1) {
-            if (level == 0)
-                toCheck << tiles.first();
-            toCheck << tiles.last();
-        } else {
-            toCheck << tiles.first();
-        }
+    // Tile names are kept relative to the folder that holds the record's folder, so the
+    // record stays true when the output moves.
+    const QDir outputFolder(QFileInfo(QFileInfo(manifestPath(imageNumber)).absolutePath()).absolutePath());
+    QByteArray record;
+    for (int level = 0; level < levels.size(); ++level) {
         const QMap<QChar, QVariant> variables = levelVariables(imageNumber, level);
-        for (const ImageTile &tile : std::as_const(toCheck)) {
+        const QList<ImageTile> tiles = tileGrid(levels.at(level), tileSize, overlap);
+        for (const ImageTile &tile : tiles) {
             const QString file = expand(variables, tileFilePattern, tile.x, tile.y);
             const QFileInfo info(file);
-            if (!info.exists()) {
+            if (!info.isFile()) {
                 qCDebug(lcExport).noquote() << "Tile missing: " << file;
-                return false;
+                return QByteArray();
             }
-            BcImageSPtr image;
-            if (first) {
-                image.reset(new BcImage);
-                if (!image->load(file, BcProgressSPtr()))
-                    return false;
-                if (!image->properties.isEmpty() && image->properties.value(QStringLiteral("q")).toInt() != quality) {
-                    qCDebug(lcExport) << "Quality changed";
-                    return false;
-                }
-                first = false;
-            } else {
-                image.reset(new BcImageMeta);
-                if (!image->loadMetadata(file)) {
-                    image.reset(new BcImage);
-                    if (!image->load(file, BcProgressSPtr()))
-                        return false;
-                }
-            }
-            if (image->size() != tile.fileSize) {
-                qCDebug(lcExport) << "Size doesn't match " << image->size() << " != " << tile.fileSize;
-                return false;
-            }
+            record += "tile=" + QByteArray::number(info.size()) + ' '
+                      + outputFolder.relativeFilePath(info.absoluteFilePath()).toUtf8() + '\n';
         }
+    }
+    return record;
+}
+
+bool ImageTiling::tilesUpToDate(int imageNumber)
+{
+    if (levels.isEmpty() || manifest.isEmpty() || source.isEmpty())
+        return false;
+    QFile stored(manifestPath(imageNumber));
+    if (!stored.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray record = stored.readAll();
+    // Times alone say little: a renamed, swapped or restored photo can be older than
+    // the tiles it replaces. The cheap part of the record is compared first; the source
+    // is read for its hash only when that matches.
+    if (!record.startsWith(manifest)) {
+        qCDebug(lcExport) << "Tile source changed";
+        return false;
+    }
+    const QByteArray hashLine = "hash=" + fileContentHash(source) + '\n';
+    if (hashLine.size() <= 6 || record.mid(manifest.size(), hashLine.size()) != hashLine) {
+        qCDebug(lcExport) << "Tile source content changed";
+        return false;
+    }
+    // Every tile, not only a few: a missing or cut short tile anywhere is cut again.
+    const QByteArray tiles = tileRecord(imageNumber);
+    if (tiles.isEmpty() || record.mid(manifest.size() + hashLine.size()) != tiles) {
+        qCDebug(lcExport) << "Tiles missing or changed";
+        return false;
     }
     return true;
 }
@@ -286,11 +275,17 @@ bool ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcP
     // Tiles half rewritten belong to no source until all of them are written.
     const QString manifestFile = manifestPath(imageNumber);
     QFile::remove(manifestFile);
+    // Size and time in the manifest were taken before the photo was read, so a photo
+    // changed since then leaves a record the next export finds stale.
+    const QByteArray hash = manifest.isEmpty() ? QByteArray() : fileContentHash(source);
     if (!makeLevels(image, levelProgress, tileProgress, imageNumber))
         return false;
     if (manifest.isEmpty() || (levelProgress && levelProgress->isCanceled()) || (tileProgress && tileProgress->isCanceled()))
         return true;
-    if (!writeFileWhole(manifestFile, manifest)) {
+    const QByteArray tiles = tileRecord(imageNumber);
+    if (hash.isEmpty() || tiles.isEmpty())
+        return true;
+    if (!writeFileWhole(manifestFile, manifest + "hash=" + hash + '\n' + tiles)) {
         m_failedTile = manifestFile;
         return false;
     }

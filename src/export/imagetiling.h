@@ -39,11 +39,15 @@ public:
     ImageTiling &operator=(const ImageTiling &) = delete;
 
     void registerTileFiles(int imageNumber);
-    // What the tiles of an image are cut from: the source file's path, size and time,
-    // the processing settings (a fingerprint) and the tiling parameters. Kept beside the
-    // tiles; they are reused only while it stays the same.
+    // What the tiles of an image are cut from: the source file's size and time, the
+    // processing settings (a fingerprint) and the tiling parameters. Kept beside the
+    // tiles, with the source's content hash and every tile's file size; they are reused
+    // only while all of it stays the same. No local path is kept: the record travels
+    // with the output.
     QByteArray sourceManifest(const QString &source, const QByteArray &processing) const;
-    // The tiles of the image exist, have their sizes and were cut from manifest.
+    // The record matches manifest, the source still has the recorded content and every
+    // tile is there with the size it was written with. The source is hashed only when
+    // its size and time match the record.
     bool tilesUpToDate(int imageNumber);
     // False when a tile could not be made or written (failedTile names it); a cancel is
     // no failure.
@@ -70,8 +74,10 @@ public:
     int overlap = 1;
     QByteArray srgbProfile;
     // The source manifest of the image in hand (see sourceManifest); written beside the
-    // tiles once all of them were made.
+    // tiles, with the tiles' sizes, once all of them were made.
     QByteArray manifest;
+    // The file the tiles are cut from; its content hash completes the record.
+    QString source;
 
 private:
     QMap<QChar, QVariant> levelVariables(int imageNumber, int level) const;
@@ -79,6 +85,9 @@ private:
     bool setupTransform(const BcImage &image);
     void releaseTransform();
     QString manifestPath(int imageNumber) const;
+    // One line per tile of every level, "tile=<bytes> <path below the output folder>",
+    // as the files are now; empty when one of them is missing.
+    QByteArray tileRecord(int imageNumber) const;
     bool makeLevels(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber);
     bool saveLevel(const BcImageSPtr &image, int level, int imageNumber, BcProgressSPtr tileProgress);
 

@@ -838,13 +838,16 @@ bool BcImageReaderWriterTiff::decodePiece(const PieceTable &table, quint64 offse
         auto *in = reinterpret_cast<uchar *>(packed.data());
         ok = readRaw(offset, length, in);
         std::memset(out, 0, size_t(needed));
-        // Damaged data decodes to what the decoder makes of it: never past the piece.
+        // Damaged data decodes to what the decoder makes of it: never past the piece. A
+        // decoder that stops short met damage; the zeros after it are no picture.
+        qint64 decoded = 0;
         if (ok && table.compression == COMPRESSION_LZW)
-            lzwDecode(in, qint64(length), out, needed);
+            decoded = lzwDecode(in, qint64(length), out, needed);
         else if (ok && table.compression == COMPRESSION_ADOBE_DEFLATE)
-            inflateData(in, qint64(length), out, needed);
+            decoded = inflateData(in, qint64(length), out, needed);
         else if (ok && table.compression == COMPRESSION_PACKBITS)
-            unpackBits(in, qint64(length), out, needed);
+            decoded = unpackBits(in, qint64(length), out, needed);
+        ok = ok && decoded == needed;
     }
     applySampleSteps(out, pixelsPerRow, rows, table.predictor);
     return ok;

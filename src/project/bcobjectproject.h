@@ -35,7 +35,7 @@ class BcObjectProject : public BcProject
     Q_OBJECT
 public:
     // Results of load beyond the common ones (0, -1 cannot open, -2 not well formed).
-    enum { LoadGridTooLarge = -3 };
+    enum { LoadGridTooLarge = -3, LoadGridCountUnreadable = -4 };
     // The most cells a project file may ask for; larger grids are refused on load.
     static constexpr qint64 maxGridCells = 1000000;
 

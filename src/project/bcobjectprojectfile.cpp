@@ -50,6 +50,23 @@ QDomElement projectElement(QDomDocument &document)
     return element;
 }
 
+const char *const gridCountKeys[] = {"columns", "rows", "states", "animations"};
+
+// The first grid count of the file that is there but is no whole number, or empty: read
+// as anything, it would build a grid other than the one the file meant.
+QString unreadableGridCount(QDomDocument &document)
+{
+    const QDomElement input = projectElement(document).firstChildElement(QStringLiteral("input"));
+    for (const char *key : gridCountKeys) {
+        const QString text = input.firstChildElement(QLatin1String(key)).text();
+        bool ok = false;
+        text.toLongLong(&ok);
+        if (!text.isEmpty() && !ok)
+            return QLatin1String(key);
+    }
+    return QString();
+}
+
 // The cell count the file asks for, or any number above the limit once it is passed:
 // each count and the running product are capped there, so that large counts cannot
 // wrap the product around to a small one.
@@ -105,6 +122,11 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
         return -2;
     }
     file.close();
+    const QString unreadable = bcobjectprojectfile::unreadableGridCount(parsed);
+    if (!unreadable.isEmpty()) {
+        bcobjectprojectfile::logMessage(progress, tr("The image grid count '%1' of this project is not a number.").arg(unreadable));
+        return LoadGridCountUnreadable;
+    }
     if (bcobjectprojectfile::storedGridCells(parsed) > maxGridCells) {
         bcobjectprojectfile::logMessage(progress, tr("The image grid of this project is too large."));
         return LoadGridTooLarge;

@@ -1,6 +1,7 @@
 #include "webserver/bchttpresponse.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QIODevice>
 #include <QLocale>

@@ -1,10 +1,12 @@
 // The batch export as the program runs it: exit code, console report and the files a
 // run leaves behind.
+#include "image/bcimage.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +79,29 @@ bool writePhotos(const QString &folder, int count)
     return true;
 }
 
+// A photo as an LZW TIFF, with 200 garbage bytes in the middle of its data, as a
+// damaged disk or transfer leaves it.
+bool writeGarbledLzwTiff(const QString &path)
+{
+    BcImage image(512, 384, 1, BcRgbaF(0, 0, 0, 1));
+    QRandomGenerator noise(7);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelF(x, y, float(noise.bounded(256)) / 255.0f, float(x % 256) / 255.0f, float(y % 256) / 255.0f, 1);
+    image.options.insert("compress", QByteArray("lzw"));
+    if (!image.save(path, BcProgressSPtr()))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    // Pixel data fills nearly all of a noisy file: its middle is inside a strip.
+    QRandomGenerator garbage(53);
+    QByteArray bytes(200, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(garbage.bounded(256));
+    return file.seek(file.size() / 2) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 void TestBatchProgram::programExitCode_data()
@@ -132,6 +157,10 @@ void TestBatchProgram::failedEntryIsNamed_data()
         << "truncate c1.jpg" << QStringList{"c1.jpg", "(column 2, row 1)"};
     QTest::newRow("a folder in a tile's place fails the entry with the tile's name")
         << "block output/tiles/c0_l0_0_0.jpg" << QStringList{"c0_l0_0_0.jpg", "Cannot write to file"};
+    QTest::newRow("an LZW TIFF with garbage in a strip fails the entry with its name and cell")
+        << "garble c1.tif" << QStringList{"c1.tif", "(column 2, row 1)"};
+    QTest::newRow("a skin entry dropped for a bad checksum fails the entry and is named")
+        << "skin bad-entry-crc.bcsk" << QStringList{"bad-entry-crc.bcsk", "damaged entry 'logo.png'"};
 }
 
 void TestBatchProgram::failedEntryIsNamed()
@@ -142,16 +171,30 @@ void TestBatchProgram::failedEntryIsNamed()
     const QString folder = dir.filePath(QStringLiteral("mug"));
     QVERIFY(writePhotos(folder, 2));
     const QString target = folder + QLatin1Char('/') + damage.section(QLatin1Char(' '), 1);
+    QString projectTemplate = TestSupport::dataPath(QStringLiteral("batch/full.tscr"));
     if (damage.startsWith(QLatin1String("truncate"))) {
         QFile photo(target);
         QVERIFY(photo.open(QIODevice::ReadWrite));
         QVERIFY(photo.resize(photo.size() / 2));
+    } else if (damage.startsWith(QLatin1String("garble"))) {
+        QVERIFY(QFile::remove(folder + QStringLiteral("/c1.jpg")));
+        QVERIFY(writeGarbledLzwTiff(target));
+    } else if (damage.startsWith(QLatin1String("skin"))) {
+        // The template names the damaged package by its full path.
+        QFile in(projectTemplate);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray text = in.readAll();
+        const QString skin = TestSupport::dataPath(QStringLiteral("batch/") + damage.section(QLatin1Char(' '), 1));
+        text.replace("<html>", "<skinfile>" + QFile::encodeName(skin) + "</skinfile>\n    <html>");
+        projectTemplate = dir.filePath(QStringLiteral("skinned.tscr"));
+        QFile out(projectTemplate);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text);
     } else {
         QVERIFY(QDir().mkpath(target));
     }
 
-    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"),
-                                                   TestSupport::dataPath(QStringLiteral("batch/full.tscr")), folder});
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"), projectTemplate, folder});
     QVERIFY2(run.finished, qPrintable(run.errors));
     QVERIFY2(run.exitCode == 1, qPrintable(run.errors));
     for (const QString &text : std::as_const(named))

@@ -186,6 +186,53 @@ private slots:
         QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/output/media/pin.png")), QByteArray("one"));
         QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/output/media/pin_1.png")), QByteArray("two"));
     }
+
+    void hotspotFilesStayInsideTheProject_data()
+    {
+        // %1 is a folder beside the project's; the project lives in project/.
+        QTest::addColumn<QString>("hotspotXml");
+        QTest::addColumn<QString>("outputXml");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("a custom image in another folder is refused")
+            << "<hotspot><type>point</type><customimage>%1/secret.png</customimage></hotspot>" << "" << "secret.png" << false;
+        QTest::newRow("a linked image in another folder is refused")
+            << "<hotspot><type>point</type><linktype>image</linktype><url>%1/secret.png</url></hotspot>" << ""
+            << "secret.png" << false;
+        QTest::newRow("a custom image reached through .. is refused")
+            << "<hotspot><type>point</type><customimage>../elsewhere/secret.png</customimage></hotspot>" << ""
+            << "secret.png" << false;
+        QTest::newRow("a system file as a linked PDF is refused")
+            << "<hotspot><type>point</type><linktype>pdf</linktype><url>/etc/passwd.pdf</url></hotspot>" << ""
+            << "passwd.pdf" << false;
+        QTest::newRow("a custom image in a registered asset folder is copied")
+            << "<hotspot><type>point</type><customimage>%1/secret.png</customimage></hotspot>"
+            << "<assets>%1</assets>" << "" << true;
+    }
+
+    void hotspotFilesStayInsideTheProject()
+    {
+        QFETCH(QString, hotspotXml);
+        QFETCH(QString, outputXml);
+        QFETCH(QString, named);
+        QFETCH(bool, copied);
+        QTemporaryDir tmp;
+        const QString elsewhere = tmp.path() + QStringLiteral("/elsewhere");
+        ExportTest::writeText(elsewhere + QStringLiteral("/secret.png"), "secret");
+        const QString project = tmp.path() + QStringLiteral("/project");
+        const Result result = writeHotspots(project, hotspotXml.arg(elsewhere), outputXml.arg(elsewhere));
+        const QString copy = project + QStringLiteral("/output/media/secret.png");
+        QCOMPARE(QFileInfo::exists(copy), copied);
+        if (copied) {
+            QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join(QLatin1Char('\n'))));
+            QCOMPARE(pointHotspotAttributes(result, {QStringLiteral("customimage")}), QStringList({"media/secret.png"}));
+        } else {
+            QVERIFY(QDir(project + QStringLiteral("/output/media")).isEmpty());
+            QCOMPARE(result.errors.size(), 1);
+            QVERIFY2(result.errors.first().contains(named) && result.errors.first().contains(QLatin1String("outside")),
+                     qPrintable(result.errors.first()));
+        }
+    }
 };
 
 TURNSCOPE_TEST(TstHotspotConfig);

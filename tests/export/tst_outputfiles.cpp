@@ -52,11 +52,16 @@ private slots:
         QTest::addColumn<int>("targetAge");
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<int>("recorded");
-        QTest::newRow("a new file is copied") << QByteArray("abc") << 100 << QByteArray() << 0 << QByteArray("abc") << 1;
-        QTest::newRow("an equal-size target not older stays") << QByteArray("abc") << 100 << QByteArray("xyz") << 50 << QByteArray("xyz") << 1;
-        QTest::newRow("an equal-size target that is older is replaced") << QByteArray("abc") << 50 << QByteArray("xyz") << 100 << QByteArray("abc") << 1;
-        QTest::newRow("a target of another size is replaced") << QByteArray("abcd") << 100 << QByteArray("xyz") << 50 << QByteArray("abcd") << 1;
-        QTest::newRow("an empty source copies as an empty file") << QByteArray("") << 100 << QByteArray() << 0 << QByteArray("") << 1;
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a new file is copied") << QByteArray("abc") << 100 << QByteArray() << 0 << QByteArray("abc") << 1 << false;
+        QTest::newRow("an equal target not older stays") << QByteArray("abc") << 100 << QByteArray("abc") << 50 << QByteArray("abc") << 1 << true;
+        QTest::newRow("an equal-size target not older with other content is replaced")
+            << QByteArray("abc") << 100 << QByteArray("xyz") << 50 << QByteArray("abc") << 1 << false;
+        QTest::newRow("a source swapped keeping size and time is copied again")
+            << QByteArray("abc") << 50 << QByteArray("xyz") << 50 << QByteArray("abc") << 1 << false;
+        QTest::newRow("an equal-size target that is older is replaced") << QByteArray("abc") << 50 << QByteArray("xyz") << 100 << QByteArray("abc") << 1 << false;
+        QTest::newRow("a target of another size is replaced") << QByteArray("abcd") << 100 << QByteArray("xyz") << 50 << QByteArray("abcd") << 1 << false;
+        QTest::newRow("an empty source copies as an empty file") << QByteArray("") << 100 << QByteArray() << 0 << QByteArray("") << 1 << false;
     }
 
     void copyRules()
@@ -67,6 +72,7 @@ private slots:
         QFETCH(int, targetAge);
         QFETCH(QByteArray, expected);
         QFETCH(int, recorded);
+        QFETCH(bool, kept);
         QTemporaryDir tmp;
         Writer w(tmp.path());
         const QDateTime now = QDateTime::currentDateTime();
@@ -76,6 +82,8 @@ private slots:
         const QString written = w.writer->copyFile(tmp.path() + QStringLiteral("/src/file.txt"), QStringLiteral("assets/file.txt"), true);
         QCOMPARE(written, tmp.path() + QStringLiteral("/output/assets/file.txt"));
         QCOMPARE(readText(written), expected);
+        // A kept target is not even rewritten.
+        QCOMPARE(QFileInfo(written).lastModified().secsTo(now) >= targetAge - 1 && !target.isNull(), kept);
         QCOMPARE(w.writer->writtenFiles.count(), recorded);
         QVERIFY(w.writer->errors.isEmpty());
     }

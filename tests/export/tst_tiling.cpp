@@ -172,29 +172,102 @@ private slots:
         const QList<QSize> levels = {QSize(100, 60), QSize(50, 30)};
         ImageTiling tiling;
         setUp(tiling, tmp.path(), levels, 64, 1);
+        tiling.source = source;
         tiling.manifest = tiling.sourceManifest(source, "processing");
         QVERIFY(!tiling.tilesUpToDate(0));
         QVERIFY(tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
         const QString firstTile = tmp.path() + QStringLiteral("/tiles/c0_l0_0_0.jpg");
         QVERIFY(QFileInfo::exists(firstTile));
         QVERIFY(tiling.tilesUpToDate(0));
+        // The record travels with the output: it names no local path.
+        const QByteArray record = ExportTest::fileBytes(tmp.path() + QStringLiteral("/.tilesources/c0_l0_0_0.source"));
+        QVERIFY(record.contains("tile="));
+        QVERIFY2(!record.contains(QFile::encodeName(tmp.path())), record.constData());
 
         // Other processing, another quality or another size makes them stale.
         ImageTiling otherProcessing;
         setUp(otherProcessing, tmp.path(), levels, 64, 1);
+        otherProcessing.source = source;
         otherProcessing.manifest = otherProcessing.sourceManifest(source, "sharpened");
         QVERIFY(!otherProcessing.tilesUpToDate(0));
         ImageTiling otherQuality;
         setUp(otherQuality, tmp.path(), levels, 64, 1);
         otherQuality.quality = 80;
+        otherQuality.source = source;
         otherQuality.manifest = otherQuality.sourceManifest(source, "processing");
         QVERIFY(!otherQuality.tilesUpToDate(0));
         ImageTiling otherSize;
         setUp(otherSize, tmp.path(), levels, 64, 0);
+        otherSize.source = source;
         otherSize.manifest = otherSize.sourceManifest(source, "processing");
         QVERIFY(!otherSize.tilesUpToDate(0));
         QFile::remove(tmp.path() + QStringLiteral("/tiles/c0_l1_0_0.jpg"));
         QVERIFY(!tiling.tilesUpToDate(0));
+    }
+
+    void damagedTilesAreCutAgain_data()
+    {
+        QTest::addColumn<bool>("truncate");
+        QTest::newRow("a deleted middle tile") << false;
+        QTest::newRow("a truncated middle tile") << true;
+    }
+
+    void damagedTilesAreCutAgain()
+    {
+        QFETCH(bool, truncate);
+        QTemporaryDir tmp;
+        const BcImageSPtr image = makeImage(QSize(200, 130));
+        const QString source = tmp.path() + QStringLiteral("/photo.png");
+        QVERIFY(image->toQImage().save(source));
+        ImageTiling tiling;
+        setUp(tiling, tmp.path(), {QSize(200, 130), QSize(100, 65), QSize(50, 33)}, 64, 1);
+        tiling.source = source;
+        tiling.manifest = tiling.sourceManifest(source, "processing");
+        QVERIFY(tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
+        QVERIFY(tiling.tilesUpToDate(0));
+
+        // Neither the first nor the last tile of any level.
+        const QString middle = tmp.path() + QStringLiteral("/tiles/c0_l0_1_1.jpg");
+        const QByteArray whole = ExportTest::fileBytes(middle);
+        QVERIFY(!whole.isEmpty());
+        if (truncate) {
+            QFile tile(middle);
+            QVERIFY(tile.open(QIODevice::ReadWrite));
+            QVERIFY(tile.resize(tile.size() / 2));
+        } else {
+            QVERIFY(QFile::remove(middle));
+        }
+        QVERIFY(!tiling.tilesUpToDate(0));
+        QVERIFY(tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
+        QCOMPARE(ExportTest::fileBytes(middle), whole);
+        QVERIFY(tiling.tilesUpToDate(0));
+    }
+
+    void swappedSourceOfSameSizeAndTimeIsCutAgain()
+    {
+        // Restoring from an archive or copying with the times kept: size and time say the
+        // photo is the old one, only its content tells.
+        QTemporaryDir tmp;
+        const BcImageSPtr image = makeImage(QSize(100, 60));
+        const QString source = tmp.path() + QStringLiteral("/photo.jpg");
+        const QDateTime time = QDateTime::currentDateTime().addDays(-3);
+        ExportTest::writeText(source, QByteArray(5000, 'a'), time);
+        ImageTiling tiling;
+        setUp(tiling, tmp.path(), {QSize(100, 60), QSize(50, 30)}, 64, 1);
+        tiling.source = source;
+        tiling.manifest = tiling.sourceManifest(source, "processing");
+        QVERIFY(tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
+        QVERIFY(tiling.tilesUpToDate(0));
+
+        QByteArray other(5000, 'a');
+        other[2500] = 'b';
+        ExportTest::writeText(source, other, time);
+        ImageTiling again;
+        setUp(again, tmp.path(), {QSize(100, 60), QSize(50, 30)}, 64, 1);
+        again.source = source;
+        again.manifest = again.sourceManifest(source, "processing");
+        QCOMPARE(again.manifest, tiling.manifest);
+        QVERIFY(!again.tilesUpToDate(0));
     }
 
     void unwritableTileIsNamed()

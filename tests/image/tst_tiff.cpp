@@ -68,31 +68,53 @@ QByteArray rawTiff(const QString &path, int samples, int bits, int photometric, 
     return f.readAll();
 }
 
-// Sets entry `index` of a LONG or LONG8-free tag of the first directory of a classic
-// little-endian TIFF, wherever the values are kept.
-bool patchTag(QByteArray &bytes, quint16 tag, int index, quint32 value)
+// Where entry `index` of a SHORT or LONG tag of the first directory of a classic
+// little-endian TIFF is kept (in the entry or wherever its values are), and its size in
+// bytes; -1 when there is no such entry.
+qint64 tagEntryAt(const QByteArray &bytes, quint16 tag, int index, int *size)
 {
     auto u16 = [&](qint64 at) { return quint16(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8); };
     auto u32 = [&](qint64 at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
     if (!bytes.startsWith("II*"))
-        return false;
+        return -1;
     const qint64 ifd = u32(4);
     for (int i = 0; i < u16(ifd); ++i) {
         const qint64 entry = ifd + 2 + 12 * i;
         if (u16(entry) != tag)
             continue;
-        const int type = u16(entry + 2);
+        *size = u16(entry + 2) == 3 ? 2 : 4;
         const quint32 count = u32(entry + 4);
-        const int size = type == 3 ? 2 : 4;
         if (quint32(index) >= count)
-            return false;
-        qint64 at = count * size <= 4 ? entry + 8 : qint64(u32(entry + 8));
-        at += qint64(index) * size;
-        for (int b = 0; b < size; ++b)
-            bytes[at + b] = char((value >> (8 * b)) & 0xff);
-        return true;
+            return -1;
+        return (count * *size <= 4 ? entry + 8 : qint64(u32(entry + 8))) + qint64(index) * *size;
     }
-    return false;
+    return -1;
+}
+
+// Sets entry `index` of a LONG or LONG8-free tag of the first directory of a classic
+// little-endian TIFF, wherever the values are kept.
+bool patchTag(QByteArray &bytes, quint16 tag, int index, quint32 value)
+{
+    int size = 0;
+    const qint64 at = tagEntryAt(bytes, tag, index, &size);
+    if (at < 0)
+        return false;
+    for (int b = 0; b < size; ++b)
+        bytes[at + b] = char((value >> (8 * b)) & 0xff);
+    return true;
+}
+
+// Entry `index` of a SHORT or LONG tag of the first directory, or -1.
+qint64 tagValue(const QByteArray &bytes, quint16 tag, int index)
+{
+    int size = 0;
+    const qint64 at = tagEntryAt(bytes, tag, index, &size);
+    if (at < 0)
+        return -1;
+    quint32 value = 0;
+    for (int b = size - 1; b >= 0; --b)
+        value = (value << 8) | uchar(bytes[at + b]);
+    return value;
 }
 
 // Runs the global pool with that many threads for one scope.
@@ -149,6 +171,8 @@ private slots:
     void piecesOutsideTheFile_data();
     void piecesOutsideTheFile();
     void rgbaPathCutShort();
+    void garbageInAPieceFailsTheRead_data();
+    void garbageInAPieceFailsTheRead();
     void lzwCodes();
     void bandsInOrder();
     void cropOption();
@@ -644,6 +668,49 @@ void TestTiff::rgbaPathCutShort()
     greyIn.open(QIODevice::ReadOnly);
     BcImageReaderWriterTiff greyReader(&fallback);
     QVERIFY(!greyReader.read(&greyIn, BcProgressSPtr()));
+}
+
+void TestTiff::garbageInAPieceFailsTheRead_data()
+{
+    QTest::addColumn<bool>("tiled");
+    QTest::addColumn<QString>("compression");
+    QTest::newRow("LZW strips") << false << QStringLiteral("lzw");
+    QTest::newRow("deflate strips") << false << QStringLiteral("deflate");
+    QTest::newRow("LZW tiles") << true << QStringLiteral("lzw");
+    QTest::newRow("deflate tiles") << true << QStringLiteral("deflate");
+}
+
+void TestTiff::garbageInAPieceFailsTheRead()
+{
+    // 200 garbage bytes in the middle of one piece: the decoder stops early, and what it
+    // did not decode must not pass as black pixels.
+    QFETCH(bool, tiled);
+    QFETCH(QString, compression);
+    QSharedPointer<BcImage> image(tiled ? new BcTiledImage(1100, 700, 1, BcRgbaF(0, 0, 0, 1))
+                                        : new BcImage(1100, 700, 1, BcRgbaF(0, 0, 0, 1)));
+    paint(*image, true);
+    image->options.insert("compress", compression);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QVERIFY(BcImageReaderWriterTiff(image.data()).write(&buffer, BcProgressSPtr()));
+    buffer.close();
+
+    const quint16 offsetsTag = tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS;
+    const quint16 countsTag = tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS;
+    const qint64 offset = tagValue(bytes, offsetsTag, 1);
+    const qint64 length = tagValue(bytes, countsTag, 1);
+    QVERIFY2(offset > 0 && length > 400, qPrintable(QString::number(length)));
+    QRandomGenerator rng(53);
+    for (qint64 i = offset + length / 2 - 100; i < offset + length / 2 + 100; ++i)
+        bytes[i] = char(rng.bounded(256));
+
+    BcImage back;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    BcImageReaderWriterTiff reader(&back);
+    QVERIFY(!reader.read(&in, BcProgressSPtr()));
+    QVERIFY(reader.errorString().contains(QLatin1String("damaged")));
 }
 
 void TestTiff::cropOption()

@@ -79,6 +79,9 @@ void TestProjectFile::failedLoadsChangeNothing_data()
                                     << "The image grid of this project is too large.";
     QTest::newRow("grid whose cell count passes 64 bits")
         << "wrapping.tscr" << int(BcObjectProject::LoadGridTooLarge) << "The image grid of this project is too large.";
+    QTest::newRow("grid count that is no number")
+        << "uncountable.tscr" << int(BcObjectProject::LoadGridCountUnreadable)
+        << "The image grid count 'rows' of this project is not a number.";
 }
 
 void TestProjectFile::failedLoadsChangeNothing()
