@@ -64,9 +64,12 @@ QString savedFile(const BcObjectProjectSPtr &project)
     return path;
 }
 
+// Saves of a project that was saved before, as one that was loaded: its document holds
+// every item already, and each save writes them all anew.
 void timeSave(benchmark::State &state, const BcObjectProjectSPtr &project)
 {
     const QString path = project->fileName();
+    project->save(path);
     for (auto _ : state) {
         if (project->save(path) != 0)
             state.SkipWithError("the project could not be saved");

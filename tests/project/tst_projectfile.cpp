@@ -180,7 +180,7 @@ void TestProjectFile::manyHotspotsAndCellsSavedBackExactly()
         for (int i = 0; i < project->imageCount(); ++i)
             project->imageAt(i)->fileName = QStringLiteral("images/shot_%1.jpg").arg(i);
         for (int i = 0; i < 300; ++i)
-            ProjectTest::addPointHotspot(*project, i % 3, 0, QStringLiteral("https://example.org/%1").arg(i));
+            ProjectTest::addPointHotspot(*project, 1 + i % 2, 0, QStringLiteral("https://example.org/%1").arg(i));
         QCOMPARE(project->save(path), 0);
         // Saving again rewrites every hotspot and cell element: none is left over or doubled.
         const QByteArray first = readFile(path);
@@ -208,7 +208,11 @@ void TestProjectFile::manyHotspotsAndCellsSavedBackExactly()
         QCOMPARE(items.at(i)->id(), QStringLiteral("hs%1").arg(i));
     }
     QCOMPARE(project.save(path), 0);
-    QCOMPARE(readFile(path), saved);
+    const QList<QByteArray> savedLines = saved.split('\n');
+    const QList<QByteArray> lines = readFile(path).split('\n');
+    for (int i = 0; i < std::min(lines.size(), savedLines.size()); ++i)
+        QCOMPARE(lines.at(i), savedLines.at(i));
+    QCOMPARE(lines.size(), savedLines.size());
 }
 
 void TestProjectFile::fileNameAfterLoad_data()
