@@ -3,11 +3,12 @@
 //
 // The user waits for whole runs, so both sides run as whole processes: ours is the
 // benchmark program itself started again in a child mode ("--bench-child MODE ARGS"),
-// the reference is the tool's own command line. Both are started under `taskset` on the
+// the reference is the tool's own command line, once per file where the tool takes one
+// file. Each side's set of commands runs in one shell, started once under `taskset` on the
 // same CPUs (all that this process may use, or the first of them for one-core runs) and
-// under /usr/bin/time, which gives the CPU time and the peak resident memory of that
-// process alone. Run
-// the whole program under `taskset -c 0-3` to measure on four cores.
+// under /usr/bin/time, which gives the CPU time of the shell and all it ran and the peak
+// resident memory of the largest of those processes. Run the whole program under
+// `taskset -c 0-3` to measure on four cores.
 #pragma once
 
 #include "image/bcimage.h"
@@ -23,16 +24,19 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace BenchSupport {
@@ -80,12 +84,9 @@ inline std::vector<float> fractalNoise(int width, int height, quint32 seed, int 
 // A 6000 x 4000 photographic picture as a camera writes it (JPEG quality 92): a fractal
 // luminance texture with grain and slower colour variations, so that decoders, filters and
 // encoders see what they see in photos rather than flat colour. Variants differ in their
-// noise. Made once per variant and process.
-inline QByteArray photoJpeg(int variant = 0)
+// noise.
+inline QByteArray makePhotoJpeg(int variant)
 {
-    static QMap<int, QByteArray> made;
-    if (made.contains(variant))
-        return made.value(variant);
     const quint32 seed = 1000u + quint32(variant) * 17u;
     const std::vector<float> light = fractalNoise(kPhotoWidth, kPhotoHeight, seed, 2);
     const std::vector<float> warm = fractalNoise(kPhotoWidth, kPhotoHeight, seed + 1, 32);
@@ -105,9 +106,7 @@ inline QByteArray photoJpeg(int variant = 0)
             p[3] = 255;
         }
     }
-    const QByteArray bytes = encodeImageJpeg(image, 92);
-    made.insert(variant, bytes);
-    return bytes;
+    return encodeImageJpeg(image, 92);
 }
 
 // TURNSCOPE_BENCH_IMAGES asks for a run of that many photos instead of count.
@@ -117,18 +116,29 @@ inline int imageCount(int count)
     return asked > 0 ? asked : count;
 }
 
-// count photos in folder, "image000.jpg" onwards, cycling through four variants; their paths.
+// count photos in folder, "image000.jpg" onwards, each a variant of its own: no file of a
+// run is a copy of another that a cache could have kept. They are made on up to four
+// threads and written as they are done; their paths.
 inline QStringList writePhotos(const QString &folder, int count)
 {
     QDir().mkpath(folder);
     QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        const QString path = QDir(folder).filePath(QStringLiteral("image%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(photoJpeg(i % 4));
-        paths << path;
-    }
+    for (int i = 0; i < count; ++i)
+        paths << QDir(folder).filePath(QStringLiteral("image%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < count; i = next++) {
+            QFile file(paths.at(i));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(makePhotoJpeg(i));
+        }
+    };
+    std::vector<std::thread> threads;
+    const int threadCount = std::clamp(QThread::idealThreadCount(), 1, 4);
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back(work);
+    for (std::thread &thread : threads)
+        thread.join();
     return paths;
 }
 
@@ -146,6 +156,25 @@ inline PhotoFolder &photoFolder(int defaultCount)
     if (instance.photos.isEmpty())
         instance.photos = writePhotos(instance.path, imageCount(defaultCount));
     return instance;
+}
+
+// The skin.xml of a skin whose elements all sit side by side under the root, as few
+// bytes as a hand-made file gives each: text and rectangle elements in turn, each with an
+// id and a place of its own.
+inline QByteArray flatSkinXml(int count)
+{
+    QByteArray xml("<?xml version='1.0' encoding='utf-8'?>\n<skin><width>640</width><height>480</height>"
+                   "<version>5</version><elements>");
+    xml.reserve(xml.size() + qsizetype(count) * 96);
+    for (int i = 0; i < count; ++i) {
+        const bool text = i % 2 == 0;
+        xml += QByteArray("<element><type>") + (text ? "text" : "rectangle") + "</type><id>"
+            + (text ? "Text " : "Box ") + QByteArray::number(i) + "</id><x>" + QByteArray::number(i % 600)
+            + "</x><y>" + QByteArray::number((i / 600) % 440) + "</y>"
+            + (text ? QByteArray("<text>Label ") + QByteArray::number(i) + "</text>" : QByteArray()) + "</element>";
+    }
+    xml += "</elements></skin>\n";
+    return xml;
 }
 
 // The CPUs this process may run on, in order.
@@ -208,8 +237,41 @@ struct RunResult
     bool ok = true;
 };
 
-// Runs the commands (program and arguments each) pinned to cpus, at most `parallel` at a
-// time, each under /usr/bin/time for its peak memory.
+// A word for the shell, quoted so that it stays one word whatever it holds.
+inline QString shellWord(const QString &word)
+{
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// A shell script that runs the commands, at most `parallel` at a time, with their output
+// thrown away, and fails when any of them failed.
+inline QString commandScript(const QList<QStringList> &commands, int parallel)
+{
+    QString script = QStringLiteral("status=0\nrunning=0\n");
+    for (const QStringList &command : commands) {
+        QStringList words;
+        for (const QString &word : command)
+            words << shellWord(word);
+        const QString line = words.join(QLatin1Char(' ')) + QStringLiteral(" >/dev/null");
+        if (parallel <= 1) {
+            script += line + QStringLiteral(" || status=1\n");
+        } else {
+            script += line + QStringLiteral(" &\nrunning=$((running + 1))\n")
+                + QStringLiteral("if [ $running -ge %1 ]; then wait -n || status=1; running=$((running - 1)); fi\n")
+                      .arg(parallel);
+        }
+    }
+    script += QStringLiteral("while [ $running -gt 0 ]; do wait -n || status=1; running=$((running - 1)); done\n"
+                             "exit $status\n");
+    return script;
+}
+
+// Runs the commands (program and arguments each) at most `parallel` at a time, all of them
+// inside one shell that is started once, pinned to cpus with `taskset` and measured by
+// /usr/bin/time: the whole set costs three process starts besides its own, whatever the
+// number of commands, the same for this program's side and the reference's.
 inline RunResult runCommands(const QList<QStringList> &commands, const QList<int> &cpus, int parallel,
                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
@@ -218,59 +280,58 @@ inline RunResult runCommands(const QList<QStringList> &commands, const QList<int
         cpuList << QString::number(c);
     const QString taskset = QStandardPaths::findExecutable(QStringLiteral("taskset"));
     const QString time = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
     RunResult result;
-    // Each run's error output goes to a file of its own: a pipe nobody empties while other
-    // runs are waited for could stall it.
-    QTemporaryDir errors;
-    std::vector<std::pair<std::unique_ptr<QProcess>, QString>> running;
-    auto finish = [&](QProcess &process, const QString &errorFile) {
-        QFile file(errorFile);
-        const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-        // The last line is /usr/bin/time's: "user system peak".
-        const QList<QByteArray> lines = text.split('\n');
-        const QList<QByteArray> fields = lines.isEmpty() ? QList<QByteArray>() : lines.last().trimmed().split(' ');
-        bool ok = fields.size() == 3;
-        const qint64 kb = ok ? fields.at(2).toLongLong(&ok) : 0;
-        if (ok) {
-            result.peakKb = std::max(result.peakKb, kb);
-            result.cpuSeconds += fields.at(0).toDouble() + fields.at(1).toDouble();
-        }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            result.ok = false;
-            std::fprintf(stderr, "run failed (%d): %s\n", process.exitCode(), text.right(2000).constData());
-        }
-    };
+    QTemporaryDir work;
+    const QString scriptFile = work.filePath(QStringLiteral("run.sh"));
+    const QString timeFile = work.filePath(QStringLiteral("time"));
+    const QString errorFile = work.filePath(QStringLiteral("errors"));
+    QFile script(scriptFile);
+    if (bash.isEmpty() || !script.open(QIODevice::WriteOnly)) {
+        result.ok = false;
+        std::fprintf(stderr, "run failed: no shell to run the commands in\n");
+        return result;
+    }
+    script.write(commandScript(commands, parallel).toUtf8());
+    script.close();
+
+    QStringList arguments;
+    if (!time.isEmpty())
+        arguments << QStringLiteral("-o") << timeFile << QStringLiteral("-f") << QStringLiteral("%U %S %M");
+    if (!taskset.isEmpty() && !cpuList.isEmpty())
+        arguments << taskset << QStringLiteral("-c") << cpuList.join(QLatin1Char(','));
+    arguments << bash << scriptFile;
+    const QString program = time.isEmpty() ? arguments.takeFirst() : time;
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    // A file, not a pipe: nobody would empty a pipe while the run is waited for.
+    process.setStandardErrorFile(errorFile);
     QElapsedTimer timer;
     timer.start();
-    int next = 0;
-    while (next < commands.size() || !running.empty()) {
-        while (next < commands.size() && int(running.size()) < std::max(1, parallel)) {
-            QStringList arguments;
-            if (!time.isEmpty())
-                arguments << QStringLiteral("-f") << QStringLiteral("%U %S %M");
-            if (!taskset.isEmpty() && !cpuList.isEmpty())
-                arguments << taskset << QStringLiteral("-c") << cpuList.join(QLatin1Char(','));
-            arguments << commands.at(next);
-            const QString program = time.isEmpty() ? arguments.takeFirst() : time;
-            const QString errorFile = errors.filePath(QString::number(next++));
-            auto process = std::make_unique<QProcess>();
-            process->setProcessEnvironment(environment);
-            process->setStandardOutputFile(QProcess::nullDevice());
-            process->setStandardErrorFile(errorFile);
-            process->start(program, arguments);
-            process->waitForStarted(-1);
-            running.emplace_back(std::move(process), errorFile);
-        }
-        for (auto it = running.begin(); it != running.end();) {
-            if (it->first->state() == QProcess::NotRunning || it->first->waitForFinished(running.size() == 1 ? -1 : 2)) {
-                finish(*it->first, it->second);
-                it = running.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    process.start(program, arguments);
+    process.waitForFinished(-1);
     result.seconds = double(timer.nsecsElapsed()) / 1e9;
+
+    // "user system peak" of the shell and every command it waited for; the peak is that of
+    // the largest single process.
+    QFile times(timeFile);
+    const QByteArray timeText = times.open(QIODevice::ReadOnly) ? times.readAll().trimmed() : QByteArray();
+    const QList<QByteArray> lines = timeText.split('\n');
+    const QList<QByteArray> fields = lines.last().trimmed().split(' ');
+    bool ok = fields.size() == 3;
+    const qint64 kb = ok ? fields.at(2).toLongLong(&ok) : 0;
+    if (ok) {
+        result.peakKb = kb;
+        result.cpuSeconds = fields.at(0).toDouble() + fields.at(1).toDouble();
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        result.ok = false;
+        QFile errors(errorFile);
+        const QByteArray text = errors.open(QIODevice::ReadOnly) ? errors.readAll().trimmed() : QByteArray();
+        std::fprintf(stderr, "run failed (%d): %s\n", process.exitCode(), text.right(2000).constData());
+    }
     return result;
 }
 
@@ -337,6 +398,17 @@ inline void wholeRunsOnAllCoresAndOne(benchmark::internal::Benchmark *b)
 // A child mode: gets the arguments after the mode's name, returns the exit code.
 using ChildMode = std::function<int(const QStringList &arguments)>;
 
+// Only warnings and errors are printed: debug lines written for every one of many items
+// would be timed with the work.
+inline void keepOnlyWarnings()
+{
+    qSetMessagePattern(QString());
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type >= QtWarningMsg)
+            fprintf(stderr, "%s\n", qPrintable(message));
+    });
+}
+
 // The main of a benchmark program with the application's settings scope; with
 // "--bench-child MODE ARGS" it runs that child mode instead.
 inline int runBenchmarks(int argc, char **argv, const QMap<QString, ChildMode> &children = {})
@@ -353,11 +425,7 @@ inline int runBenchmarks(int argc, char **argv, const QMap<QString, ChildMode> &
         if (!mode)
             return 2;
         // The children's own chatter would only slow them down.
-        qSetMessagePattern(QString());
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-            if (type >= QtWarningMsg)
-                fprintf(stderr, "%s\n", qPrintable(message));
-        });
+        keepOnlyWarnings();
         return mode(arguments.mid(3));
     }
     benchmark::Initialize(&argc, argv);

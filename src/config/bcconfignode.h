@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 class BcEnumTable;
 
 // Every setting of a node is the text of the child element whose tag is the setting's
@@ -123,6 +125,22 @@ protected:
         list.removeAll(item);
         if (item->parent() == this)
             item->setParent(nullptr);
+    }
+
+    // Takes every item of the list out of the document and the list, as detachItem does
+    // one, in one pass: item by item would search the list for each and take quadratic
+    // time on a project of many items.
+    template <class T>
+    void detachAll(QList<T *> &list)
+    {
+        const QList<T *> items = std::exchange(list, QList<T *>());
+        for (T *item : items) {
+            QDomNode element = item->node();
+            if (element.parentNode() == m_node)
+                m_node.removeChild(element);
+            if (item->parent() == this)
+                item->setParent(nullptr);
+        }
     }
 
 private:

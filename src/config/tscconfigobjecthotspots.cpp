@@ -352,7 +352,8 @@ TscConfigObjectHotspots::TscConfigObjectHotspots(const QDomNode &node)
     : BcConfigNode(node)
 {
     scanChildren(QStringLiteral("hotspot"), hotspots);
-    renumber();
+    for (int i = 0; i < hotspots.size(); ++i)
+        adopt(hotspots.at(i), i);
 }
 
 TscConfigObjectHotspots::~TscConfigObjectHotspots()
@@ -360,28 +361,24 @@ TscConfigObjectHotspots::~TscConfigObjectHotspots()
     qDeleteAll(hotspots);
 }
 
-void TscConfigObjectHotspots::renumber()
+void TscConfigObjectHotspots::adopt(TscConfigObjectHotspotItem *item, int index)
 {
-    for (int i = 0; i < hotspots.size(); ++i) {
-        hotspots.at(i)->setParent(this);
-        hotspots.at(i)->setObjectName(QStringLiteral("hs") + QString::number(i));
-    }
+    item->setParent(this);
+    item->setObjectName(QStringLiteral("hs") + QString::number(index));
 }
 
 TscConfigObjectHotspotItem *TscConfigObjectHotspots::addHotspot()
 {
     auto *item = createItem<TscConfigObjectHotspotItem>(QStringLiteral("hotspot"));
     appendItem(item, hotspots);
-    renumber();
+    // Items are only ever appended or all removed, so the names of the others stay right.
+    adopt(item, int(hotspots.size()) - 1);
     return item;
 }
 
 void TscConfigObjectHotspots::removeAll()
 {
-    while (!hotspots.isEmpty()) {
-        detachItem(hotspots.first(), hotspots);
-        renumber();
-    }
+    detachAll(hotspots);
 }
 
 void TscConfigObjectHotspots::subtractOffset(int x, int y)

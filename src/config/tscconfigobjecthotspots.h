@@ -144,5 +144,6 @@ public:
     QList<TscConfigObjectHotspotItem *> hotspots;
 
 private:
-    void renumber();
+    // Makes the item this node's child, named after its place in the list.
+    void adopt(TscConfigObjectHotspotItem *item, int index);
 };

@@ -47,8 +47,7 @@ TscConfigObjectInputImage *TscConfigObjectInputImages::addImage()
 
 void TscConfigObjectInputImages::removeAll()
 {
-    while (!images.isEmpty())
-        detachItem(images.first(), images);
+    detachAll(images);
 }
 
 TscConfigObjectInput::TscConfigObjectInput(const QDomNode &node)

@@ -105,8 +105,7 @@ TscConfigObjectMaskPoly *TscConfigObjectMasks::addMaskPoly()
 
 void TscConfigObjectMasks::removeAll()
 {
-    while (!maskPolys.isEmpty())
-        detachItem(maskPolys.first(), maskPolys);
+    detachAll(maskPolys);
 }
 
 bool TscConfigObjectMasks::enable() const

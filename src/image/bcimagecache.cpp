@@ -12,9 +12,11 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -98,7 +100,35 @@ BcImageCache &BcImageCache::instance()
     return cache;
 }
 
-BcImageCache::BcImageCache() = default;
+BcImageCache::BcImageCache()
+    : m_memoryHint(memoryHintFor(physicalMemoryBytes(), memorySharePercent()))
+{
+}
+
+int BcImageCache::memorySharePercent()
+{
+    constexpr int defaultShare = 12;
+    bool ok = false;
+    const int share = QSettings().value(QStringLiteral("image/memoryshare"), defaultShare).toInt(&ok);
+    return ok ? std::clamp(share, 1, 90) : defaultShare;
+}
+
+int BcImageCache::memoryHintFor(qint64 physicalBytes, int sharePercent)
+{
+    constexpr qint64 unknownMemoryHint = 4000;
+    constexpr qint64 smallestHint = 64;
+    if (physicalBytes <= 0)
+        return int(unknownMemoryHint);
+    const qint64 units = physicalBytes / 100 * std::clamp(sharePercent, 1, 90) / (qint64(1) << 20);
+    return int(std::clamp<qint64>(units, smallestHint, std::numeric_limits<int>::max()));
+}
+
+qint64 BcImageCache::physicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * qint64(pageSize) : 0;
+}
 
 BcImageCache::~BcImageCache()
 {

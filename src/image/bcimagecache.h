@@ -39,11 +39,25 @@ public:
     static QStringList removeStaleCacheFiles(const QString &fileTemplate = QString());
 
     // ---- budget -------------------------------------------------------------------------
+    // The memory hint is the image memory budget, in units of 1 MiB: what the tiles of all
+    // images may hold before the least used go to the cache file, and the most that one
+    // picture may claim when it is read. It starts as a share of the machine's physical
+    // memory, so that a file claiming a huge size is refused before it can take the
+    // machine's memory, and is halved when memory runs out.
     int memoryHint() const { return m_memoryHint.load(); }
     void setMemoryHint(int units) { m_memoryHint.store(units); }
     int allocatedUnits() const { return m_allocatedUnits.load(); }
     quint64 nextStamp() { return m_stampCounter.fetch_add(1, std::memory_order_relaxed); }
     quint64 currentStamp() const { return m_stampCounter.load(std::memory_order_relaxed); }
+
+    // The share of physical memory, in percent, that the budget starts at: the setting
+    // "image/memoryshare" (1 to 90, default 12).
+    static int memorySharePercent();
+    // The budget in units for a machine of that much physical memory and a share of it in
+    // percent; at least 64 units, and 4000 when the physical memory is not known (0).
+    static int memoryHintFor(qint64 physicalBytes, int sharePercent);
+    // The machine's physical memory in bytes, 0 when it cannot be told.
+    static qint64 physicalMemoryBytes();
 
     // Releases the least recently used unlocked tiles while usage is above two thirds of
     // the memory hint. Never waits for a running trim and never waits for a busy tile.
@@ -82,7 +96,7 @@ private:
     ~BcImageCache();
     bool ensureFileLocked();
 
-    std::atomic<int> m_memoryHint{4000};
+    std::atomic<int> m_memoryHint;
     std::atomic<int> m_allocatedUnits{0};
     std::atomic<quint64> m_stampCounter{0};
     std::atomic<int> m_faults{0};

@@ -4,6 +4,7 @@
 #include "common/bclogging.h"
 #include "common/bcsavefile.h"
 #include "image/bcimage.h"
+#include "image/bcimagecache.h"
 #include "image/bcimagereaderwriter.h"
 #include "image/bctiledimage.h"
 
@@ -15,15 +16,19 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
+
 namespace bcimageloader {
 
 // Qt refuses images above 128 MB by default, which a 50-megapixel photo exceeds in
 // ARGB32. The readers of this program check sizes themselves, so Qt's cap is raised to
-// the same limit deliberately.
+// the same limits deliberately: the pixel limit and the image memory budget.
 void raiseQtAllocationLimit()
 {
     static const bool once = [] {
-        QImageReader::setAllocationLimit(int(std::min<qint64>(kMaxImagePixels * 4 / (1024 * 1024), 1 << 20)));
+        const qint64 pixelLimitMb = kMaxImagePixels * 4 / (1024 * 1024);
+        QImageReader::setAllocationLimit(
+            int(std::min<qint64>({pixelLimitMb, qint64(BcImageCache::instance().memoryHint()), 1 << 20})));
         return true;
     }();
     Q_UNUSED(once);

@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <vector>
+
 Skin::Skin(const std::shared_ptr<BcObjectProject> &objectProject)
     : embeddedStylesheet(defaultStylesheet())
     , project(objectProject)
@@ -84,6 +86,10 @@ SkinElementSPtr Skin::elementPointer(const SkinElement *element) const
 {
     if (!rootElement || !element)
         return nullptr;
+    if (m_elementIndex) {
+        if (SkinElementSPtr indexed = m_elementIndex->find(element))
+            return indexed;
+    }
     QQueue<SkinElementSPtr> queue;
     queue.enqueue(rootElement);
     while (!queue.isEmpty()) {
@@ -94,6 +100,38 @@ SkinElementSPtr Skin::elementPointer(const SkinElement *element) const
             queue.enqueue(c);
     }
     return nullptr;
+}
+
+SkinElementIndex::SkinElementIndex(const SkinSPtr &skin)
+    : m_skin(skin)
+{
+    if (!skin)
+        return;
+    if (skin->rootElement) {
+        std::vector<SkinElementSPtr> stack{skin->rootElement};
+        while (!stack.empty()) {
+            SkinElementSPtr e = std::move(stack.back());
+            stack.pop_back();
+            stack.insert(stack.end(), e->children.cbegin(), e->children.cend());
+            m_handles.emplace(e.get(), std::move(e));
+        }
+    }
+    m_previous = skin->m_elementIndex;
+    skin->m_elementIndex = this;
+}
+
+SkinElementIndex::~SkinElementIndex()
+{
+    if (const SkinSPtr skin = m_skin.lock()) {
+        if (skin->m_elementIndex == this)
+            skin->m_elementIndex = m_previous;
+    }
+}
+
+SkinElementSPtr SkinElementIndex::find(const SkinElement *element) const
+{
+    const auto it = m_handles.find(element);
+    return it != m_handles.end() ? it->second : nullptr;
 }
 
 void Skin::videoEmbedsUsed(bool &youtubeUsed, bool &vimeoUsed, const SkinElement *onlyElement) const

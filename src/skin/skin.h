@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <unordered_map>
+
 class QDomDocument;
+class SkinElementIndex;
 
 class Skin
 {
@@ -32,6 +35,7 @@ public:
     void setHeight(int h) { height = h; }
 
     SkinVariableSPtr findVariable(const QString &name) const;
+    // The handle of an element of this skin's tree; null when it is not in the tree.
     SkinElementSPtr elementPointer(const SkinElement *element) const;
     void videoEmbedsUsed(bool &youtubeUsed, bool &vimeoUsed,
                          const SkinElement *onlyElement = nullptr) const;
@@ -81,6 +85,34 @@ public:
     // Entries of the last loaded package that were damaged and left out. A skin loaded
     // with dropped entries must not be saved over its file without asking.
     QStringList droppedEntries;
+
+private:
+    friend class SkinElementIndex;
+    // The index elementPointer answers from while one is held, or null.
+    const SkinElementIndex *m_elementIndex = nullptr;
+};
+
+// The handles of a skin's elements by address, made in one walk of its tree. While it
+// exists, the skin's elementPointer answers from it instead of walking the whole tree for
+// every element, which made a skin of many elements take quadratic time to export. Its
+// holder (the skin script writer, for one export) changes no element's place in the tree
+// meanwhile; an element added since is still found by a walk.
+class SkinElementIndex
+{
+public:
+    explicit SkinElementIndex(const SkinSPtr &skin);
+    SkinElementIndex(const SkinElementIndex &) = delete;
+    SkinElementIndex &operator=(const SkinElementIndex &) = delete;
+    ~SkinElementIndex();
+
+    // The element's handle, or null when the tree held no such element when it was indexed.
+    SkinElementSPtr find(const SkinElement *element) const;
+
+private:
+    SkinWPtr m_skin;
+    const SkinElementIndex *m_previous = nullptr;
+    // Strong handles: no indexed element is freed, so no address is reused by another.
+    std::unordered_map<const SkinElement *, SkinElementSPtr> m_handles;
 };
 
 // Reads one element from its node, attaches it to parent and returns it; null when the

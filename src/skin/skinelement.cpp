@@ -8,6 +8,7 @@
 #include "skin/skinelementscrollarea.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <climits>
 #include <cmath>
@@ -71,6 +72,22 @@ int SkinElement::addChild(SkinElementSPtr child)
     const int before = int(children.size());
     child->setParent(selfPointer(), -1);
     return before;
+}
+
+void SkinElement::appendNewChild(const SkinElementSPtr &child)
+{
+    const SkinElementSPtr self = selfPointer();
+    // An element that has a parent is moved, and one that holds this element would make
+    // the tree a cycle: both are addChild's to handle. Walking the new element's own
+    // subtree costs only what reading it did.
+    if (!child || !self || child == self || !child->m_parent.expired() || child->containsDescendant(self)) {
+        addChild(child);
+        return;
+    }
+    if (!owner())
+        return;
+    child->m_parent = self;
+    children.append(child);
 }
 
 void SkinElement::insertChild(int index, SkinElementSPtr child)
@@ -226,12 +243,26 @@ SkinElementSPtr SkinElement::resolveTarget(const QString &target, bool useRegExp
     return result;
 }
 
+namespace {
+
+void collectNewIds(const SkinElement *element, QStringList &list, QSet<QString> &listed)
+{
+    if (!element->m_id.isEmpty() && !listed.contains(element->m_id)) {
+        listed.insert(element->m_id);
+        list.append(element->m_id);
+    }
+    for (const SkinElementSPtr &c : element->children)
+        collectNewIds(c.get(), list, listed);
+}
+
+} // namespace
+
 void SkinElement::collectIds(QStringList &list) const
 {
-    if (!m_id.isEmpty() && !list.contains(m_id))
-        list.append(m_id);
-    for (const SkinElementSPtr &c : children)
-        c->collectIds(list);
+    // A set beside the list: asking the list itself made a skin of many ids take
+    // quadratic time to save.
+    QSet<QString> listed(list.cbegin(), list.cend());
+    collectNewIds(this, list, listed);
 }
 
 SkinElementLogicBlockSPtr SkinElement::logicBlockForProperty(int property) const

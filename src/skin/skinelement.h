@@ -33,6 +33,11 @@ public:
 
     // Tree operations.
     int addChild(SkinElementSPtr child);
+    // Appends an element just made, which has no parent and sits in no list yet, without
+    // looking for it among the children first: a skin file's reader attaches every element
+    // this way, and that search made loading many siblings take quadratic time. Any other
+    // element is added as addChild adds it.
+    void appendNewChild(const SkinElementSPtr &child);
     void insertChild(int index, SkinElementSPtr child);
     // Refused (returns false) when the new parent is this element or one of its
     // descendants, which would make the tree a cycle.

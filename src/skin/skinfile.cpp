@@ -30,6 +30,7 @@
 #include <QDomDocument>
 #include <QMessageBox>
 #include <QQueue>
+#include <QSet>
 
 namespace {
 
@@ -237,9 +238,10 @@ QByteArray Skin::toXml(ZipContainer *container)
         saveLocalFile(*file, config.addLocalFile(), container);
 
     // Colours that no element uses any more are dropped from the file.
-    QStringList ids;
+    QStringList idList;
     if (rootElement)
-        rootElement->collectIds(ids);
+        rootElement->collectIds(idList);
+    const QSet<QString> ids(idList.cbegin(), idList.cend());
     config.removeAllExternalizedColors();
     for (const SkinExternalizedColorSPtr &color : std::as_const(externalizedColors)) {
         bool used = false;
@@ -339,6 +341,6 @@ SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElem
         return nullptr;
     }
     element->load(node, container);
-    parent->addChild(element);
+    parent->appendNewChild(element);
     return element;
 }

@@ -299,6 +299,7 @@ void JavaScriptSkin::buildScopes()
     const SkinSPtr skinModel = skin();
     if (!skinModel || !skinModel->rootElement || mainScope)
         return;
+    m_elementIndex = std::make_unique<SkinElementIndex>(skinModel);
     mainScope = new JavaScriptSkinBase(this);
     javascriptskin::breadthFirst(skinModel->rootElement, [&](const SkinElementSPtr &e) {
         JavaScriptSkinBase *parentScope = mainScope;

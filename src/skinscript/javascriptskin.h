@@ -20,9 +20,11 @@
 #include <QVariant>
 
 #include <map>
+#include <memory>
 
 class JavaScriptSkinBase;
 class JsSkinElement;
+class SkinElementIndex;
 
 class JavaScriptSkin
 {
@@ -101,4 +103,7 @@ private:
 
     SkinWPtr m_skin;
     std::weak_ptr<BcObjectProject> m_project;
+    // Made once the scopes are built, so every element's handle is found without a walk of
+    // the tree for the rest of the export.
+    std::unique_ptr<SkinElementIndex> m_elementIndex;
 };

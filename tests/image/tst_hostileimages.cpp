@@ -2,6 +2,7 @@
 // anything is allocated, and images whose data stops short or is corrupt fail with a
 // reason instead of passing for a picture.
 #include "image/bcimage.h"
+#include "image/bcimagecache.h"
 #include "image/bcimagereaderwriterjpeg.h"
 #include "image/bcimagereaderwriterpng.h"
 #include "image/bcimagereaderwritertiff.h"
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QImage>
+#include <QSettings>
 #include <QtTest>
 
 #include <zlib.h>
@@ -50,20 +52,25 @@ void putBig32(QByteArray &bytes, int at, quint32 value)
 }
 
 // The frame header of a JPEG made to claim another size.
-QByteArray jpegClaiming(int side, bool progressive)
+QByteArray jpegClaiming(int width, int height, bool progressive)
 {
     QByteArray bytes = jpegOf(16, 16, progressive);
     for (int p = 2; p + 9 < bytes.size();) {
         const int marker = uchar(bytes.at(p + 1));
         const int length = (uchar(bytes.at(p + 2)) << 8) | uchar(bytes.at(p + 3));
         if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
-            putBig16(bytes, p + 5, side);
-            putBig16(bytes, p + 7, side);
+            putBig16(bytes, p + 5, height);
+            putBig16(bytes, p + 7, width);
             break;
         }
         p += 2 + length;
     }
     return bytes;
+}
+
+QByteArray jpegClaiming(int side, bool progressive)
+{
+    return jpegClaiming(side, side, progressive);
 }
 
 QByteArray pngOf(int w, int h)
@@ -136,11 +143,82 @@ class TestHostileImages : public QObject
     Q_OBJECT
 
 private slots:
+    void budgetStartsAsAShareOfPhysicalMemory();
+    void claimBeyondTheMachinesBudgetIsRefused_data();
+    void claimBeyondTheMachinesBudgetIsRefused();
     void claimedSizeIsRefusedBeforeAllocating_data();
     void claimedSizeIsRefusedBeforeAllocating();
     void damagedImageFailsWithItsReason_data();
     void damagedImageFailsWithItsReason();
 };
+
+void TestHostileImages::budgetStartsAsAShareOfPhysicalMemory()
+{
+    // Nothing before this test changed the budget of this process.
+    const qint64 physical = BcImageCache::physicalMemoryBytes();
+    QVERIFY(physical > 0);
+    QCOMPARE(BcImageCache::instance().memoryHint(),
+             BcImageCache::memoryHintFor(physical, BcImageCache::memorySharePercent()));
+    // Well below all of it: one picture must leave the machine room to work.
+    QVERIFY(qint64(BcImageCache::instance().memoryHint()) << 20 < physical / 4);
+}
+
+void TestHostileImages::claimBeyondTheMachinesBudgetIsRefused_data()
+{
+    QTest::addColumn<qint64>("physicalMiB");
+    QTest::addColumn<QVariant>("share");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("refused");
+    const QVariant defaultShare;
+    QTest::newRow("a JPEG claiming 31500 x 31500 on a machine of 24 GiB")
+        << qint64(24 * 1024) << defaultShare << 31500 << 31500 << true;
+    QTest::newRow("a JPEG claiming 31500 x 31500 on a machine of 24 GiB with a share of 15 %")
+        << qint64(24 * 1024) << QVariant(15) << 31500 << 31500 << true;
+    QTest::newRow("a photo's size fits a machine of 1 GiB") << qint64(1024) << defaultShare << 6000 << 4000 << false;
+    QTest::newRow("a photo's size is too much for a machine of 512 MiB")
+        << qint64(512) << defaultShare << 6000 << 4000 << true;
+    QTest::newRow("a share beyond 90 % counts as 90 %") << qint64(100) << QVariant(400) << 4000 << 5000 << false;
+    QTest::newRow("a share that is no number counts as the default")
+        << qint64(1024) << QVariant(QStringLiteral("all")) << 6000 << 4000 << false;
+}
+
+void TestHostileImages::claimBeyondTheMachinesBudgetIsRefused()
+{
+    QFETCH(qint64, physicalMiB);
+    QFETCH(QVariant, share);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, refused);
+    QSettings settings;
+    if (share.isValid())
+        settings.setValue(QStringLiteral("image/memoryshare"), share);
+    else
+        settings.remove(QStringLiteral("image/memoryshare"));
+    BcImageCache &cache = BcImageCache::instance();
+    const int before = cache.memoryHint();
+    cache.setMemoryHint(BcImageCache::memoryHintFor(physicalMiB << 20, BcImageCache::memorySharePercent()));
+    const auto restore = qScopeGuard([&] {
+        cache.setMemoryHint(before);
+        settings.remove(QStringLiteral("image/memoryshare"));
+    });
+
+    QByteArray bytes = jpegClaiming(width, height, false);
+    QVERIFY(bytes.size() < 2000);
+    BcImage target;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    BcImageReaderWriterJpeg reader(&target, 90, true);
+    // The file holds 16 x 16 pixels: it fails either way, the question is why.
+    QVERIFY(!reader.read(&buffer, BcProgressSPtr()));
+    const bool byBudget = reader.errorString().contains(QLatin1String("image memory budget"));
+    QVERIFY2(byBudget == refused, qPrintable(reader.errorString()));
+    if (refused) {
+        QVERIFY2(reader.errorString().contains(QStringLiteral("%1 x %2").arg(width).arg(height)),
+                 qPrintable(reader.errorString()));
+        QVERIFY(target.width() <= 16);
+    }
+}
 
 void TestHostileImages::claimedSizeIsRefusedBeforeAllocating_data()
 {

@@ -36,6 +36,7 @@ private slots:
     void versions_data();
     void versions();
     void orderIdsSavedBackExactly();
+    void manyHotspotsAndCellsSavedBackExactly();
     void fileNameAfterLoad_data();
     void fileNameAfterLoad();
     void modifiedState();
@@ -171,6 +172,50 @@ void TestProjectFile::orderIdsSavedBackExactly()
 
     QCOMPARE(project.save(copy), 0);
     TURNSCOPE_COMPARE_GOLDEN(ProjectTest::withSortedRootAttributes(readFile(copy)), TestSupport::dataPath(QStringLiteral("projectfile/orders.golden")));
+}
+
+void TestProjectFile::manyHotspotsAndCellsSavedBackExactly()
+{
+    const QString path = m_dir.filePath(QStringLiteral("many.tscr"));
+    {
+        const BcObjectProjectSPtr project = ProjectTest::templateProject();
+        project->setDimensions(40, 3, 1, 1);
+        for (int i = 0; i < project->imageCount(); ++i)
+            project->imageAt(i)->fileName = QStringLiteral("images/shot_%1.jpg").arg(i);
+        for (int i = 0; i < 300; ++i)
+            ProjectTest::addPointHotspot(*project, 1 + i % 2, 0, QStringLiteral("https://example.org/%1").arg(i));
+        QCOMPARE(project->save(path), 0);
+        // Saving again rewrites every hotspot and cell element: none is left over or doubled.
+        const QByteArray first = readFile(path);
+        QCOMPARE(project->save(path), 0);
+        QCOMPARE(readFile(path), first);
+    }
+    const QByteArray saved = readFile(path);
+    QCOMPARE(saved.count("<hotspot>"), 300);
+    QCOMPARE(saved.count("<image>"), 120);
+
+    BcObjectProject project;
+    QCOMPARE(project.load(path, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(project.elements.size(), 300);
+    auto idOf = [&project](int index) {
+        const auto hotspot = std::dynamic_pointer_cast<BcObjectElementHotspot>(project.elements.at(index));
+        return hotspot ? hotspot->id : QString();
+    };
+    QCOMPARE(idOf(0), QStringLiteral("hs0"));
+    QCOMPARE(idOf(299), QStringLiteral("hs299"));
+    QCOMPARE(project.image(39, 2, 0, 0)->fileName, QStringLiteral("images/shot_119.jpg"));
+    const QList<TscConfigObjectHotspotItem *> items = project.configuration()->hotspots->hotspots;
+    QCOMPARE(items.size(), 300);
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items.at(i)->objectName(), QStringLiteral("hs%1").arg(i));
+        QCOMPARE(items.at(i)->id(), QStringLiteral("hs%1").arg(i));
+    }
+    QCOMPARE(project.save(path), 0);
+    const QList<QByteArray> savedLines = saved.split('\n');
+    const QList<QByteArray> lines = readFile(path).split('\n');
+    for (int i = 0; i < std::min(lines.size(), savedLines.size()); ++i)
+        QCOMPARE(lines.at(i), savedLines.at(i));
+    QCOMPARE(lines.size(), savedLines.size());
 }
 
 void TestProjectFile::fileNameAfterLoad_data()

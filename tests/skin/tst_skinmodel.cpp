@@ -56,6 +56,9 @@ private slots:
     void findElement();
     void resolveTarget();
     void ancestorsAndPointers();
+    void indexedPointersAnswerAsTheWalk_data();
+    void indexedPointersAnswerAsTheWalk();
+    void newChildrenJoinAtTheEnd();
     void treeDepthRows();
     void lifetimeEndsWithLastHandle();
     void elementDefaults();
@@ -114,6 +117,14 @@ void TestSkinModel::treeOrder()
     QStringList ids;
     root->collectIds(ids);
     QCOMPARE(ids, QStringList({"a"}));
+    // Each id once, in tree order, after those the list held already.
+    addElement(skin, a, QStringLiteral("x"));
+    addElement(skin, root, QStringLiteral("a"));
+    addElement(skin, root, QStringLiteral("y"));
+    addElement(skin, root, QStringLiteral("x"));
+    ids = QStringList({"y"});
+    root->collectIds(ids);
+    QCOMPARE(ids, QStringList({"y", "a", "x"}));
 }
 
 void TestSkinModel::parentCycleRefused()
@@ -215,6 +226,80 @@ void TestSkinModel::ancestorsAndPointers()
     QVERIFY(!leaf->enclosingScrollarea());
     QVERIFY(!leaf->resolveTarget(QStringLiteral("leaf"), false));
     QCOMPARE(leaf->width(), 0.0f);
+}
+
+void TestSkinModel::indexedPointersAnswerAsTheWalk_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("inTree");
+    QTest::newRow("the root") << "root" << true;
+    QTest::newRow("an element deep in the tree") << "leaf" << true;
+    QTest::newRow("the last of many siblings") << "last" << true;
+    QTest::newRow("an element taken out of the tree before") << "detached" << false;
+    QTest::newRow("an element of another skin") << "foreign" << false;
+    QTest::newRow("an element added after the index was made") << "added" << true;
+}
+
+void TestSkinModel::indexedPointersAnswerAsTheWalk()
+{
+    QFETCH(QString, which);
+    QFETCH(bool, inTree);
+    SkinSPtr skin = makeSkin();
+    const SkinSPtr other = makeSkin();
+    QMap<QString, SkinElementSPtr> elements{{QStringLiteral("root"), skin->rootElement}};
+    auto group = addElement(skin, skin->rootElement, QStringLiteral("group"));
+    elements.insert(QStringLiteral("leaf"), addElement(skin, addElement(skin, group, QStringLiteral("g")), "leaf"));
+    for (int i = 0; i < 50; ++i)
+        elements.insert(QStringLiteral("last"), addElement(skin, skin->rootElement, QStringLiteral("s%1").arg(i)));
+    auto detached = addElement(skin, group, QStringLiteral("detached"));
+    detached->setParent(nullptr);
+    elements.insert(QStringLiteral("detached"), detached);
+    elements.insert(QStringLiteral("foreign"), addElement(other, other->rootElement, QStringLiteral("foreign")));
+
+    const SkinElement *asked = nullptr;
+    {
+        SkinElementIndex index(skin);
+        const auto added = addElement(skin, group, QStringLiteral("added"));
+        elements.insert(QStringLiteral("added"), added);
+        asked = elements.value(which).get();
+        QCOMPARE(skin->elementPointer(asked), inTree ? elements.value(which) : SkinElementSPtr());
+        {
+            // An index made inside another answers while it lives and hands back to the outer.
+            SkinElementIndex inner(skin);
+            QCOMPARE(skin->elementPointer(asked), inTree ? elements.value(which) : SkinElementSPtr());
+        }
+        QCOMPARE(skin->elementPointer(asked), inTree ? elements.value(which) : SkinElementSPtr());
+    }
+    // Without an index the walk gives the same answers.
+    QCOMPARE(skin->elementPointer(asked), inTree ? elements.value(which) : SkinElementSPtr());
+    // An index may outlive its skin.
+    auto index = std::make_unique<SkinElementIndex>(skin);
+    skin.reset();
+    index.reset();
+}
+
+void TestSkinModel::newChildrenJoinAtTheEnd()
+{
+    SkinSPtr skin = makeSkin();
+    auto a = addElement(skin, skin->rootElement, QStringLiteral("a"));
+    auto b = addElement(skin, a, QStringLiteral("b"));
+    auto fresh = makeSkinElement<SkinElement>(skin);
+    fresh->setId(QStringLiteral("fresh"));
+    skin->rootElement->appendNewChild(fresh);
+    QCOMPARE(childIds(skin->rootElement), QStringList({"a", "fresh"}));
+    QCOMPARE(fresh->parent(), skin->rootElement);
+    // An element with a parent is moved, not listed twice.
+    skin->rootElement->appendNewChild(b);
+    QCOMPARE(childIds(skin->rootElement), QStringList({"a", "fresh", "b"}));
+    QVERIFY(childIds(a).isEmpty());
+    skin->rootElement->appendNewChild(b);
+    QCOMPARE(childIds(skin->rootElement), QStringList({"a", "fresh", "b"}));
+    // An element that holds the new parent would make a cycle and is refused.
+    b->setParent(nullptr);
+    auto below = addElement(skin, b, QStringLiteral("below"));
+    below->appendNewChild(b);
+    QVERIFY(childIds(below).isEmpty());
+    QVERIFY(!b->parent());
 }
 
 void TestSkinModel::treeDepthRows()

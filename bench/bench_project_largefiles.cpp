@@ -1,0 +1,154 @@
+// Loading and saving large projects: many point hotspots, and a grid of many cells. A
+// project that is ten times larger takes about ten times as long; Google Benchmark's
+// complexity report fits the times to N and prints the fit ("BigO") and its error
+// ("RMS"). Each size is one whole load or save, as the user waits for it.
+#include "config/bcenumerationtables.h"
+#include "project/bcobjectelementpointhotspot.h"
+#include "project/bcobjectproject.h"
+
+#include "benchsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QTemporaryDir &workFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// An empty project of one cell, named after a file in the work folder.
+BcObjectProjectSPtr emptyProject(const QString &name)
+{
+    registerEnumerationTables();
+    auto project = std::make_shared<BcObjectProject>();
+    project->setDocumentText(QStringLiteral("<turnscopeconfig><object/></turnscopeconfig>"));
+    project->setFileName(workFolder().filePath(name));
+    return project;
+}
+
+// A project whose hotspots each have a position on the first image and texts of their own.
+BcObjectProjectSPtr hotspotProject(int count)
+{
+    BcObjectProjectSPtr project = emptyProject(QStringLiteral("hotspots%1.tscr").arg(count));
+    for (int i = 0; i < count; ++i) {
+        auto hotspot = std::make_shared<BcObjectElementPointHotspot>();
+        hotspot->id = QStringLiteral("Point%1").arg(i);
+        hotspot->title = QStringLiteral("Hotspot %1").arg(i);
+        hotspot->url = QStringLiteral("https://example.org/%1").arg(i);
+        hotspot->addPosition(0, 0, 0, i % 1000, i / 1000);
+        project->elements << hotspot;
+    }
+    return project;
+}
+
+// A project of one row of cells, each with an image file name.
+BcObjectProjectSPtr gridProject(int cells)
+{
+    BcObjectProjectSPtr project = emptyProject(QStringLiteral("cells%1.tscr").arg(cells));
+    project->setDimensions(cells, 1, 1, 1);
+    for (int i = 0; i < cells; ++i)
+        project->imageAt(i)->fileName = workFolder().filePath(QStringLiteral("images/shot_%1.jpg").arg(i));
+    project->updateImageSnapshot();
+    return project;
+}
+
+// The file of a project, saved once per size.
+QString savedFile(const BcObjectProjectSPtr &project)
+{
+    const QString path = project->fileName();
+    if (!QFile::exists(path))
+        project->save(path);
+    return path;
+}
+
+// Saves of a project that was saved before, as one that was loaded: its document holds
+// every item already, and each save writes them all anew.
+void timeSave(benchmark::State &state, const BcObjectProjectSPtr &project)
+{
+    const QString path = project->fileName();
+    project->save(path);
+    for (auto _ : state) {
+        if (project->save(path) != 0)
+            state.SkipWithError("the project could not be saved");
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void timeLoad(benchmark::State &state, const QString &path, int expectedElements, int expectedCells)
+{
+    for (auto _ : state) {
+        auto project = std::make_shared<BcObjectProject>();
+        if (project->load(path, BcProgressSPtr(), QString()) != 0 || project->elements.size() != expectedElements
+            || project->imageCount() != expectedCells)
+            state.SkipWithError("the project did not load whole");
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_SaveHotspots(benchmark::State &state)
+{
+    timeSave(state, hotspotProject(int(state.range(0))));
+}
+BENCHMARK(BM_SaveHotspots)
+    ->ArgName("hotspots")
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_LoadHotspots(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    timeLoad(state, savedFile(hotspotProject(count)), count, 1);
+}
+BENCHMARK(BM_LoadHotspots)
+    ->ArgName("hotspots")
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_SaveCells(benchmark::State &state)
+{
+    timeSave(state, gridProject(int(state.range(0))));
+}
+BENCHMARK(BM_SaveCells)
+    ->ArgName("cells")
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_LoadCells(benchmark::State &state)
+{
+    const int cells = int(state.range(0));
+    timeLoad(state, savedFile(gridProject(cells)), 0, cells);
+}
+BENCHMARK(BM_LoadCells)
+    ->ArgName("cells")
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::keepOnlyWarnings();
+    return BenchSupport::runBenchmarks(argc, argv);
+}
