@@ -80,6 +80,9 @@ struct BcHttpServerShared
     // Requests that wait for a thread, and threads that serve.
     std::atomic<int> waitingRequests{0};
     std::atomic<int> busyThreads{0};
+    // Whether requests wait because every thread serves: then threads that only wait
+    // for a kept connection's next request give way.
+    bool threadsShort() const { return waitingRequests > 0 && busyThreads >= maxConnections; }
 
     // Set when the server goes away: connections end at their next wait.
     std::atomic<bool> stopping{false};

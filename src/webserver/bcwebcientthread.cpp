@@ -28,6 +28,7 @@ namespace bcwebcientthread {
 // Waits are cut into slices so that a stopping server is noticed soon.
 const int waitSliceMs = 250;
 const qint64 chunkBytes = 1024 * 1024;
+const qint64 smallAnswerBytes = 256 * 1024;
 const int writeTimeoutMs = 30000;
 const char cookieName[] = "bcpreview";
 
@@ -272,11 +273,11 @@ BcWebCientThread::ReadResult BcWebCientThread::readHeaderBlock(Request *request,
     timer.start();
     if (!first || !plain) {
         // Waiting for a next request: a plain connection goes back to the reactor after a
-        // short grace, at once when other requests wait for a thread; an encrypted one
-        // waits here, but gives up its thread to a waiting request.
+        // short grace, at once when every thread is taken and requests wait; an encrypted
+        // one waits here, but then gives up its thread.
         const int limit = plain ? m_shared->keepAliveGraceMs : (first ? m_shared->headerTimeoutMs : m_shared->idleTimeoutMs);
         while (m_received.isEmpty()) {
-            if (m_shared->waitingRequests > 0 && !(first && !plain))
+            if (m_shared->threadsShort() && !(first && !plain))
                 return plain ? ReadResult::HandBack : ReadResult::Closed;
             if (timer.elapsed() >= limit)
                 return plain ? ReadResult::HandBack : ReadResult::Closed;
@@ -295,7 +296,7 @@ BcWebCientThread::ReadResult BcWebCientThread::readHeaderBlock(Request *request,
             m_received.remove(0, end);
             return ReadResult::Complete;
         }
-        if (plain && !first && (timer.elapsed() >= m_shared->keepAliveGraceMs || m_shared->waitingRequests > 0))
+        if (plain && !first && (timer.elapsed() >= m_shared->keepAliveGraceMs || m_shared->threadsShort()))
             return ReadResult::HandBack;
         if (timer.elapsed() >= m_shared->headerTimeoutMs)
             return ReadResult::TimedOut;
@@ -682,6 +683,20 @@ void BcWebCientThread::sendResponse(BcHttpResponse response, bool unpaced)
     if (response.includeBody)
         buffer += response.body;
     const bool paced = !unpaced && m_shared->limiter.limit() >= 1;
+    QIODevice *device = response.device;
+    if (!paced && response.includeBody && device) {
+        // A small file (a tile) goes out with its headers in one write: one wake of the
+        // client and one system call instead of two.
+        const qint64 first = std::max<qint64>(response.rangeStart, 0);
+        const qint64 last = response.rangeEnd < 0 ? device->size() - 1 : response.rangeEnd;
+        if (last - first + 1 <= smallAnswerBytes && device->seek(first)) {
+            const QByteArray data = device->read(last - first + 1);
+            if (data.size() == last - first + 1) {
+                buffer += data;
+                device = nullptr;
+            }
+        }
+    }
     if (!paced) {
         if (!writeAll(buffer))
             return;
@@ -697,7 +712,6 @@ void BcWebCientThread::sendResponse(BcHttpResponse response, bool unpaced)
                 sleepRandom(5, 50);
         }
     }
-    QIODevice *device = response.device;
     if (!response.includeBody || !device)
         return;
     const qint64 start = std::max<qint64>(response.rangeStart, 0);
