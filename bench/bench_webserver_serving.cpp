@@ -1,17 +1,29 @@
 // The preview server under load, against nginx serving the same files in the same run:
-// keep-alive requests for image tiles from 64 and 256 connections (requests per second and
-// 99th-percentile latency), the throughput of one large file, and tiles out of a package.
+// keep-alive requests for 5,000 image tiles of about 20 kB from 64 and 256 connections
+// (requests per second, 99th-percentile latency, refused or failed connections, and this
+// process's memory and threads sampled through the run), the throughput of one large file,
+// and tiles out of a package.
+//
+// Ours is the real server of the program: the "Integrated Web Server" window with its
+// request log attached, its folders registered as a project registers them. wrk sends no
+// Connection header, as a browser speaking HTTP/1.1 does not. Both servers are pinned once
+// for the whole run to the same CPUs (this process before it starts any thread, nginx as
+// its child with as many workers as CPUs); wrk runs on the other CPUs. By default the
+// CPUs this process may use are split in halves; TURNSCOPE_BENCH_SERVER_CPUS and
+// TURNSCOPE_BENCH_CLIENT_CPUS ("4,5") choose them. TURNSCOPE_BENCH_SECONDS sets each load
+// run's length (default 10); the memory goal is judged over a long run (600).
 // Needs wrk and nginx (scripts/setup.sh installs both); without them the runs are skipped.
-// TURNSCOPE_BENCH_SECONDS shortens each load run (default 10).
 #include "webserver/bchttpserver.h"
+#include "webserver/bcwebserverdialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,24 +37,93 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-const int tileCount = 256;
+const int tileCount = 5000;
 
 struct WrkResult
 {
     double requestsPerSecond = 0;
     double p99Ms = 0;
     double megabytesPerSecond = 0;
+    // Connections refused, reset or timed out, and answers other than 2xx/3xx.
+    qint64 socketErrors = 0;
+    qint64 badAnswers = 0;
     bool ok = false;
 };
+
+// This process's resident memory in MB and its threads, as the kernel counts them.
+struct Footprint
+{
+    double residentMb = 0;
+    int threads = 0;
+};
+
+Footprint footprint()
+{
+    Footprint result;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            result.residentMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        else if (line.startsWith("Threads:"))
+            result.threads = line.mid(8).trimmed().toInt();
+    }
+    return result;
+}
 
 int loadSeconds()
 {
     const int seconds = qEnvironmentVariableIntValue("TURNSCOPE_BENCH_SECONDS");
     return seconds > 0 ? seconds : 10;
+}
+
+cpu_set_t cpusFrom(const QByteArray &list)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const QByteArray &part : list.split(',')) {
+        const QList<QByteArray> range = part.split('-');
+        const int first = range.value(0).toInt();
+        const int last = range.size() > 1 ? range.value(1).toInt() : first;
+        for (int cpu = first; cpu <= last && cpu < CPU_SETSIZE; ++cpu)
+            CPU_SET(cpu, &set);
+    }
+    return set;
+}
+
+cpu_set_t g_serverCpus;
+cpu_set_t g_clientCpus;
+
+// Splits the CPUs this process may use: the first half serves, the second half loads.
+void chooseCpus()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed))
+            cpus.push_back(cpu);
+    }
+    CPU_ZERO(&g_serverCpus);
+    CPU_ZERO(&g_clientCpus);
+    const size_t half = std::max<size_t>(1, cpus.size() / 2);
+    for (size_t i = 0; i < cpus.size(); ++i)
+        CPU_SET(cpus[i], i < half || cpus.size() == 1 ? &g_serverCpus : &g_clientCpus);
+    if (qEnvironmentVariableIsSet("TURNSCOPE_BENCH_SERVER_CPUS"))
+        g_serverCpus = cpusFrom(qgetenv("TURNSCOPE_BENCH_SERVER_CPUS"));
+    if (qEnvironmentVariableIsSet("TURNSCOPE_BENCH_CLIENT_CPUS"))
+        g_clientCpus = cpusFrom(qgetenv("TURNSCOPE_BENCH_CLIENT_CPUS"));
+    if (CPU_COUNT(&g_clientCpus) == 0)
+        g_clientCpus = g_serverCpus;
 }
 
 // A number with a unit as wrk prints it ("1.25ms", "3.10MB") in the unit of factor 1.
@@ -64,22 +145,48 @@ double toMegabytes(const QString &value)
                            {QStringLiteral("MB"), 1}, {QStringLiteral("GB"), 1024}});
 }
 
-// Starts a process and waits for it while this thread's events go on (the preview server
-// accepts on them).
-QByteArray runAndWait(const QString &program, const QStringList &arguments)
+// Footprints of this process sampled while a load runs.
+struct Samples
+{
+    Footprint first;
+    Footprint last;
+    double maxResidentMb = 0;
+    int maxThreads = 0;
+};
+
+// Starts a process on the client CPUs and waits for it while this thread's events go on
+// (the window takes its log batches on them), sampling this process's footprint.
+QByteArray runAndWait(const QString &program, const QStringList &arguments, Samples *samples = nullptr)
 {
     QProcess process;
+    process.setChildProcessModifier([] { sched_setaffinity(0, sizeof g_clientCpus, &g_clientCpus); });
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer sampler;
+    sampler.setInterval(500);
+    bool sampled = false;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (!samples)
+            return;
+        const Footprint now = footprint();
+        if (!sampled)
+            samples->first = now;
+        sampled = true;
+        samples->last = now;
+        samples->maxResidentMb = std::max(samples->maxResidentMb, now.residentMb);
+        samples->maxThreads = std::max(samples->maxThreads, now.threads);
+    });
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (process.waitForStarted())
+    if (process.waitForStarted()) {
+        sampler.start();
         loop.exec();
+    }
     return process.readAll();
 }
 
-// The tiles, one large file, a package of the tiles, nginx and the preview server.
+// The tiles, one large file, a package of the tiles, nginx and the preview server window.
 class Site
 {
 public:
@@ -94,8 +201,8 @@ public:
         zip.open(QuaZip::mdCreate);
         auto *random = QRandomGenerator::global();
         for (int i = 0; i < tileCount; ++i) {
-            // Tiles of an export are JPEGs of some 20 to 60 kB.
-            QByteArray bytes(20000 + int(random->bounded(40000)), '\0');
+            // Tiles of a full-screen tiled output are JPEGs of about 20 kB.
+            QByteArray bytes(18000 + int(random->bounded(4000)), '\0');
             random->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
             const QString name = QStringLiteral("tiles/c%1_l0_0_0.jpg").arg(i);
             QFile file(m_dir.filePath(QStringLiteral("site/") + name));
@@ -114,11 +221,10 @@ public:
             large.write(block);
         large.close();
 
-        m_server = std::make_unique<BcHttpServer>();
-        m_server->listen(QHostAddress::LocalHost, 0);
-        m_server->setPrefix(QStringLiteral("s"), m_dir.filePath(QStringLiteral("site")));
-        m_server->setPrefix(QStringLiteral("k"), m_dir.filePath(QStringLiteral("tiles.bcpkg")));
-        m_server->setPackage(QStringLiteral("k"), m_dir.filePath(QStringLiteral("tiles.bcpkg")));
+        m_window = std::make_unique<BcWebServerDialog>();
+        m_folderPrefix = QLatin1Char('/') + m_window->addBasePath(m_dir.filePath(QStringLiteral("site"))) + QLatin1Char('/');
+        m_packagePrefix = QLatin1Char('/') + m_window->addPackagePath(m_dir.filePath(QStringLiteral("tiles.bcpkg")))
+            + QLatin1Char('/');
 
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
@@ -127,8 +233,8 @@ public:
         const QString conf = m_dir.filePath(QStringLiteral("nginx.conf"));
         QFile file(conf);
         file.open(QIODevice::WriteOnly);
-        file.write(QStringLiteral("user root;\nworker_processes auto;\npid %1/nginx.pid;\nerror_log %1/error.log;\n"
-                                  "events { worker_connections 1024; }\n"
+        file.write(QStringLiteral("user root;\nworker_processes %3;\npid %1/nginx.pid;\nerror_log %1/error.log;\n"
+                                  "events { worker_connections 4096; }\n"
                                   "http { access_log off; sendfile on; keepalive_requests 1000000;\n"
                                   "  types { image/jpeg jpg; application/octet-stream bin; }\n"
                                   "  client_body_temp_path %1/tmp; proxy_temp_path %1/tmp; fastcgi_temp_path %1/tmp;\n"
@@ -136,9 +242,11 @@ public:
                                   "  server { listen 127.0.0.1:%2; location /s/ { alias %1/site/; } } }\n")
                        .arg(m_dir.path())
                        .arg(m_nginxPort)
+                       .arg(CPU_COUNT(&g_serverCpus))
                        .toUtf8());
         file.close();
         QDir().mkpath(m_dir.filePath(QStringLiteral("tmp")));
+        // A child of this process, so on the same CPUs as the preview server.
         m_nginxProcess.start(m_nginx, {QStringLiteral("-p"), m_dir.path(), QStringLiteral("-c"), conf,
                                        QStringLiteral("-g"), QStringLiteral("daemon off;")});
         m_nginxProcess.waitForStarted();
@@ -151,7 +259,7 @@ public:
             if (!answered)
                 QThread::msleep(50);
         }
-        m_ready = answered && m_server->isListening();
+        m_ready = answered && m_window->serverPort() != 0 && m_folderPrefix.size() > 2;
     }
 
     ~Site()
@@ -164,44 +272,53 @@ public:
     }
 
     bool ready() const { return m_ready; }
-    quint16 ourPort() const { return m_server->serverPort(); }
+    quint16 ourPort() const { return m_window->serverPort(); }
     quint16 nginxPort() const { return m_nginxPort; }
+    QString folderPrefix() const { return m_folderPrefix; }
+    QString packagePrefix() const { return m_packagePrefix; }
 
-    // Keep-alive load on the paths "<prefix><tile name>", one tile after the other.
-    WrkResult tiles(quint16 port, const QString &prefix, int connections)
+    // Load on the paths "<prefix>tiles/<tile name>", one tile after the other, with
+    // HTTP/1.1's own keep-alive.
+    WrkResult tiles(quint16 port, const QString &prefix, int connections, Samples *samples)
     {
         const QString script = m_dir.filePath(QStringLiteral("tiles_%1.lua").arg(port));
         QFile file(script);
         file.open(QIODevice::WriteOnly);
-        file.write("local n = 0\nwrk.headers[\"Connection\"] = \"keep-alive\"\nrequest = function()\n  n = (n + 1) % "
-                   + QByteArray::number(tileCount) + "\n  return wrk.format(\"GET\", \"" + prefix.toUtf8()
-                   + "tiles/c\" .. n .. \"_l0_0_0.jpg\")\nend\n");
+        file.write("local n = 0\nrequest = function()\n  n = (n + 1) % " + QByteArray::number(tileCount)
+                   + "\n  return wrk.format(\"GET\", \"" + prefix.toUtf8() + "tiles/c\" .. n .. \"_l0_0_0.jpg\")\nend\n");
         file.close();
-        return wrk(port, connections, {QStringLiteral("-s"), script}, QStringLiteral("/"));
+        return wrk(port, connections, {QStringLiteral("-s"), script}, QStringLiteral("/"), samples);
     }
 
-    WrkResult largeFile(quint16 port)
+    WrkResult largeFile(quint16 port, const QString &prefix)
     {
-        return wrk(port, 4, {QStringLiteral("-H"), QStringLiteral("Connection: keep-alive")}, QStringLiteral("/s/large.bin"));
+        return wrk(port, 4, {}, prefix + QStringLiteral("large.bin"), nullptr);
     }
 
 private:
-    WrkResult wrk(quint16 port, int connections, const QStringList &extra, const QString &path)
+    WrkResult wrk(quint16 port, int connections, const QStringList &extra, const QString &path, Samples *samples)
     {
-        QStringList arguments{QStringLiteral("-t4"), QStringLiteral("-c%1").arg(connections),
+        const int threads = std::clamp(CPU_COUNT(&g_clientCpus), 1, 4);
+        QStringList arguments{QStringLiteral("-t%1").arg(threads), QStringLiteral("-c%1").arg(connections),
                               QStringLiteral("-d%1s").arg(loadSeconds()), QStringLiteral("--latency"),
                               QStringLiteral("--timeout"), QStringLiteral("30s")};
         arguments += extra;
         arguments << QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
-        const QString output = QString::fromUtf8(runAndWait(m_wrk, arguments));
+        const QString output = QString::fromUtf8(runAndWait(m_wrk, arguments, samples));
         WrkResult result;
         const QRegularExpressionMatch rps = QRegularExpression(QStringLiteral("Requests/sec:\\s+([0-9.]+)")).match(output);
         const QRegularExpressionMatch p99 = QRegularExpression(QStringLiteral("\\s99%\\s+(\\S+)")).match(output);
         const QRegularExpressionMatch transfer = QRegularExpression(QStringLiteral("Transfer/sec:\\s+(\\S+)")).match(output);
+        const QRegularExpressionMatch errors = QRegularExpression(
+            QStringLiteral("Socket errors: connect (\\d+), read (\\d+), write (\\d+), timeout (\\d+)")).match(output);
+        const QRegularExpressionMatch bad = QRegularExpression(QStringLiteral("Non-2xx or 3xx responses: (\\d+)")).match(output);
         result.ok = rps.hasMatch();
         result.requestsPerSecond = rps.captured(1).toDouble();
         result.p99Ms = toMilliseconds(p99.captured(1));
         result.megabytesPerSecond = toMegabytes(transfer.captured(1));
+        for (int i = 1; i <= 4 && errors.hasMatch(); ++i)
+            result.socketErrors += errors.captured(i).toLongLong();
+        result.badAnswers = bad.captured(1).toLongLong();
         if (!result.ok)
             fprintf(stderr, "wrk gave no result:\n%s\n", qPrintable(output));
         return result;
@@ -210,7 +327,9 @@ private:
     QTemporaryDir m_dir;
     QString m_wrk;
     QString m_nginx;
-    std::unique_ptr<BcHttpServer> m_server;
+    std::unique_ptr<BcWebServerDialog> m_window;
+    QString m_folderPrefix;
+    QString m_packagePrefix;
     QProcess m_nginxProcess;
     quint16 m_nginxPort = 0;
     bool m_ready = false;
@@ -233,13 +352,20 @@ bool siteReady(benchmark::State &state)
 // Our server on the tiles under ourPrefix, nginx on the same tiles in the folder.
 void compareTiles(benchmark::State &state, const QString &ourPrefix, int connections)
 {
-    const WrkResult ours = site().tiles(site().ourPort(), ourPrefix, connections);
-    const WrkResult nginx = site().tiles(site().nginxPort(), QStringLiteral("/s/"), connections);
+    Samples samples;
+    const WrkResult ours = site().tiles(site().ourPort(), ourPrefix, connections, &samples);
+    const WrkResult nginx = site().tiles(site().nginxPort(), QStringLiteral("/s/"), connections, nullptr);
     state.counters["ours_req_per_s"] = ours.requestsPerSecond;
     state.counters["nginx_req_per_s"] = nginx.requestsPerSecond;
     state.counters["req_ratio"] = nginx.requestsPerSecond > 0 ? ours.requestsPerSecond / nginx.requestsPerSecond : 0;
     state.counters["ours_p99_ms"] = ours.p99Ms;
     state.counters["nginx_p99_ms"] = nginx.p99Ms;
+    state.counters["ours_socket_errors"] = double(ours.socketErrors);
+    state.counters["ours_non_2xx_3xx"] = double(ours.badAnswers);
+    state.counters["rss_first_MB"] = samples.first.residentMb;
+    state.counters["rss_last_MB"] = samples.last.residentMb;
+    state.counters["rss_max_MB"] = samples.maxResidentMb;
+    state.counters["threads_max"] = samples.maxThreads;
 }
 
 void BM_TilesAgainstNginx(benchmark::State &state)
@@ -248,7 +374,7 @@ void BM_TilesAgainstNginx(benchmark::State &state)
         return;
     const int connections = int(state.range(0));
     for (auto _ : state)
-        compareTiles(state, QStringLiteral("/s/"), connections);
+        compareTiles(state, site().folderPrefix(), connections);
 }
 
 void BM_PackageTilesAgainstNginxFolder(benchmark::State &state)
@@ -256,7 +382,7 @@ void BM_PackageTilesAgainstNginxFolder(benchmark::State &state)
     if (!siteReady(state))
         return;
     for (auto _ : state)
-        compareTiles(state, QStringLiteral("/k/"), 64);
+        compareTiles(state, site().packagePrefix(), 64);
 }
 
 void BM_LargeFileAgainstNginx(benchmark::State &state)
@@ -264,8 +390,8 @@ void BM_LargeFileAgainstNginx(benchmark::State &state)
     if (!siteReady(state))
         return;
     for (auto _ : state) {
-        const WrkResult ours = site().largeFile(site().ourPort());
-        const WrkResult nginx = site().largeFile(site().nginxPort());
+        const WrkResult ours = site().largeFile(site().ourPort(), site().folderPrefix());
+        const WrkResult nginx = site().largeFile(site().nginxPort(), QStringLiteral("/s/"));
         state.counters["ours_MB_per_s"] = ours.megabytesPerSecond;
         state.counters["nginx_MB_per_s"] = nginx.megabytesPerSecond;
         state.counters["MB_ratio"] = nginx.megabytesPerSecond > 0 ? ours.megabytesPerSecond / nginx.megabytesPerSecond : 0;
@@ -280,7 +406,16 @@ BENCHMARK(BM_LargeFileAgainstNginx)->Iterations(1)->Unit(benchmark::kSecond)->Us
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pinned before any thread starts, so every thread of the server shares these CPUs.
+    chooseCpus();
+    sched_setaffinity(0, sizeof g_serverCpus, &g_serverCpus);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Settings of their own: the window reads its port and limits from them.
+    QCoreApplication::setOrganizationName(QStringLiteral("turnscope-bench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_webserver_serving"));
+    QSettings().remove(QStringLiteral("webserver"));
     benchmark::Initialize(&argc, argv);
     Site instance;
     g_site = &instance;

@@ -150,9 +150,6 @@ private:
     void addOutputFromTemplate(const QString &name);
     void finishAddOutput();
     bool writeTemplateOfSelected(const QString &path);
-    // Whether folder may be handed to the preview server: never the root, the home
-    // folder or one of its ancestors.
-    static bool mayServeFolder(const QString &folder);
     // The folder part of a stored path: everything before the last "/", "." without one.
     static QString folderOf(const QString &path);
     void watchBaseFolder(const QString &folder);

@@ -16,6 +16,7 @@
 #include "export/bcobjectexport.h"
 #include "export/htmltemplate.h"
 #include "export/outputtemplates.h"
+#include "webserver/bchttpserver.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -162,15 +163,6 @@ void DockWidgetOutput::generateBcpkg()
         generateCurrentOutput(name, true);
 }
 
-bool DockWidgetOutput::mayServeFolder(const QString &folder)
-{
-    const QString served = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (served.isEmpty() || QDir(served).isRoot())
-        return false;
-    // The home folder and its ancestors would put every file of the user on the server.
-    return !isPathAtOrBelow(QDir::homePath(), served);
-}
-
 void DockWidgetOutput::openOutput()
 {
     const BcObjectProjectSPtr p = project();
@@ -192,7 +184,7 @@ void DockWidgetOutput::openOutput()
             served = pageFolder;
         QString prefix;
         int port = 0;
-        if (mayServeFolder(served) && m_host->servePreview(QFileInfo(served).absoluteFilePath(), &prefix, &port)) {
+        if (BcHttpServer::mayServeFolder(served) && m_host->servePreview(QFileInfo(served).absoluteFilePath(), &prefix, &port)) {
             const quint32 number = quint32(QRandomGenerator64::global()->generate());
             const QString token = QString::number(number, 36);
             const QString relative = QDir(served).relativeFilePath(QFileInfo(page).absoluteFilePath());

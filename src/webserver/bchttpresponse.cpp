@@ -33,7 +33,6 @@ void BcHttpResponse::setStandardHeaders(bool cacheable, const QMimeType &type)
     // No Access-Control-Allow-Origin: pages of other sites must not read what this
     // server hands out (project folders, packages).
     headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("none"));
-    headers.insert(QStringLiteral("Connection"), QStringLiteral("keep-alive"));
     if (type.isValid()) {
         QString name = type.name();
         if (type.inherits(QStringLiteral("text/plain")))
@@ -111,7 +110,11 @@ void BcHttpResponse::writeTo(QIODevice *out, bool withBody) const
 {
     if (!out || !out->isOpen())
         return;
-    out->write(headerBlock());
+    // An answer written whole by its writer ends the connection: the server cannot tell
+    // where an answer of someone else's ends.
+    BcHttpResponse closing = *this;
+    closing.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+    out->write(closing.headerBlock());
     if (withBody)
         out->write(body);
 }

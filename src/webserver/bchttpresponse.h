@@ -29,7 +29,8 @@ public:
     qint64 contentLength = -1;
     QMap<QString, QString> headers;
 
-    // Cache-Control (and Expires when not cacheable), Connection and the content type.
+    // Cache-Control (and Expires when not cacheable) and the content type; the server adds
+    // Connection as it decides.
     void setStandardHeaders(bool cacheable, const QMimeType &type);
     void setHtmlBody(const QByteArray &bytes);
     void setTextBody(const QByteArray &bytes);
@@ -41,8 +42,9 @@ public:
     // A page that posts the fields to target as soon as it loads.
     void setAutoPostForm(const QUrl &target, const QMap<QString, QString> &fields);
 
-    // Writes status line, headers and, with includeBody, the body to device; the device
-    // bytes are the sender's job. Nothing is written to a closed device.
+    // Writes status line, headers (Connection: close, as the connection ends after such
+    // an answer) and, with includeBody, the body to device; the device bytes are the
+    // sender's job. Nothing is written to a closed device.
     void writeTo(QIODevice *device, bool includeBody) const;
 
     // "HTTP/1.1 200 OK" and the header lines, as written.

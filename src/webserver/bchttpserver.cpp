@@ -1,12 +1,15 @@
 #include "webserver/bchttpserver.h"
 
+#include "common/bcplatformhelpers.h"
+#include "webserver/bchttpreactor.h"
 #include "webserver/bcsslmaterial.h"
 #include "webserver/bcwebcientthread.h"
 #include "webserver/bcwebserverlog.h"
 #include "webserver/bcwebsocketframe.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaMethod>
-#include <QTcpSocket>
 
 Q_LOGGING_CATEGORY(lcWebServer, "turnscope.webserver")
 
@@ -14,29 +17,56 @@ BcHttpServer::BcHttpServer(QObject *parent)
     : QTcpServer(parent)
     , m_shared(std::make_shared<BcHttpServerShared>())
 {
-    connect(this, &QTcpServer::newConnection, this, &BcHttpServer::slotNewConnection);
+    // A few batches a second keep the window responsive however busy the server is.
+    m_logTimer.setInterval(250);
+    connect(&m_logTimer, &QTimer::timeout, this, &BcHttpServer::sendLogBatch);
 }
 
 BcHttpServer::~BcHttpServer()
 {
-    close();
-    for (qintptr descriptor : std::as_const(m_waiting)) {
-        QTcpSocket socket;
-        if (socket.setSocketDescriptor(descriptor))
-            socket.abort();
-    }
-    // Connections notice within a quarter of a second; each thread waits for itself in
-    // its destructor, so none is destroyed while it runs.
+    stopReactor();
+}
+
+bool BcHttpServer::listen(const QHostAddress &address, quint16 port)
+{
+    stopReactor();
+    if (!QTcpServer::listen(address, port))
+        return false;
+    pauseAccepting();
+    m_shared->stopping = false;
+    m_reactor = std::make_unique<BcHttpReactor>(m_shared, int(socketDescriptor()));
+    m_reactor->start();
+    return true;
+}
+
+void BcHttpServer::close()
+{
+    stopReactor();
+    QTcpServer::close();
+}
+
+void BcHttpServer::stopReactor()
+{
+    // The reactor ends every connection and waits for the threads that serve them.
     m_shared->stopping = true;
-    QList<QPointer<BcWebCientThread>> connections;
-    {
-        QMutexLocker lock(&m_shared->listMutex);
-        connections = m_shared->connections;
-    }
-    for (const QPointer<BcWebCientThread> &thread : std::as_const(connections)) {
-        if (thread)
-            thread->wait(5000);
-    }
+    m_reactor.reset();
+}
+
+bool BcHttpServer::mayServeFolder(const QString &folder)
+{
+    if (folder.startsWith(QLatin1String(":/")))
+        return true;
+    const QFileInfo info(folder);
+    QString served = info.canonicalFilePath();
+    if (served.isEmpty())
+        served = QDir::cleanPath(info.absoluteFilePath());
+    if (served.isEmpty() || QDir(served).isRoot())
+        return false;
+    // The home folder and its ancestors would put every file of the user on the server;
+    // a home reached through a link is the same folder.
+    const QString home = QDir::homePath();
+    const QString canonicalHome = QFileInfo(home).canonicalFilePath();
+    return !isPathAtOrBelow(home, served) && (canonicalHome.isEmpty() || !isPathAtOrBelow(canonicalHome, served));
 }
 
 void BcHttpServer::addHandler(const BcHttpServerHandlerSPtr &handler)
@@ -51,10 +81,15 @@ QList<BcHttpServerHandlerSPtr> BcHttpServer::handlers() const
     return m_shared->handlers;
 }
 
-void BcHttpServer::setPrefix(const QString &prefix, const QString &path)
+bool BcHttpServer::setPrefix(const QString &prefix, const QString &path)
 {
+    if (!mayServeFolder(path)) {
+        qCWarning(lcWebServer) << "not served:" << path;
+        return false;
+    }
     QMutexLocker lock(&m_shared->listMutex);
     m_shared->prefixes.insert(prefix, path);
+    return true;
 }
 
 void BcHttpServer::setPackage(const QString &prefix, const QString &path)
@@ -95,13 +130,12 @@ bool BcHttpServer::loadSslMaterial(QString *errorText)
 
 int BcHttpServer::activeConnections() const
 {
-    QMutexLocker lock(&m_shared->listMutex);
-    int running = 0;
-    for (const QPointer<BcWebCientThread> &thread : std::as_const(m_shared->connections)) {
-        if (thread)
-            ++running;
-    }
-    return running;
+    return m_shared->busyThreads;
+}
+
+int BcHttpServer::waitingConnections() const
+{
+    return m_shared->waitingRequests;
 }
 
 void BcHttpServer::setUseSsl(bool v)
@@ -122,11 +156,6 @@ int BcHttpServer::speedLimit() const
 void BcHttpServer::setSpeedLimit(int v)
 {
     m_shared->limiter.setLimit(v);
-}
-
-void BcHttpServer::slotNewConnection()
-{
-    // Connections never wait in the pending queue: incomingConnection takes them.
 }
 
 int BcHttpServer::wsSendTextMessage(QString prefix, QString message)
@@ -153,57 +182,24 @@ bool BcHttpServer::wsIsPrefixOpen(const QString &prefix) const
 
 void BcHttpServer::connectNotify(const QMetaMethod &signal)
 {
-    if (signal == QMetaMethod::fromSignal(&BcHttpServer::logMsg))
+    if (signal == QMetaMethod::fromSignal(&BcHttpServer::logLines)) {
         m_shared->logWanted = true;
+        m_logTimer.start();
+    }
 }
 
 void BcHttpServer::disconnectNotify(const QMetaMethod &signal)
 {
-    if (signal == QMetaMethod::fromSignal(&BcHttpServer::logMsg))
-        m_shared->logWanted = isSignalConnected(QMetaMethod::fromSignal(&BcHttpServer::logMsg));
-}
-
-void BcHttpServer::incomingConnection(qintptr socketDescriptor)
-{
-    if (activeConnections() >= m_shared->maxConnections) {
-        // Served as soon as a running connection ends; beyond a bound the client is let go.
-        if (m_waiting.size() >= 4 * m_shared->maxConnections) {
-            QTcpSocket socket;
-            if (socket.setSocketDescriptor(socketDescriptor))
-                socket.abort();
-            return;
-        }
-        m_waiting.enqueue(socketDescriptor);
-        return;
+    if (signal == QMetaMethod::fromSignal(&BcHttpServer::logLines)) {
+        m_shared->logWanted = isSignalConnected(QMetaMethod::fromSignal(&BcHttpServer::logLines));
+        if (!m_shared->logWanted)
+            m_logTimer.stop();
     }
-    startConnection(socketDescriptor);
 }
 
-void BcHttpServer::startConnection(qintptr socketDescriptor)
+void BcHttpServer::sendLogBatch()
 {
-    auto *thread = new BcWebCientThread(m_shared, socketDescriptor);
-    connect(thread, &BcWebCientThread::logMsg, this, &BcHttpServer::logMsg);
-    const std::shared_ptr<BcHttpServerShared> shared = m_shared;
-    const QPointer<BcHttpServer> server(this);
-    connect(thread, &QThread::finished, thread, [shared, server, thread] {
-        {
-            QMutexLocker lock(&shared->listMutex);
-            shared->connections.removeOne(thread);
-            shared->webSocketClients.removeOne(thread);
-        }
-        thread->deleteLater();
-        if (server)
-            server->connectionEnded(thread);
-    });
-    {
-        QMutexLocker lock(&m_shared->listMutex);
-        m_shared->connections.append(thread);
-    }
-    thread->start();
-}
-
-void BcHttpServer::connectionEnded(BcWebCientThread *)
-{
-    while (!m_waiting.isEmpty() && activeConnections() < m_shared->maxConnections)
-        startConnection(m_waiting.dequeue());
+    const QStringList lines = m_shared->requestLog.take();
+    if (!lines.isEmpty())
+        emit logLines(lines);
 }

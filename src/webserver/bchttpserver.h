@@ -1,7 +1,10 @@
-// The preview server: a TCP server that serves every accepted connection on a thread of its
-// own (BcWebCientThread). The window owns a plain server and, with HTTPS on, a TLS one.
+// The preview server: a TCP server whose connections wait for their requests in one
+// reactor thread (BcHttpReactor) and are served on threads of their own (BcWebCientThread)
+// while they have a request to answer. The window owns a plain server and, with HTTPS on,
+// a TLS one.
 #pragma once
 
+#include "webserver/bchttprequestlog.h"
 #include "webserver/bchttpserverhandler.h"
 #include "webserver/bcspeedlimiter.h"
 
@@ -10,14 +13,15 @@
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QPointer>
-#include <QQueue>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
 
+class BcHttpReactor;
 class BcWebCientThread;
 
 // What a server shares with its connections. Connections hold it by shared pointer, so a
@@ -47,11 +51,21 @@ struct BcHttpServerShared
     // the network.
     bool showQrCode = false;
 
-    // Limits of a connection, in bytes and milliseconds.
+    // Limits of a connection, in bytes and milliseconds. maxConnections threads serve
+    // requests at once; maxOpenConnections connections may be open (fewer when the
+    // process may not open that many files), of which other machines hold at most
+    // maxOpenConnections / foreignShare and maxConnections / foreignShare threads.
     int maxConnections = 256;
+    int maxOpenConnections = 8192;
+    int foreignShare = 16;
     int maxHeaderBytes = 64 * 1024;
-    int headerTimeoutMs = 10000;
+    // From the connection (or the first byte of a next request) to the end of its headers.
+    int headerTimeoutMs = 5000;
+    // A kept-alive connection waits this long for its next request.
     int idleTimeoutMs = 30000;
+    // How long a thread stays with a kept-alive connection for its next request before the
+    // reactor waits for it instead; less while other requests wait for a thread.
+    int keepAliveGraceMs = 1000;
     int maxPostBytes = 1024 * 1024;
     int maxFrameBytes = 1024 * 1024;
     int pingIntervalMs = 10001;
@@ -61,6 +75,14 @@ struct BcHttpServerShared
 
     // Whether anyone listens to the request log; a busy server skips making the lines.
     std::atomic<bool> logWanted{false};
+    BcHttpRequestLog requestLog;
+
+    // Requests that wait for a thread, and threads that serve.
+    std::atomic<int> waitingRequests{0};
+    std::atomic<int> busyThreads{0};
+    // Whether requests wait because every thread serves: then threads that only wait
+    // for a kept connection's next request give way.
+    bool threadsShort() const { return waitingRequests > 0 && busyThreads >= maxConnections; }
 
     // Set when the server goes away: connections end at their next wait.
     std::atomic<bool> stopping{false};
@@ -78,8 +100,9 @@ public:
     void addHandler(const BcHttpServerHandlerSPtr &handler);
     QList<BcHttpServerHandlerSPtr> handlers() const;
 
-    // The tables of served folders and packages (GUI thread).
-    void setPrefix(const QString &prefix, const QString &path);
+    // The tables of served folders and packages (GUI thread). A folder that may not be
+    // served (mayServeFolder) is not registered: false.
+    bool setPrefix(const QString &prefix, const QString &path);
     void setPackage(const QString &prefix, const QString &path);
     QMap<QString, QString> prefixTable() const;
     QMap<QString, QString> packageTable() const;
@@ -95,34 +118,43 @@ public:
     // Loads or, on the first HTTPS start, makes this installation's TLS pair.
     bool loadSslMaterial(QString *errorText = nullptr);
 
-    // Connection threads that run now; more clients wait until one ends.
+    // Listens and starts taking connections on the reactor thread; QTcpServer's own
+    // accepting (on this thread) stays paused.
+    bool listen(const QHostAddress &address = QHostAddress::Any, quint16 port = 0);
+    void close();
+
+    // Whether a folder may be registered: never the file system's root, the home folder
+    // or a folder above it. Every registration asks it.
+    static bool mayServeFolder(const QString &folder);
+
+    // Threads that serve a request (or a WebSocket page) now; more requests wait for one.
     int activeConnections() const;
-    int waitingConnections() const { return int(m_waiting.size()); }
+    int waitingConnections() const;
 
     // For tests and the benchmark: the shared limits.
     BcHttpServerShared &shared() { return *m_shared; }
 
 signals:
-    void logMsg(QString msg);
+    // The request lines since the last batch, a few times a second at most.
+    void logLines(const QStringList &lines);
 
 public slots:
     void setUseSsl(bool v);
     bool useSsl() const;
     int speedLimit() const;
     void setSpeedLimit(int v);
-    void slotNewConnection();
     // Sends the message to every page registered under prefix; returns how many.
     int wsSendTextMessage(QString prefix, QString message);
 
 protected:
-    void incomingConnection(qintptr socketDescriptor) override;
     void connectNotify(const QMetaMethod &signal) override;
     void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
-    void startConnection(qintptr socketDescriptor);
-    void connectionEnded(BcWebCientThread *thread);
+    void stopReactor();
+    void sendLogBatch();
 
     std::shared_ptr<BcHttpServerShared> m_shared;
-    QQueue<qintptr> m_waiting;
+    std::unique_ptr<BcHttpReactor> m_reactor;
+    QTimer m_logTimer;
 };

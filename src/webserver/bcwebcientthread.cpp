@@ -1,6 +1,7 @@
 #include "webserver/bcwebcientthread.h"
 
 #include "common/bccontainedpath.h"
+#include "webserver/bchttpreactor.h"
 #include "webserver/bcwebpages.h"
 #include "webserver/bcwebserverlog.h"
 #include "webserver/bcwebsocketframe.h"
@@ -27,6 +28,7 @@ namespace bcwebcientthread {
 // Waits are cut into slices so that a stopping server is noticed soon.
 const int waitSliceMs = 250;
 const qint64 chunkBytes = 1024 * 1024;
+const qint64 smallAnswerBytes = 256 * 1024;
 const int writeTimeoutMs = 30000;
 const char cookieName[] = "bcpreview";
 
@@ -47,6 +49,7 @@ struct BcWebCientThread::Request
 {
     QString method;
     QString path;
+    QString version;
     QUrl url;
     QMap<QString, QString> headers;
     // The first range of a Range header: first and last byte (-1: open end), or a suffix
@@ -62,28 +65,36 @@ struct BcWebCientThread::Request
     // the connection ends after it.
     bool answeredByHandler = false;
 
-    bool keepAlive() const
+    // HTTP/1.1 keeps the connection unless the client says "close"; HTTP/1.0 only when
+    // it asks for keep-alive.
+    bool wantsKeepAlive() const
     {
-        if (answeredByHandler)
-            return false;
+        bool close = false;
+        bool keep = false;
         const QStringList tokens = headers.value(QStringLiteral("connection")).toLower().split(QLatin1Char(','));
         for (const QString &token : tokens) {
-            if (token.trimmed() == QLatin1String("keep-alive"))
-                return true;
+            close = close || token.trimmed() == QLatin1String("close");
+            keep = keep || token.trimmed() == QLatin1String("keep-alive");
         }
-        return false;
+        if (close)
+            return false;
+        return version == QLatin1String("HTTP/1.1") || keep;
     }
 };
 
-BcWebCientThread::BcWebCientThread(std::shared_ptr<BcHttpServerShared> shared, qintptr socketDescriptor)
+BcWebCientThread::BcWebCientThread(std::shared_ptr<BcHttpServerShared> shared, BcHttpReactor *reactor,
+                                   qintptr socketDescriptor, const QHostAddress &peer, QByteArray received)
     : m_shared(std::move(shared))
+    , m_reactor(reactor)
     , m_socketDescriptor(socketDescriptor)
+    , m_received(std::move(received))
+    , m_peer(peer)
 {
 }
 
 BcWebCientThread::~BcWebCientThread()
 {
-    // A server going away has asked the thread to stop; its waits are short.
+    // The reactor waits for the thread before it deletes it; this covers any other owner.
     wait();
 }
 
@@ -123,11 +134,12 @@ bool BcWebCientThread::setUpSocket()
             return false;
         }
         ssl->startServerEncryption();
+        // The handshake counts towards the time the first request's headers may take.
         QElapsedTimer timer;
         timer.start();
         while (!ssl->isEncrypted() && ssl->state() == QAbstractSocket::ConnectedState && !m_shared->stopping
-               && timer.elapsed() < m_shared->idleTimeoutMs) {
-            ssl->waitForEncrypted(sliceLeft(timer, m_shared->idleTimeoutMs));
+               && timer.elapsed() < m_shared->headerTimeoutMs) {
+            ssl->waitForEncrypted(sliceLeft(timer, m_shared->headerTimeoutMs));
         }
         if (!ssl->isEncrypted()) {
             qCDebug(lcWebServer) << "TLS handshake failed:" << ssl->errorString();
@@ -144,150 +156,203 @@ bool BcWebCientThread::setUpSocket()
     // Headers and body go out in separate writes; waiting for the client's delayed
     // acknowledgement between them would stall every small answer.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_peer = m_socket->peerAddress();
-    if (m_peer.protocol() == QAbstractSocket::IPv6Protocol) {
-        bool mapped = false;
-        const QHostAddress v4(m_peer.toIPv4Address(&mapped));
-        if (mapped)
-            m_peer = v4;
-    }
     return true;
 }
 
-bool BcWebCientThread::waitForData(int timeoutMs)
+bool BcWebCientThread::receiveMore(int timeoutMs)
 {
-    using namespace bcwebcientthread;
-    QElapsedTimer timer;
-    timer.start();
-    while (m_socket->bytesAvailable() == 0) {
-        if (m_shared->stopping || m_socket->state() != QAbstractSocket::ConnectedState || timer.elapsed() >= timeoutMs)
+    if (m_socket->bytesAvailable() == 0) {
+        if (m_shared->stopping || m_socket->state() != QAbstractSocket::ConnectedState)
             return false;
-        m_socket->waitForReadyRead(std::max(1, sliceLeft(timer, timeoutMs)));
+        m_socket->waitForReadyRead(std::max(1, timeoutMs));
     }
-    return true;
+    const QByteArray bytes = m_socket->readAll();
+    m_received += bytes;
+    return !bytes.isEmpty();
 }
 
 void BcWebCientThread::run()
 {
     try {
-        if (!setUpSocket())
-            return;
-        while (m_socket->state() == QAbstractSocket::ConnectedState && !m_shared->stopping) {
-            Request request;
-            m_extraHeaders.clear();
-            const ReadResult read = readHeaderBlock(&request);
-            if (read == ReadResult::TooLarge) {
-                BcHttpResponse response;
-                response.status = 431;
-                response.setTextBody(QByteArrayLiteral("Request header too large\n"));
-                response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
-                response.writeTo(m_socket, true);
-                break;
-            }
-            if (read != ReadResult::Complete)
-                break;
-            if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD")) {
-                answerGetOrHead(request);
-                if (isWebSocket)
-                    break;
-            } else if (request.method == QLatin1String("POST")) {
-                answerPost(request);
-            } else {
-                BcHttpResponse response;
-                response.status = 501;
-                response.setTextBody(QByteArrayLiteral("Not implemented\n"));
-                response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
-                // Its Content-Length announces the text: the text must follow.
-                response.includeBody = true;
-                sendResponse(response, true);
-                break;
-            }
-            if (!request.keepAlive())
-                break;
-        }
+        if (setUpSocket())
+            serveRequests();
     } catch (...) {
         qCDebug(lcWebServer) << "bcwebserver thread: exception";
     }
-    if (m_socket) {
-        m_socket->flush();
+    endConnection();
+    m_reactor->threadDone(this);
+}
+
+void BcWebCientThread::serveRequests()
+{
+    bool first = true;
+    while (m_socket->state() == QAbstractSocket::ConnectedState && !m_shared->stopping) {
+        Request request;
+        m_extraHeaders.clear();
+        const ReadResult read = readHeaderBlock(&request, first);
+        first = false;
+        if (read == ReadResult::HandBack) {
+            m_keepConnection = true;
+            return;
+        }
+        if (read == ReadResult::TooLarge) {
+            BcHttpResponse response;
+            response.status = 431;
+            response.setTextBody(QByteArrayLiteral("Request header too large\n"));
+            response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+            response.writeTo(m_socket, true);
+            return;
+        }
+        if (read != ReadResult::Complete)
+            return;
+        m_keepAlive = request.wantsKeepAlive();
+        if (!hostNamesServer(request)) {
+            // A page of another site that had its own name point at this machine reads
+            // nothing through it.
+            log(peerText() + QStringLiteral(" - ") + request.method + QLatin1Char(' ') + request.path
+                + QStringLiteral(" refused: foreign host"));
+            m_keepAlive = false;
+            request.includeBody = request.method != QLatin1String("HEAD");
+            sendRefusal(request, 403, QString(), false);
+            return;
+        }
+        if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD")) {
+            answerGetOrHead(request);
+            if (isWebSocket || request.answeredByHandler)
+                return;
+        } else if (request.method == QLatin1String("POST")) {
+            answerPost(request);
+            if (request.answeredByHandler)
+                return;
+        } else {
+            BcHttpResponse response;
+            response.status = 501;
+            response.setTextBody(QByteArrayLiteral("Not implemented\n"));
+            m_keepAlive = false;
+            // Its Content-Length announces the text: the text must follow.
+            response.includeBody = true;
+            sendResponse(response, true);
+            return;
+        }
+        if (!m_keepAlive)
+            return;
+    }
+}
+
+void BcWebCientThread::endConnection()
+{
+    using namespace bcwebcientthread;
+    if (!m_socket)
+        return;
+    // What a handler wrote is still in the socket's buffer.
+    QElapsedTimer timer;
+    timer.start();
+    while (m_socket->bytesToWrite() > 0 && m_socket->state() == QAbstractSocket::ConnectedState && !m_shared->stopping
+           && timer.elapsed() < writeTimeoutMs)
+        m_socket->waitForBytesWritten(std::max(1, sliceLeft(timer, writeTimeoutMs)));
+    if (m_keepConnection && m_socket->state() == QAbstractSocket::ConnectedState) {
+        m_received += m_socket->readAll();
+        // Closes this thread's descriptor only; the reactor's keeps the connection.
+        m_socket->abort();
+    } else {
+        m_keepConnection = false;
         m_socket->disconnectFromHost();
         if (m_socket->state() != QAbstractSocket::UnconnectedState)
             m_socket->waitForDisconnected(2000);
         m_socket->close();
-        delete m_socket;
-        m_socket = nullptr;
+    }
+    delete m_socket;
+    m_socket = nullptr;
+}
+
+BcWebCientThread::ReadResult BcWebCientThread::readHeaderBlock(Request *request, bool first)
+{
+    using namespace bcwebcientthread;
+    const bool plain = !m_shared->useSsl;
+    QElapsedTimer timer;
+    timer.start();
+    if (!first || !plain) {
+        // Waiting for a next request: a plain connection goes back to the reactor after a
+        // short grace, at once when every thread is taken and requests wait; an encrypted
+        // one waits here, but then gives up its thread.
+        const int limit = plain ? m_shared->keepAliveGraceMs : (first ? m_shared->headerTimeoutMs : m_shared->idleTimeoutMs);
+        while (m_received.isEmpty()) {
+            if (m_shared->threadsShort() && !(first && !plain))
+                return plain ? ReadResult::HandBack : ReadResult::Closed;
+            if (timer.elapsed() >= limit)
+                return plain ? ReadResult::HandBack : ReadResult::Closed;
+            if (!receiveMore(std::min(sliceLeft(timer, limit), 20)) && m_socket->state() != QAbstractSocket::ConnectedState)
+                return ReadResult::Closed;
+        }
+        timer.restart();
+    }
+    // Once a request has begun, the whole header block must arrive within the limit.
+    for (;;) {
+        const qsizetype end = BcHttpReactor::headerBlockEnd(m_received);
+        if (end > m_shared->maxHeaderBytes || (end < 0 && m_received.size() > m_shared->maxHeaderBytes))
+            return ReadResult::TooLarge;
+        if (end >= 0) {
+            parseHeaderBlock(m_received.left(end), request);
+            m_received.remove(0, end);
+            return ReadResult::Complete;
+        }
+        if (plain && !first && (timer.elapsed() >= m_shared->keepAliveGraceMs || m_shared->threadsShort()))
+            return ReadResult::HandBack;
+        if (timer.elapsed() >= m_shared->headerTimeoutMs)
+            return ReadResult::TimedOut;
+        if (!receiveMore(std::min(sliceLeft(timer, m_shared->headerTimeoutMs), 20))
+            && m_socket->state() != QAbstractSocket::ConnectedState)
+            return ReadResult::Closed;
     }
 }
 
-BcWebCientThread::ReadResult BcWebCientThread::readHeaderBlock(Request *request)
+void BcWebCientThread::parseHeaderBlock(const QByteArray &block, Request *request)
 {
-    using namespace bcwebcientthread;
-    if (!waitForData(m_shared->idleTimeoutMs))
-        return ReadResult::Closed;
-    // Once a request has begun, the whole header block must arrive within the limit.
-    QElapsedTimer timer;
-    timer.start();
-    qint64 received = 0;
-    bool first = true;
     static const QRegularExpression blanks(QStringLiteral("[ \r\n][ \r\n]*"));
-    for (;;) {
-        if (m_socket->canReadLine()) {
-            const QByteArray raw = m_socket->readLine(m_shared->maxHeaderBytes + 1);
-            received += raw.size();
-            if (received > m_shared->maxHeaderBytes)
-                return ReadResult::TooLarge;
-            if (raw == "\r\n" || raw == "\n") {
-                if (first)
-                    continue;   // stray line ends between requests
-                return ReadResult::Complete;
+    bool first = true;
+    for (const QByteArray &raw : block.split('\n')) {
+        const QByteArray trimmedLine = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        if (trimmedLine.isEmpty())
+            continue;   // stray line ends between requests, and the closing blank line
+        const QString line = QString::fromUtf8(trimmedLine);
+        if (first) {
+            first = false;
+            const QStringList parts = line.split(blanks);
+            request->method = parts.value(0);
+            if (parts.size() > 1) {
+                request->url = QUrl::fromEncoded(parts.at(1).toLatin1(), QUrl::TolerantMode);
+                // Decoded once, here; nothing decodes it again.
+                request->path = request->url.path(QUrl::FullyDecoded);
             }
-            const QString line = QString::fromUtf8(raw);
-            if (first) {
-                first = false;
-                const QStringList parts = line.split(blanks);
-                request->method = parts.value(0);
-                if (parts.size() > 1) {
-                    request->url = QUrl::fromEncoded(parts.at(1).toLatin1(), QUrl::TolerantMode);
-                    // Decoded once, here; nothing decodes it again.
-                    request->path = request->url.path(QUrl::FullyDecoded);
-                }
-                continue;
-            }
-            const int colon = line.indexOf(QLatin1Char(':'));
-            if (colon <= 0)
-                continue;
-            const QString name = line.left(colon).trimmed().toLower();
-            const QString value = line.mid(colon + 1).trimmed();
-            request->headers.insert(name, value);
-            if (name == QLatin1String("if-modified-since")) {
-                request->ifModifiedSince = BcHttpResponse::parseHttpDate(value);
-            } else if (name == QLatin1String("range") && value.startsWith(QLatin1String("bytes="))) {
-                const QString range = value.mid(6).section(QLatin1Char(','), 0, 0).trimmed();
-                const int dash = range.indexOf(QLatin1Char('-'));
-                bool okFirst = false, okLast = false;
-                const qint64 from = range.left(dash).toLongLong(&okFirst);
-                const qint64 to = range.mid(dash + 1).toLongLong(&okLast);
-                request->ranged = false;
-                if (dash < 0) {
-                    // not a range
-                } else if (range.left(dash).isEmpty() && okLast && to >= 0) {
-                    request->ranged = true;
-                    request->suffixLength = to;
-                } else if (okFirst && from >= 0 && (range.mid(dash + 1).isEmpty() || (okLast && to >= from))) {
-                    request->ranged = true;
-                    request->rangeFirst = from;
-                    request->rangeLast = range.mid(dash + 1).isEmpty() ? -1 : to;
-                }
-            }
+            request->version = parts.value(2).toUpper();
             continue;
         }
-        if (m_socket->bytesAvailable() + received > m_shared->maxHeaderBytes)
-            return ReadResult::TooLarge;
-        if (m_shared->stopping || m_socket->state() != QAbstractSocket::ConnectedState)
-            return ReadResult::Closed;
-        if (timer.elapsed() >= m_shared->headerTimeoutMs)
-            return ReadResult::TimedOut;
-        m_socket->waitForReadyRead(std::max(1, sliceLeft(timer, m_shared->headerTimeoutMs)));
+        const int colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        const QString name = line.left(colon).trimmed().toLower();
+        const QString value = line.mid(colon + 1).trimmed();
+        request->headers.insert(name, value);
+        if (name == QLatin1String("if-modified-since")) {
+            request->ifModifiedSince = BcHttpResponse::parseHttpDate(value);
+        } else if (name == QLatin1String("range") && value.startsWith(QLatin1String("bytes="))) {
+            const QString range = value.mid(6).section(QLatin1Char(','), 0, 0).trimmed();
+            const int dash = range.indexOf(QLatin1Char('-'));
+            bool okFirst = false, okLast = false;
+            const qint64 from = range.left(dash).toLongLong(&okFirst);
+            const qint64 to = range.mid(dash + 1).toLongLong(&okLast);
+            request->ranged = false;
+            if (dash < 0) {
+                // not a range
+            } else if (range.left(dash).isEmpty() && okLast && to >= 0) {
+                request->ranged = true;
+                request->suffixLength = to;
+            } else if (okFirst && from >= 0 && (range.mid(dash + 1).isEmpty() || (okLast && to >= from))) {
+                request->ranged = true;
+                request->rangeFirst = from;
+                request->rangeLast = range.mid(dash + 1).isEmpty() ? -1 : to;
+            }
+        }
     }
 }
 
@@ -296,41 +361,105 @@ bool BcWebCientThread::readBody(qint64 length, QByteArray *body)
     using namespace bcwebcientthread;
     QElapsedTimer timer;
     timer.start();
-    while (body->size() < length) {
-        body->append(m_socket->read(length - body->size()));
+    for (;;) {
+        const qint64 take = std::min<qint64>(length - body->size(), m_received.size());
+        body->append(m_received.left(take));
+        m_received.remove(0, take);
         if (body->size() >= length)
-            break;
-        if (m_shared->stopping || m_socket->state() != QAbstractSocket::ConnectedState
-            || timer.elapsed() >= m_shared->headerTimeoutMs)
+            return true;
+        if (timer.elapsed() >= m_shared->headerTimeoutMs)
             return false;
-        m_socket->waitForReadyRead(std::max(1, sliceLeft(timer, m_shared->headerTimeoutMs)));
+        if (!receiveMore(sliceLeft(timer, m_shared->headerTimeoutMs)) && m_socket->state() != QAbstractSocket::ConnectedState)
+            return false;
     }
-    return true;
+}
+
+namespace bcwebcientthread {
+
+QString tokenOf(BcHttpServerShared &shared)
+{
+    QMutexLocker lock(&shared.listMutex);
+    return shared.accessToken;
+}
+
+QString offeredToken(const QUrl &url)
+{
+    return QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
+}
+
+bool cookieCarries(const QString &cookieHeader, const QString &token)
+{
+    const QStringList cookies = cookieHeader.split(QLatin1Char(';'));
+    for (const QString &cookie : cookies) {
+        if (cookie.trimmed() == QLatin1String(cookieName) + QLatin1Char('=') + token)
+            return true;
+    }
+    return false;
+}
+
+} // namespace bcwebcientthread
+
+bool BcWebCientThread::offersWrongToken(BcHttpServerShared &shared, const QByteArray &requestLine)
+{
+    using namespace bcwebcientthread;
+    const QList<QByteArray> parts = requestLine.simplified().split(' ');
+    const QUrl url = QUrl::fromEncoded(parts.value(1), QUrl::TolerantMode);
+    if (!QUrlQuery(url).hasQueryItem(QStringLiteral("token")))
+        return false;
+    const QString token = tokenOf(shared);
+    return token.isEmpty() || offeredToken(url) != token;
+}
+
+bool BcWebCientThread::offersToken(BcHttpServerShared &shared, const QByteArray &headerBlock)
+{
+    using namespace bcwebcientthread;
+    const QString token = tokenOf(shared);
+    if (token.isEmpty())
+        return false;
+    Request request;
+    parseHeaderBlock(headerBlock, &request);
+    return offeredToken(request.url) == token || cookieCarries(request.headers.value(QStringLiteral("cookie")), token);
+}
+
+QByteArray BcWebCientThread::refusalAnswer()
+{
+    BcHttpResponse response;
+    response.status = 403;
+    response.setTextBody(QByteArrayLiteral("403 Not Allowed\n"));
+    response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+    return response.headerBlock() + response.body;
 }
 
 bool BcWebCientThread::admitsPeer(Request &request)
 {
+    using namespace bcwebcientthread;
     if (peerIsLocal())
         return true;
-    QString token;
-    {
-        QMutexLocker lock(&m_shared->listMutex);
-        token = m_shared->accessToken;
-    }
+    const QString token = tokenOf(*m_shared);
     if (token.isEmpty())
         return false;
-    const QString offered = QUrlQuery(request.url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
-    if (offered == token) {
+    if (offeredToken(request.url) == token) {
         m_extraHeaders.insert(QStringLiteral("Set-Cookie"), QStringLiteral("%1=%2; Path=/; HttpOnly; SameSite=Strict")
-                                                              .arg(QLatin1String(bcwebcientthread::cookieName), token));
+                                                              .arg(QLatin1String(cookieName), token));
         return true;
     }
-    const QStringList cookies = request.headers.value(QStringLiteral("cookie")).split(QLatin1Char(';'));
-    for (const QString &cookie : cookies) {
-        if (cookie.trimmed() == QLatin1String(bcwebcientthread::cookieName) + QLatin1Char('=') + token)
-            return true;
-    }
-    return false;
+    return cookieCarries(request.headers.value(QStringLiteral("cookie")), token);
+}
+
+bool BcWebCientThread::hostNamesServer(const Request &request) const
+{
+    // The Host must name this server by an address or "localhost" (no other name, so a
+    // page of another site cannot reach it through a name it controls), with its port.
+    const QString host = request.headers.value(QStringLiteral("host")).toLower();
+    const QUrl hostUrl(QStringLiteral("http://") + host);
+    // Browsers leave out the port when it is the scheme's standard one.
+    const int standardPort = m_shared->useSsl ? 443 : 80;
+    if (host.isEmpty() || !hostUrl.isValid() || hostUrl.port(standardPort) != int(m_socket->localPort()))
+        return false;
+    const QString name = hostUrl.host();
+    const QHostAddress address(name);
+    return name == QLatin1String("localhost")
+        || (!address.isNull() && (address.isLoopback() || address.isEqual(m_socket->localAddress(), QHostAddress::TolerantConversion)));
 }
 
 void BcWebCientThread::answerGetOrHead(Request &request)
@@ -387,12 +516,11 @@ void BcWebCientThread::answerPost(Request &request)
         response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
         response.includeBody = true;
         sendResponse(response, true);
-        request.headers.remove(QStringLiteral("connection"));
         return;
     }
     QByteArray body;
     if (!readBody(length, &body)) {
-        request.headers.remove(QStringLiteral("connection"));
+        m_keepAlive = false;
         return;
     }
     if (!admitsPeer(request) || !peerIsLocal()) {
@@ -415,8 +543,10 @@ void BcWebCientThread::answerPost(Request &request)
         handlers = m_shared->handlers;
     }
     for (const BcHttpServerHandlerSPtr &handler : std::as_const(handlers)) {
-        if (handler && handler->handlePostRequest(m_socket, request.path, &fields))
+        if (handler && handler->handlePostRequest(m_socket, request.path, &fields)) {
+            request.answeredByHandler = true;
             return;
+        }
     }
     log(peerText() + QStringLiteral(" - POST ") + request.path + QStringLiteral(" not found"));
     BcHttpResponse response;
@@ -428,27 +558,15 @@ void BcWebCientThread::answerPost(Request &request)
 
 bool BcWebCientThread::acceptsWebSocketUpgrade(const Request &request) const
 {
-    // The Host must name this server by an address or "localhost" (no other name, so a
-    // page of another site cannot reach it through a name it controls), and a browser's
-    // Origin must be this server's own.
-    const QString host = request.headers.value(QStringLiteral("host")).toLower();
-    const QUrl hostUrl(QStringLiteral("http://") + host);
-    // Browsers leave out the port when it is the scheme's standard one.
-    const int standardPort = m_shared->useSsl ? 443 : 80;
-    if (host.isEmpty() || !hostUrl.isValid() || hostUrl.port(standardPort) != int(m_socket->localPort()))
-        return false;
-    const QString name = hostUrl.host();
-    const QHostAddress address(name);
-    const bool namesServer = name == QLatin1String("localhost")
-        || (!address.isNull() && (address.isLoopback() || address.isEqual(m_socket->localAddress(), QHostAddress::TolerantConversion)));
-    if (!namesServer)
-        return false;
+    // Every request has had its Host checked; a browser's Origin must be this server's own.
     const QString origin = request.headers.value(QStringLiteral("origin"));
     if (origin.isEmpty())
         return true;
+    const QUrl hostUrl(QStringLiteral("http://") + request.headers.value(QStringLiteral("host")).toLower());
+    const int standardPort = m_shared->useSsl ? 443 : 80;
     const QUrl originUrl(origin);
     const QString scheme = m_shared->useSsl ? QStringLiteral("https") : QStringLiteral("http");
-    return originUrl.scheme() == scheme && originUrl.host().toLower() == name
+    return originUrl.scheme() == scheme && originUrl.host().toLower() == hostUrl.host()
         && originUrl.port(standardPort) == hostUrl.port(standardPort);
 }
 
@@ -469,6 +587,7 @@ void BcWebCientThread::upgradeToWebSocket(const Request &request)
     QElapsedTimer ping;
     ping.start();
     QByteArray buffer;
+    buffer.swap(m_received);
     while (m_socket->state() == QAbstractSocket::ConnectedState && !m_shared->stopping) {
         writeQueuedFrames();
         if (m_socket->bytesAvailable() == 0)
@@ -556,10 +675,28 @@ void BcWebCientThread::sendResponse(BcHttpResponse response, bool unpaced)
     using namespace bcwebcientthread;
     for (auto it = m_extraHeaders.cbegin(); it != m_extraHeaders.cend(); ++it)
         response.headers.insert(it.key(), it.value());
+    // The Connection header tells what the server then does.
+    if (response.headers.value(QStringLiteral("Connection")).compare(QLatin1String("close"), Qt::CaseInsensitive) == 0)
+        m_keepAlive = false;
+    response.headers.insert(QStringLiteral("Connection"), m_keepAlive ? QStringLiteral("keep-alive") : QStringLiteral("close"));
     QByteArray buffer = response.headerBlock();
     if (response.includeBody)
         buffer += response.body;
     const bool paced = !unpaced && m_shared->limiter.limit() >= 1;
+    QIODevice *device = response.device;
+    if (!paced && response.includeBody && device) {
+        // A small file (a tile) goes out with its headers in one write: one wake of the
+        // client and one system call instead of two.
+        const qint64 first = std::max<qint64>(response.rangeStart, 0);
+        const qint64 last = response.rangeEnd < 0 ? device->size() - 1 : response.rangeEnd;
+        if (last - first + 1 <= smallAnswerBytes && device->seek(first)) {
+            const QByteArray data = device->read(last - first + 1);
+            if (data.size() == last - first + 1) {
+                buffer += data;
+                device = nullptr;
+            }
+        }
+    }
     if (!paced) {
         if (!writeAll(buffer))
             return;
@@ -575,7 +712,6 @@ void BcWebCientThread::sendResponse(BcHttpResponse response, bool unpaced)
                 sleepRandom(5, 50);
         }
     }
-    QIODevice *device = response.device;
     if (!response.includeBody || !device)
         return;
     const qint64 start = std::max<qint64>(response.rangeStart, 0);

@@ -21,13 +21,11 @@
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QScrollBar>
+#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSslSocket>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace bcwebserverdialog {
@@ -58,14 +56,17 @@ BcWebServerDialog::BcWebServerDialog(QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
     connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::accept);
 
-    m_logView = new QTextEdit(this);
-    m_logView->setFontFamily(QStringLiteral("Courier"));
-    m_logView->setAcceptRichText(false);
+    // A plain-text view: request lines carry paths from the network, which must never be
+    // read as markup, and it lays out only the lines it shows.
+    m_logView = new QPlainTextEdit(this);
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::Monospace);
+    m_logView->setFont(font);
     m_logView->setReadOnly(true);
-    m_logView->setLineWrapMode(QTextEdit::NoWrap);
-    m_logView->document()->setMaximumBlockCount(logLines);
+    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_logView->setMaximumBlockCount(logLines);
     const QString sslVersion = QSslSocket::sslLibraryBuildVersionString();
-    m_logView->append(sslVersion);
+    m_logView->appendPlainText(sslVersion);
     qCDebug(lcWebServer) << sslVersion;
 
     m_addressLabel = new QLabel(this);
@@ -128,18 +129,13 @@ QString BcWebServerDialog::accessToken()
 
 void BcWebServerDialog::addLogMsg(const QString &msg)
 {
-    // Request lines carry paths from the network, and append() takes a line that looks
-    // like markup as HTML (an image tag would make the view read a local file): every line
-    // goes in as plain text, and the view follows the end as append() does.
-    QScrollBar *bar = m_logView->verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum();
-    QTextCursor end(m_logView->document());
-    end.movePosition(QTextCursor::End);
-    if (!m_logView->document()->isEmpty())
-        end.insertBlock();
-    end.insertText(msg, m_logView->currentCharFormat());
-    if (atEnd)
-        bar->setValue(bar->maximum());
+    addLogLines({msg});
+}
+
+void BcWebServerDialog::addLogLines(const QStringList &lines)
+{
+    // One paragraph for the batch; the view follows the end when it showed the end.
+    m_logView->appendPlainText(lines.join(QLatin1Char('\n')));
 }
 
 BcHttpServer *BcWebServerDialog::startServer(bool ssl)
@@ -174,7 +170,7 @@ BcHttpServer *BcWebServerDialog::startServer(bool ssl)
             addLogMsg(QStringLiteral("Error: %1").arg(server->errorString()));
         }
     }
-    connect(server, &BcHttpServer::logMsg, this, &BcWebServerDialog::addLogMsg);
+    connect(server, &BcHttpServer::logLines, this, &BcWebServerDialog::addLogLines);
     server->setSpeedLimit(m_speedLimit->value());
     return server;
 }
@@ -272,7 +268,10 @@ QString BcWebServerDialog::addBasePath(const QString &folder)
     QString prefix = path.isEmpty() ? QString() : firstPrefixOf(path);
     if (prefix.isEmpty() && !path.isEmpty()) {
         prefix = prefixForPath(path);
-        m_server->setPrefix(prefix, path);
+        if (!m_server->setPrefix(prefix, path)) {
+            addLogMsg(QStringLiteral("Not served: ") + path);
+            return QString();
+        }
         if (m_sslServer)
             m_sslServer->setPrefix(prefix, path);
         addLogMsg(QStringLiteral("New base path: ") + path + QStringLiteral(" -> ") + prefix);
@@ -378,7 +377,7 @@ void BcWebServerDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_logView->clear();
-    m_logView->append(QStringLiteral("Web server log"));
+    m_logView->appendPlainText(QStringLiteral("Web server log"));
 }
 
 void BcWebServerDialog::closeEvent(QCloseEvent *event)

@@ -12,7 +12,7 @@
 
 class QLabel;
 class QSpinBox;
-class QTextEdit;
+class QPlainTextEdit;
 
 class BcWebServerDialog : public BcDialog
 {
@@ -29,7 +29,8 @@ public:
     BcHttpServer *sslServer() const { return m_sslServer; }
 
     quint16 serverPort() const;
-    // Registers a folder on both servers; its prefix, or "" for a relative or missing one.
+    // Registers a folder on both servers; its prefix, or "" for a relative or missing one
+    // and for one that may not be served (the root, the home folder or above it).
     QString addBasePath(const QString &folder);
     // Registers a .bcpkg or .zip package on the plain server; its prefix or "".
     QString addPackagePath(const QString &file);
@@ -50,11 +51,13 @@ public:
     static int reloadPagesOf(const QString &folder);
 
     QLabel *addressLabel() const { return m_addressLabel; }
-    QTextEdit *logView() const { return m_logView; }
+    QPlainTextEdit *logView() const { return m_logView; }
     QSpinBox *speedLimitBox() const { return m_speedLimit; }
 
 public slots:
     void addLogMsg(const QString &msg);
+    // A batch of request lines, appended at once.
+    void addLogLines(const QStringList &lines);
     void updateStatus();
     void restartWebserver();
     void changeSpeedLimit(int value);
@@ -78,7 +81,7 @@ private:
 
     QPointer<BcHttpServer> m_server;
     QPointer<BcHttpServer> m_sslServer;
-    QTextEdit *m_logView = nullptr;
+    QPlainTextEdit *m_logView = nullptr;
     QSpinBox *m_speedLimit = nullptr;
     QLabel *m_addressLabel = nullptr;
     QList<BcHttpServerHandlerSPtr> m_handlers;

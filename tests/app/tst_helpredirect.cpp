@@ -19,7 +19,7 @@ QByteArray fetch(quint16 port, const QByteArray &path)
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(10000))
         return QByteArray();
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port) + "\r\nConnection: close\r\n\r\n");
     QByteArray answer;
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
         answer += socket.readAll();
@@ -33,7 +33,8 @@ bool closedAfterAnswer(quint16 port, const QByteArray &path)
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(10000))
         return false;
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n\r\n");
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
+                 + "\r\nConnection: keep-alive\r\n\r\n");
     socket.waitForBytesWritten(10000);
     // Well within the server's idle timeout: a connection still open then was kept.
     return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(20000);

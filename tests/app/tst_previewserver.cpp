@@ -16,6 +16,7 @@ class TestPreviewServer : public QObject
 
 private slots:
     void aLoadedProjectIsServedWhileTheWindowExists();
+    void aProjectBasedOnTheRootIsNotServed();
 };
 
 void TestPreviewServer::aLoadedProjectIsServedWhileTheWindowExists()
@@ -35,6 +36,33 @@ void TestPreviewServer::aLoadedProjectIsServedWhileTheWindowExists()
     const QString folder = QFileInfo(window->project()->baseFolder(true)).canonicalFilePath();
     QVERIFY(!folder.isEmpty());
     QCOMPARE(server.plainServer()->prefixTable().value(BcWebServerDialog::prefixForPath(folder)), folder);
+    delete window;
+}
+
+void TestPreviewServer::aProjectBasedOnTheRootIsNotServed()
+{
+    // A project file may name any base folder: one naming the root must not put the
+    // whole file system on the server, whether the window opens before or after it.
+    QSettings().clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("root.tscr"));
+    QFile source(TestSupport::dataPath(QStringLiteral("batch/template.tscr")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    QVERIFY(text.contains("<object>"));
+    text.replace("<object>", "<object>\n  <basepath>/</basepath>");
+    QFile target(path);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    QCOMPARE(target.write(text), text.size());
+    target.close();
+
+    BcWebServerDialog server;
+    auto *window = new DlgObjectMainWindow(0);
+    QCOMPARE(window->loadProjectFile(path, QString()), 0);
+    QCOMPARE(window->project()->baseFolder(true), QStringLiteral("/"));
+    const QMap<QString, QString> table = server.plainServer()->prefixTable();
+    QVERIFY(!table.values().contains(QStringLiteral("/")));
+    QVERIFY(!table.contains(BcWebServerDialog::prefixForPath(QStringLiteral("/"))));
     delete window;
 }
 

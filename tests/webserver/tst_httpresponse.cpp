@@ -28,7 +28,7 @@ void TestHttpResponse::smallPageHasSortedHeaders()
     QCOMPARE(out.data(), QByteArray("HTTP/1.1 200 OK\r\n"
                                     "Accept-Ranges: none\r\n"
                                     "Cache-Control: no-cache, must-revalidate\r\n"
-                                    "Connection: keep-alive\r\n"
+                                    "Connection: close\r\n"
                                     "Content-Length: 9\r\n"
                                     "Content-Type: text/html; charset=utf-8\r\n"
                                     "Expires: Fri, 01 Jan 2010 00:00:00 GMT\r\n"

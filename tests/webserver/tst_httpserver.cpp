@@ -45,6 +45,21 @@ bool writePackage(const QString &path, const QMap<QString, QByteArray> &members)
     return zip.getZipError() == ZIP_OK;
 }
 
+// Connects, asks for the thousand bytes and waits for them; the client keeps the
+// connection.
+bool answeredAndKept(QTcpSocket &socket, quint16 port)
+{
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(30000))
+        return false;
+    socket.write("GET /P/data.bin HTTP/1.1\r\n" + hostHeader(port) + "\r\n");
+    QByteArray raw;
+    return QTest::qWaitFor([&] {
+        raw += socket.readAll();
+        return raw.endsWith(thousandBytes());
+    }, 30000);
+}
+
 } // namespace
 
 class TestHttpServer : public QObject
@@ -74,6 +89,13 @@ private slots:
     void slowHeadersAreCutOffWhileOthersAreServed();
     void hugeHeadersAreRefused();
     void clientsOverTheCapWait();
+    void keepAliveFollowsTheVersion_data();
+    void keepAliveFollowsTheVersion();
+    void foreignHostsAreRefused_data();
+    void foreignHostsAreRefused();
+    void idleAndSlowClientsDoNotDelayARequest();
+    void idleKeptAliveConnectionsGoFirstWhenSlotsRunShort();
+    void theRequestLogKeepsItsNewestLines();
     void otherMachinesNeedTheToken();
 
 private:
@@ -328,15 +350,15 @@ void TestHttpServer::handlersAndPosts()
     QCOMPARE(get(port, QStringLiteral("/hello")).body, QByteArray("hello from a handler"));
 
     const QByteArray body = "name=a%26b&text=one+two";
-    Reply reply = exchange(port, "POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size())
+    Reply reply = exchange(port, "POST /form HTTP/1.1\r\n" + hostHeader(port) + "Content-Length: " + QByteArray::number(body.size())
                                      + "\r\n\r\n" + body);
     QCOMPARE(reply.body, QByteArray("a&b|one two"));
 
-    reply = exchange(port, "POST /elsewhere HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nx=1");
+    reply = exchange(port, "POST /elsewhere HTTP/1.1\r\n" + hostHeader(port) + "Content-Length: 3\r\n\r\nx=1");
     QCOMPARE(reply.status, 404);
     QCOMPARE(reply.body, QByteArray("File not found: /elsewhere\n"));
 
-    reply = exchange(port, "POST /form HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\nx=1");
+    reply = exchange(port, "POST /form HTTP/1.1\r\n" + hostHeader(port) + "Content-Length: 99999999\r\n\r\nx=1", false, true);
     QCOMPARE(reply.status, 413);
     QVERIFY(reply.closed);
     delete server;
@@ -345,7 +367,7 @@ void TestHttpServer::handlersAndPosts()
 void TestHttpServer::otherMethodsAreNotImplemented()
 {
     const Reply reply =
-        exchange(m_port, "DELETE /P/data.bin HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n", false, true);
+        exchange(m_port, "DELETE /P/data.bin HTTP/1.1\r\n" + hostHeader(m_port) + "Connection: keep-alive\r\n\r\n", false, true);
     QCOMPARE(reply.statusLine, QStringLiteral("HTTP/1.1 501 Not Implemented"));
     QVERIFY(reply.closed);
     // The body that Content-Length announces does come.
@@ -356,8 +378,8 @@ void TestHttpServer::otherMethodsAreNotImplemented()
 
 void TestHttpServer::keepAliveServesTheNextRequest()
 {
-    const QByteArray one = "GET /P/data.bin HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\nRange: bytes=0-4\r\n\r\n";
-    const QByteArray two = "GET /P/data.bin HTTP/1.1\r\nHost: x\r\nRange: bytes=5-9\r\n\r\n";
+    const QByteArray one = "GET /P/data.bin HTTP/1.1\r\n" + hostHeader(m_port) + "Range: bytes=0-4\r\n\r\n";
+    const QByteArray two = "GET /P/data.bin HTTP/1.1\r\n" + hostHeader(m_port) + "Connection: close\r\nRange: bytes=5-9\r\n\r\n";
     const Reply reply = exchange(m_port, one + two, false, true);
     QVERIFY(reply.closed);
     QVERIFY(reply.raw.contains("\r\n\r\nABCDE"));
@@ -380,7 +402,7 @@ void TestHttpServer::aFileCutShortWhileSentEndsTheConnection()
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), server->serverPort());
     QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 30000));
-    socket.write("GET /S/tile.jpg HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n\r\n");
+    socket.write("GET /S/tile.jpg HTTP/1.1\r\n" + hostHeader(server->serverPort()) + "\r\n");
     QByteArray received;
     QVERIFY(QTest::qWaitFor([&] {
         received += socket.readAll();
@@ -411,7 +433,7 @@ void TestHttpServer::slowHeadersAreCutOffWhileOthersAreServed()
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         if (!socket.waitForConnected(30000))
             return;
-        const QByteArray request = "GET /P/data.bin HTTP/1.1\r\nHost: x\r\nX-Padding: " + QByteArray(200, 'p') + "\r\n\r\n";
+        const QByteArray request = "GET /P/data.bin HTTP/1.1\r\n" + hostHeader(port) + "X-Padding: " + QByteArray(200, 'p') + "\r\n\r\n";
         for (char byte : request) {
             socket.write(&byte, 1);
             socket.waitForBytesWritten(1000);
@@ -430,8 +452,8 @@ void TestHttpServer::slowHeadersAreCutOffWhileOthersAreServed()
 
 void TestHttpServer::hugeHeadersAreRefused()
 {
-    const QByteArray request = "GET /P/data.bin HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(200 * 1024, 'b') + "\r\n\r\n";
-    const Reply reply = exchange(m_port, request);
+    const QByteArray request = "GET /P/data.bin HTTP/1.1\r\n" + hostHeader(m_port) + "X-Big: " + QByteArray(200 * 1024, 'b') + "\r\n\r\n";
+    const Reply reply = exchange(m_port, request, false, true);
     QCOMPARE(reply.status, 431);
     QVERIFY(reply.closed);
     QCOMPARE(get(m_port, QStringLiteral("/P/data.bin")).status, 200);
@@ -439,21 +461,29 @@ void TestHttpServer::hugeHeadersAreRefused()
 
 void TestHttpServer::clientsOverTheCapWait()
 {
+    // Live-reload pages hold a thread each for as long as they are open; a request beyond
+    // the threads waits for one rather than being refused.
     BcHttpServer *server = startServer();
     QVERIFY(server);
     server->shared().maxConnections = 2;
     server->setPrefix(QStringLiteral("P"), m_dir.filePath(QStringLiteral("out")));
     const quint16 port = server->serverPort();
-    QTcpSocket idle1, idle2;
-    idle1.connectToHost(QStringLiteral("127.0.0.1"), port);
-    idle2.connectToHost(QStringLiteral("127.0.0.1"), port);
+    const QByteArray upgrade = "GET / HTTP/1.1\r\n" + hostHeader(port)
+        + "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+          "Sec-WebSocket-Version: 13\r\n\r\n";
+    QTcpSocket page1, page2;
+    for (QTcpSocket *page : {&page1, &page2}) {
+        page->connectToHost(QStringLiteral("127.0.0.1"), port);
+        QVERIFY(page->waitForConnected(30000));
+        page->write(upgrade);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(server->activeConnections(), 2, 30000);
 
     QFuture<QByteArray> request = QtConcurrent::run([port] {
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         socket.waitForConnected(30000);
-        socket.write("GET /P/data.bin HTTP/1.1\r\nHost: x\r\n\r\n");
+        socket.write("GET /P/data.bin HTTP/1.1\r\n" + hostHeader(port) + "Connection: close\r\n\r\n");
         QByteArray raw;
         while (socket.waitForReadyRead(60000) || socket.bytesAvailable())
             raw += socket.readAll();
@@ -461,12 +491,180 @@ void TestHttpServer::clientsOverTheCapWait()
     });
     QTRY_COMPARE_WITH_TIMEOUT(server->waitingConnections(), 1, 30000);
     QCOMPARE(server->activeConnections(), 2);
-    idle1.abort();
+    page1.abort();
     QVERIFY(QTest::qWaitFor([&] { return request.isFinished(); }, 60000));
     QCOMPARE(parse(request.result(), false).status, 200);
     QVERIFY(server->activeConnections() <= 2);
-    idle2.abort();
+    page2.abort();
     delete server;
+}
+
+void TestHttpServer::keepAliveFollowsTheVersion_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QByteArray>("connection");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("HTTP/1.1 without a Connection header stays open") << QByteArray("HTTP/1.1") << QByteArray() << true;
+    QTest::newRow("HTTP/1.1 asking to close is closed") << QByteArray("HTTP/1.1") << QByteArray("close") << false;
+    QTest::newRow("HTTP/1.1 asking for keep-alive stays open") << QByteArray("HTTP/1.1") << QByteArray("Keep-Alive") << true;
+    QTest::newRow("HTTP/1.0 without a Connection header is closed") << QByteArray("HTTP/1.0") << QByteArray() << false;
+    QTest::newRow("HTTP/1.0 asking for keep-alive stays open") << QByteArray("HTTP/1.0") << QByteArray("keep-alive") << true;
+}
+
+void TestHttpServer::keepAliveFollowsTheVersion()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, connection);
+    QFETCH(bool, kept);
+    QByteArray request = "GET /P/data.bin " + version + "\r\n" + hostHeader(m_port);
+    if (!connection.isEmpty())
+        request += "Connection: " + connection + "\r\n";
+    request += "\r\n";
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
+    QVERIFY(socket.waitForConnected(30000));
+    QByteArray raw;
+    // The answer says what the server then does, and it does it: a kept connection
+    // answers the next request, a closed one ends.
+    for (int round = 0; round < (kept ? 3 : 1); ++round) {
+        raw.clear();
+        socket.write(request);
+        QVERIFY(QTest::qWaitFor([&] {
+            raw += socket.readAll();
+            return raw.endsWith(thousandBytes()) || socket.state() != QAbstractSocket::ConnectedState;
+        }, 30000));
+        const Reply reply = parse(raw, false);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body, thousandBytes());
+        QCOMPARE(reply.header(QStringLiteral("Connection")), kept ? QStringLiteral("keep-alive") : QStringLiteral("close"));
+    }
+    if (!kept)
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 30000);
+}
+
+void TestHttpServer::foreignHostsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a name another site controls") << QByteArray("rebound.example:%1") << 403;
+    QTest::newRow("a name without its port") << QByteArray("rebound.example") << 403;
+    QTest::newRow("this address on another port") << QByteArray("127.0.0.1:1") << 403;
+    QTest::newRow("no Host at all") << QByteArray() << 403;
+    QTest::newRow("its address and port") << QByteArray("127.0.0.1:%1") << 200;
+    QTest::newRow("localhost and its port") << QByteArray("LocalHost:%1") << 200;
+    QTest::newRow("the IPv6 loopback and its port") << QByteArray("[::1]:%1") << 200;
+}
+
+void TestHttpServer::foreignHostsAreRefused()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(int, status);
+    // A page whose own name was made to point at this machine reads nothing through it:
+    // no listing of the served folders, no file, no handler.
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
+    server->addHandler(std::make_shared<TextHandler>(QStringLiteral("/hello"), "hello from a handler"));
+    const quint16 port = server->serverPort();
+    const QByteArray hostLine = host.isEmpty() ? QByteArray() : "Host: " + host.replace("%1", QByteArray::number(port)) + "\r\n";
+    for (const QByteArray &path : {QByteArray("/"), QByteArray("/P/data.bin"), QByteArray("/hello")}) {
+        const Reply reply = exchange(port, "GET " + path + " HTTP/1.1\r\n" + hostLine + "Connection: close\r\n\r\n");
+        QCOMPARE(reply.status, status);
+        if (status == 403) {
+            QVERIFY(!reply.body.contains("/P/"));
+            QVERIFY(!reply.body.contains(thousandBytes()));
+            QVERIFY(!reply.body.contains("hello from a handler"));
+        }
+    }
+    delete server;
+}
+
+void TestHttpServer::idleAndSlowClientsDoNotDelayARequest()
+{
+    // Far more clients than threads: some connected and silent, some stopped in the
+    // middle of their headers, some kept alive after an answer. None of them holds a
+    // thread, so a normal request is answered at once rather than after their limits.
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->shared().maxConnections = 4;
+    server->shared().headerTimeoutMs = 600000;
+    server->shared().idleTimeoutMs = 600000;
+    server->shared().keepAliveGraceMs = 0;
+    server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
+    const quint16 port = server->serverPort();
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    auto connectOne = [&] {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        clients.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+        return clients.back()->waitForConnected(30000);
+    };
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(connectOne());
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(connectOne());
+        clients.back()->write("GET /P/data.bin HTTP/1.1\r\nHos");
+    }
+    for (int i = 0; i < 8; ++i) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        QVERIFY(answeredAndKept(*clients.back(), port));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server->activeConnections(), 0, 30000);
+    for (int round = 0; round < 3; ++round) {
+        const Reply reply = get(port, QStringLiteral("/P/data.bin"));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body, thousandBytes());
+    }
+    for (const auto &client : clients)
+        QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
+    delete server;
+}
+
+void TestHttpServer::idleKeptAliveConnectionsGoFirstWhenSlotsRunShort()
+{
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->shared().maxOpenConnections = 3;
+    server->shared().keepAliveGraceMs = 0;
+    server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
+    const quint16 port = server->serverPort();
+    // Answered, then waiting without a thread.
+    auto served = [&](QTcpSocket &socket) {
+        return answeredAndKept(socket, port) && QTest::qWaitFor([&] { return server->activeConnections() == 0; }, 30000);
+    };
+    // Every place taken: two kept-alive connections and one in the middle of its request.
+    QTcpSocket kept1, kept2, reading, later1, later2;
+    QVERIFY(served(kept1));
+    QVERIFY(served(kept2));
+    reading.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(reading.waitForConnected(30000));
+    reading.write("GET /P/data.bin HTTP/1.1\r\n");
+    QVERIFY(reading.waitForBytesWritten(30000));
+    // Newcomers take the places of the kept-alive ones, oldest first; the one in the
+    // middle of its request keeps its place.
+    QVERIFY(served(later1));
+    QTRY_COMPARE_WITH_TIMEOUT(kept1.state(), QAbstractSocket::UnconnectedState, 30000);
+    QCOMPARE(kept2.state(), QAbstractSocket::ConnectedState);
+    QVERIFY(served(later2));
+    QTRY_COMPARE_WITH_TIMEOUT(kept2.state(), QAbstractSocket::UnconnectedState, 30000);
+    QCOMPARE(reading.state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(later1.state(), QAbstractSocket::ConnectedState);
+    reading.write(hostHeader(port) + "Connection: close\r\n\r\n");
+    QByteArray raw;
+    QVERIFY(QTest::qWaitFor([&] {
+        raw += reading.readAll();
+        return reading.state() == QAbstractSocket::UnconnectedState || raw.endsWith(thousandBytes());
+    }, 30000));
+    QCOMPARE(parse(raw, false).status, 200);
+    delete server;
+}
+
+void TestHttpServer::theRequestLogKeepsItsNewestLines()
+{
+    BcHttpRequestLog log(3);
+    for (int i = 1; i <= 5; ++i)
+        log.append(QString::number(i));
+    QCOMPARE(log.take(), QStringList({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
+    QVERIFY(log.take().isEmpty());
 }
 
 void TestHttpServer::otherMachinesNeedTheToken()
@@ -482,6 +680,17 @@ void TestHttpServer::otherMachinesNeedTheToken()
 
     QCOMPARE(get(port, QStringLiteral("/P/data.bin")).status, 403);
     QCOMPARE(get(port, QStringLiteral("/P/data.bin?token=wrong")).status, 403);
+    // A wrong token is refused as soon as the request line is in, before any header.
+    QTcpSocket early;
+    early.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(early.waitForConnected(30000));
+    early.write("GET /P/data.bin?token=wrong HTTP/1.1\r\n");
+    QByteArray refused;
+    QVERIFY(QTest::qWaitFor([&] {
+        refused += early.readAll();
+        return early.state() == QAbstractSocket::UnconnectedState;
+    }, 30000));
+    QCOMPARE(parse(refused, false).status, 403);
     Reply reply = get(port, QStringLiteral("/P/data.bin?token=t0ken"));
     QCOMPARE(reply.status, 200);
     const QString cookie = reply.header(QStringLiteral("Set-Cookie"));

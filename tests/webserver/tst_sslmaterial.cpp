@@ -93,7 +93,7 @@ void TestSslMaterial::servesOverTls()
         socket.connectToHostEncrypted(QStringLiteral("localhost"), port);
         if (!socket.waitForEncrypted(30000))
             return;
-        socket.write("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        socket.write("GET / HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port) + "\r\nConnection: close\r\n\r\n");
         while (socket.waitForReadyRead(30000) || socket.bytesAvailable())
             raw += socket.readAll();
     }));

@@ -14,7 +14,7 @@
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QWebSocket>
 #include <QtTest>
 
@@ -22,7 +22,7 @@ using namespace WebServerTest;
 
 namespace {
 
-int countLines(const QTextEdit *log, const QString &start)
+int countLines(const QPlainTextEdit *log, const QString &start)
 {
     return int(log->toPlainText().split(QLatin1Char('\n')).filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(start))).size());
 }
@@ -50,12 +50,15 @@ private slots:
     void showsItsAddressAndIsNotBlank();
     void aTakenPortFallsBackToOneTheSystemChooses();
     void aFolderGetsOnePrefix();
+    void foldersThatMayNotBeServed_data();
+    void foldersThatMayNotBeServed();
     void packagesAndRelativePaths();
     void dropsRegisterFoldersAndPackages();
     void restartKeepsTheHandlersOfOthers();
     void pushesReachTheRegisteredPagesOnly();
     void requestLinesAreShownAsTheyCame_data();
     void requestLinesAreShownAsTheyCame();
+    void aBurstOfRequestsIsLoggedInBatches();
     void reloadReachesPagesServedFromAFolderAbove_data();
     void reloadReachesPagesServedFromAFolderAbove();
 
@@ -133,6 +136,44 @@ void TestWebServerDialog::aFolderGetsOnePrefix()
     QCOMPARE(dialog.plainServer()->prefixTable().value(prefix), QFileInfo(folder).canonicalFilePath());
     QCOMPARE(dialog.addBasePath(m_dir.filePath(QStringLiteral("missing"))), QString());
     QCOMPARE(dialog.addBasePath(QStringLiteral("relative/folder")), QString());
+}
+
+void TestWebServerDialog::foldersThatMayNotBeServed_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("served");
+    const QString home = QDir::homePath();
+    QTest::newRow("the file system's root") << "/" << false;
+    QTest::newRow("the root named with dots") << "/tmp/.." << false;
+    QTest::newRow("the home folder") << home << false;
+    QTest::newRow("the home folder with a trailing slash") << home + QLatin1Char('/') << false;
+    QTest::newRow("the folder above home") << QFileInfo(home).absolutePath() << false;
+    QTest::newRow("a project folder") << QString() << true;
+}
+
+void TestWebServerDialog::foldersThatMayNotBeServed()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, served);
+    if (folder.isEmpty()) {
+        folder = m_dir.filePath(QStringLiteral("project"));
+        QVERIFY(QDir().mkpath(folder));
+    }
+    QVERIFY(QFileInfo(folder).isDir());
+    BcWebServerDialog dialog;
+    const QString prefix = dialog.addBasePath(folder);
+    QCOMPARE(!prefix.isEmpty(), served);
+    QCOMPARE(BcHttpServer::mayServeFolder(folder), served);
+    // The server itself refuses the folder too, whoever registers it.
+    BcHttpServer server;
+    QCOMPARE(server.setPrefix(QStringLiteral("R"), folder), served);
+    QCOMPARE(server.prefixTable().contains(QStringLiteral("R")), served);
+    if (!served) {
+        QVERIFY(dialog.logView()->toPlainText().contains(QStringLiteral("Not served: ")));
+        const Reply reply = get(dialog.serverPort(), QStringLiteral("/%1/etc/hostname").arg(BcWebServerDialog::prefixForPath(
+                                                          QFileInfo(folder).canonicalFilePath())));
+        QCOMPARE(reply.status, 403);
+    }
 }
 
 void TestWebServerDialog::packagesAndRelativePaths()
@@ -232,6 +273,32 @@ void TestWebServerDialog::requestLinesAreShownAsTheyCame()
     QCOMPARE(get(dialog.serverPort(), path).status, 403);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.logView()->toPlainText().contains(QStringLiteral(" not found")), 30000);
     QVERIFY2(dialog.logView()->toPlainText().contains(shown), qPrintable(dialog.logView()->toPlainText()));
+}
+
+void TestWebServerDialog::aBurstOfRequestsIsLoggedInBatches()
+{
+    // Every request line reaches the window, a few batches a second rather than one
+    // update per request, and the view keeps a bounded number of lines.
+    BcWebServerDialog dialog;
+    const QString folder = m_dir.filePath(QStringLiteral("burst"));
+    QVERIFY(writeFile(folder + QStringLiteral("/tile.jpg"), QByteArray(100, 't')));
+    const QString prefix = dialog.addBasePath(folder);
+    QSignalSpy batches(dialog.plainServer(), &BcHttpServer::logLines);
+    const int requests = 400;
+    const quint16 port = dialog.serverPort();
+    QByteArray pipelined;
+    for (int i = 0; i < requests; ++i)
+        pipelined += "GET /" + prefix.toUtf8() + "/tile.jpg?n=" + QByteArray::number(i) + " HTTP/1.1\r\n" + hostHeader(port) + "\r\n";
+    pipelined += "GET /" + prefix.toUtf8() + "/last.jpg HTTP/1.1\r\n" + hostHeader(port) + "Connection: close\r\n\r\n";
+    const Reply reply = exchange(port, pipelined, false, true);
+    QCOMPARE(reply.raw.count("HTTP/1.1 200 OK"), requests);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.logView()->toPlainText().contains(QStringLiteral("last.jpg not found")), 30000);
+    int lines = 0;
+    for (const QList<QVariant> &batch : std::as_const(batches))
+        lines += int(batch.at(0).toStringList().size());
+    QCOMPARE(lines, requests + 1);
+    QVERIFY2(batches.size() < requests / 4, qPrintable(QString::number(batches.size())));
+    QVERIFY(dialog.logView()->blockCount() <= 5000);
 }
 
 void TestWebServerDialog::reloadReachesPagesServedFromAFolderAbove_data()

@@ -104,7 +104,10 @@ Reply exchange(quint16 port, const QByteArray &request, bool head, bool untilClo
             return;
         socket.write(request);
         socket.waitForBytesWritten(30000);
-        const bool keepAlive = !untilClosed && request.toLower().contains("connection: keep-alive");
+        // HTTP/1.1 keeps the connection unless the request says otherwise.
+        const QByteArray lower = request.toLower();
+        const bool keepAlive = !untilClosed && !lower.contains("connection: close")
+            && (lower.contains(" http/1.1\r\n") || lower.contains("connection: keep-alive"));
         while (socket.state() == QAbstractSocket::ConnectedState || socket.bytesAvailable() > 0) {
             raw += socket.readAll();
             if (keepAlive && answerLength(raw, head) >= 0)
@@ -120,10 +123,14 @@ Reply exchange(quint16 port, const QByteArray &request, bool head, bool untilClo
     return reply;
 }
 
+QByteArray hostHeader(quint16 port)
+{
+    return "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
+}
+
 Reply get(quint16 port, const QString &path, const QStringList &headerLines, bool head)
 {
-    QByteArray request = (head ? "HEAD " : "GET ") + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1:"
-        + QByteArray::number(port) + "\r\n";
+    QByteArray request = (head ? "HEAD " : "GET ") + path.toUtf8() + " HTTP/1.1\r\n" + hostHeader(port);
     for (const QString &line : headerLines)
         request += line.toUtf8() + "\r\n";
     request += "\r\n";

@@ -52,9 +52,12 @@ private:
 Reply parse(const QByteArray &raw, bool head);
 
 // Sends the bytes to the port and collects the reply: until the connection closes, or, for
-// a request that asks to keep the connection, until a whole answer arrived (unless
-// untilClosed). Waits without blocking this thread.
+// a request that keeps the connection (HTTP/1.1 without "Connection: close", or one that
+// asks for keep-alive), until a whole answer arrived (unless untilClosed). Waits without blocking this thread.
 Reply exchange(quint16 port, const QByteArray &request, bool head = false, bool untilClosed = false);
+
+// "Host: 127.0.0.1:<port>" and its line end: the server's own name.
+QByteArray hostHeader(quint16 port);
 
 // A GET or HEAD of path with extra header lines ("Range: bytes=0-9").
 Reply get(quint16 port, const QString &path, const QStringList &headerLines = {}, bool head = false);

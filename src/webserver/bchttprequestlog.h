@@ -1,0 +1,29 @@
+// The request lines of a preview server, kept for its window: connection threads append,
+// the window takes them in batches. Only the newest lines are kept, so no amount of
+// traffic grows it or makes the window fall behind.
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+class BcHttpRequestLog
+{
+public:
+    explicit BcHttpRequestLog(int maxLines = 5000)
+        : m_maxLines(maxLines)
+    {
+    }
+
+    void append(const QString &line);
+    // The lines appended since the last call that are still kept, oldest first.
+    QStringList take();
+    int maxLines() const { return m_maxLines; }
+
+private:
+    mutable QMutex m_mutex;
+    std::deque<QString> m_lines;
+    const int m_maxLines;
+};
