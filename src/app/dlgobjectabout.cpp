@@ -35,7 +35,12 @@ DlgObjectAbout::DlgObjectAbout(QWidget *parent)
     if (page.open(QIODevice::ReadOnly))
         legal->setText(legalText(page.readAll()));
     legal->setMargin(10);
+    // The lines wrap at the dialog's width; only a long page scrolls, downwards.
+    legal->setWordWrap(true);
+    legal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(legal);
     tabs->addTab(area, tr("Legal"));
 

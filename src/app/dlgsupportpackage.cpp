@@ -100,7 +100,7 @@ QString DlgSupportPackage::temporaryFolder() const
 
 bool DlgSupportPackage::looksSecret(const QString &name)
 {
-    static const char *const words[] = {"TOKEN", "KEY", "SECRET", "PASS", "AUTH"};
+    static const char *const words[] = {"KEY", "TOKEN", "SECRET", "PASS", "AUTH", "CREDENTIAL", "COOKIE"};
     const QString upper = name.toUpper();
     for (const char *word : words) {
         if (upper.contains(QLatin1String(word)))
@@ -119,7 +119,7 @@ QByteArray DlgSupportPackage::systemInformation()
     for (const QString &name : names) {
         const QString value = system.value(name);
         environment << name + QLatin1Char('=')
-                + (looksSecret(name) || carriesLogin(value) ? QStringLiteral("<redacted>") : value);
+                + (looksSecret(name) || carriesLogin(value) ? QStringLiteral("(removed)") : value);
     }
     QString text;
     text += QStringLiteral("Software Version: ") + QCoreApplication::applicationVersion() + QLatin1Char(' ')

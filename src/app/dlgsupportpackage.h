@@ -32,7 +32,7 @@ public:
     static constexpr qint64 pieceSize = 10000000;
 
     // "systeminfo.txt": version, build, system and the environment, secrets (by name, or
-    // addresses that carry a password) redacted.
+    // addresses that carry a password) replaced by "(removed)".
     static QByteArray systemInformation();
     // Environment variables and settings whose names look like they hold secrets.
     static bool looksSecret(const QString &name);

@@ -47,6 +47,45 @@ int runBatch(const BcCommandLine &commandLine)
     return result;
 }
 
+// Where a window could open: X11, Wayland, or a platform named in the environment or with
+// Qt's own "-platform" argument.
+bool displayAvailable(int argc, char *argv[])
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return true;
+    }
+    return false;
+}
+
+// Without a display the application object cannot be made on the default platform. Runs
+// that only answer on the console or export unattended take the off-screen platform, so
+// scripts and servers need no setting of their own; a run that wants its window says why
+// it cannot have one. Returns the exit code when the run ends here, else -1.
+int chooseHeadlessPlatform(int argc, char *argv[])
+{
+    if (displayAvailable(argc, argv))
+        return -1;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    BcCommandLine commandLine;
+    commandLine.scan(arguments);
+    if (commandLine.batch || commandLine.printHelp || commandLine.printVersion) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return -1;
+    }
+    std::fputs("There is no display to open the window on (DISPLAY is not set).\n"
+               "A batch export (-x) runs without one; see --help.\n",
+               stderr);
+    std::fflush(stderr);
+    return 1;
+}
+
 } // namespace runapplication
 
 bool argumentsSelectBatch(int argc, char *argv[])
@@ -61,6 +100,9 @@ bool argumentsSelectBatch(int argc, char *argv[])
 int runApplication(int argc, char *argv[])
 {
     qSetMessagePattern(QLatin1String(runapplication::messagePattern));
+    const int noDisplay = runapplication::chooseHeadlessPlatform(argc, argv);
+    if (noDisplay >= 0)
+        return noDisplay;
 
     // An unattended run answers every box on the console instead of waiting for a user.
     std::shared_ptr<BcConsoleProjectMessageSink> consoleSink;

@@ -76,9 +76,12 @@ void BcMessageBox::showOnce(const QString &message, const QString &id, const QSt
 }
 
 QMessageBox::StandardButton BcMessageBox::ask(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                              QMessageBox::StandardButtons buttons, QWidget *parent)
+                                              QMessageBox::StandardButtons buttons, QWidget *parent,
+                                              QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     const int code = BcDialogRunner::current()->run(&box);
     return box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::StandardButton(code);
 }

@@ -22,9 +22,11 @@ public:
     static void showOnce(const QString &message, const QString &id, const QString &checkBoxText);
 
     // A standard message box run through BcDialogRunner; the button the user chose, read
-    // from the box when one was clicked, else from the runner's result.
+    // from the box when one was clicked, else from the runner's result. defaultButton is
+    // the one Enter presses.
     static QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                           QMessageBox::StandardButtons buttons, QWidget *parent);
+                                           QMessageBox::StandardButtons buttons, QWidget *parent,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     // Where the choice is stored; empty stores nothing.
     QString id;

@@ -81,8 +81,9 @@ DockWidgetProperties::DockWidgetProperties(QSharedPointer<BcObjectProjectControl
     titleBarTools->addWidget(m_titleLabel);
     titleBarTools->addStretch(10);
 
+    // Narrower, the panels would scroll sideways and hide their labels.
+    setMinimumWidth(defaultWidth);
     m_scrollArea = new QScrollArea(this);
-    m_scrollArea->setMinimumWidth(300);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

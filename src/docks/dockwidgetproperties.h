@@ -39,6 +39,10 @@ public:
     DockWidgetProperties(QSharedPointer<BcObjectProjectController> controller, QWidget *parent);
     ~DockWidgetProperties() override;
 
+    // The width the dock opens with and the least it can be narrowed to: every panel shows
+    // its labels, fields, units and buttons in it without scrolling sideways.
+    static constexpr int defaultWidth = 380;
+
     PropertiesPanel currentPanel() const { return m_currentPanel; }
     // The panel made for that value, null until it is first needed; the tab widget for
     // PanelGeneral.

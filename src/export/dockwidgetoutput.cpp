@@ -1,6 +1,7 @@
 #include "export/dockwidgetoutput.h"
 
 #include "common/bcclicklabel.h"
+#include "common/bcflowlayout.h"
 #include "common/bcfilelabeledit.h"
 #include "common/bcmessagebox.h"
 #include "common/bcplatformhelpers.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QVBoxLayout>
 
@@ -94,7 +96,6 @@ QPushButton *DockWidgetOutput::makeButton(const QString &icon, const QString &to
 void DockWidgetOutput::buildWidgets()
 {
     auto *scroll = new QScrollArea;
-    scroll->setMinimumWidth(350);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
@@ -180,7 +181,9 @@ void DockWidgetOutput::buildWidgets()
     m_outputLabel = new QLabel(tr("Output:"));
     grid->addWidget(m_outputLabel, 5, 0, Qt::AlignTop);
     grid->setRowMinimumHeight(5, 60);
-    auto *actionRow = new QHBoxLayout;
+    // The buttons wrap onto a second line in a narrow dock.
+    auto *actions = new QWidget;
+    auto *actionRow = new BcFlowLayout(actions, 0, -1, -1);
     m_generateButton = makeButton(QStringLiteral(":/images/actions/gears.png"),
                                   tr("Generate Output.\nAlt-click to generate all outputs."), 32);
     connect(m_generateButton, &QPushButton::clicked, this, &DockWidgetOutput::generateOutput);
@@ -199,14 +202,16 @@ void DockWidgetOutput::buildWidgets()
     for (QWidget *widget : {static_cast<QWidget *>(m_generateButton), static_cast<QWidget *>(m_openButton),
                             static_cast<QWidget *>(m_packageButton), static_cast<QWidget *>(m_uploadButton),
                             static_cast<QWidget *>(m_cloudStatus)})
-        actionRow->addWidget(widget, 0, Qt::AlignTop);
-    actionRow->addStretch();
-    grid->addLayout(actionRow, 5, 1, Qt::AlignTop);
+        actionRow->addWidget(widget);
+    grid->addWidget(actions, 5, 1);
     grid->addItem(new QSpacerItem(5, 5, QSizePolicy::Fixed, QSizePolicy::Fixed), 6, 0);
     column->addLayout(grid);
     column->addStretch();
 
     scroll->setWidget(content);
+    // Room for every control side by side with the scroll bar; the dock never scrolls sideways.
+    scroll->setMinimumWidth(content->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width()
+                            + 2 * scroll->frameWidth());
     setWidget(scroll);
 }
 
@@ -478,10 +483,11 @@ void DockWidgetOutput::eraseOutputFolder()
                           QMessageBox::Ok, this);
         return;
     }
+    // Erasing cannot be undone: Enter alone must not do it.
     const auto answer =
         BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
                           tr("Do you really want to erase the output folders content, including all subdirectories?"),
-                          QMessageBox::Yes | QMessageBox::No, this);
+                          QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     const QDir dir(outputDir);

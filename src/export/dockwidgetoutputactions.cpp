@@ -263,6 +263,11 @@ void DockWidgetOutput::addOutput()
         return;
     const QDomElement element = p->domDocument().createElement(QStringLiteral("htmlcss"));
     auto *item = new TscConfigObjectOutputHtmlCss(element);
+    // The skin the sample output uses, so that a first export shows a working player; left
+    // empty when it is not installed, as an export needs the file.
+    const QString sampleSkin = QStringLiteral("default");
+    if (QFileInfo(p->skinFilePath(sampleSkin, false)).isFile())
+        item->setSkinFile(sampleSkin);
     addOutputInitValues(item);
     c->slotCreateOutput(item, element, tr("Create Web Output"));
     setCurrentOutput(item, true);

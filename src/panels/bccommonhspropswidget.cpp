@@ -120,8 +120,10 @@ BcCommonHsPropsWidget::BcCommonHsPropsWidget(const std::shared_ptr<BcObjectProje
     box = addHotspotEditorRow(layout, row++);
     box->addWidget(typeBox);
     box->addWidget(infoIcon);
-    box->addSpacing(10);
-    box->addWidget(sourceLabel);
+    box->addStretch();
+    // The video source on a row of its own keeps the panel within the dock's width.
+    layout->addWidget(sourceLabel, row, 0);
+    box = addHotspotEditorRow(layout, row++);
     box->addWidget(sourceBox);
     box->addStretch();
 
@@ -204,7 +206,8 @@ BcCommonHsPropsWidget::BcCommonHsPropsWidget(const std::shared_ptr<BcObjectProje
     borderButton->setObjectName(QStringLiteral("borderColor"));
     box = addHotspotEditorRow(layout, row++);
     box->addWidget(useDefaultColor);
-    box->addSpacing(5);
+    box->addStretch();
+    box = addHotspotEditorRow(layout, row++);
     box->addWidget(backgroundLabel);
     box->addWidget(backgroundButton);
     box->addWidget(borderLabel);

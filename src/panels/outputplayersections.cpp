@@ -129,7 +129,8 @@ void OutputPropertiesWidget::buildHotspotsSection()
     m_textBorderRadius = playerSpinBox(m_textBox, "textBorderRadius", 0, 99);
     addPlayerRow(text, 3, tr("Border:"),
            {new QLabel(tr("Visible:"), m_textBox), m_textBorder, new QLabel(tr("Color:"), m_textBox),
-            m_textBorderColor, new QLabel(tr("Radius:"), m_textBox), m_textBorderRadius});
+            m_textBorderColor});
+    addPlayerRow(text, 4, QString(), {new QLabel(tr("Radius:"), m_textBox), m_textBorderRadius});
     layout->addWidget(m_textBox);
 
     auto *polygons = new QGroupBox(tr("Polygon Hotspots"), body);
@@ -239,10 +240,11 @@ void OutputPropertiesWidget::buildControlSection()
     m_wheelSpeed->setObjectName(QStringLiteral("wheelSpeed"));
     m_wheelSpeed->setRange(0, 100);
     m_wheelSpeed->setDecimals(1);
-    addPlayerRow(grid, 4, tr("Mouse Wheel:"),
-           {m_wheelLocked, m_wheelInvert, new QLabel(tr("Speed:"), control), m_wheelSpeed});
+    // The speed on a line of its own keeps the section within the dock's width.
+    addPlayerRow(grid, 4, tr("Mouse Wheel:"), {m_wheelLocked, m_wheelInvert});
+    addPlayerRow(grid, 5, QString(), {new QLabel(tr("Speed:"), control), m_wheelSpeed});
     m_keyboardLocked = playerCheckBox(control, "keyboardLocked", tr("Disable"));
-    addPlayerRow(grid, 5, tr("Keyboard:"), {m_keyboardLocked});
+    addPlayerRow(grid, 6, tr("Keyboard:"), {m_keyboardLocked});
     layout->addWidget(control);
     addSection(tr("Control"), body);
 

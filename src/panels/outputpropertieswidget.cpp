@@ -430,6 +430,9 @@ void OutputPropertiesWidget::buildImageSection()
     m_levelTileFilename = new QComboBox(body);
     m_levelTileFilename->setObjectName(QStringLiteral("levelTileFilename"));
     m_levelTileFilename->setEditable(true);
+    // Long patterns scroll in the field instead of widening the panel.
+    m_levelTileFilename->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_levelTileFilename->setMinimumContentsLength(12);
     refillFileNamePatterns(1);
     grid->addWidget(fileNameLabel, 9, 0);
     grid->addWidget(m_levelTileFilename, 9, 1);

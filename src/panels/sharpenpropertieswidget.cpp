@@ -67,7 +67,9 @@ SharpenPropertiesWidget::SharpenPropertiesWidget(const BcObjectProjectController
         controls.slider = new QSlider(Qt::Horizontal, this);
         controls.slider->setObjectName(QLatin1String(rows[row].name) + QLatin1String("Slider"));
         controls.slider->setRange(0, sliderPosition(rows[row].maximum));
-        controls.slider->setFixedWidth(150);
+        // The slider gives way before the labels, values and units do.
+        controls.slider->setMinimumWidth(60);
+        controls.slider->setMaximumWidth(150);
         // A drag reports its value once, on release.
         controls.slider->setTracking(false);
         controls.spinBox = new QDoubleSpinBox(this);

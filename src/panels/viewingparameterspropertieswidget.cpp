@@ -190,9 +190,10 @@ QWidget *ViewingParametersPropertiesWidget::buildDefaultView()
     m_centerY = centerBox("centerY", m_zoom);
     zoom->addWidget(m_centerX, 3, 1);
     zoom->addWidget(m_centerY, 3, 2);
-    zoom->addWidget(new QLabel(tr("View Mode:"), m_zoom), 4, 0);
+    // The long choice goes below its label, across the box.
+    zoom->addWidget(new QLabel(tr("View Mode:"), m_zoom), 4, 0, 1, 3);
     m_autoMove = checkBox(tr("Automatically switch drag/rotate"), "autoMove", m_zoom);
-    zoom->addWidget(m_autoMove, 4, 1, 1, 2);
+    zoom->addWidget(m_autoMove, 5, 0, 1, 3);
     grid->addWidget(m_zoom, 6, 0, 1, 4);
     return body;
 }

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -82,6 +83,26 @@ private slots:
         QFETCH(QByteArray, page);
         QFETCH(QString, shown);
         QCOMPARE(DlgObjectAbout::legalText(page), shown);
+    }
+
+    void legalLinesWrapAtTheDialogsWidth()
+    {
+        DlgObjectAbout about;
+        about.resize(520, 450);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        auto *tabs = about.findChild<QTabWidget *>();
+        auto *area = about.findChild<QScrollArea *>();
+        QVERIFY(tabs && area);
+        tabs->setCurrentWidget(area);
+        auto *legal = qobject_cast<QLabel *>(area->widget());
+        QTRY_VERIFY(legal->isVisible());
+        // Every line of the page is readable without scrolling sideways, and the page
+        // still scrolls downwards.
+        QTRY_COMPARE(legal->width(), area->viewport()->width());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(legal->height() > area->viewport()->height());
+        QVERIFY(area->verticalScrollBar()->isVisible());
     }
 
     void isNotBlank()

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +23,8 @@ private slots:
     void twoRunsWriteTheSameBytes();
     void commandLineEndsByItself_data();
     void commandLineEndsByItself();
+    void noDisplayNeeded_data();
+    void noDisplayNeeded();
 };
 
 namespace {
@@ -34,8 +37,9 @@ struct ProgramRun
     QString errors;
 };
 
-// Runs the program with a home of its own under dir, offscreen.
-ProgramRun runProgram(const QString &dir, const QStringList &arguments)
+// Runs the program with a home of its own under dir, offscreen; without display, with
+// neither a display nor a platform in its environment, as from a script on a server.
+ProgramRun runProgram(const QString &dir, const QStringList &arguments, bool display = true)
 {
     ProgramRun run;
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/turnscope");
@@ -51,7 +55,12 @@ ProgramRun runProgram(const QString &dir, const QStringList &arguments)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+    }
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir);
     process.start(program, arguments);
@@ -263,6 +272,46 @@ void TestBatchProgram::commandLineEndsByItself()
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.output.contains(QStringLiteral("Usage: turnscope")), usageOnStandardOutput);
     QVERIFY2(run.errors.contains(errorText), qPrintable(run.errors));
+}
+
+void TestBatchProgram::noDisplayNeeded_data()
+{
+    // "mug" stands for a folder of two photos.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("usageOnStandardOutput");
+    QTest::addColumn<QString>("errorText");
+    QTest::addColumn<QStringList>("written");
+    const QString full = TestSupport::dataPath(QStringLiteral("batch/full.tscr"));
+    QTest::newRow("help prints the usage and ends with 0") << QStringList{"--help"} << 0 << true << "" << QStringList{};
+    QTest::newRow("h prints the usage and ends with 0") << QStringList{"-h"} << 0 << true << "" << QStringList{};
+    QTest::newRow("x alone ends with 2 and the usage")
+        << QStringList{"-x"} << 2 << false << "No folder or project to export was given." << QStringList{};
+    QTest::newRow("a whole batch export writes its output and ends with 0")
+        << QStringList{"-x", "-t", full, "mug"} << 0 << false << ""
+        << QStringList{"output/index.html", "output/object.xml", "output/turnscope_player.js"};
+    QTest::newRow("a window says why it cannot open and ends with 1")
+        << QStringList{} << 1 << false << "There is no display to open the window on" << QStringList{};
+}
+
+void TestBatchProgram::noDisplayNeeded()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, usageOnStandardOutput);
+    QFETCH(QString, errorText);
+    QFETCH(QStringList, written);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^mug$")), folder);
+    const ProgramRun run = runProgram(dir.path(), arguments, false);
+    QVERIFY2(run.finished, qPrintable(run.errors));
+    QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + QLatin1Char(' ') + run.errors));
+    QCOMPARE(run.output.contains(QStringLiteral("Usage: turnscope")), usageOnStandardOutput);
+    QVERIFY2(run.errors.contains(errorText), qPrintable(run.errors));
+    for (const QString &file : std::as_const(written))
+        QVERIFY2(QFileInfo::exists(folder + QLatin1Char('/') + file), qPrintable(file + QLatin1Char('\n') + run.errors));
 }
 
 TURNSCOPE_TEST(TestBatchProgram);

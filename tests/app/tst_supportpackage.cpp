@@ -134,13 +134,42 @@ private slots:
         const QByteArray info = packed.value(QStringLiteral("systeminfo.txt"));
         QCOMPARE(info.left(info.indexOf('\n')), QByteArray("Software Version: 4.0.1a 64bit"));
         QVERIFY(info.contains("\nBuild Revision: 20869/" QT_VERSION_STR "\n"));
-        QVERIFY(info.contains("\nTURNSCOPE_TEST_AUTH_TOKEN=<redacted>"));
+        QVERIFY(info.contains("\nTURNSCOPE_TEST_AUTH_TOKEN=(removed)"));
         QVERIFY(!info.contains("environment-secret-value"));
 
         const QByteArray settings = packed.value(QStringLiteral("settings.ini"));
         QVERIFY(settings.contains("lastpath=/home/me"));
         for (const char *secret : {"cloud-refresh-value", "youtube-key-value", "mail-password-value", "bcloud"})
             QVERIFY2(!settings.contains(secret), secret);
+    }
+
+    void secretEnvironmentValuesAreRemoved_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("an API key") << QByteArray("TURNSCOPE_TEST_API_KEY") << true;
+        QTest::newRow("a token in lower case") << QByteArray("turnscope_test_token") << true;
+        QTest::newRow("a client secret") << QByteArray("TURNSCOPE_TEST_CLIENT_SECRET") << true;
+        QTest::newRow("a password") << QByteArray("TURNSCOPE_TEST_DBPASSWORD") << true;
+        QTest::newRow("an authorisation header") << QByteArray("TURNSCOPE_TEST_AUTHORIZATION") << true;
+        QTest::newRow("a credentials file") << QByteArray("TURNSCOPE_TEST_CREDENTIALS") << true;
+        QTest::newRow("a cookie jar") << QByteArray("TURNSCOPE_TEST_COOKIE_JAR") << true;
+        QTest::newRow("a plain folder stays") << QByteArray("TURNSCOPE_TEST_FOLDER") << false;
+        QTest::newRow("a language stays") << QByteArray("TURNSCOPE_TEST_LANG") << false;
+    }
+
+    void secretEnvironmentValuesAreRemoved()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, removed);
+        const QByteArray value("value-of-the-test-variable");
+        qputenv(name.constData(), value);
+        const QByteArray info = DlgSupportPackage::systemInformation();
+        qunsetenv(name.constData());
+        // The name stays so support sees the variable is set.
+        QCOMPARE(info.contains("\n" + name + "=(removed)"), removed);
+        QCOMPARE(info.contains("\n" + name + "=" + value), !removed);
+        QCOMPARE(info.contains(value), !removed);
     }
 
     void addressesWithTheirLoginStayAtHome_data()

@@ -15,7 +15,12 @@
 #include "project/bcobjectelementpolyhotspot.h"
 #include "testsupport/testsupport.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -89,6 +94,11 @@ struct Dock
             p.setActiveOutput(flashOutput(), true);
         } else if (what == QLatin1String("capture")) {
             emit p.captureActive(words.at(1) == QLatin1String("on"));
+        } else if (what == QLatin1String("choose")) {
+            // choose <object name> <index>: a combo box of the current panel.
+            auto *box = dock->currentWidget()->findChild<QComboBox *>(words.at(1));
+            QVERIFY2(box, qPrintable(event));
+            box->setCurrentIndex(words.at(2).toInt());
         } else if (what == QLatin1String("reload")) {
             emit p.objectProjectChanged();
         } else {
@@ -123,6 +133,43 @@ private:
     TscConfigObjectOutputItem *m_flash = nullptr;
 };
 
+// Where the width of a panel goes: every widget and layout of it that asks for more than
+// half of room, widest first, a layout with the least widths of its items. Printed when a
+// panel does not fit.
+QString widestParts(const QWidget *panel, int room)
+{
+    const auto name = [](const QObject *object) {
+        const auto *label = qobject_cast<const QLabel *>(object);
+        return QLatin1String(object->metaObject()->className()) + QLatin1Char(' ') + object->objectName()
+            + (label ? QLatin1Char('"') + label->text() + QLatin1Char('"') : QString());
+    };
+    QList<QPair<int, QString>> wide;
+    for (const QWidget *widget : panel->findChildren<QWidget *>()) {
+        const int width = widget->minimumSizeHint().width();
+        if (widget->isVisibleTo(panel) && width > room / 2)
+            wide.append({width, QString::number(width) + QLatin1Char(' ') + name(widget)});
+    }
+    for (const QLayout *layout : panel->findChildren<QLayout *>()) {
+        const int width = layout->minimumSize().width();
+        if (width <= room / 2 || !layout->parentWidget() || !layout->parentWidget()->isVisibleTo(panel))
+            continue;
+        QStringList items;
+        for (int i = 0; i < layout->count(); ++i) {
+            const QLayoutItem *item = layout->itemAt(i);
+            if (!item->isEmpty())
+                items << (item->widget() ? name(item->widget()) : QStringLiteral("layout")) + QLatin1Char('=')
+                        + QString::number(item->minimumSize().width());
+        }
+        wide.append({width, QString::number(width) + QLatin1Char(' ') + name(layout) + QStringLiteral(": ")
+                                + items.join(QStringLiteral(", "))});
+    }
+    std::sort(wide.begin(), wide.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList lines;
+    for (const auto &entry : std::as_const(wide))
+        lines << entry.second;
+    return lines.join(QLatin1Char('\n'));
+}
+
 BcPropsPanel *sectioned(const Dock &f, PropertiesPanel pp)
 {
     return qobject_cast<BcPropsPanel *>(f.dock->panel(pp));
@@ -146,6 +193,8 @@ private slots:
     void soloModeStaysInStep();
     void everyPanelPaints_data();
     void everyPanelPaints();
+    void everyPanelFitsTheDefaultWidth_data();
+    void everyPanelFitsTheDefaultWidth();
 };
 
 void TestPropertiesDock::switches_data()
@@ -357,6 +406,52 @@ void TestPropertiesDock::everyPanelPaints()
         f.run(event);
     QVERIFY(WidgetTestSupport::isNotBlank(f.dock->currentWidget()->grab().toImage()));
     QVERIFY(WidgetTestSupport::isNotBlank(f.dock->grab().toImage()));
+}
+
+void TestPropertiesDock::everyPanelFitsTheDefaultWidth_data()
+{
+    everyPanelPaints_data();
+    for (int type = 1; type < 6; ++type)
+        QTest::addRow("hotspot of link type %d", type) << QStringList{"point", QStringLiteral("choose linkType %1").arg(type)};
+    QTest::newRow("polygon hotspot") << QStringList{"polygon"};
+    QTest::newRow("mask") << QStringList{"mask"};
+}
+
+void TestPropertiesDock::everyPanelFitsTheDefaultWidth()
+{
+    QFETCH(QStringList, events);
+    Dock f;
+    f.dock->resize(DockWidgetProperties::defaultWidth, 700);
+    f.dock->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.dock.get()));
+    for (const QString &event : std::as_const(events))
+        f.run(event);
+    // Every section open, so that the widest row of the panel counts.
+    QWidget *panel = f.dock->currentWidget();
+    for (BcCollapseHeader *header : panel->findChildren<BcCollapseHeader *>()) {
+        header->setSoloMode(false);
+        header->setOpen(true, true);
+    }
+    auto *area = qobject_cast<QScrollArea *>(f.dock->widget());
+    QVERIFY(area);
+    QTRY_VERIFY(area->widget()->width() > 0);
+    QCoreApplication::processEvents();
+    const int room = area->viewport()->width();
+    if (panel->minimumSizeHint().width() > room)
+        qInfo().noquote() << widestParts(panel, room);
+    QVERIFY2(panel->minimumSizeHint().width() <= room,
+             qPrintable(QStringLiteral("%1 > %2").arg(panel->minimumSizeHint().width()).arg(room)));
+    QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+
+    // Tab through the panel: the focus moves through its fields, the labels stay in view.
+    f.dock->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.dock.get()));
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Tab);
+    for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    }
 }
 
 TURNSCOPE_TEST(TestPropertiesDock);

@@ -249,6 +249,8 @@ private slots:
     void emptyProjectShowsTheHintOnly();
     void nonHtmlItemsCountInPositions();
     void webOutputsGetFreeFolders();
+    void newWebOutputsGetTheSampleSkin_data();
+    void newWebOutputsGetTheSampleSkin();
     void deletingMovesTheSelection();
     void generateNeedsASavedProject();
     void generateStopsOnNo();
@@ -264,6 +266,7 @@ private slots:
     void eraseRefuses_data();
     void eraseRefuses();
     void eraseKeepsLinkTargets();
+    void eraseAnsweredWithEnterKeepsTheFiles();
     void folderChanges();
     void skinEdits();
     void skinList();
@@ -348,6 +351,36 @@ void TestOutputDock::webOutputsGetFreeFolders()
     QCOMPARE(outputsOf(unsaved).at(1)->filename(), QStringLiteral("output/object_1.xml"));
     // The page's count goes on from the configuration file's.
     QCOMPARE(outputsOf(unsaved).at(1)->html->filename(), QStringLiteral("output/index_2.html"));
+}
+
+void TestOutputDock::newWebOutputsGetTheSampleSkin_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("the installed sample skin is chosen") << true << QStringLiteral("default");
+    QTest::newRow("without it the skin stays empty") << false << QString();
+}
+
+void TestOutputDock::newWebOutputsGetTheSampleSkin()
+{
+    QFETCH(bool, installed);
+    QFETCH(QString, skin);
+    const QString installedSkin = m_skins.filePath(QStringLiteral("default.bcsk"));
+    if (installed)
+        writeFile(installedSkin, "x");
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), QString()));
+    d.dock.webAction()->trigger();
+    QFile::remove(installedSkin);
+    auto *output = qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).value(0));
+    QVERIFY(output);
+    QCOMPARE(output->skinFile(), skin);
+    QCOMPARE(d.dock.skinChooser()->currentSkin(), skin);
+    // Undo takes the output away whole, skin and all; redo brings it back with its skin.
+    d.controller->undoStack()->undo();
+    QVERIFY(outputsOf(d.controller).isEmpty());
+    d.controller->undoStack()->redo();
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).value(0))->skinFile(), skin);
 }
 
 void TestOutputDock::deletingMovesTheSelection()
@@ -643,6 +676,31 @@ void TestOutputDock::eraseKeepsLinkTargets()
     QDir(out).removeRecursively();
     d.dock.eraseOutputFolder();
     QVERIFY(!answers.shown(QStringLiteral("There has been a problem")));
+}
+
+void TestOutputDock::eraseAnsweredWithEnterKeepsTheFiles()
+{
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path() + QStringLiteral("/p"), htmlOutput(QStringLiteral("out"))));
+    const QString kept = tmp.path() + QStringLiteral("/p/out/index.html");
+    writeFile(kept, "page");
+    // The user reads the question and presses Enter.
+    QString asked;
+    auto enter = std::make_shared<BcFakeDialogRunner>();
+    enter->respond = [&asked](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (!box)
+            return int(QDialog::Rejected);
+        asked = box->text();
+        box->show();
+        QTest::keyClick(box, Qt::Key_Return);
+        return box->result();
+    };
+    const auto previous = BcDialogRunner::setCurrent(enter);
+    d.dock.eraseOutputFolder();
+    BcDialogRunner::setCurrent(previous);
+    QVERIFY2(asked.startsWith(QStringLiteral("Do you really want to erase")), qPrintable(asked));
+    QCOMPARE(ExportTest::fileBytes(kept), QByteArray("page"));
 }
 
 void TestOutputDock::folderChanges()

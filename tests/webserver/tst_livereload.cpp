@@ -9,30 +9,25 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestLiveReload : public QObject
-{
-    Q_OBJECT
+namespace {
 
-private slots:
-    void anOpenPageReloadsWhenItsFolderIsWrittenAgain();
-};
-
-void TestLiveReload::anOpenPageReloadsWhenItsFolderIsWrittenAgain()
+// The browser side of one reload: drive_reload.js opens page under the preview server,
+// the page is written again with second and the server tells the open page to reload.
+// Returns what the driver printed; empty with skip set when a tool is missing.
+QByteArray reloadInBrowser(const QString &folder, const QByteArray &second, const QString &view, bool *skip)
 {
     const QString node = browserlookup::findNode();
     const QString chromium = browserlookup::findChromium();
     const QString playwright = browserlookup::findPlaywright();
-    if (node.isEmpty() || chromium.isEmpty() || playwright.isEmpty())
-        QSKIP("node, chromium or playwright-core is missing");
+    *skip = node.isEmpty() || chromium.isEmpty() || playwright.isEmpty();
+    if (*skip)
+        return QByteArray();
 
     QSettings().remove(QStringLiteral("webserver"));
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("output"));
-    QVERIFY(WebServerTest::writeFile(folder + QStringLiteral("/index.html"),
-                                     "<html><head><title>first</title></head><body>first export</body></html>"));
     BcWebServerDialog dialog;
     const QString prefix = dialog.addBasePath(folder);
-    QVERIFY(!prefix.isEmpty());
+    if (prefix.isEmpty())
+        return QByteArray("ERROR no prefix");
 
     QProcess driver;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -41,26 +36,91 @@ void TestLiveReload::anOpenPageReloadsWhenItsFolderIsWrittenAgain()
     driver.setProcessEnvironment(env);
     driver.setProcessChannelMode(QProcess::MergedChannels);
     // The preview address the output dock opens: prefix, "~" and a fresh random part.
-    driver.start(node, {TestSupport::dataPath(QStringLiteral("livereload/drive_reload.js")),
-                        dialog.previewUrl(QStringLiteral("/%1~k3x9/index.html").arg(prefix))});
-    QVERIFY(driver.waitForStarted());
+    QStringList arguments{TestSupport::dataPath(QStringLiteral("livereload/drive_reload.js")),
+                          dialog.previewUrl(QStringLiteral("/%1~k3x9/index.html").arg(prefix))};
+    if (!view.isEmpty())
+        arguments << view;
+    driver.start(node, arguments);
+    if (!driver.waitForStarted())
+        return QByteArray("ERROR the driver did not start");
     QByteArray output;
     auto readOutput = [&] {
         output += driver.readAll();
         return output;
     };
-    QVERIFY2(QTest::qWaitFor([&] { return readOutput().contains("TITLE first") || driver.state() == QProcess::NotRunning; }, 180000),
-             output.constData());
-    QVERIFY2(output.contains("TITLE first"), output.constData());
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.wsIsPrefixOpen(prefix), 60000);
+    QTest::qWaitFor([&] { return readOutput().contains("TITLE ") || driver.state() == QProcess::NotRunning; }, 180000);
+    if (!output.contains("TITLE "))
+        return output;
+    if (!QTest::qWaitFor([&] { return dialog.wsIsPrefixOpen(prefix); }, 60000))
+        return output + "ERROR the page did not register";
 
-    QVERIFY(WebServerTest::writeFile(folder + QStringLiteral("/index.html"),
-                                     "<html><head><title>second</title></head><body>second export</body></html>"));
-    QCOMPARE(BcWebServerDialog::reloadPagesOf(folder), 1);
-    QVERIFY2(QTest::qWaitFor([&] { readOutput(); return driver.state() == QProcess::NotRunning; }, 180000),
-             output.constData());
+    QFile page(folder + QStringLiteral("/index.html"));
+    if (!page.open(QIODevice::WriteOnly | QIODevice::Truncate) || page.write(second) != second.size())
+        return output + "ERROR cannot write the page again";
+    page.close();
+    if (BcWebServerDialog::reloadPagesOf(folder) != 1)
+        return output + "ERROR no page told to reload";
+    QTest::qWaitFor([&] { readOutput(); return driver.state() == QProcess::NotRunning; }, 180000);
     readOutput();
+    return output;
+}
+
+// A page with the program's object player reading object.xml beside it.
+QByteArray playerPage(const QByteArray &title)
+{
+    return "<html><head><title>" + title + "</title></head><body>"
+           "<div id=\"container\" style=\"width:320px;height:240px\"></div>"
+           "<script src=\"turnscope_player.js\"></script>"
+           "<script>var obj = new turnscopePlayer(\"container\"); obj.readConfigUrl(\"object.xml\");</script>"
+           + title + " export</body></html>";
+}
+
+} // namespace
+
+class TestLiveReload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anOpenPageReloadsWhenItsFolderIsWrittenAgain();
+    void aReloadedPlayerKeepsItsView();
+};
+
+void TestLiveReload::anOpenPageReloadsWhenItsFolderIsWrittenAgain()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("output"));
+    QVERIFY(WebServerTest::writeFile(folder + QStringLiteral("/index.html"),
+                                     "<html><head><title>first</title></head><body>first export</body></html>"));
+    bool skip = false;
+    const QByteArray output = reloadInBrowser(
+        folder, "<html><head><title>second</title></head><body>second export</body></html>", QString(), &skip);
+    if (skip)
+        QSKIP("node, chromium or playwright-core is missing");
+    QVERIFY2(output.contains("TITLE first"), output.constData());
     QVERIFY2(output.contains("RELOADED second export"), output.constData());
+}
+
+void TestLiveReload::aReloadedPlayerKeepsItsView()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("output"));
+    QFile player(QStringLiteral(":/resources/turnscope_player_gc.js"));
+    QVERIFY(player.open(QIODevice::ReadOnly));
+    QVERIFY(WebServerTest::writeFile(folder + QStringLiteral("/turnscope_player.js"), player.readAll()));
+    QVERIFY(WebServerTest::writeFile(folder + QStringLiteral("/object.xml"),
+                                     "<vrobject><input columns=\"36\" rows=\"3\" states=\"2\" width=\"320\" "
+                                     "height=\"240\"/><view><zoom max=\"4\"/></view></vrobject>"));
+    QVERIFY(WebServerTest::writeFile(folder + QStringLiteral("/index.html"), playerPage("first")));
+    bool skip = false;
+    // Column 7 of row 2, zoomed in 2.5 times, in the second view state.
+    const QByteArray output = reloadInBrowser(folder, playerPage("second"), QStringLiteral("7 2 2.5 1"), &skip);
+    if (skip)
+        QSKIP("node, chromium or playwright-core is missing");
+    QVERIFY2(output.contains("VIEW BEFORE 7 2 2.5 1"), output.constData());
+    QVERIFY2(output.contains("RELOADED ") && output.contains("second export"), output.constData());
+    QVERIFY2(output.contains("VIEW AFTER 7 2 2.5 1"), output.constData());
+    QVERIFY2(!output.contains("PAGEERROR"), output.constData());
 }
 
 TURNSCOPE_TEST(TestLiveReload);

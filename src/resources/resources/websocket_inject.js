@@ -1,5 +1,41 @@
 /* script for auto update */
+// Injected by the preview server into the pages it serves: the page reloads when the
+// program writes its output again, and comes back showing the view it had.
 var bcWebSocket;
+// Kept per tab, so that two previews open side by side each keep their own view.
+var bcLiveReloadKey = 'turnscopeLiveReloadView';
+// The page's object player, as the output page and the package preview name it.
+function bcLiveReloadPlayer() {
+	var player = window.obj;
+	return player && typeof player.getX === 'function' && typeof player.setXYZoom === 'function' ? player : null;
+}
+function bcLiveReloadKeepView() {
+	var player = bcLiveReloadPlayer();
+	if (!player) {
+		return;
+	}
+	var view = { column: player.getX(), row: player.getY(), zoom: player.getZoom(), state: player.getViewState() };
+	window.sessionStorage.setItem(bcLiveReloadKey, JSON.stringify(view));
+}
+function bcLiveReloadRestoreView() {
+	var view = JSON.parse(window.sessionStorage.getItem(bcLiveReloadKey));
+	window.sessionStorage.removeItem(bcLiveReloadKey);
+	var player = bcLiveReloadPlayer();
+	if (!view || !player) {
+		return;
+	}
+	var restore = function() {
+		player.changeViewState(view.state);
+		player.setXYZoom(view.column, view.row, view.zoom);
+	};
+	// A configuration given inline is read before the page has loaded; one read from its
+	// file usually arrives after.
+	if (player.getColumnsCount() > 0) {
+		restore();
+	} else {
+		player.addListener('configloaded', restore);
+	}
+}
 function bcCreateWebSocket() {
 	try {
 		var address = (window.location.protocol == "https:" ? "wss://" : "ws://") + window.location.hostname;
@@ -9,7 +45,7 @@ function bcCreateWebSocket() {
 		console.log("Connect to: " + address);
 		bcWebSocket = new WebSocket(address);
 		bcWebSocket.onopen = function() {
-			bcWebSocket.send(JSON.stringify({ action: 'register', folder: '${BC_PREFIX}', url: Location.href }));
+			bcWebSocket.send(JSON.stringify({ action: 'register', folder: '${BC_PREFIX}', url: window.location.href }));
 		};
 		bcWebSocket.onclose = function() {
 		};
@@ -17,7 +53,7 @@ function bcCreateWebSocket() {
 			var msg = JSON.parse(event.data);
 			if (msg.action == 'reload') {
 				try {
-					localStorage.setItem('vlmrState', JSON.stringify(pano.getPlayerState()));
+					bcLiveReloadKeepView();
 				} catch (e) {
 					console.log(e);
 				}
@@ -36,16 +72,7 @@ function bcCreateWebSocket() {
 window.addEventListener('load', function() {
 	bcCreateWebSocket();
 	try {
-		var state = JSON.parse(localStorage.getItem('vlmrState'));
-		localStorage.removeItem('vlmrState');
-		if (state) {
-			if (state.currentNode) {
-				pano.startNode = state.currentNode;
-			}
-			pano.on("configloaded", function() {
-				pano.setPlayerState(state);
-			});
-		}
+		bcLiveReloadRestoreView();
 	} catch (e) {
 		console.log(e);
 	}
