@@ -11,11 +11,13 @@
 #include "viewer/bcobjectimageviewer.h"
 #include "viewer/bcobjectimagewidget.h"
 #include "viewer/bcobjectviewer.h"
+#include "viewer/rulerwidget.h"
 
 #include "testsupport/testsupport.h"
 #include "viewer/viewerfixture.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QDockWidget>
 #include <QScrollBar>
 #include <QSettings>
@@ -36,10 +38,12 @@ private slots:
     void centreShowsTheRearrangedCell_data();
     void centreShowsTheRearrangedCell();
     void newProjectLeavesNoToolChosen();
+    void rulersOfANewProjectWithImages();
 
 private:
-    // A shown window with the project of grid loaded and its first image displayed.
-    DlgObjectMainWindow *openWindow(const ViewerFixture::Grid &grid);
+    // A shown window with the project of grid (written into folder, else the test's
+    // folder) loaded and its first image displayed.
+    DlgObjectMainWindow *openWindow(const ViewerFixture::Grid &grid, const QString &folder = QString());
     // The colour at the key block of the centre's picture.
     static QRgb centreKeyPixel(BcObjectViewer *viewer);
     // Whether the light table shows the whole thumbnail of the current cell.
@@ -68,9 +72,9 @@ void TestWindowFollows::cleanup()
     m_dir = nullptr;
 }
 
-DlgObjectMainWindow *TestWindowFollows::openWindow(const ViewerFixture::Grid &grid)
+DlgObjectMainWindow *TestWindowFollows::openWindow(const ViewerFixture::Grid &grid, const QString &folder)
 {
-    const QString file = ViewerFixture::writeProject(m_dir->path(), grid);
+    const QString file = ViewerFixture::writeProject(folder.isEmpty() ? m_dir->path() : folder, grid);
     m_window = new DlgObjectMainWindow(0);
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window) || m_window->loadProjectFile(file, QString()) != 0)
@@ -228,6 +232,33 @@ void TestWindowFollows::newProjectLeavesNoToolChosen()
     QCOMPARE(viewer->currentTool(), NoTool);
     for (int tool = CropTool; tool <= PolygonHotspotsTool; ++tool)
         QVERIFY2(!viewer->toolButton(ObjectViewerTool(tool))->isChecked(), qPrintable(QString::number(tool)));
+}
+
+// Images added to a new project, made after another project with larger images, are
+// measured from their own centre.
+void TestWindowFollows::rulersOfANewProjectWithImages()
+{
+    ViewerFixture::Grid grid;
+    grid.columns = 3;
+    grid.size = QSize(320, 240);
+    ViewerFixture::writeProject(m_dir->path(), grid);
+    QTemporaryDir earlierFolder;
+    ViewerFixture::Grid large;
+    large.columns = 2;
+    large.size = QSize(800, 600);
+    DlgObjectMainWindow *window = openWindow(large, earlierFolder.path());
+    QVERIFY(window);
+    window->newFile();
+    QStringList files;
+    for (const QString &name : QDir(m_dir->filePath(QStringLiteral("images"))).entryList(QDir::Files, QDir::Name))
+        files << m_dir->filePath(QStringLiteral("images/") + name);
+    window->loadDroppedImages(files, -1);
+    BcObjectViewer *viewer = window->viewer();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->displayedImage() && viewer->displayedImage()->width() == 320, 10000);
+    QTRY_COMPARE(viewer->horizontalRuler()->low(), -160);
+    QCOMPARE(viewer->horizontalRuler()->high(), 160);
+    QCOMPARE(viewer->verticalRuler()->low(), -120);
+    QCOMPARE(viewer->verticalRuler()->high(), 120);
 }
 
 TURNSCOPE_TEST(TestWindowFollows);
