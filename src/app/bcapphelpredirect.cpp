@@ -2,8 +2,10 @@
 
 #include "app/bcapplication.h"
 #include "app/bcupdatecheck.h"
+#include "common/bcinfoicon.h"
 #include "common/bcuisettings.h"
 
+#include <QDesktopServices>
 #include <QTcpSocket>
 
 QUrl BcAppHelpRedirect::target(const QString &path, const QString &versionText)
@@ -63,4 +65,19 @@ QUrl BcAppHelpRedirect::helpAddress(quint16 port, const QString &page, const QSt
     address.setPort(port);
     address.setPath(path);
     return address;
+}
+
+QUrl BcAppHelpRedirect::documentationPage(const QString &page, const QString &anchor)
+{
+    return target(helpAddress(0, page, anchor).path(), QLatin1String(BcBuild::version));
+}
+
+void BcAppHelpRedirect::installHelpHandler()
+{
+    // Straight to the documentation: an info icon needs no preview server running.
+    BcInfoIcon::setHelpHandler([](const QString &page, const QString &anchor) {
+        const QUrl address = documentationPage(page, anchor);
+        if (address.isValid())
+            QDesktopServices::openUrl(address);
+    });
 }

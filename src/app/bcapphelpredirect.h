@@ -23,4 +23,8 @@ public:
     static QByteArray response(const QUrl &target);
     // The loopback address that leads to a help page.
     static QUrl helpAddress(quint16 port, const QString &page, const QString &anchor);
+    // The documentation page itself, the one the loopback address redirects to.
+    static QUrl documentationPage(const QString &page, const QString &anchor);
+    // Lets info icons and documentation links open their pages in the desktop browser.
+    static void installHelpHandler();
 };

@@ -105,7 +105,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(int windowIndex, QWidget *parent)
 void DlgObjectMainWindow::createViewer()
 {
     const BcObjectProjectSPtr current = project();
-    auto *viewer = new BcObjectViewer(current, this);
+    auto *viewer = new BcObjectViewer(current);
     m_viewer = viewer;
     viewer->setProgress(m_progressStatusBar);
     viewer->setWindowActions(m_undoAction, m_redoAction, m_goDefaultViewAction, m_setDefaultViewAction);
@@ -153,6 +153,9 @@ void DlgObjectMainWindow::createViewer()
     connect(viewer, &BcObjectViewer::signalCopyPolyHsItemToImage, c,
             &BcObjectProjectController::slotCopyPolyHsItemToImage);
     connect(viewer, &BcObjectViewer::addCaptureLogMsg, this, &DlgObjectMainWindow::addLogMsg);
+    // A chosen tool brings up the dock it edits in.
+    connect(viewer, &BcObjectViewer::signalOpenProperties, this, &DlgObjectMainWindow::openProperties);
+    connect(viewer, &BcObjectViewer::signalOpenHotspotList, this, &DlgObjectMainWindow::openHotspotList);
 
     setCentralWidget(viewer);
 }
@@ -208,8 +211,11 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
     const BcProgressSPtr report = BcProgressSPtr::create();
     const int result = current->load(fileName, report, projectFileName);
     if (result == 0) {
-        if (!fileName.startsWith(QLatin1String(":/")))
+        if (!fileName.startsWith(QLatin1String(":/"))) {
             m_controller->addRecentFile(current->fileName());
+            QSettings().setValue(QLatin1String(dlgobjectmainwindow::lastPathKey),
+                                 QFileInfo(fileName).absolutePath());
+        }
         loadThumbnails(current, BcProgressSPtr());
         relocateFiles(true);
         current->expandUserdataPlaceholders();
@@ -255,16 +261,24 @@ void DlgObjectMainWindow::newFile()
     m_controller->clearUndoStack();
 }
 
+QString DlgObjectMainWindow::startFolder(const QString &lastUsed)
+{
+    // A folder that is not there would leave its name in the dialog's name field.
+    if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir())
+        return QFileInfo(lastUsed).absoluteFilePath();
+    return QDir::homePath();
+}
+
+QString DlgObjectMainWindow::projectStartFolder()
+{
+    return startFolder(QSettings().value(QLatin1String(dlgobjectmainwindow::lastPathKey)).toString());
+}
+
 void DlgObjectMainWindow::openFile()
 {
-    QString start = project()->fileName();
-    if (start.isEmpty())
-        start = QSettings().value(QLatin1String(dlgobjectmainwindow::lastPathKey)).toString();
-    if (start.isEmpty())
-        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!checkModifiedSave())
         return;
-    QFileDialog dialog(this, tr("Open File"), start,
+    QFileDialog dialog(this, tr("Open File"), projectStartFolder(),
                        dlgobjectmainwindow::projectFilter() + QLatin1String(";;") + tr("Glimmerbox project file (*.gmx)"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -75,6 +75,10 @@ public:
 
     // The per-user default project that "New Project" starts from when it exists.
     static QString defaultProjectFilename();
+    // Where a file dialog opens: the last used folder when it is there, else the home folder.
+    static QString startFolder(const QString &lastUsed);
+    // The folder of the project last loaded, as startFolder gives it.
+    static QString projectStartFolder();
 
     // The docks by their settings names ("capture", "properties", "lighttable",
     // "history", "overview", "output", "hotspotlist"); null until first opened.
@@ -159,6 +163,7 @@ public slots:
     void saveWithAssets();
 
     void openAbout();
+    void openSettings();
     void openWebServer();
     void openOnlineHelp();
     void checkForUpdates();

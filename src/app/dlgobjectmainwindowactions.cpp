@@ -195,7 +195,12 @@ void DlgObjectMainWindow::createActions()
     m_undoAction->setShortcut(QKeySequence::Undo);
     m_redoAction = stack->createRedoAction(this, QString());
     m_redoAction->setIcon(QIcon(QStringLiteral(":/images/actions/redo.png")));
-    m_redoAction->setShortcut(QKeySequence::Redo);
+    // Ctrl+Y redoes on every platform, beside the platform's own Redo keys.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+    if (!redoKeys.contains(ctrlY))
+        redoKeys.append(ctrlY);
+    m_redoAction->setShortcuts(redoKeys);
     connect(stack, &QUndoStack::indexChanged, this, &DlgObjectMainWindow::undoRedo);
     connect(stack, &QUndoStack::cleanChanged, this, &DlgObjectMainWindow::undoRedo);
     m_selectAllAction->setShortcut(QKeySequence::SelectAll);
@@ -225,11 +230,19 @@ void DlgObjectMainWindow::createActions()
     // The light table takes these over when it is first opened.
     m_selectAllAction->setEnabled(false);
     m_deselectAction->setEnabled(false);
-    // Commands whose windows and file operations this build does not carry yet stay
-    // visible but cannot be chosen.
-    for (QAction *pending : {m_settingsAction, m_skinEditorOutputAction, m_skinEditorAction, m_cloudBrowserAction,
-                             m_cloudDashboardAction, m_cloudLoginAction, m_cloudLogoutAction})
-        pending->setEnabled(false);
+    // Commands whose windows this build does not carry yet stay visible but cannot be
+    // chosen, and say why.
+    const QString noSkinEditor = tr("The skin editor is not available yet.");
+    const QString noCloud = tr("The cloud connection is not available yet.");
+    const std::pair<QAction *, QString> pending[] = {
+        {m_skinEditorOutputAction, noSkinEditor}, {m_skinEditorAction, noSkinEditor},
+        {m_cloudBrowserAction, noCloud},          {m_cloudDashboardAction, noCloud},
+        {m_cloudLoginAction, noCloud},            {m_cloudLogoutAction, noCloud}};
+    for (const auto &[action, reason] : pending) {
+        action->setEnabled(false);
+        action->setToolTip(action->text() + QLatin1String(": ") + reason);
+        action->setStatusTip(reason);
+    }
 
     // Close Window sits in no menu; held by the window its keys still act.
     addAction(m_closeAction);
@@ -277,11 +290,14 @@ void DlgObjectMainWindow::createMenus()
     m_editMenu->addAction(m_deselectAction);
 
     QMenu *tools = menuBar()->addMenu(tr("&Tools"));
+    // The disabled commands tell why in their tips.
+    tools->setToolTipsVisible(true);
     tools->addAction(m_skinEditorAction);
     tools->addAction(m_skinEditorOutputAction);
     tools->addAction(m_webServerAction);
 
     QMenu *cloud = menuBar()->addMenu(tr("&Cloud"));
+    cloud->setToolTipsVisible(true);
     cloud->addAction(m_cloudBrowserAction);
     cloud->addAction(m_cloudDashboardAction);
     cloud->addAction(m_cloudLoginAction);

@@ -1,5 +1,5 @@
-// The project window's openers of the application's own windows: About, the online help,
-// the update check, the preview server and the support package.
+// The project window's openers of the application's own windows: About, the settings,
+// the online help, the update check, the preview server and the support package.
 #include "app/dlgobjectmainwindow.h"
 
 #include "app/bcapplication.h"
@@ -7,6 +7,7 @@
 #include "app/dlgobjectabout.h"
 #include "app/dlgsupportpackage.h"
 #include "common/bcdialogrunner.h"
+#include "preferences/dialogobjectsettings.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 void DlgObjectMainWindow::connectApplicationActions()
 {
     connect(m_aboutAction, &QAction::triggered, this, &DlgObjectMainWindow::openAbout);
+    connect(m_settingsAction, &QAction::triggered, this, &DlgObjectMainWindow::openSettings);
     connect(m_helpAction, &QAction::triggered, this, &DlgObjectMainWindow::openOnlineHelp);
     connect(m_updatesAction, &QAction::triggered, this, &DlgObjectMainWindow::checkForUpdates);
     connect(m_webServerAction, &QAction::triggered, this, &DlgObjectMainWindow::openWebServer);
@@ -39,6 +41,18 @@ void DlgObjectMainWindow::openAbout()
     // A fresh dialog each time, so that the Shift key is read again.
     auto *about = new DlgObjectAbout(this);
     about->show();
+}
+
+void DlgObjectMainWindow::openSettings()
+{
+    {
+        DialogObjectSettings dialog(this);
+        // The shortcuts page changes the registry at once; an accepted dialog hands the
+        // keys to this window's actions, other windows keep theirs until they ask.
+        if (BcDialogRunner::current()->run(&dialog) == QDialog::Accepted)
+            addActionsShortcuts();
+    }
+    updateLabels();
 }
 
 void DlgObjectMainWindow::openOnlineHelp()

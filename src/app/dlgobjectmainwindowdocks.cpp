@@ -221,6 +221,7 @@ QDockWidget *DlgObjectMainWindow::createDock(DockId id)
         connect(p, &BcObjectProject::inputModified, dock, &DockWidgetLightTable::updateLightTable);
         connect(p, &BcObjectProject::projectSettingsChanged, dock, &DockWidgetLightTable::updateLightTable);
         connect(p, &BcObjectProject::currentViewChanged, dock, &DockWidgetLightTable::updateLightTable);
+        connect(p, &BcObjectProject::currentViewChanged, dock, &DockWidgetLightTable::scrollToCurrentCell);
         if (viewer)
             connect(dock, &DockWidgetLightTable::signalSetCurrentView, viewer, &BcObjectViewer::setCurrentView);
         connect(dock, &DockWidgetLightTable::visibilityChanged, dock, &DockWidgetLightTable::slotVisibilityChanged);

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 
 void DlgObjectMainWindow::setUpProjectFiling()
@@ -62,10 +61,7 @@ void DlgObjectMainWindow::autobackup()
 
 void DlgObjectMainWindow::addImages()
 {
-    QString folder = project()->lastImageFolder;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    QFileDialog dialog(this, tr("Add Images"), folder, imageFileDialogFilter(false));
+    QFileDialog dialog(this, tr("Add Images"), startFolder(project()->lastImageFolder), imageFileDialogFilter(false));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)

@@ -1,10 +1,12 @@
 #include "app/turnscopeapplication.h"
 
+#include "app/bcapphelpredirect.h"
 #include "app/bcupdatecheck.h"
 #include "app/dialogobjectwelcome.h"
 #include "app/dlgobjectmainwindow.h"
 #include "capture/turntablescriptdirectory.h"
 #include "common/bcdialogrunner.h"
+#include "common/bcinfoicon.h"
 #include "common/bclogging.h"
 #include "export/bcfolderutils.h"
 #include "export/htmltemplate.h"
@@ -20,7 +22,6 @@
 #include <QFileOpenEvent>
 #include <QMessageBox>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 
 TurnscopeApplication::TurnscopeApplication(int &argc, char **argv)
@@ -41,6 +42,7 @@ TurnscopeApplication::TurnscopeApplication(int &argc, char **argv)
 
     setupShortcuts();
     installPreferencesServices();
+    BcAppHelpRedirect::installHelpHandler();
 
     BcImageCache::removeStaleCacheFiles();
     if (!BcImageCache::instance().open()) {
@@ -58,6 +60,7 @@ TurnscopeApplication::~TurnscopeApplication()
 {
     if (BcPreferencesServices::current().shortcuts == &m_shortcuts)
         BcPreferencesServices::current() = BcPreferencesServices();
+    BcInfoIcon::setHelpHandler({});
 }
 
 TurnscopeApplication *TurnscopeApplication::instance()
@@ -121,10 +124,7 @@ DlgObjectMainWindow *TurnscopeApplication::newObjectWindow(const QString &filena
 
 void TurnscopeApplication::openFile()
 {
-    QString start = QSettings().value(QStringLiteral("general/lastpath")).toString();
-    if (start.isEmpty())
-        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(nullptr, tr("Open File"), start,
+    QFileDialog dialog(nullptr, tr("Open File"), DlgObjectMainWindow::projectStartFolder(),
                        tr("%1 project file (*.tscr)").arg(QLatin1String(BcBuild::productName)));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOptions(fileDialogOptions());

@@ -186,6 +186,18 @@ void DockWidgetLightTable::updateLightTable()
     m_view->updateSize();
 }
 
+void DockWidgetLightTable::scrollToCurrentCell()
+{
+    const QRect cell = m_view->currentCellRect();
+    if (cell.isNull())
+        return;
+    // Margins from the middle to both edges, so that the last pixel row and column count.
+    const int halfWidth = cell.width() / 2;
+    const int halfHeight = cell.height() / 2;
+    m_scrollArea->ensureVisible(cell.x() + halfWidth, cell.y() + halfHeight, cell.width() - halfWidth,
+                                cell.height() - halfHeight);
+}
+
 void DockWidgetLightTable::viewStateSelected(int)
 {
     const QVariant data = m_viewStateList->currentData();

@@ -39,6 +39,9 @@ public slots:
     void activeObjectElementChanged();
     void setShowStates();
     void updateLightTable();
+    // Scrolls the current cell's thumbnail into view, so that stepping through the
+    // cells never leaves the highlight outside the dock.
+    void scrollToCurrentCell();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -103,6 +103,16 @@ BcObjectImageSPtr ImagesThumbnailView::imageAtPos(int x, int y, bool anyPoint) c
     return cellImage(x / p, y / p);
 }
 
+QRect ImagesThumbnailView::currentCellRect() const
+{
+    const BcObjectProjectSPtr project = m_project.lock();
+    if (!project)
+        return QRect();
+    const int gridRow = m_showStates ? project->currentState : project->currentRow;
+    const int p = pitch();
+    return QRect(project->currentColumn * p, gridRow * p, p, p);
+}
+
 QRect ImagesThumbnailView::selectionSquare(int column, int gridRow) const
 {
     const int p = pitch();

@@ -51,6 +51,10 @@ public:
     // The image shown in grid cell (column, gridRow), null outside the grid.
     BcObjectImageSPtr cellImage(int column, int gridRow) const;
 
+    // The pitch square of the project's current cell in this grid; null without
+    // project. The view-state list decides the row only where states are rows.
+    QRect currentCellRect() const;
+
     BcObjectImageSPtr anchorImage() const { return m_anchor; }
     bool isDragging() const { return m_dragging; }
 

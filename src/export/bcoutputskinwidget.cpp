@@ -110,15 +110,27 @@ BcOutputSkinWidget::BcOutputSkinWidget(const BcProjectSPtr &project, QVariantMap
     const QSize iconSize = BcUiSettings::smallToolbarIcons() ? QSize(24, 24) : QSize(32, 32);
     editSkinButton = new QPushButton(QIcon(QStringLiteral(":/images/Toolbar_SkinEditor.png")), QString());
     editSkinButton->setIconSize(iconSize);
-    editSkinButton->setToolTip(tr("Edit Skin"));
     connect(editSkinButton, &QPushButton::clicked, this, &BcOutputSkinWidget::openSkinEditor);
     buttonLayout->addWidget(editSkinButton);
     configureButton = new QPushButton(QIcon(QStringLiteral(":/images/actions/configure.png")), QString());
     configureButton->setIconSize(iconSize);
-    configureButton->setToolTip(tr("Edit Skin Configuration"));
     connect(configureButton, &QPushButton::clicked, this, &BcOutputSkinWidget::configureSkin);
     buttonLayout->addWidget(configureButton);
     buttonLayout->addStretch();
+    showEditorAvailability(false);
+}
+
+void BcOutputSkinWidget::showEditorAvailability(bool skinConfigurable)
+{
+    // Without the skin editor both buttons would do nothing: they say so instead.
+    const QString missing = tr("The skin editor is not available yet.");
+    const bool editor = bool(skinEditorFactory());
+    editSkinButton->setEnabled(editor);
+    editSkinButton->setToolTip(editor ? tr("Edit Skin") : tr("Edit Skin") + QLatin1String(": ") + missing);
+    const bool configuration = bool(configurationDialog());
+    configureButton->setEnabled(configuration && skinConfigurable);
+    configureButton->setToolTip(configuration ? tr("Edit Skin Configuration")
+                                              : tr("Edit Skin Configuration") + QLatin1String(": ") + missing);
 }
 
 // The rows live in the owner's layout, which deletes them; the editors are windows of
@@ -214,12 +226,12 @@ void BcOutputSkinWidget::outputSkinsChanged()
         return;
     auto *output = qobject_cast<TscConfigObjectOutputHtmlCss *>(currentOutput.data());
     if (!output) {
-        configureButton->setEnabled(false);
+        showEditorAvailability(false);
         return;
     }
     emit signalAutoGenerateOutput();
     const QString path = p->skinFilePath(output->getString("skinfile"), vr);
-    configureButton->setEnabled(QFileInfo(path).isFile() && skinHasConfiguration(path));
+    showEditorAvailability(configurationDialog() && QFileInfo(path).isFile() && skinHasConfiguration(path));
 }
 
 void BcOutputSkinWidget::openSkinEditor()

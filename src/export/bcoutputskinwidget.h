@@ -133,6 +133,9 @@ private:
     // The skin text of the edit field with "/" separators.
     QString currentSkinPath() const;
     bool skinHasConfiguration(const QString &path) const;
+    // Enables the editor and configuration buttons when their windows exist (the
+    // configuration one only for a configurable skin); otherwise the tips give the reason.
+    void showEditorAvailability(bool skinConfigurable);
 };
 
 // Asks for one file to open (the chooser's "Open Skin" dialog); tests replace it.

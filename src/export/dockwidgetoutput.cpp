@@ -194,8 +194,11 @@ void DockWidgetOutput::buildWidgets()
     connect(m_packageButton, &QPushButton::clicked, this, &DockWidgetOutput::generateBcpkg);
     m_uploadButton = makeButton(QStringLiteral(":/images/cloud_upload.png"), tr("Upload to Cloud"), 32);
     connect(m_uploadButton, &QPushButton::clicked, this, &DockWidgetOutput::publish);
-    // Without a cloud client there is nothing to upload to.
+    // Without a cloud client there is nothing to upload to; the tip says so.
     m_uploadButton->setEnabled(bool(cloudPublisher()));
+    if (!m_uploadButton->isEnabled())
+        m_uploadButton->setToolTip(tr("Upload to Cloud") + QLatin1String(": ")
+                                   + tr("The cloud connection is not available yet."));
     m_cloudStatus = new BcClickLabel;
     m_cloudStatus->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_cloudStatus, &QWidget::customContextMenuRequested, this, &DockWidgetOutput::showStatusContextMenu);

@@ -13,6 +13,7 @@
 #include "project/projectdataundocommands.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -138,18 +139,23 @@ QString BcObjectProjectController::askSaveFileName(const QString &caption)
 
 void BcObjectProjectController::addRecentFile(const QString &fileName)
 {
+    if (fileName.isEmpty() || fileName.startsWith(QLatin1String(":/")))
+        return;
     QSettings settings;
     const QString key = QString::fromLatin1(bcobjectprojectcontroller::recentFilesKey);
-    QStringList files = settings.value(key).toStringList();
-    if (fileName.startsWith(QLatin1String(":/")))
-        return;
-    const int index = files.indexOf(fileName);
-    if (index > 0) {
-        files.move(index, 0);
-    } else if (index < 0 && !fileName.isEmpty()) {
-        files.prepend(fileName);
-        while (files.size() > maxRecentFiles)
-            files.removeLast();
+    // An entry opens from any working folder and names its file once, however it
+    // was reached (relative, through "..", through a link).
+    const auto canonical = [](const QString &name) {
+        const QFileInfo info(name);
+        const QString resolved = info.canonicalFilePath();
+        return resolved.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : resolved;
+    };
+    const QString entry = canonical(fileName);
+    QStringList files;
+    files << entry;
+    for (const QString &file : settings.value(key).toStringList()) {
+        if (file != entry && canonical(file) != entry && files.size() < maxRecentFiles)
+            files << file;
     }
     settings.setValue(key, files);
     emit signalRecentFilesChanged();

@@ -55,9 +55,8 @@ QIcon rulerIcon(bool shown)
 
 } // namespace bcobjectviewer
 
-BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *window)
+BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     : QWidget(nullptr)
-    , m_window(window)
     , m_project(project)
 {
     using namespace bcobjectviewer;
@@ -419,6 +418,8 @@ void BcObjectViewer::projectChanged()
 {
     m_fitOnNextImage = true;
     m_imageReloadPending = true;
+    // Another project starts without a tool: no button stays checked from the last one.
+    setCurrentTool(NoTool);
     updateGuides();
     const BcObjectProjectSPtr project = m_project.lock();
     if (project)
@@ -496,12 +497,40 @@ void BcObjectViewer::setCurrentView(int column, int row, int state)
     currentViewChanged();
 }
 
+void BcObjectViewer::markCellImagesPending()
+{
+    // The helper images belong to the cell too: with a transformation sub-mode on they
+    // are made again, or the last cell's overlay would stay. The axis modes show the
+    // helper images in place of the plain image, so only they skip the plain reload.
+    const bool axisMode = m_dewobbleMajorMode || m_dewobbleMinorMode || m_rowOffsetMode;
+    if (m_individualOffsetMode || axisMode)
+        m_helperImagesPending = true;
+    if (!axisMode)
+        m_imageReloadPending = true;
+}
+
+bool BcObjectViewer::cellImageReplaced() const
+{
+    const BcObjectProjectSPtr project = m_project.lock();
+    if (!project)
+        return false;
+    int column = 0;
+    int row = 0;
+    int state = 0;
+    selectedCell(column, row, state);
+    return project->image(column, row, state, 0) != m_displayedSource.lock();
+}
+
 void BcObjectViewer::updateViewer(bool reload)
 {
-    if (reload)
+    if (reload) {
         m_imageReloadPending = true;
-    else
-        m_imageView->updateScrollBars();
+        return;
+    }
+    // A rearranged light table puts another image into the selected cell.
+    if (cellImageReplaced())
+        markCellImagesPending();
+    m_imageView->updateScrollBars();
 }
 
 void BcObjectViewer::updateViewer()
@@ -556,20 +585,8 @@ void BcObjectViewer::showWarnings(bool cropWarning, bool dewobbleWarning)
 
 void BcObjectViewer::focusDewobbleAnchorImage()
 {
-    openDock("openProperties");
+    emit signalOpenProperties();
     emit signalFocusDewobbleAnchorImage();
-}
-
-void BcObjectViewer::openDock(const char *opener)
-{
-    if (qstrcmp(opener, "openHotspotList") == 0)
-        emit signalOpenHotspotList();
-    else
-        emit signalOpenProperties();
-    // A window that has the opener is asked directly; one that connects the signals
-    // instead simply has no such method.
-    if (m_window && m_window->metaObject()->indexOfMethod(QByteArray(QByteArray(opener) + "()").constData()) >= 0)
-        QMetaObject::invokeMethod(m_window, opener);
 }
 
 void BcObjectViewer::toggleRulers()
@@ -698,7 +715,7 @@ void BcObjectViewer::currentViewChanged()
     selectedCell(column, row, state);
     project->setCurrentView(column, row, state);
     m_imageView->setCurrentImage(column, row, state);
-    m_imageReloadPending = true;
+    markCellImagesPending();
     m_updating = false;
 }
 
@@ -808,6 +825,7 @@ void BcObjectViewer::loadDisplayedImage(int column, int row, int state)
         m_progress->start();
     }
     const BcObjectImageSPtr cell = project->image(column, row, state, 0);
+    m_displayedSource = cell;
     m_displayedImage = cell ? cell->loadImage(m_progress) : BcImageSPtr();
     // A file that is there but cannot be decoded counts as missing.
     const bool fallback = !m_displayedImage || m_displayedImage->isNull();

@@ -38,9 +38,9 @@ class BcObjectViewer : public QWidget
 {
     Q_OBJECT
 public:
-    // window: the project window that made the viewer; its Properties dock is opened
-    // through it. The viewer has no parent until the window makes it its centre.
-    BcObjectViewer(const BcObjectProjectSPtr &project, QWidget *window);
+    // The viewer has no parent until the window makes it its centre; the window opens
+    // its docks on signalOpenProperties and signalOpenHotspotList.
+    explicit BcObjectViewer(const BcObjectProjectSPtr &project);
     ~BcObjectViewer() override;
 
     void setProgress(BcProgressSPtr progress) { m_progress = progress; }
@@ -192,9 +192,11 @@ private:
     void loadDisplayedImage(int column, int row, int state);
     // Column, row and view state of the selectors; a hidden selector counts as 0.
     void selectedCell(int &column, int &row, int &state) const;
-    // Asks the window for one of its docks: the signal, and the window's opener of that
-    // name when it has one.
-    void openDock(const char *opener);
+    // Marks the work a change of the selected cell's image needs at the next tick: the
+    // plain image, the helper images of a transformation sub-mode, or both.
+    void markCellImagesPending();
+    // Whether the selected cell now holds another image than the one last shown for it.
+    bool cellImageReplaced() const;
     // Switches every transformation sub-mode off but the one given (-1: all).
     void clearTransformModes(int keep);
     // The crop rectangle for no particular image: the stored one while cropping is on,
@@ -207,7 +209,6 @@ private:
     void addCopySubmenu(QMenu *menu, const BcObjectElementPolyHotspotSPtr &hotspot, int axis);
 
     BcProgressSPtr m_progress;
-    QPointer<QWidget> m_window;
     std::weak_ptr<BcObjectProject> m_project;
     QWidget *m_selectorBar = nullptr;
     QWidget *m_warningBar = nullptr;
@@ -247,6 +248,8 @@ private:
     BcImageSPtr m_helperImage;
     // The cell the displayed image was last loaded for as a fallback picture.
     int m_displayedCell[3] = {0, 0, 0};
+    // The project image the selected cell held when the displayed image was loaded.
+    std::weak_ptr<BcObjectImage> m_displayedSource;
     int m_helperCell[3] = {-1, -1, -1};
     bool m_individualOffsetMode = false;
     bool m_dewobbleMajorMode = false;

@@ -111,9 +111,9 @@ void BcObjectViewer::setCurrentTool(ObjectViewerTool tool)
     default: m_imageView->setViewerMode(ViewerNormal); break;
     }
     if (tool == PointHotspotsTool || tool == PolygonHotspotsTool)
-        openDock("openHotspotList");
+        emit signalOpenHotspotList();
     else if (tool != NoTool)
-        openDock("openProperties");
+        emit signalOpenProperties();
     m_updating = false;
 }
 
@@ -373,6 +373,7 @@ void BcObjectViewer::setHelperImages()
         setCell(m_helperCell, -1, -1, -1);
         showSelectedCell();
     }
+    m_displayedSource = project->image(column, row, state, 0);
     m_imageView->setBackImage(m_helperImage);
     m_imageView->setImage(m_displayedImage);
 }

@@ -1,6 +1,7 @@
 // Online help through the preview server: the redirect it answers and the one server window.
 #include "app/bcapphelpredirect.h"
 #include "app/bcapplication.h"
+#include "common/bcinfoicon.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include "apptestsupport.h"
@@ -150,6 +151,38 @@ private slots:
         QCOMPARE(opened.urls,
                  QList<QUrl>({QUrl(QStringLiteral("http://localhost:%1/doc_redir/create-skin").arg(first->serverPort())),
                               QUrl(QStringLiteral("http://localhost:%1/doc_redir//anchor").arg(first->serverPort()))}));
+    }
+
+    void infoIconsOpenTheDocumentation_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("a page and its anchor on our site")
+            << QString() << "project-setup" << "translation"
+            << "https://turnscope.app/doc/turnscope/4/project-setup/translation/";
+        QTest::newRow("the documentation address of the settings")
+            << "https://docs.example.org/base" << "create-skin" << QString()
+            << "https://docs.example.org/base/doc/turnscope/4/create-skin/";
+    }
+
+    // Info icons and the translation template's documentation link open their page
+    // straight away once the application's handler is in place; no server is needed.
+    void infoIconsOpenTheDocumentation()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, page);
+        QFETCH(QString, anchor);
+        QFETCH(QString, opened);
+        if (!base.isEmpty())
+            QSettings().setValue(QStringLiteral("general/documentationbase"), base);
+        OpenedUrls urls;
+        BcAppHelpRedirect::installHelpHandler();
+        BcInfoIcon::openHelp(page, anchor);
+        BcInfoIcon::setHelpHandler({});
+        QCOMPARE(urls.urls, QList<QUrl>{QUrl(opened)});
+        QVERIFY(!BcWebServerDialog::existing());
     }
 };
 

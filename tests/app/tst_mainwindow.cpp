@@ -10,6 +10,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +35,9 @@ private slots:
     void closeAsksAndCancelsOnlyWhenAccepted_data();
     void closeAsksAndCancelsOnlyWhenAccepted();
     void recentFilesMenu();
+    void recentEntriesAreCanonicalAndUnique();
+    void fileDialogsStartInTheLastFolder_data();
+    void fileDialogsStartInTheLastFolder();
 
 private:
     QString writeProject(const QString &name);
@@ -244,6 +248,75 @@ void TestMainWindow::recentFilesMenu()
     actions.last()->trigger();
     QVERIFY(QSettings().value(QStringLiteral("general/recentfiles")).toStringList().isEmpty());
     QVERIFY(window.recentFilesMenu()->actions().isEmpty());
+}
+
+void TestMainWindow::recentEntriesAreCanonicalAndUnique()
+{
+    QDir(m_dir->path()).mkpath(QStringLiteral("mug"));
+    const QString file = writeProject(QStringLiteral("mug/mug.tscr"));
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    QVERIFY(QFile::link(file, m_dir->filePath(QStringLiteral("link.tscr"))));
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    DlgObjectMainWindow window(0);
+    // Three spellings of one file: relative, through "..", through a link.
+    QCOMPARE(window.loadProjectFile(QStringLiteral("mug/mug.tscr"), QString()), 0);
+    QCOMPARE(window.loadProjectFile(QStringLiteral("./mug/../mug/mug.tscr"), QString()), 0);
+    m_runner->respond = [&](QDialog *dialog) {
+        qobject_cast<QFileDialog *>(dialog)->selectFile(m_dir->filePath(QStringLiteral("link.tscr")));
+        return int(QDialog::Accepted);
+    };
+    window.openFile();
+    QDir::setCurrent(QDir::rootPath());
+    QCOMPARE(QSettings().value(QStringLiteral("general/recentfiles")).toStringList(), QStringList{canonical});
+
+    // The entry opens from any other working folder.
+    const QString other = writeProject(QStringLiteral("other.tscr"));
+    QCOMPARE(window.loadProjectFile(other, QString()), 0);
+    QList<QAction *> actions = window.recentFilesMenu()->actions();
+    QCOMPARE(actions.at(1)->data().toString(), canonical);
+    actions.at(1)->trigger();
+    QDir::setCurrent(previousFolder);
+    QCOMPARE(QFileInfo(window.project()->fileName()).canonicalFilePath(), canonical);
+}
+
+void TestMainWindow::fileDialogsStartInTheLastFolder_data()
+{
+    QTest::addColumn<bool>("addImages");
+    QTest::addColumn<bool>("lastFolderThere");
+    QTest::newRow("Open starts in the last project folder") << false << true;
+    QTest::newRow("Open without its last folder starts at home") << false << false;
+    QTest::newRow("Add Images starts in the last image folder") << true << true;
+    QTest::newRow("Add Images without a last folder starts at home") << true << false;
+}
+
+void TestMainWindow::fileDialogsStartInTheLastFolder()
+{
+    QFETCH(bool, addImages);
+    QFETCH(bool, lastFolderThere);
+    const QString last = m_dir->filePath(QStringLiteral("Pictures"));
+    if (lastFolderThere)
+        QDir().mkpath(last);
+    DlgObjectMainWindow window(0);
+    if (addImages)
+        window.project()->lastImageFolder = last;
+    else
+        QSettings().setValue(QStringLiteral("general/lastpath"), last);
+    QString folder;
+    QString name = QStringLiteral("not asked");
+    m_runner->respond = [&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        folder = files->directory().absolutePath();
+        const auto *field = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name = field ? field->text() : QString();
+        return int(QDialog::Rejected);
+    };
+    if (addImages)
+        window.addImages();
+    else
+        window.openFile();
+    QCOMPARE(folder, lastFolderThere ? last : QDir::homePath());
+    QCOMPARE(name, QString());
 }
 
 TURNSCOPE_TEST(TestMainWindow);

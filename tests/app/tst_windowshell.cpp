@@ -5,10 +5,17 @@
 #include "common/bcdialogrunner.h"
 #include "common/bcdockwidget.h"
 #include "preferences/bcglobalshortcuts.h"
+#include "preferences/bcpreferencesservices.h"
+#include "preferences/dialogobjectsettings.h"
+#include "preferences/shortcutssettingswidget.h"
+#include "project/bcobjectprojectcontroller.h"
 
 #include "testsupport/testsupport.h"
 
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QKeySequenceEdit>
+#include <QTableWidget>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -113,6 +120,11 @@ private slots:
     void errorMessageOpensTheLog();
     void devicePanelsToggle();
     void windowIsNotBlank();
+    void settingsReachTheWindow_data();
+    void settingsReachTheWindow();
+    void commandsWithoutTheirWindowSayWhy();
+    void ctrlYRedoesBesideThePlatformKey();
+    void ctrlTabHidesPanelsFromADock();
 
 private:
     std::shared_ptr<BcFakeDialogRunner> m_runner;
@@ -571,6 +583,117 @@ void TestWindowShell::windowIsNotBlank()
             colours.insert(image.pixel(x, y));
     }
     QVERIFY2(colours.size() > 4, "the window grabbed blank");
+}
+
+void TestWindowShell::settingsReachTheWindow_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("newProjectKeys");
+    QTest::newRow("OK hands the changed key to this window") << true << QStringLiteral("Ctrl+Alt+N");
+    QTest::newRow("Cancel leaves the window's keys as they were") << false << QStringLiteral("Ctrl+N");
+}
+
+void TestWindowShell::settingsReachTheWindow()
+{
+    QFETCH(bool, accepted);
+    QFETCH(QString, newProjectKeys);
+    BcGlobalShortcuts &registry = DlgObjectMainWindow::shortcutRegistry();
+    registry.registerMainShortcuts();
+    const BcPreferencesServices previousServices = BcPreferencesServices::current();
+    BcPreferencesServices::current().shortcuts = &registry;
+    DlgObjectMainWindow window(0);
+    QAction *settings = actionTexted(&window, QStringLiteral("Settings..."));
+    QAction *newProject = actionTexted(&window, QStringLiteral("New Project"));
+    QVERIFY(settings->isEnabled());
+    QCOMPARE(newProject->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    const QString title = window.windowTitle();
+
+    QString shownTitle;
+    m_runner->respond = [&](QDialog *dialog) {
+        if (!qobject_cast<DialogObjectSettings *>(dialog))
+            return int(QDialog::Rejected);
+        shownTitle = dialog->windowTitle();
+        dialog->show();
+        // The user gives New Project another key on the shortcuts page.
+        auto *page = dialog->findChild<ShortcutsSettingsWidget *>();
+        QTableWidget *categories = page->categoryTable();
+        for (int row = 0; row < categories->rowCount(); ++row) {
+            if (categories->item(row, 0)->text() == QLatin1String("Main Menu"))
+                categories->setCurrentCell(row, 0);
+        }
+        QTableWidget *table = page->shortcutTable();
+        int row = 0;
+        while (row < table->rowCount() && table->item(row, 0)->text() != QLatin1String("New Project"))
+            ++row;
+        table->scrollToItem(table->item(row, 1));
+        const QPoint cell = table->visualItemRect(table->item(row, 1)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+        auto *editor = qobject_cast<QKeySequenceEdit *>(table->cellWidget(row, 1));
+        if (editor) {
+            editor->setKeySequence(QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+            emit editor->editingFinished();
+        }
+        dialog->findChild<QDialogButtonBox *>()
+            ->button(accepted ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+            ->click();
+        return dialog->result();
+    };
+    settings->trigger();
+    const QKeySequence registered = registry.shortcut(QStringLiteral("Main_NewProject"));
+    registry.restoreAllDefaults();
+    BcPreferencesServices::current() = previousServices;
+
+    QCOMPARE(shownTitle, QStringLiteral("Settings"));
+    QCOMPARE(registered, QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+    QCOMPARE(newProject->shortcut(), QKeySequence(newProjectKeys));
+    QCOMPARE(window.windowTitle(), title);
+}
+
+void TestWindowShell::commandsWithoutTheirWindowSayWhy()
+{
+    DlgObjectMainWindow window(0);
+    for (const char *text : {"Skin Editor", "Skin Editor (Current Output)", "Cloud Browser", "Cloud Dashboard",
+                             "Log In", "Log Out"}) {
+        QAction *action = actionTexted(&window, QLatin1String(text));
+        QVERIFY2(action && !action->isEnabled(), text);
+        QVERIFY2(action->toolTip().contains(QLatin1String("not available")), qPrintable(action->toolTip()));
+    }
+}
+
+void TestWindowShell::ctrlYRedoesBesideThePlatformKey()
+{
+    ShownWindow window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.window));
+    QAction *redo = actionTexted(window.window, QStringLiteral("Redo"));
+    for (const QKeySequence &platform : QKeySequence::keyBindings(QKeySequence::Redo))
+        QVERIFY(redo->shortcuts().contains(platform));
+    BcObjectProjectController *controller = window->projectController().data();
+    controller->slotAddUndoDummy(QStringLiteral("edit"));
+    controller->undoStack()->undo();
+    QCOMPARE(controller->undoStack()->index(), 0);
+    QTest::keyClick(window.window, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(controller->undoStack()->index(), 1);
+}
+
+void TestWindowShell::ctrlTabHidesPanelsFromADock()
+{
+    DlgObjectMainWindow::shortcutRegistry().registerShortcut(
+        QStringLiteral("Main_HidePanels"), QKeySequence(QStringLiteral("Ctrl+Tab")), QStringLiteral("Hide Panels"),
+        QStringLiteral("Main Menu"), QStringLiteral("Main/Viewer"));
+    ShownWindow window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.window));
+    QDockWidget *lightTable = window->dockWidget(QStringLiteral("lighttable"));
+    QVERIFY(lightTable && lightTable->isVisible());
+    QWidget *inDock = lightTable->widget()->findChild<QAbstractScrollArea *>();
+    QVERIFY(inDock);
+    inDock->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), inDock);
+    QTest::keyClick(inDock, Qt::Key_Tab, Qt::ControlModifier);
+    QTRY_VERIFY(!lightTable->isVisible());
+    QCOMPARE(window->hidePanelsAction()->text(), QStringLiteral("Show Panels"));
 }
 
 TURNSCOPE_TEST(TestWindowShell);

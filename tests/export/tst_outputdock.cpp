@@ -840,16 +840,29 @@ void TestOutputDock::skinDrops()
 void TestOutputDock::configureButton_data()
 {
     QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("editorBuilt");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("a skin file that is not there") << QStringLiteral("none.bcsk") << false;
-    QTest::newRow("a skin with nothing to configure") << QStringLiteral("plain.bcsk") << false;
-    QTest::newRow("a skin with only an exposed colour") << QStringLiteral("colour.bcsk") << true;
+    QTest::newRow("a skin file that is not there") << QStringLiteral("none.bcsk") << true << false;
+    QTest::newRow("a skin with nothing to configure") << QStringLiteral("plain.bcsk") << true << false;
+    QTest::newRow("a skin with only an exposed colour") << QStringLiteral("colour.bcsk") << true << true;
+    QTest::newRow("without the skin editor nothing is offered")
+        << QStringLiteral("colour.bcsk") << false << false;
 }
 
 void TestOutputDock::configureButton()
 {
     QFETCH(QString, skin);
+    QFETCH(bool, editorBuilt);
     QFETCH(bool, enabled);
+    QString asked;
+    if (editorBuilt) {
+        BcOutputSkinWidget::configurationDialog() = [&asked](BcOutputSkinWidget &, const QString &path) {
+            asked = path;
+        };
+        BcOutputSkinWidget::skinEditorFactory() = [](const BcObjectProjectSPtr &, bool) {
+            return static_cast<BcSkinEditorDialog *>(nullptr);
+        };
+    }
     for (const bool exposing : {false, true}) {
         const SkinSPtr written = makeSkin();
         auto box = makeSkinElement<SkinElementRectangle>(written);
@@ -874,12 +887,18 @@ void TestOutputDock::configureButton()
                                                  QStringLiteral("<skinfile>%1</skinfile><html>").arg(skin))));
     BcOutputSkinWidget *chooser = d.dock.skinChooser();
     QCOMPARE(chooser->configureButton->isEnabled(), enabled);
-    QString asked;
-    BcOutputSkinWidget::configurationDialog() = [&asked](BcOutputSkinWidget &, const QString &path) { asked = path; };
-    chooser->configureButton->setEnabled(true);
-    QTest::mouseClick(chooser->configureButton, Qt::LeftButton);
+    QCOMPARE(chooser->editSkinButton->isEnabled(), editorBuilt);
+    // A control that cannot act tells why.
+    const QString reason = QStringLiteral("The skin editor is not available yet.");
+    QCOMPARE(chooser->editSkinButton->toolTip().contains(reason), !editorBuilt);
+    QCOMPARE(chooser->configureButton->toolTip().contains(reason), !editorBuilt);
+    if (editorBuilt) {
+        chooser->configureButton->setEnabled(true);
+        QTest::mouseClick(chooser->configureButton, Qt::LeftButton);
+        QCOMPARE(asked, m_skins.path() + QLatin1Char('/') + skin);
+    }
     BcOutputSkinWidget::configurationDialog() = nullptr;
-    QCOMPARE(asked, m_skins.path() + QLatin1Char('/') + skin);
+    BcOutputSkinWidget::skinEditorFactory() = nullptr;
     QFile::remove(m_skins.path() + QStringLiteral("/colour.bcsk"));
     QFile::remove(m_skins.path() + QStringLiteral("/plain.bcsk"));
 }

@@ -95,7 +95,7 @@ struct Session {
         project = controller->project();
         if (project->load(fileName, BcProgressSPtr::create(), QString()) != 0)
             return nullptr;
-        viewer = std::make_unique<BcObjectViewer>(project, nullptr);
+        viewer = std::make_unique<BcObjectViewer>(project);
         connectToController(viewer.get(), controller.get());
         viewer->resize(size);
         viewer->show();

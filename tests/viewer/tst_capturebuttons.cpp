@@ -93,7 +93,7 @@ void TestCaptureButtons::takeShotDrivesTheFirstCamera()
     first.liveView = liveView;
     BcTurntableSequence sequence({}, {&first, &second}, nullptr);
     project->setCaptureSequence(&sequence);
-    BcObjectViewer viewer(project, nullptr);
+    BcObjectViewer viewer(project);
     viewer.show();
     QToolButton *shot = buttonWithTip(viewer, QStringLiteral("Take a test shot."));
     QVERIFY(shot);
@@ -107,7 +107,7 @@ void TestCaptureButtons::takeShotDrivesTheFirstCamera()
 void TestCaptureButtons::takeShotWithoutCameraLogs()
 {
     auto project = std::make_shared<BcObjectProject>();
-    BcObjectViewer viewer(project, nullptr);
+    BcObjectViewer viewer(project);
     QSignalSpy log(&viewer, &BcObjectViewer::addCaptureLogMsg);
 
     // Without a capture sequence nothing happens.
@@ -129,7 +129,7 @@ void TestCaptureButtons::liveViewButtonToggles()
     FakeCamera camera;
     BcTurntableSequence sequence({}, {&camera}, nullptr);
     project->setCaptureSequence(&sequence);
-    BcObjectViewer viewer(project, nullptr);
+    BcObjectViewer viewer(project);
     viewer.showLiveView();
     viewer.showLiveView();
     QCOMPARE(camera.calls, (QStringList{QStringLiteral("start"), QStringLiteral("stop")}));
@@ -139,7 +139,7 @@ void TestCaptureButtons::liveViewButtonToggles()
 void TestCaptureButtons::buttonsFollowTheSequence()
 {
     auto project = std::make_shared<BcObjectProject>();
-    BcObjectViewer viewer(project, nullptr);
+    BcObjectViewer viewer(project);
     viewer.show();
     QToolButton *shot = buttonWithTip(viewer, QStringLiteral("Take a test shot."));
     QToolButton *live = buttonWithTip(viewer, QStringLiteral("Toggle liveview."));

@@ -65,7 +65,7 @@ BcObjectViewer *TestObjectViewer::makeViewer(const ViewerFixture::Grid &grid)
     m_project = ViewerFixture::loadProject(ViewerFixture::writeProject(m_dir->path(), grid));
     if (!m_project)
         return nullptr;
-    m_viewer = new BcObjectViewer(m_project, nullptr);
+    m_viewer = new BcObjectViewer(m_project);
     m_viewer->resize(1000, 800);
     m_viewer->show();
     if (!QTest::qWaitForWindowExposed(m_viewer))
@@ -107,7 +107,7 @@ void TestObjectViewer::zoomFitPicksTheLargestFittingStep()
 void TestObjectViewer::zoomFitWithoutImageDoesNothing()
 {
     auto project = std::make_shared<BcObjectProject>();
-    BcObjectViewer viewer(project, nullptr);
+    BcObjectViewer viewer(project);
     viewer.zoomFit();
     QCOMPARE(viewer.zoomBox()->currentText(), QStringLiteral("100%"));
     QCOMPARE(viewer.imageView()->zoom(), 1.0f);
@@ -116,7 +116,7 @@ void TestObjectViewer::zoomFitWithoutImageDoesNothing()
 void TestObjectViewer::zoomStepsStopAtTheEnds()
 {
     auto project = std::make_shared<BcObjectProject>();
-    BcObjectViewer viewer(project, nullptr);
+    BcObjectViewer viewer(project);
     QComboBox *box = viewer.zoomBox();
     box->setCurrentIndex(box->count() - 1);
     viewer.zoomIn();

@@ -212,7 +212,7 @@ void TestViewerTools::cropSwitchedOnWithoutImagesIsSquare()
     QVERIFY(QDir(m_dir->filePath(QStringLiteral("images"))).removeRecursively());
     auto project = ViewerFixture::loadProject(fileName);
     QVERIFY(project);
-    BcObjectViewer viewer(project, nullptr);
+    BcObjectViewer viewer(project);
     QSignalSpy crops(&viewer, &BcObjectViewer::signalModifyCropObject);
     QTest::mouseClick(viewer.enableSwitch(0), Qt::LeftButton);
     QCOMPARE(crops.count(), 1);
@@ -279,10 +279,18 @@ void TestViewerTools::helperCells_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("behind");
-    QTest::newRow("major axis: the anchor, and opposite it") << 1 << 0 << 0 << "major" << "r0_c05" << "r0_c23";
-    QTest::newRow("minor axis: a quarter and three quarters on") << 1 << 0 << 0 << "minor" << "r0_c14" << "r0_c32";
-    QTest::newRow("offsets on the first column: the last column") << 1 << 0 << 0 << "offset" << "r0_c00" << "r0_c35";
-    QTest::newRow("row offset on the first row: the last row") << 3 << 7 << 0 << "row" << "r0_c07" << "r2_c07";
+    // A column chosen after the sub-mode was switched on; -1 for none.
+    QTest::addColumn<int>("chosenColumn");
+    QTest::newRow("major axis: the anchor, and opposite it") << 1 << 0 << 0 << "major" << "r0_c05" << "r0_c23" << -1;
+    QTest::newRow("minor axis: a quarter and three quarters on")
+        << 1 << 0 << 0 << "minor" << "r0_c14" << "r0_c32" << -1;
+    QTest::newRow("offsets on the first column: the last column")
+        << 1 << 0 << 0 << "offset" << "r0_c00" << "r0_c35" << -1;
+    QTest::newRow("row offset on the first row: the last row") << 3 << 7 << 0 << "row" << "r0_c07" << "r2_c07" << -1;
+    // Choosing another cell makes its helper images too: neither the last cell's overlay
+    // nor a plain image stands in for them.
+    QTest::newRow("offsets follow a chosen column") << 1 << 7 << 0 << "offset" << "r0_c08" << "r0_c07" << 8;
+    QTest::newRow("row offset follows a chosen column") << 3 << 7 << 0 << "row" << "r0_c08" << "r2_c08" << 8;
 }
 
 void TestViewerTools::helperCells()
@@ -293,6 +301,7 @@ void TestViewerTools::helperCells()
     QFETCH(QString, mode);
     QFETCH(QString, shown);
     QFETCH(QString, behind);
+    QFETCH(int, chosenColumn);
     ViewerFixture::Grid grid;
     grid.columns = 36;
     grid.rows = rows;
@@ -313,6 +322,10 @@ void TestViewerTools::helperCells()
     else
         viewer->toggleRowOffsetMode(true);
     viewer->slotTimer();
+    if (chosenColumn >= 0) {
+        viewer->columnSelector()->setValue(chosenColumn);
+        viewer->slotTimer();
+    }
     const auto cellOf = [](const BcImageSPtr &image) {
         return image ? QFileInfo(image->fileName).completeBaseName().mid(3) : QString();
     };

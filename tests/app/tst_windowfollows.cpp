@@ -1,0 +1,265 @@
+// The project window follows what the user does in its centre: a chosen tool brings up
+// the dock it edits in, the light table keeps the current cell in view, and the centre
+// shows what a rearranged light table put into the current cell.
+#include "app/dlgobjectmainwindow.h"
+#include "common/bcdialogrunner.h"
+#include "docks/dockwidgetlighttable.h"
+#include "docks/imagesthumbnailscrollarea.h"
+#include "docks/imagesthumbnailview.h"
+#include "image/bcimage.h"
+#include "project/bcobjectprojectcontroller.h"
+#include "viewer/bcobjectimageviewer.h"
+#include "viewer/bcobjectimagewidget.h"
+#include "viewer/bcobjectviewer.h"
+#include "viewer/rulerwidget.h"
+
+#include "testsupport/testsupport.h"
+#include "viewer/viewerfixture.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QDockWidget>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+class TestWindowFollows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void toolChoiceRaisesItsDock_data();
+    void toolChoiceRaisesItsDock();
+    void lightTableScrollsToTheCurrentCell();
+    void centreShowsTheRearrangedCell_data();
+    void centreShowsTheRearrangedCell();
+    void newProjectLeavesNoToolChosen();
+    void rulersOfANewProjectWithImages();
+
+private:
+    // A shown window with the project of grid (written into folder, else the test's
+    // folder) loaded and its first image displayed.
+    DlgObjectMainWindow *openWindow(const ViewerFixture::Grid &grid, const QString &folder = QString());
+    // The colour at the key block of the centre's picture.
+    static QRgb centreKeyPixel(BcObjectViewer *viewer);
+    // Whether the light table shows the whole thumbnail of the current cell.
+    static bool currentCellInView(DockWidgetLightTable *lightTable);
+
+    QTemporaryDir *m_dir = nullptr;
+    DlgObjectMainWindow *m_window = nullptr;
+    std::shared_ptr<BcFakeDialogRunner> m_runner;
+    std::shared_ptr<BcDialogRunner> m_previousRunner;
+};
+
+void TestWindowFollows::init()
+{
+    QSettings().clear();
+    m_dir = new QTemporaryDir;
+    m_runner = std::make_shared<BcFakeDialogRunner>();
+    m_previousRunner = BcDialogRunner::setCurrent(m_runner);
+}
+
+void TestWindowFollows::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    BcDialogRunner::setCurrent(m_previousRunner);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+DlgObjectMainWindow *TestWindowFollows::openWindow(const ViewerFixture::Grid &grid, const QString &folder)
+{
+    const QString file = ViewerFixture::writeProject(folder.isEmpty() ? m_dir->path() : folder, grid);
+    m_window = new DlgObjectMainWindow(0);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window) || m_window->loadProjectFile(file, QString()) != 0)
+        return nullptr;
+    BcObjectViewer *viewer = m_window->viewer();
+    if (!QTest::qWaitFor([viewer] { return viewer->displayedImage() != nullptr; }, 10000))
+        return nullptr;
+    return m_window;
+}
+
+QRgb TestWindowFollows::centreKeyPixel(BcObjectViewer *viewer)
+{
+    BcObjectImageWidget *canvas = viewer->imageView()->canvas();
+    const QImage shown = canvas->grab().toImage();
+    return shown.pixel(canvas->leftPad() + 2, canvas->topPad() + 2);
+}
+
+bool TestWindowFollows::currentCellInView(DockWidgetLightTable *lightTable)
+{
+    ImagesThumbnailView *grid = lightTable->view();
+    QWidget *viewport = lightTable->scrollArea()->viewport();
+    const QRect cell = grid->currentCellRect();
+    return viewport->rect().contains(QRect(grid->mapTo(viewport, cell.topLeft()), cell.size()));
+}
+
+void TestWindowFollows::toolChoiceRaisesItsDock_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("dock");
+    QTest::addColumn<QString>("inFront");
+    QTest::addColumn<bool>("closed");
+    const QString properties = QStringLiteral("properties");
+    const QString overview = QStringLiteral("overview");
+    const QString hotspots = QStringLiteral("hotspotlist");
+    const QString output = QStringLiteral("output");
+    QTest::newRow("crop raises Properties from behind Overview") << int(CropTool) << properties << overview << false;
+    QTest::newRow("levels opens a closed Properties") << int(LevelsTool) << properties << overview << true;
+    QTest::newRow("sharpen raises Properties") << int(SharpenTool) << properties << overview << false;
+    QTest::newRow("masks open a closed Properties") << int(MasksTool) << properties << overview << true;
+    QTest::newRow("transformation raises Properties") << int(TransformationTool) << properties << overview << false;
+    QTest::newRow("point hotspots raise Hotspot List from behind Output")
+        << int(PointHotspotsTool) << hotspots << output << false;
+    QTest::newRow("polygon hotspots open a closed Hotspot List")
+        << int(PolygonHotspotsTool) << hotspots << output << true;
+}
+
+void TestWindowFollows::toolChoiceRaisesItsDock()
+{
+    QFETCH(int, tool);
+    QFETCH(QString, dock);
+    QFETCH(QString, inFront);
+    QFETCH(bool, closed);
+    ViewerFixture::Grid grid;
+    grid.columns = 4;
+    DlgObjectMainWindow *window = openWindow(grid);
+    QVERIFY(window);
+    QDockWidget *edited = window->dockWidget(dock);
+    QVERIFY(edited);
+    window->dockWidget(inFront)->raise();
+    if (closed)
+        edited->close();
+    // A dock behind another tab counts as visible but shows nothing.
+    QTRY_VERIFY(edited->visibleRegion().isEmpty());
+
+    QTest::mouseClick(window->viewer()->toolButton(ObjectViewerTool(tool)), Qt::LeftButton);
+    QCOMPARE(window->viewer()->currentTool(), ObjectViewerTool(tool));
+    QTRY_VERIFY(!edited->visibleRegion().isEmpty());
+    QVERIFY(edited->isVisible() && !edited->isFloating());
+    QVERIFY(window->dockWidget(inFront)->visibleRegion().isEmpty());
+}
+
+void TestWindowFollows::lightTableScrollsToTheCurrentCell()
+{
+    ViewerFixture::Grid grid;
+    grid.columns = 36;
+    grid.rows = 3;
+    grid.size = QSize(64, 48);
+    // Small thumbnails: a whole one fits the dock's default height, not the whole grid.
+    QSettings().setValue(QStringLiteral("lighttable/cellsize"), ImagesThumbnailView::minimumThumbnailSize);
+    DlgObjectMainWindow *window = openWindow(grid);
+    QVERIFY(window);
+    auto *lightTable = qobject_cast<DockWidgetLightTable *>(window->dockWidget(QStringLiteral("lighttable")));
+    QVERIFY(lightTable);
+    QTRY_VERIFY(lightTable->scrollArea()->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(lightTable->scrollArea()->verticalScrollBar()->maximum() > 0);
+    QVERIFY(currentCellInView(lightTable));
+
+    BcObjectViewer *viewer = window->viewer();
+    // One step back from the first column reaches the last, at the far end of the grid.
+    viewer->changeColumn(-1);
+    QCOMPARE(window->project()->currentColumn, 35);
+    QTRY_VERIFY(currentCellInView(lightTable));
+    QVERIFY(lightTable->scrollArea()->horizontalScrollBar()->value() > 0);
+
+    viewer->changeRow(-1);
+    QCOMPARE(window->project()->currentRow, 2);
+    QTRY_VERIFY(currentCellInView(lightTable));
+
+    viewer->changeColumn(1);
+    viewer->changeRow(1);
+    QCOMPARE(window->project()->currentColumn, 0);
+    QTRY_VERIFY(currentCellInView(lightTable));
+    QCOMPARE(lightTable->scrollArea()->horizontalScrollBar()->value(), 0);
+}
+
+void TestWindowFollows::centreShowsTheRearrangedCell_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<int>("arrivingColumn");
+    QTest::newRow("a swap with the second image") << true << 1;
+    QTest::newRow("the third image moved to the front") << false << 2;
+}
+
+void TestWindowFollows::centreShowsTheRearrangedCell()
+{
+    QFETCH(bool, swap);
+    QFETCH(int, arrivingColumn);
+    ViewerFixture::Grid grid;
+    grid.columns = 4;
+    grid.size = QSize(320, 240);
+    DlgObjectMainWindow *window = openWindow(grid);
+    QVERIFY(window);
+    BcObjectViewer *viewer = window->viewer();
+    QTRY_VERIFY_WITH_TIMEOUT(ViewerFixture::colourClose(centreKeyPixel(viewer), BcSampleObject::keyColor(0, 0)),
+                             10000);
+
+    // The light table hands its rearrangements to the controller this way.
+    const BcObjectProjectSPtr project = window->project();
+    const BcObjectImageSPtr arriving = project->image(arrivingColumn, 0, 0, 0);
+    if (swap)
+        window->projectController()->slotSwapInputImages(QStringLiteral("Swap"), project->image(0, 0, 0, 0), arriving);
+    else
+        window->projectController()->slotMoveInputImages(QStringLiteral("Move"), BcObjectImages{arriving}, 0);
+    QCOMPARE(project->image(0, 0, 0, 0), arriving);
+    QCOMPARE(project->currentColumn, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ViewerFixture::colourClose(centreKeyPixel(viewer), BcSampleObject::keyColor(arrivingColumn, 0)), 10000);
+
+    window->projectController()->undoStack()->undo();
+    QTRY_VERIFY_WITH_TIMEOUT(ViewerFixture::colourClose(centreKeyPixel(viewer), BcSampleObject::keyColor(0, 0)),
+                             10000);
+}
+
+void TestWindowFollows::newProjectLeavesNoToolChosen()
+{
+    ViewerFixture::Grid grid;
+    grid.columns = 4;
+    DlgObjectMainWindow *window = openWindow(grid);
+    QVERIFY(window);
+    BcObjectViewer *viewer = window->viewer();
+    QTest::mouseClick(viewer->toolButton(CropTool), Qt::LeftButton);
+    QVERIFY(viewer->toolButton(CropTool)->isChecked());
+
+    window->newFile();
+    QCOMPARE(viewer->currentTool(), NoTool);
+    for (int tool = CropTool; tool <= PolygonHotspotsTool; ++tool)
+        QVERIFY2(!viewer->toolButton(ObjectViewerTool(tool))->isChecked(), qPrintable(QString::number(tool)));
+}
+
+// Images added to a new project, made after another project with larger images, are
+// measured from their own centre.
+void TestWindowFollows::rulersOfANewProjectWithImages()
+{
+    ViewerFixture::Grid grid;
+    grid.columns = 3;
+    grid.size = QSize(320, 240);
+    ViewerFixture::writeProject(m_dir->path(), grid);
+    QTemporaryDir earlierFolder;
+    ViewerFixture::Grid large;
+    large.columns = 2;
+    large.size = QSize(800, 600);
+    DlgObjectMainWindow *window = openWindow(large, earlierFolder.path());
+    QVERIFY(window);
+    window->newFile();
+    QStringList files;
+    for (const QString &name : QDir(m_dir->filePath(QStringLiteral("images"))).entryList(QDir::Files, QDir::Name))
+        files << m_dir->filePath(QStringLiteral("images/") + name);
+    window->loadDroppedImages(files, -1);
+    BcObjectViewer *viewer = window->viewer();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->displayedImage() && viewer->displayedImage()->width() == 320, 10000);
+    QTRY_COMPARE(viewer->horizontalRuler()->low(), -160);
+    QCOMPARE(viewer->horizontalRuler()->high(), 160);
+    QCOMPARE(viewer->verticalRuler()->low(), -120);
+    QCOMPARE(viewer->verticalRuler()->high(), 120);
+}
+
+TURNSCOPE_TEST(TestWindowFollows);
+#include "tst_windowfollows.moc"
