@@ -4,6 +4,7 @@
 #include "app/dlgobjectmainwindow.h"
 
 #include "app/bcapplication.h"
+#include "app/bcdockheightkeeper.h"
 #include "app/dockwidgethistory.h"
 #include "capture/dockwidgetcameracontrol.h"
 #include "capture/dockwidgetcapture.h"
@@ -22,6 +23,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -33,6 +35,10 @@
 #include <QVBoxLayout>
 
 namespace dlgobjectmainwindow {
+
+// Below this width the standard arrangement has no right column: the properties, the
+// tools, an image area of a useful size and the output dock do not fit side by side.
+constexpr int narrowWindowWidth = 1200;
 
 // The output dock's way to the window's "Save As" and the application's preview server.
 class OutputDockHost : public BcOutputDockHost
@@ -230,6 +236,7 @@ QDockWidget *DlgObjectMainWindow::createDock(DockId id)
         connect(m_deselectAction, &QAction::triggered, dock, &DockWidgetLightTable::slotDeselect);
         m_selectAllAction->setEnabled(true);
         m_deselectAction->setEnabled(true);
+        new BcDockHeightKeeper(this, dock);
         m_lightTableDock = dock;
         return dock;
     }
@@ -461,8 +468,15 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
         }
         restored = restoreState(settings.value(QStringLiteral("mainwindow/windowState")).toByteArray(), 0);
     }
-    if (!restored)
+    if (!restored) {
         standardWindowState();
+        // The docks' first places may have held the window wider than the arrangement
+        // needs: take the remembered size again once the arrangement's least size holds.
+        if (!fresh) {
+            layout()->activate();
+            resize(size);
+        }
+    }
 }
 
 void DlgObjectMainWindow::putDock(QDockWidget *dock, Qt::DockWidgetArea area)
@@ -483,17 +497,26 @@ void DlgObjectMainWindow::standardWindowState()
         m_historyDock->hide();
     openOverview();
     putDock(m_overviewDock, Qt::LeftDockWidgetArea);
+    // A narrow window keeps its room for the image: the output and hotspot docks join the
+    // properties at the left instead of taking a column of their own.
+    const bool narrow = width() < dlgobjectmainwindow::narrowWindowWidth;
+    const Qt::DockWidgetArea outputArea = narrow ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea;
     openOutput();
-    putDock(m_outputDock, Qt::RightDockWidgetArea);
+    putDock(m_outputDock, outputArea);
     openHotspotList();
-    putDock(m_hotspotListDock, Qt::RightDockWidgetArea);
+    putDock(m_hotspotListDock, outputArea);
     tabifyDockWidget(m_propertiesDock, m_overviewDock);
-    m_propertiesDock->raise();
+    if (narrow)
+        tabifyDockWidget(m_overviewDock, m_outputDock);
     tabifyDockWidget(m_outputDock, m_hotspotListDock);
     if (m_captureDock)
         tabifyDockWidget(m_hotspotListDock, m_captureDock);
-    m_outputDock->raise();
-    m_outputDock->resize(400, 400);
+    if (!narrow)
+        m_outputDock->raise();
+    m_propertiesDock->raise();
+    resizeDocks({m_propertiesDock}, {DockWidgetProperties::defaultWidth}, Qt::Horizontal);
+    if (!narrow)
+        resizeDocks({m_outputDock}, {m_outputDock->minimumSizeHint().width()}, Qt::Horizontal);
 }
 
 bool DlgObjectMainWindow::isHidePanelsSender() const

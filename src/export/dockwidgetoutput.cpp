@@ -106,7 +106,9 @@ void DockWidgetOutput::buildWidgets()
     top->setSpacing(10);
     m_outputList = new QComboBox;
     m_outputList->setEditable(false);
-    m_outputList->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    // A long output name shortens in the list rather than widen the dock.
+    m_outputList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_outputList->setMinimumContentsLength(10);
     m_outputList->setMaximumWidth(250);
     m_outputList->setIconSize(QSize(28, 28));
     top->addWidget(m_outputList);

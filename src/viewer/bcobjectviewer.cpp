@@ -24,6 +24,8 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,9 +65,17 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     const bool dark = darkTheme();
 
     auto *outer = new QHBoxLayout(this);
-    auto *leftColumn = new QVBoxLayout;
+    // The tools scroll in a short window rather than push the docks below out of it.
+    auto *toolColumn = new QWidget;
+    auto *leftColumn = new QVBoxLayout(toolColumn);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    auto *toolScrollArea = new QScrollArea(this);
+    toolScrollArea->setFrameShape(QFrame::NoFrame);
+    toolScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolScrollArea->setWidgetResizable(true);
+    toolScrollArea->setWidget(toolColumn);
     auto *mainColumn = new QVBoxLayout;
-    outer->addLayout(leftColumn, 0);
+    outer->addWidget(toolScrollArea, 0);
     outer->addLayout(mainColumn, 10);
 
     m_selectorBar = new QWidget(this);
@@ -93,6 +103,9 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     addHotspotToolRow(leftColumn, 1, tr("Polygon Hotspots"), QStringLiteral(":/images/Tool_PolyHS.png"),
                       m_showPolygonHotspots);
     leftColumn->addStretch();
+    // As wide as the tools with room for the scroll bar, which shows only when needed.
+    toolScrollArea->setFixedWidth(toolColumn->sizeHint().width()
+                                    + toolScrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 
     for (QToolButton *button : m_toolButtons)
         m_toolGroup.addButton(button);

@@ -286,7 +286,9 @@ void TestWindowShell::firstShowWithEmptySettings()
                 .contains(window->dockWidget(QStringLiteral("hotspotlist"))));
     QCOMPARE(window->dockWidgetArea(window->dockWidget(QStringLiteral("properties"))), Qt::LeftDockWidgetArea);
     QCOMPARE(window->dockWidgetArea(window->dockWidget(QStringLiteral("lighttable"))), Qt::BottomDockWidgetArea);
-    QCOMPARE(window->dockWidgetArea(window->dockWidget(QStringLiteral("output"))), Qt::RightDockWidgetArea);
+    // The first window on the small test screen is narrow: the output joins the properties
+    // (the wide arrangement is tested with the window sizes).
+    QCOMPARE(window->dockWidgetArea(window->dockWidget(QStringLiteral("output"))), Qt::LeftDockWidgetArea);
     QVERIFY(actionTexted(window.window, QStringLiteral("Properties"))->isChecked());
     QVERIFY(!actionTexted(window.window, QStringLiteral("Capture"))->isChecked());
 }

@@ -1,0 +1,130 @@
+// The project window on small screens: the standard arrangement fits, the image keeps
+// room to work in, and the light table gets its height back when the window grows.
+#include "app/dlgobjectmainwindow.h"
+#include "common/bcdialogrunner.h"
+#include "docks/dockwidgetproperties.h"
+#include "viewer/bcobjectimageviewer.h"
+#include "viewer/bcobjectviewer.h"
+
+#include "testsupport/testsupport.h"
+
+#include <QDockWidget>
+#include <QPointer>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+// A first project window whose remembered size is size: shown in the standard
+// arrangement, as on a screen that holds that size and no more.
+struct FittedWindow
+{
+    explicit FittedWindow(const QSize &size)
+    {
+        QSettings().setValue(QStringLiteral("mainwindow/sizev4"), size);
+        window = new DlgObjectMainWindow(0);
+        window->show();
+    }
+    ~FittedWindow() { delete window.data(); }
+
+    QDockWidget *dock(const char *name) const { return window->dockWidget(QLatin1String(name)); }
+
+    QPointer<DlgObjectMainWindow> window;
+};
+
+QString describeSize(const QSize &size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+class TestWindowFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void smallWindowsFit_data();
+    void smallWindowsFit();
+    void lightTableHeightReturns();
+
+private:
+    std::shared_ptr<BcDialogRunner> m_previousRunner;
+};
+
+void TestWindowFit::init()
+{
+    QSettings().clear();
+    m_previousRunner = BcDialogRunner::setCurrent(std::make_shared<BcFakeDialogRunner>());
+}
+
+void TestWindowFit::cleanup()
+{
+    BcDialogRunner::setCurrent(m_previousRunner);
+}
+
+void TestWindowFit::smallWindowsFit_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The least width of the image area; 0 only asks that it is there.
+    QTest::addColumn<int>("imageWidth");
+    // Where the output dock goes: a column of its own while there is room.
+    QTest::addColumn<int>("outputArea");
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 1000 << int(Qt::RightDockWidgetArea);
+    QTest::newRow("1280x800") << QSize(1280, 800) << 400 << int(Qt::RightDockWidgetArea);
+    QTest::newRow("1024x700") << QSize(1024, 700) << 400 << int(Qt::LeftDockWidgetArea);
+    QTest::newRow("800x600") << QSize(800, 600) << 250 << int(Qt::LeftDockWidgetArea);
+}
+
+void TestWindowFit::smallWindowsFit()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, imageWidth);
+    QFETCH(int, outputArea);
+    FittedWindow f(size);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.data()));
+    // A window made smaller than its least size lays its controls over each other.
+    const QSize least = f.window->minimumSizeHint();
+    QVERIFY2(least.width() <= size.width() && least.height() <= size.height(), qPrintable(describeSize(least)));
+    QTRY_COMPARE(f.window->size(), size);
+
+    QDockWidget *properties = f.dock("properties");
+    QVERIFY(properties->isVisible());
+    QVERIFY2(properties->width() >= DockWidgetProperties::defaultWidth, qPrintable(QString::number(properties->width())));
+    const QRect central = f.window->centralWidget()->geometry();
+    QVERIFY(!central.intersects(properties->geometry()));
+    QWidget *image = f.window->viewer()->imageView();
+    QVERIFY2(image->width() >= imageWidth, qPrintable(QString::number(image->width())));
+    QVERIFY(image->height() >= 150);
+    QCOMPARE(int(f.window->dockWidgetArea(f.dock("output"))), outputArea);
+    QVERIFY(f.window->tabifiedDockWidgets(f.dock("output")).contains(f.dock("hotspotlist")));
+
+    // The light table shows a whole row of thumbnails.
+    QDockWidget *lightTable = f.dock("lighttable");
+    QVERIFY(lightTable->isVisible());
+    QVERIFY2(lightTable->height() >= lightTable->minimumSizeHint().height(), qPrintable(QString::number(lightTable->height())));
+}
+
+void TestWindowFit::lightTableHeightReturns()
+{
+    const QSize size(1280, 800);
+    FittedWindow f(size);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.data()));
+    QTRY_COMPARE(f.window->size(), size);
+    QDockWidget *lightTable = f.dock("lighttable");
+    // The user drags the light table a little taller.
+    const int height = lightTable->height() + 40;
+    f.window->resizeDocks({lightTable}, {height}, Qt::Vertical);
+    QTRY_COMPARE(lightTable->height(), height);
+
+    // The smallest window squeezes it; growing back gives it its height again.
+    f.window->resize(size.width(), f.window->minimumSizeHint().height());
+    QTRY_VERIFY(lightTable->height() < height);
+    f.window->resize(size);
+    QTRY_COMPARE(lightTable->height(), height);
+}
+
+TURNSCOPE_TEST(TestWindowFit);
+#include "tst_windowfit.moc"
