@@ -48,7 +48,9 @@ QString skinProject(int count)
                    "<columns>1</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
                    "<output><htmlcss><filename>output/object.xml</filename><html><filename>output/index.html</filename>"
                    "</html><leveltileenabled>0</leveltileenabled>"
-                   "<skinfile>flat.bcsk</skinfile></htmlcss></output></object></turnscopeconfig>\n");
+                   "<skinfile>"
+                   + folder.filePath(QStringLiteral("flat.bcsk")).toUtf8()
+                   + "</skinfile></htmlcss></output></object></turnscopeconfig>\n");
     }
     return projectPath;
 }
