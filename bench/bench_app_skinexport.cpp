@@ -46,8 +46,11 @@ QString skinProject(int count)
                    "<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object><input><images>"
                    "<image><orderid>0,0,0,0</orderid><filename>images/shot.jpg</filename></image></images>"
                    "<columns>1</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
-                   "<output><htmlcss><filename>output/index.html</filename><leveltileenabled>0</leveltileenabled>"
-                   "<skinfile>flat.bcsk</skinfile></htmlcss></output></object></turnscopeconfig>\n");
+                   "<output><htmlcss><filename>output/object.xml</filename><html><filename>output/index.html</filename>"
+                   "</html><leveltileenabled>0</leveltileenabled>"
+                   "<skinfile>"
+                   + folder.filePath(QStringLiteral("flat.bcsk")).toUtf8()
+                   + "</skinfile></htmlcss></output></object></turnscopeconfig>\n");
     }
     return projectPath;
 }
@@ -64,8 +67,10 @@ void BM_SkinExportOfFlatElements(benchmark::State &state)
         QFile::remove(script);
         state.ResumeTiming();
         const BcProgressSPtr progress(new BcProgress);
-        if (batchExportProject(projectPath, progress, QString(), 0) != BatchSucceeded || !QFile::exists(script))
+        if (batchExportProject(projectPath, progress, QString(), 0) != BatchSucceeded || !QFile::exists(script)) {
             state.SkipWithError("the export failed");
+            break;
+        }
     }
     state.counters["skin_js_MB"] = double(QFileInfo(script).size()) / 1048576.0;
     state.SetComplexityN(state.range(0));

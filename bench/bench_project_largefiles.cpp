@@ -71,8 +71,10 @@ void timeSave(benchmark::State &state, const BcObjectProjectSPtr &project)
     const QString path = project->fileName();
     project->save(path);
     for (auto _ : state) {
-        if (project->save(path) != 0)
+        if (project->save(path) != 0) {
             state.SkipWithError("the project could not be saved");
+            break;
+        }
     }
     state.SetComplexityN(state.range(0));
 }
@@ -82,8 +84,10 @@ void timeLoad(benchmark::State &state, const QString &path, int expectedElements
     for (auto _ : state) {
         auto project = std::make_shared<BcObjectProject>();
         if (project->load(path, BcProgressSPtr(), QString()) != 0 || project->elements.size() != expectedElements
-            || project->imageCount() != expectedCells)
+            || project->imageCount() != expectedCells) {
             state.SkipWithError("the project did not load whole");
+            break;
+        }
         state.PauseTiming();
         project.reset();
         state.ResumeTiming();
@@ -107,7 +111,8 @@ BENCHMARK(BM_SaveHotspots)
 void BM_LoadHotspots(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    timeLoad(state, savedFile(hotspotProject(count)), count, 1);
+    const BcObjectProjectSPtr project = hotspotProject(count);
+    timeLoad(state, savedFile(project), count, project->imageCount());
 }
 BENCHMARK(BM_LoadHotspots)
     ->ArgName("hotspots")

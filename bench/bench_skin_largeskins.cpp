@@ -35,8 +35,10 @@ void BM_LoadFlatSkin(benchmark::State &state)
     const QString path = flatSkinFile(int(state.range(0)));
     for (auto _ : state) {
         const SkinSPtr skin = makeSkin();
-        if (skin->load(path) != 0 || skin->rootElement->children.size() != state.range(0))
+        if (skin->load(path) != 0 || skin->rootElement->children.size() != state.range(0)) {
             state.SkipWithError("the skin did not load whole");
+            break;
+        }
         state.PauseTiming();
         skin->rootElement.reset();
         state.ResumeTiming();
