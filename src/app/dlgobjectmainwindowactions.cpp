@@ -3,6 +3,8 @@
 #include "app/dlgobjectmainwindow.h"
 
 #include "app/turnscopeapplication.h"
+#include "common/bcappsettings.h"
+#include "common/bcuisettings.h"
 #include "preferences/bcglobalshortcuts.h"
 #include "project/bcobjectprojectcontroller.h"
 
@@ -13,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUndoStack>
@@ -288,10 +289,7 @@ void DlgObjectMainWindow::createMenus()
     QMenu *window = menuBar()->addMenu(tr("&Window"));
     m_windowStatesMenu = window->addMenu(tr("Window Arrangements"));
     m_windowStatesMenu->addAction(m_windowStateStandardAction);
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("mainwindow/savedWindowStates"));
-    const QStringList names = settings.childKeys();
-    settings.endGroup();
+    const QStringList names = BcAppSettings::arrangementNames();
     for (const QString &name : names) {
         // Standard has Alt+1; each saved arrangement takes the next number.
         const QString number = QString::number(m_windowStatesMenu->actions().size() + 1);
@@ -334,7 +332,7 @@ void DlgObjectMainWindow::createMenus()
 
 void DlgObjectMainWindow::createToolbar()
 {
-    const bool darkTheme = QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    const bool darkTheme = BcUiSettings::darkTheme();
     m_mainToolBar = addToolBar(tr("Main Tool Bar"));
     m_mainToolBar->setMovable(false);
     // Saved window states find the tool bar by this name.

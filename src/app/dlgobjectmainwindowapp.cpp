@@ -6,13 +6,13 @@
 #include "app/bcupdatecheck.h"
 #include "app/dlgobjectabout.h"
 #include "app/dlgsupportpackage.h"
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QSettings>
 #include <QUrl>
 
 void DlgObjectMainWindow::connectApplicationActions()
@@ -26,11 +26,10 @@ void DlgObjectMainWindow::connectApplicationActions()
 
 void DlgObjectMainWindow::startApplicationServices()
 {
-    const QSettings settings;
-    if (settings.value(QStringLiteral("webserver/startonload"), false).toBool())
+    if (BcAppSettings::webServerStartOnLoad.value())
         BcApplication::openWebServerDialog();
     // With the welcome dialog on, closing it starts the check instead.
-    if (!settings.value(QStringLiteral("general/welcomescreen"), true).toBool())
+    if (!BcAppSettings::welcomeScreen.value())
         BcApplication::requestAutomaticUpdateCheck();
 }
 

@@ -4,6 +4,7 @@
 #include "app/dialogobjectwelcome.h"
 #include "app/dlgobjectmainwindow.h"
 #include "capture/turntablescriptdirectory.h"
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bclogging.h"
 #include "export/bcfolderutils.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QMessageBox>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -121,7 +121,7 @@ DlgObjectMainWindow *TurnscopeApplication::newObjectWindow(const QString &filena
 
 void TurnscopeApplication::openFile()
 {
-    QString start = QSettings().value(QStringLiteral("general/lastpath")).toString();
+    QString start = BcAppSettings::lastFolder.value();
     if (start.isEmpty())
         start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QFileDialog dialog(nullptr, tr("Open File"), start,
@@ -140,7 +140,7 @@ bool TurnscopeApplication::event(QEvent *event)
     setWelcomeShown();
     const QString file = static_cast<QFileOpenEvent *>(event)->file();
     const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix == QLatin1String("mov") && QSettings().value(QStringLiteral("dragdrop/qtvr2swf"), false).toBool())
+    if (suffix == QLatin1String("mov") && BcAppSettings::moviesAsFlash.value())
         return true;
     try {
         auto *current = qobject_cast<DlgObjectMainWindow *>(mainWindow());
@@ -157,9 +157,8 @@ bool TurnscopeApplication::event(QEvent *event)
 
 void TurnscopeApplication::installSkinsTemplates()
 {
-    QSettings settings;
     const QString running = QLatin1String(BcBuild::buildNumber);
-    const bool forced = settings.value(QStringLiteral("install/version")).toString() != running;
+    const bool forced = BcAppSettings::installedBuild.value() != running;
 
     installDirectoryTree(QDir(QStringLiteral(":/resources/skins")), Skin::skinDirectory(false), forced);
 
@@ -180,5 +179,5 @@ void TurnscopeApplication::installSkinsTemplates()
                          forced);
 
     if (forced)
-        settings.setValue(QStringLiteral("install/version"), running);
+        BcAppSettings::installedBuild.setValue(running);
 }

@@ -1,5 +1,6 @@
 #include "image/bcimagecache.h"
 
+#include "common/bcappsettings.h"
 #include "common/bclogging.h"
 #include "image/bctiledimage.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -108,8 +108,7 @@ BcImageCache::~BcImageCache()
 
 QString BcImageCache::imageCacheFileTemplate()
 {
-    QSettings settings;
-    const QString value = settings.value(QStringLiteral("tempfiles")).toString();
+    const QString value = BcAppSettings::imageCacheFileTemplate.value();
     if (!value.isEmpty())
         return value;
     return QDir::tempPath() + QStringLiteral("/bcimage_temp.%1_XXXXXXXXX").arg(QCoreApplication::applicationPid());

@@ -1,5 +1,6 @@
 #include "project/bcobjectprojectcontroller.h"
 
+#include "common/bcappsettings.h"
 #include "config/bcconfigcustomproperty.h"
 #include "config/bcpolygontext.h"
 #include "config/bcconfigcustompropsvalues.h"
@@ -16,14 +17,11 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
 #include <QWidget>
 
 namespace bcobjectprojectcontroller {
-
-const char *const recentFilesKey = "general/recentfiles";
 
 // A polygon that the entry already holds (same vertices in the same order) is not
 // added again.
@@ -138,9 +136,7 @@ QString BcObjectProjectController::askSaveFileName(const QString &caption)
 
 void BcObjectProjectController::addRecentFile(const QString &fileName)
 {
-    QSettings settings;
-    const QString key = QString::fromLatin1(bcobjectprojectcontroller::recentFilesKey);
-    QStringList files = settings.value(key).toStringList();
+    QStringList files = BcAppSettings::recentFiles.value();
     if (fileName.startsWith(QLatin1String(":/")))
         return;
     const int index = files.indexOf(fileName);
@@ -151,7 +147,7 @@ void BcObjectProjectController::addRecentFile(const QString &fileName)
         while (files.size() > maxRecentFiles)
             files.removeLast();
     }
-    settings.setValue(key, files);
+    BcAppSettings::recentFiles.setValue(files);
     emit signalRecentFilesChanged();
 }
 
