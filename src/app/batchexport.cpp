@@ -1,6 +1,7 @@
 #include "app/batchexport.h"
 
 #include "app/bccommandline.h"
+#include "common/bcappsettings.h"
 #include "common/bclogging.h"
 #include "common/bctextutils.h"
 #include "config/tscconfigobject.h"
@@ -15,7 +16,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <algorithm>
 #include <cstdio>
@@ -164,7 +164,7 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
 
 int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &progress)
 {
-    const bool moviesAsFlash = QSettings().value(QStringLiteral("dragdrop/qtvr2swf"), false).toBool();
+    const bool moviesAsFlash = BcAppSettings::moviesAsFlash.value();
     bool failed = false;
     for (const QString &entry : commandLine.files) {
         const QString suffix = QFileInfo(entry).suffix().toLower();

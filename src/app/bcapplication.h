@@ -65,7 +65,7 @@ public:
     // In the per-user runtime folder, so other users' instances never share it.
     static QString lockFilePath(const QString &applicationName);
 
-    // The folder of the HTML output templates: "general/outputtemplatedir4" when set (taken
+    // The folder of the HTML output templates: BcAppSettings::outputTemplateFolder when set (taken
     // as it is), else ".../BrambleCrestSoftware/Turnscope4/OutputTemplates" in the user's
     // data folder, created when missing.
     static QDir outputTemplateDirectory();

@@ -3,6 +3,7 @@
 // desktop.
 #include "app/bcapplication.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcmessagebox.h"
 #include "project/bcautobackup.h"
@@ -13,11 +14,8 @@
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QRegularExpression>
-#include <QSettings>
 
 namespace bcapplicationfiles {
-
-const char skinBackupKey[] = "general/autobackupskin";
 
 bool askYesNo(const QString &text)
 {
@@ -43,10 +41,9 @@ using namespace bcapplicationfiles;
 
 void BcApplication::checkRestoreBackupProject(QStringList &backupFiles, QStringList &projectFileNames, bool &accepted)
 {
-    QSettings settings;
-    if (!settings.contains(QLatin1String(autoBackupProjectsKey)))
+    if (!BcAppSettings::autoBackupProjects.isStored())
         return;
-    const QVariantMap record = settings.value(QLatin1String(autoBackupProjectsKey)).toMap();
+    const QVariantMap record = BcAppSettings::autoBackupProjects.value();
     for (const QVariant &value : record) {
         QStringList entry = value.toStringList();
         if (entry.size() != 2 || entry.at(1).isEmpty())
@@ -69,15 +66,14 @@ void BcApplication::checkRestoreBackupProject(QStringList &backupFiles, QStringL
             break;
         }
     }
-    settings.remove(QLatin1String(autoBackupProjectsKey));
+    BcAppSettings::autoBackupProjects.remove();
 }
 
 void BcApplication::checkRestoreBackupSkin(QString &backupFile, QString &skinFileName, bool &accepted)
 {
-    QSettings settings;
-    if (!settings.contains(QLatin1String(skinBackupKey)))
+    if (!BcAppSettings::autoBackupSkin.isStored())
         return;
-    const QStringList entry = settings.value(QLatin1String(skinBackupKey)).toStringList();
+    const QStringList entry = BcAppSettings::autoBackupSkin.value();
     if (entry.size() == 2 && !entry.at(1).isEmpty()) {
         const QString question = entry.at(0).isEmpty()
             ? tr("The skin editor did not close correctly the last time you used it. Do you want to load the last "
@@ -91,7 +87,7 @@ void BcApplication::checkRestoreBackupSkin(QString &backupFile, QString &skinFil
             accepted = true;
         }
     }
-    settings.remove(QLatin1String(skinBackupKey));
+    BcAppSettings::autoBackupSkin.remove();
 }
 
 QString BcApplication::componentCategoryTitle(const QString &typed)

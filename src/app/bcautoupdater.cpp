@@ -1,5 +1,6 @@
 #include "app/bcautoupdater.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bclogging.h"
 
@@ -17,7 +18,6 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QVBoxLayout>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -141,7 +141,7 @@ void BcAutoUpdater::replyFinished(QNetworkReply *reply)
         return;
     }
     m_release = chosen;
-    const int skip = manualCheck ? 0 : QSettings().value(QStringLiteral("versioncheck/skipversion"), 0).toInt();
+    const int skip = manualCheck ? 0 : BcAppSettings::skippedRelease.value();
     if (skip < m_release.version) {
         showUpdateWindow();
     } else {
@@ -231,7 +231,7 @@ void BcAutoUpdater::skipVersion()
 {
     if (m_updateWindow)
         m_updateWindow->reject();
-    QSettings().setValue(QStringLiteral("versioncheck/skipversion"), m_release.version);
+    BcAppSettings::skippedRelease.setValue(m_release.version);
 }
 
 void BcAutoUpdater::linkClicked(const QUrl &url)

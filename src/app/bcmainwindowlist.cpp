@@ -2,13 +2,13 @@
 
 #include "app/bcapplication.h"
 #include "app/dlgobjectmainwindow.h"
+#include "common/bcappsettings.h"
 #include "common/bclogging.h"
 
 #include <QDebug>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTimer>
-#include <QSettings>
 
 BcMainWindowList::BcMainWindowList(QObject *parent)
     : QObject(parent)
@@ -69,7 +69,7 @@ DlgObjectMainWindow *BcMainWindowList::newObjectWindow(const QString &filename, 
         window->show();
     if (!filename.isEmpty() && !backupOpened)
         openFileInWindow(window, filename, QString());
-    if (!backupOpened && QSettings().value(QStringLiteral("general/welcomescreen"), true).toBool())
+    if (!backupOpened && BcAppSettings::welcomeScreen.value())
         emit welcomeWanted();
     return window;
 }

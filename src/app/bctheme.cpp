@@ -1,7 +1,9 @@
 #include "app/bctheme.h"
 
 #include "app/bcapplication.h"
+#include "common/bcappsettings.h"
 #include "common/bclogging.h"
+#include "common/bcuisettings.h"
 #include "preferences/bclanguage.h"
 #include "skin/skinenumerationtables.h"
 
@@ -11,7 +13,6 @@
 #include <QDebug>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSettings>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 #include <QTranslator>
@@ -121,11 +122,10 @@ QPalette BcTheme::systemPalette(QPalette palette)
 void BcTheme::apply(QApplication *application)
 {
     QApplication::setStyle(new BcCustomStyle);
-    const QSettings settings;
     QPalette palette = QApplication::palette();
-    if (settings.value(QStringLiteral("general/darktheme"), true).toBool())
+    if (BcUiSettings::darkTheme())
         palette = darkPalette(palette);
-    else if (settings.value(QStringLiteral("general/systemtheme"), false).toBool())
+    else if (BcAppSettings::systemTheme.value())
         palette = systemPalette(palette);
     else
         palette = lightPalette(palette);
@@ -135,7 +135,7 @@ void BcTheme::apply(QApplication *application)
 QList<QTranslator *> BcTheme::installLanguage(QApplication *application)
 {
     setCurrentLanguage(QStringLiteral("en"));
-    QString code = QSettings().value(QStringLiteral("general/language")).toString();
+    QString code = BcAppSettings::language.value();
     if (code.isEmpty())
         code = QLocale::system().name();
     qCDebug(lcApp).noquote() << QString(QLatin1String("Language ") + code);

@@ -1,31 +1,22 @@
 #include "app/bcupdatecheck.h"
 
 #include "app/bcautoupdater.h"
+#include "common/bcappsettings.h"
 #include "common/bcuisettings.h"
 
-#include <QSettings>
-
-namespace {
-
-QString feedKey()
-{
-    return QStringLiteral("versioncheck/url_v%1").arg(QLatin1String(BcUpdateCheck::majorVersion));
-}
-
-} // namespace
 
 bool BcUpdateCheck::betaWanted(const QString &versionText)
 {
     if (versionText.toLower().contains(QLatin1String("beta")))
         return true;
-    return QSettings().value(QStringLiteral("versioncheck/enabledbeta"), false).toBool();
+    return BcAppSettings::checkUpdatesBeta.value();
 }
 
 bool BcUpdateCheck::alphaWanted(const QString &versionText)
 {
     if (versionText.toLower().contains(QLatin1String("alpha")))
         return true;
-    return QSettings().value(QStringLiteral("versioncheck/enabledalpha"), false).toBool();
+    return BcAppSettings::checkUpdatesAlpha.value();
 }
 
 QString BcUpdateCheck::appcastPath(const QString &versionText)
@@ -38,7 +29,7 @@ QString BcUpdateCheck::appcastPath(const QString &versionText)
 
 qint64 BcUpdateCheck::interval(const QString &versionText)
 {
-    if (QSettings().contains(feedKey()))
+    if (BcAppSettings::updateFeed.isStored())
         return 900;
     if (betaWanted(versionText))
         return 10800;
@@ -47,19 +38,17 @@ qint64 BcUpdateCheck::interval(const QString &versionText)
 
 bool BcUpdateCheck::claimAutomaticCheck(qint64 now, const QString &versionText)
 {
-    QSettings settings;
-    const qint64 last = settings.value(QStringLiteral("versioncheck/lastcheck"), 0).toLongLong();
-    if (last + interval(versionText) >= now || !settings.value(QStringLiteral("versioncheck/enabled"), true).toBool())
+    const qint64 last = BcAppSettings::lastUpdateCheck.value();
+    if (last + interval(versionText) >= now || !BcAppSettings::checkUpdates.value())
         return false;
-    settings.setValue(QStringLiteral("versioncheck/lastcheck"), quint64(now));
+    BcAppSettings::lastUpdateCheck.setValue(now);
     return true;
 }
 
 QUrl BcUpdateCheck::feedAddress(const QString &path)
 {
     const QUrl fallback = BcUiSettings::makerUrl(BcUiSettings::MakerAddress::Site, path);
-    const QVariant configured = QSettings().value(feedKey());
-    return configured.isValid() ? QUrl(configured.toString()) : fallback;
+    return BcAppSettings::updateFeed.isStored() ? QUrl(BcAppSettings::updateFeed.value()) : fallback;
 }
 
 BcAutoUpdater *BcUpdateCheck::startUpdater(const QUrl &feed, const QString &buildNumber, bool automatic)

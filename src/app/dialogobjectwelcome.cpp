@@ -1,6 +1,7 @@
 #include "app/dialogobjectwelcome.h"
 
 #include "app/dlgobjectmainwindow.h"
+#include "common/bcappsettings.h"
 #include "common/bcimageutils.h"
 #include "common/bclogging.h"
 
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -71,7 +71,7 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)
     m_recentList = new QListWidget;
     m_recentList->setMaximumHeight(160);
     m_recentList->setSpacing(5);
-    QStringList recent = QSettings().value(QStringLiteral("general/recentfiles")).toStringList();
+    QStringList recent = BcAppSettings::recentFiles.value();
     for (int i = recent.size() - 1; i >= 0; --i) {
         if (!QFile::exists(recent.at(i)))
             recent.removeAt(i);

@@ -1,6 +1,7 @@
 #include "app/dialogwelcome.h"
 
 #include "app/bcapplication.h"
+#include "common/bcappsettings.h"
 #include "common/bclogging.h"
 #include "common/bcuisettings.h"
 
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QNetworkAccessManager>
 #include <QPushButton>
-#include <QSettings>
 #include <QSysInfo>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -25,7 +25,7 @@ const char newsEnd[] = "</body></html>";
 DialogWelcome::DialogWelcome(QWidget *parent)
     : QDialog(parent, Qt::WindowTitleHint)
 {
-    const bool dark = QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    const bool dark = BcUiSettings::darkTheme();
     const QPalette colours = palette();
     m_html << QStringLiteral("<html><head><title>Bramble Crest News</title>\n")
            << QStringLiteral("<style>body {font-family: Arial, Helvetica, sans-serif; margin: 0; border: 0; "
@@ -166,7 +166,7 @@ QFrame *DialogWelcome::createButtonBar()
 void DialogWelcome::storeShowOnStartup()
 {
     if (m_showOnStartup)
-        QSettings().setValue(QStringLiteral("general/welcomescreen"), m_showOnStartup->isChecked());
+        BcAppSettings::welcomeScreen.setValue(m_showOnStartup->isChecked());
 }
 
 void DialogWelcome::accept()

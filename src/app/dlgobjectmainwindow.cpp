@@ -1,6 +1,7 @@
 #include "app/dlgobjectmainwindow.h"
 
 #include "app/bcapplication.h"
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcerrorsummary.h"
 #include "common/bclogging.h"
@@ -21,7 +22,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
@@ -30,8 +30,6 @@
 
 namespace dlgobjectmainwindow {
 
-const char recentFilesKey[] = "general/recentfiles";
-const char lastPathKey[] = "general/lastpath";
 const char builtinProject[] = ":/resources/new_project.tscr";
 
 QString projectFilter()
@@ -84,13 +82,11 @@ DlgObjectMainWindow::DlgObjectMainWindow(int windowIndex, QWidget *parent)
     setUpProjectFiling();
 
     // Docks open as they were left; without settings every dock but History.
-    QSettings settings;
     for (int id = 0; id < DockCount; ++id) {
-        const QString name = dockWidgetNames().at(id);
-        if (settings.value(QStringLiteral("dockwidgets/%1/isvisible").arg(name), id != HistoryDock).toBool())
+        if (BcAppSettings::dockVisible(dockWidgetNames().at(id), id != HistoryDock).value())
             openDock(DockId(id));
     }
-    const bool viewerSettings = settings.value(QStringLiteral("dockwidgets/viewersettings/isvisible"), true).toBool();
+    const bool viewerSettings = BcAppSettings::viewerSettingsVisible.value();
     m_viewerSettingsAction->setChecked(viewerSettings);
     toggleViewerSettings(viewerSettings);
 
@@ -213,8 +209,7 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
     if (result == 0) {
         if (!fileName.startsWith(QLatin1String(":/"))) {
             m_controller->addRecentFile(current->fileName());
-            QSettings().setValue(QLatin1String(dlgobjectmainwindow::lastPathKey),
-                                 QFileInfo(fileName).absolutePath());
+            BcAppSettings::lastFolder.setValue(QFileInfo(fileName).absolutePath());
         }
         loadThumbnails(current, BcProgressSPtr());
         relocateFiles(true);
@@ -271,7 +266,7 @@ QString DlgObjectMainWindow::startFolder(const QString &lastUsed)
 
 QString DlgObjectMainWindow::projectStartFolder()
 {
-    return startFolder(QSettings().value(QLatin1String(dlgobjectmainwindow::lastPathKey)).toString());
+    return startFolder(BcAppSettings::lastFolder.value());
 }
 
 void DlgObjectMainWindow::openFile()
@@ -294,7 +289,7 @@ void DlgObjectMainWindow::updateRecentFiles()
 {
     if (!m_recentFilesMenu)
         return;
-    const QStringList files = QSettings().value(QLatin1String(dlgobjectmainwindow::recentFilesKey)).toStringList();
+    const QStringList files = BcAppSettings::recentFiles.value();
     m_recentFilesMenu->clear();
     for (const QString &file : files) {
         QAction *action = m_recentFilesMenu->addAction(QDir::toNativeSeparators(QFileInfo(file).fileName()));
@@ -320,7 +315,7 @@ void DlgObjectMainWindow::openRecentFile()
         return;
     const QString value = action->data().toString();
     if (value == QLatin1String("#")) {
-        QSettings().setValue(QLatin1String(dlgobjectmainwindow::recentFilesKey), QStringList());
+        BcAppSettings::recentFiles.setValue(QStringList());
         m_recentFilesMenu->clear();
         return;
     }

@@ -3,6 +3,8 @@
 #include "app/dlgobjectmainwindow.h"
 
 #include "app/turnscopeapplication.h"
+#include "common/bcappsettings.h"
+#include "common/bcuisettings.h"
 #include "preferences/bcglobalshortcuts.h"
 #include "project/bcobjectprojectcontroller.h"
 
@@ -13,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUndoStack>
@@ -30,8 +31,6 @@ enum TipKind { StatusTip, ToolTip };
 using dlgobjectmainwindow::StatusTip;
 using dlgobjectmainwindow::TipKind;
 using dlgobjectmainwindow::ToolTip;
-
-#define TR(text) QT_TRANSLATE_NOOP("DlgObjectMainWindow", text)
 
 struct DlgObjectMainWindow::ActionRow {
     QAction *DlgObjectMainWindow::*field;
@@ -50,103 +49,103 @@ const std::vector<DlgObjectMainWindow::ActionRow> &DlgObjectMainWindow::actionRo
 {
     using W = DlgObjectMainWindow;
     static const std::vector<ActionRow> rows = {
-    {&W::m_newAction, TR("New Project"), ":/images/filenew.png", TR("Create a new project"), ToolTip,
+    {&W::m_newAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "New Project"), ":/images/filenew.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Create a new project"), ToolTip,
      "Main_NewProject", QAction::NoRole, false},
-    {&W::m_openAction, TR("Open Project..."), ":/images/project_open.png", TR("Open project"), ToolTip,
+    {&W::m_openAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Open Project..."), ":/images/project_open.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Open project"), ToolTip,
      "Main_OpenProject", QAction::NoRole, false},
-    {&W::m_saveAction, TR("Save"), ":/images/filesave.png", TR("Save project"), ToolTip, "Main_SaveProject",
+    {&W::m_saveAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save"), ":/images/filesave.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save project"), ToolTip, "Main_SaveProject",
      QAction::NoRole, false},
-    {&W::m_saveAsAction, TR("Save Project As..."), ":/images/filesaveas.png", TR("Save project with a different name"),
+    {&W::m_saveAsAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save Project As..."), ":/images/filesaveas.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save project with a different name"),
      StatusTip, "Main_SaveProjectAs", QAction::NoRole, false},
-    {&W::m_saveWithAssetsAction, TR("Save Project with Assets..."), nullptr,
-     TR("Save project with all assets to a folder"), StatusTip, "Main_SaveProjectAssets", QAction::NoRole, false},
-    {&W::m_closeAction, TR("Close Window"), nullptr, TR("Close the current project window."), StatusTip,
+    {&W::m_saveWithAssetsAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save Project with Assets..."), nullptr,
+     QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save project with all assets to a folder"), StatusTip, "Main_SaveProjectAssets", QAction::NoRole, false},
+    {&W::m_closeAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Close Window"), nullptr, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Close the current project window."), StatusTip,
      "Main_CloseWindow", QAction::NoRole, false},
-    {&W::m_saveDefaultAction, TR("Save as Default"), nullptr, TR("Save the current settings as default."), StatusTip,
+    {&W::m_saveDefaultAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save as Default"), nullptr, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save the current settings as default."), StatusTip,
      "Main_SaveDefault", QAction::NoRole, false},
-    {&W::m_resetDefaultAction, TR("Reset Default"), nullptr,
-     TR("Reset current default settings to the system default settings."), StatusTip, "Main_ResetDefault",
+    {&W::m_resetDefaultAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Reset Default"), nullptr,
+     QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Reset current default settings to the system default settings."), StatusTip, "Main_ResetDefault",
      QAction::NoRole, false},
-    {&W::m_saveTemplateAction, TR("Save as Template..."), nullptr, TR("Save as a Template."), StatusTip,
+    {&W::m_saveTemplateAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save as Template..."), nullptr, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save as a Template."), StatusTip,
      "Main_SaveTemplate", QAction::NoRole, false},
-    {&W::m_saveDropletAction, TR("Save as Droplet..."), nullptr, TR("Save as a Droplet."), StatusTip,
+    {&W::m_saveDropletAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save as Droplet..."), nullptr, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save as a Droplet."), StatusTip,
      "Main_SaveDroplet", QAction::NoRole, false},
-    {&W::m_relocateAction, TR("Relocate Missing Files..."), nullptr,
-     TR("Find and relocate missing files in the project."), StatusTip, "Main_RelocateFiles", QAction::NoRole, false},
-    {&W::m_settingsAction, TR("Settings..."), ":/images/settings.png", nullptr, StatusTip, "Main_Settings",
+    {&W::m_relocateAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Relocate Missing Files..."), nullptr,
+     QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Find and relocate missing files in the project."), StatusTip, "Main_RelocateFiles", QAction::NoRole, false},
+    {&W::m_settingsAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Settings..."), ":/images/settings.png", nullptr, StatusTip, "Main_Settings",
      QAction::PreferencesRole, false},
-    {&W::m_aboutAction, TR("About Turnscope"), ":/images/about.png", nullptr, StatusTip, nullptr, QAction::AboutRole,
+    {&W::m_aboutAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "About Turnscope"), ":/images/about.png", nullptr, StatusTip, nullptr, QAction::AboutRole,
      false},
-    {&W::m_helpAction, TR("Online Help"), ":/images/help.png", nullptr, StatusTip, "Main_Help", QAction::NoRole, false},
-    {&W::m_updatesAction, TR("Check for Updates"), nullptr, nullptr, StatusTip, nullptr, QAction::NoRole, false},
-    {&W::m_supportPackageAction, TR("Create Support Package"), nullptr, nullptr, StatusTip, "Main_SupportPackage",
+    {&W::m_helpAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Online Help"), ":/images/help.png", nullptr, StatusTip, "Main_Help", QAction::NoRole, false},
+    {&W::m_updatesAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Check for Updates"), nullptr, nullptr, StatusTip, nullptr, QAction::NoRole, false},
+    {&W::m_supportPackageAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Create Support Package"), nullptr, nullptr, StatusTip, "Main_SupportPackage",
      QAction::NoRole, false},
-    {&W::m_exitAction, TR("Exit"), ":/images/exit.png", TR("Exit the application."), StatusTip,
+    {&W::m_exitAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Exit"), ":/images/exit.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Exit the application."), StatusTip,
      "Main_ExitApplication", QAction::QuitRole, false},
-    {&W::m_goDefaultViewAction, TR("Go to Default View"), nullptr, nullptr, StatusTip, "Main_GoDefaultView",
+    {&W::m_goDefaultViewAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Go to Default View"), nullptr, nullptr, StatusTip, "Main_GoDefaultView",
      QAction::NoRole, false},
-    {&W::m_setDefaultViewAction, TR("Set Default View"), nullptr, nullptr, StatusTip, "Main_SetDefaultView",
+    {&W::m_setDefaultViewAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Set Default View"), nullptr, nullptr, StatusTip, "Main_SetDefaultView",
      QAction::NoRole, false},
-    {&W::m_selectAllAction, TR("Select All"), nullptr, TR("Select all images in the light table."), StatusTip,
+    {&W::m_selectAllAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Select All"), nullptr, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Select all images in the light table."), StatusTip,
      nullptr, QAction::NoRole, false},
-    {&W::m_deselectAction, TR("Deselect"), nullptr, TR("Deselect all images in the light table."), StatusTip,
+    {&W::m_deselectAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Deselect"), nullptr, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Deselect all images in the light table."), StatusTip,
      "Main_Deselect", QAction::NoRole, false},
-    {&W::m_zoomInAction, TR("Zoom In"), ":/images/zoomin.png", nullptr, StatusTip, "Main_ZoomIn", QAction::NoRole,
+    {&W::m_zoomInAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Zoom In"), ":/images/zoomin.png", nullptr, StatusTip, "Main_ZoomIn", QAction::NoRole,
      false},
-    {&W::m_zoomOutAction, TR("Zoom Out"), ":/images/zoomout.png", nullptr, StatusTip, "Main_ZoomOut",
+    {&W::m_zoomOutAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Zoom Out"), ":/images/zoomout.png", nullptr, StatusTip, "Main_ZoomOut",
      QAction::NoRole, false},
-    {&W::m_zoomFitAction, TR("Zoom to Fit"), nullptr, nullptr, StatusTip, "Main_ZoomFit", QAction::NoRole, false},
-    {&W::m_zoom100Action, TR("Zoom 100%"), nullptr, nullptr, StatusTip, "Main_Zoom100", QAction::NoRole, false},
-    {&W::m_prevColumnAction, TR("Previous Column"), nullptr, nullptr, StatusTip, "Main_PrevColumn", QAction::NoRole,
+    {&W::m_zoomFitAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Zoom to Fit"), nullptr, nullptr, StatusTip, "Main_ZoomFit", QAction::NoRole, false},
+    {&W::m_zoom100Action, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Zoom 100%"), nullptr, nullptr, StatusTip, "Main_Zoom100", QAction::NoRole, false},
+    {&W::m_prevColumnAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Previous Column"), nullptr, nullptr, StatusTip, "Main_PrevColumn", QAction::NoRole,
      false},
-    {&W::m_nextColumnAction, TR("Next Column"), nullptr, nullptr, StatusTip, "Main_NextColumn", QAction::NoRole,
+    {&W::m_nextColumnAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Next Column"), nullptr, nullptr, StatusTip, "Main_NextColumn", QAction::NoRole,
      false},
-    {&W::m_prevRowAction, TR("Previous Row"), nullptr, nullptr, StatusTip, "Main_PrevRow", QAction::NoRole, false},
-    {&W::m_nextRowAction, TR("Next Row"), nullptr, nullptr, StatusTip, "Main_NextRow", QAction::NoRole, false},
-    {&W::m_prevStateAction, TR("Previous State"), nullptr, nullptr, StatusTip, "Main_PrevState", QAction::NoRole,
+    {&W::m_prevRowAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Previous Row"), nullptr, nullptr, StatusTip, "Main_PrevRow", QAction::NoRole, false},
+    {&W::m_nextRowAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Next Row"), nullptr, nullptr, StatusTip, "Main_NextRow", QAction::NoRole, false},
+    {&W::m_prevStateAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Previous State"), nullptr, nullptr, StatusTip, "Main_PrevState", QAction::NoRole,
      false},
-    {&W::m_nextStateAction, TR("Next State"), nullptr, nullptr, StatusTip, "Main_NextState", QAction::NoRole, false},
-    {&W::m_rulersAction, TR("Show/Hide Rulers"), ":/images/rulers.png", nullptr, StatusTip, "Main_ShowRuler",
+    {&W::m_nextStateAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Next State"), nullptr, nullptr, StatusTip, "Main_NextState", QAction::NoRole, false},
+    {&W::m_rulersAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Show/Hide Rulers"), ":/images/rulers.png", nullptr, StatusTip, "Main_ShowRuler",
      QAction::NoRole, false},
-    {&W::m_skinEditorOutputAction, TR("Skin Editor (Current Output)"), ":/images/Toolbar_SkinEditor.png",
-     TR("Launch the skin editor for the current output."), StatusTip, "Main_SkinEditorOutput", QAction::NoRole, false},
-    {&W::m_skinEditorAction, TR("Skin Editor"), ":/images/Toolbar_SkinEditor.png", TR("Launch the skin editor."),
+    {&W::m_skinEditorOutputAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Skin Editor (Current Output)"), ":/images/Toolbar_SkinEditor.png",
+     QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Launch the skin editor for the current output."), StatusTip, "Main_SkinEditorOutput", QAction::NoRole, false},
+    {&W::m_skinEditorAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Skin Editor"), ":/images/Toolbar_SkinEditor.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Launch the skin editor."),
      StatusTip, "Main_SkinEditor", QAction::NoRole, false},
-    {&W::m_webServerAction, TR("Integrated Web Server"), ":/images/Toolbar_WebServer.png",
-     TR("Show integrated web server window."), StatusTip, "Main_WebServer", QAction::NoRole, false},
-    {&W::m_cloudBrowserAction, TR("Cloud Browser"), ":/images/crestcloud.png", TR("Open the cloud browser."),
+    {&W::m_webServerAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Integrated Web Server"), ":/images/Toolbar_WebServer.png",
+     QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Show integrated web server window."), StatusTip, "Main_WebServer", QAction::NoRole, false},
+    {&W::m_cloudBrowserAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Cloud Browser"), ":/images/crestcloud.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Open the cloud browser."),
      StatusTip, "Main_CloudBrowser", QAction::NoRole, false},
-    {&W::m_cloudDashboardAction, TR("Cloud Dashboard"), ":/images/actions/openinbrowser.png",
-     TR("Open the cloud dashboard in the browser."), StatusTip, "Main_CloudDashboard", QAction::NoRole, false},
-    {&W::m_cloudLoginAction, TR("Log In"), nullptr, nullptr, StatusTip, "Main_CloudLogin", QAction::NoRole, false},
-    {&W::m_cloudLogoutAction, TR("Log Out"), nullptr, nullptr, StatusTip, "Main_CloudLogout", QAction::NoRole, false},
-    {&W::m_lightTableAction, TR("Light Table"), ":/images/Toolbar_LightTable.png",
-     TR("Show/hide the light table panel."), StatusTip, "Main_LightTable", QAction::NoRole, true},
-    {&W::m_propertiesAction, TR("Properties"), ":/images/Toolbar_Properties.png",
-     TR("Show/hide the properties panel."), StatusTip, "Main_Properties", QAction::NoRole, true},
-    {&W::m_hotspotListAction, TR("Hotspots List"), ":/images/Toolbar_Listview.png",
-     TR("Show/hide the list view panel."), StatusTip, "Main_HotspotsList", QAction::NoRole, true},
-    {&W::m_addImagesAction, TR("Add Images"), ":/images/Toolbar_Input.png", TR("Add Images."), StatusTip,
+    {&W::m_cloudDashboardAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Cloud Dashboard"), ":/images/actions/openinbrowser.png",
+     QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Open the cloud dashboard in the browser."), StatusTip, "Main_CloudDashboard", QAction::NoRole, false},
+    {&W::m_cloudLoginAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Log In"), nullptr, nullptr, StatusTip, "Main_CloudLogin", QAction::NoRole, false},
+    {&W::m_cloudLogoutAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Log Out"), nullptr, nullptr, StatusTip, "Main_CloudLogout", QAction::NoRole, false},
+    {&W::m_lightTableAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Light Table"), ":/images/Toolbar_LightTable.png",
+     QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Show/hide the light table panel."), StatusTip, "Main_LightTable", QAction::NoRole, true},
+    {&W::m_propertiesAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Properties"), ":/images/Toolbar_Properties.png",
+     QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Show/hide the properties panel."), StatusTip, "Main_Properties", QAction::NoRole, true},
+    {&W::m_hotspotListAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Hotspots List"), ":/images/Toolbar_Listview.png",
+     QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Show/hide the list view panel."), StatusTip, "Main_HotspotsList", QAction::NoRole, true},
+    {&W::m_addImagesAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Add Images"), ":/images/Toolbar_Input.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Add Images."), StatusTip,
      "Main_Input", QAction::NoRole, false},
-    {&W::m_captureAction, TR("Capture"), ":/images/Toolbar_Capture.png", TR("Show/hide the capture panel."),
+    {&W::m_captureAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Capture"), ":/images/Toolbar_Capture.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Show/hide the capture panel."),
      StatusTip, "Main_Capture", QAction::NoRole, true},
-    {&W::m_outputAction, TR("Output"), ":/images/Toolbar_Output.png", TR("Show/hide the output panel."), StatusTip,
+    {&W::m_outputAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Output"), ":/images/Toolbar_Output.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Show/hide the output panel."), StatusTip,
      "Main_Output", QAction::NoRole, true},
-    {&W::m_historyAction, TR("History"), ":/images/Toolbar_History.png", TR("Show/hide the history panel."),
+    {&W::m_historyAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "History"), ":/images/Toolbar_History.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Show/hide the history panel."),
      StatusTip, "Main_History", QAction::NoRole, true},
-    {&W::m_overviewAction, TR("Overview"), ":/images/Toolbar_Overview.png", TR("Show/hide the overview panel."),
+    {&W::m_overviewAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Overview"), ":/images/Toolbar_Overview.png", QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Show/hide the overview panel."),
      StatusTip, "Main_Overview", QAction::NoRole, true},
-    {&W::m_hidePanelsAction, TR("Hide Panels"), nullptr, nullptr, StatusTip, "Main_HidePanels", QAction::NoRole,
+    {&W::m_hidePanelsAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Hide Panels"), nullptr, nullptr, StatusTip, "Main_HidePanels", QAction::NoRole,
      false},
-    {&W::m_windowStateStandardAction, TR("Standard"), nullptr, nullptr, StatusTip, "Main_WindowStateStandard",
+    {&W::m_windowStateStandardAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Standard"), nullptr, nullptr, StatusTip, "Main_WindowStateStandard",
      QAction::NoRole, false},
-    {&W::m_windowStateSaveAction, TR("Save"), nullptr, nullptr, StatusTip, "Main_WindowStateSave", QAction::NoRole,
+    {&W::m_windowStateSaveAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Save"), nullptr, nullptr, StatusTip, "Main_WindowStateSave", QAction::NoRole,
      false},
-    {&W::m_windowStateDeleteAction, TR("Delete"), nullptr, nullptr, StatusTip, "Main_WindowStateDelete",
+    {&W::m_windowStateDeleteAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Delete"), nullptr, nullptr, StatusTip, "Main_WindowStateDelete",
      QAction::NoRole, false},
-    {&W::m_viewerSettingsAction, TR("Viewer Settings"), ":/images/Toolbar_ViewerSettings.png",
-     TR("Show/hide the viewer settings toolbar."), StatusTip, "Main_ViewerSettings", QAction::NoRole, true},
-    {&W::m_captureLogAction, TR("Capture Log"), nullptr, nullptr, StatusTip, "Main_CaptureLog", QAction::NoRole,
+    {&W::m_viewerSettingsAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Viewer Settings"), ":/images/Toolbar_ViewerSettings.png",
+     QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Show/hide the viewer settings toolbar."), StatusTip, "Main_ViewerSettings", QAction::NoRole, true},
+    {&W::m_captureLogAction, QT_TRANSLATE_NOOP("DlgObjectMainWindow", "Capture Log"), nullptr, nullptr, StatusTip, "Main_CaptureLog", QAction::NoRole,
      false},
     };
     return rows;
@@ -306,10 +305,7 @@ void DlgObjectMainWindow::createMenus()
     QMenu *window = menuBar()->addMenu(tr("&Window"));
     m_windowStatesMenu = window->addMenu(tr("Window Arrangements"));
     m_windowStatesMenu->addAction(m_windowStateStandardAction);
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("mainwindow/savedWindowStates"));
-    const QStringList names = settings.childKeys();
-    settings.endGroup();
+    const QStringList names = BcAppSettings::arrangementNames();
     for (const QString &name : names) {
         // Standard has Alt+1; each saved arrangement takes the next number.
         const QString number = QString::number(m_windowStatesMenu->actions().size() + 1);
@@ -352,7 +348,7 @@ void DlgObjectMainWindow::createMenus()
 
 void DlgObjectMainWindow::createToolbar()
 {
-    const bool darkTheme = QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    const bool darkTheme = BcUiSettings::darkTheme();
     m_mainToolBar = addToolBar(tr("Main Tool Bar"));
     m_mainToolBar->setMovable(false);
     // Saved window states find the tool bar by this name.

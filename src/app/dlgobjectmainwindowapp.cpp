@@ -6,6 +6,7 @@
 #include "app/bcupdatecheck.h"
 #include "app/dlgobjectabout.h"
 #include "app/dlgsupportpackage.h"
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "preferences/dialogobjectsettings.h"
 #include "webserver/bcwebserverdialog.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QSettings>
 #include <QUrl>
 
 void DlgObjectMainWindow::connectApplicationActions()
@@ -28,11 +28,10 @@ void DlgObjectMainWindow::connectApplicationActions()
 
 void DlgObjectMainWindow::startApplicationServices()
 {
-    const QSettings settings;
-    if (settings.value(QStringLiteral("webserver/startonload"), false).toBool())
+    if (BcAppSettings::webServerStartOnLoad.value())
         BcApplication::openWebServerDialog();
     // With the welcome dialog on, closing it starts the check instead.
-    if (!settings.value(QStringLiteral("general/welcomescreen"), true).toBool())
+    if (!BcAppSettings::welcomeScreen.value())
         BcApplication::requestAutomaticUpdateCheck();
 }
 

@@ -9,6 +9,7 @@
 #include "capture/dockwidgetcameracontrol.h"
 #include "capture/dockwidgetcapture.h"
 #include "capture/dockwidgetturntablecontrol.h"
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetlighttable.h"
@@ -28,7 +29,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -106,11 +106,6 @@ QString wordOfArea(Qt::DockWidgetArea area)
             return QLatin1String(entry.word);
     }
     return QString();
-}
-
-QString dockKey(const QString &name, const char *key)
-{
-    return QStringLiteral("dockwidgets/%1/%2").arg(name, QLatin1String(key));
 }
 
 // Keeps only ASCII letters, digits and blanks: arrangement names become settings keys.
@@ -303,13 +298,9 @@ void DlgObjectMainWindow::openDock(DockId id)
     connect(dock, &QDockWidget::visibilityChanged, dockAction(id), &QAction::setChecked);
 
     const dlgobjectmainwindow::DockRow &row = dlgobjectmainwindow::dockRows[id];
-    QSettings settings;
-    const bool floating = settings.value(dlgobjectmainwindow::dockKey(name, "isfloating"), false).toBool();
-    const QString areaWord =
-        settings.value(dlgobjectmainwindow::dockKey(name, "dockarea"), dlgobjectmainwindow::wordOfArea(row.area))
-            .toString();
-    const QByteArray geometry =
-        row.restoresGeometry ? settings.value(dlgobjectmainwindow::dockKey(name, "geometry")).toByteArray() : QByteArray();
+    const bool floating = BcAppSettings::dockFloating(name).value();
+    const QString areaWord = BcAppSettings::dockArea(name, dlgobjectmainwindow::wordOfArea(row.area)).value();
+    const QByteArray geometry = row.restoresGeometry ? BcAppSettings::dockGeometry(name).value() : QByteArray();
     const Qt::DockWidgetArea area = dlgobjectmainwindow::areaOfWord(areaWord);
     if (area != Qt::NoDockWidgetArea)
         addDockWidget(area, dock);
@@ -418,28 +409,24 @@ void DlgObjectMainWindow::restoreDockWidgetGeometry(const QString &name, const Q
 
 void DlgObjectMainWindow::saveDockWidgetState(QDockWidget *dock, const QString &name)
 {
-    QSettings settings;
-    settings.setValue(dlgobjectmainwindow::dockKey(name, "isvisible"), dock->isVisible());
-    settings.setValue(dlgobjectmainwindow::dockKey(name, "isfloating"), dock->isFloating());
-    settings.setValue(dlgobjectmainwindow::dockKey(name, "geometry"), dock->saveGeometry());
+    BcAppSettings::dockVisible(name, false).setValue(dock->isVisible());
+    BcAppSettings::dockFloating(name).setValue(dock->isFloating());
+    BcAppSettings::dockGeometry(name).setValue(dock->saveGeometry());
     const QString word = dlgobjectmainwindow::wordOfArea(dockWidgetArea(dock));
     if (!word.isEmpty())
-        settings.setValue(dlgobjectmainwindow::dockKey(name, "dockarea"), word);
+        BcAppSettings::dockArea(name, QString()).setValue(word);
 }
 
 void DlgObjectMainWindow::saveWindowLayout()
 {
-    {
-        QSettings settings;
-        settings.setValue(QStringLiteral("mainwindow/posv4"), pos());
-        settings.setValue(QStringLiteral("mainwindow/sizev4"), size());
-        settings.setValue(QStringLiteral("mainwindow/windowState"), saveState(0));
-    }
+    BcAppSettings::windowPosition.setValue(pos());
+    BcAppSettings::windowSize.setValue(size());
+    BcAppSettings::windowState.setValue(saveState(0));
     for (const QString &name : dockWidgetNames()) {
         if (QDockWidget *dock = dockWidget(name))
             saveDockWidgetState(dock, name);
     }
-    QSettings().setValue(QStringLiteral("dockwidgets/viewersettings/isvisible"), m_viewerSettingsAction->isChecked());
+    BcAppSettings::viewerSettingsVisible.setValue(m_viewerSettingsAction->isChecked());
 }
 
 void DlgObjectMainWindow::showEvent(QShowEvent *event)
@@ -448,12 +435,11 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    QSettings settings;
-    const QPoint position = settings.value(QStringLiteral("mainwindow/posv4"), QPoint(50, 5)).toPoint();
+    const QPoint position = BcAppSettings::windowPosition.value();
     QSize defaultSize(800, 600);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         defaultSize = screen->availableGeometry().size() - QSize(100, 100);
-    const QSize size = settings.value(QStringLiteral("mainwindow/sizev4"), defaultSize).toSize();
+    const QSize size = BcAppSettings::windowSize.value(defaultSize);
 
     // Shift held while the window first shows starts from the standard arrangement.
     const bool fresh = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
@@ -466,7 +452,7 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
                 break;
             }
         }
-        restored = restoreState(settings.value(QStringLiteral("mainwindow/windowState")).toByteArray(), 0);
+        restored = restoreState(BcAppSettings::windowState.value(), 0);
     }
     if (!restored) {
         standardWindowState();
@@ -549,15 +535,13 @@ void DlgObjectMainWindow::saveWindowState()
         BcDialogRunner::current()->run(&box);
         return;
     }
-    QSettings settings;
     const QVariantMap open = openDockWidgets();
-    settings.setValue(QStringLiteral("mainwindow/savedWidgetsOpen/") + name, open);
-    const bool isNew = !settings.allKeys().contains(QStringLiteral("mainwindow/savedWindowStates/") + name);
-    settings.setValue(QStringLiteral("mainwindow/savedWindowStates/") + name, saveState(0));
+    BcAppSettings::arrangementDocks(name).setValue(open);
+    const bool isNew = !BcAppSettings::arrangementState(name).isStored();
+    BcAppSettings::arrangementState(name).setValue(saveState(0));
     for (auto it = open.cbegin(); it != open.cend(); ++it) {
         if (it.value().toBool())
-            settings.setValue(QStringLiteral("mainwindow/savedWindowGeometries/%1/%2").arg(name, it.key()),
-                              dockWidgetGeometry(it.key()));
+            BcAppSettings::arrangementDockGeometry(name, it.key()).setValue(dockWidgetGeometry(it.key()));
     }
     if (!isNew || name == QLatin1String(dlgobjectmainwindow::hiddenPanelsArrangement))
         return;
@@ -597,19 +581,17 @@ void DlgObjectMainWindow::savedWindowStateSelected()
         if (QDockWidget *existing = dockWidget(dock))
             existing->hide();
     }
-    QSettings settings;
-    const QVariantMap open = settings.value(QStringLiteral("mainwindow/savedWidgetsOpen/") + name).toMap();
+    const QVariantMap open = BcAppSettings::arrangementDocks(name).value();
     for (auto it = open.cbegin(); it != open.cend(); ++it) {
         const int id = dockIdOf(it.key());
         if (id >= 0 && it.value().toBool() && !dockWidget(it.key()))
             openDock(DockId(id));
     }
-    const QByteArray state = settings.value(QStringLiteral("mainwindow/savedWindowStates/") + name).toByteArray();
+    const QByteArray state = BcAppSettings::arrangementState(name).value();
     if (!state.isEmpty())
         restoreState(state, 0);
     for (auto it = open.cbegin(); it != open.cend(); ++it) {
-        const QByteArray geometry =
-            settings.value(QStringLiteral("mainwindow/savedWindowGeometries/%1/%2").arg(name, it.key())).toByteArray();
+        const QByteArray geometry = BcAppSettings::arrangementDockGeometry(name, it.key()).value();
         if (!geometry.isEmpty())
             restoreDockWidgetGeometry(it.key(), geometry);
     }
@@ -619,10 +601,7 @@ void DlgObjectMainWindow::savedWindowStateSelected()
 
 void DlgObjectMainWindow::deleteWindowState()
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("mainwindow/savedWindowStates"));
-    QStringList names = settings.childKeys();
-    settings.endGroup();
+    QStringList names = BcAppSettings::arrangementNames();
     names.removeAll(QLatin1String(dlgobjectmainwindow::hiddenPanelsArrangement));
     if (names.isEmpty())
         return;
@@ -635,9 +614,7 @@ void DlgObjectMainWindow::deleteWindowState()
     if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.textValue();
-    settings.remove(QStringLiteral("mainwindow/savedWindowStates/") + name);
-    settings.remove(QStringLiteral("mainwindow/savedWidgetsOpen/") + name);
-    settings.remove(QStringLiteral("mainwindow/savedWindowGeometries/") + name);
+    BcAppSettings::removeArrangement(name);
 
     for (int i = 0; i < m_windowStateActions.size(); ++i) {
         QAction *action = m_windowStateActions.at(i);

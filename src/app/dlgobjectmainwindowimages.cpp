@@ -1,6 +1,7 @@
 // The project window's input images, default view, missing-file check and auto-backup.
 #include "app/dlgobjectmainwindow.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcmessagebox.h"
 #include "common/bcprogressdialog.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 void DlgObjectMainWindow::setUpProjectFiling()
@@ -40,7 +42,7 @@ void DlgObjectMainWindow::setUpProjectFiling()
     updateTemplateFiles();
 
     // Read once: a changed interval reaches only windows built later.
-    const int minutes = QSettings().value(QStringLiteral("general/autobackupinterval"), 5).toInt();
+    const int minutes = BcAppSettings::autoBackupInterval.value();
     if (minutes > 0) {
         m_autoBackupTimer = new QTimer(this);
         connect(m_autoBackupTimer, &QTimer::timeout, this, &DlgObjectMainWindow::autobackup);

@@ -3,6 +3,7 @@
 #include "app/bcprojectfiling.h"
 #include "app/dlgobjectmainwindow.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcmessagebox.h"
 #include "common/bcplatformhelpers.h"
@@ -15,7 +16,6 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace dlgobjectmainwindow {
@@ -60,17 +60,16 @@ void DlgObjectMainWindow::newFileFromTemplate()
         return;
     QString path = action->data().toString();
 
-    QSettings settings;
-    const int triggerMode = settings.value(QStringLiteral("capture/triggermode"), 0).toInt();
-    const int folderMode = settings.value(QStringLiteral("capture/foldermode"), 0).toInt();
-    const bool autoFolder = settings.value(QStringLiteral("capture/autofolder"), false).toBool();
+    const int triggerMode = BcAppSettings::captureTriggerMode.value();
+    const int folderMode = BcAppSettings::captureFolderMode.value();
+    const bool autoFolder = BcAppSettings::captureAutoFolder.value();
 
     const BcObjectProjectSPtr current = project();
     QString oldFolder = current->baseFolder(true);
     if (oldFolder.startsWith(QLatin1Char('.')))
         oldFolder.clear();
     if (oldFolder.isEmpty())
-        oldFolder = settings.value(QStringLiteral("capture/lastimagepath")).toString();
+        oldFolder = BcAppSettings::captureLastImageFolder.value();
     if (oldFolder.isEmpty())
         oldFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const bool prepareFolder = triggerMode == 0 || (triggerMode == 1 && folderMode != 0);

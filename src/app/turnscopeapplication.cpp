@@ -5,6 +5,7 @@
 #include "app/dialogobjectwelcome.h"
 #include "app/dlgobjectmainwindow.h"
 #include "capture/turntablescriptdirectory.h"
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcinfoicon.h"
 #include "common/bclogging.h"
@@ -22,6 +23,7 @@
 #include <QFileOpenEvent>
 #include <QMessageBox>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 TurnscopeApplication::TurnscopeApplication(int &argc, char **argv)
@@ -140,7 +142,7 @@ bool TurnscopeApplication::event(QEvent *event)
     setWelcomeShown();
     const QString file = static_cast<QFileOpenEvent *>(event)->file();
     const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix == QLatin1String("mov") && QSettings().value(QStringLiteral("dragdrop/qtvr2swf"), false).toBool())
+    if (suffix == QLatin1String("mov") && BcAppSettings::moviesAsFlash.value())
         return true;
     try {
         auto *current = qobject_cast<DlgObjectMainWindow *>(mainWindow());
@@ -157,9 +159,8 @@ bool TurnscopeApplication::event(QEvent *event)
 
 void TurnscopeApplication::installSkinsTemplates()
 {
-    QSettings settings;
     const QString running = QLatin1String(BcBuild::buildNumber);
-    const bool forced = settings.value(QStringLiteral("install/version")).toString() != running;
+    const bool forced = BcAppSettings::installedBuild.value() != running;
 
     installDirectoryTree(QDir(QStringLiteral(":/resources/skins")), Skin::skinDirectory(false), forced);
 
@@ -180,5 +181,5 @@ void TurnscopeApplication::installSkinsTemplates()
                          forced);
 
     if (forced)
-        settings.setValue(QStringLiteral("install/version"), running);
+        BcAppSettings::installedBuild.setValue(running);
 }

@@ -2,8 +2,8 @@
 
 #include "camera/bccameracontrol.h"
 #include "camera/bcptpcameracontrol.h"
+#include "common/bcappsettings.h"
 
-#include <QSettings>
 
 namespace bccameralist {
 // Made by the static initialisation, so it exists before the program's entry.
@@ -69,7 +69,7 @@ void BcCameraList::refresh()
     runScan(Scan::PortableDevices);
     runScan(Scan::Canon);
     // The debug log setting shows every way a camera is reached, twins included.
-    if (!QSettings().value(QStringLiteral("capture/showdebuglog"), false).toBool())
+    if (!BcAppSettings::captureShowDebugLog.value())
         hideCanonTwins();
     runScan(Scan::Multimedia);
     runScan(Scan::Sony);

@@ -1,12 +1,12 @@
 #include "capture/turntablescriptdirectory.h"
 
+#include "common/bcappsettings.h"
 #include "project/bcproject.h"
 
-#include <QSettings>
 
 QDir turntableScriptDirectory()
 {
-    const QString configured = QSettings().value(QStringLiteral("general/turntable/dir")).toString();
+    const QString configured = BcAppSettings::turntableFolder.value();
     if (!configured.isEmpty())
         return QDir(configured);
     return userDataFolder({QStringLiteral("BrambleCrestSoftware"), QStringLiteral("Turnscope4"),

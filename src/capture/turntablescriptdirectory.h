@@ -3,6 +3,6 @@
 
 #include <QDir>
 
-// The folder stored under "general/turntable/dir", or the per-user default
+// The folder of BcAppSettings::turntableFolder, or the per-user default
 // ".../BrambleCrestSoftware/Turnscope4/Turntables", each level created when missing.
 QDir turntableScriptDirectory();

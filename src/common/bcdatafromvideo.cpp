@@ -1,12 +1,12 @@
 #include "common/bcdatafromvideo.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcvideourl.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QSettings>
 #include <QUrlQuery>
 
 BcDataFromVideo::BcDataFromVideo()
@@ -16,9 +16,8 @@ BcDataFromVideo::BcDataFromVideo()
 
 void BcDataFromVideo::requestYoutubeData(const QString &id, VideoDataItem item)
 {
-    const QString key = QSettings().value(QLatin1String(youtubeKeySetting)).toString();
-    QUrl url = videoServiceAddress(QLatin1String(youtubeApiSetting),
-                                   QStringLiteral("https://www.googleapis.com/youtube/v3/videos"));
+    const QString key = BcAppSettings::youtubeKey.value();
+    QUrl url = videoServiceAddress(BcAppSettings::youtubeApi);
     if (key.isEmpty() || !url.isValid() || !isYoutubeVideoId(id))
         return;
     QUrlQuery query;
@@ -32,7 +31,7 @@ void BcDataFromVideo::requestYoutubeData(const QString &id, VideoDataItem item)
 
 void BcDataFromVideo::requestVimeoData(const QString &id, VideoDataItem item)
 {
-    QUrl url = videoServiceAddress(QLatin1String(vimeoApiSetting), QStringLiteral("https://vimeo.com/api/v2/video/"));
+    QUrl url = videoServiceAddress(BcAppSettings::vimeoApi);
     if (!url.isValid() || !isVimeoVideoId(id))
         return;
     QString path = url.path();

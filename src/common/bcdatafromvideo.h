@@ -25,11 +25,6 @@ public:
     void requestYoutubeData(const QString &id, VideoDataItem item);
     void requestVimeoData(const QString &id, VideoDataItem item);
 
-    // Settings: the API key, and the two service addresses (id and ".json" are
-    // appended to the Vimeo one).
-    static constexpr const char *youtubeKeySetting = "video/youtubekey";
-    static constexpr const char *youtubeApiSetting = "video/youtubeapi";
-    static constexpr const char *vimeoApiSetting = "video/vimeoapi";
     // Answers are small; a longer one is not read.
     static constexpr qint64 replyLimit = 1024 * 1024;
 

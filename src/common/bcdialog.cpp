@@ -1,9 +1,10 @@
 #include "common/bcdialog.h"
 
+#include "common/bcappsettings.h"
+
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QUrl>
 
 BcDialog::BcDialog(QWidget *parent)
@@ -26,7 +27,7 @@ void BcDialog::saveSettings()
 {
     if (settingsName.isEmpty())
         return;
-    QSettings().setValue(settingsName + QStringLiteral("/geometry"), saveGeometry());
+    BcAppSettings::dialogGeometry(settingsName).setValue(saveGeometry());
 }
 
 void BcDialog::showEvent(QShowEvent *event)
@@ -57,16 +58,15 @@ void BcDialog::restoreGeometryOnce()
     if (settingsName.isEmpty())
         return;
 
-    QSettings settings;
-    if (restoreGeometry(settings.value(settingsName + QStringLiteral("/geometry")).toByteArray()))
+    if (restoreGeometry(BcAppSettings::dialogGeometry(settingsName).value()))
         return;
 
     // Settings of older versions kept position and size apart.
-    const QString posKey = settingsName + QStringLiteral("/pos");
-    if (!settings.contains(posKey))
+    const BcAppSetting<QPoint> position = BcAppSettings::dialogPosition(settingsName);
+    if (!position.isStored())
         return;
-    QSize size = settings.value(settingsName + QStringLiteral("/size"), QSize(500, 300)).toSize();
-    QPoint pos = settings.value(posKey, this->pos()).toPoint();
+    QSize size = BcAppSettings::dialogSize(settingsName).value();
+    QPoint pos = position.value(this->pos());
     const QScreen *screen = this->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();

@@ -1,13 +1,13 @@
 #include "common/bchighlightcolormenu.h"
 
+#include "common/bcuisettings.h"
 #include "config/tagcolor.h"
 
 #include <QPainter>
-#include <QSettings>
 
 BcHighlightColorMenu::BcHighlightColorMenu(QWidget *parent)
     : QMenu(parent)
-    , darkTheme(QSettings().value(QStringLiteral("general/darktheme"), true).toBool())
+    , darkTheme(BcUiSettings::darkTheme())
 {
     setTitle(tr("Assign Color"));
     const BcEnumTable &table = EnumTable::TagColor;

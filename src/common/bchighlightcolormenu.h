@@ -12,7 +12,7 @@ class BcHighlightColorMenu : public QMenu
 public:
     explicit BcHighlightColorMenu(QWidget *parent);
 
-    // Light rings on a dark theme (setting "general/darktheme").
+    // Light rings on a dark theme (the dark theme setting).
     bool darkTheme;
 
     // The swatch of a colour as the menu draws it.

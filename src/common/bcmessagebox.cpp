@@ -1,19 +1,10 @@
 #include "common/bcmessagebox.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 
 #include <QGridLayout>
-#include <QSettings>
 #include <QStyle>
-
-namespace BcMessageBoxImpl {
-
-QString ignoreKey(const QString &id)
-{
-    return QStringLiteral("ignoremessage/") + id;
-}
-
-} // namespace BcMessageBoxImpl
 
 BcMessageBox::BcMessageBox(QWidget *parent, bool withCancel)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
@@ -59,13 +50,13 @@ BcMessageBox::BcMessageBox(QWidget *parent, bool withCancel)
 void BcMessageBox::accept()
 {
     if (!id.isEmpty() && m_checkBox->isChecked())
-        QSettings().setValue(BcMessageBoxImpl::ignoreKey(id), true);
+        BcAppSettings::messageIgnored(id).setValue(true);
     QDialog::accept();
 }
 
 void BcMessageBox::showOnce(const QString &message, const QString &id, const QString &checkBoxText)
 {
-    if (QSettings().value(BcMessageBoxImpl::ignoreKey(id), false).toBool())
+    if (BcAppSettings::messageIgnored(id).value())
         return;
     BcMessageBox box(nullptr, false);
     box.m_label->setText(message);

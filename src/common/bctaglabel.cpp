@@ -1,5 +1,6 @@
 #include "common/bctaglabel.h"
 
+#include "common/bcappsettings.h"
 #include "common/bccolorbutton.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcimageutils.h"
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSettings>
 #include <QStyle>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -52,7 +52,7 @@ BcTagLabel::BcTagLabel(const QString &text, TagType type, bool contextMenuEnable
                               Qt::KeepAspectRatio).toImage();
     const QImage arrow = QImage(QStringLiteral(":/images/arrow_right.png")).transformed(QTransform().rotate(90));
     arrowIcon = scaledPixmapFromImage(this, arrow, QSize(12, 12), Qt::KeepAspectRatio).toImage();
-    unitSuffix = QSettings().value(QStringLiteral("general/units"), defaultUnits()).toInt() != 0
+    unitSuffix = BcAppSettings::distanceUnits.value(defaultUnits()) != 0
                      ? QStringLiteral("mi")
                      : QStringLiteral("km");
     setText(text);
@@ -221,7 +221,7 @@ void BcTagLabel::showContextMenu(const QPoint &position)
     QMenu menu;
     QAction *rename = menu.addAction(tr("Rename"));
     QAction *remove = menu.addAction(tr("Remove from Project"));
-    const QStringList standard = QSettings().value(QStringLiteral("mainwindow/savedStandardTags")).toStringList();
+    const QStringList standard = BcAppSettings::standardTags.value();
     QAction *save = standard.contains(text()) ? nullptr : menu.addAction(tr("Save as Standard Tag"));
     Q_UNUSED(save)
     QAction *chosen = menu.exec(mapToGlobal(position));

@@ -1,22 +1,24 @@
 #include "common/bcuisettings.h"
 
+#include "common/bcappsettings.h"
+
 #include <QSettings>
 
 QFileDialog::Options BcUiSettings::fileDialogOptions()
 {
-    if (QSettings().value(QStringLiteral("general/nativedialogs"), true).toBool())
+    if (BcAppSettings::nativeDialogs.value())
         return {};
     return QFileDialog::DontUseNativeDialog;
 }
 
 bool BcUiSettings::smallToolbarIcons()
 {
-    return QSettings().value(QStringLiteral("toolbar/smallicons"), 0).toInt() != 0;
+    return BcAppSettings::smallToolbarIcons.value() != 0;
 }
 
 bool BcUiSettings::darkTheme()
 {
-    return QSettings().value(QStringLiteral("general/darktheme"), true).toBool();
+    return BcAppSettings::darkTheme.value();
 }
 
 QString BcUiSettings::themedIconPath(const QString &path)
@@ -24,30 +26,15 @@ QString BcUiSettings::themedIconPath(const QString &path)
     return darkTheme() ? path + QStringLiteral("_bright.png") : path + QStringLiteral(".png");
 }
 
-namespace {
-
-struct AddressSetting {
-    BcUiSettings::MakerAddress which;
-    const char *key;
-    const char *fallback;
-};
-
-const AddressSetting addressSettings[] = {
-    {BcUiSettings::MakerAddress::Site, "general/makersite", "https://turnscope.app"},
-    {BcUiSettings::MakerAddress::Documentation, "general/documentationbase", "https://turnscope.app"},
-    {BcUiSettings::MakerAddress::NewsFeed, "general/newsfeed", "https://turnscope.app/news/feed/"},
-    {BcUiSettings::MakerAddress::Blog, "general/blogurl", "https://turnscope.app/blog/"},
-    {BcUiSettings::MakerAddress::Tutorial, "general/tutorialbase", "https://turnscope.app"},
-    {BcUiSettings::MakerAddress::SupportMail, "general/supportmail", "support@turnscope.app"},
-};
-
-} // namespace
-
 QString BcUiSettings::makerAddress(MakerAddress which)
 {
-    for (const AddressSetting &setting : addressSettings) {
-        if (setting.which == which)
-            return QSettings().value(QLatin1String(setting.key), QLatin1String(setting.fallback)).toString();
+    switch (which) {
+    case MakerAddress::Site: return BcAppSettings::makerSite.value();
+    case MakerAddress::Documentation: return BcAppSettings::documentationBase.value();
+    case MakerAddress::NewsFeed: return BcAppSettings::newsFeed.value();
+    case MakerAddress::Blog: return BcAppSettings::blogAddress.value();
+    case MakerAddress::Tutorial: return BcAppSettings::tutorialBase.value();
+    case MakerAddress::SupportMail: return BcAppSettings::supportMail.value();
     }
     return QString();
 }
@@ -69,6 +56,7 @@ QUrl BcUiSettings::documentationUrl(const QString &path)
 
 void BcUiSettings::restoreGeneralGroup(QSettings &settings)
 {
+    // Qt's own spelling of the group, not a key of ours.
     const QString misread = QStringLiteral("General/");
     const QStringList keys = settings.allKeys();
     for (const QString &key : keys) {

@@ -1,5 +1,6 @@
 // Settings that widgets of every level read at each use, so that a change in the
-// preferences shows at the next dialog or icon without a restart.
+// preferences shows at the next dialog or icon without a restart. The settings
+// themselves are declared in BcAppSettings.
 #pragma once
 
 #include <QFileDialog>
@@ -8,14 +9,14 @@
 
 namespace BcUiSettings {
 
-// The program's file dialogs are Qt's own when general/nativedialogs (default true) is
-// false, the platform's otherwise.
+// The program's file dialogs are Qt's own when the native dialogs setting is off, the
+// platform's otherwise.
 QFileDialog::Options fileDialogOptions();
 
-// toolbar/smallicons (read as an integer, default 0): 24 x 24 instead of 32 x 32 tool icons.
+// 24 x 24 instead of 32 x 32 tool icons.
 bool smallToolbarIcons();
 
-// general/darktheme (default true): light icons for a dark theme.
+// The dark theme: light icons on dark ground.
 bool darkTheme();
 
 // The bright variant ("name_bright.png") of a built-in icon in the dark theme, the plain
@@ -28,8 +29,7 @@ QString makerAddress(MakerAddress which);
 // The address of which with path appended (one "/" between them).
 QUrl makerUrl(MakerAddress which, const QString &path = QString());
 
-// A page of the online documentation: general/documentationbase (default our site) with
-// path appended, so that every documentation link has one base address.
+// A page of the online documentation: the documentation base address with path appended, so that every documentation link has one base address.
 QUrl documentationUrl(const QString &path);
 
 // Qt stores the group "general" of an INI settings file as "[%General]" but reads that

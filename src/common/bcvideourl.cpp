@@ -1,9 +1,10 @@
 #include "common/bcvideourl.h"
 
+#include "common/bcappsettings.h"
+
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QUrlQuery>
 
 namespace {
@@ -75,9 +76,9 @@ bool isVimeoVideoId(const QString &id)
     return !id.isEmpty() && isDigits(id);
 }
 
-QUrl videoServiceAddress(const QString &settingsKey, const QString &fallback)
+QUrl videoServiceAddress(const BcAppSetting<QString> &setting)
 {
-    const QUrl url(QSettings().value(settingsKey, fallback).toString(), QUrl::StrictMode);
+    const QUrl url(setting.value(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return QUrl();
     if (url.scheme() == QLatin1String("https"))

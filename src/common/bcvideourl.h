@@ -7,6 +7,8 @@
 #include <QUrl>
 
 class QNetworkReply;
+template <typename T>
+class BcAppSetting;
 
 // The video id of a YouTube address (watch, shorts or short link); empty when the
 // address is none of these.
@@ -19,9 +21,9 @@ QString vimeoIdFromUrl(const QUrl &url);
 bool isYoutubeVideoId(const QString &id);
 bool isVimeoVideoId(const QString &id);
 
-// The address of a video service from the setting key, fallback its default. Only
-// HTTPS is accepted (plain HTTP only on this machine's loopback); otherwise invalid.
-QUrl videoServiceAddress(const QString &settingsKey, const QString &fallback);
+// The address of a video service from its setting. Only HTTPS is accepted (plain HTTP
+// only on this machine's loopback); otherwise invalid.
+QUrl videoServiceAddress(const BcAppSetting<QString> &setting);
 
 // Keeps at most cap bytes of a reply's body as it arrives; a longer body stops the
 // download. replyBody gives what was kept and whether the body ended within the cap.

@@ -1,5 +1,6 @@
 #include "docks/dialogobjectconvert.h"
 
+#include "common/bcappsettings.h"
 #include "common/bccontainedpath.h"
 #include "common/bcmessagebox.h"
 #include "common/bcfilelineedit.h"
@@ -30,15 +31,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
-#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QUrl>
 
 namespace {
-
-const char *const formatKey = "convert/defaultfileformat";
-const char *const qualityKey = "convert/defaultquality";
 
 QStringList convertSuffixes()
 {
@@ -63,8 +60,7 @@ DialogObjectConvert::DialogObjectConvert(const BcObjectProjectSPtr &project, QWi
 {
     setWindowTitle(tr("Convert Input"));
     setMinimumWidth(500);
-    QSettings settings;
-    const QString defaultFormat = settings.value(QLatin1String(formatKey), QStringLiteral("tif")).toString();
+    const QString defaultFormat = BcAppSettings::convertFormat.value();
 
     auto *layout = new QVBoxLayout(this);
     auto *convertBox = new QGroupBox(tr("Convert"), this);
@@ -99,7 +95,7 @@ DialogObjectConvert::DialogObjectConvert(const BcObjectProjectSPtr &project, QWi
     m_qualityWidgets = {qualityLabel, m_quality, low, m_qualitySlider, high};
     connect(m_qualitySlider, &QSlider::valueChanged, m_quality, &QSpinBox::setValue);
     connect(m_quality, &QSpinBox::valueChanged, m_qualitySlider, &QSlider::setValue);
-    m_quality->setValue(settings.value(QLatin1String(qualityKey), 90).toInt());
+    m_quality->setValue(BcAppSettings::convertQuality.value());
 
     grid->addWidget(new QLabel(tr("Pattern:"), convertBox), 2, 0);
     m_pattern = new QLineEdit(convertBox);
@@ -220,9 +216,8 @@ void DialogObjectConvert::createProjectChanged(int state)
 
 void DialogObjectConvert::saveAsDefault()
 {
-    QSettings settings;
-    settings.setValue(QLatin1String(formatKey), m_format->currentData().toString());
-    settings.setValue(QLatin1String(qualityKey), m_quality->value());
+    BcAppSettings::convertFormat.setValue(m_format->currentData().toString());
+    BcAppSettings::convertQuality.setValue(m_quality->value());
 }
 
 void DialogObjectConvert::contextMenuEvent(QContextMenuEvent *event)

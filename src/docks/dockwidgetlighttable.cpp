@@ -1,5 +1,6 @@
 #include "docks/dockwidgetlighttable.h"
 
+#include "common/bcappsettings.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectprojectsettings.h"
 #include "docks/imagesthumbnailscrollarea.h"
@@ -9,13 +10,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSettings>
 #include <QSlider>
 #include <QVBoxLayout>
 
 namespace {
-
-const char *const cellSizeKey = "lighttable/cellsize";
 
 QLabel *pictureLabel(int edge)
 {
@@ -95,7 +93,7 @@ DockWidgetLightTable::DockWidgetLightTable(const BcObjectProjectControllerSPtr &
     connect(m_scrollArea, &ImagesThumbnailScrollArea::signalImagesDropped, this, &DockWidgetLightTable::imagesDropped);
 
     // The view bounds the stored size itself; the slider shows it within its range.
-    const int cellSize = QSettings().value(QLatin1String(cellSizeKey), ImagesThumbnailView::defaultThumbnailSize).toInt();
+    const int cellSize = BcAppSettings::lightTableCellSize.value();
     m_view->setThumbnailSize(cellSize);
     {
         const QSignalBlocker blocker(m_slider);
@@ -109,7 +107,7 @@ DockWidgetLightTable::DockWidgetLightTable(const BcObjectProjectControllerSPtr &
 
 DockWidgetLightTable::~DockWidgetLightTable()
 {
-    QSettings().setValue(QLatin1String(cellSizeKey), m_slider->value());
+    BcAppSettings::lightTableCellSize.setValue(m_slider->value());
 }
 
 void DockWidgetLightTable::slotVisibilityChanged(bool visible)

@@ -1,5 +1,6 @@
 #include "docks/dockwidgetproperties.h"
 
+#include "common/bcappsettings.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "docks/projectpropertieswidget.h"
 #include "panels/capturepropertieswidget.h"
@@ -20,14 +21,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QScrollArea>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-const char soloModeKey[] = "output/solomode";
 
 // The title of each panel, untranslated; a hotspot's title depends on its kind.
 const char *panelTitle(PropertiesPanel pp)
@@ -72,7 +70,7 @@ bool isMaskPolygon(const BcObjectElementSPtr &element)
 
 DockWidgetProperties::DockWidgetProperties(QSharedPointer<BcObjectProjectController> controller, QWidget *parent)
     : BcObjectDockWidget(controller, tr("Properties"), QStringLiteral(":/images/Toolbar_Properties.png"), parent)
-    , m_soloMode(QSettings().value(QLatin1String(soloModeKey), true).toBool())
+    , m_soloMode(BcAppSettings::propertiesSoloMode.value())
 {
     setObjectName(QStringLiteral("dockWidgetProperties"));
 
@@ -123,7 +121,7 @@ DockWidgetProperties::DockWidgetProperties(QSharedPointer<BcObjectProjectControl
 
 DockWidgetProperties::~DockWidgetProperties()
 {
-    QSettings().setValue(QLatin1String(soloModeKey), m_soloMode);
+    BcAppSettings::propertiesSoloMode.setValue(m_soloMode);
 }
 
 QWidget *DockWidgetProperties::panel(PropertiesPanel pp) const

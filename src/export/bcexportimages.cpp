@@ -31,24 +31,6 @@ QSize exportImageSize(const BcObjectProject &project)
     return QSize();
 }
 
-QRect exportCropRect(const BcObjectProject &project, int column, int row, int state)
-{
-    QRect rect(QPoint(0, 0), exportImageSize(project));
-    TscConfigObject *config = project.configuration();
-    if (!config || !config->imageprocessing)
-        return rect;
-    const TscConfigObjectImageProcessing *processing = config->imageprocessing;
-    if (processing->crop && processing->crop->enable())
-        rect = QRect(processing->crop->xpos(), processing->crop->ypos(), processing->crop->width(), processing->crop->height());
-    if (processing->transform && processing->transform->enable()) {
-        for (const TscConfigObjectTransformIndividual *offset : std::as_const(processing->transform->individualTransforms)) {
-            if (offset->column() == column && offset->row() == row && offset->state() == state)
-                rect.translate(offset->offX(), offset->offY());
-        }
-    }
-    return rect;
-}
-
 QString outputImageExtension(int imageFormat)
 {
     switch (imageFormat) {

@@ -1,5 +1,5 @@
-// Small rules the export steps share about the project's images: their size, the
-// rectangle hotspot positions are measured in, and the names of plain output images.
+// Small rules the export steps share about the project's images: their size and the
+// names of plain output images.
 #pragma once
 
 #include <QRect>
@@ -12,10 +12,6 @@ class BcObjectProject;
 // else the size of the first image (read from its file when no thumbnail recorded it
 // yet). Invalid when neither is known.
 QSize exportImageSize(const BcObjectProject &project);
-
-// The crop rectangle (the whole image when the crop is off) moved by the cell's own
-// transformation offsets when transformations are on.
-QRect exportCropRect(const BcObjectProject &project, int column, int row, int state);
 
 // "png", "jpg" or "webp" for image formats 0, 1 and 2; empty for any other.
 QString outputImageExtension(int imageFormat);

@@ -1,5 +1,6 @@
 #include "export/bchtmlobject.h"
 
+#include "common/bcappsettings.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bcexportimages.h"
 #include "common/bcsavefile.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 
 BcHtmlObject::BcHtmlObject(const BcObjectProjectSPtr &project, TscConfigObjectOutputHtmlCss *output,
@@ -98,7 +98,7 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
 
 QString BcHtmlObject::playerScriptSource()
 {
-    const QString configured = QSettings().value(QStringLiteral("html5/player")).toString();
+    const QString configured = BcAppSettings::playerScript.value();
     return configured.isEmpty() ? QStringLiteral(":/resources/turnscope_player_gc.js") : configured;
 }
 

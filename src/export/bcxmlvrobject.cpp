@@ -825,6 +825,8 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
                                       QStringLiteral("videovimeo"), QStringLiteral("videoyoutube")};
     const QStringList itemTypes = {QStringLiteral("area"), QStringLiteral("point"), QStringLiteral("poly")};
     const bool hasSkin = !output->getString("skinfile").isEmpty();
+    const BcImageProcessingChain cropChain(*strong);
+    const QSize imageSize = exportImageSize(*strong);
     for (TscConfigObjectHotspotItem *h : std::as_const(config->hotspots->hotspots)) {
         const int reuse = (h->getInt("reusecolumn", 0) != 0 ? 1 : 0) + (h->getInt("reuserow", 0) != 0 ? 2 : 0)
                           + (h->getInt("reusestate", 0) != 0 ? 4 : 0);
@@ -845,11 +847,13 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
                 media = QStringLiteral("https://player.vimeo.com/video/%1?autoplay=true").arg(url);
         }
         const int itemType = tableValue(h->getString("type", QStringLiteral("area")), itemTypes, 0);
+        // Positions are measured in the window the cell's pixels are cut from, which the
+        // row, dewobble and individual offsets all move.
         auto cellRect = [&](const BcConfigNode *item, int &c, int &r, int &s) {
             c = item->getInt("column", 0);
             r = item->getInt("row", 0);
             s = item->getInt("state", 0);
-            return exportCropRect(*strong, c, r, s);
+            return cropChain.transformedCropRect(imageSize, c, r, s);
         };
         if (itemType == 1) {
             QDomElement hotspot = document.createElement(QStringLiteral("hotspot"));

@@ -1,6 +1,7 @@
 // The output dock's actions: exporting, opening and packaging the selected output,
 // adding and deleting outputs, and the output templates.
 #include "export/dockwidgetoutput.h"
+#include "common/bcappsettings.h"
 #include "export/htmltemplateform.h"
 
 #include "common/bcclicklabel.h"
@@ -27,15 +28,9 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QRandomGenerator64>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
-
-bool setting(const char *key, bool defaultValue)
-{
-    return QSettings().value(QLatin1String(key), defaultValue).toBool();
-}
 
 void warn(QWidget *parent, const QString &text)
 {
@@ -95,7 +90,7 @@ void DockWidgetOutput::generateOutput()
         m_outputList->setCurrentIndex(remembered);
         return;
     }
-    generateCurrentOutput(QString(), setting("output/openaftercreate", true));
+    generateCurrentOutput(QString(), BcAppSettings::openAfterCreate.value());
 }
 
 bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool openAfter)
@@ -103,7 +98,7 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     const BcObjectProjectSPtr p = project();
     if (!p || !currentOutput || currentOutput->filename().isEmpty() || p->isEmpty())
         return false;
-    if (setting("output/forceprojectfile", true)) {
+    if (BcAppSettings::forceProjectFile.value()) {
         if (!p->fileName().isEmpty()) {
             p->storeObjectElements();
         } else {
@@ -118,7 +113,7 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     if (!currentOutput)
         return false;
     const QString target = p->absolutePath(currentOutput->filename(), true);
-    if (QFileInfo::exists(target) && bcpkgFile.isEmpty() && setting("output/confirmoverwrite", true)) {
+    if (QFileInfo::exists(target) && bcpkgFile.isEmpty() && BcAppSettings::confirmOverwrite.value()) {
         const auto answer = BcMessageBox::ask(
             QMessageBox::Question, tr("Create Output"),
             tr("This will recreate and overwrite the file '%1'! Do you want to continue?")
@@ -177,7 +172,7 @@ void DockWidgetOutput::openOutput()
         showInExplorer(pageFile);
         return;
     }
-    if (setting("webserver/enabled", true) && m_host) {
+    if (BcAppSettings::webServerEnabled.value() && m_host) {
         const QString pageFolder = QFileInfo(pageFile).absolutePath();
         QString served = commonAncestorPath(QDir(pageFolder), QDir(QFileInfo(config).absolutePath()));
         if (served.isEmpty())
@@ -271,7 +266,7 @@ void DockWidgetOutput::addOutput()
     addOutputInitValues(item);
     c->slotCreateOutput(item, element, tr("Create Web Output"));
     setCurrentOutput(item, true);
-    item->html->setEnabled(setting("output/htmlenabled", true) && item->html->enabled());
+    item->html->setEnabled(BcAppSettings::htmlOutputEnabled.value() && item->html->enabled());
     chooseNewOutputFiles(item);
     finishAddOutput();
 }
@@ -281,8 +276,7 @@ void DockWidgetOutput::chooseNewOutputFiles(TscConfigObjectOutputItem *item)
     const BcObjectProjectSPtr p = project();
     QList<TscConfigObjectOutputItem *> others = p->configuration()->output->outputs;
     others.removeAll(item);
-    const QString base =
-        QDir::fromNativeSeparators(QSettings().value(QStringLiteral("general/outputfolder"), QStringLiteral("output")).toString());
+    const QString base = QDir::fromNativeSeparators(BcAppSettings::outputFolder.value());
     QString candidate = absoluteOutputPath(base);
     QString folder;
     if (!QFileInfo(candidate).isRelative()) {
@@ -308,7 +302,7 @@ void DockWidgetOutput::chooseNewOutputFiles(TscConfigObjectOutputItem *item)
     }
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const QString fileBase = QSettings().value(QStringLiteral("general/outputfile"), QStringLiteral("object")).toString();
+    const QString fileBase = BcAppSettings::outputFile.value();
     int k = 0;
     const auto configName = [&]() -> QString {
         return folder + fileBase + (k > 0 ? QStringLiteral("_") + QString::number(k) : QString()) + QStringLiteral(".xml");

@@ -1,5 +1,6 @@
 #include "export/htmltemplate.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcexception.h"
 #include "common/bclogging.h"
@@ -14,7 +15,6 @@
 #include <QJSEngine>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -255,7 +255,7 @@ void HtmlTemplateDocument::alert(const QString &text)
 
 QDir htmlTemplateDirectory(const QString &sub)
 {
-    const QString configured = QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("html/dir%1").arg(4))).toString();
+    const QString configured = BcAppSettings::htmlTemplateFolder.value();
     if (!configured.isEmpty()) {
         QDir dir(configured);
         if (!sub.isEmpty() && dir.exists(sub))

@@ -1,5 +1,6 @@
 #include "export/imagetiling.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcfilehash.h"
 #include "common/bclogging.h"
 #include "common/bcsavefile.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QFutureWatcher>
-#include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
@@ -50,8 +50,8 @@ QByteArray profileBytes(cmsHPROFILE profile)
 } // namespace imagetiling
 
 ImageTiling::ImageTiling()
-    : convertToSrgb(QSettings().value(QStringLiteral("output/convertsrgb"), true).toBool())
-    , halveLevels(!QSettings().contains(QStringLiteral("image/filter")))
+    : convertToSrgb(BcAppSettings::convertToSrgb.value())
+    , halveLevels(!BcAppSettings::resamplingFilter.isStored())
 {
 }
 

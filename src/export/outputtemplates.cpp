@@ -1,15 +1,15 @@
 #include "export/outputtemplates.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcsavefile.h"
 #include "project/bcproject.h"
 
 #include <QDomDocument>
 #include <QRegularExpression>
-#include <QSettings>
 
 QDir outputTemplateDirectory()
 {
-    const QString configured = QSettings().value(QStringLiteral("general/outputtemplatedir%1").arg(4)).toString();
+    const QString configured = BcAppSettings::outputTemplateFolder.value();
     if (!configured.isEmpty())
         return QDir(configured);
     return userDataFolder({QStringLiteral("BrambleCrestSoftware"), QStringLiteral("Turnscope4"),

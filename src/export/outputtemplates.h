@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-// "general/outputtemplatedir4" when set (taken as it is), else
+// BcAppSettings::outputTemplateFolder when set (taken as it is), else
 // ".../BrambleCrestSoftware/Turnscope4/OutputTemplates" in the user's data folder,
 // created when missing.
 QDir outputTemplateDirectory();

@@ -1,5 +1,6 @@
 #include "image/bcexif.h"
 
+#include "common/bcappsettings.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
 #include "image/bctiffifd.h"
@@ -8,16 +9,10 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDomDocument>
-#include <QSettings>
 
 #include <cmath>
 
 namespace bcexif {
-
-bool setting(const char *key)
-{
-    return QSettings().value(QLatin1String(key), true).toBool();
-}
 
 // Pose values outside one turn either way are noise.
 bool usableAngle(BcRational r, double *out)
@@ -60,15 +55,15 @@ void BcImage::setExifData(const QByteArray &exif)
     meta.rootIfd = root;
 
     meta.exifDescription = root->imageDescription().trimmed();
-    auto take = [](const char *key, const QString &text, QString &field) {
-        if (bcexif::setting(key) && !text.isEmpty())
+    auto take = [](const BcAppSetting<bool> &wanted, const QString &text, QString &field) {
+        if (wanted.value() && !text.isEmpty())
             field = text.trimmed();
     };
-    take("bcimage/exif/readtitle", root->documentName(), meta.title);
-    take("bcimage/exif/readdescription", root->imageDescription(), meta.description);
-    take("bcimage/exif/readartist", root->artist(), meta.artist);
-    take("bcimage/exif/readcopyright", root->copyright(), meta.copyright);
-    take("bcimage/exif/readdatetime", root->dateTime(), meta.dateTimeText);
+    take(BcAppSettings::readExifTitle, root->documentName(), meta.title);
+    take(BcAppSettings::readExifDescription, root->imageDescription(), meta.description);
+    take(BcAppSettings::readExifArtist, root->artist(), meta.artist);
+    take(BcAppSettings::readExifCopyright, root->copyright(), meta.copyright);
+    take(BcAppSettings::readExifDateTime, root->dateTime(), meta.dateTimeText);
     if (!root->make().isEmpty())
         meta.camera = QString(root->make() + QLatin1Char(' ') + root->model()).trimmed();
 
@@ -87,14 +82,14 @@ void BcImage::setExifData(const QByteArray &exif)
     meta.gpsIfd = keepRoot(root->gpsDirectory());
 
     if (meta.exifIfd) {
-        if (bcexif::setting("bcimage/exif/readdatetime")) {
+        if (BcAppSettings::readExifDateTime.value()) {
             QDateTime t = meta.exifIfd->dateTimeOriginal();
             if (!t.isValid())
                 t = meta.exifIfd->dateTimeDigitized();
             if (t.isValid())
                 meta.captureTime = t;
         }
-        if (bcexif::setting("bcimage/exif/readtheta")) {
+        if (BcAppSettings::readExifTheta.value()) {
             BcTiffIFDSPtr maker = meta.exifIfd->makerNoteDirectory();
             BcTiffIFDSPtr pose = maker ? maker->makerNoteSubDirectory() : BcTiffIFDSPtr();
             if (pose && pose->isReadable()) {
@@ -108,7 +103,7 @@ void BcImage::setExifData(const QByteArray &exif)
             }
         }
     }
-    if (meta.gpsIfd && bcexif::setting("bcimage/exif/readgps")) {
+    if (meta.gpsIfd && BcAppSettings::readExifGps.value()) {
         meta.latitude = meta.gpsIfd->gpsLatitude();
         meta.longitude = meta.gpsIfd->gpsLongitude();
         if (meta.gpsIfd->hasGpsImgDirection())

@@ -1,5 +1,6 @@
 #include "image/bcimage.h"
 
+#include "common/bcappsettings.h"
 #include "image/bcresamplingfilter.h"
 
 #include <QDomDocument>
@@ -48,7 +49,7 @@ const float *linearTable16()
 void BcImage::initCommon()
 {
     metadata = BcImageMetadataSPtr(new BcImageMetadata);
-    const BcResamplingFilter filter = selectFilter(kDefaultResamplingFilter);
+    const BcResamplingFilter filter = selectFilter(BcAppSettings::resamplingFilter.defaultValue());
     kernel = filter.kernel;
     kernelRadius = filter.radius;
 }

@@ -1,5 +1,6 @@
 #include "image/bcimagecache.h"
 
+#include "common/bcappsettings.h"
 #include "common/bclogging.h"
 #include "image/bctiledimage.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -107,10 +107,11 @@ BcImageCache::BcImageCache()
 
 int BcImageCache::memorySharePercent()
 {
-    constexpr int defaultShare = 12;
-    bool ok = false;
-    const int share = QSettings().value(QStringLiteral("image/memoryshare"), defaultShare).toInt(&ok);
-    return ok ? std::clamp(share, 1, 90) : defaultShare;
+    const QVariant stored = QSettings().value(BcAppSettings::imageMemoryShare.key());
+    bool ok = !stored.isValid();
+    const int share = ok ? BcAppSettings::imageMemoryShare.defaultValue() : stored.toInt(&ok);
+    // A share that is no number would otherwise read as 0 and leave no memory at all.
+    return ok ? std::clamp(share, 1, 90) : BcAppSettings::imageMemoryShare.defaultValue();
 }
 
 int BcImageCache::memoryHintFor(qint64 physicalBytes, int sharePercent)
@@ -138,8 +139,7 @@ BcImageCache::~BcImageCache()
 
 QString BcImageCache::imageCacheFileTemplate()
 {
-    QSettings settings;
-    const QString value = settings.value(QStringLiteral("tempfiles")).toString();
+    const QString value = BcAppSettings::imageCacheFileTemplate.value();
     if (!value.isEmpty())
         return value;
     return QDir::tempPath() + QStringLiteral("/bcimage_temp.%1_XXXXXXXXX").arg(QCoreApplication::applicationPid());

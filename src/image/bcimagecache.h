@@ -23,7 +23,7 @@ class BcImageCache
 public:
     static BcImageCache &instance();
 
-    // The setting "tempfiles", or "<temp>/bcimage_temp.<pid>_XXXXXXXXX".
+    // BcAppSettings::imageCacheFileTemplate, or "<temp>/bcimage_temp.<pid>_XXXXXXXXX".
     static QString imageCacheFileTemplate();
 
     // Creates and opens the cache file (once); false when it cannot be created.

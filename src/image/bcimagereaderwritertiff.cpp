@@ -1,5 +1,6 @@
 #include "image/bcimagereaderwritertiff.h"
 
+#include "common/bcappsettings.h"
 #include "common/bclogging.h"
 #include "common/bcprogress.h"
 #include "image/bcexif.h"
@@ -14,7 +15,6 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QPainter>
-#include <QSettings>
 
 #include <tiffio.h>
 #include <zlib.h>
@@ -128,11 +128,6 @@ QString textTag(TIFF *tif, ttag_t tag)
     return QString();
 }
 
-bool setting(const char *key)
-{
-    return QSettings().value(QLatin1String(key), true).toBool();
-}
-
 // A directory read from the file's own device at the offset libtiff gives.
 BcTiffIFDSPtr readIfd(QIODevice *device, bool littleEndian, toff_t offset)
 {
@@ -214,7 +209,7 @@ BcImageReaderWriterTiff::BcImageReaderWriterTiff(BcImage *image)
     : BcImageReaderWriter(image)
     , m_compressionName(QStringLiteral("none"))
 {
-    if (QSettings().value(QStringLiteral("general/compresstiff"), false).toBool())
+    if (BcAppSettings::compressTiff.value())
         m_compressionName = QStringLiteral("deflate");
     if (image && image->options.contains("compress"))
         m_compressionName = image->options.value("compress").toString().toLower();
@@ -333,7 +328,7 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
         m_image->setPreview(placeholder);
         m_placeholderPreview = true;
     }
-    if (bcimagetiff::setting("bcimage/exif/readdatetime")) {
+    if (BcAppSettings::readExifDateTime.value()) {
         toff_t gpsOffset = 0;
         if (TIFFGetField(tif, TIFFTAG_GPSIFD, &gpsOffset)) {
             meta.gpsIfd = bcimagetiff::readIfd(device, little, gpsOffset);
@@ -351,26 +346,26 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
     }
     // Reading the sub-directories moved libtiff's view of the stream; go back.
     TIFFSetDirectory(tif, 0);
-    if (bcimagetiff::setting("bcimage/exif/readtitle")) {
+    if (BcAppSettings::readExifTitle.value()) {
         const QString t = bcimagetiff::textTag(tif, TIFFTAG_DOCUMENTNAME);
         if (!t.isEmpty())
             meta.title = t;
     }
     const QString description = bcimagetiff::textTag(tif, TIFFTAG_IMAGEDESCRIPTION);
     meta.exifDescription = description;
-    if (bcimagetiff::setting("bcimage/exif/readdescription") && !description.isEmpty())
+    if (BcAppSettings::readExifDescription.value() && !description.isEmpty())
         meta.description = description;
-    if (bcimagetiff::setting("bcimage/exif/readartist")) {
+    if (BcAppSettings::readExifArtist.value()) {
         const QString t = bcimagetiff::textTag(tif, TIFFTAG_ARTIST);
         if (!t.isEmpty())
             meta.artist = t;
     }
-    if (bcimagetiff::setting("bcimage/exif/readcopyright")) {
+    if (BcAppSettings::readExifCopyright.value()) {
         const QString t = bcimagetiff::textTag(tif, TIFFTAG_COPYRIGHT);
         if (!t.isEmpty())
             meta.copyright = t;
     }
-    if (bcimagetiff::setting("bcimage/exif/readdatetime")) {
+    if (BcAppSettings::readExifDateTime.value()) {
         const QString t = bcimagetiff::textTag(tif, TIFFTAG_DATETIME);
         if (!t.isEmpty())
             meta.dateTimeText = t;

@@ -1,4 +1,4 @@
-// Rescaling with the resampling kernel of the setting "image/filter": the one-pass
+// Rescaling with the resampling kernel the user chose (resamplingFilterSetting): the one-pass
 // `scaled` and the two-pass `scaleImage` (jobs on the image pool), and `scaledNoThread`;
 // and `halveImage`, the 2 x 2 means of pyramid levels.
 #include "image/bcimage.h"

@@ -1,6 +1,7 @@
 #include "image/bcresamplingfilter.h"
 
-#include <QSettings>
+#include "common/bcappsettings.h"
+
 
 #include <cmath>
 
@@ -194,8 +195,7 @@ BcResamplingFilter selectFilter(int number)
 
 int resamplingFilterSetting()
 {
-    QSettings settings;
-    return settings.value(QStringLiteral("image/filter"), kDefaultResamplingFilter).toInt();
+    return BcAppSettings::resamplingFilter.value();
 }
 
 QStringList resamplingFilterLabels()

@@ -1,5 +1,5 @@
 // The sixteen resampling kernels and the selector that maps a filter number (the
-// setting "image/filter", default 12 = Mitchell) to a kernel and its support radius.
+// setting BcAppSettings::resamplingFilter, default 12 = Mitchell) to a kernel and its support radius.
 #pragma once
 
 #include "image/bcimage.h"
@@ -15,13 +15,11 @@ struct BcResamplingFilter
 // Numbers outside 1..16 give the cubic B-spline with support 2.
 BcResamplingFilter selectFilter(int number);
 
-// The filter number of the setting "image/filter" (default 12).
+// The filter number the user chose (the resampling filter setting).
 int resamplingFilterSetting();
 
 // Labels of the preference list, in the order of the filter numbers 1..16.
 QStringList resamplingFilterLabels();
-
-constexpr int kDefaultResamplingFilter = 12;
 
 namespace BcKernels {
 float box(float x, float s);

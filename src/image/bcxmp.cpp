@@ -1,11 +1,11 @@
 #include "image/bcxmp.h"
 
+#include "common/bcappsettings.h"
 #include "common/bclogging.h"
 #include "image/bcimage.h"
 
 #include <QDebug>
 #include <QDomDocument>
-#include <QSettings>
 
 namespace bcxmp {
 
@@ -56,7 +56,7 @@ bool readXmpPacket(QDomDocument &document, QByteArray packet, BcImage *image)
         return false;
 
     if (image && image->metadata
-        && QSettings().value(QStringLiteral("bcimage/xmp/googlepano"), true).toBool()
+        && BcAppSettings::readXmpPanorama.value()
         && xmpProperty(document, QStringLiteral("GPano:ProjectionType")) == QLatin1String("equirectangular")) {
         BcImageMetadata &meta = *image->metadata;
         double v = 0;

@@ -1,5 +1,6 @@
 #include "panels/capturepropertieswidget.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcfilelineedit.h"
 #include "common/bcuisettings.h"
 #include "project/bcimagenamepattern.h"
@@ -18,8 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char renamePatternKey[] = "capture/renamepattern";
 
 QDoubleSpinBox *delayBox(QWidget *parent)
 {
@@ -160,44 +159,38 @@ QString CapturePropertiesWidget::defaultPattern() const
 
 void CapturePropertiesWidget::buildFields()
 {
-    auto check = [](QCheckBox *box) {
-        return Field{QString(), false, [box] { return QVariant(box->isChecked()); },
+    using namespace BcAppSettings;
+    auto check = [](const BcAppSetting<bool> &setting, QCheckBox *box) {
+        return Field{setting.key(), setting.defaultValue(), [box] { return QVariant(box->isChecked()); },
                      [box](const QVariant &v) { box->setChecked(v.toBool()); }};
     };
-    auto index = [](QComboBox *list) {
-        return Field{QString(), 0, [list] { return QVariant(list->currentIndex()); },
+    auto index = [](const BcAppSetting<int> &setting, QComboBox *list) {
+        return Field{setting.key(), setting.defaultValue(), [list] { return QVariant(list->currentIndex()); },
                      [list](const QVariant &v) { showIndex(list, v); }};
     };
-    auto delay = [](QDoubleSpinBox *box, double defaultValue) {
-        return Field{QString(), defaultValue, [box] { return QVariant(box->value()); },
+    auto delay = [](const BcAppSetting<double> &setting, QDoubleSpinBox *box) {
+        return Field{setting.key(), setting.defaultValue(), [box] { return QVariant(box->value()); },
                      [box](const QVariant &v) { box->setValue(v.toDouble()); }};
     };
     QComboBox *mode = m_folderMode;
     BcFileLineEdit *folder = m_folder;
     QLineEdit *pattern = m_pattern;
-    const QList<QPair<const char *, Field>> fields{
-        {"capture/triggermode", index(m_trigger)},
-        {"capture/pretriggerdelay", delay(m_preDelay, 1.0)},
-        {"capture/posttriggerdelay", delay(m_postDelay, 0.0)},
-        {"capture/downloadmode", index(m_source)},
-        {"capture/watchedfolder",
-         Field{QString(), QString(), [folder] { return QVariant(folder->text()); },
-               [folder](const QVariant &v) { folder->setText(v.toString()); }}},
-        {"capture/foldermode",
-         Field{QString(), 0, [mode] { return mode->currentData(); },
-               [mode](const QVariant &v) { mode->setCurrentIndex(qMax(0, mode->findData(v.toInt()))); }}},
-        {"capture/shoottoram", check(m_shootToRam)},
-        {"capture/interleavedownload", check(m_interleaved)},
-        {"capture/renamefiles", check(m_rename)},
-        {renamePatternKey,
-         Field{QString(), defaultPattern(), [pattern] { return QVariant(pattern->text()); },
-               [pattern](const QVariant &v) { pattern->setText(v.toString()); }}},
+    m_fields = {
+        index(captureTriggerMode, m_trigger),
+        delay(capturePreTriggerDelay, m_preDelay),
+        delay(capturePostTriggerDelay, m_postDelay),
+        index(captureDownloadMode, m_source),
+        Field{captureWatchedFolder.key(), captureWatchedFolder.defaultValue(), [folder] { return QVariant(folder->text()); },
+              [folder](const QVariant &v) { folder->setText(v.toString()); }},
+        Field{captureFolderMode.key(), captureFolderMode.defaultValue(), [mode] { return mode->currentData(); },
+              [mode](const QVariant &v) { mode->setCurrentIndex(qMax(0, mode->findData(v.toInt()))); }},
+        check(captureShootToRam, m_shootToRam),
+        check(captureInterleavedDownload, m_interleaved),
+        check(captureRenameFiles, m_rename),
+        // The project's own pattern is the default, so it is known only here.
+        Field{captureRenamePattern.key(), defaultPattern(), [pattern] { return QVariant(pattern->text()); },
+              [pattern](const QVariant &v) { pattern->setText(v.toString()); }},
     };
-    for (const auto &f : fields) {
-        Field field = f.second;
-        field.key = QLatin1String(f.first);
-        m_fields.append(field);
-    }
 }
 
 void CapturePropertiesWidget::readSettings()
@@ -223,7 +216,7 @@ void CapturePropertiesWidget::slotPropertyEdited()
         const QVariant value = field.value();
         if (value == m_unchanged.at(i))
             continue;
-        if (field.key == QLatin1String(renamePatternKey)) {
+        if (field.key == BcAppSettings::captureRenamePattern.key()) {
             if (!project())
                 continue;
             // The project's own pattern is not stored, so a capture follows the

@@ -1,11 +1,11 @@
 #include "preferences/bcglobalshortcuts.h"
 
+#include "common/bcappsettings.h"
+
 #include <QCoreApplication>
-#include <QSettings>
 
 namespace bcglobalshortcuts {
 
-const char settingsKey[] = "general/shortcuts";
 const char mainScope[] = "Main/Viewer";
 const char skinEditorScope[] = "SkinEditor";
 
@@ -235,7 +235,7 @@ BcGlobalShortcuts::~BcGlobalShortcuts()
 void BcGlobalShortcuts::loadUserShortcuts()
 {
     m_loaded = true;
-    m_overrides = QSettings().value(QLatin1String(settingsKey)).toMap();
+    m_overrides = BcAppSettings::shortcuts.value();
 }
 
 void BcGlobalShortcuts::reloadUserShortcuts()
@@ -249,11 +249,10 @@ void BcGlobalShortcuts::reloadUserShortcuts()
 
 void BcGlobalShortcuts::saveUserShortcuts()
 {
-    QSettings settings;
     if (m_overrides.isEmpty())
-        settings.remove(QLatin1String(settingsKey));
+        BcAppSettings::shortcuts.remove();
     else
-        settings.setValue(QLatin1String(settingsKey), m_overrides);
+        BcAppSettings::shortcuts.setValue(m_overrides);
 }
 
 QKeySequence BcGlobalShortcuts::sequenceFromOverride(const QVariant &value)

@@ -1,5 +1,6 @@
 #include "preferences/bclanguage.h"
 
+#include "common/bcappsettings.h"
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 
@@ -7,7 +8,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QMutex>
-#include <QSettings>
 
 namespace {
 
@@ -31,7 +31,7 @@ QString translationsFolder()
         qCDebug(lcCommon).noquote() << QString(QLatin1String("Alternative language dir '") + alternative + "'");
         found = holdsTranslations(alternative) ? alternative : QStringLiteral(":/translations");
     }
-    return QSettings().value(QStringLiteral("general/languagepath"), found).toString();
+    return BcAppSettings::languageFolder.value(found);
 }
 
 QString currentLanguage()

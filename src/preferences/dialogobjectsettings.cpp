@@ -1,5 +1,6 @@
 #include "preferences/dialogobjectsettings.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcerrorsummary.h"
 #include "common/bcfilelabeledit.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -56,16 +56,8 @@ const char *const filterNames[] = {
     QT_TRANSLATE_NOOP("DialogObjectSettings", "Blackman/Bessel"),
     QT_TRANSLATE_NOOP("DialogObjectSettings", "Blackman/sinc"),
 };
-constexpr int defaultFilter = 12;
 
 const QChar leftToRightOverride(0x202D);
-
-const char languageKey[] = "general/language";
-const char darkThemeKey[] = "general/darktheme";
-const char systemThemeKey[] = "general/systemtheme";
-const char backupFolderKey[] = "general/autobackupfolder";
-const char filterKey[] = "image/filter";
-const char feedKey[] = "versioncheck/url_v4";
 
 // A grid at the top of a vertical layout, with the spare height below it.
 QGridLayout *topGrid(QGroupBox *group, int stretch = 1)
@@ -215,18 +207,18 @@ QWidget *DialogObjectSettings::createGeneralPage()
     addRow(tr("Warning Dialogs:"), rowOf({resetWarningsButton}));
 
     m_boolFields = {
-        {"general/welcomescreen", m_welcome, true},
-        {"capture/autofolder", m_autoFolder, false},
-        {"output/confirmoverwrite", m_confirmOverwrite, true},
-        {"output/openaftercreate", m_openAfterCreate, true},
-        {"general/compresstiff", m_compressTiff, false},
-        {"versioncheck/enabled", m_checkUpdates, true},
-        {"versioncheck/enabledbeta", m_checkUpdatesBeta, false},
-        {"capture/showdebuglog", m_showDebugLog, false},
+        {&BcAppSettings::welcomeScreen, m_welcome},
+        {&BcAppSettings::captureAutoFolder, m_autoFolder},
+        {&BcAppSettings::confirmOverwrite, m_confirmOverwrite},
+        {&BcAppSettings::openAfterCreate, m_openAfterCreate},
+        {&BcAppSettings::compressTiff, m_compressTiff},
+        {&BcAppSettings::checkUpdates, m_checkUpdates},
+        {&BcAppSettings::checkUpdatesBeta, m_checkUpdatesBeta},
+        {&BcAppSettings::captureShowDebugLog, m_showDebugLog},
     };
     m_intFields = {
-        {"general/autobackupinterval", m_backupInterval, 5},
-        {"general/autobackupcount", m_backupCount, 10},
+        {&BcAppSettings::autoBackupInterval, m_backupInterval},
+        {&BcAppSettings::autoBackupCount, m_backupCount},
     };
     return pageOf({m_generalGroup});
 }
@@ -265,18 +257,18 @@ QGroupBox *DialogObjectSettings::createDirectoriesGroup()
     struct Row {
         QString label;
         QString title;
-        const char *key;
+        const BcAppSetting<QString> *setting;
         BcPreferencesServices::Lookup lookup;
     };
     const Row rows[] = {
-        {tr("Skin Directory:"), tr("Select Default Skin Directory"), "general/skin/dir", services.skinDirectory},
+        {tr("Skin Directory:"), tr("Select Default Skin Directory"), &BcAppSettings::skinFolder, services.skinDirectory},
         {tr("Skin Components Directory:"), tr("Select Default Skin Components Directory"),
-         "general/skin/componentsdir", services.skinComponentsDirectory},
-        {tr("HTML Template Directory:"), tr("Select Default Template Directory"), "general/html/dir4",
+         &BcAppSettings::skinComponentsFolder, services.skinComponentsDirectory},
+        {tr("HTML Template Directory:"), tr("Select Default Template Directory"), &BcAppSettings::htmlTemplateFolder,
          services.htmlTemplateDirectory},
         {tr("Output Template Directory:"), tr("Select Default Output Template Directory"),
-         "general/outputtemplatedir4", services.outputTemplateDirectory},
-        {tr("Turntable Directory:"), tr("Select Default Turntable Script Directory"), "general/turntable/dir",
+         &BcAppSettings::outputTemplateFolder, services.outputTemplateDirectory},
+        {tr("Turntable Directory:"), tr("Select Default Turntable Script Directory"), &BcAppSettings::turntableFolder,
          services.turntableDirectory},
     };
     int row = 0;
@@ -288,7 +280,7 @@ QGroupBox *DialogObjectSettings::createDirectoriesGroup()
         grid->addWidget(new QLabel(entry.label), row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(edit->openButton, row, 2);
-        m_folderFields.append({entry.key, edit, entry.lookup});
+        m_folderFields.append({entry.setting, edit, entry.lookup});
         ++row;
     }
     return m_directoriesGroup;
@@ -321,7 +313,7 @@ QGroupBox *DialogObjectSettings::createImagesGroup()
     m_rememberProperties = new QCheckBox(tr("Remember open properties panels"));
     grid->addWidget(new QLabel(tr("Skin Editor:")), 1, 0);
     grid->addWidget(m_rememberProperties, 1, 1);
-    m_boolFields.append({"skineditor/rememberpropertiesopen", m_rememberProperties, false});
+    m_boolFields.append({&BcAppSettings::rememberSkinPropertiesOpen, m_rememberProperties});
 
     m_previewTable = new QTableWidget(0, 2);
     m_previewTable->setObjectName(QStringLiteral("previewSizes"));
@@ -386,41 +378,40 @@ QGroupBox *DialogObjectSettings::createWebServerGroup()
         grid->addWidget(new QLabel(label), row, 0);
         grid->addLayout(content, row++, 1);
     }
-    m_boolFields.append({"webserver/enabled", m_webEnabled, true});
-    m_boolFields.append({"webserver/startonload", m_webStartOnLoad, false});
-    m_boolFields.append({"webserver/localonly", m_webLocalOnly, true});
-    m_boolFields.append({"webserver/enablessl", m_webSsl, false});
-    m_intFields.append({"webserver/port", m_webPort, 0});
-    m_intFields.append({"webserver/portssl", m_webSslPort, 0});
+    m_boolFields.append({&BcAppSettings::webServerEnabled, m_webEnabled});
+    m_boolFields.append({&BcAppSettings::webServerStartOnLoad, m_webStartOnLoad});
+    m_boolFields.append({&BcAppSettings::webServerLocalOnly, m_webLocalOnly});
+    m_boolFields.append({&BcAppSettings::webServerSsl, m_webSsl});
+    m_intFields.append({&BcAppSettings::webServerPort, m_webPort});
+    m_intFields.append({&BcAppSettings::webServerSslPort, m_webSslPort});
     return m_webServerGroup;
 }
 
 void DialogObjectSettings::readValues()
 {
-    const QSettings settings;
-    const int language = m_language->findData(settings.value(QLatin1String(languageKey)).toString());
+    using namespace BcAppSettings;
+    const int language = m_language->findData(BcAppSettings::language.value());
     m_language->setCurrentIndex(std::max(language, 0));
 
-    const bool dark = settings.value(QLatin1String(darkThemeKey), true).toBool();
-    const bool system = settings.value(QLatin1String(systemThemeKey), false).toBool();
+    const bool dark = darkTheme.value();
+    const bool system = systemTheme.value();
     (system ? m_system : dark ? m_dark : m_light)->setChecked(true);
 
     for (const BoolField &field : std::as_const(m_boolFields))
-        field.box->setChecked(settings.value(QLatin1String(field.key), field.fallback).toBool());
+        field.box->setChecked(field.setting->value());
     for (const IntField &field : std::as_const(m_intFields))
-        field.spin->setValue(settings.value(QLatin1String(field.key), field.fallback).toInt());
+        field.spin->setValue(field.setting->value());
 
-    const QString backupFolder = settings.contains(QLatin1String(backupFolderKey))
-        ? settings.value(QLatin1String(backupFolderKey)).toString()
+    const QString backupFolder = autoBackupFolder.isStored()
+        ? autoBackupFolder.value()
         : BcPreferencesServices::call(BcPreferencesServices::current().autoBackupDirectory);
     m_backupFolder->setFileName(QDir::fromNativeSeparators(backupFolder));
 
-    const int filter = m_filter->findData(settings.value(QLatin1String(filterKey), defaultFilter).toInt());
+    const int filter = m_filter->findData(resamplingFilter.value());
     m_filter->setCurrentIndex(std::max(filter, 0));
 
-    m_outputSuffix->setText(settings.value(QStringLiteral("general/outputsuffix"), QStringLiteral("_out")).toString());
-    m_outputFolder->setText(
-        settings.value(QStringLiteral("general/outputfolder"), QStringLiteral("output")).toString());
+    m_outputSuffix->setText(outputSuffix.value());
+    m_outputFolder->setText(outputFolder.value());
 
     // The look-ups read the folder keys themselves; a default folder shows as it is.
     for (const FolderField &field : std::as_const(m_folderFields))
@@ -440,43 +431,42 @@ void DialogObjectSettings::showRestartBox(const QString &text)
 
 void DialogObjectSettings::writeValues()
 {
-    QSettings settings;
-    const QString language = m_language->currentData().toString();
-    if (language != settings.value(QLatin1String(languageKey)).toString()) {
-        settings.setValue(QLatin1String(languageKey), language);
+    using namespace BcAppSettings;
+    const QString chosenLanguage = m_language->currentData().toString();
+    if (chosenLanguage != language.value()) {
+        language.setValue(chosenLanguage);
         showRestartBox(tr("You need to restart the application to enable the selected language."));
     }
 
     const bool dark = m_dark->isChecked();
     const bool system = m_system->isChecked();
-    if (dark != settings.value(QLatin1String(darkThemeKey), true).toBool()
-        || system != settings.value(QLatin1String(systemThemeKey), false).toBool()) {
-        settings.setValue(QLatin1String(darkThemeKey), dark);
-        settings.setValue(QLatin1String(systemThemeKey), system);
+    if (dark != darkTheme.value() || system != systemTheme.value()) {
+        darkTheme.setValue(dark);
+        systemTheme.setValue(system);
         showRestartBox(tr("You need to restart the application to enable the selected theme."));
     }
 
     for (const BoolField &field : std::as_const(m_boolFields))
-        settings.setValue(QLatin1String(field.key), field.box->isChecked());
+        field.setting->setValue(field.box->isChecked());
     for (const IntField &field : std::as_const(m_intFields))
-        settings.setValue(QLatin1String(field.key), field.spin->value());
+        field.setting->setValue(field.spin->value());
 
     // Stored with "/" like every other folder of the program, so every reader takes it as is.
-    settings.setValue(QLatin1String(backupFolderKey), m_backupFolder->filePath);
+    autoBackupFolder.setValue(m_backupFolder->filePath);
 
     const int filter = m_filter->currentData().toInt();
     if (filter > 0)
-        settings.setValue(QLatin1String(filterKey), filter);
+        resamplingFilter.setValue(filter);
 
-    settings.setValue(QStringLiteral("general/outputsuffix"), m_outputSuffix->text());
-    settings.setValue(QStringLiteral("general/outputfolder"), m_outputFolder->text());
+    outputSuffix.setValue(m_outputSuffix->text());
+    outputFolder.setValue(m_outputFolder->text());
 
     // A folder the user left as shown stays implicit, so a default keeps following the
     // program's rule; an emptied one falls back to that default.
     for (const FolderField &field : std::as_const(m_folderFields)) {
         const QString text = QDir::fromNativeSeparators(field.edit->text());
         if (text != BcPreferencesServices::call(field.lookup))
-            settings.setValue(QLatin1String(field.key), text);
+            field.setting->setValue(text);
     }
 
     writePreviewSizes(m_previewSizes);
@@ -490,26 +480,25 @@ void DialogObjectSettings::saveAndClose()
 
 void DialogObjectSettings::resetWarnings()
 {
-    QSettings().remove(QStringLiteral("ignoremessage"));
+    BcAppSettings::resetIgnoredMessages();
 }
 
 void DialogObjectSettings::slotCheckUpdatesBeta(bool v)
 {
     if (!v || !(keyboardModifiers() & Qt::ShiftModifier))
         return;
-    QSettings settings;
     QInputDialog input(this);
     input.setWindowTitle(QStringLiteral("Change AppCast Feed"));
     input.setLabelText(QStringLiteral("URL:"));
     input.setTextEchoMode(QLineEdit::Normal);
-    input.setTextValue(settings.value(QLatin1String(feedKey)).toString());
+    input.setTextValue(BcAppSettings::updateFeed.value());
     if (BcDialogRunner::current()->run(&input) != QDialog::Accepted)
         return;
     const QString text = input.textValue().trimmed();
     if (text.isEmpty()) {
-        settings.remove(QLatin1String(feedKey));
+        BcAppSettings::updateFeed.remove();
     } else if (isAcceptedFeed(text)) {
-        settings.setValue(QLatin1String(feedKey), text);
+        BcAppSettings::updateFeed.setValue(text);
     } else {
         showWarningMessage(this, tr("The update feed must be an https address."), tr("Warning"));
     }

@@ -4,6 +4,7 @@
 // on the registry itself.
 #pragma once
 
+#include "common/bcappsettings.h"
 #include "preferences/previewsize.h"
 
 #include <QDialog>
@@ -49,17 +50,15 @@ private slots:
 
 private:
     struct BoolField {
-        const char *key;
+        const BcAppSetting<bool> *setting;
         QCheckBox *box;
-        bool fallback;
     };
     struct IntField {
-        const char *key;
+        const BcAppSetting<int> *setting;
         QSpinBox *spin;
-        int fallback;
     };
     struct FolderField {
-        const char *key;
+        const BcAppSetting<QString> *setting;
         BcFileLineEdit *edit;
         std::function<QString()> lookup;
     };

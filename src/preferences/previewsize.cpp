@@ -1,11 +1,9 @@
 #include "preferences/previewsize.h"
 
+#include "common/bcappsettings.h"
+
 #include <QCoreApplication>
 #include <QSettings>
-
-namespace previewsize {
-const char arrayKey[] = "skineditor/skinpreviewsizes";
-}
 
 QString PreviewSize::sizeText() const
 {
@@ -39,14 +37,15 @@ QStringList defaultPreviewSizeValues()
 QList<PreviewSize> readPreviewSizes()
 {
     QList<PreviewSize> sizes;
+    using Keys = BcAppSettings::SkinPreviewSizes;
     QSettings settings;
-    const int count = settings.beginReadArray(QLatin1String(previewsize::arrayKey));
+    const int count = settings.beginReadArray(Keys::arrayKey());
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
         PreviewSize size;
-        size.description = settings.value(QStringLiteral("description")).toString();
-        size.width = settings.value(QStringLiteral("width")).toInt();
-        size.height = settings.value(QStringLiteral("height")).toInt();
+        size.description = settings.value(Keys::descriptionKey()).toString();
+        size.width = settings.value(Keys::widthKey()).toInt();
+        size.height = settings.value(Keys::heightKey()).toInt();
         sizes.append(size);
     }
     settings.endArray();
@@ -61,15 +60,16 @@ QList<PreviewSize> readPreviewSizes()
 
 void writePreviewSizes(const QList<PreviewSize> &sizes)
 {
+    using Keys = BcAppSettings::SkinPreviewSizes;
     QSettings settings;
     // Elements beyond the new count would linger in the store otherwise.
-    settings.remove(QLatin1String(previewsize::arrayKey));
-    settings.beginWriteArray(QLatin1String(previewsize::arrayKey), int(sizes.size()));
+    settings.remove(Keys::arrayKey());
+    settings.beginWriteArray(Keys::arrayKey(), int(sizes.size()));
     for (int i = 0; i < sizes.size(); ++i) {
         settings.setArrayIndex(i);
-        settings.setValue(QStringLiteral("description"), sizes.at(i).description);
-        settings.setValue(QStringLiteral("width"), sizes.at(i).width);
-        settings.setValue(QStringLiteral("height"), sizes.at(i).height);
+        settings.setValue(Keys::descriptionKey(), sizes.at(i).description);
+        settings.setValue(Keys::widthKey(), sizes.at(i).width);
+        settings.setValue(Keys::heightKey(), sizes.at(i).height);
     }
     settings.endArray();
 }

@@ -1,5 +1,6 @@
 #include "preferences/shortcutssettingswidget.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcerrorsummary.h"
 #include "common/bcfileeditrules.h"
 #include "preferences/bcglobalshortcuts.h"
@@ -146,7 +147,7 @@ void ShortcutsSettingsWidget::saveShortcuts()
     if (file.isEmpty())
         return;
     m_shortcuts->saveUserShortcuts();
-    const QVariantMap stored = QSettings().value(QStringLiteral("general/shortcuts")).toMap();
+    const QVariantMap stored = BcAppSettings::shortcuts.value();
     QSettings exchange(file, QSettings::IniFormat);
     exchange.clear();
     exchange.setValue(QLatin1String(exchangeKey), stored);
@@ -173,7 +174,7 @@ void ShortcutsSettingsWidget::loadShortcuts()
                            tr("Warning"));
         return;
     }
-    QSettings().setValue(QStringLiteral("general/shortcuts"), loaded.toMap());
+    BcAppSettings::shortcuts.setValue(loaded.toMap());
     // The file's overrides replace the user's: an action it does not name goes back to its
     // default now, as it would at the next start.
     m_shortcuts->restoreAllDefaults();

@@ -1,5 +1,6 @@
 #include "project/assetsedittable.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "project/bcproject.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QSettings>
 #include <QUrl>
 
 AssetsEditTable::AssetsEditTable(const std::shared_ptr<BcProject> &project, QWidget *parent)
@@ -57,7 +57,7 @@ void AssetsEditTable::addRow(int row)
 
 void AssetsEditTable::chooseFilesOrFolder()
 {
-    const QString start = QSettings().value(QStringLiteral("general/lastpath")).toString();
+    const QString start = BcAppSettings::lastFolder.value();
     const bool folder = sender() && sender() == m_addFolder;
     QFileDialog dialog(this, folder ? tr("Choose Folder") : tr("Choose Files"), start);
     if (folder) {

@@ -1,5 +1,6 @@
 #include "project/bcautobackup.h"
 
+#include "common/bcappsettings.h"
 #include "project/bcproject.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSettings>
 
 QString autoBackupRegistration(int windowIndex)
 {
@@ -22,10 +22,9 @@ QString writeAutoBackup(BcProject &project, const QString &registration)
 QString writeAutoBackup(BcProject &project, const QString &registration, const QDateTime &now)
 {
     const QString defaultFolder = project.autoBackupDirectory().absolutePath();
-    QSettings settings;
-    const QDir folder(settings.value(QStringLiteral("general/autobackupfolder"), defaultFolder).toString());
+    const QDir folder(BcAppSettings::autoBackupFolder.value(defaultFolder));
     // A count below 1 would keep no copy at all, not even the one just written.
-    const int count = std::max(1, settings.value(QStringLiteral("general/autobackupcount"), 10).toInt());
+    const int count = std::max(1, BcAppSettings::autoBackupCount.value());
     const QString suffix = project.fileExtension();
 
     // Windows whose timers fire in the same second must not write over each other.
@@ -39,9 +38,9 @@ QString writeAutoBackup(BcProject &project, const QString &registration, const Q
     if (project.save(path) != 0 || !QFileInfo(path).isFile())
         return QString();
 
-    QVariantMap record = settings.value(QLatin1String(autoBackupProjectsKey)).toMap();
+    QVariantMap record = BcAppSettings::autoBackupProjects.value();
     record.insert(registration, QStringList{project.fileName(), path});
-    settings.setValue(QLatin1String(autoBackupProjectsKey), record);
+    BcAppSettings::autoBackupProjects.setValue(record);
 
     // Only files of the backup's own exact name form are pruned, never anything else,
     // and never the copy another window would be restored from.
@@ -69,12 +68,11 @@ QString writeAutoBackup(BcProject &project, const QString &registration, const Q
 
 void removeAutoBackupRegistration(const QString &registration)
 {
-    QSettings settings;
-    QVariantMap record = settings.value(QLatin1String(autoBackupProjectsKey)).toMap();
+    QVariantMap record = BcAppSettings::autoBackupProjects.value();
     if (!record.remove(registration))
         return;
     if (record.isEmpty())
-        settings.remove(QLatin1String(autoBackupProjectsKey));
+        BcAppSettings::autoBackupProjects.remove();
     else
-        settings.setValue(QLatin1String(autoBackupProjectsKey), record);
+        BcAppSettings::autoBackupProjects.setValue(record);
 }

@@ -8,16 +8,13 @@
 
 class BcProject;
 
-// The settings key of the record: a map from registration to {project file, copy}.
-inline constexpr char autoBackupProjectsKey[] = "general/autobackupprojects";
-
 // The registration of one project window of this process. Each window keeps its own, so
 // that one window's clean close never takes the record of another one.
 QString autoBackupRegistration(int windowIndex);
 
 // Writes a copy named "project-yyyy-MM-dd(hh-mm-ss).<suffix>" into the backup folder
 // ("_2", "_3"… before the suffix when another window wrote one in the same second),
-// then prunes older copies so that at most general/autobackupcount remain, never one
+// then prunes older copies so that at most the backup count (a setting) remain, never one
 // that a registration still names, and records the copy under registration. Returns the
 // path of the copy, empty when it could not be written.
 QString writeAutoBackup(BcProject &project, const QString &registration);

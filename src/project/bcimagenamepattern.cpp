@@ -1,6 +1,7 @@
 #include "project/bcimagenamepattern.h"
 
 #include "config/bcjshelperfunctions.h"
+#include "common/bcscriptwatchdog.h"
 #include "config/tscconfigobject.h"
 
 #include <QCoreApplication>
@@ -9,10 +10,6 @@
 #include <QJSValue>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace bcimagenamepattern {
 
@@ -37,71 +34,6 @@ int setImageNamePatternTimeout(int milliseconds)
 {
     return bcimagenamepattern::timeoutMs.exchange(milliseconds);
 }
-
-// Interrupts the engine when an armed evaluation outlives its limit. Disarming returns
-// whether it fired; once it returns the interrupt is not called for that evaluation.
-class BcImageNamePatternEvaluator::Watchdog
-{
-public:
-    explicit Watchdog(QJSEngine *engine)
-        : m_engine(engine)
-        , m_thread([this] { run(); })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-    void arm(int milliseconds)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-            m_armed = true;
-            m_fired = false;
-        }
-        m_wake.notify_all();
-    }
-    bool disarm()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_armed = false;
-        return m_fired;
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_quit) {
-            if (!m_armed) {
-                m_wake.wait(lock);
-                continue;
-            }
-            const auto deadline = m_deadline;
-            m_wake.wait_until(lock, deadline);
-            if (m_armed && !m_quit && m_deadline == deadline && std::chrono::steady_clock::now() >= deadline) {
-                m_engine->setInterrupted(true);
-                m_fired = true;
-                m_armed = false;
-            }
-        }
-    }
-
-    QJSEngine *m_engine;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::chrono::steady_clock::time_point m_deadline;
-    bool m_armed = false;
-    bool m_fired = false;
-    bool m_quit = false;
-    std::thread m_thread;
-};
 
 BcImageNamePatternEvaluator::BcImageNamePatternEvaluator(const QString &pattern, int columns, int rows,
                                                          int states, int anims, const TscConfigObject *config)
@@ -131,7 +63,7 @@ BcImageNamePatternEvaluator::BcImageNamePatternEvaluator(const QString &pattern,
         global.setProperty(QString::fromLatin1(key), text(key));
 
     // A project file's pattern can make even this step run code: it runs under the watch.
-    m_watchdog = std::make_unique<Watchdog>(&m_engine);
+    m_watchdog = std::make_unique<BcScriptWatchdog>([this] { m_engine.setInterrupted(true); });
     m_watchdog->arm(bcimagenamepattern::timeoutMs.load());
     const QJSValue compiled = m_engine.evaluate(QStringLiteral("(function () { return (\n") + pattern
                                                 + QStringLiteral("\n); })"));

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class BcScriptWatchdog;
 class TscConfigObject;
 
 // Evaluates one pattern for many cells of one grid in one bare engine: starting an
@@ -28,15 +29,13 @@ public:
     QString name(int column, int row, int state, int anim);
 
 private:
-    class Watchdog;
-
     QJSEngine m_engine;
     QString m_pattern;
     // A pattern that is one expression is compiled once into a function; any other
     // script is evaluated anew for each cell.
     QJSValue m_function;
     // One watch thread for the whole walk, armed for each evaluation.
-    std::unique_ptr<Watchdog> m_watchdog;
+    std::unique_ptr<BcScriptWatchdog> m_watchdog;
 };
 
 // One cell's name in an engine of its own.

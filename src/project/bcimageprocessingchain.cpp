@@ -1,5 +1,6 @@
 #include "project/bcimageprocessingchain.h"
 
+#include "common/bcappsettings.h"
 #include "common/bclogging.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectmasks.h"
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSettings>
 
 #include <cmath>
 
@@ -180,7 +180,7 @@ BcImageProcessingChain::BcImageProcessingChain(const BcObjectProject &project)
     // Without an image the crop window falls back to the size known for the project's
     // images; a snapshot never loads anything to learn it.
     imageSizeCropped = project.knownImageSize(true);
-    useTiledImage = QSettings().value(QStringLiteral("general/usetiledimage"), false).toBool();
+    useTiledImage = BcAppSettings::useTiledImage.value();
     const TscConfigObject *config = project.configuration();
     if (!config || !config->imageprocessing)
         return;

@@ -1,5 +1,6 @@
 #include "project/bcobjectprojectcontroller.h"
 
+#include "common/bcappsettings.h"
 #include "config/bcconfigcustomproperty.h"
 #include "config/bcpolygontext.h"
 #include "config/bcconfigcustompropsvalues.h"
@@ -17,14 +18,11 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
 #include <QWidget>
 
 namespace bcobjectprojectcontroller {
-
-const char *const recentFilesKey = "general/recentfiles";
 
 // A polygon that the entry already holds (same vertices in the same order) is not
 // added again.
@@ -141,8 +139,6 @@ void BcObjectProjectController::addRecentFile(const QString &fileName)
 {
     if (fileName.isEmpty() || fileName.startsWith(QLatin1String(":/")))
         return;
-    QSettings settings;
-    const QString key = QString::fromLatin1(bcobjectprojectcontroller::recentFilesKey);
     // An entry opens from any working folder and names its file once, however it
     // was reached (relative, through "..", through a link).
     const auto canonical = [](const QString &name) {
@@ -153,11 +149,11 @@ void BcObjectProjectController::addRecentFile(const QString &fileName)
     const QString entry = canonical(fileName);
     QStringList files;
     files << entry;
-    for (const QString &file : settings.value(key).toStringList()) {
+    for (const QString &file : BcAppSettings::recentFiles.value()) {
         if (file != entry && canonical(file) != entry && files.size() < maxRecentFiles)
             files << file;
     }
-    settings.setValue(key, files);
+    BcAppSettings::recentFiles.setValue(files);
     emit signalRecentFilesChanged();
 }
 

@@ -1,11 +1,11 @@
 // Image-name patterns of the grid and the base folder input images are found in.
 #include "project/bcobjectproject.h"
 
+#include "common/bcappsettings.h"
 #include "config/tscconfigobject.h"
 #include "project/bcimagenamepattern.h"
 
 #include <QFileInfo>
-#include <QSettings>
 
 namespace bcobjectprojectpatterns {
 
@@ -23,7 +23,8 @@ QString BcObjectProject::defaultImageNamePattern() const
         pattern += QStringLiteral("+ '_' + fill(row,3,'0') ");
     if (states > 1)
         pattern += QStringLiteral(" + '_' + fill(state,3,'0') ");
-    const QString suffix = QSettings().value(QStringLiteral("convert/defaultfileformat"), QStringLiteral("jpg")).toString();
+    // Unlike the convert dialog, a pattern falls back to JPEG files.
+    const QString suffix = BcAppSettings::convertFormat.value(QStringLiteral("jpg"));
     pattern += QLatin1String("+ '.") + suffix + QLatin1String("'");
     return pattern;
 }

@@ -1,5 +1,6 @@
 #include "project/bcproject.h"
 
+#include "common/bcappsettings.h"
 #include "common/bccontainedpath.h"
 #include "common/bcmarkdown.h"
 #include "common/bclogging.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSet>
 
 namespace bcproject {
@@ -373,8 +373,7 @@ QString processCommentBlocks(const QString &input, const BcProject *project, con
 
 QDir templatesDirectory()
 {
-    QSettings settings;
-    const QString configured = settings.value(QStringLiteral("general/template/dir"), QString()).toString();
+    const QString configured = BcAppSettings::projectTemplateFolder.value();
     if (!configured.isEmpty())
         return QDir(configured);
     return userDataFolder({QStringLiteral("BrambleCrestSoftware"), QStringLiteral("Templates")});

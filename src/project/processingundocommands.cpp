@@ -1,12 +1,12 @@
 #include "project/processingundocommands.h"
 
+#include "common/bcappsettings.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobject3dvector.h"
 #include "config/tscconfigobjecttransform.h"
 #include "image/bcimagepixelops.h"
 #include "project/bcobjectproject.h"
 
-#include <QSettings>
 
 namespace processingundocommands {
 
@@ -433,14 +433,8 @@ ModifyGlobalGuidesUndoCommand::ModifyGlobalGuidesUndoCommand(const std::shared_p
     : BcProjectUndoCommand(project)
     , m_orientation(orientation)
     , m_guides(guides)
-    , m_oldGuides(QSettings().value(settingsKey(m_orientation), QString()).toString())
+    , m_oldGuides(BcAppSettings::guides(m_orientation).value())
 {
-}
-
-QString ModifyGlobalGuidesUndoCommand::settingsKey(Qt::Orientation orientation)
-{
-    return orientation == Qt::Horizontal ? QStringLiteral("imageprocessing/guideshor")
-                                           : QStringLiteral("imageprocessing/guidesvert");
 }
 
 void ModifyGlobalGuidesUndoCommand::apply(const QString &guides)
@@ -448,6 +442,6 @@ void ModifyGlobalGuidesUndoCommand::apply(const QString &guides)
     const auto project = lockProject();
     if (!project)
         return;
-    QSettings().setValue(settingsKey(m_orientation), guides);
+    BcAppSettings::guides(m_orientation).setValue(guides);
     emit project->guidesChanged();
 }

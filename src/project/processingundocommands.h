@@ -197,9 +197,6 @@ public:
     void undo() override { apply(m_oldGuides); }
     void redo() override { apply(m_guides); }
 
-    // The setting that holds the global guides of one orientation.
-    static QString settingsKey(Qt::Orientation orientation);
-
 private:
     void apply(const QString &guides);
 

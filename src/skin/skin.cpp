@@ -1,5 +1,6 @@
 #include "skin/skin.h"
 
+#include "common/bcappsettings.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementvideo.h"
@@ -12,7 +13,6 @@
 
 #include <QQueue>
 #include <QSet>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <vector>
@@ -197,9 +197,9 @@ QDir skinUserDataBase()
     return specialFolderPath();
 }
 
-QDir skinUserFolder(const QString &settingsKey, const QString &leaf)
+QDir skinUserFolder(const BcAppSetting<QString> &setting, const QString &leaf)
 {
-    const QString configured = QSettings().value(settingsKey).toString();
+    const QString configured = setting.value();
     if (!configured.isEmpty())
         return QDir(configured);
     QDir dir = skinUserDataBase();
@@ -216,11 +216,11 @@ QDir skinUserFolder(const QString &settingsKey, const QString &leaf)
 
 QDir Skin::skinComponentsDirectory()
 {
-    return skinUserFolder(QStringLiteral("general/skin/componentsdir"), QStringLiteral("SkinComponents"));
+    return skinUserFolder(BcAppSettings::skinComponentsFolder, QStringLiteral("SkinComponents"));
 }
 
 QDir Skin::skinDirectory(bool vrSkins)
 {
-    return vrSkins ? skinUserFolder(QStringLiteral("general/skin/vrdir"), QStringLiteral("VrSkins"))
-                   : skinUserFolder(QStringLiteral("general/skin/dir"), QStringLiteral("Skins"));
+    return vrSkins ? skinUserFolder(BcAppSettings::vrSkinFolder, QStringLiteral("VrSkins"))
+                   : skinUserFolder(BcAppSettings::skinFolder, QStringLiteral("Skins"));
 }

@@ -4,6 +4,7 @@
 // carries the state before it, so that the controller makes it one undo step.
 #include "viewer/bcobjectimagewidget.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcmessagebox.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
@@ -13,7 +14,6 @@
 
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QUuid>
 
 #include <cmath>
@@ -26,21 +26,6 @@ constexpr float centreTolerance = 14.0f;
 constexpr float edgeTolerance = 5.0f;
 // A resized crop frame must stay wider and higher than this.
 constexpr int minimumCropSide = 20;
-
-bool setting(const char *key)
-{
-    return QSettings().value(QLatin1String(key), true).toBool();
-}
-
-bool showPointHotspots()
-{
-    return setting("viewer/showpoinths");
-}
-
-bool showPolygonHotspots()
-{
-    return setting("viewer/showpolyhs");
-}
 
 bool near(const QPoint &a, const QPoint &b)
 {
@@ -213,9 +198,9 @@ void BcObjectImageWidget::mousePressEvent(QMouseEvent *event)
         return;
     }
     const int viewerMode = mode();
-    const bool showPolygons = showPolygonHotspots();
+    const bool showPolygons = BcAppSettings::showPolygonHotspots.value();
     if (viewerMode == ViewerPointHotspots
-        || ((viewerMode == ViewerNormal || viewerMode == ViewerPolygonHotspots) && showPointHotspots()))
+        || ((viewerMode == ViewerNormal || viewerMode == ViewerPolygonHotspots) && BcAppSettings::showPointHotspots.value()))
         pressPointHotspot(event);
     const QPoint position = event->position().toPoint();
     if (viewerMode == ViewerCrop && stepEnabled(StepCrop)) {
@@ -988,7 +973,7 @@ void BcObjectImageWidget::pressPolygon(QMouseEvent *event)
         project->setActiveObjectElement(hit);
     }
     if ((viewerMode == ViewerPolygonHotspots
-         || ((viewerMode == ViewerNormal || viewerMode == ViewerPointHotspots) && showPolygonHotspots()))
+         || ((viewerMode == ViewerNormal || viewerMode == ViewerPointHotspots) && BcAppSettings::showPolygonHotspots.value()))
         && event->button() == Qt::LeftButton) {
         const BcObjectElements elements = project->elements;
         for (const BcObjectElementSPtr &element : elements) {

@@ -3,11 +3,11 @@
 // polygons, the guides and the veil of the dewobble mode without an axis.
 #include "viewer/bcobjectimagewidget.h"
 
+#include "common/bcappsettings.h"
 #include "image/bcimage.h"
 #include "viewer/bcobjectimageviewer.h"
 
 #include <QPainter>
-#include <QSettings>
 
 #include <cmath>
 
@@ -190,9 +190,8 @@ void BcObjectImageWidget::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     const QRect d = displayRect();
-    QSettings settings;
-    const bool showPoint = settings.value(QStringLiteral("viewer/showpoinths"), true).toBool();
-    const bool showPolygon = settings.value(QStringLiteral("viewer/showpolyhs"), true).toBool();
+    const bool showPoint = BcAppSettings::showPointHotspots.value();
+    const bool showPolygon = BcAppSettings::showPolygonHotspots.value();
     if (!m_visibleImage || m_visibleImage->width() <= 0 || m_visibleImage->height() <= 0)
         return;
     const int viewerMode = mode();

@@ -1,7 +1,9 @@
 #include "viewer/bcobjectviewer.h"
 
 #include "camera/bccameracontrol.h"
+#include "common/bcappsettings.h"
 #include "common/bcswitchwidget.h"
+#include "common/bcuisettings.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
 #include "config/tscconfigobjectinput.h"
@@ -21,7 +23,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QScrollArea>
@@ -32,23 +33,7 @@
 namespace bcobjectviewer {
 
 const char highlightColor[] = "#73b233";
-const char showPointKey[] = "viewer/showpoinths";
-const char showPolygonKey[] = "viewer/showpolyhs";
-const char showRulersKey[] = "imageprocessing/showrulers";
-const char hintColumnsKey[] = "viewer/pointhshintscol";
-const char hintRowsKey[] = "viewer/pointhshintsrow";
-const char shootToRamKey[] = "capture/shoottoram";
 const char borderless[] = "QToolButton { border:0px; }";
-
-bool darkTheme()
-{
-    return QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("darktheme")), true).toBool();
-}
-
-bool setting(const char *key, bool defaultValue)
-{
-    return QSettings().value(QLatin1String(key), defaultValue).toBool();
-}
 
 QIcon rulerIcon(bool shown)
 {
@@ -62,7 +47,7 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     , m_project(project)
 {
     using namespace bcobjectviewer;
-    const bool dark = darkTheme();
+    const bool dark = BcUiSettings::darkTheme();
 
     auto *outer = new QHBoxLayout(this);
     // The tools scroll in a short window rather than push the docks below out of it.
@@ -96,8 +81,8 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     panelLayout->addWidget(line);
     leftColumn->addWidget(m_toolPanel);
 
-    m_showPointHotspots = setting(showPointKey, true);
-    m_showPolygonHotspots = setting(showPolygonKey, true);
+    m_showPointHotspots = BcAppSettings::showPointHotspots.value();
+    m_showPolygonHotspots = BcAppSettings::showPolygonHotspots.value();
     addHotspotToolRow(leftColumn, 0, tr("Point Hotspots"), QStringLiteral(":/images/Tool_PointHS.png"),
                       m_showPointHotspots);
     addHotspotToolRow(leftColumn, 1, tr("Polygon Hotspots"), QStringLiteral(":/images/Tool_PolyHS.png"),
@@ -170,7 +155,7 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     grid->addWidget(m_horizontalRuler, 0, 1);
     grid->addWidget(m_verticalRuler, 1, 0);
     grid->addWidget(m_imageView, 1, 1);
-    const bool rulersShown = setting(showRulersKey, false);
+    const bool rulersShown = BcAppSettings::showRulers.value();
     m_horizontalRuler->setVisible(rulersShown);
     m_verticalRuler->setVisible(rulersShown);
     m_addGuideWidget->setVisible(rulersShown);
@@ -317,7 +302,7 @@ const char darkToolStyle[] =
 void BcObjectViewer::addProcessingToolRow(QVBoxLayout *panel, int index, const QString &toolTip, const QString &icon)
 {
     const QString style = QLatin1String(
-        bcobjectviewer::darkTheme()
+        BcUiSettings::darkTheme()
             ? bcobjectviewer::darkToolStyle
             : "QToolButton:checked:!hover { /*background:#D1D9CC;*/ border:1px solid %1; border-radius: 5px; } "
               "QToolButton:checked:hover { background: #dddddd; border:1px solid %1; border-radius: 5px; } "
@@ -336,7 +321,7 @@ void BcObjectViewer::addHotspotToolRow(QVBoxLayout *column, int index, const QSt
                                        bool shown)
 {
     const QString style = QLatin1String(
-        bcobjectviewer::darkTheme()
+        BcUiSettings::darkTheme()
             ? bcobjectviewer::darkToolStyle
             : "QToolButton:checked:!hover { border:1px solid %1; border-radius: 5px; } "
               "QToolButton:checked:hover { background: #dddddd; border:1px solid %1; border-radius: 5px; } "
@@ -357,7 +342,7 @@ void BcObjectViewer::addHotspotToolRow(QVBoxLayout *column, int index, const QSt
 
 QString BcObjectViewer::showHideIcon(bool shown) const
 {
-    if (bcobjectviewer::darkTheme())
+    if (BcUiSettings::darkTheme())
         return shown ? QStringLiteral(":/images/Tool_show.png") : QStringLiteral(":/images/Tool_hide.png");
     return shown ? QStringLiteral(":/images/Tool_show_dark.png") : QStringLiteral(":/images/Tool_hide_dark.png");
 }
@@ -624,7 +609,7 @@ BcCameraControl *firstCaptureCamera(const BcObjectProject &project)
 
 void BcObjectViewer::takeShot()
 {
-    const bool toRam = bcobjectviewer::setting(bcobjectviewer::shootToRamKey, false);
+    const bool toRam = BcAppSettings::captureShootToRam.value();
     const BcObjectProjectSPtr project = m_project.lock();
     if (!project || !project->captureSequence)
         return;
@@ -663,7 +648,7 @@ void BcObjectViewer::updateControlButtons()
 
 void BcObjectViewer::showRulers(bool show)
 {
-    QSettings().setValue(QLatin1String(bcobjectviewer::showRulersKey), show);
+    BcAppSettings::showRulers.setValue(show);
     m_rulerToggle->setIcon(bcobjectviewer::rulerIcon(show));
     m_horizontalRuler->setVisible(show);
     m_verticalRuler->setVisible(show);
@@ -750,11 +735,11 @@ void BcObjectViewer::hotspotsVisibility()
     if (button == m_showHideButtons[0]) {
         m_showPointHotspots = !m_showPointHotspots;
         shown = m_showPointHotspots;
-        QSettings().setValue(QLatin1String(bcobjectviewer::showPointKey), shown);
+        BcAppSettings::showPointHotspots.setValue(shown);
     } else if (button == m_showHideButtons[1]) {
         m_showPolygonHotspots = !m_showPolygonHotspots;
         shown = m_showPolygonHotspots;
-        QSettings().setValue(QLatin1String(bcobjectviewer::showPolygonKey), shown);
+        BcAppSettings::showPolygonHotspots.setValue(shown);
     } else {
         return;
     }
@@ -764,17 +749,16 @@ void BcObjectViewer::hotspotsVisibility()
 
 void BcObjectViewer::setHotspotHintsCheckboxes()
 {
-    m_hintColumnsAction->setChecked(bcobjectviewer::setting(bcobjectviewer::hintColumnsKey, true));
-    m_hintRowsAction->setChecked(bcobjectviewer::setting(bcobjectviewer::hintRowsKey, true));
+    m_hintColumnsAction->setChecked(BcAppSettings::pointHotspotHintColumns.value());
+    m_hintRowsAction->setChecked(BcAppSettings::pointHotspotHintRows.value());
 }
 
 void BcObjectViewer::configHotspotHints()
 {
     const bool columns = m_hintColumnsAction->isChecked();
     const bool rows = m_hintRowsAction->isChecked();
-    QSettings settings;
-    settings.setValue(QLatin1String(bcobjectviewer::hintColumnsKey), columns);
-    settings.setValue(QLatin1String(bcobjectviewer::hintRowsKey), rows);
+    BcAppSettings::pointHotspotHintColumns.setValue(columns);
+    BcAppSettings::pointHotspotHintRows.setValue(rows);
     if (!columns && !rows)
         m_hintToggle->setChecked(false);
     else if (m_hintToggle->isChecked())
@@ -783,12 +767,11 @@ void BcObjectViewer::configHotspotHints()
 
 void BcObjectViewer::showHotspotHints(bool show)
 {
-    bool columns = bcobjectviewer::setting(bcobjectviewer::hintColumnsKey, true);
-    bool rows = bcobjectviewer::setting(bcobjectviewer::hintRowsKey, true);
+    bool columns = BcAppSettings::pointHotspotHintColumns.value();
+    bool rows = BcAppSettings::pointHotspotHintRows.value();
     if (show && !columns && !rows) {
-        QSettings settings;
-        settings.setValue(QLatin1String(bcobjectviewer::hintColumnsKey), true);
-        settings.setValue(QLatin1String(bcobjectviewer::hintRowsKey), true);
+        BcAppSettings::pointHotspotHintColumns.setValue(true);
+        BcAppSettings::pointHotspotHintRows.setValue(true);
         setHotspotHintsCheckboxes();
         columns = rows = true;
     }

@@ -1,14 +1,15 @@
 #include "viewer/rulerwidget.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
+#include "common/bcuisettings.h"
 #include "project/processingundocommands.h"
 #include "viewer/editguidedialog.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QUuid>
 
 #include <cmath>
@@ -153,7 +154,7 @@ void RulerWidget::loadGuides()
             emit signalNewGuide(guide);
         }
     }
-    const QString text = QSettings().value(ModifyGlobalGuidesUndoCommand::settingsKey(guideOrientation()), QString()).toString();
+    const QString text = BcAppSettings::guides(guideOrientation()).value();
     for (const BcGuide &read : BcGuide::listFromString(text)) {
         auto *guide = new BcGuide(read);
         m_guides.append(guide);
@@ -279,7 +280,7 @@ void RulerWidget::slotSetZoom(float zoom)
 
 void RulerWidget::paintEvent(QPaintEvent *)
 {
-    const bool dark = QSettings().value(QStringLiteral("general/%1").arg(QStringLiteral("darktheme")), true).toBool();
+    const bool dark = BcUiSettings::darkTheme();
     const QColor background = dark ? palette().color(QPalette::Base) : QColor(Qt::white);
     const QColor frame = dark ? palette().color(QPalette::Dark) : QColor(Qt::lightGray);
     const QColor scale = dark ? palette().color(QPalette::WindowText) : QColor(Qt::lightGray);

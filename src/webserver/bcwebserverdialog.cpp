@@ -1,5 +1,6 @@
 #include "webserver/bcwebserverdialog.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcplatformhelpers.h"
 #include "webserver/bchttpserver.h"
@@ -23,7 +24,6 @@
 #include <QRandomGenerator>
 #include <QPlainTextEdit>
 #include <QShowEvent>
-#include <QSettings>
 #include <QSpinBox>
 #include <QSslSocket>
 #include <QVBoxLayout>
@@ -34,11 +34,6 @@ QPointer<BcWebServerDialog> theWindow;
 
 // Long sessions write many request lines; the oldest go first.
 const int logLines = 5000;
-
-QString settingsKey(const char *name)
-{
-    return QStringLiteral("webserver/") + QLatin1String(name);
-}
 
 } // namespace bcwebserverdialog
 
@@ -80,7 +75,7 @@ BcWebServerDialog::BcWebServerDialog(QWidget *parent)
     m_speedLimit->setRange(0, 100000);
     m_speedLimit->setSingleStep(10);
     m_speedLimit->setSpecialValueText(tr("None"));
-    m_speedLimit->setValue(QSettings().value(settingsKey("speedlimit"), 0).toInt());
+    m_speedLimit->setValue(BcAppSettings::webServerSpeedLimit.value());
     connect(m_speedLimit, &QSpinBox::valueChanged, this, &BcWebServerDialog::changeSpeedLimit);
 
     auto *speedGroup = new QGroupBox(this);
@@ -141,10 +136,9 @@ void BcWebServerDialog::addLogLines(const QStringList &lines)
 BcHttpServer *BcWebServerDialog::startServer(bool ssl)
 {
     using namespace bcwebserverdialog;
-    QSettings settings;
-    const bool localOnly = settings.value(settingsKey("localonly"), true).toBool();
+    const bool localOnly = BcAppSettings::webServerLocalOnly.value();
     const QHostAddress address = localOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4);
-    const int port = settings.value(settingsKey(ssl ? "portssl" : "port"), 0).toInt();
+    const int port = (ssl ? BcAppSettings::webServerSslPort : BcAppSettings::webServerPort).value();
     auto *server = new BcHttpServer(this);
     server->setShowQrCode(!localOnly);
     server->setAccessToken(localOnly ? QString() : accessToken());
@@ -186,7 +180,7 @@ void BcWebServerDialog::restartWebserver()
         addLogMsg(QStringLiteral("Restarting Ssl Server"));
     }
     m_server = startServer(false);
-    if (QSettings().value(bcwebserverdialog::settingsKey("enablessl"), false).toBool())
+    if (BcAppSettings::webServerSsl.value())
         m_sslServer = startServer(true);
     // The help and cloud handlers belong to other parts of the program, which registered
     // them once: they stay with the new server.
@@ -199,7 +193,7 @@ void BcWebServerDialog::restartWebserver()
 
 void BcWebServerDialog::changeSpeedLimit(int value)
 {
-    QSettings().setValue(bcwebserverdialog::settingsKey("speedlimit"), value);
+    BcAppSettings::webServerSpeedLimit.setValue(value);
     if (m_server)
         m_server->setSpeedLimit(value);
 }

@@ -1,6 +1,7 @@
 // Filling and keeping a project from its window: images added in one undo step, the
 // default view, auto-backups and their recovery, templates, save with assets and skin
 // components.
+#include "common/bcappsettings.h"
 #include "app/bcapplication.h"
 #include "app/bcconsoleprojectmessagesink.h"
 #include "app/bcmainwindowlist.h"
@@ -275,12 +276,12 @@ void TestProjectFiling::cleanCloseKeepsOtherWindowsBackups()
     auto second = makeWindow();
     first->autobackup();
     second->autobackup();
-    QCOMPARE(QSettings().value(QLatin1String(autoBackupProjectsKey)).toMap().size(), 2);
+    QCOMPARE(QSettings().value(BcAppSettings::autoBackupProjects.key()).toMap().size(), 2);
 
     // A window without changes closes without a question, and takes only its own entry.
     QVERIFY(second->close());
     second.release();
-    const QVariantMap left = QSettings().value(QLatin1String(autoBackupProjectsKey)).toMap();
+    const QVariantMap left = QSettings().value(BcAppSettings::autoBackupProjects.key()).toMap();
     QCOMPARE(left.keys(), QStringList{first->autoBackupRegistration()});
 }
 
@@ -311,12 +312,12 @@ void TestProjectFiling::recoveryOffersTheBackupsInTurn()
     QVERIFY(m_answers.asked.at(2).startsWith(QStringLiteral("The skin editor did not close correctly")));
     // The backup opens under its project's own name.
     QCOMPARE(window->project()->fileName(), second);
-    QVERIFY(!QSettings().contains(QLatin1String(autoBackupProjectsKey)));
+    QVERIFY(!QSettings().contains(BcAppSettings::autoBackupProjects.key()));
     QVERIFY(!QSettings().contains(QStringLiteral("general/autobackupskin")));
     QVERIFY(QFileInfo(firstCopy).isFile() && QFileInfo(secondCopy).isFile());
 
     // Later windows of the process ask nothing.
-    QSettings().setValue(QLatin1String(autoBackupProjectsKey),
+    QSettings().setValue(BcAppSettings::autoBackupProjects.key(),
                          QVariantMap{{QStringLiteral("1-0"), QStringList{first, firstCopy}}});
     std::unique_ptr<DlgObjectMainWindow> later(list.newObjectWindow(QString(), false));
     QCOMPARE(m_answers.asked.size(), 3);
@@ -326,7 +327,7 @@ void TestProjectFiling::recoveryOffersTheBackupsInTurn()
 void TestProjectFiling::secondInstanceAsksNothing()
 {
     const QVariantMap record{{QStringLiteral("1-0"), QStringList{QString(), m_dir->filePath(QStringLiteral("x.tscr"))}}};
-    QSettings().setValue(QLatin1String(autoBackupProjectsKey), record);
+    QSettings().setValue(BcAppSettings::autoBackupProjects.key(), record);
     QLockFile running(m_dir->filePath(QStringLiteral("turnscope.lock")));
     QVERIFY(running.tryLock(0));
 
@@ -336,7 +337,7 @@ void TestProjectFiling::secondInstanceAsksNothing()
     std::unique_ptr<DlgObjectMainWindow> window(list.newObjectWindow(QString(), false));
     QVERIFY(!list.holdsLock());
     QVERIFY(m_answers.asked.isEmpty());
-    QCOMPARE(QSettings().value(QLatin1String(autoBackupProjectsKey)).toMap(), record);
+    QCOMPARE(QSettings().value(BcAppSettings::autoBackupProjects.key()).toMap(), record);
 }
 
 void TestProjectFiling::recoveredBackupNeedsSaving_data()

@@ -1,3 +1,4 @@
+#include "common/bcappsettings.h"
 #include "common/bcdatafromvideo.h"
 #include "common/bctitlefromwebpage.h"
 #include "common/bcvideofile.h"
@@ -110,7 +111,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, accepted);
         QSettings().setValue(QStringLiteral("video/test"), address);
-        QCOMPARE(videoServiceAddress(QStringLiteral("video/test"), QString()).isValid(), accepted);
+        QCOMPARE(videoServiceAddress(BcAppSetting<QString>(QStringLiteral("video/test"))).isValid(), accepted);
     }
 
     void youtubeTitle()
@@ -119,8 +120,8 @@ private slots:
         server.responses["/youtube/v3/videos"] = LoopbackHttpServer::ok(
             R"({"items":[{"snippet":{"title":"<b>Sky</b> & sea","description":"Waves"}}]})");
         QSettings settings;
-        settings.setValue(QLatin1String(BcDataFromVideo::youtubeApiSetting), server.base() + "/youtube/v3/videos");
-        settings.setValue(QLatin1String(BcDataFromVideo::youtubeKeySetting), QStringLiteral("test-key"));
+        settings.setValue(BcAppSettings::youtubeApi.key(), server.base() + "/youtube/v3/videos");
+        settings.setValue(BcAppSettings::youtubeKey.key(), QStringLiteral("test-key"));
         BcDataFromVideo lookup;
         QSignalSpy spy(&lookup, &BcDataFromVideo::returnDataItem);
         lookup.requestYoutubeData(youtubeId, BcDataFromVideo::Title);
@@ -139,12 +140,12 @@ private slots:
         LoopbackHttpServer server;
         server.responses["/video/42.json"] = LoopbackHttpServer::ok(R"([{"title":"Fine"}])");
         QSettings settings;
-        settings.setValue(QLatin1String(BcDataFromVideo::youtubeApiSetting), server.base() + "/youtube/v3/videos");
-        settings.setValue(QLatin1String(BcDataFromVideo::vimeoApiSetting), server.base() + "/video/");
+        settings.setValue(BcAppSettings::youtubeApi.key(), server.base() + "/youtube/v3/videos");
+        settings.setValue(BcAppSettings::vimeoApi.key(), server.base() + "/video/");
         BcDataFromVideo lookup;
         QSignalSpy spy(&lookup, &BcDataFromVideo::returnDataItem);
         lookup.requestYoutubeData(youtubeId, BcDataFromVideo::Title); // no key configured
-        settings.setValue(QLatin1String(BcDataFromVideo::youtubeKeySetting), QStringLiteral("test-key"));
+        settings.setValue(BcAppSettings::youtubeKey.key(), QStringLiteral("test-key"));
         lookup.requestYoutubeData(QStringLiteral("abc&part=x"), BcDataFromVideo::Title);
         lookup.requestVimeoData(QStringLiteral("../../admin"), BcDataFromVideo::Title);
         lookup.requestVimeoData(QStringLiteral("42"), BcDataFromVideo::Title);
@@ -171,7 +172,7 @@ private slots:
         QFETCH(QString, value);
         LoopbackHttpServer server;
         server.responses["/api/v2/video/777.json"] = LoopbackHttpServer::ok(body);
-        QSettings().setValue(QLatin1String(BcDataFromVideo::vimeoApiSetting), server.base() + "/api/v2/video/");
+        QSettings().setValue(BcAppSettings::vimeoApi.key(), server.base() + "/api/v2/video/");
         BcDataFromVideo lookup;
         QSignalSpy spy(&lookup, &BcDataFromVideo::returnDataItem);
         lookup.requestVimeoData(QStringLiteral("777"), BcDataFromVideo::VideoDataItem(item));
@@ -184,7 +185,7 @@ private slots:
         LoopbackHttpServer server;
         server.responses["/video/5.json"] = LoopbackHttpServer::ok(R"({"title":"T","description":"D"})");
         server.responses["/video/6.json"] = LoopbackHttpServer::ok(R"({"title":"Six"})");
-        QSettings().setValue(QLatin1String(BcDataFromVideo::vimeoApiSetting), server.base() + "/video");
+        QSettings().setValue(BcAppSettings::vimeoApi.key(), server.base() + "/video");
         BcDataFromVideo lookup;
         QSignalSpy spy(&lookup, &BcDataFromVideo::returnDataItem);
         lookup.requestVimeoData(QStringLiteral("5"), BcDataFromVideo::Title);

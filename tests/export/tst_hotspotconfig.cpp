@@ -16,14 +16,9 @@ struct Result
     QStringList errors;
 };
 
-Result writeHotspots(const QString &folder, const QString &hotspotsXml, const QString &outputXml = QString(),
-                     const QString &processingXml = QString())
+// The player configuration the project's first output writes.
+Result runHotspotExport(const BcObjectProjectSPtr &project)
 {
-    ExportTest::ProjectSetup setup;
-    setup.imageSize = QSize(1000, 800);
-    setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>") + outputXml;
-    setup.objectXml = QStringLiteral("<hotspots>") + hotspotsXml + QStringLiteral("</hotspots>") + processingXml;
-    const BcObjectProjectSPtr project = ExportTest::makeProject(folder, setup);
     auto *output = qobject_cast<TscConfigObjectOutputHtmlCss *>(project->configuration()->output->outputs.value(0));
     QVariantMap values;
     BcHtmlObject writer(project, output, &values);
@@ -32,6 +27,16 @@ Result writeHotspots(const QString &folder, const QString &hotspotsXml, const QS
     result.errors = writer.errors;
     result.document.setContent(values.value(QStringLiteral("_bc_object")).toString());
     return result;
+}
+
+Result writeHotspots(const QString &folder, const QString &hotspotsXml, const QString &outputXml = QString(),
+                     const QString &processingXml = QString())
+{
+    ExportTest::ProjectSetup setup;
+    setup.imageSize = QSize(1000, 800);
+    setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>") + outputXml;
+    setup.objectXml = QStringLiteral("<hotspots>") + hotspotsXml + QStringLiteral("</hotspots>") + processingXml;
+    return runHotspotExport(ExportTest::makeProject(folder, setup));
 }
 
 QDomElement hotspotsElement(const Result &result)
@@ -51,6 +56,12 @@ QStringList pointHotspotAttributes(const Result &result, const QStringList &name
         values << attributes.join(QLatin1Char('|'));
     }
     return values;
+}
+
+// Where the test's hotspots sit in the source image of each cell.
+QPoint imagePoint(int column, int row)
+{
+    return QPoint(300 + 37 * column, 200 + 51 * row);
 }
 
 } // namespace
@@ -112,6 +123,88 @@ private slots:
         QCOMPARE(poly.attribute(QStringLiteral("backgroundalpha")), QStringLiteral("0.501961"));
         QCOMPARE(poly.firstChildElement(QStringLiteral("polygon")).attribute(QStringLiteral("vertices")),
                  QStringLiteral("0,0;1,0;1,1|0.1,0.1;0.2,0.1;0.2,0.2"));
+    }
+
+    // Row offsets, dewobble and an individual offset move the window each cell's pixels
+    // are cut from; a hotspot must stay on its object in every cell of the player.
+    void positionsFollowTheCellsCropWindow()
+    {
+        QTemporaryDir tmp;
+        ExportTest::ProjectSetup setup;
+        setup.columns = 4;
+        setup.rows = 2;
+        setup.imageSize = QSize(1000, 800);
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        QString points;
+        QString polygons;
+        for (int r = 0; r < setup.rows; ++r) {
+            for (int c = 0; c < setup.columns; ++c) {
+                const QPoint at = imagePoint(c, r);
+                points += QStringLiteral("<pointitem><column>%1</column><row>%2</row><xpos>%3</xpos><ypos>%4</ypos></pointitem>")
+                              .arg(c).arg(r).arg(at.x()).arg(at.y());
+                polygons += QStringLiteral("<polyitem><column>%1</column><row>%2</row><polygons>(%3,%4)(%5,%4)(%5,%6)</polygons></polyitem>")
+                                .arg(c).arg(r).arg(at.x()).arg(at.y()).arg(at.x() + 40).arg(at.y() + 30);
+            }
+        }
+        setup.objectXml =
+            QStringLiteral("<hotspots><hotspot><id>pt</id><type>point</type>") + points
+            + QStringLiteral("</hotspot><hotspot><id>pg</id><type>poly</type>") + polygons
+            + QStringLiteral("</hotspot></hotspots>"
+                             "<imageprocessing><crop><enable>1</enable><xpos>100</xpos><ypos>50</ypos><width>800</width>"
+                             "<height>600</height></crop><transform><enable>1</enable>"
+                             "<individualtransform><column>2</column><row>1</row><offx>-7</offx><offy>9</offy></individualtransform>"
+                             "<dewobbletransform><row>0</row><majoroffx>12</majoroffx><majoroffy>3</majoroffy>"
+                             "<minoroffx>-4</minoroffx><minoroffy>8</minoroffy><rowoffx>15</rowoffx><rowoffy>-11</rowoffy></dewobbletransform>"
+                             "<dewobbletransform><row>1</row><majoroffx>-6</majoroffx><majoroffy>10</majoroffy>"
+                             "<minoroffx>5</minoroffx><minoroffy>-2</minoroffy><rowoffx>-20</rowoffx><rowoffy>13</rowoffy></dewobbletransform>"
+                             "</transform></imageprocessing>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+        const Result result = runHotspotExport(project);
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join(QLatin1Char('\n'))));
+
+        auto window = [&](const QDomElement &cell) {
+            return project->transformedCropRect(BcImageSPtr(), cell.attribute(QStringLiteral("column")).toInt(),
+                                                cell.attribute(QStringLiteral("row")).toInt(), 0);
+        };
+        // Measured back into the image: fraction times the window's size plus its origin.
+        auto inImage = [](const QRect &rect, double fx, double fy) {
+            return QPointF(rect.x() + fx * rect.width(), rect.y() + fy * rect.height());
+        };
+        auto near = [](const QPointF &a, const QPoint &b) { return qAbs(a.x() - b.x()) < 0.05 && qAbs(a.y() - b.y()) < 0.05; };
+
+        int locations = 0;
+        const QDomElement point = hotspotsElement(result).firstChildElement(QStringLiteral("hotspot"));
+        for (QDomElement l = point.firstChildElement(QStringLiteral("location")); !l.isNull();
+             l = l.nextSiblingElement(QStringLiteral("location")), ++locations) {
+            const int c = l.attribute(QStringLiteral("column")).toInt();
+            const int r = l.attribute(QStringLiteral("row")).toInt();
+            const QRect rect = window(l);
+            // The offsets are on in every cell, so a window of the crop alone would miss.
+            QVERIFY2(rect.topLeft() != QPoint(100, 50), qPrintable(QStringLiteral("cell %1,%2").arg(c).arg(r)));
+            const QPointF found = inImage(rect, l.attribute(QStringLiteral("x")).toDouble(), l.attribute(QStringLiteral("y")).toDouble());
+            QVERIFY2(near(found, imagePoint(c, r)), qPrintable(QStringLiteral("cell %1,%2 at %3,%4").arg(c).arg(r).arg(found.x()).arg(found.y())));
+        }
+        QCOMPARE(locations, setup.columns * setup.rows);
+
+        int cells = 0;
+        const QDomElement poly = hotspotsElement(result).firstChildElement(QStringLiteral("polyhotspot"));
+        for (QDomElement p = poly.firstChildElement(QStringLiteral("polygon")); !p.isNull();
+             p = p.nextSiblingElement(QStringLiteral("polygon")), ++cells) {
+            const int c = p.attribute(QStringLiteral("column")).toInt();
+            const int r = p.attribute(QStringLiteral("row")).toInt();
+            const QPoint at = imagePoint(c, r);
+            const QList<QPoint> expected = {at, at + QPoint(40, 0), at + QPoint(40, 30)};
+            const QStringList vertices = p.attribute(QStringLiteral("vertices")).split(QLatin1Char(';'));
+            QCOMPARE(vertices.size(), expected.size());
+            for (int i = 0; i < vertices.size(); ++i) {
+                const QStringList xy = vertices.at(i).split(QLatin1Char(','));
+                QCOMPARE(xy.size(), 2);
+                const QPointF found = inImage(window(p), xy.at(0).toDouble(), xy.at(1).toDouble());
+                QVERIFY2(near(found, expected.at(i)),
+                         qPrintable(QStringLiteral("cell %1,%2 vertex %3 at %4,%5").arg(c).arg(r).arg(i).arg(found.x()).arg(found.y())));
+            }
+        }
+        QCOMPARE(cells, setup.columns * setup.rows);
     }
 
     void templatesAndEmbeds_data()

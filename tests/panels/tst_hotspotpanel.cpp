@@ -1,6 +1,7 @@
 // The hotspot panel and its common editor: each gesture is one "Modify Hotspot" edit with
 // the kind of the field it changed, reuse that the instances forbid is refused, skin-ids
 // come from the outputs' skins, and video titles arrive from a service on this machine.
+#include "common/bcappsettings.h"
 #include "panelfixture.h"
 
 #include "common/bccolorbutton.h"
@@ -375,8 +376,8 @@ void TestHotspotPanel::fetchedTitleFillsAnEmptyTitle()
     server.responses["/youtube/v3/videos"] =
         LoopbackHttpServer::ok(R"({"items":[{"snippet":{"title":"Sky and sea"}}]})");
     QSettings settings;
-    settings.setValue(QLatin1String(BcDataFromVideo::youtubeApiSetting), server.base() + "/youtube/v3/videos");
-    settings.setValue(QLatin1String(BcDataFromVideo::youtubeKeySetting), QStringLiteral("test-key"));
+    settings.setValue(BcAppSettings::youtubeApi.key(), server.base() + "/youtube/v3/videos");
+    settings.setValue(BcAppSettings::youtubeKey.key(), QStringLiteral("test-key"));
 
     HotspotPanel p;
     p.hotspot->linkType = LinkVideo;
@@ -416,8 +417,8 @@ void TestHotspotPanel::badIdSendsNothing()
     LoopbackHttpServer server;
     server.responses["/youtube/v3/videos"] = LoopbackHttpServer::ok(R"({"items":[{"snippet":{"title":"T"}}]})");
     QSettings settings;
-    settings.setValue(QLatin1String(BcDataFromVideo::youtubeApiSetting), server.base() + "/youtube/v3/videos");
-    settings.setValue(QLatin1String(BcDataFromVideo::youtubeKeySetting), QStringLiteral("test-key"));
+    settings.setValue(BcAppSettings::youtubeApi.key(), server.base() + "/youtube/v3/videos");
+    settings.setValue(BcAppSettings::youtubeKey.key(), QStringLiteral("test-key"));
     HotspotPanel p;
     QSignalSpy titles(&p.editor(), &BcCommonHsPropsWidget::signalTitleFromVideo);
     p.editor().requestVideoTitle(QStringLiteral("../../x?y=1"), true);

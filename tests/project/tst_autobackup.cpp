@@ -1,4 +1,5 @@
 // Auto-backup copies: naming, pruning of the rolling set and the restore record.
+#include "common/bcappsettings.h"
 #include "projecttesthelpers.h"
 #include "project/bcautobackup.h"
 #include "testsupport/testsupport.h"
@@ -152,12 +153,12 @@ void TestAutoBackup::windowsKeepTheirOwnRegistrations()
 
     // A clean close of the second window forgets only its own entry.
     removeAutoBackupRegistration(autoBackupRegistration(1));
-    const QVariantMap record = settings.value(QLatin1String(autoBackupProjectsKey)).toMap();
+    const QVariantMap record = settings.value(BcAppSettings::autoBackupProjects.key()).toMap();
     QCOMPARE(record.keys(), QStringList{autoBackupRegistration(0)});
     QCOMPARE(record.value(autoBackupRegistration(0)).toStringList(),
              (QStringList{QStringLiteral("/work/first.tscr"), firstCopy}));
     removeAutoBackupRegistration(autoBackupRegistration(0));
-    QVERIFY(!settings.contains(QLatin1String(autoBackupProjectsKey)));
+    QVERIFY(!settings.contains(BcAppSettings::autoBackupProjects.key()));
 }
 
 TURNSCOPE_TEST(TestAutoBackup);

@@ -1,5 +1,6 @@
 // Files and links dropped on the image canvas become point hotspots; a dropped page's
 // title is looked up on a loopback server.
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/loopbackhttpserver.h"
 #include "project/bcobjectelementpointhotspot.h"
@@ -41,8 +42,8 @@ void TestCanvasDrops::init()
 {
     QSettings().clear();
     // No video service is ever reached from a test.
-    QSettings().setValue(QLatin1String(BcDataFromVideo::youtubeApiSetting), QStringLiteral("http://127.0.0.1:9/"));
-    QSettings().setValue(QLatin1String(BcDataFromVideo::vimeoApiSetting), QStringLiteral("http://127.0.0.1:9/"));
+    QSettings().setValue(BcAppSettings::youtubeApi.key(), QStringLiteral("http://127.0.0.1:9/"));
+    QSettings().setValue(BcAppSettings::vimeoApi.key(), QStringLiteral("http://127.0.0.1:9/"));
     m_scratch = std::make_unique<EditFixture::Scratch>();
 }
 

@@ -1,8 +1,8 @@
 #include "docks/base/bcpropspanel.h"
 
+#include "common/bcappsettings.h"
 #include "common/bccollapseheader.h"
 
-#include <QSettings>
 #include <QVBoxLayout>
 
 BcPropsPanel::BcPropsPanel(QWidget *parent)
@@ -13,21 +13,18 @@ BcPropsPanel::BcPropsPanel(QWidget *parent)
 
 BcPropsPanel::~BcPropsPanel()
 {
-    QSettings settings;
     for (BcCollapseHeader *header : std::as_const(m_headers))
-        settings.setValue(openStateKey(header->title), header->open);
+        BcAppSettings::panelSectionOpen(header->title, false).setValue(header->open);
 }
 
 QString BcPropsPanel::openStateKey(const QString &title)
 {
-    QString name = title;
-    name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return QStringLiteral("mainwindow/savedPropsPanelOpen/") + name;
+    return BcAppSettings::panelSectionOpen(title, false).key();
 }
 
 void BcPropsPanel::addCollapseHeader(BcCollapseHeader *header, bool defaultOpen)
 {
-    const bool open = QSettings().value(openStateKey(header->title), defaultOpen).toBool();
+    const bool open = BcAppSettings::panelSectionOpen(header->title, defaultOpen).value();
     header->setOpen(open, true);
     header->setSoloMode(m_soloMode);
     m_headers.append(header);
