@@ -180,7 +180,7 @@ void BM_NextCell(benchmark::State &state)
         state.SkipWithError("the project cannot be loaded");
         return;
     }
-    BcObjectViewer viewer(project, nullptr);
+    BcObjectViewer viewer(project);
     viewer.resize(kCanvas + QSize(200, 150));
     viewer.show();
     QCoreApplication::processEvents();
