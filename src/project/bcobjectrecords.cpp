@@ -236,6 +236,11 @@ const BcRecordFields<BcGuide> &guideFields()
 } // namespace bcobjectrecords
 
 
+const BcRecordFields<BcObjectCrop> &BcObjectCrop::fields()
+{
+    return bcobjectrecords::cropFields();
+}
+
 BcObjectCrop::BcObjectCrop()
 {
     resetFields(bcobjectrecords::cropFields(), *this);
@@ -254,6 +259,11 @@ void BcObjectCrop::writeTo(TscConfigObject &config) const
 bool BcObjectCrop::operator==(const BcObjectCrop &other) const
 {
     return equalFields(bcobjectrecords::cropFields(), *this, other);
+}
+
+const BcRecordFields<BcObjectLevels> &BcObjectLevels::fields()
+{
+    return bcobjectrecords::levelsFields();
 }
 
 BcObjectLevels::BcObjectLevels()
@@ -276,6 +286,11 @@ bool BcObjectLevels::operator==(const BcObjectLevels &other) const
     return equalFields(bcobjectrecords::levelsFields(), *this, other);
 }
 
+const BcRecordFields<BcObjectSharpen> &BcObjectSharpen::fields()
+{
+    return bcobjectrecords::sharpenFields();
+}
+
 BcObjectSharpen::BcObjectSharpen()
 {
     resetFields(bcobjectrecords::sharpenFields(), *this);
@@ -294,6 +309,11 @@ void BcObjectSharpen::writeTo(TscConfigObject &config) const
 bool BcObjectSharpen::operator==(const BcObjectSharpen &other) const
 {
     return equalFields(bcobjectrecords::sharpenFields(), *this, other);
+}
+
+const BcRecordFields<BcObjectMasks> &BcObjectMasks::fields()
+{
+    return bcobjectrecords::masksFields();
 }
 
 BcObjectMasks::BcObjectMasks()

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -20,6 +21,11 @@ struct BcRecordField
     std::function<void(const Record &, BcConfigNode &)> write;
     std::function<void(Record &)> reset;
     std::function<bool(const Record &, const Record &)> equal;
+    // The declared setting the row holds, and its member as a variant, by which a panel
+    // binds a widget to the setting; null and empty for a row no single setting stores.
+    const BcSettingInfo *setting = nullptr;
+    std::function<QVariant(const Record &)> get = {};
+    std::function<void(Record &, const QVariant &)> set = {};
 };
 
 template <typename Record>
@@ -84,7 +90,10 @@ BcRecordField<Record> settingField(const BcSetting<Value> &declaration, Member R
                 recordfields::writeSetting(*setting, node, record.*member);
             },
             [setting, member](Record &record) { recordfields::defaultSetting(*setting, record.*member); },
-            [member](const Record &a, const Record &b) { return a.*member == b.*member; }};
+            [member](const Record &a, const Record &b) { return a.*member == b.*member; },
+            setting,
+            [member](const Record &record) { return QVariant::fromValue(record.*member); },
+            [member](Record &record, const QVariant &value) { record.*member = value.value<Member>(); }};
 }
 
 // A switch, stored as 1 or 0.
