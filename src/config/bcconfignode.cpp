@@ -1,6 +1,7 @@
 #include "config/bcconfignode.h"
 
 #include "config/bcenumtable.h"
+#include "config/bcsetting.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -295,4 +296,9 @@ void BcConfigNode::deleteChildren()
 
 void BcConfigNode::buildChildren()
 {
+}
+
+BcSettingList BcConfigNode::declaredSettings() const
+{
+    return BcSettingList();
 }

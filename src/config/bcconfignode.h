@@ -16,6 +16,7 @@
 #include <utility>
 
 class BcEnumTable;
+class BcSettingList;
 
 // Every setting of a node is the text of the child element whose tag is the setting's
 // key. The node keeps no copy of any value: reads go to the document and writes change
@@ -62,6 +63,10 @@ public:
 
     Q_INVOKABLE QString value(const QByteArray &id) const;
     Q_INVOKABLE QString value(const QString &id) const;
+
+    // The settings this node declares (config/bcsetting.h), in table order; none for a
+    // node that reads only by key.
+    virtual BcSettingList declaredSettings() const;
 
     virtual void reload();
     virtual void deleteChildren();

@@ -1,7 +1,8 @@
 // The image-processing branch: crop, levels, sharpen, masks, transforms and guides.
 #pragma once
 
-#include "config/bcconfignode.h"
+#include "config/bcenumerationtables.h"
+#include "config/bcsetting.h"
 
 #include <QDateTime>
 #include <QList>
@@ -9,124 +10,82 @@
 class TscConfigObjectMasks;
 class TscConfigObjectTransform;
 
+#define TSC_CROP_SETTINGS(X)                                          \
+    X(bool, enable, Enable, "enable", false)                          \
+    X(int, xpos, Xpos, "xpos", 0)                                     \
+    X(int, ypos, Ypos, "ypos", 0)                                     \
+    X(int, width, Width, "width", 0)                                  \
+    X(int, height, Height, "height", 0)                               \
+    X(QColor, bgColor, BgColor, "bgcolor", 255, 255, 255)             \
+    X(bool, bgTransparent, BgTransparent, "bgtransparent", false)     \
+    X(int, orientation, Orientation, "orientation", 0)
+
 class TscConfigObjectCrop : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(bool enable READ enable WRITE setEnable)
-    Q_PROPERTY(int xpos READ xpos WRITE setXpos)
-    Q_PROPERTY(int ypos READ ypos WRITE setYpos)
-    Q_PROPERTY(int width READ width WRITE setWidth)
-    Q_PROPERTY(int height READ height WRITE setHeight)
-    Q_PROPERTY(QColor bgColor READ bgColor WRITE setBgColor)
-    Q_PROPERTY(bool bgTransparent READ bgTransparent WRITE setBgTransparent)
-    Q_PROPERTY(int orientation READ orientation WRITE setOrientation)
+    BC_SETTINGS(TSC_CROP_SETTINGS)
 public:
     explicit TscConfigObjectCrop(const QDomNode &node);
-
-    bool enable() const;
-    void setEnable(bool value);
-    int xpos() const;
-    void setXpos(int value);
-    int ypos() const;
-    void setYpos(int value);
-    int width() const;
-    void setWidth(int value);
-    int height() const;
-    void setHeight(int value);
-    QColor bgColor() const;
-    void setBgColor(const QColor & value);
-    bool bgTransparent() const;
-    void setBgTransparent(bool value);
-    int orientation() const;
-    void setOrientation(int value);
 };
+
+#define TSC_LEVELS_SETTINGS(X)                                                     \
+    X(bool, enable, Enable, "enable", false)                                       \
+    X(int, blackPoint, BlackPoint, "blackpoint", 0)                                \
+    X(float, gamma, Gamma, "gamma", 1.0)                                           \
+    X(int, whitePoint, WhitePoint, "whitepoint", 255)                              \
+    X(float, neutralColorRed, NeutralColorRed, "neutralcolorred", 1.0)             \
+    X(float, neutralColorGreen, NeutralColorGreen, "neutralcolorgreen", 1.0)       \
+    X(float, neutralColorBlue, NeutralColorBlue, "neutralcolorblue", 1.0)
 
 class TscConfigObjectLevels : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(bool enable READ enable WRITE setEnable)
-    Q_PROPERTY(int blackPoint READ blackPoint WRITE setBlackPoint)
-    Q_PROPERTY(float gamma READ gamma WRITE setGamma)
-    Q_PROPERTY(int whitePoint READ whitePoint WRITE setWhitePoint)
-    Q_PROPERTY(float neutralColorRed READ neutralColorRed WRITE setNeutralColorRed)
-    Q_PROPERTY(float neutralColorGreen READ neutralColorGreen WRITE setNeutralColorGreen)
-    Q_PROPERTY(float neutralColorBlue READ neutralColorBlue WRITE setNeutralColorBlue)
+    BC_SETTINGS(TSC_LEVELS_SETTINGS)
 public:
     explicit TscConfigObjectLevels(const QDomNode &node);
-
-    bool enable() const;
-    void setEnable(bool value);
-    int blackPoint() const;
-    void setBlackPoint(int value);
-    float gamma() const;
-    void setGamma(float value);
-    int whitePoint() const;
-    void setWhitePoint(int value);
-    float neutralColorRed() const;
-    void setNeutralColorRed(float value);
-    float neutralColorGreen() const;
-    void setNeutralColorGreen(float value);
-    float neutralColorBlue() const;
-    void setNeutralColorBlue(float value);
 };
+
+#define TSC_SHARPEN_SETTINGS(X)                          \
+    X(bool, enable, Enable, "enable", false)             \
+    X(double, amount, Amount, "amount", 60.0)            \
+    X(double, threshold, Threshold, "threshold", 0.0)    \
+    X(double, radius, Radius, "radius", 1.2)
 
 class TscConfigObjectSharpen : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(bool enable READ enable WRITE setEnable)
-    Q_PROPERTY(double amount READ amount WRITE setAmount)
-    Q_PROPERTY(double threshold READ threshold WRITE setThreshold)
-    Q_PROPERTY(double radius READ radius WRITE setRadius)
+    BC_SETTINGS(TSC_SHARPEN_SETTINGS)
 public:
     explicit TscConfigObjectSharpen(const QDomNode &node);
-
-    bool enable() const;
-    void setEnable(bool value);
-    double amount() const;
-    void setAmount(double value);
-    double threshold() const;
-    void setThreshold(double value);
-    double radius() const;
-    void setRadius(double value);
 };
+
+#define TSC_GUIDE_SETTINGS(X)                                  \
+    X(QString, id, Id, "id")                                   \
+    X(double, position, Position, "position", 0.0)             \
+    X(bool, horizontal, Horizontal, "horizontal", true)        \
+    X(bool, mirrored, Mirrored, "mirrored", false)             \
+    X(bool, locked, Locked, "locked", false)                   \
+    X(int, unit, Unit, "unit", 0, EnumTable::GuideUnit)
 
 // One guide line of the editor.
 class TscConfigObjectGuide : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(QString id READ id WRITE setId)
-    Q_PROPERTY(double position READ position WRITE setPosition)
-    Q_PROPERTY(bool horizontal READ horizontal WRITE setHorizontal)
-    Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored)
-    Q_PROPERTY(bool locked READ locked WRITE setLocked)
-    Q_PROPERTY(int unit READ unit WRITE setUnit)
+    BC_SETTINGS(TSC_GUIDE_SETTINGS)
 public:
     explicit TscConfigObjectGuide(const QDomNode &node);
-
-    QString id() const;
-    void setId(const QString & value);
-    double position() const;
-    void setPosition(double value);
-    bool horizontal() const;
-    void setHorizontal(bool value);
-    bool mirrored() const;
-    void setMirrored(bool value);
-    bool locked() const;
-    void setLocked(bool value);
-    int unit() const;
-    void setUnit(int value);
 };
+
+#define TSC_IMAGEPROCESSING_SETTINGS(X) \
+    X(QDateTime, lastModified, LastModified, "lastmodified", "2020-01-01T00:00:00")
 
 class TscConfigObjectImageProcessing : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(QDateTime lastModified READ lastModified WRITE setLastModified)
+    BC_SETTINGS(TSC_IMAGEPROCESSING_SETTINGS)
 public:
     explicit TscConfigObjectImageProcessing(const QDomNode &node);
     ~TscConfigObjectImageProcessing() override;
-
-    QDateTime lastModified() const;
-    void setLastModified(const QDateTime & value);
 
     // Stamps the time of the last processing edit; processed images and output tiles
     // older than it are made again.

@@ -1,71 +1,45 @@
 // Mask settings and the mask polygons of the image grid.
 #pragma once
 
-#include "config/bcconfignode.h"
+#include "config/bcsetting.h"
 
 #include <QList>
+
+#define TSC_MASKPOLY_SETTINGS(X) \
+    X(QString, id, Id, "id") \
+    X(int, column, Column, "column", 0) \
+    X(int, row, Row, "row", 0) \
+    X(int, state, State, "state", 0) \
+    X(bool, reuseColumn, ReuseColumn, "reusecolumn", false) \
+    X(bool, reuseRow, ReuseRow, "reuserow", false) \
+    X(bool, reuseState, ReuseState, "reusestate", false) \
+    X(QString, polygon, Polygon, "polygon")
 
 // One mask polygon on one image; `polygon` holds the polygon text "(x,y)(x,y)...".
 class TscConfigObjectMaskPoly : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(QString id READ id WRITE setId)
-    Q_PROPERTY(int column READ column WRITE setColumn)
-    Q_PROPERTY(int row READ row WRITE setRow)
-    Q_PROPERTY(int state READ state WRITE setState)
-    Q_PROPERTY(bool reuseColumn READ reuseColumn WRITE setReuseColumn)
-    Q_PROPERTY(bool reuseRow READ reuseRow WRITE setReuseRow)
-    Q_PROPERTY(bool reuseState READ reuseState WRITE setReuseState)
-    Q_PROPERTY(QString polygon READ polygon WRITE setPolygon)
+    BC_SETTINGS(TSC_MASKPOLY_SETTINGS)
 public:
     explicit TscConfigObjectMaskPoly(const QDomNode &node);
-
-    QString id() const;
-    void setId(const QString & value);
-    int column() const;
-    void setColumn(int value);
-    int row() const;
-    void setRow(int value);
-    int state() const;
-    void setState(int value);
-    bool reuseColumn() const;
-    void setReuseColumn(bool value);
-    bool reuseRow() const;
-    void setReuseRow(bool value);
-    bool reuseState() const;
-    void setReuseState(bool value);
-    QString polygon() const;
-    void setPolygon(const QString & value);
 };
+
+#define TSC_MASKS_SETTINGS(X) \
+    X(bool, enable, Enable, "enable", false) \
+    X(int, feather, Feather, "feather", 0) \
+    X(QColor, color, Color, "color", 255, 255, 255) \
+    X(bool, maskTop, MaskTop, "masktop", false) \
+    X(bool, maskBottom, MaskBottom, "maskbottom", false) \
+    X(bool, maskLeft, MaskLeft, "maskleft", false) \
+    X(bool, maskRight, MaskRight, "maskright", false)
 
 class TscConfigObjectMasks : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(bool enable READ enable WRITE setEnable)
-    Q_PROPERTY(int feather READ feather WRITE setFeather)
-    Q_PROPERTY(QColor color READ color WRITE setColor)
-    Q_PROPERTY(bool maskTop READ maskTop WRITE setMaskTop)
-    Q_PROPERTY(bool maskBottom READ maskBottom WRITE setMaskBottom)
-    Q_PROPERTY(bool maskLeft READ maskLeft WRITE setMaskLeft)
-    Q_PROPERTY(bool maskRight READ maskRight WRITE setMaskRight)
+    BC_SETTINGS(TSC_MASKS_SETTINGS)
 public:
     explicit TscConfigObjectMasks(const QDomNode &node);
     ~TscConfigObjectMasks() override;
-
-    bool enable() const;
-    void setEnable(bool value);
-    int feather() const;
-    void setFeather(int value);
-    QColor color() const;
-    void setColor(const QColor & value);
-    bool maskTop() const;
-    void setMaskTop(bool value);
-    bool maskBottom() const;
-    void setMaskBottom(bool value);
-    bool maskLeft() const;
-    void setMaskLeft(bool value);
-    bool maskRight() const;
-    void setMaskRight(bool value);
 
     TscConfigObjectMaskPoly *addMaskPoly();
     // Detaches every mask polygon; the detached nodes are not deleted.

@@ -12,8 +12,7 @@
 // creates the list when it starts writing the output.
 class OutputFileList;
 
-// The HTML page an output makes from a template. The template's form values are the map
-// `values`, read and written with getMap and setMap.
+// The HTML page an output makes from a template, with the template's form values.
 class TscConfigObjectOutputHtml : public BcConfigNode
 {
     Q_OBJECT
@@ -29,6 +28,13 @@ public:
     void setFilename(const QString & value);
     QString htmlTemplate() const;
     void setHtmlTemplate(const QString & value);
+
+    // The template's form values, by the form's field names.
+    QVariantMap values() const { return getMap(valuesKey); }
+    void setValues(const QVariantMap &values) { setMap(valuesKey, values); }
+
+private:
+    static constexpr const char *valuesKey = "values";
 };
 
 // One level of the multi-resolution output.

@@ -7,149 +7,9 @@ TscConfigObjectTransformIndividual::TscConfigObjectTransformIndividual(const QDo
 {
 }
 
-int TscConfigObjectTransformIndividual::column() const
-{
-    return BcConfigNode::getInt("column", 0);
-}
-
-void TscConfigObjectTransformIndividual::setColumn(int value)
-{
-    BcConfigNode::setInt("column", value);
-}
-
-int TscConfigObjectTransformIndividual::row() const
-{
-    return BcConfigNode::getInt("row", 0);
-}
-
-void TscConfigObjectTransformIndividual::setRow(int value)
-{
-    BcConfigNode::setInt("row", value);
-}
-
-int TscConfigObjectTransformIndividual::state() const
-{
-    return BcConfigNode::getInt("state", 0);
-}
-
-void TscConfigObjectTransformIndividual::setState(int value)
-{
-    BcConfigNode::setInt("state", value);
-}
-
-int TscConfigObjectTransformIndividual::offX() const
-{
-    return BcConfigNode::getInt("offx", 0);
-}
-
-void TscConfigObjectTransformIndividual::setOffX(int value)
-{
-    BcConfigNode::setInt("offx", value);
-}
-
-int TscConfigObjectTransformIndividual::offY() const
-{
-    return BcConfigNode::getInt("offy", 0);
-}
-
-void TscConfigObjectTransformIndividual::setOffY(int value)
-{
-    BcConfigNode::setInt("offy", value);
-}
-
 TscConfigObjectTransformDewobble::TscConfigObjectTransformDewobble(const QDomNode &node)
     : BcConfigNode(node)
 {
-}
-
-int TscConfigObjectTransformDewobble::row() const
-{
-    return BcConfigNode::getInt("row", 0);
-}
-
-void TscConfigObjectTransformDewobble::setRow(int value)
-{
-    BcConfigNode::setInt("row", value);
-}
-
-int TscConfigObjectTransformDewobble::state() const
-{
-    return BcConfigNode::getInt("state", 0);
-}
-
-void TscConfigObjectTransformDewobble::setState(int value)
-{
-    BcConfigNode::setInt("state", value);
-}
-
-int TscConfigObjectTransformDewobble::anchorImage() const
-{
-    return BcConfigNode::getInt("anchorimage", 0);
-}
-
-void TscConfigObjectTransformDewobble::setAnchorImage(int value)
-{
-    BcConfigNode::setInt("anchorimage", value);
-}
-
-int TscConfigObjectTransformDewobble::majorOffX() const
-{
-    return BcConfigNode::getInt("majoroffx", 0);
-}
-
-void TscConfigObjectTransformDewobble::setMajorOffX(int value)
-{
-    BcConfigNode::setInt("majoroffx", value);
-}
-
-int TscConfigObjectTransformDewobble::majorOffY() const
-{
-    return BcConfigNode::getInt("majoroffy", 0);
-}
-
-void TscConfigObjectTransformDewobble::setMajorOffY(int value)
-{
-    BcConfigNode::setInt("majoroffy", value);
-}
-
-int TscConfigObjectTransformDewobble::minorOffX() const
-{
-    return BcConfigNode::getInt("minoroffx", 0);
-}
-
-void TscConfigObjectTransformDewobble::setMinorOffX(int value)
-{
-    BcConfigNode::setInt("minoroffx", value);
-}
-
-int TscConfigObjectTransformDewobble::minorOffY() const
-{
-    return BcConfigNode::getInt("minoroffy", 0);
-}
-
-void TscConfigObjectTransformDewobble::setMinorOffY(int value)
-{
-    BcConfigNode::setInt("minoroffy", value);
-}
-
-int TscConfigObjectTransformDewobble::rowOffX() const
-{
-    return BcConfigNode::getInt("rowoffx", 0);
-}
-
-void TscConfigObjectTransformDewobble::setRowOffX(int value)
-{
-    BcConfigNode::setInt("rowoffx", value);
-}
-
-int TscConfigObjectTransformDewobble::rowOffY() const
-{
-    return BcConfigNode::getInt("rowoffy", 0);
-}
-
-void TscConfigObjectTransformDewobble::setRowOffY(int value)
-{
-    BcConfigNode::setInt("rowoffy", value);
 }
 
 TscConfigObjectTransform3D::TscConfigObjectTransform3D(const QDomNode &node)
@@ -175,16 +35,6 @@ void TscConfigObjectTransform3D::buildChildren()
 {
     translation = buildChild<TscConfigObject3DVector>("translation");
     rotation = buildChild<TscConfigObject3DVector>("rotation");
-}
-
-double TscConfigObjectTransform3D::scale() const
-{
-    return BcConfigNode::getDouble("scale", 1.0);
-}
-
-void TscConfigObjectTransform3D::setScale(double value)
-{
-    BcConfigNode::setDouble("scale", value);
 }
 
 TscConfigObjectTransform::TscConfigObjectTransform(const QDomNode &node)
@@ -267,12 +117,3 @@ void TscConfigObjectTransform::removeDewobbleTransform(TscConfigObjectTransformD
     detachItem(item, dewobbleTransforms);
 }
 
-bool TscConfigObjectTransform::enable() const
-{
-    return BcConfigNode::getInt("enable", 0) != 0;
-}
-
-void TscConfigObjectTransform::setEnable(bool value)
-{
-    BcConfigNode::setInt("enable", value ? 1 : 0);
-}

@@ -184,10 +184,23 @@ ProjectPropertiesWidget::ProjectPropertiesWidget(const BcObjectProjectController
     mainLayout->addWidget(inputBody);
     addCollapseHeader(inputHeader, false);
 
-    connect(m_inputType, &QComboBox::currentIndexChanged, this, &ProjectPropertiesWidget::slotPropertyEdited);
-    connect(m_filesPath, &BcFileLabelEdit::editingFinished, this, &ProjectPropertiesWidget::slotPropertyEdited);
-    connect(m_filesPath, &BcFileLabelEdit::fileDropped, this, &ProjectPropertiesWidget::slotPropertyEdited);
-    connect(m_pattern, &QLineEdit::editingFinished, this, &ProjectPropertiesWidget::slotPropertyEdited);
+    // The grid's counts are recorded by the update button, together.
+    using Input = BcObjectInput;
+    m_bindings.bind(m_columns, recordMember(&Input::columns), QT_TR_NOOP("Modify Project Columns"), InputColumns)
+        .editedByPanel();
+    m_bindings.bind(m_rows, recordMember(&Input::rows), QT_TR_NOOP("Modify Project Rows"), InputRows).editedByPanel();
+    m_bindings.bind(m_states, recordMember(&Input::states), QT_TR_NOOP("Modify Project States"), InputStates)
+        .editedByPanel();
+    m_bindings.combine({InputColumns, InputRows, InputStates}, QT_TR_NOOP("Modify Project Dimensions"),
+                       InputDimensions);
+    // A type the list does not offer (strip, 3D model ...) shows no item and stays.
+    m_bindings.bind(m_inputType, recordMember(&Input::inputType), QT_TR_NOOP("Modify Input Type"), InputType);
+    m_bindings.bind(m_filesPath, recordMember(&Input::basePath), QT_TR_NOOP("Modify Files Path"), InputBasePath)
+        .showing([](const QVariant &path) { return storedPathForm(path.toString()); })
+        .storing([](const QVariant &path) { return storedPathForm(path.toString()); });
+    m_bindings.bind(m_pattern, recordMember(&Input::sequencePattern), QT_TR_NOOP("Modify Sequence Pattern"),
+                    InputSequencePattern);
+    m_bindings.connectEdits(this, [this] { slotPropertyEdited(); });
     connect(m_patternPreview, &QLabel::linkActivated, this, &ProjectPropertiesWidget::slotLinkActivated);
     connect(test, &QPushButton::clicked, this, &ProjectPropertiesWidget::slotTestPattern);
     connect(load, &QPushButton::clicked, this, &ProjectPropertiesWidget::slotLoadSequenceImages);
@@ -223,6 +236,17 @@ int ProjectPropertiesWidget::selectedInputType() const
     return m_inputType->currentIndex() < 0 ? 0 : m_inputType->currentData().toInt();
 }
 
+BcObjectInput ProjectPropertiesWidget::storedInput() const
+{
+    BcObjectInput input;
+    if (const BcObjectProjectSPtr project = this->project()) {
+        readObjectInputSettings(input, *project);
+        if (const TscConfigObject *config = project->configuration())
+            input.basePath = config->basePath();
+    }
+    return input;
+}
+
 void ProjectPropertiesWidget::updateValues()
 {
     const BcObjectProjectSPtr project = this->project();
@@ -230,22 +254,16 @@ void ProjectPropertiesWidget::updateValues()
         return;
     TscConfigObject *config = project->configuration();
     m_reloading = true;
-    const int states = config->input->getInt("states", 1);
-    m_columns->setValue(config->input->getInt("columns", 12));
-    m_rows->setValue(config->input->getInt("rows", 1));
-    m_states->setValue(states);
-    m_statesHeader->setVisible(states > 1);
-    m_statesBody->setVisible(states > 1 && m_statesHeader->open);
+    const BcObjectInput input = storedInput();
+    m_bindings.show(input);
+    m_statesHeader->setVisible(input.states > 1);
+    m_statesBody->setVisible(input.states > 1 && m_statesHeader->open);
     m_statesTitles->setStatesTitles(
-        TscConfigObjectProjectSettings::fitStatesTitles(config->projectsettings->statesTitles(), states));
-    m_inputType->setCurrentIndex(m_inputType->findData(config->input->inputType()));
-    m_filesPath->setFileName(storedPathForm(config->getString("basepath", QString())));
-    m_pattern->setText(config->input->sequencePattern());
-    TscConfigObjectProjectSettings *settings = config->projectsettings;
-    m_translations->languageSelector->setLanguageCode(
-        settings->getString("language", QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'))));
-    m_translations->hotspotsCheckBox->setChecked(settings->getInt("translatehotspotmedia", 1) != 0);
-    m_translations->setTranslationsFolder(settings->getString("translationspath", QStringLiteral("translations")));
+        TscConfigObjectProjectSettings::fitStatesTitles(config->projectsettings->statesTitles(), input.states));
+    const BcProjectSettings settings(project);
+    m_translations->languageSelector->setLanguageCode(settings.language);
+    m_translations->hotspotsCheckBox->setChecked(settings.translateHotspotMedia);
+    m_translations->setTranslationsFolder(settings.translationsPath);
     updateInputFields();
     updateSizeHints();
     m_reloading = false;
@@ -353,42 +371,15 @@ void ProjectPropertiesWidget::slotPropertyEdited()
     if (!project || !controller || !project->configuration())
         return;
     TscConfigObject *config = project->configuration();
-    auto input = std::make_unique<BcObjectInput>();
-    readObjectInputSettings(*input, *project);
-    input->columns = m_columns->value();
-    input->rows = m_rows->value();
-    input->states = m_states->value();
-    // A type the list does not offer (strip, 3D model ...) shows no item and stays.
-    input->inputType = m_inputType->currentIndex() < 0 ? config->input->inputType() : selectedInputType();
-    input->basePath = storedPathForm(m_filesPath->filePath);
-    input->sequencePattern = m_pattern->text();
-
-    QString text;
-    InputProperty kind = InputDimensions;
-    int dimensionChanges = 0;
-    const auto differs = [&](bool changed, const QString &undoText, InputProperty property) {
-        if (!changed)
-            return;
-        text = undoText;
-        kind = property;
-    };
-    const bool columns = input->columns != config->input->getInt("columns", 12);
-    const bool rows = input->rows != config->input->getInt("rows", 1);
-    const bool states = input->states != config->input->getInt("states", 1);
-    differs(columns, tr("Modify Project Columns"), InputColumns);
-    differs(rows, tr("Modify Project Rows"), InputRows);
-    differs(states, tr("Modify Project States"), InputStates);
-    dimensionChanges = int(columns) + int(rows) + int(states);
-    differs(dimensionChanges > 1, tr("Modify Project Dimensions"), InputDimensions);
-    differs(input->inputType != config->input->inputType(), tr("Modify Input Type"), InputType);
-    differs(input->basePath != storedPathForm(config->getString("basepath", QString())), tr("Modify Files Path"),
-            InputBasePath);
-    differs(input->sequencePattern != config->input->sequencePattern(), tr("Modify Sequence Pattern"),
-            InputSequencePattern);
-    if (dimensionChanges > 0)
+    const BcObjectInput stored = storedInput();
+    auto input = std::make_unique<BcObjectInput>(stored);
+    const auto edit = m_bindings.collect(stored, *input);
+    if (edit.changed(InputColumns) || edit.changed(InputRows) || edit.changed(InputStates))
         slotEnableUpdate();
-    if (text.isEmpty())
+    if (!edit.made)
         return;
+    const QString text = edit.text;
+    const auto kind = InputProperty(edit.kind);
 
     const qint64 oldCells = qint64(project->animationCount()) * project->columnCount() * project->rowCount()
         * project->stateCount();

@@ -4,7 +4,9 @@
 // itself when the project reports a change of its input or settings.
 #pragma once
 
+#include "common/bcfieldbindings.h"
 #include "docks/base/propspanel.h"
+#include "project/bcobjectrecords.h"
 
 #include <QPointer>
 
@@ -60,6 +62,8 @@ private:
     void updateInputFields();
     void updateSizeHints();
     int selectedInputType() const;
+    // The stored input settings, the base path with them.
+    BcObjectInput storedInput() const;
 
     QSpinBox *m_columns = nullptr;
     QSpinBox *m_rows = nullptr;
@@ -82,6 +86,7 @@ private:
     QPushButton *m_convert = nullptr;
     BcProjectTranslationsPanel *m_translations = nullptr;
 
+    BcFieldBindings<BcObjectInput> m_bindings{staticMetaObject.className()};
     bool m_reloading = false;
     QPointer<DialogObjectConvert> m_convertDialog;
 };

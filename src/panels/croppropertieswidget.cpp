@@ -8,6 +8,7 @@
 #include "project/bcobjectproject.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcobjectrecords.h"
+#include "project/bcrecordfields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,12 +106,19 @@ CropPropertiesWidget::CropPropertiesWidget(const BcObjectProjectControllerSPtr &
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    connect(m_enable, &QCheckBox::stateChanged, this, &CropPropertiesWidget::slotPropertyEdited);
-    for (QSpinBox *spinBox : {m_x, m_y, m_width, m_height})
-        connect(spinBox, &QSpinBox::valueChanged, this, &CropPropertiesWidget::slotPropertyEdited);
-    connect(m_orientation, &QComboBox::currentIndexChanged, this, &CropPropertiesWidget::slotPropertyEdited);
-    connect(m_color, &BcColorButton::signalColorChanged, this, &CropPropertiesWidget::slotPropertyEdited);
-    connect(m_transparent, &QCheckBox::stateChanged, this, &CropPropertiesWidget::slotPropertyEdited);
+    using Crop = TscConfigObjectCrop;
+    m_bindings.bind(m_enable, Crop::Enable, QT_TR_NOOP("Enable Crop"), CropEnable).offText(QT_TR_NOOP("Disable Crop"));
+    m_bindings.bind(m_x, Crop::Xpos, QT_TR_NOOP("Modify Crop X Position"), CropX);
+    m_bindings.bind(m_y, Crop::Ypos, QT_TR_NOOP("Modify Crop Y Position"), CropY);
+    m_bindings.bind(m_width, Crop::Width, QT_TR_NOOP("Modify Crop Width"), CropWidth);
+    m_bindings.bind(m_height, Crop::Height, QT_TR_NOOP("Modify Crop Height"), CropHeight);
+    // An angle outside the four entries leaves the box without a current entry, and the
+    // stored angle stands through edits of other fields.
+    m_bindings.bind(m_orientation, Crop::Orientation, QT_TR_NOOP("Modify Image Orientation"), CropOrientation);
+    m_bindings.bind(m_color, Crop::BgColor, QT_TR_NOOP("Modify Crop Background Color"), CropBackgroundColor);
+    m_bindings.bind(m_transparent, Crop::BgTransparent, QT_TR_NOOP("Modify Crop Background Transparency"),
+                    CropBackgroundTransparent);
+    m_bindings.connectEdits(this, [this] { slotPropertyEdited(); });
     connect(m_eyedropper, &QPushButton::toggled, this, &CropPropertiesWidget::slotEyedropperToggled);
     connect(m_reset, &QPushButton::pressed, this, &CropPropertiesWidget::slotResetCrop);
 
@@ -125,15 +133,7 @@ void CropPropertiesWidget::updateValues()
     if (!PanelEdits::readStored(project(), stored))
         return;
     m_updating = true;
-    m_enable->setChecked(stored.enabled);
-    m_x->setValue(stored.x);
-    m_y->setValue(stored.y);
-    m_width->setValue(stored.width);
-    m_height->setValue(stored.height);
-    // An angle outside the four entries leaves the box without a current entry.
-    m_orientation->setCurrentIndex(m_orientation->findData(stored.orientation));
-    m_color->setColor(stored.backgroundColor, false);
-    m_transparent->setChecked(stored.backgroundTransparent);
+    m_bindings.show(stored);
     enableControls(m_enable->isChecked());
     m_updating = false;
 }
@@ -143,20 +143,6 @@ void CropPropertiesWidget::enableControls(bool enabled)
     for (QWidget *widget : std::initializer_list<QWidget *>{m_reset, m_x, m_y, m_width, m_height, m_orientation,
                                                             m_color, m_transparent, m_eyedropper})
         widget->setEnabled(enabled);
-}
-
-void CropPropertiesWidget::fillRecord(BcObjectCrop &crop, const BcObjectCrop &stored) const
-{
-    crop.enabled = m_enable->isChecked();
-    crop.x = PanelEdits::recordedValue(*m_x, stored.x);
-    crop.y = PanelEdits::recordedValue(*m_y, stored.y);
-    crop.width = PanelEdits::recordedValue(*m_width, stored.width);
-    crop.height = PanelEdits::recordedValue(*m_height, stored.height);
-    // Without a current entry the box shows no angle: the stored one stands, so that an
-    // edit of another field neither turns the images nor loses that field.
-    crop.orientation = m_orientation->currentIndex() >= 0 ? m_orientation->currentData().toInt() : stored.orientation;
-    crop.backgroundColor = m_color->color();
-    crop.backgroundTransparent = m_transparent->isChecked();
 }
 
 void CropPropertiesWidget::slotPropertyEdited()
@@ -175,8 +161,8 @@ void CropPropertiesWidget::editCrop(const QSize &resetSize)
     BcObjectCrop stored;
     if (!PanelEdits::readStored(project, stored))
         return;
-    auto crop = std::make_unique<BcObjectCrop>();
-    fillRecord(*crop, stored);
+    auto crop = std::make_unique<BcObjectCrop>(stored);
+    const auto edit = m_bindings.collect(stored, *crop);
 
     QString text = tr("Reset Crop");
     CropProperty kind = CropReset;
@@ -187,23 +173,10 @@ void CropPropertiesWidget::editCrop(const QSize &resetSize)
         crop->width = resetSize.width();
         crop->height = resetSize.height();
     } else {
-        const PanelEdits::Check<CropProperty> edit = PanelEdits::lastDifference<CropProperty>({
-            {crop->enabled != stored.enabled, CropEnable,
-             crop->enabled ? QT_TR_NOOP("Enable Crop") : QT_TR_NOOP("Disable Crop")},
-            {crop->x != stored.x, CropX, QT_TR_NOOP("Modify Crop X Position")},
-            {crop->y != stored.y, CropY, QT_TR_NOOP("Modify Crop Y Position")},
-            {crop->width != stored.width, CropWidth, QT_TR_NOOP("Modify Crop Width")},
-            {crop->height != stored.height, CropHeight, QT_TR_NOOP("Modify Crop Height")},
-            {crop->orientation != stored.orientation, CropOrientation, QT_TR_NOOP("Modify Image Orientation")},
-            {crop->backgroundColor != stored.backgroundColor, CropBackgroundColor,
-             QT_TR_NOOP("Modify Crop Background Color")},
-            {crop->backgroundTransparent != stored.backgroundTransparent, CropBackgroundTransparent,
-             QT_TR_NOOP("Modify Crop Background Transparency")},
-        });
-        if (!edit.differs)
+        if (!edit.made)
             return;
-        text = tr(edit.text);
-        kind = edit.kind;
+        text = edit.text;
+        kind = CropProperty(edit.kind);
     }
     controller->slotModifyCropObject(text, crop.release(), kind);
 }

@@ -4,7 +4,9 @@
 // from the project's crop settings whenever they change.
 #pragma once
 
+#include "common/bcfieldbindings.h"
 #include "docks/base/bcobjectwidget.h"
+#include "project/bcobjectrecords.h"
 
 #include <QColor>
 #include <QSize>
@@ -15,7 +17,6 @@ class QComboBox;
 class QHideEvent;
 class QPushButton;
 class QSpinBox;
-struct BcObjectCrop;
 
 class CropPropertiesWidget : public BcObjectWidget
 {
@@ -44,8 +45,6 @@ private slots:
 private:
     // One crop edit; a valid reset size makes it a reset to that rectangle.
     void editCrop(const QSize &resetSize);
-    // The record the widgets show; fields the widgets cannot show keep the stored value.
-    void fillRecord(BcObjectCrop &crop, const BcObjectCrop &stored) const;
     void enableControls(bool enabled);
 
     QCheckBox *m_enable = nullptr;
@@ -58,6 +57,7 @@ private:
     BcColorButton *m_color = nullptr;
     QPushButton *m_eyedropper = nullptr;
     QCheckBox *m_transparent = nullptr;
+    BcFieldBindings<BcObjectCrop> m_bindings{staticMetaObject.className()};
     bool m_eyedropperOn = false;
     bool m_updating = false;
 };

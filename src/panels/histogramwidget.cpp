@@ -60,9 +60,10 @@ HistogramWidget::Stored HistogramWidget::stored() const
     if (!p || !p->configuration())
         return levels;
     const TscConfigObjectLevels *node = p->configuration()->imageprocessing->levels;
-    levels.black = node->getInt("blackpoint", 0);
-    levels.gamma = node->getDouble("gamma", 1.0);
-    levels.white = node->getInt("whitepoint", 255);
+    levels.black = node->blackPoint();
+    // As stored, not rounded to the accessor's single precision.
+    levels.gamma = TscConfigObjectLevels::Gamma.readDouble(*node);
+    levels.white = node->whitePoint();
     return levels;
 }
 

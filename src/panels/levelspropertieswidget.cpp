@@ -1,6 +1,7 @@
 #include "panels/levelspropertieswidget.h"
 
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectimageprocessing.h"
 #include "image/vec3.h"
 #include "panels/histogramwidget.h"
 #include "panels/panelwidgets.h"
@@ -8,6 +9,7 @@
 #include "project/bcobjectproject.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcobjectrecords.h"
+#include "project/bcrecordfields.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -75,9 +77,19 @@ BcObjectLevels storedLevels(const BcObjectProject &project)
     return levels;
 }
 
-int hundredths(double value)
+// A white balance control: the box holds the value, the slider (which moves the box) is
+// what a reload sets. Edits arrive by the panel's timer.
+BcBoundWidget whiteBalanceControl(QSpinBox *box, ResetSlider *slider)
 {
-    return int(std::lround(100.0 * value));
+    return BcBoundWidget(
+        box, [box] { return QVariant(box->value()); },
+        [slider](const QVariant &value) { slider->setValue(LevelsPropertiesWidget::controlValue(value.toDouble())); },
+        {});
+}
+
+QVariant whiteBalanceExponent(const QVariant &control)
+{
+    return control.toInt() / 200.0;
 }
 
 } // namespace
@@ -162,13 +174,32 @@ LevelsPropertiesWidget::LevelsPropertiesWidget(BcObjectProjectControllerSPtr con
     m_editTimer = new QTimer(this);
     m_editTimer->setInterval(kEditInterval);
 
-    connect(m_enable, &QCheckBox::stateChanged, this, [this] { slotPropertyEdited(); });
+    using Levels = TscConfigObjectLevels;
+    m_bindings.bind(m_enable, Levels::Enable, QT_TR_NOOP("Enable Levels"), LevelsEnable)
+        .offText(QT_TR_NOOP("Disable Levels"));
+    m_bindings.bind(m_blackPoint, Levels::BlackPoint, QT_TR_NOOP("Modify Levels Black Point"), LevelsBlackPoint);
+    m_bindings.bind(m_gamma, Levels::Gamma, QT_TR_NOOP("Modify Levels Gamma"), LevelsGamma)
+        .showing([](const QVariant &gamma) { return QString::number(gamma.toDouble(), 'f', 2); });
+    m_bindings.bind(m_whitePoint, Levels::WhitePoint, QT_TR_NOOP("Modify Levels White Point"), LevelsWhitePoint);
+    // The white balance is stored as three gains; the record holds it as the exponents of
+    // temperature and tint, which the controls show in steps of 1/200. Their changes are
+    // recorded with the timer.
+    m_bindings
+        .bind(whiteBalanceControl(m_temperature, m_temperatureSlider), recordMember(&BcObjectLevels::temperature),
+              QT_TR_NOOP("Modify Temperature"), LevelsTemperature)
+        .storing(whiteBalanceExponent)
+        .editedByPanel();
+    m_bindings
+        .bind(whiteBalanceControl(m_tint, m_tintSlider), recordMember(&BcObjectLevels::tint),
+              QT_TR_NOOP("Modify Tint"), LevelsTint)
+        .storing(whiteBalanceExponent)
+        .editedByPanel();
+    m_bindings.combine({LevelsTemperature, LevelsTint}, QT_TR_NOOP("Pick Neutral Color"), LevelsNeutralColor);
+    m_bindings.connectEdits(this, [this] { slotPropertyEdited(); });
     connect(m_reset, &QPushButton::pressed, this, &LevelsPropertiesWidget::slotResetLevels);
     connect(m_histogram, &HistogramWidget::signalLevelsChanged, this, &LevelsPropertiesWidget::slotHistogramChanged);
     if (const BcObjectProjectSPtr p = project())
         connect(p.get(), &BcObjectProject::currentImageChanged, m_histogram, &HistogramWidget::setImage);
-    for (QLineEdit *edit : {m_blackPoint, m_gamma, m_whitePoint})
-        connect(edit, &QLineEdit::editingFinished, this, [this] { slotPropertyEdited(); });
     connect(m_temperatureSlider, &QSlider::valueChanged, m_temperature, &QSpinBox::setValue);
     connect(m_tintSlider, &QSlider::valueChanged, m_tint, &QSpinBox::setValue);
     connect(m_temperature, &QSpinBox::valueChanged, this, &LevelsPropertiesWidget::slotTempTintChanged);
@@ -197,13 +228,7 @@ void LevelsPropertiesWidget::updateValues()
     if (!p || !p->configuration())
         return;
     m_updating = true;
-    const BcObjectLevels levels = storedLevels(*p);
-    m_enable->setChecked(levels.enabled);
-    m_blackPoint->setText(QString::number(levels.blackPoint));
-    m_gamma->setText(QString::number(levels.gamma, 'f', 2));
-    m_whitePoint->setText(QString::number(levels.whitePoint));
-    m_temperatureSlider->setValue(controlValue(levels.temperature));
-    m_tintSlider->setValue(controlValue(levels.tint));
+    m_bindings.show(storedLevels(*p));
     const bool on = m_enable->isChecked();
     for (QWidget *widget : std::initializer_list<QWidget *>{m_reset, m_histogram, m_blackPoint, m_gamma, m_whitePoint,
                                                             m_temperatureSlider, m_tintSlider, m_temperature, m_tint,
@@ -221,72 +246,34 @@ void LevelsPropertiesWidget::slotPropertyEdited(bool resetLevels)
     const BcObjectProjectControllerSPtr c = controller();
     if (!p || !c || !p->configuration())
         return;
-    auto record = std::make_unique<BcObjectLevels>();
-    record->enabled = m_enable->isChecked();
-    record->blackPoint = m_blackPoint->text().toInt();
-    record->whitePoint = m_whitePoint->text().toInt();
-    record->gamma = m_gamma->text().toDouble();
-    record->temperature = m_temperature->value() / 200.0;
-    record->tint = m_tint->value() / 200.0;
-
     const BcObjectLevels stored = storedLevels(*p);
-    QString text;
-    LevelsProperty kind = LevelsProperty(0);
+    auto record = std::make_unique<BcObjectLevels>(stored);
+    const auto edit = m_bindings.collect(stored, *record);
+    QString text = edit.text;
+    LevelsProperty kind = LevelsProperty(edit.kind);
     if (resetLevels) {
+        // The tone curve and white balance of a new project; the switch stays as it is.
+        const BcObjectLevels defaults;
+        record->blackPoint = defaults.blackPoint;
+        record->gamma = defaults.gamma;
+        record->whitePoint = defaults.whitePoint;
+        record->temperature = defaults.temperature;
+        record->tint = defaults.tint;
         text = tr("Reset Levels");
         kind = LevelsReset;
     } else {
-        // A stored value the widgets show rounded (gamma to two decimals, the white
-        // balance to the sliders' steps and range) stays as stored while the widget still
-        // shows it, so that an edit of another field does not change it.
-        const bool gammaEdited = hundredths(stored.gamma) != hundredths(record->gamma);
-        const bool temperatureEdited = controlValue(stored.temperature) != controlValue(record->temperature);
-        const bool tintEdited = controlValue(stored.tint) != controlValue(record->tint);
-        if (!gammaEdited)
-            record->gamma = stored.gamma;
-        if (!temperatureEdited)
-            record->temperature = stored.temperature;
-        if (!tintEdited)
-            record->tint = stored.tint;
-        if (stored.enabled != record->enabled) {
-            text = record->enabled ? tr("Enable Levels") : tr("Disable Levels");
-            kind = LevelsEnable;
-        }
-        if (record->blackPoint != stored.blackPoint) {
-            if (record->blackPoint > record->whitePoint - kMinimumPointGap) {
-                m_blackPoint->setText(QString::number(stored.blackPoint));
-                return;
-            }
-            text = tr("Modify Levels Black Point");
-            kind = LevelsBlackPoint;
-        }
-        if (gammaEdited) {
-            text = tr("Modify Levels Gamma");
-            kind = LevelsGamma;
-        }
-        if (record->whitePoint != stored.whitePoint) {
-            if (record->whitePoint < record->blackPoint + kMinimumPointGap) {
-                m_whitePoint->setText(QString::number(stored.whitePoint));
-                return;
-            }
-            text = tr("Modify Levels White Point");
-            kind = LevelsWhitePoint;
-        }
-        if (temperatureEdited) {
-            text = tr("Modify Temperature");
-            kind = LevelsTemperature;
-        }
-        if (tintEdited) {
-            if (kind == LevelsTemperature) {
-                text = tr("Pick Neutral Color");
-                kind = LevelsNeutralColor;
-            } else {
-                text = tr("Modify Tint");
-                kind = LevelsTint;
-            }
-        }
-        if (kind == 0)
+        if (!edit.made)
             return;
+        // The points keep a gap; an edit that closes it is refused and the box shows the
+        // stored point again.
+        if (edit.changed(LevelsBlackPoint) && record->blackPoint > record->whitePoint - kMinimumPointGap) {
+            m_blackPoint->setText(QString::number(stored.blackPoint));
+            return;
+        }
+        if (edit.changed(LevelsWhitePoint) && record->whitePoint < record->blackPoint + kMinimumPointGap) {
+            m_whitePoint->setText(QString::number(stored.whitePoint));
+            return;
+        }
     }
     c->slotModifyLevels(text, record.release(), kind);
 }

@@ -5,7 +5,9 @@
 // recorded at most once per tick of a 200 ms timer, and same-kind steps merge.
 #pragma once
 
+#include "common/bcfieldbindings.h"
 #include "docks/base/bcobjectwidget.h"
+#include "project/bcobjectrecords.h"
 
 #include <QColor>
 
@@ -60,6 +62,7 @@ private:
     QSpinBox *m_tint = nullptr;
     QPushButton *m_eyedropper = nullptr;
     QTimer *m_editTimer = nullptr;
+    BcFieldBindings<BcObjectLevels> m_bindings{staticMetaObject.className()};
 
     bool m_eyedropperOn = false;
     bool m_updating = false;

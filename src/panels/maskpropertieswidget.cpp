@@ -5,11 +5,13 @@
 #include "common/bccolorbutton.h"
 #include "common/bcdialogrunner.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectmasks.h"
 #include "panels/panelwidgets.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectproject.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcobjectrecords.h"
+#include "project/bcrecordfields.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -135,21 +137,24 @@ MaskPropertiesWidget::MaskPropertiesWidget(BcObjectProjectControllerSPtr control
     layout->addWidget(m_activePolygonBox);
     layout->addStretch();
 
+    using Masks = TscConfigObjectMasks;
+    m_bindings.bind(m_enable, Masks::Enable, QT_TR_NOOP("Enable Masks"), MasksEnable).offText(QT_TR_NOOP("Disable Masks"));
+    m_bindings.bind(m_feather, Masks::Feather, QT_TR_NOOP("Modify Masks Feather"), MasksFeather);
+    m_bindings.bind(m_color, Masks::Color, QT_TR_NOOP("Modify Masks Color"), MasksColor);
+    m_bindings.bind(m_top, Masks::MaskTop, QT_TR_NOOP("Modify Mask Top Border"), MasksTop);
+    m_bindings.bind(m_bottom, Masks::MaskBottom, QT_TR_NOOP("Modify Mask Bottom Border"), MasksBottom);
+    m_bindings.bind(m_left, Masks::MaskLeft, QT_TR_NOOP("Modify Mask Left Border"), MasksLeft);
+    m_bindings.bind(m_right, Masks::MaskRight, QT_TR_NOOP("Modify Mask Right Border"), MasksRight);
+    // The borders show from the start; the other settings with the first reload.
     if (const BcObjectProjectSPtr p = project(); p && p->configuration()) {
         BcObjectMasks masks;
         masks.readFrom(*p->configuration());
-        m_top->setChecked(masks.top);
-        m_bottom->setChecked(masks.bottom);
-        m_left->setChecked(masks.left);
-        m_right->setChecked(masks.right);
+        for (MasksProperty border : {MasksTop, MasksBottom, MasksLeft, MasksRight})
+            m_bindings.show(masks, border);
     }
 
-    connect(m_enable, &QCheckBox::stateChanged, this, &MaskPropertiesWidget::slotPropertyEdited);
-    connect(m_feather, &QSpinBox::valueChanged, this, &MaskPropertiesWidget::slotPropertyEdited);
-    connect(m_color, &BcColorButton::signalColorChanged, this, &MaskPropertiesWidget::slotPropertyEdited);
+    m_bindings.connectEdits(this, [this] { slotPropertyEdited(); });
     connect(m_eyedropper, &QPushButton::toggled, this, &MaskPropertiesWidget::slotEyedropperToggled);
-    for (QCheckBox *border : {m_top, m_bottom, m_left, m_right})
-        connect(border, &QCheckBox::stateChanged, this, &MaskPropertiesWidget::slotPropertyEdited);
     for (int i = 0; i < 3; ++i) {
         connect(m_reuse[i], &QCheckBox::clicked, this, &MaskPropertiesWidget::slotReuseMask);
         connect(m_copy[i], &QPushButton::pressed, this, &MaskPropertiesWidget::slotCopyMask);
@@ -173,13 +178,7 @@ void MaskPropertiesWidget::updateValues()
     m_updating = true;
     BcObjectMasks masks;
     masks.readFrom(*p->configuration());
-    m_enable->setChecked(masks.enabled);
-    m_feather->setValue(masks.feather);
-    m_color->setColor(masks.color);
-    m_top->setChecked(masks.top);
-    m_bottom->setChecked(masks.bottom);
-    m_left->setChecked(masks.left);
-    m_right->setChecked(masks.right);
+    m_bindings.show(masks);
     if (const BcObjectElementMaskPolySPtr polygon = asMask(m_activePolygon)) {
         m_reuse[Columns]->setChecked(polygon->reuseColumn);
         m_reuse[Rows]->setChecked(polygon->reuseRow);
@@ -213,35 +212,13 @@ void MaskPropertiesWidget::slotPropertyEdited()
     const BcObjectProjectControllerSPtr c = controller();
     if (!p || !c || !p->configuration())
         return;
-    auto record = std::make_unique<BcObjectMasks>();
-    record->enabled = m_enable->isChecked();
-    record->feather = m_feather->value();
-    record->color = m_color->color();
-    record->top = m_top->isChecked();
-    record->bottom = m_bottom->isChecked();
-    record->left = m_left->isChecked();
-    record->right = m_right->isChecked();
-
     BcObjectMasks stored;
     stored.readFrom(*p->configuration());
-    QString text;
-    MasksProperty kind = MasksProperty(0);
-    const auto differs = [&](bool different, const QString &what, MasksProperty property) {
-        if (different) {
-            text = what;
-            kind = property;
-        }
-    };
-    differs(record->enabled != stored.enabled, record->enabled ? tr("Enable Masks") : tr("Disable Masks"), MasksEnable);
-    differs(record->feather != stored.feather, tr("Modify Masks Feather"), MasksFeather);
-    differs(record->color != stored.color, tr("Modify Masks Color"), MasksColor);
-    differs(record->top != stored.top, tr("Modify Mask Top Border"), MasksTop);
-    differs(record->bottom != stored.bottom, tr("Modify Mask Bottom Border"), MasksBottom);
-    differs(record->left != stored.left, tr("Modify Mask Left Border"), MasksLeft);
-    differs(record->right != stored.right, tr("Modify Mask Right Border"), MasksRight);
-    if (kind == 0)
+    auto record = std::make_unique<BcObjectMasks>(stored);
+    const auto edit = m_bindings.collect(stored, *record);
+    if (!edit.made)
         return;
-    c->slotModifyMasks(text, record.release(), kind);
+    c->slotModifyMasks(edit.text, record.release(), MasksProperty(edit.kind));
 }
 
 void MaskPropertiesWidget::slotReuseMask()

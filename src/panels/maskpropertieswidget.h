@@ -4,8 +4,10 @@
 // the controller (a copy is one macro); the panel reloads on masksChanged.
 #pragma once
 
+#include "common/bcfieldbindings.h"
 #include "docks/base/bcobjectwidget.h"
 #include "project/bcobjectelement.h"
+#include "project/bcobjectrecords.h"
 
 #include <QColor>
 
@@ -60,6 +62,7 @@ private:
     QCheckBox *m_reuse[3] = {};
     QPushButton *m_copy[3] = {};
 
+    BcFieldBindings<BcObjectMasks> m_bindings{staticMetaObject.className()};
     BcObjectElementSPtr m_activePolygon;
     bool m_eyedropperOn = false;
     bool m_updating = false;

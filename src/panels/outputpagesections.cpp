@@ -110,35 +110,48 @@ void OutputPropertiesWidget::buildHtmlSection()
     grid->addWidget(m_htmlFile, 2, 0, 1, 2);
     addSection(tr("HTML"), body);
 
-    connect(m_windowWidth, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_windowHeight, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_htmlFile, &QGroupBox::toggled, this, &OutputPropertiesWidget::outputEdited);
+    // The form follows the template before the edit is made.
     connect(m_template, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::htmlUpdateTemplate);
-    connect(m_template, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::outputEdited);
     connect(m_editTemplate, &QPushButton::clicked, this, &OutputPropertiesWidget::htmlEditTemplate);
     connect(m_htmlFormat, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::htmlOutputFormatChanged);
     connect(m_htmlOutputFile, &BcFileLabelEdit::editingFinished, this, &OutputPropertiesWidget::htmlOutputFileChanged);
-    connect(m_htmlOutputFile, &BcFileLabelEdit::editingFinished, this, &OutputPropertiesWidget::outputEdited);
 
-    using N = Node;
-    addPropertyField(39, OutputHtmlEnabled, N::Html, "enabled", [this] { return QVariant(m_htmlFile->isChecked()); });
-    addPropertyField(40, OutputWindowWidth, N::Item, "windowWidth", [this] { return QVariant(m_windowWidth->value()); });
-    addPropertyField(41, OutputWindowHeight, N::Item, "windowHeight",
-                     [this] { return QVariant(m_windowHeight->value()); });
-    // No current entry (a template missing from the folder) leaves the stored name.
-    addPropertyField(45, OutputHtmlTemplate, N::Html, "htmlTemplate", [this] {
-        return m_template->currentIndex() >= 0 ? QVariant(m_template->currentText()) : QVariant();
-    });
-    Field values;
-    values.kind = OutputHtmlTemplateValues;
-    // Without a form (missing or failing template) the stored parameters stay.
-    values.shown = [this] { return m_form ? QVariant(m_form->values()) : QVariant(); };
-    values.stored = [](TscConfigObjectOutputHtmlCss &output) { return QVariant(output.html->getMap("values")); };
-    values.write = [](TscConfigObjectOutputHtmlCss &output, const QVariant &value) {
-        output.html->setMap("values", value.toMap());
-    };
-    addField(kTemplateValuesField, std::move(values));
-    addPropertyField(47, OutputHtmlFilename, N::Html, "filename", [this] { return QVariant(htmlFileName()); });
+    using Item = TscConfigObjectOutputItem;
+    using Player = TscConfigObjectOutputPlayer;
+    using Html = TscConfigObjectOutputHtml;
+    BcFieldBindings<TscConfigObjectOutputHtmlCss> &b = m_bindings;
+    const auto html = &Item::html;
+    b.bind(m_htmlFile, html, &Html::enabled, &Html::setEnabled, kEditText, OutputHtmlEnabled);
+    b.bind(m_windowWidth, &Player::windowWidth, &Player::setWindowWidth, kEditText, OutputWindowWidth);
+    b.bind(m_windowHeight, &Player::windowHeight, &Player::setWindowHeight, kEditText, OutputWindowHeight);
+    // The templates are listed by file name. A template missing from the folder shows no
+    // entry, its name in place of one, and stays as stored.
+    b.bind(BcBoundWidget(
+               m_template, [this] { return m_template->currentIndex() >= 0 ? QVariant(m_template->currentText()) : QVariant(); },
+               [this](const QVariant &name) {
+                   const QString stored = name.toString();
+                   const int entry = m_template->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                   m_template->setCurrentIndex(entry);
+                   m_template->setPlaceholderText(entry < 0 ? tr("%1 (missing)").arg(stored) : QString());
+               },
+               [this](QObject *receiver, const std::function<void()> &edited) {
+                   return connect(m_template, &QComboBox::currentIndexChanged, receiver, [edited] { edited(); });
+               }),
+           accessorPair<TscConfigObjectOutputHtmlCss>(html, &Html::htmlTemplate, &Html::setHtmlTemplate), kEditText,
+           OutputHtmlTemplate);
+    // The template's parameters as its form holds them; without a form (a missing or
+    // failing template) the stored parameters stay.
+    b.bind(BcBoundWidget(
+               m_editTemplate, [this] { return m_form ? QVariant(m_form->values()) : QVariant(); },
+               [this](const QVariant &values) {
+                   if (m_form)
+                       m_form->restoreValues(values.toMap());
+               },
+               {}),
+           accessorPair<TscConfigObjectOutputHtmlCss>(html, &Html::values, &Html::setValues), kEditText,
+           OutputHtmlTemplateValues)
+        .editedByPanel();
+    b.bind(m_htmlOutputFile, html, &Html::filename, &Html::setFilename, kEditText, OutputHtmlFilename);
 }
 
 void OutputPropertiesWidget::buildAdvancedSection()
@@ -195,48 +208,23 @@ void OutputPropertiesWidget::buildAdvancedSection()
     layout->addWidget(assets);
     addSection(tr("Advanced"), body);
 
-    connect(m_skinSvgToPng, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_skinImagePath, &BcFileLabelEdit::editingFinished, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_skinMaxInlineSize, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_outputFile, &BcFileLabelEdit::editingFinished, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_outputFile, &BcFileLabelEdit::fileDropped, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_tileOverlap, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_assets, &AssetsEditTable::signalAssetsChanged, this, &OutputPropertiesWidget::outputEdited);
-
-    using N = Node;
-    addPropertyField(1, OutputFilename, N::Item, "filename", [this] { return QVariant(m_outputFile->filePath); });
-    addPropertyField(48, OutputSkinSvgToPng, N::Item, "skinSvgToPng",
-                     [this] { return QVariant(m_skinSvgToPng->isChecked()); });
-    addPropertyField(49, OutputSkinImagePath, N::Item, "skinImagePath",
-                     [this] { return QVariant(QDir::toNativeSeparators(m_skinImagePath->filePath)); });
-    addPropertyField(50, OutputSkinMaxInlineSize, N::Item, "skinMaxInlineSize",
-                     [this] { return QVariant(m_skinMaxInlineSize->value()); });
-    addPropertyField(51, OutputLevelTileOverlap, N::Item, "levelTileOverlap",
-                     [this] { return QVariant(m_tileOverlap->isChecked()); });
-    addPropertyField(52, OutputAssets, N::Item, "assets", [this] { return QVariant(m_assets->files()); });
-}
-
-void OutputPropertiesWidget::fillHtmlFields(TscConfigObjectOutputHtmlCss &output)
-{
-    m_htmlFile->setChecked(output.html->enabled());
-    m_windowWidth->setValue(output.windowWidth());
-    m_windowHeight->setValue(output.windowHeight());
-    const QString stored = output.html->htmlTemplate();
-    const int entry = m_template->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    m_template->setCurrentIndex(entry);
-    // A template missing from the folder keeps its name, shown in place of an entry.
-    m_template->setPlaceholderText(entry < 0 ? tr("%1 (missing)").arg(stored) : QString());
-    setHtmlFileName(output.html->filename());
-}
-
-void OutputPropertiesWidget::fillAdvancedFields(TscConfigObjectOutputHtmlCss &output)
-{
-    m_skinSvgToPng->setChecked(output.skinSvgToPng());
-    m_skinImagePath->setFileName(output.skinImagePath());
-    m_skinMaxInlineSize->setValue(output.skinMaxInlineSize());
-    m_outputFile->setFileName(output.filename());
-    m_tileOverlap->setChecked(output.levelTileOverlap());
-    m_assets->setFiles(output.assets());
+    using Item = TscConfigObjectOutputItem;
+    using Output = TscConfigObjectOutputHtmlCss;
+    BcFieldBindings<Output> &b = m_bindings;
+    b.bind(m_outputFile, &Item::filename, &Item::setFilename, kEditText, OutputFilename);
+    b.bind(m_skinSvgToPng, &Output::skinSvgToPng, &Output::setSkinSvgToPng, kEditText, OutputSkinSvgToPng);
+    b.bind(m_skinImagePath, &Output::skinImagePath, &Output::setSkinImagePath, kEditText, OutputSkinImagePath)
+        .storing([](const QVariant &path) { return QDir::toNativeSeparators(path.toString()); });
+    b.bind(m_skinMaxInlineSize, &Output::skinMaxInlineSize, &Output::setSkinMaxInlineSize, kEditText,
+           OutputSkinMaxInlineSize);
+    b.bind(m_tileOverlap, &Item::levelTileOverlap, &Item::setLevelTileOverlap, kEditText, OutputLevelTileOverlap);
+    b.bind(BcBoundWidget(
+               m_assets, [this] { return QVariant(m_assets->files()); },
+               [this](const QVariant &files) { m_assets->setFiles(files.toStringList()); },
+               [this](QObject *receiver, const std::function<void()> &edited) {
+                   return connect(m_assets, &AssetsEditTable::signalAssetsChanged, receiver, [edited] { edited(); });
+               }),
+           accessorPair<Output>(&Output::assets, &Output::setAssets), kEditText, OutputAssets);
 }
 
 void OutputPropertiesWidget::refillTemplateList()
@@ -346,11 +334,11 @@ void OutputPropertiesWidget::htmlEditTemplate()
         return;
     }
     // Cancelled: what the reload showed, then what is stored, goes back into the form.
-    const auto shown = m_snapshot.find(kTemplateValuesField);
-    if (shown != m_snapshot.end() && shown->second.isValid())
-        m_form->restoreValues(shown->second.toMap());
+    const QVariant shown = m_bindings.shown(OutputHtmlTemplateValues);
+    if (shown.isValid())
+        m_form->restoreValues(shown.toMap());
     if (TscConfigObjectOutputHtmlCss *output = htmlOutput())
-        m_form->restoreValues(output->html->getMap("values"));
+        m_bindings.show(*output, OutputHtmlTemplateValues);
 }
 
 void OutputPropertiesWidget::htmlOutputFormatChanged(int index)

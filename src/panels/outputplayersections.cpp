@@ -80,18 +80,13 @@ void OutputPropertiesWidget::buildAutoPlaySection()
     addPlayerRow(grid, 2, tr("Delay:"), {m_autoPlayDelay});
     addSection(tr("Auto Play"), body);
 
-    connect(m_autoPlay, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_autoPlaySpeed, &QDoubleSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_autoPlayDelay, &QDoubleSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
-
-    using N = Node;
-    addPropertyField(11, OutputAutoPlay, N::Item, "autoPlay", [this] {
-        return m_autoPlay->currentIndex() >= 0 ? m_autoPlay->currentData() : QVariant();
-    });
-    addPropertyField(12, OutputAutoPlaySpeed, N::Item, "autoPlaySpeed",
-                     [this] { return QVariant(m_autoPlaySpeed->value()); }, true);
-    addPropertyField(13, OutputAutoPlayDelay, N::Item, "autoPlayDelay",
-                     [this] { return QVariant(m_autoPlayDelay->value()); }, true);
+    using Player = TscConfigObjectOutputPlayer;
+    m_bindings.bind(m_autoPlay, &Player::autoPlay, &Player::setAutoPlay, kEditText, OutputAutoPlay);
+    // Speed and delay are kept in single precision by the player.
+    m_bindings.bind(m_autoPlaySpeed, &Player::autoPlaySpeed, &Player::setAutoPlaySpeed, kEditText, OutputAutoPlaySpeed)
+        .matching(BcValueMatch::Float);
+    m_bindings.bind(m_autoPlayDelay, &Player::autoPlayDelay, &Player::setAutoPlayDelay, kEditText, OutputAutoPlayDelay)
+        .matching(BcValueMatch::Float);
 }
 
 void OutputPropertiesWidget::buildHotspotsSection()
@@ -149,49 +144,33 @@ void OutputPropertiesWidget::buildHotspotsSection()
     layout->addWidget(polygons);
     addSection(tr("Hotspots"), body);
 
-    connect(m_textBox, &QGroupBox::toggled, this, &OutputPropertiesWidget::outputEdited);
-    for (QSpinBox *box : {m_textWidth, m_textHeight, m_textBorderRadius})
-        connect(box, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
     connect(m_textAuto, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::hotspotTextboxAutosizeChanged);
-    for (QCheckBox *box : {m_textAuto, m_textWrap, m_textBackground, m_textBorder, m_handCursor})
-        connect(box, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::outputEdited);
-    for (BcColorButton *button : {m_textColor, m_textBackgroundColor, m_textBorderColor, m_polygonBackground,
-                                  m_polygonBorder})
-        connect(button, &BcColorButton::signalColorChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_viewMode, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::outputEdited);
 
-    using N = Node;
-    addPropertyField(14, OutputHotspotTextEnabled, N::HotspotText, "enabled",
-                     [this] { return QVariant(m_textBox->isChecked()); });
-    addPropertyField(15, OutputHotspotTextWidth, N::HotspotText, "width",
-                     [this] { return QVariant(m_textWidth->value()); });
-    addPropertyField(16, OutputHotspotTextHeight, N::HotspotText, "height",
-                     [this] { return QVariant(m_textHeight->value()); });
-    addPropertyField(17, OutputHotspotTextAuto, N::HotspotText, "autoSize",
-                     [this] { return QVariant(m_textAuto->isChecked()); });
-    addPropertyField(18, OutputHotspotTextColor, N::HotspotText, "textColor",
-                     [this] { return QVariant(m_textColor->color()); });
-    addPropertyField(19, OutputHotspotTextWrap, N::HotspotText, "textWrap",
-                     [this] { return QVariant(m_textWrap->isChecked()); });
-    addPropertyField(20, OutputHotspotTextBackground, N::HotspotText, "background",
-                     [this] { return QVariant(m_textBackground->isChecked()); });
-    addPropertyField(21, OutputHotspotTextBackgroundColor, N::HotspotText, "backgroundColor",
-                     [this] { return QVariant(m_textBackgroundColor->color()); });
-    addPropertyField(22, OutputHotspotTextBorder, N::HotspotText, "border",
-                     [this] { return QVariant(m_textBorder->isChecked()); });
-    addPropertyField(23, OutputHotspotTextBorderColor, N::HotspotText, "borderColor",
-                     [this] { return QVariant(m_textBorderColor->color()); });
-    addPropertyField(24, OutputHotspotTextBorderRadius, N::HotspotText, "borderRadius",
-                     [this] { return QVariant(m_textBorderRadius->value()); });
-    addPropertyField(25, OutputPolygonViewMode, N::HotspotStyle, "viewMode", [this] {
-        return m_viewMode->currentIndex() >= 0 ? m_viewMode->currentData() : QVariant();
-    });
-    addPropertyField(26, OutputPolygonBackgroundColor, N::HotspotStyle, "backgroundColor",
-                     [this] { return QVariant(m_polygonBackground->color()); });
-    addPropertyField(27, OutputPolygonBorderColor, N::HotspotStyle, "borderColor",
-                     [this] { return QVariant(m_polygonBorder->color()); });
-    addPropertyField(28, OutputPolygonHandCursor, N::HotspotStyle, "handCursor",
-                     [this] { return QVariant(m_handCursor->isChecked()); });
+    using Player = TscConfigObjectOutputPlayer;
+    using Text = TscConfigObjectOutputPlayerHotspotText;
+    using Style = TscConfigObjectOutputHotspotStyle;
+    BcFieldBindings<TscConfigObjectOutputHtmlCss> &b = m_bindings;
+    const auto textNode = &Player::hotspottext;
+    const auto styleNode = &Player::hotspotstyle;
+    b.bind(m_textBox, textNode, &Text::enabled, &Text::setEnabled, kEditText, OutputHotspotTextEnabled);
+    b.bind(m_textWidth, textNode, &Text::width, &Text::setWidth, kEditText, OutputHotspotTextWidth);
+    b.bind(m_textHeight, textNode, &Text::height, &Text::setHeight, kEditText, OutputHotspotTextHeight);
+    b.bind(m_textAuto, textNode, &Text::autoSize, &Text::setAutoSize, kEditText, OutputHotspotTextAuto);
+    b.bind(m_textColor, textNode, &Text::textColor, &Text::setTextColor, kEditText, OutputHotspotTextColor);
+    b.bind(m_textWrap, textNode, &Text::textWrap, &Text::setTextWrap, kEditText, OutputHotspotTextWrap);
+    b.bind(m_textBackground, textNode, &Text::background, &Text::setBackground, kEditText, OutputHotspotTextBackground);
+    b.bind(m_textBackgroundColor, textNode, &Text::backgroundColor, &Text::setBackgroundColor, kEditText,
+           OutputHotspotTextBackgroundColor);
+    b.bind(m_textBorder, textNode, &Text::border, &Text::setBorder, kEditText, OutputHotspotTextBorder);
+    b.bind(m_textBorderColor, textNode, &Text::borderColor, &Text::setBorderColor, kEditText,
+           OutputHotspotTextBorderColor);
+    b.bind(m_textBorderRadius, textNode, &Text::borderRadius, &Text::setBorderRadius, kEditText,
+           OutputHotspotTextBorderRadius);
+    b.bind(m_viewMode, styleNode, &Style::viewMode, &Style::setViewMode, kEditText, OutputPolygonViewMode);
+    b.bind(m_polygonBackground, styleNode, &Style::backgroundColor, &Style::setBackgroundColor, kEditText,
+           OutputPolygonBackgroundColor);
+    b.bind(m_polygonBorder, styleNode, &Style::borderColor, &Style::setBorderColor, kEditText, OutputPolygonBorderColor);
+    b.bind(m_handCursor, styleNode, &Style::handCursor, &Style::setHandCursor, kEditText, OutputPolygonHandCursor);
 }
 
 void OutputPropertiesWidget::hotspotTextboxAutosizeChanged()
@@ -252,43 +231,19 @@ void OutputPropertiesWidget::buildControlSection()
             &OutputPropertiesWidget::slotMenuLinkModifiedOrAdded);
     connect(m_sensitivitySlider, &QSlider::valueChanged, m_sensitivity, &QSpinBox::setValue);
     connect(m_sensitivity, &QSpinBox::valueChanged, m_sensitivitySlider, &QSlider::setValue);
-    connect(m_sensitivity, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
-    for (QCheckBox *box : {m_fullscreenContext, m_hideAboutBox, m_inertia, m_mouseLocked, m_dblClickFullscreen,
-                           m_wheelLocked, m_wheelInvert, m_keyboardLocked})
-        connect(box, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_wheelSpeed, &QDoubleSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
 
-    using N = Node;
-    addPropertyField(29, OutputSensitivity, N::Item, "sensitivity", [this] { return QVariant(m_sensitivity->value()); });
-    addPropertyField(30, OutputMassSimulation, N::Item, "massSimulation",
-                     [this] { return QVariant(m_inertia->isChecked()); });
-    addPropertyField(31, OutputLocked, N::Item, "locked", [this] { return QVariant(m_mouseLocked->isChecked()); });
-    addPropertyField(32, OutputDblClickFullscreen, N::Item, "dblclickFullscreen",
-                     [this] { return QVariant(m_dblClickFullscreen->isChecked()); });
-    addPropertyField(33, OutputLockedWheel, N::Item, "lockedWheel",
-                     [this] { return QVariant(m_wheelLocked->isChecked()); });
-    addPropertyField(34, OutputInvertWheel, N::Item, "invertWheel",
-                     [this] { return QVariant(m_wheelInvert->isChecked()); });
-    addPropertyField(35, OutputSpeedWheel, N::Item, "speedWheel", [this] { return QVariant(m_wheelSpeed->value()); },
-                     true);
-    addPropertyField(36, OutputKeyboardLocked, N::Item, "keyboardLocked",
-                     [this] { return QVariant(m_keyboardLocked->isChecked()); });
-    addPropertyField(37, OutputHideAboutBox, N::Item, "hideAboutBox",
-                     [this] { return QVariant(m_hideAboutBox->isChecked()); });
-    addPropertyField(38, OutputFullscreenContext, N::Item, "fullscreenContext",
-                     [this] { return QVariant(m_fullscreenContext->isChecked()); });
-}
-
-void OutputPropertiesWidget::fillControlFields(TscConfigObjectOutputHtmlCss &output)
-{
-    m_sensitivity->setValue(output.sensitivity());
-    m_inertia->setChecked(output.massSimulation());
-    m_mouseLocked->setChecked(output.locked());
-    m_dblClickFullscreen->setChecked(output.dblclickFullscreen());
-    m_wheelLocked->setChecked(output.lockedWheel());
-    m_wheelInvert->setChecked(output.invertWheel());
-    m_wheelSpeed->setValue(double(output.speedWheel()));
-    m_keyboardLocked->setChecked(output.keyboardLocked());
-    m_fullscreenContext->setChecked(output.fullscreenContext());
-    m_hideAboutBox->setChecked(output.hideAboutBox());
+    using Player = TscConfigObjectOutputPlayer;
+    BcFieldBindings<TscConfigObjectOutputHtmlCss> &b = m_bindings;
+    b.bind(m_sensitivity, &Player::sensitivity, &Player::setSensitivity, kEditText, OutputSensitivity);
+    b.bind(m_inertia, &Player::massSimulation, &Player::setMassSimulation, kEditText, OutputMassSimulation);
+    b.bind(m_mouseLocked, &Player::locked, &Player::setLocked, kEditText, OutputLocked);
+    b.bind(m_dblClickFullscreen, &Player::dblclickFullscreen, &Player::setDblclickFullscreen, kEditText,
+           OutputDblClickFullscreen);
+    b.bind(m_wheelLocked, &Player::lockedWheel, &Player::setLockedWheel, kEditText, OutputLockedWheel);
+    b.bind(m_wheelInvert, &Player::invertWheel, &Player::setInvertWheel, kEditText, OutputInvertWheel);
+    b.bind(m_wheelSpeed, &Player::speedWheel, &Player::setSpeedWheel, kEditText, OutputSpeedWheel);
+    b.bind(m_keyboardLocked, &Player::keyboardLocked, &Player::setKeyboardLocked, kEditText, OutputKeyboardLocked);
+    b.bind(m_hideAboutBox, &Player::hideAboutBox, &Player::setHideAboutBox, kEditText, OutputHideAboutBox);
+    b.bind(m_fullscreenContext, &Player::fullscreenContext, &Player::setFullscreenContext, kEditText,
+           OutputFullscreenContext);
 }

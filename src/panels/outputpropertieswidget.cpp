@@ -33,43 +33,6 @@
 
 namespace {
 
-// Fractions are stored in single precision: equal within a relative 1e-5.
-bool sameFraction(double a, double b)
-{
-    const float fa = float(a);
-    const float fb = float(b);
-    return std::fabs(fa - fb) * 100000.0f <= std::min(std::fabs(fa), std::fabs(fb));
-}
-
-// Maps read back from the document hold text; the form gives typed values.
-bool sameMap(const QVariantMap &a, const QVariantMap &b)
-{
-    if (a.keys() != b.keys())
-        return false;
-    for (auto it = a.cbegin(); it != a.cend(); ++it) {
-        if (it.value().toString() != b.value(it.key()).toString())
-            return false;
-    }
-    return true;
-}
-
-bool sameOutputValue(const QVariant &shown, const QVariant &stored, bool fraction)
-{
-    if (fraction)
-        return sameFraction(shown.toDouble(), stored.toDouble());
-    if (stored.metaType().id() == QMetaType::QColor)
-        return shown.value<QColor>().rgba() == stored.value<QColor>().rgba()
-               && shown.value<QColor>().isValid() == stored.value<QColor>().isValid();
-    if (stored.metaType().id() == QMetaType::QVariantMap)
-        return sameMap(shown.toMap(), stored.toMap());
-    if (stored.metaType().id() == QMetaType::QStringList)
-        return shown.toStringList() == stored.toStringList();
-    QVariant converted = shown;
-    if (!converted.convert(stored.metaType()))
-        return false;
-    return converted == stored;
-}
-
 constexpr const char *kFileNamePatterns[] = {"tiles/c%c_l%r_%y_%x", "tiles/cf_%C/l%L/%00Y_%00X",
                                              "tiles/cf_%c/l_%l/c_%x/tile_%y"};
 
@@ -93,6 +56,7 @@ OutputPropertiesWidget::OutputPropertiesWidget(const BcObjectProjectControllerSP
     mainLayout->addStretch();
     multiResToggled();
     slotImageWidthAutoChanged();
+    m_bindings.connectEdits(this, [this] { outputEdited(); });
 }
 
 OutputPropertiesWidget::~OutputPropertiesWidget() = default;
@@ -118,62 +82,6 @@ BcFileLabelEdit *OutputPropertiesWidget::fileField(const QString &caption, bool 
     if (const BcObjectProjectSPtr p = project())
         field->baseFolder = p->baseFolder(true);
     return field;
-}
-
-void OutputPropertiesWidget::addField(int order, Field field)
-{
-    m_fields[order] = std::move(field);
-}
-
-void OutputPropertiesWidget::addPropertyField(int order, int kind, Node node, const char *property,
-                                              std::function<QVariant()> shown, bool fraction)
-{
-    auto nodeOf = [node](TscConfigObjectOutputHtmlCss &output) -> QObject * {
-        switch (node) {
-        case Node::Item:
-            return &output;
-        case Node::Html:
-            return output.html;
-        case Node::HotspotText:
-            return output.hotspottext;
-        case Node::HotspotStyle:
-            return output.hotspotstyle;
-        }
-        return nullptr;
-    };
-    Field field;
-    field.kind = kind;
-    field.shown = std::move(shown);
-    field.stored = [nodeOf, property](TscConfigObjectOutputHtmlCss &output) {
-        const QObject *target = nodeOf(output);
-        return target ? target->property(property) : QVariant();
-    };
-    field.write = [nodeOf, property](TscConfigObjectOutputHtmlCss &output, const QVariant &value) {
-        if (QObject *target = nodeOf(output))
-            target->setProperty(property, value);
-    };
-    field.fraction = fraction;
-    addField(order, std::move(field));
-}
-
-void OutputPropertiesWidget::takeSnapshot()
-{
-    m_snapshot.clear();
-    for (const auto &[order, field] : m_fields)
-        m_snapshot[order] = field.shown();
-}
-
-bool OutputPropertiesWidget::fieldDiffers(int order, const Field &field, TscConfigObjectOutputHtmlCss &stored) const
-{
-    const QVariant shown = field.shown();
-    if (!shown.isValid())
-        return false;
-    // What the reload put into the widget stands for the stored value, even where the
-    // widget cannot show that value: only the user's changes are written.
-    const auto snapshot = m_snapshot.find(order);
-    if (snapshot != m_snapshot.end() && snapshot->second == shown)
-        return false;
-    return !sameOutputValue(shown, field.stored(stored), field.fraction);
 }
 
 TscConfigObjectOutputItem *OutputPropertiesWidget::currentOutput() const
@@ -218,25 +126,20 @@ void OutputPropertiesWidget::updateOutput()
     m_levels->setOutputItem(output);
     m_menuLinks->setOutputItem(output);
     refillTemplateList();
-
-    fillPlayerFields(*output);
-    fillControlFields(*output);
-    fillHtmlFields(*output);
-
+    // What the widgets are given here is what they are compared with at the next edit.
+    // The template runs after: a file name it corrects is stored with the next edit.
+    m_bindings.show(*output);
+    refillFileNamePatterns(output->imageFormat());
+    if (output->levelTiles.isEmpty())
+        m_levelsAuto->setChecked(true);
+    else
+        m_levelsManual->setChecked(true);
+    multiResToggled();
+    hotspotTextboxAutosizeChanged();
     updating = false;
     htmlOutputFileChanged();
-    updating = true;
-
-    fillAdvancedFields(*output);
-    // The snapshot is taken before the template runs: a file name the template corrects
-    // is stored with the next edit.
-    takeSnapshot();
-
-    updating = false;
     htmlUpdateTemplate();
-    if (m_form)
-        m_form->restoreValues(output->html->getMap("values"));
-    m_snapshot[kTemplateValuesField] = m_fields.at(kTemplateValuesField).shown();
+    m_bindings.show(*output, OutputHtmlTemplateValues);
 }
 
 void OutputPropertiesWidget::outputEdited()
@@ -250,22 +153,16 @@ void OutputPropertiesWidget::outputEdited()
     auto *copy = qobject_cast<TscConfigObjectOutputHtmlCss *>(copyItem.get());
     if (!copy)
         return;
-    int kind = 0;
-    for (const auto &[order, field] : m_fields) {
-        if (!fieldDiffers(order, field, *output))
-            continue;
-        field.write(*copy, field.shown());
-        kind = field.kind;
-        if (field.kind == OutputImageFormat) {
-            // The tiles keep their names; only the extension follows the new format.
-            const QFileInfo stored(output->levelTileFilename());
-            copy->setLevelTileFilename(stored.path() + QLatin1Char('/') + stored.completeBaseName() + QLatin1Char('.')
-                                       + imageExtension(copy->imageFormat()));
-        }
-    }
-    if (kind == 0)
+    const auto edit = m_bindings.collect(*output, *copy);
+    if (!edit.made)
         return;
-    modifyOutput(copyItem.release(), kind, tr("Modify HTML5 Output"));
+    if (edit.changed(OutputImageFormat) && !edit.changed(OutputLevelTileFilename)) {
+        // The tiles keep their names; only the extension follows the new format.
+        const QFileInfo stored(output->levelTileFilename());
+        copy->setLevelTileFilename(stored.path() + QLatin1Char('/') + stored.completeBaseName() + QLatin1Char('.')
+                                   + imageExtension(copy->imageFormat()));
+    }
+    modifyOutput(copyItem.release(), edit.kind, edit.text);
 }
 
 void OutputPropertiesWidget::modifyOutput(TscConfigObjectOutputItem *copy, int kind, const QString &text)
@@ -460,51 +357,40 @@ void OutputPropertiesWidget::buildImageSection()
                       levelsLabel,   m_levelsAuto,    m_levelsManual};
     addSection(tr("Image"), body);
 
-    connect(m_imageWidth, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
     connect(m_imageWidthAuto, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::slotImageWidthAutoChanged);
-    connect(m_imageWidthAuto, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_background, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_backgroundColor, &BcColorButton::signalColorChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_imageScaling, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_formatGroup, &QButtonGroup::idClicked, this, &OutputPropertiesWidget::outputEdited);
     connect(m_formatGroup, &QButtonGroup::idClicked, this, &OutputPropertiesWidget::imageFormatChanged);
     connect(m_qualitySlider, &QSlider::valueChanged, m_quality, &QSpinBox::setValue);
     connect(m_quality, &QSpinBox::valueChanged, m_qualitySlider, &QSlider::setValue);
-    connect(m_quality, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_preload, &QCheckBox::stateChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_multiRes, &QRadioButton::toggled, this, &OutputPropertiesWidget::outputEdited);
     connect(m_multiRes, &QRadioButton::toggled, this, &OutputPropertiesWidget::multiResToggled);
-    connect(m_imagePath, &BcFileLabelEdit::editingFinished, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_levelTileSize, &QSpinBox::valueChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_levelTileFilename, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::outputEdited);
-    connect(m_levelTileFilename->lineEdit(), &QLineEdit::editingFinished, this, &OutputPropertiesWidget::outputEdited);
     connect(m_levelsAuto, &QRadioButton::toggled, this, &OutputPropertiesWidget::autoLevelsToggled);
     connect(m_levels, &LevelsEditTabel::signalAddOrModifyLevel, this,
             &OutputPropertiesWidget::slotLevelModifiedOrAdded);
 
-    using N = Node;
-    addPropertyField(2, OutputQuality, N::Item, "quality", [this] { return QVariant(m_quality->value()); });
-    addPropertyField(3, OutputTileWidth, N::Item, "tileWidth", [this] { return QVariant(m_imageWidth->value()); });
-    addPropertyField(4, OutputTileWidthAuto, N::Item, "tileWidthAuto",
-                     [this] { return QVariant(m_imageWidthAuto->isChecked()); });
-    addPropertyField(5, OutputImageFormat, N::Item, "imageFormat", [this] {
-        return m_formatGroup->checkedId() >= 0 ? QVariant(m_formatGroup->checkedId()) : QVariant();
-    });
-    addPropertyField(6, OutputImagePath, N::Item, "imagePath",
-                     [this] { return QVariant(QDir::toNativeSeparators(m_imagePath->filePath)); });
-    addPropertyField(7, OutputPreloadImages, N::Item, "preloadImages", [this] { return QVariant(m_preload->isChecked()); });
-    addPropertyField(8, OutputLevelTileEnabled, N::Item, "levelTileEnabled",
-                     [this] { return QVariant(m_multiRes->isChecked() ? 1 : 0); });
-    addPropertyField(9, OutputLevelTileSize, N::Item, "levelTileSize",
-                     [this] { return QVariant(m_levelTileSize->value()); });
-    addPropertyField(10, OutputLevelTileFilename, N::Item, "levelTileFilename",
-                     [this] { return QVariant(m_levelTileFilename->currentText()); });
-    addPropertyField(42, OutputBackground, N::Item, "background", [this] { return QVariant(m_background->isChecked()); });
-    addPropertyField(43, OutputBackgroundColor, N::Item, "backgroundColor",
-                     [this] { return QVariant(m_backgroundColor->color()); });
-    addPropertyField(44, OutputImageScaling, N::Item, "imageScaling", [this] {
-        return m_imageScaling->currentIndex() >= 0 ? m_imageScaling->currentData() : QVariant();
-    });
+    using Item = TscConfigObjectOutputItem;
+    using Player = TscConfigObjectOutputPlayer;
+    BcFieldBindings<TscConfigObjectOutputHtmlCss> &b = m_bindings;
+    b.bind(m_quality, &Item::quality, &Item::setQuality, kEditText, OutputQuality);
+    b.bind(m_imageWidth, &Player::tileWidth, &Player::setTileWidth, kEditText, OutputTileWidth);
+    b.bind(m_imageWidthAuto, &Player::tileWidthAuto, &Player::setTileWidthAuto, kEditText, OutputTileWidthAuto);
+    // A format the panel does not offer checks no button and stays as stored.
+    b.bind(m_formatGroup, &Player::imageFormat, &Player::setImageFormat, kEditText, OutputImageFormat);
+    b.bind(m_imagePath, &Player::imagePath, &Player::setImagePath, kEditText, OutputImagePath)
+        .storing([](const QVariant &path) { return QDir::toNativeSeparators(path.toString()); });
+    b.bind(m_preload, &Player::preloadImages, &Player::setPreloadImages, kEditText, OutputPreloadImages);
+    b.bind(BcBoundWidget(
+               m_multiRes, [this] { return QVariant(m_multiRes->isChecked() ? 1 : 0); },
+               [this](const QVariant &enabled) { (enabled.toInt() != 0 ? m_multiRes : m_singleRes)->setChecked(true); },
+               [this](QObject *receiver, const std::function<void()> &edited) {
+                   return connect(m_multiRes, &QRadioButton::toggled, receiver, [edited] { edited(); });
+               }),
+           accessorPair<TscConfigObjectOutputHtmlCss>(&Item::levelTileEnabled, &Item::setLevelTileEnabled), kEditText,
+           OutputLevelTileEnabled);
+    b.bind(m_levelTileSize, &Item::levelTileSize, &Item::setLevelTileSize, kEditText, OutputLevelTileSize);
+    b.bind(m_levelTileFilename, &Item::levelTileFilename, &Item::setLevelTileFilename, kEditText,
+           OutputLevelTileFilename);
+    b.bind(m_background, &Player::background, &Player::setBackground, kEditText, OutputBackground);
+    b.bind(m_backgroundColor, &Player::backgroundColor, &Player::setBackgroundColor, kEditText, OutputBackgroundColor);
+    b.bind(m_imageScaling, &Player::imageScaling, &Player::setImageScaling, kEditText, OutputImageScaling);
 }
 
 void OutputPropertiesWidget::refillFileNamePatterns(int imageFormat)
@@ -555,54 +441,3 @@ void OutputPropertiesWidget::autoLevelsToggled()
     modifyOutput(copy, OutputLevels, tr("Delete Multi Res Levels"));
 }
 
-void OutputPropertiesWidget::fillPlayerFields(TscConfigObjectOutputHtmlCss &output)
-{
-    m_autoPlay->setCurrentIndex(m_autoPlay->findData(output.autoPlay()));
-    m_autoPlaySpeed->setValue(output.autoPlaySpeed());
-    m_autoPlayDelay->setValue(output.autoPlayDelay());
-
-    m_imageWidth->setValue(output.tileWidth());
-    m_imageWidthAuto->setChecked(output.tileWidthAuto());
-    m_qualitySlider->setValue(output.quality());
-    m_multiRes->setChecked(output.levelTileEnabled() != 0);
-    m_singleRes->setChecked(output.levelTileEnabled() == 0);
-    m_levelTileSize->setValue(output.levelTileSize());
-    m_levelTileFilename->setEditText(output.levelTileFilename());
-    refillFileNamePatterns(output.imageFormat());
-    if (output.levelTiles.isEmpty())
-        m_levelsAuto->setChecked(true);
-    else
-        m_levelsManual->setChecked(true);
-    m_imageScaling->setCurrentIndex(m_imageScaling->findData(output.imageScaling()));
-    m_preload->setChecked(output.preloadImages());
-    m_background->setChecked(output.background());
-    m_backgroundColor->setColor(output.backgroundColor());
-    if (QAbstractButton *button = m_formatGroup->button(output.imageFormat())) {
-        button->setChecked(true);
-    } else {
-        // A format the panel does not offer shows no button.
-        m_formatGroup->setExclusive(false);
-        for (QAbstractButton *b : m_formatGroup->buttons())
-            b->setChecked(false);
-        m_formatGroup->setExclusive(true);
-    }
-    multiResToggled();
-    m_imagePath->setFileName(output.imagePath());
-
-    m_textBox->setChecked(output.hotspottext->enabled());
-    m_textWidth->setValue(output.hotspottext->width());
-    m_textHeight->setValue(output.hotspottext->height());
-    m_textAuto->setChecked(output.hotspottext->autoSize());
-    hotspotTextboxAutosizeChanged();
-    m_textColor->setColor(output.hotspottext->textColor());
-    m_textWrap->setChecked(output.hotspottext->textWrap());
-    m_textBackground->setChecked(output.hotspottext->background());
-    m_textBackgroundColor->setColor(output.hotspottext->backgroundColor());
-    m_textBorder->setChecked(output.hotspottext->border());
-    m_textBorderColor->setColor(output.hotspottext->borderColor());
-    m_textBorderRadius->setValue(output.hotspottext->borderRadius());
-    m_viewMode->setCurrentIndex(m_viewMode->findData(output.hotspotstyle->viewMode()));
-    m_polygonBackground->setColor(output.hotspotstyle->backgroundColor());
-    m_polygonBorder->setColor(output.hotspotstyle->borderColor());
-    m_handCursor->setChecked(output.hotspotstyle->handCursor());
-}

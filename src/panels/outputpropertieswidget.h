@@ -5,13 +5,12 @@
 // step, and the panel reloads whenever it is told the output changed.
 #pragma once
 
+#include "common/bcfieldbindings.h"
+#include "config/tscconfigobjectoutputhtmlcss.h"
 #include "docks/base/propspanel.h"
 
 #include <QPointer>
-#include <QVariant>
 
-#include <functional>
-#include <map>
 #include <memory>
 
 class AssetsEditTable;
@@ -34,7 +33,6 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
-class TscConfigObjectOutputHtmlCss;
 class TscConfigObjectOutputItem;
 
 class OutputPropertiesWidget : public PropsPanel
@@ -70,27 +68,8 @@ protected slots:
                                      TscConfigObjectOutputItem *modifiedOutputConfig, QString text);
 
 private:
-    // One compared setting: what the panel shows now (in stored form; an invalid value
-    // means "unchanged"), what the output stores, and how a copy receives a new value.
-    struct Field
-    {
-        int kind = 0;
-        std::function<QVariant()> shown;
-        std::function<QVariant(TscConfigObjectOutputHtmlCss &)> stored;
-        std::function<void(TscConfigObjectOutputHtmlCss &, const QVariant &)> write;
-        bool fraction = false;
-    };
-    // The place of the template parameters in the order of comparison.
-    static constexpr int kTemplateValuesField = 46;
-    // The node of the output a setting lives on.
-    enum class Node { Item, Html, HotspotText, HotspotStyle };
-
-    void addField(int order, Field field);
-    // A setting read and written through a property of one of the output's nodes.
-    void addPropertyField(int order, int kind, Node node, const char *property, std::function<QVariant()> shown,
-                          bool fraction = false);
-    void takeSnapshot();
-    bool fieldDiffers(int order, const Field &field, TscConfigObjectOutputHtmlCss &stored) const;
+    // Every edit of the panel has this undo text; the field's kind tells them apart.
+    static constexpr const char *kEditText = QT_TRANSLATE_NOOP("OutputPropertiesWidget", "Modify HTML5 Output");
 
     void addSection(const QString &title, QWidget *body);
     void buildAutoPlaySection();
@@ -101,10 +80,6 @@ private:
     void buildAdvancedSection();
     BcFileLabelEdit *fileField(const QString &caption, bool directory, QWidget *parent);
 
-    void fillPlayerFields(TscConfigObjectOutputHtmlCss &output);
-    void fillControlFields(TscConfigObjectOutputHtmlCss &output);
-    void fillHtmlFields(TscConfigObjectOutputHtmlCss &output);
-    void fillAdvancedFields(TscConfigObjectOutputHtmlCss &output);
     void refillTemplateList();
     void refillFileNamePatterns(int imageFormat);
     void setCurrentOutput(TscConfigObjectOutputItem *output);
@@ -116,8 +91,7 @@ private:
 
     QPointer<TscConfigObjectOutputItem> m_output;
     std::unique_ptr<HtmlTemplateForm> m_form;
-    std::map<int, Field> m_fields;
-    std::map<int, QVariant> m_snapshot;
+    BcFieldBindings<TscConfigObjectOutputHtmlCss> m_bindings{staticMetaObject.className()};
     QList<QWidget *> m_fileFieldsAndButtons;
 
     // Auto Play.

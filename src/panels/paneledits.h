@@ -1,6 +1,5 @@
-// How a processing panel turns its widgets into one edit: it reads the stored record,
-// compares field by field in a fixed order, and the last field that differs names the
-// undo text and the property kind.
+// Helpers of the panels that edit values no field binding covers (the offsets and the
+// 3D transform): the stored record, and what a box records of a value it cannot show.
 #pragma once
 
 #include "config/tscconfigobject.h"
@@ -11,7 +10,6 @@
 #include <QString>
 
 #include <cmath>
-#include <initializer_list>
 
 namespace PanelEdits {
 
@@ -24,28 +22,6 @@ bool readStored(const BcObjectProjectSPtr &project, Record &record)
         return false;
     record.readFrom(*project->configuration());
     return true;
-}
-
-// One compared field: whether the widgets differ from the stored value, the field's
-// property kind and its undo text (untranslated, in the panel's context).
-template <typename Kind>
-struct Check
-{
-    bool differs;
-    Kind kind;
-    const char *text;
-};
-
-// The check that names the edit: the last that differs; differs is false when none does.
-template <typename Kind>
-Check<Kind> lastDifference(std::initializer_list<Check<Kind>> checks)
-{
-    Check<Kind> result{false, Kind(0), nullptr};
-    for (const Check<Kind> &check : checks) {
-        if (check.differs)
-            result = check;
-    }
-    return result;
 }
 
 // A stored value that a box cannot show exactly (outside its range, finer than its

@@ -1,11 +1,13 @@
 #include "panels/sharpenpropertieswidget.h"
 
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectimageprocessing.h"
 #include "panels/panelbuttons.h"
 #include "panels/paneledits.h"
 #include "project/bcobjectproject.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcobjectrecords.h"
+#include "project/bcrecordfields.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -29,13 +31,6 @@ int sliderPosition(double value)
     return int(std::lround(value * sliderFactor));
 }
 
-// Values read back from the document count as equal within twelve significant digits;
-// zero equals only zero.
-bool sameValue(double a, double b)
-{
-    return qFuzzyCompare(a, b);
-}
-
 } // namespace
 
 SharpenPropertiesWidget::SharpenPropertiesWidget(const BcObjectProjectControllerSPtr &controller,
@@ -47,19 +42,25 @@ SharpenPropertiesWidget::SharpenPropertiesWidget(const BcObjectProjectController
     m_reset = PanelButtons::createResetButton(tr("Reset Sharpen Parameters."), this);
     PanelButtons::addEnableRow(layout, m_enable, m_reset);
 
+    using Sharpen = TscConfigObjectSharpen;
+    m_bindings.bind(m_enable, Sharpen::Enable, QT_TR_NOOP("Enable Sharpen"), SharpenEnable)
+        .offText(QT_TR_NOOP("Disable Sharpen"));
     const struct {
         const char *label;
         const char *name;
         double maximum;
         const char *unit;
+        const BcSettingInfo &setting;
+        const char *undoText;
+        SharpenProperty kind;
     } rows[ValueCount] = {
-        {QT_TR_NOOP("Amount:"), "amount", 200.0, QT_TR_NOOP("%")},
-        {QT_TR_NOOP("Radius:"), "radius", 5.0, QT_TR_NOOP("pixels")},
-        {QT_TR_NOOP("Threshold:"), "threshold", 255.0, QT_TR_NOOP("levels")},
+        {QT_TR_NOOP("Amount:"), "amount", 200.0, QT_TR_NOOP("%"), Sharpen::Amount, QT_TR_NOOP("Modify Sharpen Amount"),
+         SharpenAmount},
+        {QT_TR_NOOP("Radius:"), "radius", 5.0, QT_TR_NOOP("pixels"), Sharpen::Radius,
+         QT_TR_NOOP("Modify Sharpen Radius"), SharpenRadius},
+        {QT_TR_NOOP("Threshold:"), "threshold", 255.0, QT_TR_NOOP("levels"), Sharpen::Threshold,
+         QT_TR_NOOP("Modify Sharpen Threshold"), SharpenThreshold},
     };
-    BcObjectSharpen stored;
-    PanelEdits::readStored(project(), stored);
-    const double storedValues[ValueCount] = {stored.amount, stored.radius, stored.threshold};
 
     auto *grid = new QGridLayout;
     for (int row = 0; row < ValueCount; ++row) {
@@ -78,8 +79,8 @@ SharpenPropertiesWidget::SharpenPropertiesWidget(const BcObjectProjectController
         controls.spinBox->setDecimals(1);
         controls.spinBox->setFixedWidth(50);
         controls.spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        controls.slider->setValue(sliderPosition(storedValues[row]));
-        controls.spinBox->setValue(storedValues[row]);
+        // Edits arrive through the slider, which the box moves.
+        m_bindings.bind(controls.spinBox, rows[row].setting, rows[row].undoText, rows[row].kind).editedByPanel();
         grid->addWidget(new QLabel(tr(rows[row].label), this), row, 0);
         grid->addWidget(controls.slider, row, 1);
         grid->addWidget(controls.spinBox, row, 2);
@@ -89,7 +90,7 @@ SharpenPropertiesWidget::SharpenPropertiesWidget(const BcObjectProjectController
     layout->addLayout(grid);
     layout->addStretch();
 
-    connect(m_enable, &QCheckBox::stateChanged, this, [this] { slotPropertyEdited(false); });
+    m_bindings.connectEdits(this, [this] { slotPropertyEdited(false); });
     connect(m_reset, &QPushButton::pressed, this, &SharpenPropertiesWidget::slotResetSharpen);
     connect(m_values[Amount].spinBox, &QDoubleSpinBox::valueChanged, this,
             &SharpenPropertiesWidget::slotAmountChangeSlider);
@@ -113,10 +114,7 @@ void SharpenPropertiesWidget::updateValues()
     if (!PanelEdits::readStored(project(), stored))
         return;
     m_updating = true;
-    m_enable->setChecked(stored.enabled);
-    m_values[Amount].spinBox->setValue(stored.amount);
-    m_values[Radius].spinBox->setValue(stored.radius);
-    m_values[Threshold].spinBox->setValue(stored.threshold);
+    m_bindings.show(stored);
     for (int value = 0; value < ValueCount; ++value) {
         const ValueControls &controls = m_values[value];
         // The slider follows the value as the spin box shows it, also when the box
@@ -182,15 +180,11 @@ void SharpenPropertiesWidget::slotPropertyEdited(bool resetSharpen)
         return;
     const BcObjectProjectControllerSPtr controller = this->controller();
     const BcObjectProjectSPtr project = this->project();
-    if (!controller || !project || !project->configuration())
-        return;
     BcObjectSharpen stored;
-    PanelEdits::readStored(project, stored);
-    auto sharpen = std::make_unique<BcObjectSharpen>();
-    sharpen->enabled = m_enable->isChecked();
-    sharpen->amount = PanelEdits::recordedValue(*m_values[Amount].spinBox, stored.amount);
-    sharpen->radius = PanelEdits::recordedValue(*m_values[Radius].spinBox, stored.radius);
-    sharpen->threshold = PanelEdits::recordedValue(*m_values[Threshold].spinBox, stored.threshold);
+    if (!controller || !PanelEdits::readStored(project, stored))
+        return;
+    auto sharpen = std::make_unique<BcObjectSharpen>(stored);
+    const auto edit = m_bindings.collect(stored, *sharpen);
 
     QString text = tr("Reset Sharpen");
     SharpenProperty kind = SharpenReset;
@@ -200,18 +194,10 @@ void SharpenPropertiesWidget::slotPropertyEdited(bool resetSharpen)
         sharpen->radius = defaults.radius;
         sharpen->threshold = defaults.threshold;
     } else {
-        const PanelEdits::Check<SharpenProperty> edit = PanelEdits::lastDifference<SharpenProperty>({
-            {sharpen->enabled != stored.enabled, SharpenEnable,
-             sharpen->enabled ? QT_TR_NOOP("Enable Sharpen") : QT_TR_NOOP("Disable Sharpen")},
-            {!sameValue(sharpen->amount, stored.amount), SharpenAmount, QT_TR_NOOP("Modify Sharpen Amount")},
-            {!sameValue(sharpen->radius, stored.radius), SharpenRadius, QT_TR_NOOP("Modify Sharpen Radius")},
-            {!sameValue(sharpen->threshold, stored.threshold), SharpenThreshold,
-             QT_TR_NOOP("Modify Sharpen Threshold")},
-        });
-        if (!edit.differs)
+        if (!edit.made)
             return;
-        text = tr(edit.text);
-        kind = edit.kind;
+        text = edit.text;
+        kind = SharpenProperty(edit.kind);
     }
     controller->slotModifySharpen(text, sharpen.release(), kind);
 }

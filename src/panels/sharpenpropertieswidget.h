@@ -4,7 +4,9 @@
 // the slider's change signal; the panel reloads when the sharpen settings change.
 #pragma once
 
+#include "common/bcfieldbindings.h"
 #include "docks/base/bcobjectwidget.h"
+#include "project/bcobjectrecords.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -46,5 +48,6 @@ private:
     QCheckBox *m_enable = nullptr;
     QPushButton *m_reset = nullptr;
     ValueControls m_values[ValueCount];
+    BcFieldBindings<BcObjectSharpen> m_bindings{staticMetaObject.className()};
     bool m_updating = false;
 };

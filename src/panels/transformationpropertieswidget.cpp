@@ -86,10 +86,8 @@ std::array<int, 7> dewobbleValues(const TscConfigObjectTransformDewobble *d)
 // Translation x, y, z, rotation x, y, z and scale as stored.
 std::array<double, 7> transform3dValues(const TscConfigObjectTransform3D *t)
 {
-    return {t->translation->getDouble("x", 0.0), t->translation->getDouble("y", 0.0),
-            t->translation->getDouble("z", 0.0), t->rotation->getDouble("x", 0.0),
-            t->rotation->getDouble("y", 0.0),    t->rotation->getDouble("z", 0.0),
-            t->getDouble("scale", 1.0)};
+    return {t->translation->x(), t->translation->y(), t->translation->z(), t->rotation->x(),
+            t->rotation->y(),    t->rotation->z(),    t->scale()};
 }
 
 } // namespace
@@ -210,7 +208,7 @@ void TransformationPropertiesWidget::updateValues()
         return;
     m_busy = true;
     const TscConfigObjectTransform *transform = p->configuration()->imageprocessing->transform;
-    m_enable->setChecked(transform->getInt("enable", 0) != 0);
+    m_enable->setChecked(transform->enable());
     // The anchor is a column: its range follows the grid, which may have changed since.
     m_dewobble[Anchor]->setRange(0, std::max(0, p->columnCount() - 1));
     if (p->isModelInput()) {
@@ -261,7 +259,7 @@ void TransformationPropertiesWidget::slotPropertyEdited()
         return;
     const TscConfigObjectTransform *transform = p->configuration()->imageprocessing->transform;
     const bool on = m_enable->isChecked();
-    if (on != (transform->getInt("enable", 0) != 0)) {
+    if (on != transform->enable()) {
         c->slotEnableTransformations(on ? tr("Enable Transformations") : tr("Disable Transformations"), on);
         return;
     }

@@ -24,12 +24,6 @@
 
 namespace {
 
-// Doubles read back from the document count as equal within twelve significant digits.
-bool sameValue(double a, double b)
-{
-    return qFuzzyCompare(a, b);
-}
-
 QDoubleSpinBox *limitBox(double minimum, double maximum, const char *name, QWidget *parent)
 {
     auto *box = new QDoubleSpinBox(parent);
@@ -56,14 +50,6 @@ QCheckBox *checkBox(const QString &text, const char *name, QWidget *parent)
     return box;
 }
 
-// Assigns a stored double unless the box already shows it, so a reload leaves a value
-// the user is looking at alone.
-void assignDouble(QDoubleSpinBox *box, double stored)
-{
-    if (!sameValue(box->value(), stored))
-        box->setValue(stored);
-}
-
 // A grid count as the range of a 0-based index box.
 void setIndexRange(QSpinBox *box, int count)
 {
@@ -87,21 +73,9 @@ ViewingParametersPropertiesWidget::ViewingParametersPropertiesWidget(const BcObj
     }
     mainLayout->addStretch();
 
+    bindFields();
     updateValues();
-
-    for (QSpinBox *box : {m_startColumn, m_startRow, m_startState, m_centerX, m_centerY})
-        connect(box, &QSpinBox::valueChanged, this, &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
-    for (QDoubleSpinBox *box : {m_zoomDefault, m_zoomMax, m_panMin, m_panMax, m_tiltMin, m_tiltMax})
-        connect(box, &QDoubleSpinBox::valueChanged, this,
-                &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
-    for (QCheckBox *box : {m_autoMove, m_wrapHorizontal, m_reverseHorizontal, m_wrapVertical, m_reverseVertical,
-                           m_swapAxes})
-        connect(box, &QCheckBox::stateChanged, this, &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
-    connect(m_zoom, &QGroupBox::toggled, this, &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
-    connect(m_unitGroup, &QButtonGroup::buttonClicked, this,
-            &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
-    connect(m_controlType, &QComboBox::currentIndexChanged, this,
-            &ViewingParametersPropertiesWidget::slotViewingParametersEdited);
+    m_bindings.connectEdits(this, [this] { slotViewingParametersEdited(); });
 
     if (const BcObjectProjectSPtr project = this->project()) {
         const BcObjectProject *p = project.get();
@@ -114,6 +88,37 @@ ViewingParametersPropertiesWidget::ViewingParametersPropertiesWidget(const BcObj
 }
 
 ViewingParametersPropertiesWidget::~ViewingParametersPropertiesWidget() = default;
+
+void ViewingParametersPropertiesWidget::bindFields()
+{
+    using P = BcViewingParameters;
+    BcFieldBindings<P> &b = m_bindings;
+    b.bind(m_startRow, recordMember(&P::startRow), QT_TR_NOOP("Modify Default Row"), VpDefaultRow);
+    b.bind(m_startColumn, recordMember(&P::startColumn), QT_TR_NOOP("Modify Default Column"), VpDefaultColumn);
+    b.bind(m_startState, recordMember(&P::startState), QT_TR_NOOP("Modify Default State"), VpDefaultState);
+    b.combine({VpDefaultRow, VpDefaultColumn, VpDefaultState}, QT_TR_NOOP("Modify Default View"), VpDefaultView);
+    b.bind(m_zoom, recordMember(&P::allowZoom), QT_TR_NOOP("Modify Allow Zoom"), VpAllowZoom);
+    b.bind(m_zoomDefault, recordMember(&P::zoomDefault), QT_TR_NOOP("Modify Default Zoom"), VpDefaultZoom);
+    b.bind(m_unitGroup, recordMember(&P::zoomMaxUnit), QT_TR_NOOP("Modify Maximum Zoom Unit"), VpZoomMaxUnit);
+    // The maximum of the stored unit; a switch of the unit leaves both maxima as stored.
+    b.bind(m_zoomMax, recordMember(&P::zoomMax), QT_TR_NOOP("Modify Maximum Zoom"), VpZoomMax);
+    b.bind(m_centerX, recordMember(&P::centerX), QT_TR_NOOP("Modify Center X"), VpCenterX);
+    b.bind(m_centerY, recordMember(&P::centerY), QT_TR_NOOP("Modify Center Y"), VpCenterY);
+    b.bind(m_autoMove, recordMember(&P::autoMove), QT_TR_NOOP("Modify Auto Move Mode"), VpAutoMove);
+    b.bind(m_panMin, recordMember(&P::panMin), QT_TR_NOOP("Modify Pan Minimum"), VpPanMin);
+    b.bind(m_panMax, recordMember(&P::panMax), QT_TR_NOOP("Modify Pan Maximum"), VpPanMax);
+    b.bind(m_tiltMin, recordMember(&P::tiltMin), QT_TR_NOOP("Modify Tilt Minimum"), VpTiltMin);
+    b.bind(m_tiltMax, recordMember(&P::tiltMax), QT_TR_NOOP("Modify Tilt Maximum"), VpTiltMax);
+    b.bind(m_controlType, recordMember(&P::controlType), QT_TR_NOOP("Modify Control Type"), VpControlType);
+    b.bind(m_wrapHorizontal, recordMember(&P::wrapHorizontal), QT_TR_NOOP("Modify Horizontal Wrap"), VpWrapHorizontal);
+    b.bind(m_reverseHorizontal, recordMember(&P::reverseHorizontal), QT_TR_NOOP("Modify Horizontal Reverse"),
+           VpReverseHorizontal);
+    b.bind(m_wrapVertical, recordMember(&P::wrapVertical), QT_TR_NOOP("Modify Vertical Wrap"), VpWrapVertical);
+    b.bind(m_reverseVertical, recordMember(&P::reverseVertical), QT_TR_NOOP("Modify Vertical Reverse"),
+           VpReverseVertical);
+    b.bind(m_swapAxes, recordMember(&P::swapVerticalHorizontal), QT_TR_NOOP("Modify Swap Horizontal/Vertical"),
+           VpSwapAxes);
+}
 
 QWidget *ViewingParametersPropertiesWidget::buildDefaultView()
 {
@@ -266,11 +271,8 @@ void ViewingParametersPropertiesWidget::updateValues()
     // hidden when there is only one of them, their boxes still hold the stored value so
     // that another edit sends it back as it was.
     setIndexRange(m_startColumn, project->columnCount());
-    m_startColumn->setValue(stored.startColumn);
     setIndexRange(m_startRow, project->rowCount());
-    m_startRow->setValue(stored.startRow);
     setIndexRange(m_startState, project->stateCount());
-    m_startState->setValue(stored.startState);
     const bool rows = project->rowCount() >= 2;
     const bool states = project->stateCount() >= 2;
     for (QWidget *w : {static_cast<QWidget *>(m_rowLabel), static_cast<QWidget *>(m_startRow),
@@ -280,51 +282,28 @@ void ViewingParametersPropertiesWidget::updateValues()
                        static_cast<QWidget *>(m_currentState)})
         w->setVisible(states);
 
-    m_zoom->setChecked(stored.allowZoom);
-    assignDouble(m_zoomDefault, stored.zoomDefault);
-    (stored.zoomMaxUnit == 1 ? m_pixels : m_factor)->setChecked(true);
-    slotMaxZoomUnitChanged();
-    m_centerX->setValue(PanelEdits::shownInteger(*m_centerX, stored.centerX));
-    m_centerY->setValue(PanelEdits::shownInteger(*m_centerY, stored.centerY));
-    m_autoMove->setChecked(stored.autoMove);
-
+    showZoomMaxUnit(stored.zoomMaxUnit);
     // The lower box of a range cannot pass the stored upper limit, nor the reverse.
     m_panMin->setRange(0, 360);
     m_panMax->setRange(0, 360);
     m_tiltMin->setRange(-90, 90);
     m_tiltMax->setRange(-90, 90);
-    assignDouble(m_panMin, stored.panMin);
-    assignDouble(m_panMax, stored.panMax);
-    assignDouble(m_tiltMin, stored.tiltMin);
-    assignDouble(m_tiltMax, stored.tiltMax);
     m_panMin->setMaximum(stored.panMax);
     m_panMax->setMinimum(stored.panMin);
     m_tiltMin->setMaximum(stored.tiltMax);
     m_tiltMax->setMinimum(stored.tiltMin);
-
-    m_controlType->setCurrentIndex(qMax(0, m_controlType->findData(stored.controlType)));
-    m_wrapHorizontal->setChecked(stored.wrapHorizontal);
-    m_reverseHorizontal->setChecked(stored.reverseHorizontal);
-    m_wrapVertical->setChecked(stored.wrapVertical);
-    m_reverseVertical->setChecked(stored.reverseVertical);
-    m_swapAxes->setChecked(stored.swapVerticalHorizontal);
+    m_bindings.show(stored);
     updating = false;
 }
 
-void ViewingParametersPropertiesWidget::slotMaxZoomUnitChanged()
+void ViewingParametersPropertiesWidget::showZoomMaxUnit(int unit)
 {
-    const BcObjectProjectSPtr project = this->project();
-    if (!project || !project->configuration())
-        return;
-    const TscConfigObjectControl &control = *project->configuration()->control;
-    if (m_factor->isChecked()) {
-        m_zoomMax->setRange(1, 99);
-        m_zoomMax->setSuffix(QString());
-        m_zoomMax->setValue(control.getDouble("zoommax", 2.0));
-    } else {
+    if (unit == 1) {
         m_zoomMax->setRange(0.1, 99);
         m_zoomMax->setSuffix(QStringLiteral("px"));
-        m_zoomMax->setValue(control.getDouble("zoommaxpixels", 2.0));
+    } else {
+        m_zoomMax->setRange(1, 99);
+        m_zoomMax->setSuffix(QString());
     }
 }
 
@@ -343,68 +322,17 @@ void ViewingParametersPropertiesWidget::recordEdit(bool columnAndRowFromBoxes, b
     if (!controller || !PanelEdits::readStored(project, stored))
         return;
 
-    // A field the user did not touch goes back as stored, also where its box cannot show
-    // the stored value (a cell outside the grid, a fraction of the centre, a limit
-    // outside the range).
-    using PanelEdits::recordedValue;
+    if (columnAndRowFromBoxes) {
+        m_bindings.markEdited(VpDefaultColumn);
+        m_bindings.markEdited(VpDefaultRow);
+    }
+    if (stateFromBox)
+        m_bindings.markEdited(VpDefaultState);
     auto edited = std::make_unique<BcViewingParameters>(stored);
-    BcViewingParameters &p = *edited;
-    p.startColumn = columnAndRowFromBoxes ? m_startColumn->value() : recordedValue(*m_startColumn, stored.startColumn);
-    p.startRow = columnAndRowFromBoxes ? m_startRow->value() : recordedValue(*m_startRow, stored.startRow);
-    p.startState = stateFromBox ? m_startState->value() : recordedValue(*m_startState, stored.startState);
-    p.allowZoom = m_zoom->isChecked();
-    p.zoomDefault = recordedValue(*m_zoomDefault, stored.zoomDefault);
-    p.zoomMaxUnit = m_factor->isChecked() ? 0 : 1;
-    const bool sameUnit = p.zoomMaxUnit == stored.zoomMaxUnit;
-    if (sameUnit)
-        p.zoomMax = recordedValue(*m_zoomMax, stored.zoomMax);
-    p.centerX = recordedValue(*m_centerX, stored.centerX);
-    p.centerY = recordedValue(*m_centerY, stored.centerY);
-    p.autoMove = m_autoMove->isChecked();
-    p.panMin = recordedValue(*m_panMin, stored.panMin);
-    p.panMax = recordedValue(*m_panMax, stored.panMax);
-    p.tiltMin = recordedValue(*m_tiltMin, stored.tiltMin);
-    p.tiltMax = recordedValue(*m_tiltMax, stored.tiltMax);
-    p.controlType = m_controlType->currentData().toInt();
-    p.wrapHorizontal = m_wrapHorizontal->isChecked();
-    p.reverseHorizontal = m_reverseHorizontal->isChecked();
-    p.wrapVertical = m_wrapVertical->isChecked();
-    p.reverseVertical = m_reverseVertical->isChecked();
-    p.swapVerticalHorizontal = m_swapAxes->isChecked();
-
-    using Check = PanelEdits::Check<ViewingParametersProperty>;
-    const Check row{p.startRow != stored.startRow, VpDefaultRow, QT_TR_NOOP("Modify Default Row")};
-    const Check column{p.startColumn != stored.startColumn, VpDefaultColumn, QT_TR_NOOP("Modify Default Column")};
-    const Check state{p.startState != stored.startState, VpDefaultState, QT_TR_NOOP("Modify Default State")};
-    const bool severalViewValues = int(row.differs) + int(column.differs) + int(state.differs) > 1;
-    const Check defaultView = severalViewValues
-        ? Check{true, VpDefaultView, QT_TR_NOOP("Modify Default View")}
-        : PanelEdits::lastDifference<ViewingParametersProperty>({row, column, state});
-    const Check edit = PanelEdits::lastDifference<ViewingParametersProperty>({
-        defaultView,
-        {p.allowZoom != stored.allowZoom, VpAllowZoom, QT_TR_NOOP("Modify Allow Zoom")},
-        {!sameValue(p.zoomDefault, stored.zoomDefault), VpDefaultZoom, QT_TR_NOOP("Modify Default Zoom")},
-        {!sameUnit, VpZoomMaxUnit, QT_TR_NOOP("Modify Maximum Zoom Unit")},
-        {sameUnit && !sameValue(p.zoomMax, stored.zoomMax), VpZoomMax, QT_TR_NOOP("Modify Maximum Zoom")},
-        {!sameValue(p.centerX, stored.centerX), VpCenterX, QT_TR_NOOP("Modify Center X")},
-        {!sameValue(p.centerY, stored.centerY), VpCenterY, QT_TR_NOOP("Modify Center Y")},
-        {p.autoMove != stored.autoMove, VpAutoMove, QT_TR_NOOP("Modify Auto Move Mode")},
-        {!sameValue(p.panMin, stored.panMin), VpPanMin, QT_TR_NOOP("Modify Pan Minimum")},
-        {!sameValue(p.panMax, stored.panMax), VpPanMax, QT_TR_NOOP("Modify Pan Maximum")},
-        {!sameValue(p.tiltMin, stored.tiltMin), VpTiltMin, QT_TR_NOOP("Modify Tilt Minimum")},
-        {!sameValue(p.tiltMax, stored.tiltMax), VpTiltMax, QT_TR_NOOP("Modify Tilt Maximum")},
-        {p.controlType != stored.controlType, VpControlType, QT_TR_NOOP("Modify Control Type")},
-        {p.wrapHorizontal != stored.wrapHorizontal, VpWrapHorizontal, QT_TR_NOOP("Modify Horizontal Wrap")},
-        {p.reverseHorizontal != stored.reverseHorizontal, VpReverseHorizontal,
-         QT_TR_NOOP("Modify Horizontal Reverse")},
-        {p.wrapVertical != stored.wrapVertical, VpWrapVertical, QT_TR_NOOP("Modify Vertical Wrap")},
-        {p.reverseVertical != stored.reverseVertical, VpReverseVertical, QT_TR_NOOP("Modify Vertical Reverse")},
-        {p.swapVerticalHorizontal != stored.swapVerticalHorizontal, VpSwapAxes,
-         QT_TR_NOOP("Modify Swap Horizontal/Vertical")},
-    });
-    if (!edit.differs)
+    const auto edit = m_bindings.collect(stored, *edited);
+    if (!edit.made)
         return;
-    controller->slotModifyViewingParameters(edited.release(), edit.kind, tr(edit.text));
+    controller->slotModifyViewingParameters(edited.release(), ViewingParametersProperty(edit.kind), edit.text);
 }
 
 void ViewingParametersPropertiesWidget::slotResetViewingParams()

@@ -3,7 +3,9 @@
 // in the project's control node. Each edit is one controller call and one undo step.
 #pragma once
 
+#include "common/bcfieldbindings.h"
 #include "docks/base/propspanel.h"
+#include "project/bcobjectrecords.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -32,7 +34,6 @@ private slots:
     void slotResetViewingParams();
     void slotGotoViewingParams();
     void slotSetViewingParams();
-    void slotMaxZoomUnitChanged();
 
 private:
     // One edit from the widgets; the default view's boxes count as edited where asked,
@@ -41,6 +42,9 @@ private:
     QWidget *buildDefaultView();
     QWidget *buildViewingLimits();
     QWidget *buildControl();
+    // The maximum zoom box's range and suffix for the unit.
+    void showZoomMaxUnit(int unit);
+    void bindFields();
 
     QSpinBox *m_startColumn = nullptr;
     QSpinBox *m_startRow = nullptr;
@@ -72,4 +76,6 @@ private:
     QCheckBox *m_wrapVertical = nullptr;
     QCheckBox *m_reverseVertical = nullptr;
     QCheckBox *m_swapAxes = nullptr;
+
+    BcFieldBindings<BcViewingParameters> m_bindings{staticMetaObject.className()};
 };

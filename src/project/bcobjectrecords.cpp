@@ -3,6 +3,7 @@
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
+#include "config/tscconfigobjectmasks.h"
 #include "image/bcimagepixelops.h"
 #include "image/vec3.h"
 #include "project/bcobjectproject.h"
@@ -34,15 +35,16 @@ namespace bcobjectrecords {
 
 const BcRecordFields<BcObjectCrop> &cropFields()
 {
+    using Crop = TscConfigObjectCrop;
     static const BcRecordFields<BcObjectCrop> fields{
-        flagField("enable", &BcObjectCrop::enabled, false),
-        intField("xpos", &BcObjectCrop::x, 0),
-        intField("ypos", &BcObjectCrop::y, 0),
-        intField("width", &BcObjectCrop::width, 0),
-        intField("height", &BcObjectCrop::height, 0),
-        intField("orientation", &BcObjectCrop::orientation, 0),
-        colorField("bgcolor", &BcObjectCrop::backgroundColor, QColor(Qt::white)),
-        flagField("bgtransparent", &BcObjectCrop::backgroundTransparent, false),
+        settingField(Crop::Enable, &BcObjectCrop::enabled),
+        settingField(Crop::Xpos, &BcObjectCrop::x),
+        settingField(Crop::Ypos, &BcObjectCrop::y),
+        settingField(Crop::Width, &BcObjectCrop::width),
+        settingField(Crop::Height, &BcObjectCrop::height),
+        settingField(Crop::Orientation, &BcObjectCrop::orientation),
+        settingField(Crop::BgColor, &BcObjectCrop::backgroundColor),
+        settingField(Crop::BgTransparent, &BcObjectCrop::backgroundTransparent),
     };
     return fields;
 }
@@ -50,11 +52,12 @@ const BcRecordFields<BcObjectCrop> &cropFields()
 // Temperature and tint are stored as the three gains that make the neutral colour grey.
 BcRecordField<BcObjectLevels> neutralColorField()
 {
+    using Levels = TscConfigObjectLevels;
     return {"neutralcolor",
             [](BcObjectLevels &levels, const BcConfigNode &node) {
-                const Vec3 gains(float(node.getDouble("neutralcolorred", 1.0)),
-                                 float(node.getDouble("neutralcolorgreen", 1.0)),
-                                 float(node.getDouble("neutralcolorblue", 1.0)));
+                const Vec3 gains(float(Levels::NeutralColorRed.readDouble(node)),
+                                 float(Levels::NeutralColorGreen.readDouble(node)),
+                                 float(Levels::NeutralColorBlue.readDouble(node)));
                 levels.temperature = 0.0;
                 levels.tint = 0.0;
                 Vec3::toTemperatureTint(gains, levels.temperature, levels.tint);
@@ -62,9 +65,9 @@ BcRecordField<BcObjectLevels> neutralColorField()
             [](const BcObjectLevels &levels, BcConfigNode &node) {
                 float gains[3] = {1.0f, 1.0f, 1.0f};
                 whiteBalanceGains(gains, float(levels.temperature), float(levels.tint));
-                node.setDouble("neutralcolorred", double(gains[0]));
-                node.setDouble("neutralcolorgreen", double(gains[1]));
-                node.setDouble("neutralcolorblue", double(gains[2]));
+                Levels::NeutralColorRed.writeDouble(node, double(gains[0]));
+                Levels::NeutralColorGreen.writeDouble(node, double(gains[1]));
+                Levels::NeutralColorBlue.writeDouble(node, double(gains[2]));
             },
             [](BcObjectLevels &levels) {
                 levels.temperature = 0.0;
@@ -78,11 +81,12 @@ BcRecordField<BcObjectLevels> neutralColorField()
 
 const BcRecordFields<BcObjectLevels> &levelsFields()
 {
+    using Levels = TscConfigObjectLevels;
     static const BcRecordFields<BcObjectLevels> fields{
-        flagField("enable", &BcObjectLevels::enabled, false),
-        intField("blackpoint", &BcObjectLevels::blackPoint, 0),
-        doubleField("gamma", &BcObjectLevels::gamma, 1.0),
-        intField("whitepoint", &BcObjectLevels::whitePoint, 255),
+        settingField(Levels::Enable, &BcObjectLevels::enabled),
+        settingField(Levels::BlackPoint, &BcObjectLevels::blackPoint),
+        settingField(Levels::Gamma, &BcObjectLevels::gamma),
+        settingField(Levels::WhitePoint, &BcObjectLevels::whitePoint),
         neutralColorField(),
     };
     return fields;
@@ -90,25 +94,27 @@ const BcRecordFields<BcObjectLevels> &levelsFields()
 
 const BcRecordFields<BcObjectSharpen> &sharpenFields()
 {
+    using Sharpen = TscConfigObjectSharpen;
     static const BcRecordFields<BcObjectSharpen> fields{
-        flagField("enable", &BcObjectSharpen::enabled, false),
-        doubleField("amount", &BcObjectSharpen::amount, 60.0),
-        doubleField("radius", &BcObjectSharpen::radius, 1.2),
-        doubleField("threshold", &BcObjectSharpen::threshold, 0.0),
+        settingField(Sharpen::Enable, &BcObjectSharpen::enabled),
+        settingField(Sharpen::Amount, &BcObjectSharpen::amount),
+        settingField(Sharpen::Radius, &BcObjectSharpen::radius),
+        settingField(Sharpen::Threshold, &BcObjectSharpen::threshold),
     };
     return fields;
 }
 
 const BcRecordFields<BcObjectMasks> &masksFields()
 {
+    using Masks = TscConfigObjectMasks;
     static const BcRecordFields<BcObjectMasks> fields{
-        flagField("enable", &BcObjectMasks::enabled, false),
-        intField("feather", &BcObjectMasks::feather, 0),
-        colorField("color", &BcObjectMasks::color, QColor(Qt::white)),
-        flagField("masktop", &BcObjectMasks::top, false),
-        flagField("maskbottom", &BcObjectMasks::bottom, false),
-        flagField("maskleft", &BcObjectMasks::left, false),
-        flagField("maskright", &BcObjectMasks::right, false),
+        settingField(Masks::Enable, &BcObjectMasks::enabled),
+        settingField(Masks::Feather, &BcObjectMasks::feather),
+        settingField(Masks::Color, &BcObjectMasks::color),
+        settingField(Masks::MaskTop, &BcObjectMasks::top),
+        settingField(Masks::MaskBottom, &BcObjectMasks::bottom),
+        settingField(Masks::MaskLeft, &BcObjectMasks::left),
+        settingField(Masks::MaskRight, &BcObjectMasks::right),
     };
     return fields;
 }
@@ -194,24 +200,24 @@ const BcRecordFields<BcViewingParameters> &viewingFields()
 
 BcRecordField<BcGuide> guideOrientationField()
 {
-    return {"horizontal",
-            [](BcGuide &guide, const BcConfigNode &node) {
-                guide.orientation = node.getInt("horizontal", 1) != 0 ? Qt::Horizontal : Qt::Vertical;
+    const BcSetting<bool> &horizontal = TscConfigObjectGuide::Horizontal;
+    return {horizontal.keyText(),
+            [&horizontal](BcGuide &guide, const BcConfigNode &node) {
+                guide.orientation = horizontal.read(node) ? Qt::Horizontal : Qt::Vertical;
             },
-            [](const BcGuide &guide, BcConfigNode &node) {
-                node.setInt("horizontal", guide.orientation == Qt::Horizontal ? 1 : 0);
+            [&horizontal](const BcGuide &guide, BcConfigNode &node) {
+                horizontal.write(node, guide.orientation == Qt::Horizontal);
             },
-            [](BcGuide &guide) { guide.orientation = Qt::Horizontal; },
+            [&horizontal](BcGuide &guide) { guide.orientation = horizontal.fallback() ? Qt::Horizontal : Qt::Vertical; },
             [](const BcGuide &a, const BcGuide &b) { return a.orientation == b.orientation; }};
 }
 
-// Any value but 1 is stored as not mirrored.
+// The record keeps the stored number as it is; any value but 1 is written as not mirrored.
 BcRecordField<BcGuide> guideMirroredField()
 {
-    BcRecordField<BcGuide> field = intField("mirrored", &BcGuide::mirrored, 0);
-    field.write = [](const BcGuide &guide, BcConfigNode &node) {
-        node.setInt("mirrored", guide.mirrored == 1 ? 1 : 0);
-    };
+    const BcSetting<bool> &mirrored = TscConfigObjectGuide::Mirrored;
+    BcRecordField<BcGuide> field = intField(mirrored.keyText(), &BcGuide::mirrored, mirrored.defaultInt());
+    field.write = [&mirrored](const BcGuide &guide, BcConfigNode &node) { mirrored.write(node, guide.mirrored == 1); };
     return field;
 }
 
@@ -219,16 +225,21 @@ const BcRecordFields<BcGuide> &guideFields()
 {
     static const BcRecordFields<BcGuide> fields{
         guideOrientationField(),
-        doubleField("position", &BcGuide::position, 0.0),
-        enumField("unit", &BcGuide::unit, EnumTable::GuideUnit, QStringLiteral("pixels"), 0),
+        settingField(TscConfigObjectGuide::Position, &BcGuide::position),
+        settingField(TscConfigObjectGuide::Unit, &BcGuide::unit),
         guideMirroredField(),
-        flagField("locked", &BcGuide::locked, false),
+        settingField(TscConfigObjectGuide::Locked, &BcGuide::locked),
     };
     return fields;
 }
 
 } // namespace bcobjectrecords
 
+
+const BcRecordFields<BcObjectCrop> &BcObjectCrop::fields()
+{
+    return bcobjectrecords::cropFields();
+}
 
 BcObjectCrop::BcObjectCrop()
 {
@@ -248,6 +259,11 @@ void BcObjectCrop::writeTo(TscConfigObject &config) const
 bool BcObjectCrop::operator==(const BcObjectCrop &other) const
 {
     return equalFields(bcobjectrecords::cropFields(), *this, other);
+}
+
+const BcRecordFields<BcObjectLevels> &BcObjectLevels::fields()
+{
+    return bcobjectrecords::levelsFields();
 }
 
 BcObjectLevels::BcObjectLevels()
@@ -270,6 +286,11 @@ bool BcObjectLevels::operator==(const BcObjectLevels &other) const
     return equalFields(bcobjectrecords::levelsFields(), *this, other);
 }
 
+const BcRecordFields<BcObjectSharpen> &BcObjectSharpen::fields()
+{
+    return bcobjectrecords::sharpenFields();
+}
+
 BcObjectSharpen::BcObjectSharpen()
 {
     resetFields(bcobjectrecords::sharpenFields(), *this);
@@ -288,6 +309,11 @@ void BcObjectSharpen::writeTo(TscConfigObject &config) const
 bool BcObjectSharpen::operator==(const BcObjectSharpen &other) const
 {
     return equalFields(bcobjectrecords::sharpenFields(), *this, other);
+}
+
+const BcRecordFields<BcObjectMasks> &BcObjectMasks::fields()
+{
+    return bcobjectrecords::masksFields();
 }
 
 BcObjectMasks::BcObjectMasks()

@@ -9,10 +9,13 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class BcObjectProject;
 class TscConfigObject;
 class TscConfigObjectGuide;
+template <typename Record>
+struct BcRecordField;
 
 // The field an edit changes; callers pass it to the controller and the undo command
 // uses it as its merge id.
@@ -103,6 +106,8 @@ struct BcObjectCrop
     void readFrom(const TscConfigObject &config);
     void writeTo(TscConfigObject &config) const;
     bool operator==(const BcObjectCrop &other) const;
+    // The field table: one row per stored setting (project/bcrecordfields.h).
+    static const std::vector<BcRecordField<BcObjectCrop>> &fields();
 };
 
 struct BcObjectLevels
@@ -119,6 +124,8 @@ struct BcObjectLevels
     void readFrom(const TscConfigObject &config);
     void writeTo(TscConfigObject &config) const;
     bool operator==(const BcObjectLevels &other) const;
+    // The field table: one row per stored setting (project/bcrecordfields.h).
+    static const std::vector<BcRecordField<BcObjectLevels>> &fields();
 };
 
 struct BcObjectSharpen
@@ -132,6 +139,8 @@ struct BcObjectSharpen
     void readFrom(const TscConfigObject &config);
     void writeTo(TscConfigObject &config) const;
     bool operator==(const BcObjectSharpen &other) const;
+    // The field table: one row per stored setting (project/bcrecordfields.h).
+    static const std::vector<BcRecordField<BcObjectSharpen>> &fields();
 };
 
 struct BcObjectMasks
@@ -148,6 +157,8 @@ struct BcObjectMasks
     void readFrom(const TscConfigObject &config);
     void writeTo(TscConfigObject &config) const;
     bool operator==(const BcObjectMasks &other) const;
+    // The field table: one row per stored setting (project/bcrecordfields.h).
+    static const std::vector<BcRecordField<BcObjectMasks>> &fields();
 };
 
 struct BcUserdata

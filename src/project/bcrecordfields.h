@@ -4,9 +4,11 @@
 #pragma once
 
 #include "config/bcconfignode.h"
+#include "config/bcsetting.h"
 
 #include <QColor>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -19,6 +21,11 @@ struct BcRecordField
     std::function<void(const Record &, BcConfigNode &)> write;
     std::function<void(Record &)> reset;
     std::function<bool(const Record &, const Record &)> equal;
+    // The declared setting the row holds, and its member as a variant, by which a panel
+    // binds a widget to the setting; null and empty for a row no single setting stores.
+    const BcSettingInfo *setting = nullptr;
+    std::function<QVariant(const Record &)> get = {};
+    std::function<void(Record &, const QVariant &)> set = {};
 };
 
 template <typename Record>
@@ -39,7 +46,55 @@ BcRecordField<Record> valueField(const char *key, Value Record::*member, const V
             [member](const Record &a, const Record &b) { return a.*member == b.*member; }};
 }
 
+// A record member read and written as the declared setting stores it; the member may be
+// wider than the accessor (a double member for a float setting).
+inline void readSetting(const BcSettingInfo &s, const BcConfigNode &node, bool &value) { value = s.readFlag(node); }
+inline void readSetting(const BcSettingInfo &s, const BcConfigNode &node, int &value) { value = s.readInt(node); }
+inline void readSetting(const BcSettingInfo &s, const BcConfigNode &node, double &value) { value = s.readDouble(node); }
+inline void readSetting(const BcSettingInfo &s, const BcConfigNode &node, QString &value) { value = s.readString(node); }
+inline void readSetting(const BcSettingInfo &s, const BcConfigNode &node, QColor &value) { value = s.readColor(node); }
+
+inline void writeSetting(const BcSettingInfo &s, BcConfigNode &node, bool value) { s.writeFlag(node, value); }
+inline void writeSetting(const BcSettingInfo &s, BcConfigNode &node, int value) { s.writeInt(node, value); }
+inline void writeSetting(const BcSettingInfo &s, BcConfigNode &node, double value) { s.writeDouble(node, value); }
+inline void writeSetting(const BcSettingInfo &s, BcConfigNode &node, const QString &value) { s.writeString(node, value); }
+// A colour keeps its stored text while that text reads as the colour written: a stored
+// "none" or a word the reader cannot make out survives an edit of another field.
+inline void writeSetting(const BcSettingInfo &s, BcConfigNode &node, const QColor &value)
+{
+    const QString stored = node.getString(s.key());
+    if (!stored.isEmpty() && BcConfigNode::colorFromText(stored) == value)
+        return;
+    s.writeColor(node, value);
+}
+
+inline void defaultSetting(const BcSettingInfo &s, bool &value) { value = s.defaultFlag(); }
+inline void defaultSetting(const BcSettingInfo &s, int &value) { value = s.defaultInt(); }
+inline void defaultSetting(const BcSettingInfo &s, double &value) { value = s.defaultDouble(); }
+inline void defaultSetting(const BcSettingInfo &s, QString &value) { value = s.defaultString(); }
+inline void defaultSetting(const BcSettingInfo &s, QColor &value) { value = s.defaultColor(); }
+
 } // namespace recordfields
+
+// A record member that holds a declared setting: key, default and stored form all come
+// from the declaration.
+template <typename Record, typename Value, typename Member>
+BcRecordField<Record> settingField(const BcSetting<Value> &declaration, Member Record::*member)
+{
+    const BcSettingInfo *setting = &declaration;
+    return {setting->keyText(),
+            [setting, member](Record &record, const BcConfigNode &node) {
+                recordfields::readSetting(*setting, node, record.*member);
+            },
+            [setting, member](const Record &record, BcConfigNode &node) {
+                recordfields::writeSetting(*setting, node, record.*member);
+            },
+            [setting, member](Record &record) { recordfields::defaultSetting(*setting, record.*member); },
+            [member](const Record &a, const Record &b) { return a.*member == b.*member; },
+            setting,
+            [member](const Record &record) { return QVariant::fromValue(record.*member); },
+            [member](Record &record, const QVariant &value) { record.*member = value.value<Member>(); }};
+}
 
 // A switch, stored as 1 or 0.
 template <typename Record>
@@ -64,22 +119,6 @@ template <typename Record>
 BcRecordField<Record> doubleField(const char *key, double Record::*member, double fallback)
 {
     return recordfields::valueField(key, member, fallback, &BcConfigNode::getDouble, &BcConfigNode::setDouble);
-}
-
-// A colour keeps its stored text while that text reads as the colour written: a stored
-// "none" or a word the reader cannot make out survives an edit of another field.
-template <typename Record>
-BcRecordField<Record> colorField(const char *key, QColor Record::*member, const QColor &fallback)
-{
-    BcRecordField<Record> field =
-        recordfields::valueField(key, member, fallback, &BcConfigNode::getColor, &BcConfigNode::setColor);
-    field.write = [key, member](const Record &record, BcConfigNode &node) {
-        const QString stored = node.getString(key);
-        if (!stored.isEmpty() && BcConfigNode::colorFromText(stored) == record.*member)
-            return;
-        node.setColor(key, record.*member);
-    };
-    return field;
 }
 
 template <typename Record>

@@ -1,4 +1,6 @@
 #include "config/bcenumerationtables.h"
+#include "config/bcenumtable.h"
+#include "config/bcsetting.h"
 #include "config/tscconfigobject.h"
 #include "testsupport/testsupport.h"
 
@@ -108,6 +110,36 @@ QVariant otherValue(const QMetaProperty &p, const QVariant &current)
     }
 }
 
+// A value unlike the declared default, of the setting's kind; an enumeration takes another
+// id of its table.
+QVariant valueUnlikeDefault(const BcSettingInfo &setting)
+{
+    const QVariant fallback = setting.defaultValue();
+    switch (setting.kind()) {
+    case BcSettingKind::Flag:
+        return !fallback.toBool();
+    case BcSettingKind::Int:
+        return fallback.toInt() == -7 ? 8 : -7;
+    case BcSettingKind::Enum:
+        for (int id : setting.enumTable()->ids()) {
+            if (id != fallback.toInt() && !setting.enumTable()->key(id).isEmpty())
+                return id;
+        }
+        return QVariant();
+    case BcSettingKind::Double:
+        return fallback.toDouble() == 2.5 ? 3.5 : 2.5;
+    case BcSettingKind::Float:
+        return fallback.toFloat() == 0.25f ? 0.75f : 0.25f;
+    case BcSettingKind::String:
+        return fallback.toString() + QStringLiteral("x1");
+    case BcSettingKind::Color:
+        return QColor(1, 2, 3, 4);
+    case BcSettingKind::DateTime:
+        return QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9));
+    }
+    return QVariant();
+}
+
 } // namespace
 
 class TestConfigAttributes : public QObject
@@ -117,6 +149,8 @@ private slots:
     void initTestCase();
     void everyPropertyRoundTrips_data();
     void everyPropertyRoundTrips();
+    void everyDeclaredSetting_data();
+    void everyDeclaredSetting();
     void projectAttributes_data();
     void projectAttributes();
     void processingAttributes_data();
@@ -173,6 +207,58 @@ void TestConfigAttributes::everyPropertyRoundTrips()
         ++checked;
     }
     QVERIFY(checked > 0);
+}
+
+void TestConfigAttributes::everyDeclaredSetting_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QByteArray>("name");
+    for (const auto &entry : settingClasses()) {
+        QDomDocument doc;
+        std::unique_ptr<BcConfigNode> node(entry.second(doc.createElement(entry.first)));
+        for (const BcSettingInfo *setting : node->declaredSettings())
+            QTest::addRow("%s %s", qPrintable(entry.first), setting->name()) << entry.first << QByteArray(setting->name());
+    }
+}
+
+// Every declared setting of every node: a missing key reads as the declared default, both
+// through the declaration and through the property scripts see; a written value comes
+// back from a fresh node; a stored word outside an enumeration's table reads as the
+// default.
+void TestConfigAttributes::everyDeclaredSetting()
+{
+    QFETCH(QString, tag);
+    QFETCH(QByteArray, name);
+    QDomDocument doc;
+    doc.setContent(QStringLiteral("<%1/>").arg(tag));
+    std::unique_ptr<BcConfigNode> node(factoryFor(tag)(doc.documentElement()));
+    const BcSettingInfo *setting = node->declaredSettings().find(name.constData());
+    QVERIFY(setting);
+    const QVariant fallback = setting->defaultValue();
+
+    const QString built = doc.toString(-1);
+    QCOMPARE(setting->readVariant(*node), fallback);
+    QCOMPARE(node->property(name.constData()), fallback);
+    QCOMPARE(doc.toString(-1), built);
+    if (setting->hasLimits()) {
+        QVERIFY(setting->minimum() <= setting->maximum());
+        QVERIFY(fallback.toDouble() >= setting->minimum() && fallback.toDouble() <= setting->maximum());
+    }
+
+    const QVariant value = valueUnlikeDefault(*setting);
+    QVERIFY2(value.isValid() && value != fallback, "no second value to write");
+    setting->writeVariant(*node, value);
+    QVERIFY(doc.documentElement().firstChildElement(QString::fromLatin1(setting->key())).isElement());
+    std::unique_ptr<BcConfigNode> fresh(factoryFor(tag)(doc.documentElement()));
+    QCOMPARE(setting->readVariant(*fresh), value);
+    QCOMPARE(fresh->property(name.constData()), value);
+
+    if (setting->kind() == BcSettingKind::Enum) {
+        QCOMPARE(fresh->getString(setting->key()), setting->enumTable()->key(value.toInt()));
+        fresh->setString(setting->key(), QStringLiteral("no-such-word"));
+        QCOMPARE(setting->readVariant(*fresh), fallback);
+        QCOMPARE(fresh->property(name.constData()), fallback);
+    }
 }
 
 void TestConfigAttributes::addColumns()

@@ -363,6 +363,55 @@ private slots:
         QCOMPARE(f.stack->count(), 1);
     }
 
+    // Each input field is bound once: an edit is one step named by the field, and undo
+    // shows the stored value again without recording anything.
+    void inputFieldEditIsOneStepThatUndoRestores_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("the pattern") << "pattern" << "Modify Sequence Pattern" << int(InputSequencePattern);
+        QTest::newRow("the files path") << "files path" << "Modify Files Path" << int(InputBasePath);
+        QTest::newRow("the input type") << "type" << "Modify Input Type" << int(InputType);
+    }
+
+    void inputFieldEditIsOneStepThatUndoRestores()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        WidgetTestSupport::FakeDialogs dialogs;
+        PropertiesFixture f;
+        Panel p(f);
+        BcFileLabelEdit *files = nullptr;
+        for (BcFileLabelEdit *edit : p.widget.findChildren<BcFileLabelEdit *>()) {
+            if (edit->dialogCaption == QLatin1String("Input Files Path"))
+                files = edit;
+        }
+        QVERIFY(files);
+        const auto shown = [&] {
+            return QStringList{p.pattern->text(), files->filePath, p.type->currentText()};
+        };
+        const QStringList before = shown();
+        if (field == QLatin1String("pattern")) {
+            p.pattern->setText(QStringLiteral("'shot_' + column + '.jpg'"));
+            emit p.pattern->editingFinished();
+        } else if (field == QLatin1String("files path")) {
+            files->setFileName(QStringLiteral("shots"));
+            emit files->editingFinished();
+        } else {
+            p.type->setCurrentIndex(p.type->findData(3));
+        }
+        QCOMPARE(f.stack->count(), 1);
+        QCOMPARE(f.stack->text(0), text);
+        QCOMPARE(f.stack->command(0)->id(), kind);
+        QVERIFY(shown() != before);
+        f.stack->undo();
+        QCOMPARE(shown(), before);
+        QCOMPARE(f.stack->count(), 1);
+        QCOMPARE(f.stack->index(), 0);
+    }
+
     void panelPaints()
     {
         PropertiesFixture f(12, 12);
