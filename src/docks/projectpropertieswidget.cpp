@@ -16,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLocale>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -230,22 +229,21 @@ void ProjectPropertiesWidget::updateValues()
         return;
     TscConfigObject *config = project->configuration();
     m_reloading = true;
-    const int states = config->input->getInt("states", 1);
-    m_columns->setValue(config->input->getInt("columns", 12));
-    m_rows->setValue(config->input->getInt("rows", 1));
+    const int states = config->input->states();
+    m_columns->setValue(config->input->columns());
+    m_rows->setValue(config->input->rows());
     m_states->setValue(states);
     m_statesHeader->setVisible(states > 1);
     m_statesBody->setVisible(states > 1 && m_statesHeader->open);
     m_statesTitles->setStatesTitles(
         TscConfigObjectProjectSettings::fitStatesTitles(config->projectsettings->statesTitles(), states));
     m_inputType->setCurrentIndex(m_inputType->findData(config->input->inputType()));
-    m_filesPath->setFileName(storedPathForm(config->getString("basepath", QString())));
+    m_filesPath->setFileName(storedPathForm(config->basePath()));
     m_pattern->setText(config->input->sequencePattern());
     TscConfigObjectProjectSettings *settings = config->projectsettings;
-    m_translations->languageSelector->setLanguageCode(
-        settings->getString("language", QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'))));
-    m_translations->hotspotsCheckBox->setChecked(settings->getInt("translatehotspotmedia", 1) != 0);
-    m_translations->setTranslationsFolder(settings->getString("translationspath", QStringLiteral("translations")));
+    m_translations->languageSelector->setLanguageCode(settings->language());
+    m_translations->hotspotsCheckBox->setChecked(settings->translateHotspotMedia());
+    m_translations->setTranslationsFolder(settings->translationsPath());
     updateInputFields();
     updateSizeHints();
     m_reloading = false;
@@ -372,16 +370,16 @@ void ProjectPropertiesWidget::slotPropertyEdited()
         text = undoText;
         kind = property;
     };
-    const bool columns = input->columns != config->input->getInt("columns", 12);
-    const bool rows = input->rows != config->input->getInt("rows", 1);
-    const bool states = input->states != config->input->getInt("states", 1);
+    const bool columns = input->columns != config->input->columns();
+    const bool rows = input->rows != config->input->rows();
+    const bool states = input->states != config->input->states();
     differs(columns, tr("Modify Project Columns"), InputColumns);
     differs(rows, tr("Modify Project Rows"), InputRows);
     differs(states, tr("Modify Project States"), InputStates);
     dimensionChanges = int(columns) + int(rows) + int(states);
     differs(dimensionChanges > 1, tr("Modify Project Dimensions"), InputDimensions);
     differs(input->inputType != config->input->inputType(), tr("Modify Input Type"), InputType);
-    differs(input->basePath != storedPathForm(config->getString("basepath", QString())), tr("Modify Files Path"),
+    differs(input->basePath != storedPathForm(config->basePath()), tr("Modify Files Path"),
             InputBasePath);
     differs(input->sequencePattern != config->input->sequencePattern(), tr("Modify Sequence Pattern"),
             InputSequencePattern);

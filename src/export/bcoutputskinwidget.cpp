@@ -218,7 +218,7 @@ void BcOutputSkinWidget::outputSkinsChanged()
         return;
     }
     emit signalAutoGenerateOutput();
-    const QString path = p->skinFilePath(output->getString("skinfile"), vr);
+    const QString path = p->skinFilePath(output->skinFile(), vr);
     configureButton->setEnabled(QFileInfo(path).isFile() && skinHasConfiguration(path));
 }
 
