@@ -135,7 +135,7 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
         }
         const BcProgressSPtr asyncProgress = progress ? progress->asyncProgress() : BcProgressSPtr();
         TscConfigObjectOutputItem *item = outputs.at(i);
-        const QString fileName = item->getString("filename", QString());
+        const QString fileName = item->filename();
         if (fileName.isEmpty())
             continue;
         const QString target = project->absolutePath(fileName, true);

@@ -17,33 +17,3 @@ int BcConfigCustomProperty::propertyType() const
     return getEnum("propertytype", EnumTable::SkinVariablePropertyType, QStringLiteral("userdata"),
                    SkinVariablePropertyUserdata);
 }
-
-QString BcConfigCustomProperty::variableName() const
-{
-    return BcConfigNode::getString("variablename", QString());
-}
-
-void BcConfigCustomProperty::setVariableName(const QString & value)
-{
-    BcConfigNode::setString("variablename", value);
-}
-
-QString BcConfigCustomProperty::description() const
-{
-    return BcConfigNode::getString("description", QString());
-}
-
-void BcConfigCustomProperty::setDescription(const QString & value)
-{
-    BcConfigNode::setString("description", value);
-}
-
-QString BcConfigCustomProperty::defaultValue() const
-{
-    return BcConfigNode::getString("defaultvalue", QString());
-}
-
-void BcConfigCustomProperty::setDefaultValue(const QString & value)
-{
-    BcConfigNode::setString("defaultvalue", value);
-}

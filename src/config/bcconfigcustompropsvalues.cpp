@@ -5,26 +5,6 @@ BcConfigCustomPropValue::BcConfigCustomPropValue(const QDomNode &node)
 {
 }
 
-QString BcConfigCustomPropValue::variableName() const
-{
-    return BcConfigNode::getString("variablename", QString());
-}
-
-void BcConfigCustomPropValue::setVariableName(const QString & value)
-{
-    BcConfigNode::setString("variablename", value);
-}
-
-QString BcConfigCustomPropValue::propValue() const
-{
-    return BcConfigNode::getString("propvalue", QString());
-}
-
-void BcConfigCustomPropValue::setPropValue(const QString & value)
-{
-    BcConfigNode::setString("propvalue", value);
-}
-
 BcConfigCustomPropsValues::BcConfigCustomPropsValues(const QDomNode &node)
     : BcConfigNode(node)
 {

@@ -1,23 +1,21 @@
 // The custom property values of one object (the user data or one hotspot).
 #pragma once
 
-#include "config/bcconfignode.h"
+#include "config/bcsetting.h"
 
 #include <QList>
+
+#define BC_CUSTOMPROPVALUE_SETTINGS(X) \
+    X(QString, variableName, VariableName, "variablename") \
+    X(QString, propValue, PropValue, "propvalue")
 
 // One value; it belongs to the definition whose variable name equals its own.
 class BcConfigCustomPropValue : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(QString variableName READ variableName WRITE setVariableName)
-    Q_PROPERTY(QString propValue READ propValue WRITE setPropValue)
+    BC_SETTINGS(BC_CUSTOMPROPVALUE_SETTINGS)
 public:
     explicit BcConfigCustomPropValue(const QDomNode &node);
-
-    QString variableName() const;
-    void setVariableName(const QString & value);
-    QString propValue() const;
-    void setPropValue(const QString & value);
 };
 
 // The `customprops` element and its `custompropvalue` items, in document order. The node

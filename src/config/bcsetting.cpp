@@ -57,6 +57,16 @@ QDateTime BcSettingInfo::readDateTime(const BcConfigNode &node) const
     return node.getDateTime(key(), defaultDateTime());
 }
 
+QStringList BcSettingInfo::readStringList(const BcConfigNode &node) const
+{
+    return node.getStringList(key());
+}
+
+QVariantMap BcSettingInfo::readMap(const BcConfigNode &node) const
+{
+    return node.getMap(key());
+}
+
 void BcSettingInfo::writeFlag(BcConfigNode &node, bool value) const
 {
     node.setInt(key(), value ? 1 : 0);
@@ -66,6 +76,8 @@ void BcSettingInfo::writeInt(BcConfigNode &node, int value) const
 {
     if (m_kind == BcSettingKind::Enum)
         node.setEnum(key(), *m_table, value);
+    else if (m_kind == BcSettingKind::Flag)
+        writeFlag(node, value != 0);
     else
         node.setInt(key(), value);
 }
@@ -90,6 +102,16 @@ void BcSettingInfo::writeDateTime(BcConfigNode &node, const QDateTime &value) co
     node.setDateTime(key(), value);
 }
 
+void BcSettingInfo::writeStringList(BcConfigNode &node, const QStringList &value) const
+{
+    node.setStringList(key(), value);
+}
+
+void BcSettingInfo::writeMap(BcConfigNode &node, const QVariantMap &value) const
+{
+    node.setMap(key(), value);
+}
+
 QVariant BcSettingInfo::defaultValue() const
 {
     switch (m_kind) {
@@ -108,6 +130,10 @@ QVariant BcSettingInfo::defaultValue() const
         return defaultColor();
     case BcSettingKind::DateTime:
         return defaultDateTime();
+    case BcSettingKind::StringList:
+        return QStringList();
+    case BcSettingKind::Map:
+        return QVariantMap();
     }
     return QVariant();
 }
@@ -130,6 +156,10 @@ QVariant BcSettingInfo::readVariant(const BcConfigNode &node) const
         return readColor(node);
     case BcSettingKind::DateTime:
         return readDateTime(node);
+    case BcSettingKind::StringList:
+        return readStringList(node);
+    case BcSettingKind::Map:
+        return readMap(node);
     }
     return QVariant();
 }
@@ -158,6 +188,12 @@ void BcSettingInfo::writeVariant(BcConfigNode &node, const QVariant &value) cons
         break;
     case BcSettingKind::DateTime:
         writeDateTime(node, value.toDateTime());
+        break;
+    case BcSettingKind::StringList:
+        writeStringList(node, value.toStringList());
+        break;
+    case BcSettingKind::Map:
+        writeMap(node, value.toMap());
         break;
     }
 }

@@ -28,6 +28,8 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <QVariant>
 
 #include <limits>
@@ -42,8 +44,9 @@ struct BcSettingLimits
 };
 
 // What is stored, and how: a flag is written 1 or 0, an enumeration as its table's word, a
-// float as a double's text.
-enum class BcSettingKind { Flag, Int, Enum, Double, Float, String, Color, DateTime };
+// float as a double's text, a list as one element per entry, a map as one element of
+// key/value entries.
+enum class BcSettingKind { Flag, Int, Enum, Double, Float, String, Color, DateTime, StringList, Map };
 
 // The type-free part of a declaration. Every value is a constant, so declarations cost
 // nothing at start-up and can sit in headers.
@@ -74,16 +77,20 @@ public:
     QString readString(const BcConfigNode &node) const;
     QColor readColor(const BcConfigNode &node) const;
     QDateTime readDateTime(const BcConfigNode &node) const;
+    QStringList readStringList(const BcConfigNode &node) const;
+    QVariantMap readMap(const BcConfigNode &node) const;
     void writeFlag(BcConfigNode &node, bool value) const;
     void writeInt(BcConfigNode &node, int value) const;
     void writeDouble(BcConfigNode &node, double value) const;
     void writeString(BcConfigNode &node, const QString &value) const;
     void writeColor(BcConfigNode &node, const QColor &value) const;
     void writeDateTime(BcConfigNode &node, const QDateTime &value) const;
+    void writeStringList(BcConfigNode &node, const QStringList &value) const;
+    void writeMap(BcConfigNode &node, const QVariantMap &value) const;
 
-    bool defaultFlag() const { return m_number != 0.0; }
-    int defaultInt() const { return int(m_number); }
-    double defaultDouble() const { return m_number; }
+    constexpr bool defaultFlag() const { return m_number != 0.0; }
+    constexpr int defaultInt() const { return int(m_number); }
+    constexpr double defaultDouble() const { return m_number; }
     QString defaultString() const;
     QColor defaultColor() const;
     QDateTime defaultDateTime() const;
@@ -157,7 +164,13 @@ public:
         : BcSettingInfo(name, key, BcSettingKind::Enum, fallback, nullptr, &table)
     {
     }
-    int fallback() const { return defaultInt(); }
+    // A flag read and written as 1 or 0 through an int accessor; any other stored number
+    // reads as 1.
+    constexpr BcSetting(const char *name, const char *key, int fallback, BcSettingKind kind)
+        : BcSettingInfo(name, key, kind, fallback)
+    {
+    }
+    constexpr int fallback() const { return defaultInt(); }
     int read(const BcConfigNode &node) const { return readInt(node); }
     void write(BcConfigNode &node, int value) const { writeInt(node, value); }
 };
@@ -244,6 +257,35 @@ public:
     void write(BcConfigNode &node, const QDateTime &value) const { writeDateTime(node, value); }
 };
 
+// Lists and maps default to empty.
+template <>
+class BcSetting<QStringList> : public BcSettingInfo
+{
+public:
+    using Arg = const QStringList &;
+    constexpr BcSetting(const char *name, const char *key)
+        : BcSettingInfo(name, key, BcSettingKind::StringList, 0.0)
+    {
+    }
+    QStringList fallback() const { return QStringList(); }
+    QStringList read(const BcConfigNode &node) const { return readStringList(node); }
+    void write(BcConfigNode &node, const QStringList &value) const { writeStringList(node, value); }
+};
+
+template <>
+class BcSetting<QVariantMap> : public BcSettingInfo
+{
+public:
+    using Arg = const QVariantMap &;
+    constexpr BcSetting(const char *name, const char *key)
+        : BcSettingInfo(name, key, BcSettingKind::Map, 0.0)
+    {
+    }
+    QVariantMap fallback() const { return QVariantMap(); }
+    QVariantMap read(const BcConfigNode &node) const { return readMap(node); }
+    void write(BcConfigNode &node, const QVariantMap &value) const { writeMap(node, value); }
+};
+
 // The declared settings of a node, in table order.
 class BcSettingList
 {
@@ -281,5 +323,15 @@ public:                                                                         
     TABLE(BC_SETTING)                                                                                  \
 public:                                                                                                \
     static constexpr const BcSettingInfo *const settingTable[] = {TABLE(BC_SETTING_ENTRY)};            \
+    static BcSettingList settings() { return BcSettingList(settingTable); }                            \
+    BcSettingList declaredSettings() const override { return settings(); }
+
+// The same for a class that adds settings to its base class's: the list holds the base
+// table's settings first, then its own.
+#define BC_SETTINGS_AFTER(BASE_TABLE, TABLE)                                                           \
+    TABLE(BC_SETTING)                                                                                  \
+public:                                                                                                \
+    static constexpr const BcSettingInfo *const settingTable[] = {BASE_TABLE(BC_SETTING_ENTRY)         \
+                                                                      TABLE(BC_SETTING_ENTRY)};        \
     static BcSettingList settings() { return BcSettingList(settingTable); }                            \
     BcSettingList declaredSettings() const override { return settings(); }

@@ -39,23 +39,3 @@ void TscConfigObject::buildChildren()
     output = buildChild<TscConfigObjectOutput>("output");
     hotspots = buildChild<TscConfigObjectHotspots>("hotspots");
 }
-
-QString TscConfigObject::filename() const
-{
-    return BcConfigNode::getString("filename", QString());
-}
-
-void TscConfigObject::setFilename(const QString & value)
-{
-    BcConfigNode::setString("filename", value);
-}
-
-QString TscConfigObject::basePath() const
-{
-    return BcConfigNode::getString("basepath", QString());
-}
-
-void TscConfigObject::setBasePath(const QString & value)
-{
-    BcConfigNode::setString("basepath", value);
-}

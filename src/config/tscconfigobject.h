@@ -15,6 +15,10 @@
 #include "config/tscconfigobjecttransform.h"
 #include "config/tscconfigobjectuserdata.h"
 
+#define TSC_OBJECT_SETTINGS(X) \
+    X(QString, filename, Filename, "filename") \
+    X(QString, basePath, BasePath, "basepath")
+
 // The tree holds no values: every node stands on an element of the document, and
 // building it only appends the elements that are missing, never removes or reorders any.
 // The project owns the root and builds a new one at every load; pointers into an old
@@ -22,18 +26,12 @@
 class TscConfigObject : public BcConfigProject
 {
     Q_OBJECT
-    Q_PROPERTY(QString filename READ filename WRITE setFilename)
-    Q_PROPERTY(QString basePath READ basePath WRITE setBasePath)
+    BC_SETTINGS(TSC_OBJECT_SETTINGS)
     // Lets HTML template scripts reach the user data of the project.
     Q_PROPERTY(TscConfigObjectUserdata *userdata MEMBER userdata)
 public:
     explicit TscConfigObject(const QDomNode &node);
     ~TscConfigObject() override;
-
-    QString filename() const;
-    void setFilename(const QString & value);
-    QString basePath() const;
-    void setBasePath(const QString & value);
 
     void deleteChildren() override;
     void buildChildren() override;

@@ -1,7 +1,8 @@
 // The hotspots of a project and where each stands on the image grid.
 #pragma once
 
-#include "config/bcconfignode.h"
+#include "config/bcenumerationtables.h"
+#include "config/bcsetting.h"
 
 #include <QColor>
 #include <QList>
@@ -9,106 +10,63 @@
 class BcConfigCustomPropsValues;
 class TscConfigObject3DVector;
 
+#define TSC_HOTSPOTPOINTITEM_SETTINGS(X) \
+    X(int, column, Column, "column", 0) \
+    X(int, row, Row, "row", 0) \
+    X(int, state, State, "state", 0) \
+    X(int, xPos, XPos, "xpos", 0) \
+    X(int, yPos, YPos, "ypos", 0)
+
 // A hotspot shown as a point on one image.
 class TscConfigObjectHotspotPointItem : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(int column READ column WRITE setColumn)
-    Q_PROPERTY(int row READ row WRITE setRow)
-    Q_PROPERTY(int state READ state WRITE setState)
-    Q_PROPERTY(int xPos READ xPos WRITE setXPos)
-    Q_PROPERTY(int yPos READ yPos WRITE setYPos)
+    BC_SETTINGS(TSC_HOTSPOTPOINTITEM_SETTINGS)
 public:
     explicit TscConfigObjectHotspotPointItem(const QDomNode &node);
-
-    int column() const;
-    void setColumn(int value);
-    int row() const;
-    void setRow(int value);
-    int state() const;
-    void setState(int value);
-    int xPos() const;
-    void setXPos(int value);
-    int yPos() const;
-    void setYPos(int value);
 };
+
+#define TSC_HOTSPOTPOLYITEM_SETTINGS(X) \
+    X(int, column, Column, "column", 0) \
+    X(int, row, Row, "row", 0) \
+    X(int, state, State, "state", 0) \
+    X(QStringList, polygons, Polygons, "polygons")
 
 // A hotspot shown as polygons on one image; each `polygons` entry is one polygon text.
 class TscConfigObjectHotspotPolyItem : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(int column READ column WRITE setColumn)
-    Q_PROPERTY(int row READ row WRITE setRow)
-    Q_PROPERTY(int state READ state WRITE setState)
-    Q_PROPERTY(QStringList polygons READ polygons WRITE setPolygons)
+    BC_SETTINGS(TSC_HOTSPOTPOLYITEM_SETTINGS)
 public:
     explicit TscConfigObjectHotspotPolyItem(const QDomNode &node);
-
-    int column() const;
-    void setColumn(int value);
-    int row() const;
-    void setRow(int value);
-    int state() const;
-    void setState(int value);
-    QStringList polygons() const;
-    void setPolygons(const QStringList & value);
 };
+
+#define TSC_HOTSPOTITEM_SETTINGS(X) \
+    X(QString, id, Id, "id") \
+    X(QString, skinId, SkinId, "skinid") \
+    X(QString, title, Title, "title") \
+    X(QString, description, Description, "description") \
+    X(QString, url, Url, "url") \
+    X(QString, target, Target, "target") \
+    X(bool, reuseColumn, ReuseColumn, "reusecolumn", false) \
+    X(bool, reuseRow, ReuseRow, "reuserow", false) \
+    X(bool, reuseState, ReuseState, "reusestate", false) \
+    X(QString, customImage, CustomImage, "customimage") \
+    X(int, width, Width, "width", 0) \
+    X(int, height, Height, "height", 0) \
+    X(bool, useDefaultColor, UseDefaultColor, "usedefaultcolor", true) \
+    X(QColor, backgroundColor, BackgroundColor, "backgroundcolor", 0, 0, 255, 64) \
+    X(QColor, borderColor, BorderColor, "bordercolor", 0, 0, 255) \
+    X(int, itemType, ItemType, "type", 0, EnumTable::HotspotItemType)
 
 class TscConfigObjectHotspotItem : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(QString id READ id WRITE setId)
-    Q_PROPERTY(QString skinId READ skinId WRITE setSkinId)
-    Q_PROPERTY(QString title READ title WRITE setTitle)
-    Q_PROPERTY(QString description READ description WRITE setDescription)
-    Q_PROPERTY(QString url READ url WRITE setUrl)
-    Q_PROPERTY(QString target READ target WRITE setTarget)
-    Q_PROPERTY(bool reuseColumn READ reuseColumn WRITE setReuseColumn)
-    Q_PROPERTY(bool reuseRow READ reuseRow WRITE setReuseRow)
-    Q_PROPERTY(bool reuseState READ reuseState WRITE setReuseState)
-    Q_PROPERTY(QString customImage READ customImage WRITE setCustomImage)
-    Q_PROPERTY(int width READ width WRITE setWidth)
-    Q_PROPERTY(int height READ height WRITE setHeight)
-    Q_PROPERTY(bool useDefaultColor READ useDefaultColor WRITE setUseDefaultColor)
-    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)
-    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor)
-    Q_PROPERTY(int itemType READ itemType WRITE setItemType)
+    BC_SETTINGS(TSC_HOTSPOTITEM_SETTINGS)
 public:
     explicit TscConfigObjectHotspotItem(const QDomNode &node);
     ~TscConfigObjectHotspotItem() override;
 
-    QString id() const;
-    void setId(const QString & value);
-    QString skinId() const;
-    void setSkinId(const QString & value);
-    QString title() const;
-    void setTitle(const QString & value);
-    QString description() const;
-    void setDescription(const QString & value);
-    QString url() const;
-    void setUrl(const QString & value);
-    QString target() const;
-    void setTarget(const QString & value);
-    bool reuseColumn() const;
-    void setReuseColumn(bool value);
-    bool reuseRow() const;
-    void setReuseRow(bool value);
-    bool reuseState() const;
-    void setReuseState(bool value);
-    QString customImage() const;
-    void setCustomImage(const QString & value);
-    int width() const;
-    void setWidth(int value);
-    int height() const;
-    void setHeight(int value);
-    bool useDefaultColor() const;
-    void setUseDefaultColor(bool value);
-    QColor backgroundColor() const;
-    void setBackgroundColor(const QColor & value);
-    QColor borderColor() const;
-    void setBorderColor(const QColor & value);
-    int itemType() const;
-    void setItemType(int value);
     // HotspotLinkType and HotspotLinkSubType; unknown words read as 0.
     int linkType() const;
     void setLinkType(int value);

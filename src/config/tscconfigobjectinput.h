@@ -1,23 +1,22 @@
 // The input of an object project: grid size, input type and the list of images.
 #pragma once
 
-#include "config/bcconfignode.h"
+#include "config/bcenumerationtables.h"
+#include "config/bcsetting.h"
 
 #include <QList>
+
+#define TSC_INPUTIMAGE_SETTINGS(X) \
+    X(QString, orderId, OrderId, "orderid") \
+    X(QString, filename, Filename, "filename")
 
 // One image of the grid.
 class TscConfigObjectInputImage : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(QString orderId READ orderId WRITE setOrderId)
-    Q_PROPERTY(QString filename READ filename WRITE setFilename)
+    BC_SETTINGS(TSC_INPUTIMAGE_SETTINGS)
 public:
     explicit TscConfigObjectInputImage(const QDomNode &node);
-
-    QString orderId() const;
-    void setOrderId(const QString & value);
-    QString filename() const;
-    void setFilename(const QString & value);
 };
 
 // The `images` element; owns its image items.
@@ -35,34 +34,22 @@ public:
     QList<TscConfigObjectInputImage *> images;
 };
 
+#define TSC_INPUT_SETTINGS(X) \
+    X(int, columns, Columns, "columns", 12) \
+    X(int, rows, Rows, "rows", 1) \
+    X(int, states, States, "states", 1) \
+    X(int, animations, Animations, "animations", 1) \
+    X(int, inputType, InputType, "type", 0, EnumTable::ObjectInputType) \
+    X(QString, sequencePattern, SequencePattern, "sequencepattern", "'image_'+ (row) + '_' + (column) + '.jpg'") \
+    X(QString, modelFilename, ModelFilename, "modelfilename")
+
 class TscConfigObjectInput : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(int columns READ columns WRITE setColumns)
-    Q_PROPERTY(int rows READ rows WRITE setRows)
-    Q_PROPERTY(int states READ states WRITE setStates)
-    Q_PROPERTY(int animations READ animations WRITE setAnimations)
-    Q_PROPERTY(int inputType READ inputType WRITE setInputType)
-    Q_PROPERTY(QString sequencePattern READ sequencePattern WRITE setSequencePattern)
-    Q_PROPERTY(QString modelFilename READ modelFilename WRITE setModelFilename)
+    BC_SETTINGS(TSC_INPUT_SETTINGS)
 public:
     explicit TscConfigObjectInput(const QDomNode &node);
     ~TscConfigObjectInput() override;
-
-    int columns() const;
-    void setColumns(int value);
-    int rows() const;
-    void setRows(int value);
-    int states() const;
-    void setStates(int value);
-    int animations() const;
-    void setAnimations(int value);
-    int inputType() const;
-    void setInputType(int value);
-    QString sequencePattern() const;
-    void setSequencePattern(const QString & value);
-    QString modelFilename() const;
-    void setModelFilename(const QString & value);
 
     TscConfigObjectInputImages *images = nullptr;
 };

@@ -2,83 +2,62 @@
 #pragma once
 
 #include "config/tscconfigobjectoutputplayer.h"
+#include "config/bcenumerationtables.h"
+
+#define TSC_OUTPUTFLASHLOADTEXT_SETTINGS(X) \
+    X(int, left, Left, "left", 10) \
+    X(int, top, Top, "top", 10) \
+    X(QColor, color, Color, "color", 0, 0, 0)
 
 class TscConfigObjectOutputFlashLoadText : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(int left READ left WRITE setLeft)
-    Q_PROPERTY(int top READ top WRITE setTop)
-    Q_PROPERTY(QColor color READ color WRITE setColor)
+    BC_SETTINGS(TSC_OUTPUTFLASHLOADTEXT_SETTINGS)
 public:
     explicit TscConfigObjectOutputFlashLoadText(const QDomNode &node);
-
-    int left() const;
-    void setLeft(int value);
-    int top() const;
-    void setTop(int value);
-    QColor color() const;
-    void setColor(const QColor & value);
 };
+
+#define TSC_OUTPUTFLASHLOADBAR_SETTINGS(X) \
+    X(int, left, Left, "left", 10) \
+    X(int, top, Top, "top", 30) \
+    X(int, width, Width, "width", 180) \
+    X(int, height, Height, "height", 10) \
+    X(QColor, color, Color, "color", 0, 0, 224, 224) \
+    X(QColor, backColor, BackColor, "backcolor", 0, 0, 224, 128)
 
 class TscConfigObjectOutputFlashLoadBar : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(int left READ left WRITE setLeft)
-    Q_PROPERTY(int top READ top WRITE setTop)
-    Q_PROPERTY(int width READ width WRITE setWidth)
-    Q_PROPERTY(int height READ height WRITE setHeight)
-    Q_PROPERTY(QColor color READ color WRITE setColor)
-    Q_PROPERTY(QColor backColor READ backColor WRITE setBackColor)
+    BC_SETTINGS(TSC_OUTPUTFLASHLOADBAR_SETTINGS)
 public:
     explicit TscConfigObjectOutputFlashLoadBar(const QDomNode &node);
-
-    int left() const;
-    void setLeft(int value);
-    int top() const;
-    void setTop(int value);
-    int width() const;
-    void setWidth(int value);
-    int height() const;
-    void setHeight(int value);
-    QColor color() const;
-    void setColor(const QColor & value);
-    QColor backColor() const;
-    void setBackColor(const QColor & value);
 };
+
+#define TSC_OUTPUTFLASHLOADIMAGE_SETTINGS(X) \
+    X(int, left, Left, "left", 10) \
+    X(int, top, Top, "top", 10) \
+    X(QString, filename, Filename, "filename")
 
 class TscConfigObjectOutputFlashLoadImage : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(int left READ left WRITE setLeft)
-    Q_PROPERTY(int top READ top WRITE setTop)
-    Q_PROPERTY(QString filename READ filename WRITE setFilename)
+    BC_SETTINGS(TSC_OUTPUTFLASHLOADIMAGE_SETTINGS)
 public:
     explicit TscConfigObjectOutputFlashLoadImage(const QDomNode &node);
-
-    int left() const;
-    void setLeft(int value);
-    int top() const;
-    void setTop(int value);
-    QString filename() const;
-    void setFilename(const QString & value);
 };
+
+#define TSC_OUTPUTFLASHLOADING_SETTINGS(X) \
+    X(bool, enabled, Enabled, "enabled", false) \
+    X(int, anchor, Anchor, "anchor", 0) \
+    X(bool, hideAboutBox, HideAboutBox, "hideaboutbox", false)
 
 class TscConfigObjectOutputFlashLoading : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
-    Q_PROPERTY(int anchor READ anchor WRITE setAnchor)
-    Q_PROPERTY(bool hideAboutBox READ hideAboutBox WRITE setHideAboutBox)
+    BC_SETTINGS(TSC_OUTPUTFLASHLOADING_SETTINGS)
 public:
     explicit TscConfigObjectOutputFlashLoading(const QDomNode &node);
     ~TscConfigObjectOutputFlashLoading() override;
-
-    bool enabled() const;
-    void setEnabled(bool value);
-    int anchor() const;
-    void setAnchor(int value);
-    bool hideAboutBox() const;
-    void setHideAboutBox(bool value);
 
     void deleteChildren() override;
     void buildChildren() override;
@@ -88,57 +67,37 @@ public:
     TscConfigObjectOutputFlashLoadImage *image = nullptr;
 };
 
+#define TSC_OUTPUTFLASHCURSOR_SETTINGS(X) \
+    X(bool, ownOnMovement, OwnOnMovement, "ownonmovement", true) \
+    X(bool, ownOnDefault, OwnOnDefault, "ownondefault", true) \
+    X(QString, imageFile, ImageFile, "imagefile")
+
 class TscConfigObjectOutputFlashCursor : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(bool ownOnMovement READ ownOnMovement WRITE setOwnOnMovement)
-    Q_PROPERTY(bool ownOnDefault READ ownOnDefault WRITE setOwnOnDefault)
-    Q_PROPERTY(QString imageFile READ imageFile WRITE setImageFile)
+    BC_SETTINGS(TSC_OUTPUTFLASHCURSOR_SETTINGS)
 public:
     explicit TscConfigObjectOutputFlashCursor(const QDomNode &node);
-
-    bool ownOnMovement() const;
-    void setOwnOnMovement(bool value);
-    bool ownOnDefault() const;
-    void setOwnOnDefault(bool value);
-    QString imageFile() const;
-    void setImageFile(const QString & value);
 };
+
+#define TSC_OUTPUTFLASH_SETTINGS(X) \
+    X(int, version, Version, "version", 9) \
+    X(int, framerate, Framerate, "framerate", 50) \
+    X(QString, skinFile, SkinFile, "skinfile") \
+    X(QString, controllerFile, ControllerFile, "controllerfile") \
+    X(int, controllerAlpha, ControllerAlpha, "controlleralpha", 100) \
+    X(int, controllerAnchor, ControllerAnchor, "controlleranchor", 0) \
+    X(int, scaling, Scaling, "scaling", 1, EnumTable::StageScalingType) \
+    X(bool, networkAccess, NetworkAccess, "networkaccess", false) \
+    X(bool, bitmapSmoothing, BitmapSmoothing, "bitmapsmoothing", true)
 
 class TscConfigObjectOutputFlash : public TscConfigObjectOutputPlayer
 {
     Q_OBJECT
-    Q_PROPERTY(int version READ version WRITE setVersion)
-    Q_PROPERTY(int framerate READ framerate WRITE setFramerate)
-    Q_PROPERTY(QString skinFile READ skinFile WRITE setSkinFile)
-    Q_PROPERTY(QString controllerFile READ controllerFile WRITE setControllerFile)
-    Q_PROPERTY(int controllerAlpha READ controllerAlpha WRITE setControllerAlpha)
-    Q_PROPERTY(int controllerAnchor READ controllerAnchor WRITE setControllerAnchor)
-    Q_PROPERTY(int scaling READ scaling WRITE setScaling)
-    Q_PROPERTY(bool networkAccess READ networkAccess WRITE setNetworkAccess)
-    Q_PROPERTY(bool bitmapSmoothing READ bitmapSmoothing WRITE setBitmapSmoothing)
+    BC_SETTINGS_AFTER(TSC_OUTPUTPLAYER_ALL_SETTINGS, TSC_OUTPUTFLASH_SETTINGS)
 public:
     explicit TscConfigObjectOutputFlash(const QDomNode &node);
     ~TscConfigObjectOutputFlash() override;
-
-    int version() const;
-    void setVersion(int value);
-    int framerate() const;
-    void setFramerate(int value);
-    QString skinFile() const;
-    void setSkinFile(const QString & value);
-    QString controllerFile() const;
-    void setControllerFile(const QString & value);
-    int controllerAlpha() const;
-    void setControllerAlpha(int value);
-    int controllerAnchor() const;
-    void setControllerAnchor(int value);
-    int scaling() const;
-    void setScaling(int value);
-    bool networkAccess() const;
-    void setNetworkAccess(bool value);
-    bool bitmapSmoothing() const;
-    void setBitmapSmoothing(bool value);
 
     void deleteChildren() override;
     void buildChildren() override;

@@ -14,13 +14,3 @@ void TscConfigObjectOutputQtvr::buildChildren()
 {
     buildHotspotNodes();
 }
-
-int TscConfigObjectOutputQtvr::mouseDownState() const
-{
-    return BcConfigNode::getInt("mousedownstate", -1);
-}
-
-void TscConfigObjectOutputQtvr::setMouseDownState(int value)
-{
-    BcConfigNode::setInt("mousedownstate", value);
-}

@@ -3,15 +3,15 @@
 
 #include "config/tscconfigobjectoutputplayer.h"
 
+#define TSC_OUTPUTQTVR_SETTINGS(X) \
+    X(int, mouseDownState, MouseDownState, "mousedownstate", -1)
+
 class TscConfigObjectOutputQtvr : public TscConfigObjectOutputPlayer
 {
     Q_OBJECT
-    Q_PROPERTY(int mouseDownState READ mouseDownState WRITE setMouseDownState)
+    BC_SETTINGS_AFTER(TSC_OUTPUTPLAYER_ALL_SETTINGS, TSC_OUTPUTQTVR_SETTINGS)
 public:
     explicit TscConfigObjectOutputQtvr(const QDomNode &node);
-
-    int mouseDownState() const;
-    void setMouseDownState(int value);
 
     void deleteChildren() override;
     void buildChildren() override;

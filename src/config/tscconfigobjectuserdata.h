@@ -1,41 +1,27 @@
 // Descriptive texts of a project and the values of its custom properties.
 #pragma once
 
-#include "config/bcconfignode.h"
+#include "config/bcsetting.h"
 
 class BcConfigCustomPropsValues;
+
+#define TSC_USERDATA_SETTINGS(X) \
+    X(QString, title, Title, "title") \
+    X(QString, description, Description, "description") \
+    X(QString, author, Author, "author") \
+    X(QString, dateTime, DateTime, "datetime") \
+    X(QString, copyright, Copyright, "copyright") \
+    X(QString, source, Source, "source") \
+    X(QString, information, Information, "information") \
+    X(QString, comment, Comment, "comment")
 
 class TscConfigObjectUserdata : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(QString title READ title WRITE setTitle)
-    Q_PROPERTY(QString description READ description WRITE setDescription)
-    Q_PROPERTY(QString author READ author WRITE setAuthor)
-    Q_PROPERTY(QString dateTime READ dateTime WRITE setDateTime)
-    Q_PROPERTY(QString copyright READ copyright WRITE setCopyright)
-    Q_PROPERTY(QString source READ source WRITE setSource)
-    Q_PROPERTY(QString information READ information WRITE setInformation)
-    Q_PROPERTY(QString comment READ comment WRITE setComment)
+    BC_SETTINGS(TSC_USERDATA_SETTINGS)
 public:
     explicit TscConfigObjectUserdata(const QDomNode &node);
     ~TscConfigObjectUserdata() override;
-
-    QString title() const;
-    void setTitle(const QString & value);
-    QString description() const;
-    void setDescription(const QString & value);
-    QString author() const;
-    void setAuthor(const QString & value);
-    QString dateTime() const;
-    void setDateTime(const QString & value);
-    QString copyright() const;
-    void setCopyright(const QString & value);
-    QString source() const;
-    void setSource(const QString & value);
-    QString information() const;
-    void setInformation(const QString & value);
-    QString comment() const;
-    void setComment(const QString & value);
 
     BcConfigCustomPropsValues *customprops = nullptr;
 };

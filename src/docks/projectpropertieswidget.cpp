@@ -16,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLocale>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>

@@ -49,8 +49,8 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
     if (!strong)
         return;
     const QSize size(outputImageWidth, outputImageHeight);
-    const int format = output->getInt("imageformat", 1);
-    const int quality = output->getInt("quality", 90);
+    const int format = output->imageFormat();
+    const int quality = output->quality();
     if (!strong->prepareOutputImages(quality, format, size, progress))
         return;
     BcProgressSPtr sub = progress ? progress->asyncProgress() : BcProgressSPtr();
@@ -59,7 +59,7 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
         sub->setLabel(QCoreApplication::translate("HTML5 Export", "Image Export"));
         sub->start();
     }
-    const QString folder = QDir::fromNativeSeparators(strong->expandPlaceholders(output->getString("imagepath", QStringLiteral("images"))));
+    const QString folder = QDir::fromNativeSeparators(strong->expandPlaceholders(output->imagePath()));
     const QString extension = outputImageExtension(format);
     const int animations = strong->animationCount();
     for (const BcObjectImageSPtr &cell : std::as_const(strong->images)) {
@@ -134,7 +134,7 @@ void BcHtmlObject::writePlayerScript()
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), source));
         return;
     }
-    const QString text = playerScriptText(QString::fromUtf8(file.readAll()), output->getInt("hideaboutbox", 0) != 0);
+    const QString text = playerScriptText(QString::fromUtf8(file.readAll()), output->hideAboutBox());
     const QString target = scriptTarget(QStringLiteral("turnscope_player.js"));
     if (target.isEmpty())
         return;
@@ -158,7 +158,7 @@ void BcHtmlObject::setMargins(int left, int top, int right, int bottom)
 void BcHtmlObject::writeSkin(BcProgressSPtr progress)
 {
     const BcObjectProjectSPtr strong = project();
-    const QString stored = output->getString("skinfile");
+    const QString stored = htmlOutput->skinFile();
     if (!strong || stored.isEmpty()) {
         setMargins(0, 0, 0, 0);
         return;
@@ -192,14 +192,14 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     if (scriptPath.isEmpty())
         return;
     QDir().mkpath(QFileInfo(scriptPath).absolutePath());
-    JavaScriptSkin writer(skin, strong->expandPlaceholders(output->getString("skinimagepath", QStringLiteral("images"))), false);
+    JavaScriptSkin writer(skin, strong->expandPlaceholders(htmlOutput->skinImagePath()), false);
     writer.setProject(strong);
     writer.buildScopes();
-    writer.skinConfiguration = output->getMap("skinconfiguration");
-    writer.maxInlineSize = output->getInt("skinMaxInlineSize", 10000);
+    writer.skinConfiguration = htmlOutput->skinConfiguration();
+    writer.maxInlineSize = htmlOutput->skinMaxInlineSize();
     writer.translations = translations->skinTranslationsJson;
     writer.outputFolder = QFileInfo(scriptPath).absolutePath();
-    writer.svgToPng = output->getInt("skinSvgToPng", 0) != 0;
+    writer.svgToPng = htmlOutput->skinSvgToPng();
     writer.userAgent = exportProductVersion() + QLatin1Char('/') + exportBuildNumber();
     const QStringList lines = writer.generate();
     writer.processFiles(progress);
@@ -223,13 +223,13 @@ void BcHtmlObject::applySkinColors()
     BcSkinController controller(skinModel);
     BcSkinColors palette(&controller, skinModel);
     palette.applyExternalizedColors(skinModel->externalizedColors);
-    palette.applyModifiedColors(output->getMap("skincolorsconfiguration"));
+    palette.applyModifiedColors(htmlOutput->skinColorsConfiguration());
     palette.colorizeElements();
 }
 
 void BcHtmlObject::copyAssets()
 {
-    copyAssetList(output->getStringList("assets"));
+    copyAssetList(htmlOutput->assets());
 }
 
 void BcHtmlObject::copyAssetList(const QStringList &assets)

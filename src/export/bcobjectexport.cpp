@@ -29,13 +29,13 @@ QObject *BcObjectExport::outputItem()
 
 QString BcObjectExport::templateName()
 {
-    return m_output && m_output->html ? m_output->html->getString("template", QStringLiteral("normal.bct"))
+    return m_output && m_output->html ? m_output->html->htmlTemplate()
                                       : QStringLiteral("normal.bct");
 }
 
 QString BcObjectExport::outputFileName()
 {
-    return m_output && m_output->html ? m_output->html->getString("filename", QStringLiteral("output/index.html"))
+    return m_output && m_output->html ? m_output->html->filename()
                                       : QStringLiteral("output/index.html");
 }
 
@@ -52,7 +52,7 @@ void BcObjectExport::values(QVariantMap &map)
 {
     if (!m_output || !m_output->html)
         return;
-    const QVariantMap stored = m_output->html->getMap("values");
+    const QVariantMap stored = m_output->html->values();
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         map.insert(it.key(), it.value());
 }

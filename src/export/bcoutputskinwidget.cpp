@@ -230,7 +230,7 @@ void BcOutputSkinWidget::outputSkinsChanged()
         return;
     }
     emit signalAutoGenerateOutput();
-    const QString path = p->skinFilePath(output->getString("skinfile"), vr);
+    const QString path = p->skinFilePath(output->skinFile(), vr);
     showEditorAvailability(configurationDialog() && QFileInfo(path).isFile() && skinHasConfiguration(path));
 }
 

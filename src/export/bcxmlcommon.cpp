@@ -95,9 +95,9 @@ void BcXmlCommon::writeTranslations(QDomElement &element)
     const BcObjectProjectSPtr strong = project();
     TscConfigObject *config = strong ? strong->configuration() : nullptr;
     if (config && config->projectsettings) {
-        const QVariantMap names = config->projectsettings->getMap("translationsnames");
-        const QVariantMap available = config->projectsettings->getMap("translationsavailable");
-        const QVariantMap enabled = config->projectsettings->getMap("translationsenabled");
+        const QVariantMap names = config->projectsettings->translationsNames();
+        const QVariantMap available = config->projectsettings->translationsAvailable();
+        const QVariantMap enabled = config->projectsettings->translationsEnabled();
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
             if (!enabled.value(it.key(), false).toBool())
                 continue;

@@ -5,8 +5,14 @@
 #include "config/bcenumerationtables.h"
 #include "config/bcpolygontext.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobject3dvector.h"
+#include "config/tscconfigobjectcontrol.h"
 #include "config/tscconfigobjecthotspots.h"
+#include "config/tscconfigobjectinput.h"
+#include "config/tscconfigobjectoutputflash.h"
+#include "config/tscconfigobjectoutputhtmlcss.h"
 #include "config/tscconfigobjectoutputplayer.h"
+#include "config/tscconfigobjectprojectsettings.h"
 #include "export/bcexportimages.h"
 #include "export/imagetiling.h"
 #include "image/bcimage.h"
@@ -44,15 +50,27 @@ int roundHalfAway(double value)
 }
 
 // The enumerated text of a setting looked up in a table whose entries the settings use.
-int enumValue(const BcConfigNode *node, const QByteArray &key, const QString &defaultKey,
-              const QList<QPair<QString, int>> &table, int fallback)
+// The player numbers its controllers from 1, in an order of its own.
+int playerControllerNumber(int controlType)
 {
-    const QString text = node ? node->getString(key, defaultKey) : defaultKey;
-    for (const auto &entry : table) {
-        if (entry.first == text)
-            return entry.second;
+    switch (controlType) {
+    case 1: // absolute
+        return 3;
+    case 2: // joystick
+        return 2;
+    default: // grabber
+        return 1;
     }
-    return fallback;
+}
+
+// Only the HTML5 and Flash outputs carry a skin file.
+bool hasSkinFile(const TscConfigObjectOutputPlayer *output)
+{
+    if (const auto *html = qobject_cast<const TscConfigObjectOutputHtmlCss *>(output))
+        return !html->skinFile().isEmpty();
+    if (const auto *flash = qobject_cast<const TscConfigObjectOutputFlash *>(output))
+        return !flash->skinFile().isEmpty();
+    return false;
 }
 
 } // namespace bcxmlvrobject
@@ -82,7 +100,7 @@ QString BcXmlVrObject::configurationFile() const
     const BcObjectProjectSPtr strong = project();
     if (!strong || !output)
         return QString();
-    const QString stored = output->getString("filename");
+    const QString stored = output->filename();
     if (stored.isEmpty())
         return QString();
     return QFileInfo(strong->absolutePath(stored, true)).absoluteFilePath();
@@ -130,7 +148,7 @@ QString BcXmlVrObject::outputFileName(const QString &name)
 
 int BcXmlVrObject::tileSize() const
 {
-    return validTileSize(output ? output->getInt("leveltilesize", 510) : 510);
+    return validTileSize(output ? output->levelTileSize() : TscConfigObjectOutputItem::LevelTileSize.fallback());
 }
 
 BcOutputSizes BcXmlVrObject::computeSizes(const BcOutputSizeSettings &settings, const QSize &imageSize)
@@ -192,9 +210,9 @@ QList<QSize> BcXmlVrObject::levelSizes() const
         return {};
     QList<int> widths;
     for (const TscConfigObjectOutputLevelTile *level : std::as_const(output->levelTiles))
-        widths << level->getInt("width", 0);
-    return computeLevelSizes(widths, exportImageSize(*strong), output->getInt("tilewidthauto", 1) != 0,
-                             output->getInt("tilewidth", 0), tileSize());
+        widths << level->width();
+    return computeLevelSizes(widths, exportImageSize(*strong), output->tileWidthAuto(),
+                             output->tileWidth(), tileSize());
 }
 
 int BcXmlVrObject::run(BcProgressSPtr progress)
@@ -216,15 +234,15 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
         return RunNoImageSize;
     }
     BcOutputSizeSettings settings;
-    settings.windowWidth = output->getInt("windowwidth", 640);
-    settings.windowHeight = output->getInt("windowheight", 480);
-    settings.keepWindowAspectRatio = output->getInt("keepwindowaspectratio", 1) != 0;
-    settings.tileWidthAuto = output->getInt("tilewidthauto", 1) != 0;
-    settings.tileWidth = output->getInt("tilewidth", 0);
+    settings.windowWidth = output->windowWidth();
+    settings.windowHeight = output->windowHeight();
+    settings.keepWindowAspectRatio = output->keepWindowAspectRatio();
+    settings.tileWidthAuto = output->tileWidthAuto();
+    settings.tileWidth = output->tileWidth();
     TscConfigObject *config = strong->configuration();
     if (config && config->control) {
-        settings.allowZoom = config->control->getInt("allowzoom", 1) != 0;
-        settings.zoomMax = config->control->getDouble("zoommax", 2.0);
+        settings.allowZoom = config->control->allowZoom();
+        settings.zoomMax = config->control->zoomMax();
     }
     const BcOutputSizes sizes = computeSizes(settings, imageSize);
     windowWidth = sizes.windowWidth;
@@ -298,26 +316,21 @@ QDomElement BcXmlVrObject::writeInput(QDomElement &parent)
     input.setAttribute(QStringLiteral("windowwidth"), windowWidth);
     input.setAttribute(QStringLiteral("windowheight"), windowHeight);
     if (writesImageAttributes()) {
-        input.setAttribute(QStringLiteral("fileextension"), outputImageExtension(output->getInt("imageformat", 1)));
-        const bool model = config && config->input && config->input->getString("type", QStringLiteral("images")) == QLatin1String("3dmodel");
+        input.setAttribute(QStringLiteral("fileextension"), outputImageExtension(output->imageFormat()));
+        const bool model = config && config->input && config->input->inputType() == EnumTable::ObjectInputType.valueOf(QStringLiteral("3dmodel"), -1);
         input.setAttribute(QStringLiteral("hasalpha"), flag(model || strong->hasAlpha));
-        input.setAttribute(QStringLiteral("imagepath"), strong->expandPlaceholders(output->getString("imagepath", QStringLiteral("images"))));
+        input.setAttribute(QStringLiteral("imagepath"), strong->expandPlaceholders(output->imagePath()));
         // Plain images of further animation frames carry the frame in their names.
         if (strong->animationCount() > 1)
             input.setAttribute(QStringLiteral("animations"), strong->animationCount());
     }
-    input.setAttribute(QStringLiteral("preload"), flag(output->getInt("preloadimages", 1)));
-    const QString previewText = output->getString("preview");
-    int previewMode = 0;
-    if (previewText.isEmpty())
-        previewMode = 1;
-    else
-        previewMode = enumValue(output, "preview", QString(), {{QStringLiteral("none"), 0}, {QStringLiteral("grayscale"), 1}, {QStringLiteral("color"), 2}, {QStringLiteral("sepia"), 3}}, 0);
-    const int previewResolution = output->getInt("previewresolution", 4);
+    input.setAttribute(QStringLiteral("preload"), flag(output->preloadImages()));
+    const int previewMode = output->preview();
+    const int previewResolution = output->previewResolution();
     input.setAttribute(QStringLiteral("preview"), (previewMode != 0 && previewResolution > 0) ? previewResolution : 0);
 
     const QSize imageSize = exportImageSize(*strong);
-    const bool tiles = output->getInt("leveltileenabled", 1) != 0;
+    const bool tiles = output->levelTileEnabled() != 0;
     if (!tiles) {
         input.setAttribute(QStringLiteral("width"), outputImageWidth);
         input.setAttribute(QStringLiteral("height"), outputImageHeight);
@@ -330,17 +343,17 @@ QDomElement BcXmlVrObject::writeInput(QDomElement &parent)
                 input.setAttribute(QStringLiteral("height"), levels.first().height());
         }
         input.setAttribute(QStringLiteral("leveltilesize"), tileSize());
-        input.setAttribute(QStringLiteral("levelbias"), output->getDouble("levelswitchbias", double(0.4f)));
-        input.setAttribute(QStringLiteral("overlap"), flag(output->getInt("leveltileoverlap", 1)));
+        input.setAttribute(QStringLiteral("levelbias"), output->levelSwitchBias());
+        input.setAttribute(QStringLiteral("overlap"), flag(output->levelTileOverlap()));
         input.setAttribute(QStringLiteral("leveltileurl"),
-                           strong->expandPlaceholders(output->getString("leveltilefilename", QStringLiteral("tiles/c%c_l%r_%y_%x.jpg"))));
-        input.setAttribute(QStringLiteral("levelmemraw"), output->getInt("levelmemraw", 300));
-        input.setAttribute(QStringLiteral("levelmembmp"), output->getInt("levelmembmp", 200));
-        input.setAttribute(QStringLiteral("levelqueueraw"), output->getInt("levelqueueraw", 20));
-        input.setAttribute(QStringLiteral("levelqueuebmp"), output->getInt("levelqueuebmp", 5));
+                           strong->expandPlaceholders(output->levelTileFilename()));
+        input.setAttribute(QStringLiteral("levelmemraw"), output->levelMemRaw());
+        input.setAttribute(QStringLiteral("levelmembmp"), output->levelMemBmp());
+        input.setAttribute(QStringLiteral("levelqueueraw"), output->levelQueueRaw());
+        input.setAttribute(QStringLiteral("levelqueuebmp"), output->levelQueueBmp());
     }
     if (strong->stateCount() > 1) {
-        const QStringList titles = config && config->projectsettings ? config->projectsettings->getStringList("statestitles") : QStringList();
+        const QStringList titles = config && config->projectsettings ? config->projectsettings->statesTitles() : QStringList();
         input.setAttribute(QStringLiteral("statestitles"), titles.join(QLatin1Char('|')));
     }
     if (tiles) {
@@ -354,7 +367,7 @@ QDomElement BcXmlVrObject::writeInput(QDomElement &parent)
             input.appendChild(level);
         }
     }
-    if (output->getInt("repeatlastimage", 0) != 0) {
+    if (output->repeatLastImage()) {
         QDomElement aliases = document.createElement(QStringLiteral("aliases"));
         bool haveLast = false;
         int lastColumn = 0, lastRow = 0, lastState = 0;
@@ -384,7 +397,7 @@ QDomElement BcXmlVrObject::writeInput(QDomElement &parent)
     return input;
 }
 
-const BcConfigNode *BcXmlVrObject::controlNode() const
+const TscConfigObjectControl *BcXmlVrObject::controlNode() const
 {
     const BcObjectProjectSPtr strong = project();
     TscConfigObject *config = strong ? strong->configuration() : nullptr;
@@ -397,32 +410,32 @@ QDomElement BcXmlVrObject::writeControl(QDomElement &parent)
     QDomElement control = document.createElement(QStringLiteral("control"));
     parent.appendChild(control);
     const BcObjectProjectSPtr strong = project();
-    const BcConfigNode *c = controlNode();
-    auto controlInt = [c](const char *key, int def) { return c ? c->getInt(key, def) : def; };
-    control.setAttribute(QStringLiteral("wrapx"), flag(controlInt("wraphorizontal", 1)));
-    control.setAttribute(QStringLiteral("wrapy"), flag(controlInt("wrapvertical", 0)));
-    control.setAttribute(QStringLiteral("revx"), flag(controlInt("reversehorizontal", 0)));
-    control.setAttribute(QStringLiteral("revy"), flag(controlInt("reversevertical", 0)));
-    control.setAttribute(QStringLiteral("swapxy"), flag(controlInt("swapverticalhorizontal", 0)));
+    const TscConfigObjectControl *c = controlNode();
+    using C = TscConfigObjectControl;
+    auto controlInt = [c](const BcSettingInfo &setting) { return c ? setting.readInt(*c) : setting.defaultInt(); };
+    control.setAttribute(QStringLiteral("wrapx"), flag(controlInt(C::WrapHorizontal)));
+    control.setAttribute(QStringLiteral("wrapy"), flag(controlInt(C::WrapVertical)));
+    control.setAttribute(QStringLiteral("revx"), flag(controlInt(C::ReverseHorizontal)));
+    control.setAttribute(QStringLiteral("revy"), flag(controlInt(C::ReverseVertical)));
+    control.setAttribute(QStringLiteral("swapxy"), flag(controlInt(C::SwapVerticalHorizontal)));
     control.setAttribute(QStringLiteral("controller"),
-                         enumValue(c, "type", QStringLiteral("grabber"),
-                                   {{QStringLiteral("grabber"), 1}, {QStringLiteral("joystick"), 2}, {QStringLiteral("absolute"), 3}}, 1));
-    control.setAttribute(QStringLiteral("sensitivity"), output->getInt("sensitivity", 10));
-    control.setAttribute(QStringLiteral("simulatemass"), flag(output->getInt("masssimulation", 1)));
-    control.setAttribute(QStringLiteral("lockedmouse"), flag(output->getInt("locked", 0)));
-    control.setAttribute(QStringLiteral("lockedkeyboard"), flag(output->getInt("keyboardlocked", 0)));
-    control.setAttribute(QStringLiteral("lockedwheel"), flag(output->getInt("lockedwheel", 0)));
-    control.setAttribute(QStringLiteral("invertwheel"), flag(output->getInt("invertwheel", 0)));
-    control.setAttribute(QStringLiteral("trapwheel"), flag(output->getInt("trapwheel", 1)));
-    control.setAttribute(QStringLiteral("speedwheel"), output->getDouble("speedwheel", 1));
-    control.setAttribute(QStringLiteral("automovemode"), flag(controlInt("automovemode", 1)));
-    control.setAttribute(QStringLiteral("dblclickfullscreen"), flag(output->getInt("dblclickfullscreen", 0)));
-    control.setAttribute(QStringLiteral("contextfullscreen"), flag(output->getInt("fullscreencontext", 0)));
-    control.setAttribute(QStringLiteral("hideabout"), flag(output->getInt("hideaboutbox", 0)));
+                         playerControllerNumber(controlInt(C::ControlType)));
+    control.setAttribute(QStringLiteral("sensitivity"), output->sensitivity());
+    control.setAttribute(QStringLiteral("simulatemass"), flag(output->massSimulation()));
+    control.setAttribute(QStringLiteral("lockedmouse"), flag(output->locked()));
+    control.setAttribute(QStringLiteral("lockedkeyboard"), flag(output->keyboardLocked()));
+    control.setAttribute(QStringLiteral("lockedwheel"), flag(output->lockedWheel()));
+    control.setAttribute(QStringLiteral("invertwheel"), flag(output->invertWheel()));
+    control.setAttribute(QStringLiteral("trapwheel"), flag(output->trapWheel()));
+    control.setAttribute(QStringLiteral("speedwheel"), TscConfigObjectOutputPlayer::SpeedWheel.readDouble(*output));
+    control.setAttribute(QStringLiteral("automovemode"), flag(controlInt(C::AutoMoveMode)));
+    control.setAttribute(QStringLiteral("dblclickfullscreen"), flag(output->dblclickFullscreen()));
+    control.setAttribute(QStringLiteral("contextfullscreen"), flag(output->fullscreenContext()));
+    control.setAttribute(QStringLiteral("hideabout"), flag(output->hideAboutBox()));
     for (const TscConfigObjectOutputMenuLink *link : std::as_const(output->menuLinks)) {
         QDomElement menuLink = document.createElement(QStringLiteral("menulink"));
-        menuLink.setAttribute(QStringLiteral("text"), link->getString("text"));
-        menuLink.setAttribute(QStringLiteral("url"), link->getString("url"));
+        menuLink.setAttribute(QStringLiteral("text"), link->text());
+        menuLink.setAttribute(QStringLiteral("url"), link->url());
         control.appendChild(menuLink);
     }
     return control;
@@ -434,31 +447,32 @@ QDomElement BcXmlVrObject::writeView(QDomElement &parent)
     QDomElement view = document.createElement(QStringLiteral("view"));
     parent.appendChild(view);
     const BcObjectProjectSPtr strong = project();
-    const BcConfigNode *c = controlNode();
-    auto controlInt = [c](const char *key, int def) { return c ? c->getInt(key, def) : def; };
-    auto controlReal = [c](const char *key, double def) { return c ? c->getDouble(key, def) : def; };
+    const TscConfigObjectControl *c = controlNode();
+    using C = TscConfigObjectControl;
+    auto controlInt = [c](const BcSettingInfo &setting) { return c ? setting.readInt(*c) : setting.defaultInt(); };
+    auto controlReal = [c](const BcSettingInfo &setting) { return c ? setting.readDouble(*c) : setting.defaultDouble(); };
 
     QDomElement start = document.createElement(QStringLiteral("start"));
     auto startValue = [](int value, int count) { return value >= count ? 0 : value; };
-    startColumn = startValue(controlInt("startcolumn", 0), strong ? strong->columnCount() : 1);
-    startRow = startValue(controlInt("startrow", 0), strong ? strong->rowCount() : 1);
-    startState = startValue(controlInt("startstate", 0), strong ? strong->stateCount() : 1);
+    startColumn = startValue(controlInt(C::StartColumn), strong ? strong->columnCount() : 1);
+    startRow = startValue(controlInt(C::StartRow), strong ? strong->rowCount() : 1);
+    startState = startValue(controlInt(C::StartState), strong ? strong->stateCount() : 1);
     start.setAttribute(QStringLiteral("column"), startColumn);
     start.setAttribute(QStringLiteral("row"), startRow);
     start.setAttribute(QStringLiteral("state"), startState);
     view.appendChild(start);
 
     QDomElement zoom = document.createElement(QStringLiteral("zoom"));
-    if (controlInt("allowzoom", 1) != 0) {
+    if (controlInt(C::AllowZoom) != 0) {
         zoom.setAttribute(QStringLiteral("min"), QStringLiteral("1"));
-        zoom.setAttribute(QStringLiteral("default"), controlReal("zoomdefault", 1));
-        const int unit = enumValue(c, "zoommaxunit", QStringLiteral("pixels"), {{QStringLiteral("factor"), 0}, {QStringLiteral("pixels"), 1}}, 1);
+        zoom.setAttribute(QStringLiteral("default"), controlReal(C::ZoomDefault));
+        const int unit = controlInt(C::ZoomMaxUnit);
         if (unit == 1)
-            zoom.setAttribute(QStringLiteral("maxpixel"), controlReal("zoommaxpixels", 2));
+            zoom.setAttribute(QStringLiteral("maxpixel"), controlReal(C::ZoomMaxPixels));
         else
-            zoom.setAttribute(QStringLiteral("max"), controlReal("zoommax", 2));
-        zoom.setAttribute(QStringLiteral("centerx"), controlReal("centerx", 0));
-        zoom.setAttribute(QStringLiteral("centery"), controlReal("centery", 0));
+            zoom.setAttribute(QStringLiteral("max"), controlReal(C::ZoomMax));
+        zoom.setAttribute(QStringLiteral("centerx"), controlReal(C::CenterX));
+        zoom.setAttribute(QStringLiteral("centery"), controlReal(C::CenterY));
     } else {
         zoom.setAttribute(QStringLiteral("min"), QStringLiteral("1"));
         zoom.setAttribute(QStringLiteral("default"), QStringLiteral("1"));
@@ -467,19 +481,17 @@ QDomElement BcXmlVrObject::writeView(QDomElement &parent)
     view.appendChild(zoom);
 
     QDomElement limits = document.createElement(QStringLiteral("limits"));
-    limits.setAttribute(QStringLiteral("panmin"), controlReal("panmin", 0));
-    limits.setAttribute(QStringLiteral("panmax"), controlReal("panmax", 360));
-    limits.setAttribute(QStringLiteral("tiltmin"), controlReal("tiltmin", 0));
-    limits.setAttribute(QStringLiteral("tiltmax"), controlReal("tiltmax", 90));
+    limits.setAttribute(QStringLiteral("panmin"), controlReal(C::PanMin));
+    limits.setAttribute(QStringLiteral("panmax"), controlReal(C::PanMax));
+    limits.setAttribute(QStringLiteral("tiltmin"), controlReal(C::TiltMin));
+    limits.setAttribute(QStringLiteral("tiltmax"), controlReal(C::TiltMax));
     view.appendChild(limits);
 
     QDomElement viewer = document.createElement(QStringLiteral("viewer"));
-    viewer.setAttribute(QStringLiteral("background"), flag(output->getInt("background", 1)));
-    viewer.setAttribute(QStringLiteral("backgroundcolor"), colorText(output->getColor("backgroundcolor", QColor(255, 255, 255))));
+    viewer.setAttribute(QStringLiteral("background"), flag(output->background()));
+    viewer.setAttribute(QStringLiteral("backgroundcolor"), colorText(output->backgroundColor()));
     viewer.setAttribute(QStringLiteral("imagescaling"),
-                        enumValue(output, "imagescaling", QStringLiteral("min"),
-                                  {{QStringLiteral("no"), 0}, {QStringLiteral("min"), 1}, {QStringLiteral("max"), 2},
-                                   {QStringLiteral("horizontal"), 3}, {QStringLiteral("vertical"), 4}}, 1));
+                        output->imageScaling());
     view.appendChild(viewer);
     return view;
 }
@@ -489,12 +501,10 @@ QDomElement BcXmlVrObject::writeAutorotate(QDomElement &parent)
     using namespace bcxmlvrobject;
     QDomElement autorotate = document.createElement(QStringLiteral("autorotate"));
     parent.appendChild(autorotate);
-    const int mode = enumValue(output, "autoplay", QStringLiteral("off"),
-                               {{QStringLiteral("off"), 0}, {QStringLiteral("rotate"), 1}, {QStringLiteral("pingpong"), 2},
-                                {QStringLiteral("rotateonce"), 3}}, 0);
-    autorotate.setAttribute(QStringLiteral("speed"), output->getDouble("autoplayspeed", 1));
+    const int mode = output->autoPlay();
+    autorotate.setAttribute(QStringLiteral("speed"), output->autoPlaySpeed());
     autorotate.setAttribute(QStringLiteral("start"), flag(mode == 1 || mode == 2));
-    autorotate.setAttribute(QStringLiteral("delay"), output->getDouble("autoplaydelay", 5));
+    autorotate.setAttribute(QStringLiteral("delay"), output->autoPlayDelay());
     if (mode == 2)
         autorotate.setAttribute(QStringLiteral("pingpong"), QStringLiteral("1"));
     if (mode == 3)
@@ -525,8 +535,8 @@ void BcXmlVrObject::exportImagesStep(BcProgressSPtr progress)
         progress->setLabel(QCoreApplication::translate("Export", "Adding Images"));
         progress->increment();
     }
-    if (output->getInt("leveltileenabled", 1) != 0)
-        exportTiles(progress, output->getInt("leveltilegeneratefiles", 1) != 0);
+    if (output->levelTileEnabled() != 0)
+        exportTiles(progress, output->levelTileGenerateFiles() != 0);
     else
         exportImages(progress);
 }
@@ -634,7 +644,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
     }
     output->sortLevelTiles();
     const QList<QSize> levels = levelSizes();
-    const QString pattern = outputFilePath(output->getString("leveltilefilename", QStringLiteral("tiles/c%c_l%r_%y_%x.jpg")));
+    const QString pattern = outputFilePath(output->levelTileFilename());
     if (levels.isEmpty() || pattern.isEmpty()) {
         if (progress)
             progress->stop();
@@ -645,10 +655,10 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         tiling.fileList = &writtenFiles;
         tiling.groupPattern = QStringLiteral("tiles_t%c");
         tiling.levels = levels;
-        tiling.embeddedLevels = output->getInt("levelnumembeded", 0);
+        tiling.embeddedLevels = output->levelNumEmbeded();
         tiling.tileSize = tileSize();
-        tiling.overlap = output->getInt("leveltileoverlap", 1) != 0 ? 1 : 0;
-        tiling.quality = output->getInt("quality", 90);
+        tiling.overlap = output->levelTileOverlap() ? 1 : 0;
+        tiling.quality = output->quality();
     };
     // The chain is read here once; the loading thread below works from this snapshot.
     const BcImageProcessingChain chain(*strong);
@@ -756,11 +766,6 @@ QString hotspotTemplateName(int linkType, int linkSubType)
     }
 }
 
-int tableValue(const QString &text, const QStringList &keys, int fallback)
-{
-    const qsizetype at = keys.indexOf(text);
-    return at < 0 ? fallback : int(at);
-}
 
 } // namespace bcxmlvrobject
 
@@ -772,67 +777,58 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
     QDomElement hotspots = document.createElement(QStringLiteral("hotspots"));
     parent.appendChild(hotspots);
 
-    const BcConfigNode *text = output->hotspottext;
-    auto textInt = [text](const char *key, int def) { return text ? text->getInt(key, def) : def; };
-    auto textColor = [text](const char *key, const QColor &def) { return text ? text->getColor(key, def) : def; };
+    using T = TscConfigObjectOutputPlayerHotspotText;
+    const T *text = output->hotspottext;
+    auto textInt = [text](const BcSettingInfo &setting) { return text ? setting.readInt(*text) : setting.defaultInt(); };
+    auto textColor = [text](const BcSettingInfo &setting) {
+        return text ? setting.readColor(*text) : setting.defaultColor();
+    };
     QDomElement label = document.createElement(QStringLiteral("label"));
-    label.setAttribute(QStringLiteral("enabled"), flag(textInt("enabled", 1)));
-    label.setAttribute(QStringLiteral("width"), textInt("width", 180));
-    label.setAttribute(QStringLiteral("height"), textInt("auto", 0) != 0 ? 0 : textInt("height", 20));
-    const QColor textColour = textColor("textcolor", QColor(0, 0, 0));
-    const QColor backgroundColour = textColor("backgroundcolor", QColor(255, 255, 255));
-    const QColor borderColour = textColor("bordercolor", QColor(0, 0, 0));
+    label.setAttribute(QStringLiteral("enabled"), flag(textInt(T::Enabled)));
+    label.setAttribute(QStringLiteral("width"), textInt(T::Width));
+    label.setAttribute(QStringLiteral("height"), textInt(T::AutoSize) != 0 ? 0 : textInt(T::Height));
+    const QColor textColour = textColor(T::TextColor);
+    const QColor backgroundColour = textColor(T::BackgroundColor);
+    const QColor borderColour = textColor(T::BorderColor);
     label.setAttribute(QStringLiteral("textcolor"), colorText(textColour));
-    label.setAttribute(QStringLiteral("background"), flag(textInt("background", 1)));
+    label.setAttribute(QStringLiteral("background"), flag(textInt(T::Background)));
     label.setAttribute(QStringLiteral("backgroundcolor"), colorText(backgroundColour));
-    label.setAttribute(QStringLiteral("border"), flag(textInt("border", 1)));
+    label.setAttribute(QStringLiteral("border"), flag(textInt(T::Border)));
     label.setAttribute(QStringLiteral("bordercolor"), colorText(borderColour));
-    label.setAttribute(QStringLiteral("borderradius"), textInt("borderradius", 1));
-    label.setAttribute(QStringLiteral("wordwrap"), flag(textInt("textwrap", 1)));
+    label.setAttribute(QStringLiteral("borderradius"), textInt(T::BorderRadius));
+    label.setAttribute(QStringLiteral("wordwrap"), flag(textInt(T::TextWrap)));
     label.setAttribute(QStringLiteral("textalpha"), float(textColour.alphaF()));
     label.setAttribute(QStringLiteral("backgroundalpha"), float(backgroundColour.alphaF()));
     label.setAttribute(QStringLiteral("borderalpha"), float(borderColour.alphaF()));
     qthotspots.appendChild(label);
     hotspots.appendChild(label.cloneNode(true));
 
-    const BcConfigNode *style = output->hotspotstyle;
-    QColor polyBackground(0, 0, 255, 64);
-    QColor polyBorder(0, 0, 255);
-    if (style) {
-        polyBackground = style->getColor("backgroundcolor", polyBackground);
-        polyBorder = style->getColor("bordercolor", polyBorder);
-    }
+    using S = TscConfigObjectOutputHotspotStyle;
+    const S *style = output->hotspotstyle;
+    const QColor polyBackground = style ? style->backgroundColor() : S::BackgroundColor.fallback();
+    const QColor polyBorder = style ? style->borderColor() : S::BorderColor.fallback();
     QDomElement polystyle = document.createElement(QStringLiteral("polystyle"));
     polystyle.setAttribute(QStringLiteral("mode"),
-                           enumValue(style, "viewmode", QString(),
-                                     {{QStringLiteral("hidden"), 0}, {QStringLiteral("visible"), 1}, {QStringLiteral("showone"), 2},
-                                      {QStringLiteral("showall"), 3}, {QStringLiteral("disabled"), -1}, {QStringLiteral("showid"), 4},
-                                      {QStringLiteral("hideid"), 5}, {QStringLiteral("toggleid"), 6}}, 0));
+                           style ? style->viewMode() : S::ViewMode.fallback());
     polystyle.setAttribute(QStringLiteral("backgroundcolor"), colorText(polyBackground));
     polystyle.setAttribute(QStringLiteral("bordercolor"), colorText(polyBorder));
     polystyle.setAttribute(QStringLiteral("backgroundalpha"), float(polyBackground.alphaF()));
     polystyle.setAttribute(QStringLiteral("borderalpha"), float(polyBorder.alphaF()));
-    polystyle.setAttribute(QStringLiteral("handcursor"), flag(style ? style->getInt("handcursor", 1) : 1));
+    polystyle.setAttribute(QStringLiteral("handcursor"), flag(style ? style->handCursor() : S::HandCursor.fallback()));
     hotspots.appendChild(polystyle);
 
     const BcObjectProjectSPtr strong = project();
     TscConfigObject *config = strong ? strong->configuration() : nullptr;
     if (!config || !config->hotspots)
         return qthotspots;
-    const QStringList linkTypes = {QStringLiteral("unknown"), QStringLiteral("url"), QStringLiteral("image"), QStringLiteral("info"),
-                                   QStringLiteral("video"), QStringLiteral("pdf"), QStringLiteral("proxy")};
-    const QStringList linkSubTypes = {QStringLiteral("unknown"), QStringLiteral("videofile"), QStringLiteral("videourl"),
-                                      QStringLiteral("videovimeo"), QStringLiteral("videoyoutube")};
-    const QStringList itemTypes = {QStringLiteral("area"), QStringLiteral("point"), QStringLiteral("poly")};
-    const bool hasSkin = !output->getString("skinfile").isEmpty();
+    const bool hasSkin = hasSkinFile(output);
     const BcImageProcessingChain cropChain(*strong);
     const QSize imageSize = exportImageSize(*strong);
     for (TscConfigObjectHotspotItem *h : std::as_const(config->hotspots->hotspots)) {
-        const int reuse = (h->getInt("reusecolumn", 0) != 0 ? 1 : 0) + (h->getInt("reuserow", 0) != 0 ? 2 : 0)
-                          + (h->getInt("reusestate", 0) != 0 ? 4 : 0);
-        const int linkType = tableValue(h->getString("linktype", QStringLiteral("unknown")), linkTypes, 0);
-        const int linkSubType = tableValue(h->getString("linksubtype", QStringLiteral("unknown")), linkSubTypes, 0);
-        const QString url = h->getString("url");
+        const int reuse = (h->reuseColumn() ? 1 : 0) + (h->reuseRow() ? 2 : 0) + (h->reuseState() ? 4 : 0);
+        const int linkType = h->linkType();
+        const int linkSubType = h->linkSubType();
+        const QString url = h->url();
         QString media;
         if ((linkType == 2 || linkType == 4 || linkType == 5) && url.contains(QLatin1Char('.')) && !url.contains(QLatin1String("://"))) {
             media = copyHotspotFile(url);
@@ -840,47 +836,48 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
                 copyTranslatedFiles(url, media, QStringLiteral("media/"));
         }
         if (linkType == 4 && !hasSkin) {
-            const QString skinId = h->getString("skinid");
+            const QString skinId = h->skinId();
             if (skinId.contains(QLatin1String("youtube")))
                 media = QStringLiteral("https://www.youtube.com/embed/%1?autoplay=true").arg(url);
             if (skinId.contains(QLatin1String("vimeo")))
                 media = QStringLiteral("https://player.vimeo.com/video/%1?autoplay=true").arg(url);
         }
-        const int itemType = tableValue(h->getString("type", QStringLiteral("area")), itemTypes, 0);
+        const int itemType = h->itemType();
         // Positions are measured in the window the cell's pixels are cut from, which the
         // row, dewobble and individual offsets all move.
-        auto cellRect = [&](const BcConfigNode *item, int &c, int &r, int &s) {
-            c = item->getInt("column", 0);
-            r = item->getInt("row", 0);
-            s = item->getInt("state", 0);
+        // Point and polygon items both name their cell.
+        auto cellRect = [&](const auto *item, int &c, int &r, int &s) {
+            c = item->column();
+            r = item->row();
+            s = item->state();
             return cropChain.transformedCropRect(imageSize, c, r, s);
         };
         if (itemType == 1) {
             QDomElement hotspot = document.createElement(QStringLiteral("hotspot"));
-            hotspot.setAttribute(QStringLiteral("id"), h->getString("id"));
-            QString skinId = h->getString("skinid");
+            hotspot.setAttribute(QStringLiteral("id"), h->id());
+            QString skinId = h->skinId();
             if (skinId.isEmpty())
                 skinId = hotspotTemplateName(linkType, linkSubType);
             hotspot.setAttribute(QStringLiteral("skinid"), skinId);
             hotspot.setAttribute(QStringLiteral("reuse"), reuse);
-            hotspot.setAttribute(QStringLiteral("title"), h->getString("title"));
-            hotspot.setAttribute(QStringLiteral("description"), h->getString("description"));
+            hotspot.setAttribute(QStringLiteral("title"), h->title());
+            hotspot.setAttribute(QStringLiteral("description"), h->description());
             hotspot.setAttribute(QStringLiteral("url"), media.isEmpty() ? url : media);
-            hotspot.setAttribute(QStringLiteral("target"), h->getString("target"));
-            const BcConfigNode *vector = h->vector;
+            hotspot.setAttribute(QStringLiteral("target"), h->target());
+            const TscConfigObject3DVector *vector = h->vector;
             hotspot.setAttribute(QStringLiteral("vector"),
                                  QStringLiteral("%1|%2|%3")
-                                     .arg(configNumberText(vector ? vector->getDouble("x", 0) : 0),
-                                          configNumberText(vector ? vector->getDouble("y", 0) : 0),
-                                          configNumberText(vector ? vector->getDouble("z", 0) : 0)));
-            const QString customImage = h->getString("customimage");
+                                     .arg(configNumberText(vector ? vector->x() : 0),
+                                          configNumberText(vector ? vector->y() : 0),
+                                          configNumberText(vector ? vector->z() : 0)));
+            const QString customImage = h->customImage();
             // Named like hotspot media, so that two images of one name from different
             // folders (or an image and another hotspot's media) never share a file.
             const QString name = customImage.isEmpty() ? QString() : copyHotspotFile(customImage);
             if (!name.isEmpty()) {
                 hotspot.setAttribute(QStringLiteral("customimage"), name);
-                hotspot.setAttribute(QStringLiteral("customimagewidth"), h->getInt("width", 0));
-                hotspot.setAttribute(QStringLiteral("customimageheight"), h->getInt("height", 0));
+                hotspot.setAttribute(QStringLiteral("customimagewidth"), h->width());
+                hotspot.setAttribute(QStringLiteral("customimageheight"), h->height());
             }
             for (const TscConfigObjectHotspotPointItem *point : std::as_const(h->pointItems)) {
                 int c = 0, r = 0, s = 0;
@@ -890,8 +887,8 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
                 location.setAttribute(QStringLiteral("row"), (reuse & 2) ? 0 : r);
                 location.setAttribute(QStringLiteral("state"), (reuse & 4) ? 0 : s);
                 // A rectangle without area has no fractions; the point then sits at the origin.
-                const float fx = rect.width() > 0 ? float(point->getInt("xpos", 0) - rect.x()) / float(rect.width()) : 0.0f;
-                const float fy = rect.height() > 0 ? float(point->getInt("ypos", 0) - rect.y()) / float(rect.height()) : 0.0f;
+                const float fx = rect.width() > 0 ? float(point->xPos() - rect.x()) / float(rect.width()) : 0.0f;
+                const float fy = rect.height() > 0 ? float(point->yPos() - rect.y()) / float(rect.height()) : 0.0f;
                 location.setAttribute(QStringLiteral("x"), fx);
                 location.setAttribute(QStringLiteral("y"), fy);
                 hotspot.appendChild(location);
@@ -900,15 +897,15 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
             hotspots.appendChild(hotspot);
         } else if (itemType == 2) {
             QDomElement poly = document.createElement(QStringLiteral("polyhotspot"));
-            poly.setAttribute(QStringLiteral("id"), h->getString("id"));
-            poly.setAttribute(QStringLiteral("title"), h->getString("title"));
-            poly.setAttribute(QStringLiteral("description"), h->getString("description"));
+            poly.setAttribute(QStringLiteral("id"), h->id());
+            poly.setAttribute(QStringLiteral("title"), h->title());
+            poly.setAttribute(QStringLiteral("description"), h->description());
             poly.setAttribute(QStringLiteral("url"), media.isEmpty() ? url : media);
-            poly.setAttribute(QStringLiteral("target"), h->getString("target"));
+            poly.setAttribute(QStringLiteral("target"), h->target());
             poly.setAttribute(QStringLiteral("reuse"), reuse);
-            if (h->getInt("usedefaultcolor", 1) == 0) {
-                const QColor background = h->getColor("backgroundcolor", QColor(0, 0, 255, 64));
-                const QColor border = h->getColor("bordercolor", QColor(0, 0, 255));
+            if (!h->useDefaultColor()) {
+                const QColor background = h->backgroundColor();
+                const QColor border = h->borderColor();
                 poly.setAttribute(QStringLiteral("backgroundcolor"), colorText(background));
                 poly.setAttribute(QStringLiteral("bordercolor"), colorText(border));
                 poly.setAttribute(QStringLiteral("backgroundalpha"), configNumberText(background.alphaF()));
@@ -918,7 +915,7 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
                 int c = 0, r = 0, s = 0;
                 const QRect rect = cellRect(item, c, r, s);
                 QStringList polygons;
-                const QStringList texts = item->getStringList("polygons");
+                const QStringList texts = item->polygons();
                 for (const QString &polygonText : texts) {
                     QPolygon points;
                     polygonFromString(polygonText, points);

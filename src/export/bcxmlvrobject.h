@@ -8,8 +8,8 @@
 #include <QSize>
 #include <QVariantMap>
 
-class BcConfigNode;
 class SkinModel2;
+class TscConfigObjectControl;
 class TscConfigObjectOutputPlayer;
 class Skin;
 
@@ -104,7 +104,7 @@ protected:
     // Resolves a name inside a folder; names that would leave it are refused with an error.
     QString containedOutputPath(const QString &folder, const QString &name);
     // The project's `control` node; null when the project is gone.
-    const BcConfigNode *controlNode() const;
+    const TscConfigObjectControl *controlNode() const;
     // A file a hotspot names (stored as the project stores it), copied into media/ under
     // a unique name: only from the project's folders or the asset folders the output
     // registers, like a skin's media. The output name, or empty (with an error naming

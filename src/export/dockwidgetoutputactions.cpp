@@ -397,7 +397,7 @@ void DockWidgetOutput::addOutputInitValues(TscConfigObjectOutputItem *newOutput)
             values.clear();
         }
     }
-    newOutput->html->setMap("values", values);
+    newOutput->html->setValues(values);
 }
 
 void DockWidgetOutput::deleteOutput()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/bcprogress.h"
+#include "config/tscconfigobjectoutputitem.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -69,7 +70,7 @@ public:
     QString groupPattern;
     QList<QSize> levels;
     int embeddedLevels = 0;
-    int tileSize = 510;
+    int tileSize = TscConfigObjectOutputItem::LevelTileSize.fallback();
     int quality = 90;
     int overlap = 1;
     QByteArray srgbProfile;

@@ -164,15 +164,15 @@ void BcObjectElementHotspot::computeReusePermissions(const QList<std::array<int,
 
 void BcObjectElementHotspot::loadFromConfig(const TscConfigObjectHotspotItem *node)
 {
-    id = node->getString("id");
-    skinId = node->getString("skinid");
-    title = node->getString("title");
-    description = node->getString("description");
-    url = node->getString("url");
-    target = node->getString("target");
-    reuseColumn = node->getInt("reusecolumn", 0) != 0;
-    reuseRow = node->getInt("reuserow", 0) != 0;
-    reuseState = node->getInt("reusestate", 0) != 0;
+    id = node->id();
+    skinId = node->skinId();
+    title = node->title();
+    description = node->description();
+    url = node->url();
+    target = node->target();
+    reuseColumn = node->reuseColumn();
+    reuseRow = node->reuseRow();
+    reuseState = node->reuseState();
 
     linkType = node->linkType();
     if (linkType == 0)
@@ -202,17 +202,17 @@ void BcObjectElementHotspot::loadFromConfig(const TscConfigObjectHotspotItem *no
 
 void BcObjectElementHotspot::saveToConfig(TscConfigObjectHotspotItem *node) const
 {
-    node->setString("id", id);
-    node->setString("title", title);
-    node->setString("description", description);
-    node->setString("linktype", EnumTable::HotspotLinkType.key(linkType));
-    node->setString("linksubtype", EnumTable::HotspotLinkSubType.key(linkSubtype));
-    node->setString("url", url);
-    node->setString("target", target);
-    node->setString("skinid", skinId);
-    node->setInt("reusecolumn", reuseColumn ? 1 : 0);
-    node->setInt("reuserow", reuseRow ? 1 : 0);
-    node->setInt("reusestate", reuseState ? 1 : 0);
+    node->setId(id);
+    node->setTitle(title);
+    node->setDescription(description);
+    node->setLinkType(linkType);
+    node->setLinkSubType(linkSubtype);
+    node->setUrl(url);
+    node->setTarget(target);
+    node->setSkinId(skinId);
+    node->setReuseColumn(reuseColumn);
+    node->setReuseRow(reuseRow);
+    node->setReuseState(reuseState);
     if (BcConfigCustomPropsValues *values = node->customprops) {
         for (const BcCustomPropertyValueSPtr &pair : customPropertyValues) {
             BcConfigCustomPropValue *value = values->addValue();

@@ -28,25 +28,25 @@ void BcObjectElementMaskPoly::assign(const BcObjectElementMaskPoly &other)
 
 void BcObjectElementMaskPoly::loadFromConfig(const TscConfigObjectMaskPoly *node)
 {
-    id = node->getString("id");
-    column = node->getInt("column", 0);
-    row = node->getInt("row", 0);
-    state = node->getInt("state", 0);
-    reuseColumn = node->getInt("reusecolumn", 0) != 0;
-    reuseRow = node->getInt("reuserow", 0) != 0;
-    reuseState = node->getInt("reusestate", 0) != 0;
+    id = node->id();
+    column = node->column();
+    row = node->row();
+    state = node->state();
+    reuseColumn = node->reuseColumn();
+    reuseRow = node->reuseRow();
+    reuseState = node->reuseState();
     polygon.clear();
-    polygonFromString(node->getString("polygon"), polygon);
+    polygonFromString(node->polygon(), polygon);
 }
 
 void BcObjectElementMaskPoly::saveToConfig(TscConfigObjectMaskPoly *node) const
 {
-    node->setString("id", id);
-    node->setInt("column", column);
-    node->setInt("row", row);
-    node->setInt("state", state);
-    node->setInt("reusecolumn", reuseColumn ? 1 : 0);
-    node->setInt("reuserow", reuseRow ? 1 : 0);
-    node->setInt("reusestate", reuseState ? 1 : 0);
-    node->setString("polygon", polygonToString(polygon));
+    node->setId(id);
+    node->setColumn(column);
+    node->setRow(row);
+    node->setState(state);
+    node->setReuseColumn(reuseColumn);
+    node->setReuseRow(reuseRow);
+    node->setReuseState(reuseState);
+    node->setPolygon(polygonToString(polygon));
 }

@@ -96,19 +96,19 @@ void BcObjectElementPointHotspot::loadFromConfig(const TscConfigObjectHotspotIte
     positions.clear();
     for (const TscConfigObjectHotspotPointItem *item : node->pointItems) {
         positions.push_back(std::make_unique<PointHotspotItem>(PointHotspotItem{
-            item->getInt("column", 0), item->getInt("row", 0), item->getInt("state", 0),
-            item->getInt("xpos", 0), item->getInt("ypos", 0)}));
+            item->column(), item->row(), item->state(),
+            item->xPos(), item->yPos()}));
     }
     updatesSuspended = false;
     updateReusePermissions();
     const TscConfigObject3DVector *v = node->vector;
-    vector[0] = v ? float(v->getDouble("x", 0.0)) : 0.0f;
-    vector[1] = v ? float(v->getDouble("y", 0.0)) : 0.0f;
-    vector[2] = v ? float(v->getDouble("z", 0.0)) : 0.0f;
-    customImagePath = node->getString("customimage");
+    vector[0] = v ? float(v->x()) : 0.0f;
+    vector[1] = v ? float(v->y()) : 0.0f;
+    vector[2] = v ? float(v->z()) : 0.0f;
+    customImagePath = node->customImage();
     customImage = QImage();
-    customImageWidth = node->getInt("width", 0);
-    customImageHeight = node->getInt("height", 0);
+    customImageWidth = node->width();
+    customImageHeight = node->height();
 }
 
 void BcObjectElementPointHotspot::saveToConfig(TscConfigObjectHotspotItem *node) const
@@ -117,18 +117,18 @@ void BcObjectElementPointHotspot::saveToConfig(TscConfigObjectHotspotItem *node)
     node->setItemType(PointHotspot);
     for (const std::unique_ptr<PointHotspotItem> &item : positions) {
         TscConfigObjectHotspotPointItem *pointItem = node->addPointItem();
-        pointItem->setInt("column", item->column);
-        pointItem->setInt("row", item->row);
-        pointItem->setInt("state", item->state);
-        pointItem->setInt("xpos", item->x);
-        pointItem->setInt("ypos", item->y);
+        pointItem->setColumn(item->column);
+        pointItem->setRow(item->row);
+        pointItem->setState(item->state);
+        pointItem->setXPos(item->x);
+        pointItem->setYPos(item->y);
     }
     if (TscConfigObject3DVector *v = node->vector) {
-        v->setDouble("x", double(vector[0]));
-        v->setDouble("y", double(vector[1]));
-        v->setDouble("z", double(vector[2]));
+        v->setX(double(vector[0]));
+        v->setY(double(vector[1]));
+        v->setZ(double(vector[2]));
     }
-    node->setString("customimage", customImagePath);
-    node->setInt("width", customImageWidth);
-    node->setInt("height", customImageHeight);
+    node->setCustomImage(customImagePath);
+    node->setWidth(customImageWidth);
+    node->setHeight(customImageHeight);
 }

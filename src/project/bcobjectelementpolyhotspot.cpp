@@ -134,19 +134,19 @@ void BcObjectElementPolyHotspot::loadFromConfig(const TscConfigObjectHotspotItem
     entries.clear();
     for (const TscConfigObjectHotspotPolyItem *item : node->polyItems) {
         QList<QPolygon> polygons;
-        for (const QString &text : item->getStringList("polygons")) {
+        for (const QString &text : item->polygons()) {
             QPolygon polygon;
             polygonFromString(text, polygon);
             polygons.append(polygon);
         }
-        updateCentres(addPolygonEntry(item->getInt("column", 0), item->getInt("row", 0),
-                                      item->getInt("state", 0), polygons));
+        updateCentres(addPolygonEntry(item->column(), item->row(),
+                                      item->state(), polygons));
     }
     updatesSuspended = false;
     updateReusePermissions();
-    useDefaultColor = node->getInt("usedefaultcolor", 1) != 0;
-    backgroundColor = node->getColor("backgroundcolor", QColor(0, 0, 255, 64));
-    borderColor = node->getColor("bordercolor", QColor(0, 0, 255, 255));
+    useDefaultColor = node->useDefaultColor();
+    backgroundColor = node->backgroundColor();
+    borderColor = node->borderColor();
 }
 
 void BcObjectElementPolyHotspot::saveToConfig(TscConfigObjectHotspotItem *node) const
@@ -155,15 +155,15 @@ void BcObjectElementPolyHotspot::saveToConfig(TscConfigObjectHotspotItem *node) 
     node->setItemType(PolyHotspot);
     for (const std::unique_ptr<PolyHotspotItem> &entry : entries) {
         TscConfigObjectHotspotPolyItem *item = node->addPolyItem();
-        item->setInt("column", entry->column);
-        item->setInt("row", entry->row);
-        item->setInt("state", entry->state);
+        item->setColumn(entry->column);
+        item->setRow(entry->row);
+        item->setState(entry->state);
         QStringList texts;
         for (const QPolygon &polygon : entry->polygons)
             texts.append(polygonToString(polygon));
-        item->setStringList("polygons", texts);
+        item->setPolygons(texts);
     }
-    node->setInt("usedefaultcolor", useDefaultColor ? 1 : 0);
-    node->setColor("backgroundcolor", backgroundColor);
-    node->setColor("bordercolor", borderColor);
+    node->setUseDefaultColor(useDefaultColor);
+    node->setBackgroundColor(backgroundColor);
+    node->setBorderColor(borderColor);
 }

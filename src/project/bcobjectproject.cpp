@@ -72,14 +72,14 @@ QString BcObjectProject::expandPlaceholders(const QString &input) const
     const TscConfigObjectUserdata *userdata = config->userdata;
     if (!userdata)
         return text;
-    text.replace(QLatin1String("$ut"), userdata->getString("title"));
-    text.replace(QLatin1String("$ud"), userdata->getString("description"));
-    text.replace(QLatin1String("$ua"), userdata->getString("author"));
-    text.replace(QLatin1String("$ue"), userdata->getString("datetime"));
-    text.replace(QLatin1String("$uc"), userdata->getString("copyright"));
-    text.replace(QLatin1String("$us"), userdata->getString("source"));
-    text.replace(QLatin1String("$ui"), userdata->getString("information"));
-    text.replace(QLatin1String("$uo"), userdata->getString("comment"));
+    text.replace(QLatin1String("$ut"), userdata->title());
+    text.replace(QLatin1String("$ud"), userdata->description());
+    text.replace(QLatin1String("$ua"), userdata->author());
+    text.replace(QLatin1String("$ue"), userdata->dateTime());
+    text.replace(QLatin1String("$uc"), userdata->copyright());
+    text.replace(QLatin1String("$us"), userdata->source());
+    text.replace(QLatin1String("$ui"), userdata->information());
+    text.replace(QLatin1String("$uo"), userdata->comment());
     return text;
 }
 
@@ -88,14 +88,14 @@ QString BcObjectProject::placeholderValue(const QString &key) const
     const TscConfigObjectUserdata *userdata = config ? config->userdata : nullptr;
     if (userdata && key.size() == 2 && key.startsWith(QLatin1Char('u'))) {
         switch (key.at(1).unicode()) {
-        case 't': return userdata->getString("title");
-        case 'd': return userdata->getString("description");
-        case 'a': return userdata->getString("author");
-        case 'e': return userdata->getString("datetime");
-        case 'c': return userdata->getString("copyright");
-        case 's': return userdata->getString("source");
-        case 'i': return userdata->getString("information");
-        case 'o': return userdata->getString("comment");
+        case 't': return userdata->title();
+        case 'd': return userdata->description();
+        case 'a': return userdata->author();
+        case 'e': return userdata->dateTime();
+        case 'c': return userdata->copyright();
+        case 's': return userdata->source();
+        case 'i': return userdata->information();
+        case 'o': return userdata->comment();
         default: break;
         }
     }
@@ -131,27 +131,27 @@ QDir BcObjectProject::autoBackupDirectory() const
 
 QString BcObjectProject::cloudId() const
 {
-    return config && config->projectsettings ? config->projectsettings->getString("cloudid") : QString();
+    return config && config->projectsettings ? config->projectsettings->cloudId() : QString();
 }
 
 QString BcObjectProject::cloudAccountId() const
 {
-    return config && config->projectsettings ? config->projectsettings->getString("cloudaccountid")
+    return config && config->projectsettings ? config->projectsettings->cloudAccountId()
                                                : QString();
 }
 
 void BcObjectProject::setCloudId(const QString &id, const QString &account)
 {
     if (config && config->projectsettings) {
-        config->projectsettings->setString("cloudid", id);
-        config->projectsettings->setString("cloudaccountid", account);
+        config->projectsettings->setCloudId(id);
+        config->projectsettings->setCloudAccountId(account);
     }
     emit bcloudIdChanged(id, account);
 }
 
 void BcObjectProject::cloudDescriptor(QJsonObject &object) const
 {
-    QString name = config && config->userdata ? config->userdata->getString("title") : QString();
+    QString name = config && config->userdata ? config->userdata->title() : QString();
     if (name.isEmpty())
         name = QFileInfo(fileName()).baseName();
     if (name.isEmpty())
@@ -367,9 +367,9 @@ QSize BcObjectProject::imageSize(bool cropped) const
 
 QSize BcObjectProject::knownImageSize(bool cropped) const
 {
-    if (cropped && config && config->imageprocessing->crop->getInt("enable", 0) != 0) {
+    if (cropped && config && config->imageprocessing->crop->enable()) {
         const TscConfigObjectCrop *crop = config->imageprocessing->crop;
-        return QSize(crop->getInt("width", 0), crop->getInt("height", 0));
+        return QSize(crop->width(), crop->height());
     }
     // A recorded width of 10 or less counts as unknown.
     const BcObjectImageSPtr first = imageAt(0);

@@ -160,12 +160,12 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
             if (!html)
                 continue;
             TscConfigObjectControl *control = config->control;
-            control->setInt("allowzoom", html->getInt("allowzoom", 0) != 0 ? 1 : 0);
-            control->setDouble("zoomdefault", html->getDouble("zoomdefault", 1.0));
-            control->setDouble("zoommax", html->getDouble("zoommax", 2.0));
-            control->setDouble("centerx", html->getDouble("centerx", 0.0));
-            control->setDouble("centery", html->getDouble("centery", 0.0));
-            control->setInt("automovemode", html->getInt("automovemode", 1) != 0 ? 1 : 0);
+            control->setAllowZoom(html->allowZoom());
+            control->setZoomDefault(html->zoomDefault());
+            control->setZoomMax(html->zoomMax());
+            control->setCenterX(html->centerX());
+            control->setCenterY(html->centerY());
+            control->setAutoMoveMode(html->autoMoveMode());
             break;
         }
     }
@@ -183,10 +183,10 @@ void BcObjectProject::loadImageGrid()
         return;
     TscConfigObjectInput *input = config->input;
     if (input->inputType() != 2) {
-        setDimensions(input->getInt("columns", 12), input->getInt("rows", 1), input->getInt("states", 1),
-                      input->getInt("animations", 1));
+        setDimensions(input->columns(), input->rows(), input->states(),
+                      input->animations());
         for (const TscConfigObjectInputImage *item : input->images->images) {
-            QStringList parts = item->getString("orderid", QString()).split(QLatin1Char(','));
+            QStringList parts = item->orderId().split(QLatin1Char(','));
             while (parts.size() < 4)
                 parts.append(QStringLiteral("0"));
             const BcObjectImageSPtr cell =
@@ -194,7 +194,7 @@ void BcObjectProject::loadImageGrid()
             if (!cell)
                 continue;
             // Files written on Windows separate folders with backslashes.
-            QString name = item->getString("filename", QString());
+            QString name = item->filename();
             name.replace(QLatin1Char('\\'), QLatin1Char('/'));
             cell->fileName = name;
         }
@@ -210,10 +210,10 @@ void BcObjectProject::storeImageGrid()
     if (!config)
         return;
     TscConfigObjectInput *input = config->input;
-    input->setInt("columns", columns);
-    input->setInt("rows", rows);
-    input->setInt("states", states);
-    input->setInt("animations", animations);
+    input->setColumns(columns);
+    input->setRows(rows);
+    input->setStates(states);
+    input->setAnimations(animations);
     // Detached nodes belong to whoever removed them.
     const QList<TscConfigObjectInputImage *> oldImages = input->images->images;
     input->images->removeAll();
@@ -225,10 +225,10 @@ void BcObjectProject::storeImageGrid()
                 for (int r = 0; r < rows; ++r) {
                     for (int c = 0; c < columns; ++c) {
                         TscConfigObjectInputImage *item = input->images->addImage();
-                        item->setString("orderid", QStringLiteral("%1,%2,%3,%4").arg(c).arg(r).arg(s).arg(a));
+                        item->setOrderId(QStringLiteral("%1,%2,%3,%4").arg(c).arg(r).arg(s).arg(a));
                         const BcObjectImageSPtr cell = image(c, r, s, a);
                         if (cell && !cell->fileName.isEmpty())
-                            item->setString("filename", titled ? relativeOrUrlPath(cell->fileName) : cell->fileName);
+                            item->setFilename(titled ? relativeOrUrlPath(cell->fileName) : cell->fileName);
                     }
                 }
             }
@@ -335,7 +335,7 @@ int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
     const QString oldFileName = fileName();
     const QString oldStoredBase = storedBaseFolderText();
     // A sequence's relative folder is read against the folder of the project file.
-    const QString oldBasePath = config ? config->getString("basepath", QString()) : QString();
+    const QString oldBasePath = config ? config->basePath() : QString();
     const bool movesSequenceFolder = !newFileName.isEmpty() && inputType() == 3 && !oldBasePath.isEmpty()
         && QFileInfo(oldBasePath).isRelative();
     const QStringList oldNames = imageFileNames();

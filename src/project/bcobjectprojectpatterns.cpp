@@ -3,6 +3,7 @@
 
 #include "common/bcappsettings.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectinput.h"
 #include "project/bcimagenamepattern.h"
 
 #include <QFileInfo>
@@ -11,7 +12,7 @@ namespace bcobjectprojectpatterns {
 
 QString defaultSequencePattern()
 {
-    return QStringLiteral("'image_'+ (row) + '_' + (column) + '.jpg'");
+    return TscConfigObjectInput::SequencePattern.fallback();
 }
 
 } // namespace bcobjectprojectpatterns
@@ -32,7 +33,7 @@ QString BcObjectProject::defaultImageNamePattern() const
 void BcObjectProject::applySequencePattern()
 {
     const QString pattern = config && config->input
-        ? config->input->getString("sequencepattern", bcobjectprojectpatterns::defaultSequencePattern())
+        ? config->input->sequencePattern()
         : bcobjectprojectpatterns::defaultSequencePattern();
     BcImageNamePatternEvaluator evaluator(pattern, columns, rows, states, animations, nullptr);
     for (int a = 0; a < animations; ++a) {
@@ -65,7 +66,7 @@ bool BcObjectProject::hasFilesForPattern(const QString &pattern) const
 
 QString BcObjectProject::baseFolder(bool absolute) const
 {
-    QString base = config ? config->getString("basepath", QString()) : BcProject::baseFolder(false);
+    QString base = config ? config->basePath() : BcProject::baseFolder(false);
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     if (!absolute || QFileInfo(base).isAbsolute())

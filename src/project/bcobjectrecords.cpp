@@ -2,14 +2,15 @@
 
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectcontrol.h"
+#include "config/tscconfigobjectinput.h"
+#include "config/tscconfigobjectuserdata.h"
 #include "config/tscconfigobjectimageprocessing.h"
 #include "config/tscconfigobjectmasks.h"
 #include "image/bcimagepixelops.h"
 #include "image/vec3.h"
 #include "project/bcobjectproject.h"
 #include "project/bcrecordfields.h"
-
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +23,13 @@ void readObjectInputSettings(BcObjectInput &input, const BcObjectProject &projec
     if (!config)
         return;
     const TscConfigObjectInput *node = config->input;
-    input.columns = node->getInt("columns", 12);
-    input.rows = node->getInt("rows", 1);
-    input.states = node->getInt("states", 1);
-    input.animations = node->getInt("animations", 1);
+    input.columns = node->columns();
+    input.rows = node->rows();
+    input.states = node->states();
+    input.animations = node->animations();
     input.inputType = node->inputType();
-    input.sequencePattern = node->getString("sequencepattern", QStringLiteral("'image_'+ (row) + '_' + (column) + '.jpg'"));
-    input.modelFileName = node->getString("modelfilename", QString());
+    input.sequencePattern = node->sequencePattern();
+    input.modelFileName = node->modelFilename();
 }
 
 namespace bcobjectrecords {
@@ -121,79 +122,61 @@ const BcRecordFields<BcObjectMasks> &masksFields()
 
 const BcRecordFields<BcUserdata> &userdataFields()
 {
+    using U = TscConfigObjectUserdata;
     static const BcRecordFields<BcUserdata> fields{
-        stringField("title", &BcUserdata::title),
-        stringField("description", &BcUserdata::description),
-        stringField("author", &BcUserdata::author),
-        stringField("datetime", &BcUserdata::dateTime),
-        stringField("copyright", &BcUserdata::copyright),
-        stringField("source", &BcUserdata::source),
-        stringField("information", &BcUserdata::information),
-        stringField("comment", &BcUserdata::comment),
+        settingField(U::Title, &BcUserdata::title),
+        settingField(U::Description, &BcUserdata::description),
+        settingField(U::Author, &BcUserdata::author),
+        settingField(U::DateTime, &BcUserdata::dateTime),
+        settingField(U::Copyright, &BcUserdata::copyright),
+        settingField(U::Source, &BcUserdata::source),
+        settingField(U::Information, &BcUserdata::information),
+        settingField(U::Comment, &BcUserdata::comment),
     };
     return fields;
 }
-
-// An enumerated setting, stored as the table's word for it.
-template <typename Record>
-BcRecordField<Record> enumField(const char *key, int Record::*member, const BcEnumTable &table,
-                                const QString &fallbackKey, int fallback)
-{
-    return {key,
-            [key, member, &table, fallbackKey, fallback](Record &record, const BcConfigNode &node) {
-                record.*member = node.getEnum(key, table, fallbackKey, fallback);
-            },
-            [key, member, &table](const Record &record, BcConfigNode &node) {
-                node.setEnum(key, table, record.*member);
-            },
-            [member, fallback](Record &record) { record.*member = fallback; },
-            [member](const Record &a, const Record &b) { return a.*member == b.*member; }};
-}
-
-const char zoomMaxKey[] = "zoommax";
 
 // The maximum zoom is kept under "zoommaxpixels" in pixels and under "zoommax" as a
 // factor, so it is read and written after its unit.
 BcRecordField<BcViewingParameters> zoomMaxField()
 {
-    return {zoomMaxKey,
+    using C = TscConfigObjectControl;
+    return {C::ZoomMax.keyText(),
             [](BcViewingParameters &p, const BcConfigNode &node) {
-                p.zoomMax = node.getDouble(p.zoomMaxUnit == 1 ? QByteArrayLiteral("zoommaxpixels")
-                                                             : QByteArrayLiteral("zoommax"),
-                                           2.0);
+                p.zoomMax = (p.zoomMaxUnit == 1 ? C::ZoomMaxPixels : C::ZoomMax).read(node);
             },
             [](const BcViewingParameters &p, BcConfigNode &node) {
-                node.setDouble(p.zoomMaxUnit == 0 ? QByteArrayLiteral("zoommax") : QByteArrayLiteral("zoommaxpixels"),
-                               p.zoomMax);
+                (p.zoomMaxUnit == 0 ? C::ZoomMax : C::ZoomMaxPixels).write(node, p.zoomMax);
             },
-            [](BcViewingParameters &p) { p.zoomMax = 2.0; },
+            [](BcViewingParameters &p) { p.zoomMax = C::ZoomMax.fallback(); },
             [](const BcViewingParameters &a, const BcViewingParameters &b) { return a.zoomMax == b.zoomMax; }};
 }
 
 const BcRecordFields<BcViewingParameters> &viewingFields()
 {
     using P = BcViewingParameters;
+    using C = TscConfigObjectControl;
     static const BcRecordFields<P> fields{
-        intField("startcolumn", &P::startColumn, 0),
-        intField("startrow", &P::startRow, 0),
-        intField("startstate", &P::startState, 0),
-        enumField("type", &P::controlType, EnumTable::ObjectControlType, QStringLiteral("grabber"), 0),
-        flagField("wraphorizontal", &P::wrapHorizontal, true),
-        flagField("reversehorizontal", &P::reverseHorizontal, false),
-        flagField("wrapvertical", &P::wrapVertical, false),
-        flagField("reversevertical", &P::reverseVertical, false),
-        flagField("swapverticalhorizontal", &P::swapVerticalHorizontal, false),
-        flagField("allowzoom", &P::allowZoom, true),
-        doubleField("zoomdefault", &P::zoomDefault, 1.0),
-        enumField("zoommaxunit", &P::zoomMaxUnit, EnumTable::ZoomMaxUnit, QStringLiteral("pixels"), 1),
+        settingField(C::StartColumn, &P::startColumn),
+        settingField(C::StartRow, &P::startRow),
+        settingField(C::StartState, &P::startState),
+        settingField(C::ControlType, &P::controlType),
+        settingField(C::WrapHorizontal, &P::wrapHorizontal),
+        settingField(C::ReverseHorizontal, &P::reverseHorizontal),
+        settingField(C::WrapVertical, &P::wrapVertical),
+        settingField(C::ReverseVertical, &P::reverseVertical),
+        settingField(C::SwapVerticalHorizontal, &P::swapVerticalHorizontal),
+        settingField(C::AllowZoom, &P::allowZoom),
+        settingField(C::ZoomDefault, &P::zoomDefault),
+        settingField(C::ZoomMaxUnit, &P::zoomMaxUnit),
         zoomMaxField(),
-        doubleField("centerx", &P::centerX, 0.0),
-        doubleField("centery", &P::centerY, 0.0),
-        flagField("automovemode", &P::autoMove, true),
-        doubleField("panmin", &P::panMin, 0.0),
-        doubleField("panmax", &P::panMax, 360.0),
-        doubleField("tiltmin", &P::tiltMin, 0.0),
-        doubleField("tiltmax", &P::tiltMax, 90.0),
+        settingField(C::CenterX, &P::centerX),
+        settingField(C::CenterY, &P::centerY),
+        settingField(C::AutoMoveMode, &P::autoMove),
+        settingField(C::PanMin, &P::panMin),
+        settingField(C::PanMax, &P::panMax),
+        settingField(C::TiltMin, &P::tiltMin),
+        settingField(C::TiltMax, &P::tiltMax),
     };
     return fields;
 }
@@ -368,8 +351,9 @@ void BcViewingParameters::readFrom(const TscConfigObject &config)
 
 void BcViewingParameters::writeTo(TscConfigObject &config, bool withZoomMax) const
 {
-    writeFields(bcobjectrecords::viewingFields(), *this, *config.control, withZoomMax ? nullptr : bcobjectrecords::zoomMaxKey);
+    writeFields(bcobjectrecords::viewingFields(), *this, *config.control, withZoomMax ? nullptr : TscConfigObjectControl::ZoomMax.keyText());
 }
+
 bool BcViewingParameters::operator==(const BcViewingParameters &other) const
 {
     return equalFields(bcobjectrecords::viewingFields(), *this, other);
@@ -407,13 +391,11 @@ void BcProjectSettings::readFromProject(const BcObjectProject &project)
     if (!config)
         return;
     const TscConfigObjectProjectSettings *node = config->projectsettings;
-    const QString systemLanguage =
-        QString::fromLatin1(QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')).toLatin1());
-    language = node->getString("language", systemLanguage);
-    translateHotspotMedia = node->getInt("translatehotspotmedia", 1) != 0;
-    translationsPath = node->getString("translationspath", QStringLiteral("translations"));
-    translationsNames = node->getMap("translationsnames");
-    translationsEnabled = node->getMap("translationsenabled");
+    language = node->language();
+    translateHotspotMedia = node->translateHotspotMedia();
+    translationsPath = node->translationsPath();
+    translationsNames = node->translationsNames();
+    translationsEnabled = node->translationsEnabled();
 }
 
 namespace bcobjectrecords {

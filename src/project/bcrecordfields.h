@@ -33,19 +33,6 @@ using BcRecordFields = std::vector<BcRecordField<Record>>;
 
 namespace recordfields {
 
-// A value stored as it is held; get and set are the node's typed accessors.
-template <typename Record, typename Value, typename Get, typename Set>
-BcRecordField<Record> valueField(const char *key, Value Record::*member, const Value &fallback, Get get, Set set)
-{
-    return {key,
-            [key, member, fallback, get](Record &record, const BcConfigNode &node) {
-                record.*member = (node.*get)(key, fallback);
-            },
-            [key, member, set](const Record &record, BcConfigNode &node) { (node.*set)(key, record.*member); },
-            [member, fallback](Record &record) { record.*member = fallback; },
-            [member](const Record &a, const Record &b) { return a.*member == b.*member; }};
-}
-
 // A record member read and written as the declared setting stores it; the member may be
 // wider than the accessor (a double member for a float setting).
 inline void readSetting(const BcSettingInfo &s, const BcConfigNode &node, bool &value) { value = s.readFlag(node); }
@@ -96,35 +83,17 @@ BcRecordField<Record> settingField(const BcSetting<Value> &declaration, Member R
             [member](Record &record, const QVariant &value) { record.*member = value.value<Member>(); }};
 }
 
-// A switch, stored as 1 or 0.
-template <typename Record>
-BcRecordField<Record> flagField(const char *key, bool Record::*member, bool fallback)
-{
-    return {key,
-            [key, member, fallback](Record &record, const BcConfigNode &node) {
-                record.*member = node.getInt(key, fallback ? 1 : 0) != 0;
-            },
-            [key, member](const Record &record, BcConfigNode &node) { node.setInt(key, record.*member ? 1 : 0); },
-            [member, fallback](Record &record) { record.*member = fallback; },
-            [member](const Record &a, const Record &b) { return a.*member == b.*member; }};
-}
-
+// A plain number under a key; for a record that keeps a stored value as it is.
 template <typename Record>
 BcRecordField<Record> intField(const char *key, int Record::*member, int fallback)
 {
-    return recordfields::valueField(key, member, fallback, &BcConfigNode::getInt, &BcConfigNode::setInt);
-}
-
-template <typename Record>
-BcRecordField<Record> doubleField(const char *key, double Record::*member, double fallback)
-{
-    return recordfields::valueField(key, member, fallback, &BcConfigNode::getDouble, &BcConfigNode::setDouble);
-}
-
-template <typename Record>
-BcRecordField<Record> stringField(const char *key, QString Record::*member, const QString &fallback = QString())
-{
-    return recordfields::valueField(key, member, fallback, &BcConfigNode::getString, &BcConfigNode::setString);
+    return {key,
+            [key, member, fallback](Record &record, const BcConfigNode &node) {
+                record.*member = node.getInt(key, fallback);
+            },
+            [key, member](const Record &record, BcConfigNode &node) { node.setInt(key, record.*member); },
+            [member, fallback](Record &record) { record.*member = fallback; },
+            [member](const Record &a, const Record &b) { return a.*member == b.*member; }};
 }
 
 template <typename Record>

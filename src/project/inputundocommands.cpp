@@ -260,7 +260,7 @@ ModifyObjectInputUndoCommand::ModifyObjectInputUndoCommand(const std::shared_ptr
     if (!project || !project->configuration())
         return;
     if (property == InputBasePath) {
-        m_oldBasePath = project->configuration()->getString("basepath", QString());
+        m_oldBasePath = project->configuration()->basePath();
     } else {
         m_oldInput = new BcObjectInput;
         readObjectInputSettings(*m_oldInput, *project);
@@ -289,10 +289,10 @@ void ModifyObjectInputUndoCommand::redo()
             project->applySequencePattern();
         }
         TscConfigObjectInput *input = config->input;
-        input->setInt("columns", m_input->columns);
-        input->setInt("rows", m_input->rows);
-        input->setInt("states", m_input->states);
-        input->setInt("animations", m_input->animations);
+        input->setColumns(m_input->columns);
+        input->setRows(m_input->rows);
+        input->setStates(m_input->states);
+        input->setAnimations(m_input->animations);
         input->setInputType(m_input->inputType);
         input->setSequencePattern(m_input->sequencePattern);
         input->setModelFilename(m_input->modelFileName);
@@ -328,10 +328,10 @@ void ModifyObjectInputUndoCommand::undo()
         config->setBasePath(m_oldBasePath);
     } else if (m_oldInput) {
         TscConfigObjectInput *input = config->input;
-        input->setInt("columns", m_oldInput->columns);
-        input->setInt("rows", m_oldInput->rows);
-        input->setInt("states", m_oldInput->states);
-        input->setInt("animations", m_oldInput->animations);
+        input->setColumns(m_oldInput->columns);
+        input->setRows(m_oldInput->rows);
+        input->setStates(m_oldInput->states);
+        input->setAnimations(m_oldInput->animations);
         input->setInputType(m_oldInput->inputType);
         input->setSequencePattern(m_oldInput->sequencePattern);
         input->setModelFilename(m_oldInput->modelFileName);

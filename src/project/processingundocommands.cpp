@@ -47,7 +47,7 @@ void ModifyCropUndoCommand::write(BcObjectProject &project, const BcObjectCrop &
     }
     // A new orientation turns the stored rectangle with the image instead of writing it.
     const BcObjectCrop &other = undoing ? editedRecord() : replacedRecord();
-    project.configuration()->imageprocessing->crop->setInt("orientation", crop.orientation);
+    project.configuration()->imageprocessing->crop->setOrientation(crop.orientation);
     rotateCropRect(project, crop.orientation - other.orientation);
 }
 
@@ -65,10 +65,10 @@ void ModifyCropUndoCommand::rotateCropRect(BcObjectProject &project, int angle)
     if (!processing || angle == 0)
         return;
     TscConfigObjectCrop *node = processing->crop;
-    int x = node->getInt("xpos", 0);
-    int y = node->getInt("ypos", 0);
-    int w = node->getInt("width", 0);
-    int h = node->getInt("height", 0);
+    int x = node->xpos();
+    int y = node->ypos();
+    int w = node->width();
+    int h = node->height();
     const QSize size = project.imageSize(false);
     int imageWidth = size.width();
     int imageHeight = size.height();
@@ -85,11 +85,11 @@ void ModifyCropUndoCommand::rotateCropRect(BcObjectProject &project, int angle)
         std::swap(w, h);
         std::swap(imageWidth, imageHeight);
     }
-    node->setInt("xpos", x);
-    node->setInt("ypos", y);
+    node->setXpos(x);
+    node->setYpos(y);
     if (angle % 180 != 0) {
-        node->setInt("width", w);
-        node->setInt("height", h);
+        node->setWidth(w);
+        node->setHeight(h);
         for (int i = 0; i < project.imageCount(); ++i) {
             if (const BcObjectImageSPtr image = project.imageAt(i))
                 image->size.transpose();
@@ -110,9 +110,10 @@ ModifyLevelsUndoCommand::ModifyLevelsUndoCommand(const std::shared_ptr<BcObjectP
 {
     if (project && project->configuration()) {
         const TscConfigObjectLevels *node = project->configuration()->imageprocessing->levels;
-        m_oldGains[0] = node->getDouble("neutralcolorred", 1.0);
-        m_oldGains[1] = node->getDouble("neutralcolorgreen", 1.0);
-        m_oldGains[2] = node->getDouble("neutralcolorblue", 1.0);
+        // Kept as the stored doubles, so an undo writes back the very texts it found.
+        m_oldGains[0] = TscConfigObjectLevels::NeutralColorRed.readDouble(*node);
+        m_oldGains[1] = TscConfigObjectLevels::NeutralColorGreen.readDouble(*node);
+        m_oldGains[2] = TscConfigObjectLevels::NeutralColorBlue.readDouble(*node);
     }
 }
 
@@ -126,9 +127,9 @@ void ModifyLevelsUndoCommand::write(BcObjectProject &project, const BcObjectLeve
     levels.writeTo(*project.configuration());
     if (undoing) {
         TscConfigObjectLevels *node = project.configuration()->imageprocessing->levels;
-        node->setDouble("neutralcolorred", m_oldGains[0]);
-        node->setDouble("neutralcolorgreen", m_oldGains[1]);
-        node->setDouble("neutralcolorblue", m_oldGains[2]);
+        TscConfigObjectLevels::NeutralColorRed.writeDouble(*node, m_oldGains[0]);
+        TscConfigObjectLevels::NeutralColorGreen.writeDouble(*node, m_oldGains[1]);
+        TscConfigObjectLevels::NeutralColorBlue.writeDouble(*node, m_oldGains[2]);
     }
 }
 
@@ -177,7 +178,7 @@ EnableTransformUndoCommand::EnableTransformUndoCommand(const std::shared_ptr<BcO
     , m_wasEnabled(!enabled)
 {
     if (TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr)
-        m_wasEnabled = processing->transform->getInt("enable", 0) != 0;
+        m_wasEnabled = processing->transform->enable();
 }
 
 void EnableTransformUndoCommand::apply(bool enabled)
@@ -187,7 +188,7 @@ void EnableTransformUndoCommand::apply(bool enabled)
     if (!processing)
         return;
     processing->touchLastModified();
-    processing->transform->setInt("enable", enabled ? 1 : 0);
+    processing->transform->setEnable(enabled);
     emit project->transformationsChanged();
 }
 
@@ -206,8 +207,8 @@ IndividualTransformUndoCommand::IndividualTransformUndoCommand(const std::shared
     if (processing) {
         if (const TscConfigObjectTransformIndividual *node =
                 processing->transform->individualTransform(row, column, state)) {
-            m_oldX = node->getInt("offx", 0);
-            m_oldY = node->getInt("offy", 0);
+            m_oldX = node->offX();
+            m_oldY = node->offY();
         }
     }
 }
@@ -223,8 +224,8 @@ void IndividualTransformUndoCommand::apply(int x, int y)
     if (!node)
         node = transform->addIndividualTransform(m_row, m_column, m_state);
     if (x != 0 || y != 0) {
-        node->setInt("offx", x);
-        node->setInt("offy", y);
+        node->setOffX(x);
+        node->setOffY(y);
     } else {
         // A zero offset leaves no node behind.
         transform->removeIndividualTransform(node);
@@ -256,9 +257,9 @@ DewobbleUndoCommand::DewobbleUndoCommand(const std::shared_ptr<BcObjectProject> 
     TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
     if (processing) {
         if (const TscConfigObjectTransformDewobble *node = processing->transform->dewobbleTransform(row, state)) {
-            m_oldValues = {node->getInt("anchorimage", 0), node->getInt("majoroffx", 0), node->getInt("majoroffy", 0),
-                           node->getInt("minoroffx", 0),   node->getInt("minoroffy", 0), node->getInt("rowoffx", 0),
-                           node->getInt("rowoffy", 0)};
+            m_oldValues = {node->anchorImage(), node->majorOffX(), node->majorOffY(),
+                           node->minorOffX(),   node->minorOffY(), node->rowOffX(),
+                           node->rowOffY()};
         }
     }
 }
@@ -304,10 +305,10 @@ Transform3dUndoCommand::Transform3dUndoCommand(const std::shared_ptr<BcObjectPro
     TscConfigObjectImageProcessing *processing = project ? processingNode(*project) : nullptr;
     if (processing) {
         const TscConfigObjectTransform3D *node = processing->transform->transform3d;
-        m_oldValues = {node->translation->getDouble("x", 0.0), node->translation->getDouble("y", 0.0),
-                       node->translation->getDouble("z", 0.0), node->rotation->getDouble("x", 0.0),
-                       node->rotation->getDouble("y", 0.0),    node->rotation->getDouble("z", 0.0),
-                       node->getDouble("scale", 1.0)};
+        m_oldValues = {node->translation->x(), node->translation->y(),
+                       node->translation->z(), node->rotation->x(),
+                       node->rotation->y(),    node->rotation->z(),
+                       node->scale()};
     }
 }
 
@@ -318,13 +319,13 @@ void Transform3dUndoCommand::apply(const Values &values)
     if (!processing)
         return;
     TscConfigObjectTransform3D *node = processing->transform->transform3d;
-    node->translation->setDouble("x", values[0]);
-    node->translation->setDouble("y", values[1]);
-    node->translation->setDouble("z", values[2]);
-    node->rotation->setDouble("x", values[3]);
-    node->rotation->setDouble("y", values[4]);
-    node->rotation->setDouble("z", values[5]);
-    node->setDouble("scale", values[6]);
+    node->translation->setX(values[0]);
+    node->translation->setY(values[1]);
+    node->translation->setZ(values[2]);
+    node->rotation->setX(values[3]);
+    node->rotation->setY(values[4]);
+    node->rotation->setZ(values[5]);
+    node->setScale(values[6]);
     emit project->transformationsChanged();
 }
 

@@ -54,9 +54,9 @@ void ModifyProjectSettingsUndoCommand::write(const BcProjectSettings &settings)
     if (!project || !project->configuration())
         return;
     TscConfigObjectProjectSettings *node = project->configuration()->projectsettings;
-    node->setString("language", settings.language);
-    node->setInt("translatehotspotmedia", settings.translateHotspotMedia ? 1 : 0);
-    node->setString("translationspath", settings.translationsPath);
+    node->setLanguage(settings.language);
+    node->setTranslateHotspotMedia(settings.translateHotspotMedia);
+    node->setTranslationsPath(settings.translationsPath);
     node->setTranslationsNames(settings.translationsNames);
     node->setTranslationsEnabled(settings.translationsEnabled);
 }
@@ -70,7 +70,7 @@ void ModifyProjectSettingsUndoCommand::redo()
     write(*m_settings);
     if (m_settings->language != m_oldSettings->language) {
         TscConfigObjectProjectSettings *node = project->configuration()->projectsettings;
-        QMap<QString, QVariant> names = node->getMap("translationsnames");
+        QMap<QString, QVariant> names = node->translationsNames();
         names.insert(QCoreApplication::translate("Project Language", "Project"),
                      languageDisplayName(m_settings->language));
         node->setTranslationsNames(names);
@@ -269,7 +269,7 @@ void ModifyUserdataCustomPropertyValueUndoCommand::redo()
     BcConfigCustomPropsValues *values = project->configuration()->userdata->customprops;
     if (BcConfigCustomPropValue *node = values->findValue(m_name)) {
         m_node = node;
-        m_oldValue = node->getString("propvalue", QString());
+        m_oldValue = node->propValue();
         node->setPropValue(m_value);
     } else {
         if (m_owned) {
@@ -314,7 +314,7 @@ void DeleteUserdataCustomPropertyValueUndoCommand::redo()
     BcConfigCustomPropsValues *values = project->configuration()->userdata->customprops;
     m_removed = false;
     if (BcConfigCustomPropValue *node = values->findValue(m_name)) {
-        m_oldValue = node->getString("propvalue", QString());
+        m_oldValue = node->propValue();
         values->removeValue(node);
         delete node;
         m_removed = true;

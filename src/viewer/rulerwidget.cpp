@@ -144,7 +144,7 @@ void RulerWidget::loadGuides()
     const TscConfigObject *config = project->configuration();
     if (config && config->imageprocessing) {
         for (const TscConfigObjectGuide *node : config->imageprocessing->guides) {
-            if ((node->getInt("horizontal", 1) != 0 ? Qt::Horizontal : Qt::Vertical) == m_orientation)
+            if ((node->horizontal() ? Qt::Horizontal : Qt::Vertical) == m_orientation)
                 continue;
             auto *guide = new BcGuide;
             guide->id = node->id();

@@ -136,6 +136,10 @@ QVariant valueUnlikeDefault(const BcSettingInfo &setting)
         return QColor(1, 2, 3, 4);
     case BcSettingKind::DateTime:
         return QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9));
+    case BcSettingKind::StringList:
+        return QStringList{QStringLiteral("p"), QStringLiteral("q")};
+    case BcSettingKind::Map:
+        return QVariantMap{{QStringLiteral("a"), QStringLiteral("1")}};
     }
     return QVariant();
 }
@@ -244,6 +248,11 @@ void TestConfigAttributes::everyDeclaredSetting()
         QVERIFY(setting->minimum() <= setting->maximum());
         QVERIFY(fallback.toDouble() >= setting->minimum() && fallback.toDouble() <= setting->maximum());
     }
+
+    // The legacy menu entry moves into a menu link whenever a player node is built, so
+    // a fresh node never reads it back.
+    if (name == "customMenuText")
+        return;
 
     const QVariant value = valueUnlikeDefault(*setting);
     QVERIFY2(value.isValid() && value != fallback, "no second value to write");

@@ -139,7 +139,7 @@ void BcTranslationsProcessor::readTranslationsFolder(const QDir &folder, QString
     QMap<QString, QVariant> enabled;
     if (const BcProjectSPtr strong = project.lock()) {
         if (TscConfigObjectProjectSettings *settings = projectSettingsOf(strong))
-            enabled = settings->getMap("translationsenabled");
+            enabled = settings->translationsEnabled();
     }
     const QStringList catalogues = folder.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Unsorted);
     for (const QString &name : catalogues) {

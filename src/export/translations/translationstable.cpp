@@ -80,8 +80,8 @@ void TranslationsTable::translationsFolderChanged()
     TscConfigObjectProjectSettings *node = settingsNode(controller);
     if (!node)
         return;
-    const QMap<QString, QVariant> names = node->getMap("translationsnames");
-    const QMap<QString, QVariant> switches = node->getMap("translationsenabled");
+    const QMap<QString, QVariant> names = node->translationsNames();
+    const QMap<QString, QVariant> switches = node->translationsEnabled();
     rows.clear();
     languages.clear();
     titles.clear();
@@ -110,9 +110,9 @@ void TranslationsTable::translationsFolderChanged()
         }
     }
 
-    node->setMap("translationsavailable", languages);
-    node->setMap("translationsnames", titles);
-    node->setMap("translationsenabled", enabled);
+    node->setTranslationsAvailable(languages);
+    node->setTranslationsNames(titles);
+    node->setTranslationsEnabled(enabled);
     rowCount = int(rows.size());
     updateHeight();
     update();
@@ -131,8 +131,8 @@ void TranslationsTable::projectSettingsChanged()
     TscConfigObjectProjectSettings *node = settingsNode(controller);
     if (!node)
         return;
-    titles = node->getMap("translationsnames");
-    enabled = node->getMap("translationsenabled");
+    titles = node->translationsNames();
+    enabled = node->translationsEnabled();
     if (!rows.isEmpty() && node->language() != languages.value(rows.first()).toString())
         translationsFolderChanged();
     update();
