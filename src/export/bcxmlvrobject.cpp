@@ -1,5 +1,7 @@
 #include "export/bcxmlvrobject.h"
 
+#include "config/tscconfigobjectuserdata.h"
+
 #include "common/bccontainedpath.h"
 #include "common/bcxmlwriter.h"
 #include "config/bcenumerationtables.h"
@@ -520,11 +522,15 @@ QDomElement BcXmlVrObject::writeUserData(QDomElement &parent)
     TscConfigObject *config = strong ? strong->configuration() : nullptr;
     if (!config || !config->userdata)
         return userdata;
-    const QList<QPair<const char *, const char *>> keys = {
-        {"title", "title"}, {"description", "description"}, {"author", "author"}, {"datetime", "datetime"},
-        {"copyright", "copyright"}, {"source", "source"}, {"info", "information"}, {"comment", "comment"}};
-    for (const auto &key : keys)
-        userdata.setAttribute(QString::fromLatin1(key.first), strong->expandPlaceholders(config->userdata->getString(key.second)));
+    // The player's attribute names, each with the setting it shows.
+    const QList<QPair<const char *, const BcSetting<QString> *>> fields = {
+        {"title", &TscConfigObjectUserdata::Title},         {"description", &TscConfigObjectUserdata::Description},
+        {"author", &TscConfigObjectUserdata::Author},       {"datetime", &TscConfigObjectUserdata::DateTime},
+        {"copyright", &TscConfigObjectUserdata::Copyright}, {"source", &TscConfigObjectUserdata::Source},
+        {"info", &TscConfigObjectUserdata::Information},   {"comment", &TscConfigObjectUserdata::Comment}};
+    for (const auto &field : fields)
+        userdata.setAttribute(QString::fromLatin1(field.first),
+                              strong->expandPlaceholders(field.second->read(*config->userdata)));
     writeUserdataCustomPropertyValues(userdata);
     return userdata;
 }
