@@ -557,7 +557,9 @@ QString BcXmlVrObject::copyHotspotFile(const QString &stored)
     // where the user keeps the object's files, never from elsewhere on the machine.
     QStringList allowedFolders = sourceFolders();
     if (output) {
-        const QStringList assets = output->getStringList("assets");
+        // Only web outputs register asset folders.
+        const auto *web = qobject_cast<const TscConfigObjectOutputHtmlCss *>(output);
+        const QStringList assets = web ? web->assets() : QStringList();
         for (const QString &asset : assets) {
             const QFileInfo registered(strong->absolutePath(asset, true));
             if (registered.isDir())

@@ -55,12 +55,10 @@ BcImageNamePatternEvaluator::BcImageNamePatternEvaluator(const QString &pattern,
     // Without a configuration the user data reads as empty rather than undefined, so a
     // pattern that names it still yields a name.
     const TscConfigObjectUserdata *userdata = config ? config->userdata : nullptr;
-    auto text = [userdata](const char *key) {
-        return userdata ? userdata->getString(QByteArray(key), QString()) : QString();
-    };
-    for (const char *key : {"title", "description", "author", "datetime", "copyright", "source",
-                            "comment", "information"})
-        global.setProperty(QString::fromLatin1(key), text(key));
+    // A pattern names each user data text by its stored key.
+    for (const BcSettingInfo *setting : TscConfigObjectUserdata::settings())
+        global.setProperty(QString::fromLatin1(setting->keyText()),
+                           userdata ? setting->readString(*userdata) : QString());
 
     // A project file's pattern can make even this step run code: it runs under the watch.
     m_watchdog = std::make_unique<BcScriptWatchdog>([this] { m_engine.setInterrupted(true); });

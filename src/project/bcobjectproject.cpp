@@ -107,11 +107,9 @@ void BcObjectProject::expandUserdataPlaceholders()
     if (!config || !config->userdata)
         return;
     TscConfigObjectUserdata *userdata = config->userdata;
-    for (const char *key : {"title", "description", "author", "datetime", "copyright", "source",
-                            "information", "comment"}) {
-        const QByteArray k(key);
-        userdata->setString(k, expandPlaceholders(userdata->getString(k, QString())));
-    }
+    // Every user data setting is a text.
+    for (const BcSettingInfo *setting : userdata->declaredSettings())
+        setting->writeString(*userdata, expandPlaceholders(setting->readString(*userdata)));
 }
 
 bool BcObjectProject::isEmpty() const
