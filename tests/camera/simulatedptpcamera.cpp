@@ -1,4 +1,5 @@
 #include "simulatedptpcamera.h"
+#include "scriptedptpcamera.h"
 
 #include "camera/bcptpcameracontrol.h"
 #include "camera/bcptpcontainer.h"
@@ -16,40 +17,25 @@ namespace {
 
 using Ptp = BcPtpCameraControl;
 
-void putString(QByteArray &data, const QString &text)
-{
-    data.append(char(text.size() + 1));
-    for (const QChar c : text)
-        ptp::appendU16(data, c.unicode());
-    ptp::appendU16(data, 0);
-}
-
-void putCodes(QByteArray &data, const QList<quint16> &codes)
-{
-    ptp::appendU32(data, quint32(codes.size()));
-    for (const quint16 code : codes)
-        ptp::appendU16(data, code);
-}
-
 QByteArray nikonDeviceInfo()
 {
     QByteArray data;
     ptp::appendU16(data, 100);
     ptp::appendU32(data, 10);
     ptp::appendU16(data, 100);
-    putString(data, QStringLiteral("Nikon PTP Extensions"));
+    ptpdataset::appendString(data, QStringLiteral("Nikon PTP Extensions"));
     ptp::appendU16(data, 0);
-    putCodes(data, {Ptp::OpGetDeviceInfo, Ptp::OpOpenSession, Ptp::OpCloseSession, Ptp::OpGetObjectInfo,
+    ptpdataset::appendCodes(data, {Ptp::OpGetDeviceInfo, Ptp::OpOpenSession, Ptp::OpCloseSession, Ptp::OpGetObjectInfo,
                     Ptp::OpGetObject, Ptp::OpInitiateCapture, Ptp::OpNikonInitiateCaptureRecInSdram,
                     Ptp::OpNikonGetEvent, Ptp::OpNikonDeviceReady, Ptp::OpNikonGetLiveViewImage});
-    putCodes(data, {Ptp::EventObjectAdded});
-    putCodes(data, {});
-    putCodes(data, {0x3801});
-    putCodes(data, {0x3801});
-    putString(data, QStringLiteral("Nikon Corporation"));
-    putString(data, QStringLiteral("D750"));
-    putString(data, QStringLiteral("V1.10"));
-    putString(data, QStringLiteral("3001234"));
+    ptpdataset::appendCodes(data, {Ptp::EventObjectAdded});
+    ptpdataset::appendCodes(data, {});
+    ptpdataset::appendCodes(data, {0x3801});
+    ptpdataset::appendCodes(data, {0x3801});
+    ptpdataset::appendString(data, QStringLiteral("Nikon Corporation"));
+    ptpdataset::appendString(data, QStringLiteral("D750"));
+    ptpdataset::appendString(data, QStringLiteral("V1.10"));
+    ptpdataset::appendString(data, QStringLiteral("3001234"));
     return data;
 }
 
@@ -59,7 +45,7 @@ QByteArray objectInfo()
     const quint32 size = quint32(SimulatedPtpCamera::picture().size());
     for (int i = 0; i < 4; ++i)
         data[8 + i] = char((size >> (8 * i)) & 0xFF);
-    putString(data, SimulatedPtpCamera::pictureName());
+    ptpdataset::appendString(data, SimulatedPtpCamera::pictureName());
     return data;
 }
 
