@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QScopeGuard>
+#include <QMutexLocker>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -47,9 +47,10 @@ BcThumbnailJob thumbnailJob(const BcObjectImage &cell, BcImageProcessingChainSPt
 
 void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgressSPtr progress)
 {
-    if (!cell.lock.tryLock())
-        return;
-    const auto unlock = qScopeGuard([&cell] { cell.lock.unlock(); });
+    // The lock may be held for a moment by the dispatcher looking for stale cells, or by
+    // another step of this cell: wait for it. A step that gave up here would leave the
+    // cell without a thumbnail for good, as its request time has already been renewed.
+    const QMutexLocker locker(&cell.lock);
     cell.thumbnailTime = QDateTime::currentDateTimeUtc();
     QPointer<BcObjectProject> project = cell.project;
     if (!project || !job.chain)

@@ -25,6 +25,7 @@ private slots:
     void failedLoads();
     void bulkLoadWhileTheConfigurationIsEdited();
     void dispatcherWorksOffStaleCells();
+    void stepWaitsForABusyCell();
     void reducedDecodeLooksLikeTheFullDecode_data();
     void reducedDecodeLooksLikeTheFullDecode();
 
@@ -187,12 +188,27 @@ void TestThumbnails::dispatcherWorksOffStaleCells()
         }
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(tickUntilAllDone(), 120000);
+    // A failing wait reports after three times its timeout: keep that under the test watchdog.
+    QTRY_VERIFY_WITH_TIMEOUT(tickUntilAllDone(), 60000);
     // Satisfied requests start nothing.
     const QDateTime before = project->imageAt(3)->thumbnailTime;
     updateThumbnailsTimer(*project);
     project->thumbnailPool->waitForDone();
     QCOMPARE(project->imageAt(3)->thumbnailTime, before);
+}
+
+void TestThumbnails::stepWaitsForABusyCell()
+{
+    // The dispatcher holds a cell's lock for a moment while it looks for stale cells; a
+    // step dispatched just before must still make the thumbnail once the lock is free.
+    const BcObjectImageSPtr cell = project->imageAt(0);
+    const BcThumbnailJob job = thumbnailJob(*cell);
+    cell->lock.lock();
+    project->thumbnailPool->start([cell, job] { runThumbnailStep(*cell, job, BcProgressSPtr()); });
+    QTest::qWait(100);
+    cell->lock.unlock();
+    project->thumbnailPool->waitForDone();
+    QCOMPARE(cell->thumbnail.size(), QSize(256, 192));
 }
 
 void TestThumbnails::reducedDecodeLooksLikeTheFullDecode_data()
