@@ -39,4 +39,7 @@ public:
     bool splitImageBorderRadius = false;
     QList<int> imageBorderRadiusSplitValues{-1, -1, -1, -1};
     bool mask = false;
+    // Editor state, never stored: width / height when the element last became the current
+    // element, the ratio kept while it is resized with the ratio locked.
+    float aspectRatio = 1.0f;
 };
