@@ -128,3 +128,11 @@ void SkinModel2::notifyChanged()
     updateElementsBoundingRect();
     emit changed();
 }
+
+void SkinModel2::updateElementWarnings()
+{
+}
+
+void SkinModel2::updateVariableWarnings()
+{
+}

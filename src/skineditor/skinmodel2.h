@@ -40,6 +40,9 @@ public:
     SkinElementSPtr currentRoot() const;
 
     void updateElementsBoundingRect();
+    // Re-validate the references of every element and of every skin variable.
+    void updateElementWarnings();
+    void updateVariableWarnings();
     // Ends every edit of the document: recomputes the spanned area and tells the views.
     void notifyChanged();
 
