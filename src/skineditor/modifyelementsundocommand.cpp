@@ -15,8 +15,14 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinelementtimer.h"
 #include "skin/skinelementvideo.h"
+#include "skin/skinexternalizedcolor.h"
+#include "skineditor/skinaspectlock.h"
+#include "skineditor/skinelementproperty.h"
 
 #include <QDebug>
+
+#include <cmath>
+#include <optional>
 
 namespace modifyelementsundocommand {
 
@@ -81,6 +87,152 @@ void assignAs<SkinElementButton>(SkinElement &target, const SkinElementButton &s
     assignAs<SkinElementImage>(target, source);
 }
 
+// In every externalized colour's element lists, the entries naming from name to instead.
+void renameInColors(SkinModel2 &model, const QString &from, const QString &to)
+{
+    if (from == to)
+        return;
+    for (const SkinExternalizedColorSPtr &color : std::as_const(model.externalizedColors)) {
+        if (!color)
+            continue;
+        for (const SkinExternalizedSubColorSPtr &sub : std::as_const(color->subColors)) {
+            if (!sub)
+                continue;
+            for (QString &id : sub->skinElements) {
+                if (id == from)
+                    id = to;
+            }
+        }
+    }
+}
+
+// The size value from the copy, forced; under the aspect-ratio lock the other side
+// follows the copy's ratio.
+void applySize(const SkinModel2 &model, SkinElementResizable &target, const SkinElementResizable &source,
+               bool horizontal)
+{
+    if (horizontal)
+        target.setWidth(source.storedWidth(), true);
+    else
+        target.setHeight(source.storedHeight(), true);
+    const float ratio = source.aspectRatio;
+    if (!aspectRatioLockOf(model) || !(ratio > 0) || !std::isfinite(ratio))
+        return;
+    if (horizontal)
+        target.setHeightPixels(int(target.width() / ratio));
+    else
+        target.setWidthPixels(int(target.height() * ratio));
+}
+
+// A size between pixels and percent of span; a span of 0 keeps the old value, so that
+// nothing becomes infinite.
+std::optional<double> convertedSize(double size, double span, int fromUnit, int toUnit)
+{
+    if (fromUnit == toUnit || span == 0)
+        return std::nullopt;
+    if (toUnit == 1)
+        return size / span * 100;
+    return std::round(span * size / 100);
+}
+
+void applySizeUnit(SkinElementResizable &target, const SkinElementResizable &source, bool horizontal)
+{
+    int &unit = horizontal ? target.wUnit : target.hUnit;
+    const int oldUnit = unit;
+    unit = horizontal ? source.wUnit : source.hUnit;
+    // Raw CSS has no number to carry over.
+    if (oldUnit == 4 || unit == 4)
+        return;
+    const double span = horizontal ? target.spanWidth() : target.spanHeight();
+    const double size = horizontal ? target.storedWidth() : target.storedHeight();
+    if (const std::optional<double> value = convertedSize(size, span, oldUnit, unit)) {
+        if (horizontal)
+            target.setWidth(float(*value), true);
+        else
+            target.setHeight(float(*value), true);
+    }
+}
+
+void applyInnerSizeUnit(SkinElementScrollarea &target, const SkinElementScrollarea &source, bool horizontal)
+{
+    int &unit = horizontal ? target.innerWidthUnit : target.innerHeightUnit;
+    const int oldUnit = unit;
+    const int newUnit = horizontal ? source.innerWidthUnit : source.innerHeightUnit;
+    // Raw CSS and automatic sizes carry no number; percent is of the scroll area's own
+    // size in pixels.
+    if (oldUnit != 4 && oldUnit != 5 && newUnit != 4 && newUnit != 5) {
+        float &inner = horizontal ? target.innerWidthV7 : target.innerHeightV7;
+        const double span = horizontal ? target.width() : target.height();
+        if (const std::optional<double> value = convertedSize(inner, span, oldUnit, newUnit))
+            inner = float(*value);
+    }
+    unit = newUnit;
+}
+
+void applySafeArea(SkinElementContainer &target, const SkinElementContainer &source)
+{
+    target.useSafeArea = source.useSafeArea;
+    if (!target.useSafeArea)
+        return;
+    target.useWidthCss = false;
+    target.useHeightCss = false;
+    target.wUnit = 1;
+    target.hUnit = 1;
+    target.setWidth(100);
+    target.setHeight(100);
+    target.setAbsoluteX(0);
+    target.setAbsoluteY(0);
+}
+
+// Switched on, the four values start as the single one; switched off, the single value
+// is the first of the four.
+template<class T>
+void spread(bool split, T &single, QList<T> &four)
+{
+    if (split)
+        four = QList<T>(4, single);
+    else if (!four.isEmpty())
+        single = four.first();
+}
+
+void applySplitFlag(SkinElement &target, const SkinElement &source, SkinProperties::PropertiesElements property)
+{
+    switch (property) {
+    case SkinProperties::PropSplitBorderWidth: {
+        auto &to = static_cast<SkinElementAbstractRectangle &>(target);
+        to.splitBorderWidth = static_cast<const SkinElementAbstractRectangle &>(source).splitBorderWidth;
+        spread(to.splitBorderWidth, to.m_borderWidth, to.m_borderWidthSplitValues);
+        break;
+    }
+    case SkinProperties::PropSplitBorderColor: {
+        auto &to = static_cast<SkinElementAbstractRectangle &>(target);
+        to.splitBorderColor = static_cast<const SkinElementAbstractRectangle &>(source).splitBorderColor;
+        spread(to.splitBorderColor, to.borderColor, to.m_borderColorSplitValues);
+        break;
+    }
+    case SkinProperties::PropSplitBorderRadius: {
+        auto &to = static_cast<SkinElementRectangle &>(target);
+        to.splitBorderRadius = static_cast<const SkinElementRectangle &>(source).splitBorderRadius;
+        spread(to.splitBorderRadius, to.borderRadius, to.borderRadiusSplitValues);
+        break;
+    }
+    case SkinProperties::PropSplitPadding: {
+        auto &to = static_cast<SkinElementText &>(target);
+        to.splitPadding = static_cast<const SkinElementText &>(source).splitPadding;
+        spread(to.splitPadding, to.padding, to.paddingSplitValues);
+        break;
+    }
+    case SkinProperties::PropSplitImageBorderRadius: {
+        auto &to = static_cast<SkinElementResizable &>(target);
+        to.splitImageBorderRadius = static_cast<const SkinElementResizable &>(source).splitImageBorderRadius;
+        spread(to.splitImageBorderRadius, to.imageBorderRadius, to.imageBorderRadiusSplitValues);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace modifyelementsundocommand
 
 ModifyElementsUndoCommand::ModifyElementsUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &modifiedElement,
@@ -124,8 +276,10 @@ void ModifyElementsUndoCommand::redo()
     for (const SkinElementSPtr &element : std::as_const(m_elements)) {
         m_oldValues.append(copyElement(*element));
         if (m_modified)
-            copyProperty(*element, *m_modified, m_property);
+            applyProperty(*model, *element, *m_modified, m_property);
     }
+    if (revalidates())
+        model->updateElementWarnings();
     model->notifyChanged();
     qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
 }
@@ -135,71 +289,120 @@ void ModifyElementsUndoCommand::undo()
     const SkinModel2SPtr model = lockModel();
     if (!model)
         return;
-    for (int i = 0; i < m_elements.size() && i < m_oldValues.size(); ++i)
-        assignElement(*m_elements.at(i), *m_oldValues.at(i));
+    for (int i = 0; i < m_elements.size() && i < m_oldValues.size(); ++i) {
+        const SkinElementSPtr &element = m_elements.at(i);
+        assignElement(*element, *m_oldValues.at(i));
+        if (m_property == SkinProperties::PropElementId && m_modified)
+            modifyelementsundocommand::renameInColors(*model, m_modified->id(), element->id());
+    }
+    if (revalidates())
+        model->updateElementWarnings();
     model->notifyChanged();
     qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
+}
+
+bool ModifyElementsUndoCommand::revalidates() const
+{
+    // Ids, references to other elements and file names are what the warnings check.
+    const SkinElementProperty *row = SkinElementProperty::find(m_property);
+    return row && (row->rule == SkinPropertyRule::Revalidate || row->rule == SkinPropertyRule::ElementId);
 }
 
 bool ModifyElementsUndoCommand::mergeWith(const QUndoCommand *other)
 {
     const auto *later = dynamic_cast<const ModifyElementsUndoCommand *>(other);
-    if (!later || later->m_elements.size() != m_elements.size() || !m_modified || !later->m_modified)
+    if (!later || later->m_property != m_property || later->m_elements.size() != m_elements.size())
         return false;
     for (int i = 0; i < m_elements.size(); ++i) {
         if (later->m_elements.at(i) != m_elements.at(i))
             return false;
     }
-    switch (m_property) {
-    case SkinProperties::PropBackgroundColor:
-    case SkinProperties::PropBorderColor:
-    case SkinProperties::PropTextColor:
-        return copyProperty(*m_modified, *later->m_modified, m_property);
-    default:
+    const SkinElementProperty *row = SkinElementProperty::find(m_property);
+    if (!row || row->merge != SkinPropertyMerge::Merges || !m_modified || !later->m_modified)
         return false;
+    if (row->rule == SkinPropertyRule::VideoId) {
+        // A video id belongs to its file: an id for another file is a step of its own.
+        const auto *mine = dynamic_cast<const SkinElementVideo *>(m_modified.get());
+        const auto *theirs = dynamic_cast<const SkinElementVideo *>(later->m_modified.get());
+        if (!mine || !theirs || mine->fileOrUrl != theirs->fileOrUrl)
+            return false;
     }
+    // The live elements already show the later value; this step now redoes to it.
+    row->copyStoredValue(*m_modified, *later->m_modified);
+    return true;
 }
 
-bool ModifyElementsUndoCommand::copyProperty(SkinElement &target, const SkinElement &source,
-                                             SkinProperties::PropertiesElements property)
+bool ModifyElementsUndoCommand::applyProperty(SkinModel2 &model, SkinElement &target, const SkinElement &source,
+                                              SkinProperties::PropertiesElements property)
 {
-    switch (property) {
-    case SkinProperties::PropSvgNormal:
-    case SkinProperties::PropSvgOver:
-    case SkinProperties::PropSvgActive: {
-        auto *to = dynamic_cast<SkinElementSvg *>(&target);
-        const auto *from = dynamic_cast<const SkinElementSvg *>(&source);
-        if (!to || !from)
-            return false;
-        if (property == SkinProperties::PropSvgNormal) {
-            to->svgNormal = from->svgNormal;
-            to->svgNormalImage = from->svgNormalImage;
-            to->imageNormalSource = from->imageNormalSource;
-        } else if (property == SkinProperties::PropSvgOver) {
-            to->svgOver = from->svgOver;
-            to->svgOverImage = from->svgOverImage;
-            to->imageOverSource = from->imageOverSource;
-        } else {
-            to->svgActive = from->svgActive;
-            to->svgActiveImage = from->svgActiveImage;
-            to->imageActiveSource = from->imageActiveSource;
-        }
+    const SkinElementProperty *row = SkinElementProperty::find(property);
+    if (!row || !row->belongsTo(target) || !row->belongsTo(source))
+        return false;
+    switch (row->rule) {
+    case SkinPropertyRule::ElementId:
+        modifyelementsundocommand::renameInColors(model, target.id(), source.id());
+        target.setId(source.id());
+        return true;
+    case SkinPropertyRule::Position:
+        if (property == SkinProperties::PropX)
+            target.setXValue(float(source.xValue()));
+        else
+            target.setYValue(float(source.yValue()));
+        return true;
+    case SkinPropertyRule::PositionUnit:
+        if (property == SkinProperties::PropXUnit)
+            target.changeXUnit(source.xUnit());
+        else
+            target.changeYUnit(source.yUnit());
+        return true;
+    case SkinPropertyRule::Anchor:
+        target.setAnchor(source.anchor);
+        return true;
+    case SkinPropertyRule::Size:
+        modifyelementsundocommand::applySize(model, static_cast<SkinElementResizable &>(target),
+                                             static_cast<const SkinElementResizable &>(source),
+                                             property == SkinProperties::PropWidth);
+        return true;
+    case SkinPropertyRule::SizeUnit:
+        modifyelementsundocommand::applySizeUnit(static_cast<SkinElementResizable &>(target),
+                                                 static_cast<const SkinElementResizable &>(source),
+                                                 property == SkinProperties::PropWidthUnit);
+        return true;
+    case SkinPropertyRule::SafeArea:
+        modifyelementsundocommand::applySafeArea(static_cast<SkinElementContainer &>(target),
+                                                 static_cast<const SkinElementContainer &>(source));
+        return true;
+    case SkinPropertyRule::SplitFlag:
+        modifyelementsundocommand::applySplitFlag(target, source, property);
+        return true;
+    case SkinPropertyRule::InnerSizeUnit:
+        modifyelementsundocommand::applyInnerSizeUnit(static_cast<SkinElementScrollarea &>(target),
+                                                      static_cast<const SkinElementScrollarea &>(source),
+                                                      property == SkinProperties::PropInnerWidthUnit);
+        return true;
+    case SkinPropertyRule::ClonerDirection: {
+        auto &cloner = static_cast<SkinElementCloner &>(target);
+        cloner.clonerDirection = static_cast<const SkinElementCloner &>(source).clonerDirection;
+        // Rows repeat along a horizontal cloner, columns along a vertical one.
+        if (cloner.clonerDirection == 0 && cloner.clonerRepeatUnit == 3)
+            cloner.clonerRepeatUnit = 2;
+        else if (cloner.clonerDirection == 1 && cloner.clonerRepeatUnit == 2)
+            cloner.clonerRepeatUnit = 3;
         return true;
     }
-    case SkinProperties::PropLottieSourceFile: {
-        auto *to = dynamic_cast<SkinElementLottie *>(&target);
-        const auto *from = dynamic_cast<const SkinElementLottie *>(&source);
-        if (!to || !from)
-            return false;
-        to->lottieSourceFile = from->lottieSourceFile;
-        to->lottieData = from->lottieData;
-        to->lottiePreview = from->lottiePreview;
+    case SkinPropertyRule::VideoType: {
+        auto &video = static_cast<SkinElementVideo &>(target);
+        video.videoType = static_cast<const SkinElementVideo &>(source).videoType;
+        // A file, id or poster of another source type means nothing to the new one.
+        video.fileOrUrl.clear();
+        video.videoId.clear();
+        video.posterFile.clear();
         return true;
     }
-    default: {
-        const std::optional<QColor> color = elementColorProperty(source, property);
-        return color && setElementColorProperty(target, property, *color);
-    }
+    case SkinPropertyRule::Sound:
+        return false;
+    default:
+        return row->copyStoredValue(target, source);
     }
 }
 

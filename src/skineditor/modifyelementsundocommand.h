@@ -21,11 +21,12 @@ public:
     int id() const override { return m_property; }
     bool mergeWith(const QUndoCommand *other) override;
 
-    // Copies the value that the property names from source into target; false (and no
-    // change) when either element's class lacks the property or the property is not one
-    // this command copies yet.
-    static bool copyProperty(SkinElement &target, const SkinElement &source,
-                             SkinProperties::PropertiesElements property);
+    // Gives target the value that the property designates in source, with everything
+    // the property's rule does besides (unit conversion, the aspect-ratio lock, renaming
+    // in the externalized colours, ...). False, and target unchanged, when either
+    // element's class lacks the property or the value names no element property.
+    static bool applyProperty(SkinModel2 &model, SkinElement &target, const SkinElement &source,
+                              SkinProperties::PropertiesElements property);
     // A copy of the element made by its own class's copy constructor; it shares the
     // element's children, actions, modifiers and logic blocks.
     static SkinElementSPtr copyElement(const SkinElement &element);
@@ -34,6 +35,8 @@ public:
 
 private:
     void releaseOldValues();
+    // Whether redo and undo end by re-validating the model's element warnings.
+    bool revalidates() const;
 
     QList<SkinElementSPtr> m_elements;
     SkinElementSPtr m_modified;

@@ -1,65 +1,27 @@
 #include "skineditor/skinproperties.h"
 
-#include "skin/skinelementlottie.h"
-#include "skin/skinelementscrollarea.h"
-#include "skin/skinelementseekbar.h"
-#include "skin/skinelementtext.h"
+#include "skineditor/skinelementproperty.h"
 
 namespace skinproperties {
 
-// The colour member that a property identifier names on the element, or null when the
-// element's class has none.
-QColor *colorMember(SkinElement &element, SkinProperties::PropertiesElements property)
+const SkinElementProperty *colorRow(SkinProperties::PropertiesElements property)
 {
-    auto *rectangle = dynamic_cast<SkinElementAbstractRectangle *>(&element);
-    auto *text = dynamic_cast<SkinElementText *>(&element);
-    auto *scrollarea = dynamic_cast<SkinElementScrollarea *>(&element);
-    auto *seekbar = dynamic_cast<SkinElementSeekbar *>(&element);
-    auto *lottie = dynamic_cast<SkinElementLottie *>(&element);
-    switch (property) {
-    case SkinProperties::PropHighlightColor:
-        return &element.highlightColor;
-    case SkinProperties::PropBackgroundColor:
-        return rectangle ? &rectangle->backgroundColor : nullptr;
-    case SkinProperties::PropBorderColor:
-        return rectangle ? &rectangle->borderColor : nullptr;
-    case SkinProperties::PropTextColor:
-        return text ? &text->textColor : nullptr;
-    case SkinProperties::PropScrollbarForeground:
-        return scrollarea ? &scrollarea->scrollbarForeground : nullptr;
-    case SkinProperties::PropScrollbarBackground:
-        return scrollarea ? &scrollarea->scrollbarBackground : nullptr;
-    case SkinProperties::PropScrollbarCorner:
-        return scrollarea ? &scrollarea->scrollbarsCorner : nullptr;
-    case SkinProperties::PropSeekbarDownloadColor:
-        return seekbar ? &seekbar->downloadProgressColor : nullptr;
-    case SkinProperties::PropSeekbarPlaybackColor:
-        return seekbar ? &seekbar->playbackProgressColor : nullptr;
-    case SkinProperties::PropPlayheadColor:
-        return seekbar ? &seekbar->playheadColor : nullptr;
-    case SkinProperties::PropLottieBackground:
-        return lottie ? &lottie->lottieBackground : nullptr;
-    default:
-        return nullptr;
-    }
+    const SkinElementProperty *row = SkinElementProperty::find(property);
+    return row && row->type == SkinPropertyType::Color ? row : nullptr;
 }
 
 } // namespace skinproperties
 
 std::optional<QColor> elementColorProperty(const SkinElement &element, SkinProperties::PropertiesElements property)
 {
-    // Only read here; the lookup is shared with the setter.
-    const QColor *member = skinproperties::colorMember(const_cast<SkinElement &>(element), property);
-    if (!member)
+    const SkinElementProperty *row = skinproperties::colorRow(property);
+    if (!row || !row->belongsTo(element))
         return std::nullopt;
-    return *member;
+    return row->value(element).value<QColor>();
 }
 
 bool setElementColorProperty(SkinElement &element, SkinProperties::PropertiesElements property, const QColor &color)
 {
-    QColor *member = skinproperties::colorMember(element, property);
-    if (!member)
-        return false;
-    *member = color;
-    return true;
+    const SkinElementProperty *row = skinproperties::colorRow(property);
+    return row && row->setValue(element, color);
 }
