@@ -237,6 +237,8 @@ void TstModifyElements::everyValueHasOneRow()
         QVERIFY2(int(row->id) > previous, row->name);
         previous = int(row->id);
         QCOMPARE(SkinElementProperty::find(row->id), row);
+        // Sound values belong to no element class and have no element default.
+        QCOMPARE(row->defaultValue().isValid(), row->rule != SkinPropertyRule::Sound);
         ++rows;
     }
     // 204 values, 31 of which name nothing.
