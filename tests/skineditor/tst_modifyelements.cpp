@@ -4,6 +4,7 @@
 
 #include "skineditortestscene.h"
 
+#include "skin/bcskinimage.h"
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementcode.h"
@@ -227,6 +228,7 @@ private slots:
     void videoTypeEmptiesTheSource();
     void safeAreaFillsTheParent();
     void eachElementGetsItsOwnValueBack();
+    void stateImageEditTouchesOnlyItsState();
 };
 
 void TstModifyElements::everyValueHasOneRow()
@@ -603,6 +605,40 @@ void TstModifyElements::eachElementGetsItsOwnValueBack()
     const QByteArray before = scene.model->toXml(nullptr);
     scene.controller.slotModifySelectedElements(text, SkinProperties::PropFontSize);
     QCOMPARE(scene.model->toXml(nullptr), before);
+}
+
+void TstModifyElements::stateImageEditTouchesOnlyItsState()
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    const auto button = skinEditorTestElement<SkinElementButton>(model, QStringLiteral("b"));
+    const QStringList files{"normal.png", "over.png", "active.png"};
+    for (int i = 0; i < 3; ++i) {
+        button->images.at(i)->rawData = files.at(i).toUtf8();
+        button->images.at(i)->sourceFileName = files.at(i);
+    }
+    const QList<BcSkinImageSPtr> liveImages = button->images;
+    const auto sources = [&button] {
+        QStringList list;
+        for (const BcSkinImageSPtr &image : std::as_const(button->images))
+            list << image->sourceFileName + QLatin1Char(':') + QString::fromUtf8(image->rawData);
+        return list;
+    };
+    const QStringList before = sources();
+
+    auto copy = std::make_shared<SkinElementButton>(model);
+    copy->images.at(1)->rawData = "new";
+    copy->images.at(1)->sourceFileName = QStringLiteral("new.png");
+    BcSkinController controller(model);
+    controller.slotModifyElement(button, copy, SkinProperties::PropImageOver);
+    QCOMPARE(sources(), (QStringList{before.at(0), "new.png:new", before.at(2)}));
+    // The edit goes into the element's own image; the copy keeps its own.
+    QCOMPARE(button->images, liveImages);
+    QVERIFY(button->images.at(1) != copy->images.at(1));
+
+    controller.undoStack()->undo();
+    QCOMPARE(sources(), before);
+    controller.undoStack()->redo();
+    QCOMPARE(sources().at(1), QStringLiteral("new.png:new"));
 }
 
 TURNSCOPE_TEST(TstModifyElements);
