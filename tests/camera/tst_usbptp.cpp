@@ -22,7 +22,7 @@ QByteArray hexBytes(const char *hex)
 BcUsbPtpCameraControl::PipeFactory pipeTo(const SimulatedPtpCamera &camera)
 {
     const QString name = camera.serverName();
-    return [name]() -> std::unique_ptr<BcPtpPipe> {
+    return [name](QString *) -> std::unique_ptr<BcPtpPipe> {
         auto pipe = std::make_unique<BcLocalPtpPipe>(name);
         if (!pipe->connectToCamera(5000))
             return nullptr;
@@ -177,7 +177,7 @@ void TestUsbPtp::hangUpDuringDownload()
 
 void TestUsbPtp::noDeviceAnswersZero()
 {
-    BcUsbPtpCameraControl camera(QStringLiteral("gone"), [] { return std::unique_ptr<BcPtpPipe>(); });
+    BcUsbPtpCameraControl camera(QStringLiteral("gone"), [](QString *) { return std::unique_ptr<BcPtpPipe>(); });
     camera.open();
     QByteArray dataIn("untouched");
     QCOMPARE(camera.transaction(BcPtpCameraControl::OpGetDeviceInfo, {}, {}, nullptr, &dataIn, 100), quint16(0));
