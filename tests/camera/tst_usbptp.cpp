@@ -41,6 +41,8 @@ private slots:
     void containerBytes();
     void headersThatCannotBe();
     void nikonSession();
+    void otherProfiles_data();
+    void otherProfiles();
     void hostileCameras_data();
     void hostileCameras();
     void hangUpDuringDownload();
@@ -128,6 +130,44 @@ void TestUsbPtp::nikonSession()
     QCOMPARE(frames.at(0).at(0).toByteArray(), SimulatedPtpCamera::liveViewFrame());
     camera.close();
     QCOMPARE(camera.transaction(BcPtpCameraControl::OpGetDeviceInfo, {}, {}, nullptr, nullptr, 0), quint16(0));
+}
+
+void TestUsbPtp::otherProfiles_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("vendor");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("manufacturer");
+    QTest::newRow("a camera with the standard operations only")
+        << int(SimulatedPtpCamera::Profile::Generic) << int(BcPtpCameraControl::VendorGeneric)
+        << QStringLiteral("Studio One") << QStringLiteral("Acme Optics");
+    QTest::newRow("a Canon body triggered by its remote release")
+        << int(SimulatedPtpCamera::Profile::Canon) << int(BcPtpCameraControl::VendorCanon)
+        << QStringLiteral("Canon EOS 90D") << QStringLiteral("Canon Inc.");
+}
+
+void TestUsbPtp::otherProfiles()
+{
+    QFETCH(int, profile);
+    QFETCH(int, vendor);
+    QFETCH(QString, name);
+    QFETCH(QString, manufacturer);
+    SimulatedPtpCamera simulated(SimulatedPtpCamera::Mode::Normal, static_cast<SimulatedPtpCamera::Profile>(profile));
+    QVERIFY(simulated.waitUntilListening());
+    BcUsbPtpCameraControl camera(QStringLiteral("sim"), pipeTo(simulated));
+    QSignalSpy errors(&camera, &BcCameraControl::errorLog);
+    camera.open();
+    camera.readDeviceInfo();
+    camera.dumpDeviceInfo();
+    QCOMPARE(camera.vendor, vendor);
+    QCOMPARE(camera.name(), name);
+    QCOMPARE(camera.manufacturer(), manufacturer);
+    QCOMPARE(camera.uniqueId(), QStringLiteral("000123"));
+
+    QCOMPARE(camera.capture(), 0);
+    QCOMPARE(simulated.captures(), 1);
+    QCOMPARE(errors.count(), 0);
+    camera.close();
 }
 
 void TestUsbPtp::hostileCameras_data()
