@@ -7,6 +7,8 @@
 
 #include <libusb.h>
 
+#include <vector>
+
 namespace {
 
 // How long a transfer may take when the caller names no time: a pipe never waits for
@@ -146,23 +148,22 @@ public:
             return {};
         // The device sends whole packets; a request of whole packets cannot overflow, and
         // what lies beyond maxBytes waits for the next read.
+        // One buffer serves every read: a fresh one per read of a long data phase would
+        // be mapped and cleared again each time.
         const int packets = (maxBytes + m_interface.packetSize - 1) / m_interface.packetSize;
-        QByteArray buffer(qsizetype(packets) * m_interface.packetSize, Qt::Uninitialized);
+        m_buffer.resize(size_t(packets) * size_t(m_interface.packetSize));
         int got = 0;
-        const int result = libusb_bulk_transfer(m_handle, m_interface.bulkIn,
-                                                reinterpret_cast<unsigned char *>(buffer.data()), int(buffer.size()),
+        const int result = libusb_bulk_transfer(m_handle, m_interface.bulkIn, m_buffer.data(), int(m_buffer.size()),
                                                 &got, timeoutMs > 0 ? timeoutMs : defaultTimeoutMs);
         if (result != 0 && !(result == LIBUSB_ERROR_TIMEOUT && got > 0)) {
             fail(result);
             return {};
         }
-        buffer.truncate(got);
-        if (got > maxBytes) {
-            m_pending = buffer.mid(maxBytes);
-            buffer.truncate(maxBytes);
-        }
+        const char *bytes = reinterpret_cast<const char *>(m_buffer.data());
+        if (got > maxBytes)
+            m_pending = QByteArray(bytes + maxBytes, got - maxBytes);
         *ok = true;
-        return buffer;
+        return QByteArray(bytes, qMin(got, maxBytes));
     }
 
     bool isOpen() const override { return m_handle != nullptr || !m_pending.isEmpty(); }
@@ -191,6 +192,7 @@ private:
     libusb_device_handle *m_handle;
     StillImageInterface m_interface;
     QByteArray m_pending;
+    std::vector<unsigned char> m_buffer;
 };
 
 // The device list of libusb, freed on every way out.
