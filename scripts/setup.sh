@@ -19,6 +19,8 @@ packages=(
   # libraries
   libquazip1-qt6-dev libcmark-dev libqrcodegencpp-dev liblcms2-dev libtiff-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libssl-dev
+  # USB cameras
+  libusb-1.0-0-dev
   # tests and benchmarks
   libbenchmark-dev libgl-dev xvfb xauth
   # other tools that write and check image files in the image format tests

@@ -1,18 +1,32 @@
 #include "camera/bccameralist.h"
 
 #include "camera/bccameracontrol.h"
+#include "camera/bccameracontrolcanon.h"
+#include "camera/bclibusbcamerasource.h"
 #include "camera/bcptpcameracontrol.h"
 #include "common/bcappsettings.h"
 
-
 namespace bccameralist {
 // Made by the static initialisation, so it exists before the program's entry.
-BcCameraList globalList;
+BcCameraList globalList{BcCameraList::PlatformDrivers{}};
 } // namespace bccameralist
+
+BcCameraList::BcCameraList(PlatformDrivers)
+    : m_ownsCanonSdk(true)
+{
+    // USB is reached only when a scan runs, never during static initialisation.
+    setDriver(Scan::PortableDevices, usbCameraDriver(std::make_shared<BcLibUsbCameraSource>()));
+    BcCameraControlCanon::initializeSdk();
+    setDriver(Scan::Canon, canonCameraDriver());
+}
 
 // The camera objects are left to the end of the process: at static destruction no
 // event loop or thread data remains for their timers to be stopped through.
-BcCameraList::~BcCameraList() = default;
+BcCameraList::~BcCameraList()
+{
+    if (m_ownsCanonSdk)
+        BcCameraControlCanon::releaseSdk();
+}
 
 BcCameraList *BcCameraList::instance()
 {
@@ -43,6 +57,14 @@ void BcCameraList::removeCamera(BcCameraControl *camera)
 void BcCameraList::unlistCamera(BcCameraControl *camera)
 {
     cameras.removeOne(camera);
+    emit listUpdated();
+}
+
+void BcCameraList::listCamera(BcCameraControl *camera)
+{
+    if (cameras.contains(camera))
+        return;
+    cameras.append(camera);
     emit listUpdated();
 }
 

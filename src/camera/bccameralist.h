@@ -26,7 +26,14 @@ public:
         std::function<bool(const BcCameraControl *)> owns;
     };
 
+    // A list without drivers; whoever makes it registers theirs.
     BcCameraList() = default;
+    // The program's list: the drivers of this platform, and the Canon SDK set up once
+    // for the run and released at its end.
+    struct PlatformDrivers
+    {
+    };
+    explicit BcCameraList(PlatformDrivers);
     ~BcCameraList() override;
 
     static BcCameraList *instance();
@@ -41,6 +48,8 @@ public:
     void removeCamera(BcCameraControl *camera);
     // Takes the camera off the listed cameras only; it stays known to its scan.
     void unlistCamera(BcCameraControl *camera);
+    // Lists a known camera again after unlistCamera; a listed one stays listed once.
+    void listCamera(BcCameraControl *camera);
 
     // Every camera object the scans created and have not removed.
     QList<BcCameraControl *> allCameras;
@@ -61,4 +70,5 @@ private:
     void hideDrives();
 
     Driver m_drivers[4];
+    bool m_ownsCanonSdk = false;
 };

@@ -39,7 +39,9 @@ QByteArray BcLocalPtpPipe::read(int maxBytes, int timeoutMs, bool *ok)
         if (m_socket->state() != QLocalSocket::ConnectedState || !m_socket->waitForReadyRead(timeoutMs))
             return {};
     }
-    const QByteArray bytes = m_socket->read(maxBytes);
+    // Only what is there: a buffer of the full size asked for would be made and thrown
+    // away on every read of a long data phase.
+    const QByteArray bytes = m_socket->read(qMin<qint64>(maxBytes, m_socket->bytesAvailable()));
     *ok = !bytes.isEmpty();
     return bytes;
 }

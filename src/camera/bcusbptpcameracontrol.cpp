@@ -37,8 +37,11 @@ void BcUsbPtpCameraControl::readDeviceInfo()
 int BcUsbPtpCameraControl::open()
 {
     dropPipe();
+    QString error;
     if (m_openPipe)
-        m_pipe = m_openPipe();
+        m_pipe = m_openPipe(&error);
+    if (!m_pipe && !error.isEmpty())
+        emit errorLog(error);
     m_nextTransactionId = 0;
     return BcPtpCameraControl::open();
 }
@@ -75,10 +78,19 @@ bool BcUsbPtpCameraControl::readContainer(quint32 transactionId, QByteArray *con
             if (header.type == BcPtpContainer::Response
                 && length > quint32(BcPtpContainer::headerSize + 4 * BcPtpContainer::maxParams))
                 return false;
+            // Room for the whole container at once: growing piece by piece would copy a
+            // large picture again and again, and hold two of it while doing so.
+            if (quint64(m_received.capacity()) < length)
+                m_received.reserve(qsizetype(length));
         }
         if (length != 0 && quint64(m_received.size()) >= length) {
-            *container = m_received.left(qsizetype(length));
-            m_received.remove(0, qsizetype(length));
+            QByteArray rest;
+            if (quint64(m_received.size()) > length) {
+                rest = m_received.mid(qsizetype(length));
+                m_received.truncate(qsizetype(length));
+            }
+            *container = std::move(m_received);
+            m_received = std::move(rest);
             return true;
         }
         bool ok = false;
@@ -130,8 +142,10 @@ quint16 BcUsbPtpCameraControl::transaction(quint16 opcode, QList<quint32> params
     bool hadData = false;
     if (ptp::readU16(container, 4) == BcPtpContainer::Data) {
         hadData = true;
-        received = container.mid(BcPtpContainer::headerSize);
-        container.clear();
+        // Dropping the header moves the start of the bytes; the picture is not copied.
+        received = std::move(container);
+        received.remove(0, BcPtpContainer::headerSize);
+        container = QByteArray();
         if (!readContainer(transactionId, &container) || ptp::readU16(container, 4) != BcPtpContainer::Response) {
             m_received.clear();
             return 0;

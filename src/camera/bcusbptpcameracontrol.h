@@ -16,8 +16,9 @@ class BcUsbPtpCameraControl : public BcPtpCameraControl
     Q_OBJECT
 
 public:
-    // Opens the pipes of the device; null when the device cannot be opened now.
-    using PipeFactory = std::function<std::unique_ptr<BcPtpPipe>()>;
+    // Opens the pipes of the device; null, with the reason in error, when the device
+    // cannot be opened now.
+    using PipeFactory = std::function<std::unique_ptr<BcPtpPipe>(QString *error)>;
 
     // How long one transfer may take before the camera counts as silent.
     static constexpr int transferTimeoutMs = 5000;

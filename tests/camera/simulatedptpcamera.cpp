@@ -39,10 +39,27 @@ QByteArray nikonDeviceInfo()
     return data;
 }
 
-QByteArray objectInfo()
+// What a camera without a vendor's extensions offers: the standard operations only.
+QByteArray genericDeviceInfo()
+{
+    return ptpdataset::deviceInfo({Ptp::OpGetDeviceInfo, Ptp::OpOpenSession, Ptp::OpCloseSession,
+                                   Ptp::OpGetObjectInfo, Ptp::OpGetObject, Ptp::OpInitiateCapture},
+                                  {}, QStringLiteral("Acme Optics"), QStringLiteral("Studio One"));
+}
+
+// A Canon body as it shows itself over plain PTP: its remote release among the operations.
+QByteArray canonDeviceInfo()
+{
+    return ptpdataset::deviceInfo({Ptp::OpGetDeviceInfo, Ptp::OpOpenSession, Ptp::OpCloseSession,
+                                   Ptp::OpGetObjectInfo, Ptp::OpGetObject, Ptp::OpInitiateCapture,
+                                   Ptp::OpCanonRemoteRelease},
+                                  {}, QStringLiteral("Canon Inc."), QStringLiteral("Canon EOS 90D"));
+}
+
+QByteArray objectInfo(const QByteArray &picture)
 {
     QByteArray data(52, '\0');
-    const quint32 size = quint32(SimulatedPtpCamera::picture().size());
+    const quint32 size = quint32(picture.size());
     for (int i = 0; i < 4; ++i)
         data[8 + i] = char((size >> (8 * i)) & 0xFF);
     ptpdataset::appendString(data, SimulatedPtpCamera::pictureName());
@@ -63,8 +80,9 @@ QByteArray container(quint16 type, quint16 code, quint32 id, const QByteArray &d
 class Connection
 {
 public:
-    Connection(QLocalSocket *socket, SimulatedPtpCamera::Mode mode, const std::atomic<bool> &stop)
-        : m_socket(socket), m_mode(mode), m_stop(stop)
+    Connection(QLocalSocket *socket, SimulatedPtpCamera::Mode mode, SimulatedPtpCamera::Profile profile,
+               const QByteArray &picture, std::atomic<int> &captures, const std::atomic<bool> &stop)
+        : m_socket(socket), m_mode(mode), m_profile(profile), m_picture(picture), m_captures(captures), m_stop(stop)
     {
     }
 
@@ -102,6 +120,9 @@ private:
             send(container(BcPtpContainer::Data, code, id, data));
         send(container(BcPtpContainer::Response, Ptp::RespOk, id));
     }
+
+    // OperationNotSupported: what a camera answers to an operation it lacks.
+    void refuse(quint32 id) { send(container(BcPtpContainer::Response, 0x2005, id)); }
 
     bool answer(const BcPtpContainer &command, const QList<quint32> &params)
     {
@@ -142,15 +163,44 @@ private:
             respond(command.code, id);
             return true;
         case Ptp::OpCloseSession:
+            respond(command.code, id);
+            return true;
         case Ptp::OpInitiateCapture:
-            if (command.code == Ptp::OpInitiateCapture)
-                m_pictureTaken = true;
+            // A Canon body is triggered through its remote release.
+            if (m_profile == SimulatedPtpCamera::Profile::Canon) {
+                refuse(id);
+                return true;
+            }
+            m_pictureTaken = true;
+            ++m_captures;
+            respond(command.code, id);
+            return true;
+        case Ptp::OpCanonRemoteRelease:
+            if (m_profile != SimulatedPtpCamera::Profile::Canon) {
+                refuse(id);
+                return true;
+            }
+            ++m_captures;
             respond(command.code, id);
             return true;
         case Ptp::OpGetDeviceInfo:
-            respond(command.code, id, nikonDeviceInfo());
+            switch (m_profile) {
+            case SimulatedPtpCamera::Profile::Nikon:
+                respond(command.code, id, nikonDeviceInfo());
+                break;
+            case SimulatedPtpCamera::Profile::Canon:
+                respond(command.code, id, canonDeviceInfo());
+                break;
+            case SimulatedPtpCamera::Profile::Generic:
+                respond(command.code, id, genericDeviceInfo());
+                break;
+            }
             return true;
         case Ptp::OpNikonGetEvent: {
+            if (m_profile != SimulatedPtpCamera::Profile::Nikon) {
+                refuse(id);
+                return true;
+            }
             QByteArray events;
             ptp::appendU16(events, m_pictureTaken ? 1 : 0);
             if (m_pictureTaken) {
@@ -162,16 +212,16 @@ private:
             return true;
         }
         case Ptp::OpGetObjectInfo:
-            respond(command.code, id, objectInfo());
+            respond(command.code, id, objectInfo(m_picture));
             return true;
         case Ptp::OpGetObject:
             if (m_mode == SimulatedPtpCamera::Mode::HangUpInGetObject) {
-                const QByteArray bytes = container(BcPtpContainer::Data, command.code, id, SimulatedPtpCamera::picture());
+                const QByteArray bytes = container(BcPtpContainer::Data, command.code, id, m_picture);
                 send(bytes.left(bytes.size() / 2));
                 m_socket->disconnectFromServer();
                 return false;
             }
-            respond(command.code, id, SimulatedPtpCamera::picture());
+            respond(command.code, id, m_picture);
             return true;
         case Ptp::OpNikonGetLiveViewImage:
             respond(command.code, id, QByteArray(SimulatedPtpCamera::liveViewHeader, '\0') + SimulatedPtpCamera::liveViewFrame());
@@ -180,21 +230,26 @@ private:
             respond(command.code, id);
             return true;
         default:
-            send(container(BcPtpContainer::Response, 0x2005, id));
+            refuse(id);
             return true;
         }
     }
 
     QLocalSocket *m_socket;
     SimulatedPtpCamera::Mode m_mode;
+    SimulatedPtpCamera::Profile m_profile;
+    const QByteArray &m_picture;
+    std::atomic<int> &m_captures;
     const std::atomic<bool> &m_stop;
     bool m_pictureTaken = false;
 };
 
 } // namespace
 
-SimulatedPtpCamera::SimulatedPtpCamera(Mode mode)
+SimulatedPtpCamera::SimulatedPtpCamera(Mode mode, Profile profile, QByteArray picture)
     : m_mode(mode)
+    , m_profile(profile)
+    , m_picture(std::move(picture))
     , m_serverName(QStringLiteral("turnscope-ptp-%1").arg(QUuid::createUuid().toString(QUuid::Id128)))
 {
     // A thread of Qt's own: the sockets need its notifiers.
@@ -245,6 +300,6 @@ void SimulatedPtpCamera::run()
         std::unique_ptr<QLocalSocket> socket(server.nextPendingConnection());
         if (!socket)
             continue;
-        Connection(socket.get(), m_mode, m_stop).serve();
+        Connection(socket.get(), m_mode, m_profile, m_picture, m_captures, m_stop).serve();
     }
 }

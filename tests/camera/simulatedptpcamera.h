@@ -1,7 +1,8 @@
 // A PTP camera simulated on a local stream socket, answering in its own thread as a
 // camera on the other end of a USB cable would: a Nikon profile with pictures, events
-// and live view, and hostile modes that lie about lengths, answer the wrong transaction,
-// fall silent or hang up.
+// and live view, a Canon profile triggered through its remote release, a generic camera
+// with the standard operations only, and hostile modes that lie about lengths, answer
+// the wrong transaction, fall silent or hang up.
 #pragma once
 
 #include <QByteArray>
@@ -24,11 +25,16 @@ public:
         HangUpInGetObject,  // half the picture, then the line goes dead
     };
 
-    explicit SimulatedPtpCamera(Mode mode = Mode::Normal);
+    enum class Profile { Nikon, Canon, Generic };
+
+    explicit SimulatedPtpCamera(Mode mode = Mode::Normal, Profile profile = Profile::Nikon,
+                                QByteArray picture = SimulatedPtpCamera::picture());
     ~SimulatedPtpCamera();
 
     QString serverName() const { return m_serverName; }
     bool waitUntilListening();
+    // Pictures taken through the profile's own capture operation.
+    int captures() const { return m_captures; }
 
     // What the camera hands out.
     static QByteArray picture();
@@ -41,7 +47,10 @@ private:
     void run();
 
     Mode m_mode;
+    Profile m_profile;
+    QByteArray m_picture;
     QString m_serverName;
+    std::atomic<int> m_captures{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_listening{false};
     QThread *m_thread = nullptr;

@@ -22,12 +22,50 @@ QByteArray hexBytes(const char *hex)
 BcUsbPtpCameraControl::PipeFactory pipeTo(const SimulatedPtpCamera &camera)
 {
     const QString name = camera.serverName();
-    return [name]() -> std::unique_ptr<BcPtpPipe> {
+    return [name](QString *) -> std::unique_ptr<BcPtpPipe> {
         auto pipe = std::make_unique<BcLocalPtpPipe>(name);
         if (!pipe->connectToCamera(5000))
             return nullptr;
         return pipe;
     };
+}
+
+// A bulk pipe that hands out prepared packets one read at a time, as a USB camera's
+// bulk-in endpoint does: a short or zero-length packet ends a transfer.
+class PacketPipe : public BcPtpPipe
+{
+public:
+    bool write(const QByteArray &bytes, int) override
+    {
+        written.append(bytes);
+        return true;
+    }
+    QByteArray read(int maxBytes, int, bool *ok) override
+    {
+        *ok = !packets.isEmpty();
+        if (packets.isEmpty())
+            return {};
+        QByteArray packet = packets.takeFirst();
+        if (packet.size() > maxBytes) {
+            packets.prepend(packet.mid(maxBytes));
+            packet.truncate(maxBytes);
+        }
+        return packet;
+    }
+    bool isOpen() const override { return true; }
+    void close() override {}
+
+    QList<QByteArray> packets;
+    QList<QByteArray> written;
+};
+
+// The bytes cut into packets of the bulk endpoint's size.
+QList<QByteArray> inPackets(const QByteArray &bytes, int packetSize)
+{
+    QList<QByteArray> packets;
+    for (qsizetype at = 0; at < bytes.size(); at += packetSize)
+        packets.append(bytes.mid(at, packetSize));
+    return packets;
 }
 
 } // namespace
@@ -40,7 +78,11 @@ private slots:
     void containerBytes_data();
     void containerBytes();
     void headersThatCannotBe();
+    void dataPhaseOverPackets_data();
+    void dataPhaseOverPackets();
     void nikonSession();
+    void otherProfiles_data();
+    void otherProfiles();
     void hostileCameras_data();
     void hostileCameras();
     void hangUpDuringDownload();
@@ -102,6 +144,60 @@ void TestUsbPtp::headersThatCannotBe()
     QVERIFY(!BcPtpContainer::decodeHeader(hexBytes("08000000 0300 0120 01000000"), &length, &header));
 }
 
+void TestUsbPtp::dataPhaseOverPackets_data()
+{
+    QTest::addColumn<int>("dataBytes");
+    QTest::addColumn<bool>("zeroLengthPacket");
+    // With the 12-byte header, 1012 bytes of data fill two 512-byte packets exactly.
+    QTest::newRow("ending on a short packet") << 1500 << false;
+    QTest::newRow("filling its last packet, then a zero-length packet") << 1012 << true;
+    QTest::newRow("a header alone") << 0 << false;
+}
+
+void TestUsbPtp::dataPhaseOverPackets()
+{
+    QFETCH(int, dataBytes);
+    QFETCH(bool, zeroLengthPacket);
+    QByteArray payload;
+    for (int i = 0; i < dataBytes; ++i)
+        payload.append(char(i * 13));
+    BcPtpContainer data;
+    data.type = BcPtpContainer::Data;
+    data.code = BcPtpCameraControl::OpGetObject;
+    data.transactionId = 1;
+    data.data = payload;
+    BcPtpContainer response;
+    response.type = BcPtpContainer::Response;
+    response.code = BcPtpCameraControl::RespOk;
+    response.transactionId = 1;
+    response.params = {7};
+
+    PacketPipe *pipe = nullptr;
+    BcUsbPtpCameraControl camera(QStringLiteral("packets"), [&pipe](QString *) {
+        auto made = std::make_unique<PacketPipe>();
+        pipe = made.get();
+        return std::unique_ptr<BcPtpPipe>(std::move(made));
+    });
+    camera.open();
+    QVERIFY(pipe);
+    pipe->packets = inPackets(data.encode(), 512);
+    if (zeroLengthPacket)
+        pipe->packets.append(QByteArray());
+    pipe->packets.append(response.encode());
+    pipe->written.clear();
+
+    QByteArray dataIn;
+    QList<quint32> responseParams;
+    QCOMPARE(camera.transaction(BcPtpCameraControl::OpGetObject, {0x10001}, {}, &responseParams, &dataIn, dataBytes + 1),
+             quint16(BcPtpCameraControl::RespOk));
+    QCOMPARE(dataIn, payload);
+    QCOMPARE(responseParams, QList<quint32>{7});
+    QVERIFY(pipe->packets.isEmpty());
+    // The command went out as one container: the first transaction of the session.
+    QCOMPARE(pipe->written.size(), 1);
+    QCOMPARE(pipe->written.first().toHex(' '), hexBytes("10000000 0100 0910 01000000 01000100").toHex(' '));
+}
+
 void TestUsbPtp::nikonSession()
 {
     SimulatedPtpCamera simulated;
@@ -128,6 +224,44 @@ void TestUsbPtp::nikonSession()
     QCOMPARE(frames.at(0).at(0).toByteArray(), SimulatedPtpCamera::liveViewFrame());
     camera.close();
     QCOMPARE(camera.transaction(BcPtpCameraControl::OpGetDeviceInfo, {}, {}, nullptr, nullptr, 0), quint16(0));
+}
+
+void TestUsbPtp::otherProfiles_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("vendor");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("manufacturer");
+    QTest::newRow("a camera with the standard operations only")
+        << int(SimulatedPtpCamera::Profile::Generic) << int(BcPtpCameraControl::VendorGeneric)
+        << QStringLiteral("Studio One") << QStringLiteral("Acme Optics");
+    QTest::newRow("a Canon body triggered by its remote release")
+        << int(SimulatedPtpCamera::Profile::Canon) << int(BcPtpCameraControl::VendorCanon)
+        << QStringLiteral("Canon EOS 90D") << QStringLiteral("Canon Inc.");
+}
+
+void TestUsbPtp::otherProfiles()
+{
+    QFETCH(int, profile);
+    QFETCH(int, vendor);
+    QFETCH(QString, name);
+    QFETCH(QString, manufacturer);
+    SimulatedPtpCamera simulated(SimulatedPtpCamera::Mode::Normal, static_cast<SimulatedPtpCamera::Profile>(profile));
+    QVERIFY(simulated.waitUntilListening());
+    BcUsbPtpCameraControl camera(QStringLiteral("sim"), pipeTo(simulated));
+    QSignalSpy errors(&camera, &BcCameraControl::errorLog);
+    camera.open();
+    camera.readDeviceInfo();
+    camera.dumpDeviceInfo();
+    QCOMPARE(camera.vendor, vendor);
+    QCOMPARE(camera.name(), name);
+    QCOMPARE(camera.manufacturer(), manufacturer);
+    QCOMPARE(camera.uniqueId(), QStringLiteral("000123"));
+
+    QCOMPARE(camera.capture(), 0);
+    QCOMPARE(simulated.captures(), 1);
+    QCOMPARE(errors.count(), 0);
+    camera.close();
 }
 
 void TestUsbPtp::hostileCameras_data()
@@ -177,7 +311,7 @@ void TestUsbPtp::hangUpDuringDownload()
 
 void TestUsbPtp::noDeviceAnswersZero()
 {
-    BcUsbPtpCameraControl camera(QStringLiteral("gone"), [] { return std::unique_ptr<BcPtpPipe>(); });
+    BcUsbPtpCameraControl camera(QStringLiteral("gone"), [](QString *) { return std::unique_ptr<BcPtpPipe>(); });
     camera.open();
     QByteArray dataIn("untouched");
     QCOMPARE(camera.transaction(BcPtpCameraControl::OpGetDeviceInfo, {}, {}, nullptr, &dataIn, 100), quint16(0));
