@@ -17,7 +17,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <iterator>
 
 // The skin editor library is compiled in unity batches: a named namespace keeps these
 // helpers apart from the other files of the batch.

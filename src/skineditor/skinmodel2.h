@@ -121,7 +121,6 @@ public:
         double bottom = 0;
     };
 
-    // Declared in the order in which the editor state must be torn down, last first.
     QList<SkinElementSPtr> selectedElements;
     BoundingRect elementsBoundingRect;
     bool aspectRatioLocked = false;
@@ -130,12 +129,7 @@ public:
     QMap<SkinElement *, QList<int> *> elementWarnings;
     QMap<SkinElement *, QList<int> *> elementLogicWarnings;
     QMap<SkinVariable *, QList<int> *> variableWarnings;
-
-private:
-    SkinElementSPtr m_currentElement;
-    SkinElementSPtr m_highlightedElement;
-
-public:
+    // The sound selected in the tree's sound rows; it belongs to the skin's sound list.
     SkinSound *selectedSound = nullptr;
     bool containerEntered = false;
     bool showOffCanvasElements = false;
@@ -153,5 +147,7 @@ private:
     void dropEditorState();
     bool fileIsMissing(const QString &stored) const;
 
+    SkinElementSPtr m_currentElement;
+    SkinElementSPtr m_highlightedElement;
     SkinElementSPtr m_enteredContainer;
 };
