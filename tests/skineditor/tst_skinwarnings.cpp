@@ -228,6 +228,24 @@ private slots:
             QVERIFY(!EnumTable::ElementWarning.name(kind).isEmpty());
     }
 
+    // Paste and components ask about elements before they join the tree.
+    void idScopeOfAnElementOutsideTheTree()
+    {
+        const WarningSkin s = warningSkin();
+        auto pasted = makeSkinElement<SkinElementRectangle>(s.model);
+        pasted->setId(QStringLiteral("Label"));
+        QVERIFY(!s.model->isIdUnique(pasted));
+        pasted->setId(QStringLiteral("Fresh"));
+        QVERIFY(s.model->isIdUnique(pasted));
+        QVERIFY(s.model->isIdUnique(nullptr));
+        // Inside a cloner it meets only its cloner's ids and the free ones.
+        pasted->setId(QStringLiteral("Icon"));
+        QVERIFY(pasted->setParent(s.byLabel.value(QStringLiteral("cloner a"))));
+        QVERIFY(!s.model->isIdUnique(pasted));
+        QVERIFY(pasted->setParent(s.byLabel.value(QStringLiteral("template b"))));
+        QVERIFY(s.model->isIdUnique(pasted));
+    }
+
     void warningsAreRebuiltNotAccumulated()
     {
         const WarningSkin s = warningSkin();
