@@ -116,45 +116,45 @@ class IdScopeCounts
 public:
     void add(const QString &id, const IdScope &scope)
     {
-        Count &c = m_counts[id];
-        ++c.total;
+        Totals &t = m_totals[id];
+        ++t.total;
         if (scope.isFree())
-            ++c.free;
+            ++t.free;
+        // Hotspot templates and cloners are distinct elements, so one table serves both.
         if (scope.hotspot)
-            ++c.perHotspot[scope.hotspot];
+            ++m_perScope[{scope.hotspot, id}];
         if (scope.cloner)
-            ++c.perCloner[scope.cloner];
+            ++m_perScope[{scope.cloner, id}];
     }
 
     // Whether another element conflicts with one of this id and scope; selfCounted is 1
     // when that element itself was added.
     bool hasConflict(const QString &id, const IdScope &scope, int selfCounted) const
     {
-        const auto it = m_counts.constFind(id);
-        if (it == m_counts.cend())
+        const auto it = m_totals.constFind(id);
+        if (it == m_totals.cend())
             return false;
-        const Count &c = *it;
         int others = 0;
         if (scope.hotspot)
-            others = c.perHotspot.value(scope.hotspot) + c.free;
+            others = m_perScope.value({scope.hotspot, id}) + it->free;
         else if (!scope.cloner)
-            others = c.total;
+            others = it->total;
         else
-            others = c.perCloner.value(scope.cloner) + c.free;
+            others = m_perScope.value({scope.cloner, id}) + it->free;
         return others - selfCounted > 0;
     }
 
-    bool contains(const QString &id) const { return m_counts.contains(id); }
+    bool contains(const QString &id) const { return m_totals.contains(id); }
+    QList<QString> ids() const { return m_totals.keys(); }
 
 private:
-    struct Count
+    struct Totals
     {
         int total = 0;
         int free = 0;
-        QHash<const SkinElement *, int> perHotspot;
-        QHash<const SkinElement *, int> perCloner;
     };
-    QHash<QString, Count> m_counts;
+    QHash<QString, Totals> m_totals;
+    QHash<std::pair<const SkinElement *, QString>, int> m_perScope;
 };
 
 bool isInvalidVariableCondition(const SkinElementLogicConditionSPtr &condition,
@@ -199,34 +199,29 @@ class ValidationPass
 public:
     struct Entry
     {
-        SkinElementSPtr element;
+        SkinElement *element;
         IdScope scope;
     };
 
-    explicit ValidationPass(const SkinModel2 &model)
-        : m_ids(skinIds(model.rootElement))
-        , m_variableNames(variableNamesOf(model.variables))
-    {
-    }
-
     // Lists the elements below the root in breadth-first order and counts their ids per scope.
-    void collectElements(const SkinModel2 &model)
+    explicit ValidationPass(const SkinModel2 &model)
+        : m_variableNames(variableNamesOf(model.variables))
     {
-        const SkinElement *root = model.rootElement.get();
+        SkinElement *root = model.rootElement.get();
         if (!root)
             return;
+        m_rootId = root->m_id;
         QQueue<Entry> queue;
-        queue.enqueue({model.rootElement, IdScope()});
+        queue.enqueue({root, IdScope()});
         while (!queue.isEmpty()) {
             const Entry entry = queue.dequeue();
-            const SkinElement *e = entry.element.get();
-            const IdScope inner = childScope(e, entry.scope, root);
-            for (const SkinElementSPtr &c : e->children)
-                queue.enqueue({c, inner});
-            if (e == root)
+            const IdScope inner = childScope(entry.element, entry.scope, root);
+            for (const SkinElementSPtr &c : std::as_const(entry.element->children))
+                queue.enqueue({c.get(), inner});
+            if (entry.element == root)
                 continue;
             elements.append(entry);
-            m_scopes.add(e->m_id, entry.scope);
+            m_scopes.add(entry.element->m_id, entry.scope);
         }
     }
 
@@ -234,19 +229,32 @@ public:
     {
         return !m_scopes.hasConflict(entry.element->m_id, entry.scope, 1);
     }
+    // An id of an element below the root, compared exactly.
     bool isElementId(const QString &id) const { return m_scopes.contains(id); }
     bool hasVariable(const QString &name) const { return m_variableNames.contains(name); }
     const QSet<QString> &variableNames() const { return m_variableNames; }
 
+    // The answer of SkinModel2::isIdInUse, each pattern compiled once per pass.
     bool isIdInUse(const QString &id)
     {
-        if (m_ids.contains(id))
+        if (id.isEmpty())
+            return false;
+        if (id == m_rootId || m_scopes.contains(id))
             return true;
         if (!isIdPattern(id))
             return false;
         const auto cached = m_patternResults.constFind(id);
         if (cached != m_patternResults.cend())
             return *cached;
+        if (!m_idsGathered) {
+            m_idsGathered = true;
+            for (const QString &known : m_scopes.ids()) {
+                if (!known.isEmpty())
+                    m_ids.insert(known);
+            }
+            if (!m_rootId.isEmpty())
+                m_ids.insert(m_rootId);
+        }
         const bool found = patternMatchesAnyId(id, m_ids);
         m_patternResults.insert(id, found);
         return found;
@@ -267,9 +275,12 @@ public:
     QList<Entry> elements;
 
 private:
-    const QSet<QString> m_ids;
     const QSet<QString> m_variableNames;
+    QString m_rootId;
     IdScopeCounts m_scopes;
+    // Every non-empty id, gathered when the first pattern is met.
+    QSet<QString> m_ids;
+    bool m_idsGathered = false;
     QHash<QString, bool> m_patternResults;
 };
 
@@ -457,10 +468,7 @@ QString SkinModel2::uniqueElementId(const QString &base, QChar separator) const
 
 bool SkinModel2::isIdInUse(const QString &id) const
 {
-    const QSet<QString> ids = SkinModelValidation::skinIds(rootElement);
-    if (ids.contains(id))
-        return true;
-    return SkinModelValidation::isIdPattern(id) && SkinModelValidation::patternMatchesAnyId(id, ids);
+    return SkinModelValidation::ValidationPass(*this).isIdInUse(id);
 }
 
 void SkinModel2::updateElementsBoundingRect()
@@ -528,25 +536,24 @@ void SkinModel2::updateElementWarnings()
     using namespace SkinElementWarning;
     clearElementWarnings();
     SkinModelValidation::ValidationPass pass(*this);
-    pass.collectElements(*this);
     for (const SkinModelValidation::ValidationPass::Entry &entry : std::as_const(pass.elements)) {
-        const SkinElementSPtr &e = entry.element;
+        SkinElement *e = entry.element;
         if (!pass.isIdUnique(entry))
-            addElementWarning(e, IdNotUnique, NoLogicProperty);
+            addWarningTo(e, IdNotUnique, NoLogicProperty);
         for (const SkinElementActionSPtr &action : std::as_const(e->actions)) {
             if (!action)
                 continue;
             if (!action->actionTarget.isEmpty() && !pass.isActionTargetValid(action)) {
                 const bool variableTarget =
                     action->type == SkinModelValidation::ActionSetVariableValue;
-                addElementWarning(e, variableTarget ? InvalidActionTargetVariable : InvalidActionTarget,
+                addWarningTo(e, variableTarget ? InvalidActionTargetVariable : InvalidActionTarget,
                                   NoLogicProperty);
             }
             if (!action->actionVariableName.isEmpty() && !pass.hasVariable(action->actionVariableName))
-                addElementWarning(e, InvalidActionVariable, NoLogicProperty);
+                addWarningTo(e, InvalidActionVariable, NoLogicProperty);
             for (const SkinElementLogicExpressionSPtr &filter : std::as_const(action->filterExpressions)) {
                 if (SkinModelValidation::hasInvalidVariableCondition(filter, pass.variableNames()))
-                    addElementWarning(e, InvalidFilterVariable, NoLogicProperty);
+                    addWarningTo(e, InvalidFilterVariable, NoLogicProperty);
             }
         }
         for (const SkinElementLogicBlockSPtr &block : std::as_const(e->logicBlocks)) {
@@ -554,33 +561,33 @@ void SkinModel2::updateElementWarnings()
                 continue;
             for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
                 if (SkinModelValidation::hasInvalidVariableCondition(expression, pass.variableNames()))
-                    addElementWarning(e, SkinElementWarning::InvalidLogicVariable, block->logicProperty);
+                    addWarningTo(e, SkinElementWarning::InvalidLogicVariable, block->logicProperty);
             }
         }
         switch (e->typeId()) {
         case SkinTypeMarker: {
-            const auto *marker = static_cast<const SkinElementMarker *>(e.get());
+            const auto *marker = static_cast<const SkinElementMarker *>(e);
             // Exact ids only: a marker names the element it clones, never a pattern.
             if (!marker->cloneAsNormal().isEmpty() && !pass.isElementId(marker->cloneAsNormal()))
-                addElementWarning(e, InvalidCloneAsNormal, NoLogicProperty);
+                addWarningTo(e, InvalidCloneAsNormal, NoLogicProperty);
             if (!marker->cloneAsActive().isEmpty() && !pass.isElementId(marker->cloneAsActive()))
-                addElementWarning(e, InvalidCloneAsActive, NoLogicProperty);
+                addWarningTo(e, InvalidCloneAsActive, NoLogicProperty);
             break;
         }
         case SkinTypeVideo: {
-            const auto *video = static_cast<const SkinElementVideo *>(e.get());
+            const auto *video = static_cast<const SkinElementVideo *>(e);
             if (video->videoType != 0)
                 break;
             if (!video->videoFile().isEmpty() && fileIsMissing(video->videoFile()))
-                addElementWarning(e, MissingVideoFile, NoLogicProperty);
+                addWarningTo(e, MissingVideoFile, NoLogicProperty);
             if (!video->posterFrameFile().isEmpty() && fileIsMissing(video->posterFrameFile()))
-                addElementWarning(e, MissingPosterFrameFile, NoLogicProperty);
+                addWarningTo(e, MissingPosterFrameFile, NoLogicProperty);
             break;
         }
         case SkinTypePdf: {
-            const auto *pdf = static_cast<const SkinElementPdf *>(e.get());
+            const auto *pdf = static_cast<const SkinElementPdf *>(e);
             if (!pdf->pdfFile().isEmpty() && fileIsMissing(pdf->pdfFile()))
-                addElementWarning(e, MissingPdfFile, NoLogicProperty);
+                addWarningTo(e, MissingPdfFile, NoLogicProperty);
             break;
         }
         default:
@@ -644,15 +651,20 @@ QString SkinModel2::actionTargetText(const SkinElementActionSPtr &action)
 
 void SkinModel2::addElementWarning(const SkinElementSPtr &element, int kind, int logicProperty)
 {
+    addWarningTo(element.get(), kind, logicProperty);
+}
+
+void SkinModel2::addWarningTo(SkinElement *element, int kind, int logicProperty)
+{
     if (!element)
         return;
-    QList<int> *&kinds = elementWarnings[element.get()];
+    QList<int> *&kinds = elementWarnings[element];
     if (!kinds)
         kinds = new QList<int>;
     SkinModelValidation::appendOnce(*kinds, kind);
     if (logicProperty == NoLogicProperty)
         return;
-    QList<int> *&properties = elementLogicWarnings[element.get()];
+    QList<int> *&properties = elementLogicWarnings[element];
     if (!properties)
         properties = new QList<int>;
     SkinModelValidation::appendOnce(*properties, logicProperty);

@@ -146,6 +146,7 @@ private:
     // Forgets the editor state that points into the current tree, without telling anyone.
     void dropEditorState();
     bool fileIsMissing(const QString &stored) const;
+    void addWarningTo(SkinElement *element, int kind, int logicProperty);
 
     SkinElementSPtr m_currentElement;
     SkinElementSPtr m_highlightedElement;
