@@ -1,48 +1,113 @@
 // The live, editable skin: the skin document together with the editor state that every
-// view of a skin reads (selection, current and entered element, the area the elements
-// span). Every edit of the document reaches the views through notifyChanged.
+// view of a skin reads (selection, current, highlighted and entered element, the selected
+// sound, the area the elements span, the warnings of the last validation). Every edit of
+// the document reaches the views through notifyChanged.
 #pragma once
 
 #include "skin/skin.h"
 
+#include <QChar>
+#include <QList>
+#include <QMap>
 #include <QObject>
 
 class SkinModel2;
 using SkinModel2SPtr = std::shared_ptr<SkinModel2>;
 using SkinModel2WPtr = std::weak_ptr<SkinModel2>;
 
+// Warning kinds of elements; their texts are EnumTable::ElementWarning, keyed by kind.
+namespace SkinElementWarning {
+enum Kind {
+    IdNotUnique = 0,
+    InvalidActionTarget = 1,
+    InvalidActionTargetVariable = 2,
+    InvalidActionVariable = 3,
+    InvalidFilterVariable = 4,
+    InvalidLogicVariable = 5,
+    InvalidCloneAsNormal = 6,
+    InvalidCloneAsActive = 7,
+    InvalidCloneAsMarker = 8, // never raised: kept so that its text keeps its number
+    MissingVideoFile = 9,
+    MissingPosterFrameFile = 10,
+    MissingPdfFile = 11
+};
+}
+
+// Warning kinds of skin variables; their texts are EnumTable::VariableWarning.
+namespace SkinVariableWarning {
+enum Kind { InvalidLogicVariable = 5 };
+}
+
 class SkinModel2 : public QObject, public Skin
 {
     Q_OBJECT
 
 public:
+    // The logic property given with a warning that concerns no logic block.
+    static constexpr int NoLogicProperty = 100;
+
     explicit SkinModel2(const std::shared_ptr<BcObjectProject> &project = nullptr);
     ~SkinModel2() override;
 
     // Binds the model to the shared pointer that owns it (elements get it as their
-    // owner) and starts an empty skin.
+    // owner), starts an empty skin and validates it.
     void initEmpty(const SkinModel2SPtr &self);
     // The model's own handle, or null before initEmpty.
     SkinModel2SPtr selfPointer() const;
 
-    // Reads a skin file; the selection and the current element of the previous skin
-    // are dropped first.
+    // Reads a skin file and validates it. The editor state of the previous skin (selection,
+    // current, entered and highlighted element, selected sound) is dropped first.
     int load(const QString &path, bool showMessages = false) override;
 
+    // Selection. Each change tells the views; the skin root is never selected.
     void addToSelection(const SkinElementSPtr &element);
     void removeFromSelection(const SkinElementSPtr &element);
     void clearSelection();
+    void selectOnly(const SkinElementSPtr &element);
+    // Whether a parent of the element, or one further up, is selected: commands act on
+    // the top-most selected elements only.
+    bool hasSelectedAncestor(const SkinElementSPtr &element) const;
+    // Also keeps the element's width/height ratio for resizing with the ratio locked.
     void setCurrentElement(const SkinElementSPtr &element);
     SkinElementSPtr currentElement() const { return m_currentElement; }
+    void setHighlightedElement(const SkinElementSPtr &element);
+    SkinElementSPtr highlightedElement() const { return m_highlightedElement; }
+    void setSelectedSound(SkinSound *sound);
     void setEnteredContainer(const SkinElementSPtr &container);
     SkinElementSPtr enteredContainer() const { return m_enteredContainer; }
     // The entered container while one is entered, else the skin root.
     SkinElementSPtr currentRoot() const;
 
+    // Tree questions of the canvas and the element tree; the element's own flags do not count.
+    static bool hasLockedAncestor(const SkinElementSPtr &element);
+    static bool allAncestorsShown(const SkinElementSPtr &element);
+    // Whether ancestor lies on the element's parent chain up to the skin root (the root
+    // itself counts when it is the ancestor).
+    bool isDescendantOf(const SkinElementSPtr &element, const SkinElementSPtr &ancestor) const;
+
+    // The first free id base + separator + number, counting from 1. Candidates are compared
+    // literally, so a base that reads as a pattern ("#…", "%…") still finds one.
+    QString uniqueElementId(const QString &base, QChar separator) const;
+    // Whether an element answers to the id: an exact id of the skin, or, for an id
+    // beginning with "#" or "%", a regular expression found inside some element id.
+    bool isIdInUse(const QString &id) const;
+
     void updateElementsBoundingRect();
-    // Re-validate the references of every element and of every skin variable.
+    // Re-validate the references of every element and of every skin variable; the views
+    // read the results from the warning maps at the next changed().
     void updateElementWarnings();
     void updateVariableWarnings();
+    // Whether no other element in the element's scope shares its id: ids may repeat
+    // between hotspot templates and between cloners, never with an element outside both.
+    bool isIdUnique(const SkinElementSPtr &element) const;
+    bool isActionTargetValid(const SkinElementActionSPtr &action) const;
+    // The target text of an action whose type has one, else an empty text.
+    static QString actionTargetText(const SkinElementActionSPtr &action);
+    void addElementWarning(const SkinElementSPtr &element, int kind, int logicProperty);
+    void addVariableWarning(SkinVariable *variable, int kind);
+    void clearElementWarnings();
+    void clearVariableWarnings();
+
     // Ends every edit of the document: recomputes the spanned area and tells the views.
     void notifyChanged();
 
@@ -58,12 +123,32 @@ public:
 
     QList<SkinElementSPtr> selectedElements;
     BoundingRect elementsBoundingRect;
+    bool aspectRatioLocked = false;
+    // Results of the last validation. Only elements and variables with warnings have an
+    // entry; the lists are owned by the maps and deleted when they are cleared.
+    QMap<SkinElement *, QList<int> *> elementWarnings;
+    QMap<SkinElement *, QList<int> *> elementLogicWarnings;
+    QMap<SkinVariable *, QList<int> *> variableWarnings;
+    // The sound selected in the tree's sound rows; it belongs to the skin's sound list.
+    SkinSound *selectedSound = nullptr;
     bool containerEntered = false;
+    bool showOffCanvasElements = false;
 
 signals:
     void changed();
+    void variableSelected(SkinVariable *var);
+    void activeElementStateChanged();
+
+public slots:
+    void selectVariable(SkinVariable *v);
 
 private:
+    // Forgets the editor state that points into the current tree, without telling anyone.
+    void dropEditorState();
+    bool fileIsMissing(const QString &stored) const;
+    void addWarningTo(SkinElement *element, int kind, int logicProperty);
+
     SkinElementSPtr m_currentElement;
+    SkinElementSPtr m_highlightedElement;
     SkinElementSPtr m_enteredContainer;
 };
