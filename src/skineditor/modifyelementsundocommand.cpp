@@ -16,7 +16,6 @@
 #include "skin/skinelementtimer.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinexternalizedcolor.h"
-#include "skineditor/skinaspectlock.h"
 #include "skineditor/skinelementproperty.h"
 
 #include <QDebug>
@@ -116,7 +115,7 @@ void applySize(const SkinModel2 &model, SkinElementResizable &target, const Skin
     else
         target.setHeight(source.storedHeight(), true);
     const float ratio = source.aspectRatio;
-    if (!aspectRatioLockOf(model) || !(ratio > 0) || !std::isfinite(ratio))
+    if (!model.aspectRatioLocked || !(ratio > 0) || !std::isfinite(ratio))
         return;
     if (horizontal)
         target.setHeightPixels(int(target.width() / ratio));

@@ -21,7 +21,6 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinexternalizedcolor.h"
 #include "skineditor/bcskincontroller.h"
-#include "skineditor/skinaspectlock.h"
 #include "skineditor/skinelementproperty.h"
 #include "skineditor/skinmodel2.h"
 
@@ -452,8 +451,7 @@ void TstModifyElements::idRenamesColourListEntries()
 void TstModifyElements::aspectLockMakesHeightFollow()
 {
     ModifyTestWidthScene scene;
-    if (!setAspectRatioLockOf(*scene.model, true))
-        QSKIP("this skin model has no aspect-ratio lock");
+    scene.model->aspectRatioLocked = true;
     scene.a->setHeight(40);
     auto copy = std::make_shared<SkinElementRectangle>(scene.model);
     copy->setWidth(300, true);
