@@ -23,7 +23,7 @@ BcSerialScriptPort::BcSerialScriptPort(QObject *parent)
     m_port->setDataBits(QSerialPort::Data8);
     m_port->setParity(QSerialPort::NoParity);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
-    m_port->setBreakEnabled(false);
+    // Break stays off: a closed port cannot set it, and the serial library starts without.
 }
 
 BcSerialScriptPort::~BcSerialScriptPort()

@@ -5,6 +5,8 @@
 
 #include "capture/bcbluetoothlink.h"
 
+#include <QBluetoothAddress>
+#include <QPointer>
 #include <QSet>
 
 class FakeBluetoothLink : public BcBluetoothLink

@@ -22,11 +22,12 @@ public:
                                                  QStringLiteral("pty,raw,echo=0"), QStringLiteral("pty,raw,echo=0")});
         if (!process.waitForStarted(10000))
             return false;
+        process.setReadChannel(QProcess::StandardError);
         const QRegularExpression ptyLine(QStringLiteral("PTY is (\\S+)"));
         QByteArray log;
         QDeadlineTimer deadline(10000);
         while (ends.size() < 2 && !deadline.hasExpired()) {
-            process.waitForReadyReadStandardError(100);
+            process.waitForReadyRead(100);
             log += process.readAllStandardError();
             ends.clear();
             for (auto it = ptyLine.globalMatch(QString::fromLocal8Bit(log)); it.hasNext();)
@@ -34,7 +35,7 @@ public:
         }
         // socat is ready to copy once it says so.
         while (!log.contains("starting data transfer loop") && !deadline.hasExpired()) {
-            process.waitForReadyReadStandardError(100);
+            process.waitForReadyRead(100);
             log += process.readAllStandardError();
         }
         return ends.size() == 2;
