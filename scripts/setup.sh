@@ -21,6 +21,8 @@ packages=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libssl-dev
   # tests and benchmarks
   libbenchmark-dev libgl-dev xvfb xauth
+  # the pair of connected pseudo-terminals the turntable scripts' serial port tests talk over
+  socat
   # other tools that write and check image files in the image format tests
   libtiff-tools pngcheck imagemagick
   # the colour and scaling tools the image tests and benchmarks compare against
