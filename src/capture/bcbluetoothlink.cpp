@@ -107,12 +107,7 @@ public:
                          const QBluetoothUuid &descriptor, const QByteArray &value) override
     {
         QLowEnergyService *service = m_services.value(uuid);
-        if (!service)
-            return false;
-        const QLowEnergyCharacteristic c = service->characteristic(characteristic);
-        if (!c.isValid())
-            return false;
-        const QLowEnergyDescriptor d = c.descriptor(descriptor);
+        const QLowEnergyDescriptor d = characteristicOf(service, characteristic).descriptor(descriptor);
         if (!d.isValid())
             return false;
         service->writeDescriptor(d, value);
@@ -123,9 +118,7 @@ public:
                              const QByteArray &value) override
     {
         QLowEnergyService *service = m_services.value(uuid);
-        if (!service)
-            return false;
-        const QLowEnergyCharacteristic c = service->characteristic(characteristic);
+        const QLowEnergyCharacteristic c = characteristicOf(service, characteristic);
         if (!c.isValid())
             return false;
         service->writeCharacteristic(c, value, QLowEnergyService::WriteWithResponse);
@@ -133,6 +126,12 @@ public:
     }
 
 private:
+    // Invalid when the service object or the characteristic is missing.
+    static QLowEnergyCharacteristic characteristicOf(QLowEnergyService *service, const QBluetoothUuid &uuid)
+    {
+        return service ? service->characteristic(uuid) : QLowEnergyCharacteristic();
+    }
+
     QLowEnergyController *m_controller;
     QHash<QBluetoothUuid, QLowEnergyService *> m_services;
     bool m_discovered = false;

@@ -139,26 +139,11 @@ bool BcBluetoothScriptPort::waitFor(int mstimeout, Test test)
 
 QByteArray BcBluetoothScriptPort::readLine(int mstimeout, const QString &endSeq, bool keepEnd)
 {
-    const QByteArray end = endSeq.toLatin1();
-    QByteArray line;
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        char byte = 0;
-        if (!takeByte(&byte)) {
-            // Notifications arrive only while events are processed.
-            sleepMs(1);
-            QCoreApplication::processEvents();
-            continue;
-        }
-        line.append(byte);
-        if (!end.isEmpty() && line.endsWith(end)) {
-            if (!keepEnd)
-                line.chop(end.size());
-            break;
-        }
-    } while (timer.elapsed() < mstimeout);
-    return line;
+    return collectLine(mstimeout, endSeq, keepEnd, [this](char *byte) { return takeByte(byte); }, [] {
+        // Notifications arrive only while events are processed.
+        sleepMs(1);
+        QCoreApplication::processEvents();
+    });
 }
 
 QByteArray BcBluetoothScriptPort::readRawData(int mstimeout, int len)

@@ -2,6 +2,7 @@
 
 #include "common/bcplatformhelpers.h"
 
+#include <QElapsedTimer>
 #include <QVariantList>
 
 BcScriptPort::BcScriptPort(QObject *parent)
@@ -114,4 +115,29 @@ QByteArray BcScriptPort::lineAtFront(const QByteArray &bytes, const QByteArray &
         return QByteArray();
     *consumed = int(at + endSeq.size());
     return bytes.left(keepEnd ? *consumed : at);
+}
+
+QByteArray BcScriptPort::collectLine(int mstimeout, const QString &endSeq, bool keepEnd,
+                                     const std::function<bool(char *)> &take, const std::function<void()> &idle)
+{
+    const QByteArray end = endSeq.toLatin1();
+    QByteArray line;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        char byte = 0;
+        if (!take(&byte)) {
+            idle();
+            continue;
+        }
+        line.append(byte);
+        // The line ends where the collected bytes end with the end sequence, also when a
+        // false start of it came just before (CR CR LF ends at LF).
+        if (!end.isEmpty() && line.endsWith(end)) {
+            if (!keepEnd)
+                line.chop(end.size());
+            break;
+        }
+    } while (timer.elapsed() < mstimeout);
+    return line;
 }

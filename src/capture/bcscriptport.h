@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class BcScriptPort : public QObject
 {
     Q_OBJECT
@@ -47,5 +49,9 @@ protected:
     static QVariant byteList(const QByteArray &bytes);
     // The first line of bytes that ends in endSeq, and in *consumed how many bytes it
     // takes up with its end; empty and 0 when there is none.
+    // Collects bytes from take until they end with endSeq or mstimeout has passed, calling
+    // idle whenever no byte is there; at least one attempt is made.
+    static QByteArray collectLine(int mstimeout, const QString &endSeq, bool keepEnd,
+                                  const std::function<bool(char *)> &take, const std::function<void()> &idle);
     static QByteArray lineAtFront(const QByteArray &bytes, const QByteArray &endSeq, bool keepEnd, int *consumed);
 };

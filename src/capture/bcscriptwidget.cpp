@@ -78,6 +78,13 @@ QString BcScriptWidget::translated(const QString &text)
     return QCoreApplication::translate("TurntableScript", latin1.constData());
 }
 
+void BcScriptChangeWidget::valueChanged(bool raiseChanged)
+{
+    if (raiseChanged)
+        emit changed();
+    callHandler(m_onChange);
+}
+
 // --- label
 
 BcScriptLabel::BcScriptLabel(BcScriptUI *panel, const QString &text)
@@ -160,13 +167,10 @@ void BcScriptButton::setDown(bool on)
 // --- check box
 
 BcScriptCheckBox::BcScriptCheckBox(BcScriptUI *panel, const QString &text)
-    : BcScriptWidget(panel, new QCheckBox(translated(text)))
+    : BcScriptChangeWidget(panel, new QCheckBox(translated(text)))
     , m_text(text)
 {
-    connect(checkBox(), &QCheckBox::stateChanged, this, [this] {
-        emit changed();
-        callHandler(m_onChange);
-    });
+    connect(checkBox(), &QCheckBox::stateChanged, this, [this] { valueChanged(true); });
 }
 
 QCheckBox *BcScriptCheckBox::checkBox() const
@@ -195,12 +199,9 @@ void BcScriptCheckBox::setChecked(bool on)
 // --- line edit
 
 BcScriptLineEdit::BcScriptLineEdit(BcScriptUI *panel, const QString &text)
-    : BcScriptWidget(panel, new QLineEdit(translated(text)))
+    : BcScriptChangeWidget(panel, new QLineEdit(translated(text)))
 {
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        emit changed();
-        callHandler(m_onChange);
-    });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { valueChanged(true); });
 }
 
 QLineEdit *BcScriptLineEdit::lineEdit() const
@@ -222,9 +223,9 @@ void BcScriptLineEdit::setText(const QString &text)
 // --- combo boxes
 
 BcScriptComboBox::BcScriptComboBox(BcScriptUI *panel)
-    : BcScriptWidget(panel, new QComboBox)
+    : BcScriptChangeWidget(panel, new QComboBox)
 {
-    connect(comboBox(), &QComboBox::currentIndexChanged, this, [this] { callHandler(m_onChange); });
+    connect(comboBox(), &QComboBox::currentIndexChanged, this, [this] { valueChanged(false); });
 }
 
 QComboBox *BcScriptComboBox::comboBox() const
@@ -346,10 +347,10 @@ void BcScriptBluetoothComboBox::deviceDiscovered(const QBluetoothDeviceInfo &inf
 // --- spin boxes
 
 BcScriptSpinBox::BcScriptSpinBox(BcScriptUI *panel, int vMin, int vMax)
-    : BcScriptWidget(panel, new QSpinBox)
+    : BcScriptChangeWidget(panel, new QSpinBox)
 {
     spinBox()->setRange(vMin, vMax);
-    connect(spinBox(), &QSpinBox::valueChanged, this, [this] { callHandler(m_onChange); });
+    connect(spinBox(), &QSpinBox::valueChanged, this, [this] { valueChanged(false); });
 }
 
 QSpinBox *BcScriptSpinBox::spinBox() const
@@ -391,11 +392,11 @@ void BcScriptSpinBox::setStep(int step)
 }
 
 BcScriptDoubleSpinBox::BcScriptDoubleSpinBox(BcScriptUI *panel, double vMin, double vMax, int precision)
-    : BcScriptWidget(panel, new QDoubleSpinBox)
+    : BcScriptChangeWidget(panel, new QDoubleSpinBox)
 {
     spinBox()->setDecimals(precision);
     spinBox()->setRange(vMin, vMax);
-    connect(spinBox(), &QDoubleSpinBox::valueChanged, this, [this] { callHandler(m_onChange); });
+    connect(spinBox(), &QDoubleSpinBox::valueChanged, this, [this] { valueChanged(false); });
 }
 
 QDoubleSpinBox *BcScriptDoubleSpinBox::spinBox() const

@@ -115,13 +115,36 @@ private:
     QJSValue m_onMouseUp;
 };
 
-class BcScriptCheckBox : public BcScriptWidget
+// A widget whose value the user changes, with one change handler under both spellings.
+class BcScriptChangeWidget : public BcScriptWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
+    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
+
+public:
+    using BcScriptWidget::BcScriptWidget;
+
+    QJSValue onChange() const { return m_onChange; }
+    void setOnChange(const QJSValue &handler) { m_onChange = handler; }
+
+signals:
+    // Raised by the check box and the line edit; declared by the others.
+    void changed();
+
+protected:
+    // Runs the change handler, raising changed() first when the widget raises it.
+    void valueChanged(bool raiseChanged);
+
+private:
+    QJSValue m_onChange;
+};
+
+class BcScriptCheckBox : public BcScriptChangeWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
     Q_PROPERTY(bool checked READ isChecked WRITE setChecked)
-    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
-    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
 
 public:
     BcScriptCheckBox(BcScriptUI *panel, const QString &text);
@@ -130,11 +153,6 @@ public:
     void setText(const QString &text);
     bool isChecked() const;
     void setChecked(bool on);
-    QJSValue onChange() const { return m_onChange; }
-    void setOnChange(const QJSValue &handler) { m_onChange = handler; }
-
-signals:
-    void changed();
 
 public slots:
     void doChange() { emit changed(); }
@@ -142,48 +160,34 @@ public slots:
 private:
     QCheckBox *checkBox() const;
     QString m_text;
-    QJSValue m_onChange;
 };
 
-class BcScriptLineEdit : public BcScriptWidget
+class BcScriptLineEdit : public BcScriptChangeWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
-    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
-    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
 
 public:
     BcScriptLineEdit(BcScriptUI *panel, const QString &text);
 
     QString text() const;
     void setText(const QString &text);
-    QJSValue onChange() const { return m_onChange; }
-    void setOnChange(const QJSValue &handler) { m_onChange = handler; }
-
-signals:
-    void changed();
 
 public slots:
     void doChange() { emit changed(); }
 
 private:
     QLineEdit *lineEdit() const;
-    QJSValue m_onChange;
 };
 
-class BcScriptComboBox : public BcScriptWidget
+class BcScriptComboBox : public BcScriptChangeWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
-    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
     Q_PROPERTY(QVariant currentvalue READ currentValue WRITE setCurrentValue)
     Q_PROPERTY(QVariant currentValue READ currentValue WRITE setCurrentValue)
 
 public:
     explicit BcScriptComboBox(BcScriptUI *panel);
-
-    QJSValue onChange() const { return m_onChange; }
-    void setOnChange(const QJSValue &handler) { m_onChange = handler; }
 
     // Undefined for the script when no item is current.
     Q_INVOKABLE QVariant currentValue() const;
@@ -193,17 +197,11 @@ public:
     Q_INVOKABLE int count() const;
     Q_INVOKABLE void setCurrentIndex(int value);
 
-signals:
-    void changed();
-
 public slots:
     virtual void addItem(const QString &text, const QVariant &value);
 
 protected:
     QComboBox *comboBox() const;
-
-private:
-    QJSValue m_onChange;
 };
 
 class BcScriptPortComboBox : public BcScriptComboBox
@@ -245,14 +243,12 @@ private:
     QRegularExpression m_pattern;
 };
 
-class BcScriptSpinBox : public BcScriptWidget
+class BcScriptSpinBox : public BcScriptChangeWidget
 {
     Q_OBJECT
     Q_PROPERTY(int value READ value WRITE setValue)
     Q_PROPERTY(QString suffix READ suffix WRITE setSuffix)
     Q_PROPERTY(int step READ step WRITE setStep)
-    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
-    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
 
 public:
     BcScriptSpinBox(BcScriptUI *panel, int vMin, int vMax);
@@ -263,24 +259,16 @@ public:
     void setSuffix(const QString &suffix);
     int step() const;
     void setStep(int step);
-    QJSValue onChange() const { return m_onChange; }
-    void setOnChange(const QJSValue &handler) { m_onChange = handler; }
-
-signals:
-    void changed();
 
 private:
     QSpinBox *spinBox() const;
-    QJSValue m_onChange;
 };
 
-class BcScriptDoubleSpinBox : public BcScriptWidget
+class BcScriptDoubleSpinBox : public BcScriptChangeWidget
 {
     Q_OBJECT
     Q_PROPERTY(double value READ value WRITE setValue)
     Q_PROPERTY(QString suffix READ suffix WRITE setSuffix)
-    Q_PROPERTY(QJSValue onchange READ onChange WRITE setOnChange)
-    Q_PROPERTY(QJSValue onChange READ onChange WRITE setOnChange)
 
 public:
     BcScriptDoubleSpinBox(BcScriptUI *panel, double vMin, double vMax, int precision);
@@ -289,15 +277,9 @@ public:
     Q_INVOKABLE void setValue(const QVariant &value);
     QString suffix() const;
     void setSuffix(const QString &suffix);
-    QJSValue onChange() const { return m_onChange; }
-    void setOnChange(const QJSValue &handler) { m_onChange = handler; }
-
-signals:
-    void changed();
 
 private:
     QDoubleSpinBox *spinBox() const;
-    QJSValue m_onChange;
 };
 
 class BcScriptQuickWidget : public BcScriptWidget

@@ -159,31 +159,16 @@ QByteArray BcSerialScriptPort::readAll()
 
 QByteArray BcSerialScriptPort::readLine(int mstimeout, const QString &endSeq, bool keepEnd)
 {
-    const QByteArray end = endSeq.toLatin1();
-    QByteArray line;
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        char byte = 0;
-        if (!isOpen() || !m_port->getChar(&byte)) {
-            // Waiting on the line itself both sleeps and fills the buffer, without
-            // letting other script code run.
+    return collectLine(
+        mstimeout, endSeq, keepEnd, [this](char *byte) { return isOpen() && m_port->getChar(byte); },
+        [this] {
+            // Waiting on the line itself both sleeps and fills the buffer, without letting
+            // other script code run.
             if (isOpen())
                 m_port->waitForReadyRead(1);
             else
                 sleepMs(1);
-            continue;
-        }
-        line.append(byte);
-        // The line ends where the collected bytes end with the end sequence, also when a
-        // false start of it came just before (CR CR LF ends at LF).
-        if (!end.isEmpty() && line.endsWith(end)) {
-            if (!keepEnd)
-                line.chop(end.size());
-            break;
-        }
-    } while (timer.elapsed() < mstimeout);
-    return line;
+        });
 }
 
 QByteArray BcSerialScriptPort::readRawData(int mstimeout, int len)
