@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
@@ -56,6 +57,7 @@ private slots:
     void throwingTimerKeepsFiring();
     void portBox();
     void bluetoothBoxFilters();
+    void quickView();
     void dockShowsTheScriptPanels();
 };
 
@@ -264,6 +266,31 @@ void TestScriptPanels::bluetoothBoxFilters()
     // The process-wide list keeps every report, duplicates included.
     QCOMPARE(int(discoveredBluetoothDevices().size()) - before, 6);
     discoveredBluetoothDevices().clear();
+}
+
+void TestScriptPanels::quickView()
+{
+    ScriptHostFixture fixture;
+    const QString qml = fixture.dir.filePath(QStringLiteral("dial.qml"));
+    QFile file(qml);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nRectangle { width: 40; height: 20; color: \"red\" }\n");
+    file.close();
+    QVERIFY(fixture.load(QStringLiteral("var dial = control.addQuick('%1');\n"
+                                        "var broken = control.addQuick('%2');\n")
+                             .arg(qml, fixture.dir.filePath(QStringLiteral("missing.qml")))));
+    auto *dial = qobject_cast<QQuickWidget *>(scriptWidget(fixture, QStringLiteral("dial"))->widget());
+    auto *broken = qobject_cast<QQuickWidget *>(scriptWidget(fixture, QStringLiteral("broken"))->widget());
+    QVERIFY(dial && broken);
+    QCOMPARE(dial->engine(), fixture.host->engine());
+    QCOMPARE(dial->parentWidget(), fixture.controlArea);
+    QTRY_COMPARE_WITH_TIMEOUT(dial->status(), QQuickWidget::Ready, 10000);
+    QVERIFY(dial->rootObject());
+    QCOMPARE(broken->status(), QQuickWidget::Error);
+    QVERIFY(!broken->rootObject());
+    const QPointer<QQuickWidget> view = dial;
+    fixture.host->unloadScript();
+    QVERIFY(view.isNull());
 }
 
 void TestScriptPanels::dockShowsTheScriptPanels()

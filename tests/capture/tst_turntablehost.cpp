@@ -1,5 +1,6 @@
 #include "capture/bcturntablecontrol.h"
 #include "capture/bcturntableposition.h"
+#include "preferences/bclanguage.h"
 #include "../common/loopbackhttpserver.h"
 #include "scripthostfixture.h"
 #include "testsupport/testsupport.h"
@@ -268,6 +269,7 @@ void TestTurntableHost::settings()
     QVERIFY(fixture.global(QStringLiteral("none")).isUndefined());
     QCOMPARE(fixture.global(QStringLiteral("second")).toInt(), 100);
     QCOMPARE(QSettings().value(QStringLiteral("turntable/settings/steps")).toInt(), 100);
+    QCOMPARE(fixture.run(QStringLiteral("host.language()")).toString(), currentLanguage());
     QSettings().remove(QStringLiteral("turntable/settings/steps"));
 }
 
@@ -311,6 +313,15 @@ void TestTurntableHost::xmlToObject()
     QVERIFY(!object.hasOwnProperty(QStringLiteral("root")));
     QVERIFY(!object.hasOwnProperty(QStringLiteral("x")));
     QCOMPARE(fixture.run(QStringLiteral("host.xmlToObject('<broken')")).toString(), QString());
+
+    // The script module carried for scripts of their own converts the same way.
+    QJSValue module = fixture.host->engine()->importModule(QStringLiteral(":/resources/jsmodules/xml2json.js"));
+    QVERIFY2(!module.isError(), qPrintable(module.toString()));
+    const QJSValue converted = module.property(QStringLiteral("xml2json"))
+                                   .call({QStringLiteral("<?xml version=\"1.0\"?><root><a>1</a><b><c>x &amp; y</c></b><a>2</a><d/></root>")});
+    QCOMPARE(converted.property(QStringLiteral("a")).toString(), QStringLiteral("2"));
+    QCOMPARE(converted.property(QStringLiteral("b")).property(QStringLiteral("c")).toString(), QStringLiteral("x & y"));
+    QCOMPARE(converted.property(QStringLiteral("d")).toString(), QString());
 }
 
 void TestTurntableHost::fetchBlocking()
