@@ -3,13 +3,12 @@
 // device is also kept as one message.
 #pragma once
 
+#include "capture/bcbluetoothlink.h"
 #include "capture/bcscriptport.h"
 
 #include <QBluetoothUuid>
 #include <QList>
 #include <QPointer>
-
-#include "capture/bcbluetoothlink.h"
 
 class BcBluetoothScriptPort : public BcScriptPort
 {

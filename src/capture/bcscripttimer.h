@@ -5,9 +5,9 @@
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 
 class BcTurntableControl;
-#include <QQmlEngine>
 class QTimer;
 
 class BcScriptTimer : public QObject

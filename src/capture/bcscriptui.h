@@ -8,11 +8,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 
 class BcScriptWidget;
 class BcTurntableControl;
 class QGridLayout;
-#include <QQmlEngine>
 class QWidget;
 
 class BcScriptUI : public QObject

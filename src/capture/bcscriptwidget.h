@@ -2,13 +2,14 @@
 // owns one Qt widget and offers its value and handler functions to the script.
 #pragma once
 
+#include "capture/bcbluetoothlink.h"
+
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QVariant>
 
-#include "capture/bcbluetoothlink.h"
 class BcScriptUI;
 class QBluetoothDeviceInfo;
 class QCheckBox;

@@ -4,7 +4,6 @@
 #include "capture/bcscriptport.h"
 
 #include <QPointer>
-
 #include <QSerialPort>
 
 class BcSerialScriptPort : public BcScriptPort

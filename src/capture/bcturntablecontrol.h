@@ -4,18 +4,18 @@
 // missing entry point means the device does not support that operation.
 #pragma once
 
+#include <QGridLayout>
 #include <QJSValue>
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QVariant>
 
 #include <vector>
 
 class BcScriptUI;
-#include <QGridLayout>
-#include <QNetworkAccessManager>
-#include <QQmlEngine>
 class QWidget;
 
 class BcTurntableControl : public QObject
