@@ -11,6 +11,7 @@ packages=(
   qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev qt6-connectivity-dev
   qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
+  qml6-module-qtqml-workerscript
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev qt6-5compat-dev
   qt6-image-formats-plugins qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-websockets-dev
@@ -23,6 +24,8 @@ packages=(
   libusb-1.0-0-dev
   # tests and benchmarks
   libbenchmark-dev libgl-dev xvfb xauth
+  # the pair of connected pseudo-terminals the turntable scripts' serial port tests talk over
+  socat
   # other tools that write and check image files in the image format tests
   libtiff-tools pngcheck imagemagick
   # the colour and scaling tools the image tests and benchmarks compare against

@@ -1,16 +1,128 @@
 // The host of one turntable script: it loads the script that drives a turntable, rotary
-// stage or camera rig and offers the device's operations to the capture side.
+// stage or camera rig, publishes what the script may use, and carries out the device
+// operations by calling the script's entry points ("exConnect", "exMoveTo", ...). A
+// missing entry point means the device does not support that operation.
 #pragma once
 
+#include <QGridLayout>
+#include <QJSValue>
+#include <QList>
+#include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QVariant>
+
+#include <vector>
+
+class BcScriptUI;
+class QWidget;
 
 class BcTurntableControl : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit BcTurntableControl(QObject *parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    enum ExceptionReport { ReportExceptions, IgnoreExceptions };
+
+    explicit BcTurntableControl(QObject *parent = nullptr);
+    ~BcTurntableControl() override;
+
+    // The turntable-control dock's two panel areas and their grids, which the script's
+    // "setup" and "control" panels are built on and laid out into. Not owned.
+    void setPanelAreas(QWidget *setupWidget, QGridLayout *setupLayout, QWidget *controlWidget,
+                       QGridLayout *controlLayout);
+
+    // None until the first load or unload.
+    QQmlEngine *engine() const { return m_engine; }
+    BcScriptUI *controlPanel() const { return m_controlPanel; }
+    BcScriptUI *setupPanel() const { return m_setupPanel; }
+
+    bool hasMoveTo() const;
+    bool hasStep() const;
+    bool hasQuickShoot() const;
+    bool hasTriggerCamera() const;
+
+    // Calls a script function of the engine owner with no particular "this". Nothing
+    // happens when owner is no longer the host's engine (the script was unloaded) or the
+    // function is not callable. *threw tells whether the call ended in an exception,
+    // which is reported when asked for. Calls may nest; an engine unloaded in the middle
+    // of one is disposed of when the outermost call has returned.
+    QJSValue callScript(QQmlEngine *owner, const QJSValue &function, const QJSValueList &args,
+                        ExceptionReport report, bool *threw = nullptr);
+    // "Uncaught exception at line %1 : %2" for an error value; anything else is ignored.
+    void reportException(const QJSValue &value);
+
+    Q_INVOKABLE void saveSetting(const QString &key, const QVariant &value);
+    Q_INVOKABLE QVariant loadSetting(const QString &key, const QVariant &def = QVariant());
+    Q_INVOKABLE QJSValue createSerialPort(const QJSValue &name, const QJSValue &speed = QJSValue(),
+                                          const QJSValue &cfg = QJSValue());
+    Q_INVOKABLE QJSValue createBluetoothPort(const QJSValue &uuid, const QJSValue &cfg = QJSValue());
+    Q_INVOKABLE QJSValue createTimer(const QJSValue &interval = QJSValue(), const QJSValue &single = QJSValue());
+    Q_INVOKABLE void sleep(const QJSValue &timeout = QJSValue());
+    Q_INVOKABLE int scriptSleep(const QJSValue &t = QJSValue());
+    Q_INVOKABLE QJSValue fetchUrl(const QJSValue &url, const QJSValue &options = QJSValue(),
+                                  const QJSValue &callback = QJSValue());
+    Q_INVOKABLE QJSValue xmlToObject(const QJSValue &t);
+
+signals:
+    void debugLog(const QString &str);
+    void errorLog(const QString &str);
+    void messageLog(const QString &str);
+    void connected(bool status);
+    void updateConnected();
+    void currentTableChanged(int column, int row, int state);
+
+public slots:
+    // False only when the file cannot be read; a previously loaded script then stays.
+    bool loadScript(const QString &filename);
+    void unloadScript();
+    void processEvents();
+    bool isObjectMove() { return false; }
+    bool updateTablePosition(int column, int row, int state);
+    QString language();
+
+    bool connectPort();
+    bool disconnectPort();
+    bool close();
+    bool isConnected();
+    bool isMultirow();
+    bool startSequence(int columns, int rows);
+    bool moveTo(int columns, int rows);
+    bool step();
+    bool quickShoot(int columns, int rows);
+    bool triggerCamera();
+    bool abort();
+
+protected slots:
+    void signalHandlerException(const QJSValue &exception);
+
+private:
+    struct RetiredEngine {
+        QQmlEngine *engine = nullptr;
+        QList<QPointer<BcScriptUI>> panels;
+    };
+
+    bool hasEntry(const char *name) const;
+    // The truth of what the entry point returns; false when it is missing or throws.
+    bool callEntry(const char *name, const QJSValueList &args = {});
+    QJSValue adopt(QObject *object);
+    void retireEngine();
+    void disposeRetired(bool deferred);
+
+    QPointer<QQmlEngine> m_engine;
+    QPointer<QNetworkAccessManager> m_network;
+    BcScriptUI *m_controlPanel = nullptr;
+    BcScriptUI *m_setupPanel = nullptr;
+    QPointer<QGridLayout> m_controlLayout;
+    QPointer<QGridLayout> m_setupLayout;
+    QPointer<QWidget> m_controlWidget;
+    QPointer<QWidget> m_setupWidget;
+    QList<QPointer<QObject>> m_scriptObjects;
+
+    // Calls every script function through one wrapper of the engine that tells a throw
+    // from a returned value.
+    QJSValue m_invoker;
+    int m_callDepth = 0;
+    std::vector<RetiredEngine> m_retired;
 };

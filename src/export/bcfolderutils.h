@@ -1,11 +1,11 @@
 // Copying folder trees (from the built-in resources or from disk) into the user's folders
-// and into outputs, and emptying layouts before a panel rebuilds its controls.
+// and into outputs. Emptying layouts (clearLayout) lives in common/bclayoututils.h.
 #pragma once
 
 #include <QDateTime>
 #include <QDir>
 
-class QLayout;
+#include "common/bclayoututils.h"
 
 // Copies every file that is missing in the target, older than its source or of another
 // size; existing files are replaced. Links to folders are never followed. False when a
@@ -14,9 +14,6 @@ class QLayout;
 bool copyDirectoryTree(const QDir &source, const QDir &target);
 // copyDirectoryTree only when forced or when the target is missing or empty.
 void installDirectoryTree(const QDir &source, const QDir &target, bool force);
-// Takes every item out of the layout; widgets are closed and (without deleteItems)
-// hidden, never deleted.
-void clearLayout(QLayout *layout, bool deleteItems);
 
 // Both paths name the same existing file. Paths are compared exactly: file names on
 // this system are case-sensitive.

@@ -1,6 +1,7 @@
 // A tiny HTTP server on 127.0.0.1 for the tests of network lookups: it answers each
 // request for a path with the canned response set for it (404 otherwise) and records
-// the request line's target.
+// the request line's target. A path may be given a delay before its answer, so a client's
+// time-out can pass first.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 class LoopbackHttpServer : public QObject
 {
@@ -39,6 +41,8 @@ public:
 
     // Responses by path (without the query).
     QMap<QByteArray, QByteArray> responses;
+    // Milliseconds to wait before answering, by path; none for a path not listed.
+    QMap<QByteArray, int> delays;
     // The target of every request, query included, in order of arrival.
     QStringList requests;
 
@@ -53,8 +57,16 @@ private:
         buffers.remove(socket);
         requests.append(QString::fromLatin1(target));
         const QByteArray path = target.split('?').value(0);
-        socket->write(responses.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
-        socket->disconnectFromHost();
+        const QByteArray response =
+            responses.value(path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        const auto send = [socket, response] {
+            socket->write(response);
+            socket->disconnectFromHost();
+        };
+        if (delays.contains(path))
+            QTimer::singleShot(delays.value(path), socket, send);
+        else
+            send();
     }
 
     QTcpServer server;

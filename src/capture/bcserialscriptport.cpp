@@ -1,0 +1,225 @@
+#include "capture/bcserialscriptport.h"
+
+#include "capture/capturelogging.h"
+#include "common/bcplatformhelpers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSerialPort>
+
+namespace {
+
+// Line tests look this far into the buffer, so a device that never ends its lines cannot
+// make them scan without end.
+constexpr int lineLookahead = 100;
+
+} // namespace
+
+BcSerialScriptPort::BcSerialScriptPort(QObject *parent)
+    : BcScriptPort(parent)
+    , m_port(new QSerialPort)
+{
+    m_port->setBaudRate(9600, QSerialPort::AllDirections);
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    // Break stays off: a closed port cannot set it, and the serial library starts without.
+}
+
+BcSerialScriptPort::~BcSerialScriptPort()
+{
+    if (m_port) {
+        m_port->close();
+        delete m_port.data();
+    }
+}
+
+QString BcSerialScriptPort::portName() const
+{
+    return m_port ? m_port->portName() : QString();
+}
+
+void BcSerialScriptPort::setPortName(const QString &name)
+{
+    if (m_port)
+        m_port->setPortName(name);
+}
+
+bool BcSerialScriptPort::isOpen() const
+{
+    return m_port && m_port->isOpen();
+}
+
+int BcSerialScriptPort::baudRate() const
+{
+    return m_port ? int(m_port->baudRate()) : 0;
+}
+
+void BcSerialScriptPort::setBaudRate(int baud)
+{
+    if (m_port)
+        m_port->setBaudRate(baud, QSerialPort::AllDirections);
+}
+
+QString BcSerialScriptPort::config() const
+{
+    if (!m_port)
+        return QString();
+    return QString::number(m_port->baudRate()) + QLatin1Char('N') + QString::number(int(m_port->stopBits()));
+}
+
+void BcSerialScriptPort::setConfig(const QString &format)
+{
+    if (!m_port || format.size() < 3)
+        return;
+    switch (format.at(0).toLatin1()) {
+    case '5': m_port->setDataBits(QSerialPort::Data5); break;
+    case '6': m_port->setDataBits(QSerialPort::Data6); break;
+    case '7': m_port->setDataBits(QSerialPort::Data7); break;
+    case '8': m_port->setDataBits(QSerialPort::Data8); break;
+    default: break;
+    }
+    switch (format.at(1).toUpper().toLatin1()) {
+    case 'E': m_port->setParity(QSerialPort::EvenParity); break;
+    case 'N': m_port->setParity(QSerialPort::NoParity); break;
+    case 'O': m_port->setParity(QSerialPort::OddParity); break;
+    case 'S': m_port->setParity(QSerialPort::SpaceParity); break;
+    default: break;
+    }
+    switch (format.at(2).toLatin1()) {
+    case '1': m_port->setStopBits(QSerialPort::OneStop); break;
+    case '2': m_port->setStopBits(QSerialPort::TwoStop); break;
+    default: break;
+    }
+    if (format.size() < 4)
+        return;
+    switch (format.at(3).toUpper().toLatin1()) {
+    case 'H': m_port->setFlowControl(QSerialPort::HardwareControl); break;
+    case 'N': m_port->setFlowControl(QSerialPort::NoFlowControl); break;
+    case 'X': m_port->setFlowControl(QSerialPort::SoftwareControl); break;
+    default: break;
+    }
+}
+
+bool BcSerialScriptPort::open()
+{
+    if (!m_port)
+        return false;
+    const bool opened = m_port->open(QIODevice::ReadWrite);
+    if (!opened)
+        qCDebug(lcCapture).noquote() << m_port->errorString();
+    return opened;
+}
+
+void BcSerialScriptPort::close()
+{
+    if (m_port)
+        m_port->close();
+}
+
+int BcSerialScriptPort::sendData(const QByteArray &data)
+{
+    if (!isOpen())
+        return -1;
+    qCDebug(lcCapture).noquote() << "send data:" << QString::fromLatin1(data.toHex(' '));
+    const auto reportError = [this] {
+        if (m_port->error() != QSerialPort::NoError)
+            qCDebug(lcCapture).noquote() << m_port->errorString();
+    };
+    const qint64 written = m_port->write(data);
+    reportError();
+    m_port->flush();
+    reportError();
+    return int(written);
+}
+
+void BcSerialScriptPort::pullPending() const
+{
+    if (isOpen())
+        m_port->waitForReadyRead(0);
+}
+
+QByteArray BcSerialScriptPort::peekFront() const
+{
+    pullPending();
+    return isOpen() ? m_port->peek(lineLookahead) : QByteArray();
+}
+
+int BcSerialScriptPort::bytesAvailable()
+{
+    pullPending();
+    return isOpen() ? int(m_port->bytesAvailable()) : 0;
+}
+
+QByteArray BcSerialScriptPort::readAll()
+{
+    pullPending();
+    return isOpen() ? m_port->readAll() : QByteArray();
+}
+
+QByteArray BcSerialScriptPort::readLine(int mstimeout, const QString &endSeq, bool keepEnd)
+{
+    return collectLine(
+        mstimeout, endSeq, keepEnd, [this](char *byte) { return isOpen() && m_port->getChar(byte); },
+        [this] {
+            // Waiting on the line itself both sleeps and fills the buffer, without letting
+            // other script code run.
+            if (isOpen())
+                m_port->waitForReadyRead(1);
+            else
+                sleepMs(1);
+        });
+}
+
+QByteArray BcSerialScriptPort::readRawData(int mstimeout, int len)
+{
+    QByteArray data;
+    QElapsedTimer timer;
+    timer.start();
+    while (m_port) {
+        if (!m_port->isOpen() || data.size() >= len || timer.elapsed() >= mstimeout)
+            break;
+        char byte = 0;
+        if (m_port->getChar(&byte))
+            data.append(byte);
+        else
+            m_port->waitForReadyRead(qMin(mstimeout, 5));
+    }
+    QCoreApplication::processEvents();
+    return data;
+}
+
+bool BcSerialScriptPort::hasLine(const QString &endSeq)
+{
+    const QByteArray end = endSeq.toLatin1();
+    return !end.isEmpty() && peekFront().contains(end);
+}
+
+bool BcSerialScriptPort::hasData(int mstimeout)
+{
+    if (!isOpen())
+        return false;
+    const qint64 before = m_port->bytesAvailable();
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        m_port->waitForReadyRead(1);
+        if (m_port->bytesAvailable() > before)
+            return true;
+        QCoreApplication::processEvents();
+        if (!isOpen())
+            return false;
+        if (m_port->bytesAvailable() > before)
+            return true;
+    } while (timer.elapsed() < mstimeout);
+    return false;
+}
+
+QByteArray BcSerialScriptPort::getLine(const QString &endSeq, bool keepEnd)
+{
+    int consumed = 0;
+    const QByteArray line = lineAtFront(peekFront(), endSeq.toLatin1(), keepEnd, &consumed);
+    if (consumed > 0)
+        m_port->skip(consumed);
+    return line;
+}

@@ -1,0 +1,53 @@
+// A script port on a serial (COM) line.
+#pragma once
+
+#include "capture/bcscriptport.h"
+
+#include <QPointer>
+#include <QSerialPort>
+
+class BcSerialScriptPort : public BcScriptPort
+{
+    Q_OBJECT
+    Q_PROPERTY(int boudRate READ baudRate WRITE setBaudRate)
+    Q_PROPERTY(QString config READ config WRITE setConfig)
+
+public:
+    explicit BcSerialScriptPort(QObject *parent = nullptr);
+    ~BcSerialScriptPort() override;
+
+    QString portName() const override;
+    void setPortName(const QString &name) override;
+    bool isOpen() const override;
+
+    int baudRate() const;
+    void setBaudRate(int baud);
+    // Reads as the baud rate, "N" and the stop-bit count run together (9600N1).
+    QString config() const;
+    // A frame format such as "8n1" or "8E2H": data bits, parity, stop bits and an
+    // optional flow control. A character it does not know leaves that setting as it was.
+    void setConfig(const QString &format);
+
+    QSerialPort *device() const { return m_port; }
+
+public slots:
+    bool open() override;
+    void close() override;
+    int sendData(const QByteArray &data) override;
+    int bytesAvailable() override;
+    QByteArray readAll() override;
+    QByteArray readLine(int mstimeout, const QString &endSeq = QStringLiteral("\n"), bool keepEnd = true) override;
+    QByteArray readRawData(int mstimeout, int len) override;
+    bool hasLine(const QString &endSeq = QStringLiteral("\n")) override;
+    bool hasData(int mstimeout) override;
+    QByteArray getLine(const QString &endSeq = QStringLiteral("\n"), bool keepEnd = true) override;
+
+private:
+    // Moves what the line has delivered into the port's buffer without waiting and
+    // without running the event loop.
+    void pullPending() const;
+    // The start of the buffer the line tests look at.
+    QByteArray peekFront() const;
+
+    QPointer<QSerialPort> m_port;
+};

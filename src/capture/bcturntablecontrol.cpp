@@ -1,0 +1,473 @@
+#include "capture/bcturntablecontrol.h"
+
+#include "capture/bcbluetoothscriptport.h"
+#include "capture/bcscripttimer.h"
+#include "capture/bcscriptui.h"
+#include "capture/bcserialscriptport.h"
+#include "capture/capturelogging.h"
+#include "common/bclayoututils.h"
+#include "common/bcplatformhelpers.h"
+#include "preferences/bclanguage.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGridLayout>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlEngine>
+#include <QSemaphore>
+#include <QSettings>
+#include <QUrl>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcCapture, "turnscope.capture")
+
+namespace {
+
+const QString settingsPrefix = QStringLiteral("turntable/settings/");
+
+QJSValue xmlElementToValue(QQmlEngine *engine, const QDomElement &element)
+{
+    QDomElement child = element.firstChildElement();
+    if (child.isNull())
+        return QJSValue(element.text());
+    QJSValue object = engine->newObject();
+    for (; !child.isNull(); child = child.nextSiblingElement())
+        object.setProperty(child.tagName(), xmlElementToValue(engine, child));
+    return object;
+}
+
+} // namespace
+
+BcTurntableControl::BcTurntableControl(QObject *parent)
+    : QObject(parent)
+{
+}
+
+BcTurntableControl::~BcTurntableControl()
+{
+    // A script call may still be running further up the stack: everything the script
+    // owns goes at the next turn of the event loop, none of its entry points is called.
+    if (m_controlPanel)
+        m_controlPanel->deleteLater();
+    if (m_setupPanel)
+        m_setupPanel->deleteLater();
+    if (m_engine) {
+        m_engine->setInterrupted(true);
+        m_engine->deleteLater();
+    }
+    disposeRetired(true);
+}
+
+void BcTurntableControl::setPanelAreas(QWidget *setupWidget, QGridLayout *setupLayout, QWidget *controlWidget,
+                                       QGridLayout *controlLayout)
+{
+    m_setupWidget = setupWidget;
+    m_setupLayout = setupLayout;
+    m_controlWidget = controlWidget;
+    m_controlLayout = controlLayout;
+}
+
+bool BcTurntableControl::loadScript(const QString &filename)
+{
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+
+    unloadScript();
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    QQmlEngine *engine = m_engine;
+    m_controlPanel = new BcScriptUI(m_controlWidget, this);
+    m_setupPanel = new BcScriptUI(m_setupWidget, this);
+    QQmlEngine::setObjectOwnership(m_controlPanel, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(m_setupPanel, QQmlEngine::CppOwnership);
+
+    QJSValue global = engine->globalObject();
+    const QJSValue control = engine->newQObject(m_controlPanel);
+    const QJSValue host = engine->newQObject(this);
+    global.setProperty(QStringLiteral("control"), control);
+    global.setProperty(QStringLiteral("setup"), engine->newQObject(m_setupPanel));
+    global.setProperty(QStringLiteral("host"), host);
+    global.setProperty(QStringLiteral("control"), control);
+    for (const QString &name : {QStringLiteral("createSerialPort"), QStringLiteral("createBluetoothPort"),
+                                QStringLiteral("createTimer"), QStringLiteral("sleep")})
+        global.setProperty(name, host.property(name));
+
+    QStringList trace;
+    ++m_callDepth;
+    const QJSValue result = engine->evaluate(text, filename, 1, &trace);
+    --m_callDepth;
+    const bool stillLoaded = engine == m_engine;
+    if (stillLoaded && (result.isError() || !trace.isEmpty())) {
+        reportException(result);
+    } else if (stillLoaded) {
+        if (m_setupPanel)
+            m_setupPanel->layOut(m_setupLayout);
+        if (m_controlPanel)
+            m_controlPanel->layOut(m_controlLayout);
+        connectPort();
+    }
+    if (m_callDepth == 0)
+        disposeRetired(false);
+    return true;
+}
+
+void BcTurntableControl::unloadScript()
+{
+    if (m_engine) {
+        abort();
+        disconnectPort();
+    }
+    if (m_engine)
+        retireEngine();
+    clearLayout(m_setupLayout, true);
+    clearLayout(m_controlLayout, true);
+
+    m_engine = new QQmlEngine;
+    m_engine->installExtensions(QJSEngine::AllExtensions);
+    m_invoker = m_engine->evaluate(QStringLiteral(
+        "(function (f, a) { try { return { value: f.apply(undefined, a) }; }"
+        " catch (e) { return { thrown: true, error: e }; } })"));
+    m_engine->importModule(QStringLiteral(":/resources/jsmodules/xml2json.js"));
+    if (m_callDepth == 0)
+        disposeRetired(false);
+}
+
+void BcTurntableControl::retireEngine()
+{
+    // Script code still running on the stack stops at its next step; the engine and the
+    // panels stay until that code has returned.
+    m_engine->setInterrupted(true);
+    for (const QPointer<QObject> &object : std::as_const(m_scriptObjects)) {
+        if (auto *timer = qobject_cast<BcScriptTimer *>(object))
+            timer->stop();
+        if (object)
+            object->deleteLater();
+    }
+    m_scriptObjects.clear();
+    m_retired.push_back({m_engine, {m_controlPanel, m_setupPanel}});
+    m_controlPanel = nullptr;
+    m_setupPanel = nullptr;
+    m_engine = nullptr;
+    m_invoker = QJSValue();
+}
+
+void BcTurntableControl::disposeRetired(bool deferred)
+{
+    std::vector<RetiredEngine> retired = std::exchange(m_retired, {});
+    for (RetiredEngine &entry : retired) {
+        for (const QPointer<BcScriptUI> &panel : std::as_const(entry.panels)) {
+            if (deferred && panel)
+                panel->deleteLater();
+            else
+                delete panel.data();
+        }
+        if (deferred)
+            entry.engine->deleteLater();
+        else
+            delete entry.engine;
+    }
+}
+
+QJSValue BcTurntableControl::callScript(QQmlEngine *owner, const QJSValue &function, const QJSValueList &args,
+                                        ExceptionReport report, bool *threw)
+{
+    if (threw)
+        *threw = false;
+    if (!owner || owner != m_engine || !function.isCallable())
+        return QJSValue();
+    QJSValue arguments = owner->newArray(uint(args.size()));
+    for (int i = 0; i < args.size(); ++i)
+        arguments.setProperty(quint32(i), args.at(i));
+    const QJSValue invoker = m_invoker;
+    QPointer<BcTurntableControl> self(this);
+    ++m_callDepth;
+    const QJSValue outcome = invoker.call({function, arguments});
+    if (!self)
+        return QJSValue();
+    --m_callDepth;
+    // An unloaded engine was interrupted: whatever the call gave back is no result.
+    const bool unloaded = owner != m_engine;
+    const bool failed = unloaded || outcome.isError() || outcome.property(QStringLiteral("thrown")).toBool();
+    const QJSValue value = failed ? QJSValue() : outcome.property(QStringLiteral("value"));
+    if (failed && !unloaded && report == ReportExceptions)
+        reportException(outcome.isError() ? outcome : outcome.property(QStringLiteral("error")));
+    if (m_callDepth == 0)
+        disposeRetired(false);
+    if (threw)
+        *threw = failed;
+    return value;
+}
+
+void BcTurntableControl::reportException(const QJSValue &value)
+{
+    if (!value.isError())
+        return;
+    const int line = value.property(QStringLiteral("lineNumber")).toInt();
+    qCDebug(lcCapture).noquote() << "Uncaught exception at line" << line << ":" << value.toString();
+    emit errorLog(QStringLiteral("Uncaught exception at line %1 : %2").arg(line).arg(value.toString()));
+}
+
+void BcTurntableControl::signalHandlerException(const QJSValue &exception)
+{
+    emit errorLog(QStringLiteral("Script: uncaught handler exception: %1").arg(exception.toString()));
+}
+
+bool BcTurntableControl::hasEntry(const char *name) const
+{
+    return m_engine && m_engine->globalObject().property(QLatin1String(name)).isCallable();
+}
+
+bool BcTurntableControl::callEntry(const char *name, const QJSValueList &args)
+{
+    if (!hasEntry(name))
+        return false;
+    bool threw = false;
+    const QJSValue result =
+        callScript(m_engine, m_engine->globalObject().property(QLatin1String(name)), args, ReportExceptions, &threw);
+    // A throw is never success, also not for a move: the capture run must not go on as if
+    // the table had turned.
+    return !threw && result.toBool();
+}
+
+bool BcTurntableControl::hasMoveTo() const
+{
+    return hasEntry("exMoveTo");
+}
+
+bool BcTurntableControl::hasStep() const
+{
+    return hasEntry("exStep");
+}
+
+bool BcTurntableControl::hasQuickShoot() const
+{
+    return hasEntry("exQuickShoot");
+}
+
+bool BcTurntableControl::hasTriggerCamera() const
+{
+    return hasEntry("exTriggerCamera");
+}
+
+bool BcTurntableControl::connectPort()
+{
+    if (!hasEntry("exConnect"))
+        return false;
+    const bool result = callEntry("exConnect");
+    emit connected(result);
+    return result;
+}
+
+bool BcTurntableControl::disconnectPort()
+{
+    if (!hasEntry("exDisconnect"))
+        return false;
+    const bool result = callEntry("exDisconnect");
+    emit connected(false);
+    return result;
+}
+
+bool BcTurntableControl::close()
+{
+    return callEntry("exClose");
+}
+
+bool BcTurntableControl::isConnected()
+{
+    return callEntry("exIsConnected");
+}
+
+bool BcTurntableControl::isMultirow()
+{
+    return callEntry("exMultirow");
+}
+
+bool BcTurntableControl::startSequence(int columns, int rows)
+{
+    return callEntry("exStart", {columns, rows});
+}
+
+bool BcTurntableControl::moveTo(int columns, int rows)
+{
+    return callEntry("exMoveTo", {columns, rows});
+}
+
+bool BcTurntableControl::step()
+{
+    return callEntry("exStep");
+}
+
+bool BcTurntableControl::quickShoot(int columns, int rows)
+{
+    return callEntry("exQuickShoot", {columns, rows});
+}
+
+bool BcTurntableControl::triggerCamera()
+{
+    return callEntry("exTriggerCamera");
+}
+
+bool BcTurntableControl::abort()
+{
+    return callEntry("exAbort");
+}
+
+void BcTurntableControl::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+bool BcTurntableControl::updateTablePosition(int column, int row, int state)
+{
+    emit currentTableChanged(column, row, state);
+    return true;
+}
+
+QString BcTurntableControl::language()
+{
+    return currentLanguage();
+}
+
+void BcTurntableControl::saveSetting(const QString &key, const QVariant &value)
+{
+    QSettings().setValue(settingsPrefix + key, value);
+}
+
+QVariant BcTurntableControl::loadSetting(const QString &key, const QVariant &def)
+{
+    return QSettings().value(settingsPrefix + key, def);
+}
+
+QJSValue BcTurntableControl::adopt(QObject *object)
+{
+    m_scriptObjects.append(object);
+    if (!m_engine)
+        return QJSValue();
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
+    return m_engine->newQObject(object);
+}
+
+QJSValue BcTurntableControl::createSerialPort(const QJSValue &name, const QJSValue &speed, const QJSValue &cfg)
+{
+    auto *port = new BcSerialScriptPort;
+    if (name.isString())
+        port->setPortName(name.toString());
+    if (speed.isNumber())
+        port->setBaudRate(speed.toInt());
+    if (cfg.isString())
+        port->setConfig(cfg.toString());
+    return adopt(port);
+}
+
+QJSValue BcTurntableControl::createBluetoothPort(const QJSValue &uuid, const QJSValue &cfg)
+{
+    auto *port = new BcBluetoothScriptPort;
+    if (!uuid.isUndefined()) {
+        qCDebug(lcCapture).noquote() << "Port UUID " << uuid.toString();
+        port->setPortName(uuid.toString());
+    }
+    if (cfg.isObject()) {
+        const auto uuidOf = [&cfg](const char *key) { return QBluetoothUuid(cfg.property(QLatin1String(key)).toString()); };
+        if (cfg.hasProperty(QStringLiteral("txService")))
+            port->setTxService(uuidOf("txService"));
+        if (cfg.hasProperty(QStringLiteral("rxService")))
+            port->setRxService(uuidOf("rxService"));
+        if (cfg.hasProperty(QStringLiteral("txCharacteristic")))
+            port->setTxCharacteristic(uuidOf("txCharacteristic"));
+        if (cfg.hasProperty(QStringLiteral("rxCharacteristic")))
+            port->setRxCharacteristic(uuidOf("rxCharacteristic"));
+    }
+    return adopt(port);
+}
+
+QJSValue BcTurntableControl::createTimer(const QJSValue &interval, const QJSValue &single)
+{
+    auto *timer = new BcScriptTimer(this);
+    if (interval.isNumber())
+        timer->setInterval(interval.toInt());
+    if (single.isBool())
+        timer->setSingleShot(single.toBool());
+    timer->keepScriptValue(adopt(timer));
+    return timer->scriptValue();
+}
+
+void BcTurntableControl::sleep(const QJSValue &timeout)
+{
+    if (timeout.isNumber())
+        sleepMs(int(timeout.toNumber()));
+}
+
+int BcTurntableControl::scriptSleep(const QJSValue &t)
+{
+    const int ms = t.isNumber() ? int(t.toNumber()) : 0;
+    if (ms <= 0)
+        return -1;
+    sleepMs(ms);
+    return ms;
+}
+
+QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &options, const QJSValue &callback)
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(QUrl(url.toString(), QUrl::TolerantMode));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Turnscope"));
+    int timeout = 30000;
+    bool blocking = true;
+    bool blockUI = false;
+    if (options.isObject()) {
+        if (options.hasOwnProperty(QStringLiteral("timeout")))
+            timeout = options.property(QStringLiteral("timeout")).toInt();
+        if (options.hasOwnProperty(QStringLiteral("blocking")))
+            blocking = options.property(QStringLiteral("blocking")).toBool();
+        if (options.hasOwnProperty(QStringLiteral("blockUI")))
+            blockUI = options.property(QStringLiteral("blockUI")).toBool();
+    }
+
+    // Shared by this call and the reply handler, so either may end first: a request that
+    // outlives the wait still completes and still calls back.
+    struct Completion {
+        QSemaphore done;
+        QJSValue result = QJSValue(false);
+    };
+    auto completion = std::make_shared<Completion>();
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::errorOccurred, this,
+            [this, reply] { emit errorLog(QStringLiteral("Error: ") + reply->errorString()); });
+    const QPointer<QQmlEngine> owner = m_engine;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, completion, owner, callback] {
+        reply->deleteLater();
+        const QByteArray body = reply->readAll();
+        qCDebug(lcCapture).noquote() << QString::fromUtf8(body);
+        if (reply->error() != QNetworkReply::NoError) {
+            emit errorLog(QStringLiteral("Error: ") + reply->errorString() + QStringLiteral("/n")
+                          + QString::fromUtf8(body));
+        } else {
+            completion->result = QJSValue(QString::fromUtf8(body));
+            callScript(owner, callback, {completion->result}, ReportExceptions);
+        }
+        completion->done.release();
+    });
+    if (blocking) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!completion->done.tryAcquire(1, 1) && timer.elapsed() < timeout)
+            QCoreApplication::processEvents(blockUI ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    }
+    return completion->result;
+}
+
+QJSValue BcTurntableControl::xmlToObject(const QJSValue &t)
+{
+    if (!m_engine)
+        return QJSValue();
+    QDomDocument document;
+    document.setContent(t.toString());
+    return xmlElementToValue(m_engine, document.documentElement());
+}

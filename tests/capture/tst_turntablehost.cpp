@@ -1,0 +1,396 @@
+#include "capture/bcturntablecontrol.h"
+#include "capture/bcturntableposition.h"
+#include "preferences/bclanguage.h"
+#include "../common/loopbackhttpserver.h"
+#include "scripthostfixture.h"
+#include "testsupport/testsupport.h"
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Operation = std::function<bool(BcTurntableControl &)>;
+
+QList<QPair<QString, Operation>> hostOperations()
+{
+    return {
+        {QStringLiteral("connectPort"), [](BcTurntableControl &h) { return h.connectPort(); }},
+        {QStringLiteral("disconnectPort"), [](BcTurntableControl &h) { return h.disconnectPort(); }},
+        {QStringLiteral("close"), [](BcTurntableControl &h) { return h.close(); }},
+        {QStringLiteral("isConnected"), [](BcTurntableControl &h) { return h.isConnected(); }},
+        {QStringLiteral("isMultirow"), [](BcTurntableControl &h) { return h.isMultirow(); }},
+        {QStringLiteral("startSequence"), [](BcTurntableControl &h) { return h.startSequence(24, 2); }},
+        {QStringLiteral("moveTo"), [](BcTurntableControl &h) { return h.moveTo(3, 1); }},
+        {QStringLiteral("step"), [](BcTurntableControl &h) { return h.step(); }},
+        {QStringLiteral("quickShoot"), [](BcTurntableControl &h) { return h.quickShoot(24, 1); }},
+        {QStringLiteral("triggerCamera"), [](BcTurntableControl &h) { return h.triggerCamera(); }},
+        {QStringLiteral("abort"), [](BcTurntableControl &h) { return h.abort(); }},
+    };
+}
+
+QString readResource(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class TestTurntableHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void operations_data();
+    void operations();
+    void entryPointTruth_data();
+    void entryPointTruth();
+    void topLevelThrow();
+    void secondLoadEndsTheFirstScript();
+    void unreadableFileKeepsTheScript();
+    void unloadDuringAScriptCall();
+    void settings();
+    void scriptSleep_data();
+    void scriptSleep();
+    void xmlToObject();
+    void fetchBlocking();
+    void fetchNonBlockingAndTimeout();
+    void fetchNotFound();
+    void position();
+};
+
+void TestTurntableHost::operations_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("expected");
+    QTest::addColumn<int>("connectedSignals");
+
+    const QString manual = readResource(QStringLiteral(":/resources/turntables/manual.qs"));
+    // A device that cannot move to a position or shoot on its own: the callers step.
+    const QString stepper = QStringLiteral(
+        "function exConnect() { return 'port 1'; }\n"
+        "function exDisconnect() { return true; }\n"
+        "function exStep() { return 1; }\n"
+        "function exStart(c, r) { return c === 24 && r === 2; }\n"
+        "var exMoveTo = 'not a function';\n");
+    const QHash<QString, bool> manualResults = {{QStringLiteral("isMultirow"), false}};
+    const QHash<QString, bool> stepperResults = {{QStringLiteral("connectPort"), true},
+                                                 {QStringLiteral("disconnectPort"), true},
+                                                 {QStringLiteral("step"), true},
+                                                 {QStringLiteral("startSequence"), true}};
+    for (const auto &[name, operation] : hostOperations()) {
+        Q_UNUSED(operation)
+        const int connects = name == QLatin1String("connectPort") ? 1 : name == QLatin1String("disconnectPort") ? 1 : 0;
+        QTest::addRow("no script: %s", qPrintable(name)) << QString() << name << false << 0;
+        // manual.qs emits connected(true) itself on connect, and the host once more.
+        QTest::addRow("manual: %s", qPrintable(name))
+            << manual << name << manualResults.value(name, true)
+            << (name == QLatin1String("connectPort") ? 2 : connects);
+        QTest::addRow("stepper: %s", qPrintable(name)) << stepper << name << stepperResults.value(name, false) << connects;
+    }
+}
+
+void TestTurntableHost::operations()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, operation);
+    QFETCH(bool, expected);
+    QFETCH(int, connectedSignals);
+
+    ScriptHostFixture fixture;
+    if (!script.isEmpty()) {
+        QVERIFY(fixture.load(script));
+    }
+    QSignalSpy connectedSpy(fixture.host.get(), &BcTurntableControl::connected);
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QSignalSpy messageSpy(fixture.host.get(), &BcTurntableControl::messageLog);
+    for (const auto &[name, call] : hostOperations()) {
+        if (name == operation) {
+            QCOMPARE(call(*fixture.host), expected);
+        }
+    }
+    QCOMPARE(connectedSpy.size(), connectedSignals);
+    QCOMPARE(errorSpy.size(), 0);
+    if (operation == QLatin1String("connectPort") && script.contains(QLatin1String("ready!"))) {
+        QCOMPARE(messageSpy.size(), 1);
+        QCOMPARE(messageSpy.at(0).at(0).toString(), QStringLiteral("ready!"));
+        QCOMPARE(connectedSpy.last().at(0).toBool(), true);
+    }
+    if (operation == QLatin1String("disconnectPort") && connectedSignals > 0) {
+        QCOMPARE(connectedSpy.last().at(0).toBool(), false);
+    }
+    const bool stepper = script.contains(QLatin1String("exStep() { return 1"));
+    QCOMPARE(fixture.host->hasMoveTo(), !script.isEmpty() && !stepper);
+    QCOMPARE(fixture.host->hasStep(), !script.isEmpty());
+    QCOMPARE(fixture.host->hasQuickShoot(), !script.isEmpty() && !stepper);
+    QCOMPARE(fixture.host->hasTriggerCamera(), !script.isEmpty() && !stepper);
+}
+
+void TestTurntableHost::entryPointTruth_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("expected");
+    QTest::addColumn<QString>("logLine");
+
+    QTest::newRow("undefined is failure") << QStringLiteral("return undefined;") << false << QString();
+    QTest::newRow("nothing returned is failure") << QStringLiteral("") << false << QString();
+    QTest::newRow("zero is failure") << QStringLiteral("return 0;") << false << QString();
+    QTest::newRow("empty text is failure") << QStringLiteral("return '';") << false << QString();
+    QTest::newRow("a text is success") << QStringLiteral("return 'x';") << true << QString();
+    QTest::newRow("an object is success") << QStringLiteral("return {};") << true << QString();
+    QTest::newRow("a throw is failure and logged")
+        << QStringLiteral("\n  throw new Error('no table');") << false
+        << QStringLiteral("Uncaught exception at line 2 : Error: no table");
+    QTest::newRow("a returned error object is still a value") << QStringLiteral("return new Error('x');") << true
+                                                               << QString();
+}
+
+void TestTurntableHost::entryPointTruth()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, expected);
+    QFETCH(QString, logLine);
+
+    // exConnect runs once at load; the table checks it and two other entry points, among
+    // them exMoveTo, whose failure must never count as a finished move.
+    ScriptHostFixture fixture;
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QSignalSpy connectedSpy(fixture.host.get(), &BcTurntableControl::connected);
+    const QString script = QStringLiteral("function exConnect() { %1 }\nfunction exMoveTo(c, r) { %1 }\n"
+                                          "function exStart(c, r) { %1 }\n")
+                               .arg(body);
+    QVERIFY(fixture.load(script));
+    QCOMPARE(connectedSpy.size(), 1);
+    QCOMPARE(connectedSpy.at(0).at(0).toBool(), expected);
+    QCOMPARE(fixture.host->connectPort(), expected);
+    QCOMPARE(fixture.host->moveTo(1, 0), expected);
+    QCOMPARE(fixture.host->startSequence(24, 1), expected);
+    if (logLine.isEmpty()) {
+        QCOMPARE(errorSpy.size(), 0);
+    } else {
+        QCOMPARE(errorSpy.size(), 4);
+        QCOMPARE(errorSpy.at(0).at(0).toString(), logLine);
+    }
+}
+
+void TestTurntableHost::topLevelThrow()
+{
+    ScriptHostFixture fixture;
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QSignalSpy connectedSpy(fixture.host.get(), &BcTurntableControl::connected);
+    QVERIFY(fixture.load(QStringLiteral("control.addLabel('before');\n"
+                                        "setup.addButton('go');\n"
+                                        "undefinedFunction();\n"
+                                        "function exStep() { return true; }\n"
+                                        "function exConnect() { return true; }\n")));
+    QCOMPARE(errorSpy.size(), 1);
+    QVERIFY2(errorSpy.at(0).at(0).toString().startsWith(QLatin1String("Uncaught exception at line 3 : ")),
+             qPrintable(errorSpy.at(0).at(0).toString()));
+    // Not laid out, no connect attempted; the declared functions still answer.
+    QCOMPARE(fixture.controlGrid->count(), 0);
+    QCOMPARE(fixture.setupGrid->count(), 0);
+    QCOMPARE(connectedSpy.size(), 0);
+    QVERIFY(fixture.host->step());
+    QVERIFY(fixture.host->hasStep());
+}
+
+void TestTurntableHost::secondLoadEndsTheFirstScript()
+{
+    ScriptHostFixture fixture;
+    QStringList calls;
+    QObject::connect(fixture.host.get(), &BcTurntableControl::messageLog,
+                     [&calls](const QString &line) { calls.append(line); });
+    QVERIFY(fixture.load(QStringLiteral("control.addLabel('first');\n"
+                                        "function exAbort() { host.messageLog('first abort'); return true; }\n"
+                                        "function exDisconnect() { host.messageLog('first disconnect'); return true; }\n")));
+    QCOMPARE(fixture.controlGrid->count(), 1);
+    QVERIFY(fixture.load(QStringLiteral("control.addLabel('second');\ncontrol.addLabel('third');\n"
+                                        "function exAbort() { host.messageLog('second abort'); return true; }\n")));
+    QCOMPARE(calls, QStringList({QStringLiteral("first abort"), QStringLiteral("first disconnect")}));
+    // The first script's widgets left the grid.
+    QCOMPARE(fixture.controlGrid->count(), 2);
+    QVERIFY(!fixture.host->disconnectPort());
+}
+
+void TestTurntableHost::unreadableFileKeepsTheScript()
+{
+    ScriptHostFixture fixture;
+    QVERIFY(fixture.load(QStringLiteral("control.addLabel('kept');\nfunction exStep() { return true; }\n")));
+    QQmlEngine *engine = fixture.host->engine();
+    QSignalSpy connectedSpy(fixture.host.get(), &BcTurntableControl::connected);
+    QVERIFY(!fixture.host->loadScript(fixture.dir.filePath(QStringLiteral("missing.qs"))));
+    QCOMPARE(fixture.host->engine(), engine);
+    QVERIFY(fixture.host->step());
+    QCOMPARE(fixture.controlGrid->count(), 1);
+    QCOMPARE(connectedSpy.size(), 0);
+}
+
+void TestTurntableHost::unloadDuringAScriptCall()
+{
+    // The user disconnects while a script call lets the event loop run: the call stops at
+    // once and the old engine survives until the call has returned.
+    ScriptHostFixture fixture;
+    QSignalSpy messageSpy(fixture.host.get(), &BcTurntableControl::messageLog);
+    QVERIFY(fixture.load(QStringLiteral("var rounds = 0;\n"
+                                        "function exMoveTo(c, r) { while (true) { rounds++; host.processEvents(); } }\n"
+                                        "function exAbort() { host.messageLog('abort'); return true; }\n"
+                                        "function exDisconnect() { host.messageLog('disconnect'); return true; }\n")));
+    const QPointer<QQmlEngine> oldEngine = fixture.host->engine();
+    bool engineAliveAfterUnload = false;
+    QTimer::singleShot(0, fixture.host.get(), [&] {
+        fixture.host->unloadScript();
+        engineAliveAfterUnload = !oldEngine.isNull();
+    });
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QVERIFY(!fixture.host->moveTo(1, 0));
+    QVERIFY(engineAliveAfterUnload);
+    QVERIFY(oldEngine.isNull());
+    QVERIFY(fixture.host->engine());
+    QCOMPARE(messageSpy.size(), 2);
+    QCOMPARE(errorSpy.size(), 0);
+    QVERIFY(!fixture.host->hasMoveTo());
+}
+
+void TestTurntableHost::settings()
+{
+    ScriptHostFixture fixture;
+    QSettings().remove(QStringLiteral("turntable/settings/steps"));
+    QVERIFY(fixture.load(QStringLiteral("var first = host.loadSetting('steps', 25610);\n"
+                                        "var none = host.loadSetting('steps');\n"
+                                        "host.saveSetting('steps', 100);\n"
+                                        "var second = host.loadSetting('steps', 25610);\n")));
+    QCOMPARE(fixture.global(QStringLiteral("first")).toInt(), 25610);
+    QVERIFY(fixture.global(QStringLiteral("none")).isUndefined());
+    QCOMPARE(fixture.global(QStringLiteral("second")).toInt(), 100);
+    QCOMPARE(QSettings().value(QStringLiteral("turntable/settings/steps")).toInt(), 100);
+    QCOMPARE(fixture.run(QStringLiteral("host.language()")).toString(), currentLanguage());
+    QSettings().remove(QStringLiteral("turntable/settings/steps"));
+}
+
+void TestTurntableHost::scriptSleep_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("zero") << QStringLiteral("0") << -1;
+    QTest::newRow("a text") << QStringLiteral("'50'") << -1;
+    QTest::newRow("nothing") << QString() << -1;
+    QTest::newRow("negative") << QStringLiteral("-5") << -1;
+    QTest::newRow("a fraction waits its integer part") << QStringLiteral("20.7") << 20;
+}
+
+void TestTurntableHost::scriptSleep()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, expected);
+    ScriptHostFixture fixture;
+    QVERIFY(fixture.load(QString()));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(fixture.run(QStringLiteral("host.scriptSleep(%1)").arg(argument)).toInt(), expected);
+    if (expected > 0) {
+        QVERIFY(timer.elapsed() >= expected);
+    }
+    // The global sleep is the host's, callable without "host.".
+    QVERIFY(fixture.run(QStringLiteral("typeof sleep")).toString() == QLatin1String("function"));
+}
+
+void TestTurntableHost::xmlToObject()
+{
+    ScriptHostFixture fixture;
+    QVERIFY(fixture.load(QString()));
+    const QJSValue object =
+        fixture.run(QStringLiteral("host.xmlToObject('<root x=\"1\"><a>1</a><b><c>x</c></b><a>2</a></root>')"));
+    QVERIFY(object.isObject());
+    QCOMPARE(object.property(QStringLiteral("a")).toString(), QStringLiteral("2"));
+    QVERIFY(object.property(QStringLiteral("a")).isString());
+    QCOMPARE(object.property(QStringLiteral("b")).property(QStringLiteral("c")).toString(), QStringLiteral("x"));
+    QVERIFY(!object.hasOwnProperty(QStringLiteral("root")));
+    QVERIFY(!object.hasOwnProperty(QStringLiteral("x")));
+    QCOMPARE(fixture.run(QStringLiteral("host.xmlToObject('<broken')")).toString(), QString());
+
+    // The script module carried for scripts of their own converts the same way.
+    QJSValue module = fixture.host->engine()->importModule(QStringLiteral(":/resources/jsmodules/xml2json.js"));
+    QVERIFY2(!module.isError(), qPrintable(module.toString()));
+    const QJSValue converted = module.property(QStringLiteral("xml2json"))
+                                   .call({QStringLiteral("<?xml version=\"1.0\"?><root><a>1</a><b><c>x &amp; y</c></b><a>2</a><d/></root>")});
+    QCOMPARE(converted.property(QStringLiteral("a")).toString(), QStringLiteral("2"));
+    QCOMPARE(converted.property(QStringLiteral("b")).property(QStringLiteral("c")).toString(), QStringLiteral("x & y"));
+    QCOMPARE(converted.property(QStringLiteral("d")).toString(), QString());
+}
+
+void TestTurntableHost::fetchBlocking()
+{
+    LoopbackHttpServer server;
+    server.responses.insert("/status", LoopbackHttpServer::ok("turning \xc3\xa4", "text/plain"));
+    server.delays.insert("/status", 20);
+    ScriptHostFixture fixture;
+    QVERIFY(fixture.load(QStringLiteral("var got = [];\n")));
+    const QJSValue body = fixture.run(
+        QStringLiteral("host.fetchUrl('%1', {}, function (t) { got.push(t); })").arg(server.base() + QStringLiteral("/status")));
+    QCOMPARE(body.toString(), QString::fromUtf8("turning \xc3\xa4"));
+    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 1);
+    QCOMPARE(fixture.run(QStringLiteral("got[0]")).toString(), body.toString());
+}
+
+void TestTurntableHost::fetchNonBlockingAndTimeout()
+{
+    LoopbackHttpServer server;
+    server.responses.insert("/slow", LoopbackHttpServer::ok("late", "text/plain"));
+    server.delays.insert("/slow", 300);
+    ScriptHostFixture fixture;
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QVERIFY(fixture.load(QStringLiteral("var got = [];\nfunction keep(t) { got.push(t); }\n")));
+    const QString url = server.base() + QStringLiteral("/slow");
+    QCOMPARE(fixture.run(QStringLiteral("host.fetchUrl('%1', {blocking: false}, keep)").arg(url)).toBool(), false);
+    QCOMPARE(fixture.run(QStringLiteral("host.fetchUrl('%1', {timeout: 1}, keep)").arg(url)).toBool(), false);
+    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 0);
+    // Neither request is cancelled: each calls back once when its reply arrives.
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.run(QStringLiteral("got.length")).toInt(), 2, 20000);
+    QCOMPARE(fixture.run(QStringLiteral("got.join(',')")).toString(), QStringLiteral("late,late"));
+    QTest::qWait(50);
+    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 2);
+    QCOMPARE(errorSpy.size(), 0);
+}
+
+void TestTurntableHost::fetchNotFound()
+{
+    LoopbackHttpServer server;
+    ScriptHostFixture fixture;
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QVERIFY(fixture.load(QStringLiteral("var got = [];\n")));
+    const QJSValue result = fixture.run(
+        QStringLiteral("host.fetchUrl('%1', {}, function (t) { got.push(t); })").arg(server.base() + QStringLiteral("/gone")));
+    QVERIFY(result.isBool());
+    QVERIFY(!result.toBool());
+    QCOMPARE(errorSpy.size(), 2);
+    const QString first = errorSpy.at(0).at(0).toString();
+    QVERIFY2(first.startsWith(QLatin1String("Error: ")), qPrintable(first));
+    QCOMPARE(errorSpy.at(1).at(0).toString(), first + QStringLiteral("/n"));
+    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 0);
+}
+
+void TestTurntableHost::position()
+{
+    BcTurntablePosition position;
+    QCOMPARE(position.index(), 0);
+    position.setSize(3, 2, 2);
+    QList<int> indices;
+    while (!position.isOutside()) {
+        indices.append(position.index());
+        position.advance();
+    }
+    QCOMPARE(indices, QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    QCOMPARE(position.state, 2);
+    position.setPosition(-1, 0, 0);
+    QCOMPARE(position.index(), -1);
+    QVERIFY(!position.isOutside());
+}
+
+TURNSCOPE_TEST(TestTurntableHost);
+#include "tst_turntablehost.moc"
