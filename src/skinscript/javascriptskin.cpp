@@ -770,12 +770,13 @@ QStringList JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, boo
     return body;
 }
 
-QStringList JavaScriptSkin::generate()
+JavaScriptSkin::ScriptParts JavaScriptSkin::scriptParts()
 {
     using namespace javascriptskin;
+    ScriptParts parts;
     const SkinSPtr skinModel = skin();
     if (!skinModel || !skinModel->rootElement)
-        return QStringList();
+        return parts;
     skinModel->rootElement->scriptName = QStringLiteral("rootElement");
     const bool hasMarker = skinModel->rootElement->firstMarker() != nullptr;
     const bool hasHotspot = skinModel->rootElement->firstHotspotTemplate() != nullptr;
@@ -785,37 +786,77 @@ QStringList JavaScriptSkin::generate()
     writeVariableDeclarations();
     registerConditionVariables();
 
-    const QStringList body = bodyLines(*skinModel, hasMarker, hasHotspot);
+    parts.body = bodyLines(*skinModel, hasMarker, hasHotspot);
 
     const QDateTime when = generatedAt.isValid() ? generatedAt : QDateTime::currentDateTime();
-    QStringList lines;
+    QStringList &lines = parts.head;
     lines << QStringLiteral("// Bramble Crest Software - Skin") << QStringLiteral("// ") + jsCommentText(userAgent)
           << QStringLiteral("// Filename: ") + jsCommentText(QFileInfo(skinModel->fileName).fileName())
           << QStringLiteral("// Generated ") + when.toString(Qt::ISODate) << QString()
           << QStringLiteral("function turnscopeSkin(player,base) {");
     lines << indentLines(variableDeclarations, 1);
-    for (const QString &line : body)
-        lines << QLatin1Char('\t') + line;
-    lines << QStringLiteral("\tme.addSkin();");
+    QStringList &tail = parts.tail;
+    tail << QStringLiteral("\tme.addSkin();");
     if (!skinModel->embeddedStylesheet.trimmed().isEmpty())
-        lines << runtimeStyleSheet(*skinModel);
+        tail << runtimeStyleSheet(*skinModel);
     const bool allKeysHaveText = skinModel->keyTextsComplete;
     if (!keyDownClickCode.isEmpty() || !keyDownPressCode.isEmpty() || !keyHeldCode.isEmpty())
-        lines << keyListener(QStringLiteral("keydown"), !keyHeldCode.isEmpty(), true,
-                             {&keyDownClickCode, &keyDownPressCode}, allKeysHaveText);
+        tail << keyListener(QStringLiteral("keydown"), !keyHeldCode.isEmpty(), true,
+                            {&keyDownClickCode, &keyDownPressCode}, allKeysHaveText);
     if (!keyUpCode.isEmpty() || !keyHeldCode.isEmpty())
-        lines << keyListener(QStringLiteral("keyup"), !keyHeldCode.isEmpty(), false, {&keyUpCode}, allKeysHaveText);
-    lines << activationListener("keyup", "onclick") << activationListener("keydown", "onmousedown")
-          << activationListener("keyup", "onmouseup");
-    lines << QStringLiteral("\tme.skinTimerEvent();");
+        tail << keyListener(QStringLiteral("keyup"), !keyHeldCode.isEmpty(), false, {&keyUpCode}, allKeysHaveText);
+    tail << activationListener("keyup", "onclick") << activationListener("keydown", "onmousedown")
+         << activationListener("keyup", "onmouseup");
+    tail << QStringLiteral("\tme.skinTimerEvent();");
     if (skinModel->rootElement->hasTextElement())
-        lines << QStringLiteral("\tdocument.fonts.onloadingdone = () => {")
-              << QStringLiteral("\t\tme.updateSize(me.divSkin);") << QStringLiteral("\t}");
+        tail << QStringLiteral("\tdocument.fonts.onloadingdone = () => {")
+             << QStringLiteral("\t\tme.updateSize(me.divSkin);") << QStringLiteral("\t}");
     if (!translations.isEmpty())
-        lines << QStringLiteral("\tplayer.addTranslations(%1)").arg(translations)
-              << QStringLiteral("\tif (!player.languageSet) player.setLanguage(window.navigator.language);");
-    lines << QStringLiteral("};");
+        tail << QStringLiteral("\tplayer.addTranslations(%1)").arg(translations)
+             << QStringLiteral("\tif (!player.languageSet) player.setLanguage(window.navigator.language);");
+    tail << QStringLiteral("};");
     if (usesYoutubeApi)
-        lines << youtubeReadiness();
+        tail << youtubeReadiness();
+    return parts;
+}
+
+QStringList JavaScriptSkin::generate()
+{
+    const ScriptParts parts = scriptParts();
+    QStringList lines = parts.head;
+    lines.reserve(parts.head.size() + parts.body.size() + parts.tail.size());
+    for (const QString &line : parts.body)
+        lines << QLatin1Char('\t') + line;
+    lines << parts.tail;
     return lines;
+}
+
+QByteArray JavaScriptSkin::generateScript()
+{
+    const ScriptParts parts = scriptParts();
+    // The script of a large skin runs to hundreds of megabytes: written line by line into
+    // one buffer, it is never held a second time as indented lines or as one joined text.
+    qsizetype size = 0;
+    for (const QStringList *list : {&parts.head, &parts.body, &parts.tail}) {
+        for (const QString &line : *list)
+            size += line.size() + 1;
+    }
+    size += parts.body.size();
+    QByteArray script;
+    script.reserve(size);
+    bool first = true;
+    const auto append = [&](const QStringList &list, bool indented) {
+        for (const QString &line : list) {
+            if (!first)
+                script += '\n';
+            first = false;
+            if (indented)
+                script += '\t';
+            script += line.toUtf8();
+        }
+    };
+    append(parts.head, false);
+    append(parts.body, true);
+    append(parts.tail, false);
+    return script;
 }

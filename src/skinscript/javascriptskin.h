@@ -4,7 +4,8 @@
 //
 // Both callers (the HTML5 export and the live skin preview) drive it the same way:
 // construct, attach the project, buildScopes, set the output settings, generate,
-// processFiles, writeFiles, write the lines joined by "\n" as UTF-8, destroy.
+// processFiles, writeFiles, write the lines joined by "\n" as UTF-8 (generateScript gives
+// them so), destroy.
 #pragma once
 
 #include "common/bcprogress.h"
@@ -34,7 +35,10 @@ public:
     JavaScriptSkin &operator=(const JavaScriptSkin &) = delete;
     virtual ~JavaScriptSkin();
 
+    // The lines of skin.js; generateScript gives the same lines joined by "\n" as UTF-8,
+    // the bytes of the file.
     virtual QStringList generate();
+    QByteArray generateScript();
     virtual void buildScopes();
     virtual bool processFiles(const BcProgressSPtr &progress);
     // Writes the files below the output folder; a file whose bytes are already there is
@@ -94,6 +98,14 @@ public:
     QStringList writeErrors;
 
 private:
+    // The script in three runs of lines: the body is written one tab in.
+    struct ScriptParts
+    {
+        QStringList head;
+        QStringList body;
+        QStringList tail;
+    };
+    ScriptParts scriptParts();
     QStringList bodyLines(const Skin &skin, bool hasMarker, bool hasHotspot);
     QStringList runtimeStyleSheet(const Skin &skin) const;
     QStringList keyListener(const QString &event, bool heldKeys, bool keyDown,
