@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <deque>
+#include <utility>
 
 namespace javascriptskin {
 
@@ -692,7 +693,7 @@ QStringList JavaScriptSkin::runtimeStyleSheet(const Skin &skinModel) const
     return lines;
 }
 
-QStringList JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, bool hasHotspot)
+ScriptRuns JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, bool hasHotspot)
 {
     using namespace javascriptskin;
     QStringList body;
@@ -736,12 +737,15 @@ QStringList JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, boo
     for (auto it = scopes.crbegin(); it != scopes.crend(); ++it)
         templateClasses << (*it)->writeListeners();
     templateClasses << writeHotspotTemplates();
-    QStringList mainClass;
+    ScriptRuns mainClass;
     if (mainScope)
-        mainClass = mainScope->writeListeners();
+        mainClass = mainScope->listenerRuns();
 
     body << QStringLiteral("this.addSkin=function() {") << QStringLiteral("\tvar hs='';")
-         << QStringLiteral("\tthis.bcCurrentTime=new Date().getTime();") << mainClass << QStringLiteral("};");
+         << QStringLiteral("\tthis.bcCurrentTime=new Date().getTime();");
+    ScriptRuns runs{ScriptRun{0, std::exchange(body, QStringList())}};
+    runs << mainClass;
+    body << QStringLiteral("};");
     body << templateClasses;
     body << QStringLiteral("player.addListener('changenode', function() {")
          << QStringLiteral("\tme.bcUserdata=player.userdata;");
@@ -767,16 +771,16 @@ QStringList JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, boo
              << QStringLiteral("\t\t});") << QStringLiteral("\t};");
     }
     body << QStringLiteral("};") << QStringLiteral("player.addListener('timer', me.skinTimerEvent);");
-    return body;
+    runs << ScriptRun{0, body};
+    return runs;
 }
 
-JavaScriptSkin::ScriptParts JavaScriptSkin::scriptParts()
+ScriptRuns JavaScriptSkin::scriptRuns()
 {
     using namespace javascriptskin;
-    ScriptParts parts;
     const SkinSPtr skinModel = skin();
     if (!skinModel || !skinModel->rootElement)
-        return parts;
+        return ScriptRuns();
     skinModel->rootElement->scriptName = QStringLiteral("rootElement");
     const bool hasMarker = skinModel->rootElement->firstMarker() != nullptr;
     const bool hasHotspot = skinModel->rootElement->firstHotspotTemplate() != nullptr;
@@ -786,16 +790,16 @@ JavaScriptSkin::ScriptParts JavaScriptSkin::scriptParts()
     writeVariableDeclarations();
     registerConditionVariables();
 
-    parts.body = bodyLines(*skinModel, hasMarker, hasHotspot);
+    ScriptRuns body = bodyLines(*skinModel, hasMarker, hasHotspot);
 
     const QDateTime when = generatedAt.isValid() ? generatedAt : QDateTime::currentDateTime();
-    QStringList &lines = parts.head;
+    QStringList lines;
     lines << QStringLiteral("// Bramble Crest Software - Skin") << QStringLiteral("// ") + jsCommentText(userAgent)
           << QStringLiteral("// Filename: ") + jsCommentText(QFileInfo(skinModel->fileName).fileName())
           << QStringLiteral("// Generated ") + when.toString(Qt::ISODate) << QString()
           << QStringLiteral("function turnscopeSkin(player,base) {");
     lines << indentLines(variableDeclarations, 1);
-    QStringList &tail = parts.tail;
+    QStringList tail;
     tail << QStringLiteral("\tme.addSkin();");
     if (!skinModel->embeddedStylesheet.trimmed().isEmpty())
         tail << runtimeStyleSheet(*skinModel);
@@ -817,46 +821,42 @@ JavaScriptSkin::ScriptParts JavaScriptSkin::scriptParts()
     tail << QStringLiteral("};");
     if (usesYoutubeApi)
         tail << youtubeReadiness();
-    return parts;
+    // The body is written one tab in.
+    ScriptRuns runs{ScriptRun{0, lines}};
+    for (ScriptRun &run : body) {
+        ++run.depth;
+        runs << std::move(run);
+    }
+    runs << ScriptRun{0, tail};
+    return runs;
 }
 
 QStringList JavaScriptSkin::generate()
 {
-    const ScriptParts parts = scriptParts();
-    QStringList lines = parts.head;
-    lines.reserve(parts.head.size() + parts.body.size() + parts.tail.size());
-    for (const QString &line : parts.body)
-        lines << QLatin1Char('\t') + line;
-    lines << parts.tail;
-    return lines;
+    return flattenedRuns(scriptRuns());
 }
 
 QByteArray JavaScriptSkin::generateScript()
 {
-    const ScriptParts parts = scriptParts();
     // The script of a large skin runs to hundreds of megabytes: written line by line into
     // one buffer, it is never held a second time as indented lines or as one joined text.
+    const ScriptRuns runs = scriptRuns();
     qsizetype size = 0;
-    for (const QStringList *list : {&parts.head, &parts.body, &parts.tail}) {
-        for (const QString &line : *list)
-            size += line.size() + 1;
+    for (const ScriptRun &run : runs) {
+        for (const QString &line : run.lines)
+            size += run.depth + line.size() + 1;
     }
-    size += parts.body.size();
     QByteArray script;
     script.reserve(size);
     bool first = true;
-    const auto append = [&](const QStringList &list, bool indented) {
-        for (const QString &line : list) {
+    for (const ScriptRun &run : runs) {
+        for (const QString &line : run.lines) {
             if (!first)
                 script += '\n';
             first = false;
-            if (indented)
-                script += '\t';
+            script.append(run.depth, '\t');
             script += line.toUtf8();
         }
-    };
-    append(parts.head, false);
-    append(parts.body, true);
-    append(parts.tail, false);
+    }
     return script;
 }

@@ -10,6 +10,7 @@
 
 #include "common/bcprogress.h"
 #include "skin/skintypes.h"
+#include "skinscript/javascriptskinbase.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -98,15 +99,9 @@ public:
     QStringList writeErrors;
 
 private:
-    // The script in three runs of lines: the body is written one tab in.
-    struct ScriptParts
-    {
-        QStringList head;
-        QStringList body;
-        QStringList tail;
-    };
-    ScriptParts scriptParts();
-    QStringList bodyLines(const Skin &skin, bool hasMarker, bool hasHotspot);
+    // The lines of skin.js as runs of one indentation each.
+    ScriptRuns scriptRuns();
+    ScriptRuns bodyLines(const Skin &skin, bool hasMarker, bool hasHotspot);
     QStringList runtimeStyleSheet(const Skin &skin) const;
     QStringList keyListener(const QString &event, bool heldKeys, bool keyDown,
                             const QList<const QMap<int, QStringList> *> &maps, bool allKeysHaveText) const;
