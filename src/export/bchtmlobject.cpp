@@ -201,7 +201,7 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     writer.outputFolder = QFileInfo(scriptPath).absolutePath();
     writer.svgToPng = htmlOutput->skinSvgToPng();
     writer.userAgent = exportProductVersion() + QLatin1Char('/') + exportBuildNumber();
-    const QStringList lines = writer.generate();
+    const QByteArray script = writer.generateScript();
     writer.processFiles(progress);
     QStringList paths;
     writer.writeFiles(&paths);
@@ -211,7 +211,7 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
         if (QFileInfo(path).isFile())
             writtenFiles.addFile(path, QStringLiteral("skin"));
     }
-    if (!writeFileWhole(scriptPath, lines.join(QLatin1Char('\n')).toUtf8()))
+    if (!writeFileWhole(scriptPath, script))
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), scriptPath));
     addPlayerLibraries(strong, scriptPath, skin);
 }

@@ -31,6 +31,10 @@
 #include <QMessageBox>
 #include <QQueue>
 #include <QSet>
+#include <QXmlStreamReader>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,153 @@ SkinMessageSink *&skinInstalledSink()
 {
     static SkinMessageSink *sink = nullptr;
     return sink;
+}
+
+// How many elements, children included, one batch of the elements' text holds.
+constexpr int elementsPerBatch = 256;
+
+// The lines of skin.xml's "elements" node below its own tags: the root's children with
+// all they hold. One DOM tree of the whole skin would hold every setting of every element
+// at once, and on a skin of many thousands of elements making that tree takes most of the
+// save; a few hundred elements at a time, the memory of one batch serves the next and the
+// time grows with the number of elements. The text is the one the whole tree gives.
+QByteArray elementLines(const SkinElement &root, ZipContainer *container)
+{
+    static const QString openTag = QStringLiteral("  <elements>\n");
+    static const QString closeTag = QStringLiteral("  </elements>\n");
+    QByteArray lines;
+    QDomDocument batch;
+    std::unique_ptr<VlmConfigSkinElement> batchNode;
+    // The root counts as element -1 and writes no settings of its own: its children
+    // count from 0.
+    int counter = 0;
+    int batchStart = 0;
+    const auto flush = [&]() {
+        if (!batchNode)
+            return;
+        // The batch's node is written one level in, as the skin's "elements" node is,
+        // so its children come out at the depth they have in the skin.
+        const QString text = xmlText(batchNode->node(), 2);
+        lines += QStringView(text).sliced(openTag.size(), text.size() - openTag.size() - closeTag.size()).toUtf8();
+        batchNode.reset();
+        batch = QDomDocument();
+    };
+    for (const SkinElementSPtr &child : root.children) {
+        if (!batchNode) {
+            QDomElement node = batch.createElement(QStringLiteral("elements"));
+            batch.appendChild(node);
+            batchNode = std::make_unique<VlmConfigSkinElement>(node);
+            batchStart = counter;
+        }
+        child->save(batchNode->addElement(), container, &counter);
+        if (counter - batchStart >= elementsPerBatch)
+            flush();
+    }
+    flush();
+    return lines;
+}
+
+// Where one child of the skin's "elements" node lies in skin.xml.
+struct ElementPiece
+{
+    qsizetype start;
+    qsizetype end;
+};
+
+// The children of the skin's "elements" node called "element", as pieces of the text.
+// Read as one DOM tree, a skin of many thousands of elements would hold all of them as
+// nodes at once; read a batch of pieces at a time, the memory of one batch serves the
+// next. False when the pieces cannot be cut out safely: a text that does not parse (the
+// whole-text parse names the error), a document type (it may declare entities a piece
+// would not know) or offsets that do not land on the element's tags.
+bool elementPieces(const QString &text, std::vector<ElementPiece> &pieces)
+{
+    // The reader counts a character outside the basic plane once where the string counts
+    // two.
+    for (const QChar c : text) {
+        if (c.isSurrogate())
+            return false;
+    }
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    bool inElements = false;
+    bool elementsSeen = false;
+    qsizetype tokenStart = 0;
+    qsizetype pieceStart = -1;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const qsizetype tokenEnd = qsizetype(reader.characterOffset());
+        if (token == QXmlStreamReader::DTD) {
+            return false;
+        } else if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2 && !elementsSeen && reader.qualifiedName() == QLatin1String("elements")) {
+                inElements = true;
+                elementsSeen = true;
+            } else if (depth == 3 && inElements && reader.qualifiedName() == QLatin1String("element")) {
+                pieceStart = tokenStart;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 3 && pieceStart >= 0) {
+                pieces.push_back({pieceStart, tokenEnd});
+                pieceStart = -1;
+            } else if (depth == 2) {
+                inElements = false;
+            }
+            --depth;
+        }
+        tokenStart = tokenEnd;
+    }
+    if (reader.hasError())
+        return false;
+    const QStringView view(text);
+    for (const ElementPiece &piece : pieces) {
+        if (piece.start < 0 || piece.end > view.size() || piece.end - piece.start < 10)
+            return false;
+        const QStringView tag = view.sliced(piece.start);
+        const QChar after = tag.at(8);
+        if (!tag.startsWith(QLatin1String("<element")) || !(after == u'>' || after == u'/' || after.isSpace())
+            || view.at(piece.end - 1) != u'>')
+            return false;
+    }
+    return true;
+}
+
+// The text without the pieces.
+QString textWithoutPieces(const QString &text, const std::vector<ElementPiece> &pieces)
+{
+    const QStringView view(text);
+    QString rest;
+    qsizetype from = 0;
+    for (const ElementPiece &piece : pieces) {
+        rest += view.sliced(from, piece.start - from);
+        from = piece.end;
+    }
+    rest += view.sliced(from);
+    return rest;
+}
+
+// Reads the pieces as children of the root, a batch at a time; false when a batch does
+// not parse.
+bool readElementPieces(const SkinElementSPtr &root, const QString &text, const std::vector<ElementPiece> &pieces,
+                       ZipContainer *container)
+{
+    const QStringView view(text);
+    for (size_t first = 0; first < pieces.size(); first += elementsPerBatch) {
+        const size_t last = std::min(pieces.size(), first + elementsPerBatch);
+        QString batchText = QStringLiteral("<elements>");
+        for (size_t i = first; i < last; ++i)
+            batchText += view.sliced(pieces[i].start, pieces[i].end - pieces[i].start);
+        batchText += QLatin1String("</elements>");
+        QDomDocument batch;
+        if (!batch.setContent(batchText))
+            return false;
+        VlmConfigSkinElement node(batch.documentElement());
+        for (VlmConfigSkinElement *child : std::as_const(node.elements))
+            readSkinElement(root, child, container);
+    }
+    return true;
 }
 
 } // namespace
@@ -118,8 +269,16 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     bool parsed = skinXmlDepthWithinLimit(text, &line, &column);
     if (!parsed)
         message = QStringLiteral("elements nested more than %1 levels deep").arg(skinMaxXmlDepth);
-    else
+    // The elements are read apart from the rest of the document where they can be cut
+    // out of the text; otherwise the whole text is read as one.
+    std::vector<ElementPiece> pieces;
+    if (parsed
+        && (!elementPieces(text, pieces) || pieces.empty()
+            || !document.setContent(textWithoutPieces(text, pieces)))) {
+        pieces.clear();
+        document = QDomDocument();
         parsed = document.setContent(text, &message, &line, &column);
+    }
     if (!parsed) {
         if (showLoadMessages) {
             SkinMessageSink::current()->show(
@@ -150,6 +309,8 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
 
     rootElement = makeSkinElement<SkinElement>(self);
     rootElement->load(config.elements, container);
+    if (!readElementPieces(rootElement, text, pieces, container))
+        return -2;
 
     sounds.clear();
     for (VlmConfigSkinSound *node : std::as_const(config.sounds)) {
@@ -220,10 +381,9 @@ QByteArray Skin::toXml(ZipContainer *container)
     config.setString("skinnotes", skinNotes);
     config.setInt("version", 5);
 
-    if (rootElement) {
-        int counter = -1;
-        rootElement->save(config.elements, container, &counter);
-    }
+    // The elements are written apart from the document and take the place of its empty
+    // "elements" node at the end.
+    const QByteArray elements = rootElement ? elementLines(*rootElement, container) : QByteArray();
     config.removeAllSounds();
     for (int i = 0; i < sounds.size(); ++i)
         saveSound(*sounds.at(i), config.addSound(), container, i);
@@ -255,7 +415,16 @@ QByteArray Skin::toXml(ZipContainer *container)
         if (used)
             saveExternalizedColor(*color, config.addExternalizedColor());
     }
-    return QByteArray("<?xml version='1.0' encoding='utf-8'?>\n") + xmlBytes(document, 2);
+    QByteArray xml = QByteArray("<?xml version='1.0' encoding='utf-8'?>\n") + xmlBytes(document, 2);
+    if (!elements.isEmpty()) {
+        // The "elements" node is the first child of the skin, so its empty form is the
+        // first of its kind in the text.
+        static const QByteArray emptyNode("<elements/>");
+        const qsizetype at = xml.indexOf(emptyNode);
+        if (at >= 0)
+            xml.replace(at, emptyNode.size(), QByteArray("<elements>\n" + elements + "  </elements>"));
+    }
+    return xml;
 }
 
 SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElement *node,

@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <deque>
+#include <utility>
 
 namespace javascriptskin {
 
@@ -692,7 +693,7 @@ QStringList JavaScriptSkin::runtimeStyleSheet(const Skin &skinModel) const
     return lines;
 }
 
-QStringList JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, bool hasHotspot)
+ScriptRuns JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, bool hasHotspot)
 {
     using namespace javascriptskin;
     QStringList body;
@@ -736,12 +737,15 @@ QStringList JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, boo
     for (auto it = scopes.crbegin(); it != scopes.crend(); ++it)
         templateClasses << (*it)->writeListeners();
     templateClasses << writeHotspotTemplates();
-    QStringList mainClass;
+    ScriptRuns mainClass;
     if (mainScope)
-        mainClass = mainScope->writeListeners();
+        mainClass = mainScope->listenerRuns();
 
     body << QStringLiteral("this.addSkin=function() {") << QStringLiteral("\tvar hs='';")
-         << QStringLiteral("\tthis.bcCurrentTime=new Date().getTime();") << mainClass << QStringLiteral("};");
+         << QStringLiteral("\tthis.bcCurrentTime=new Date().getTime();");
+    ScriptRuns runs{ScriptRun{0, std::exchange(body, QStringList())}};
+    runs << mainClass;
+    body << QStringLiteral("};");
     body << templateClasses;
     body << QStringLiteral("player.addListener('changenode', function() {")
          << QStringLiteral("\tme.bcUserdata=player.userdata;");
@@ -767,15 +771,16 @@ QStringList JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, boo
              << QStringLiteral("\t\t});") << QStringLiteral("\t};");
     }
     body << QStringLiteral("};") << QStringLiteral("player.addListener('timer', me.skinTimerEvent);");
-    return body;
+    runs << ScriptRun{0, body};
+    return runs;
 }
 
-QStringList JavaScriptSkin::generate()
+ScriptRuns JavaScriptSkin::scriptRuns()
 {
     using namespace javascriptskin;
     const SkinSPtr skinModel = skin();
     if (!skinModel || !skinModel->rootElement)
-        return QStringList();
+        return ScriptRuns();
     skinModel->rootElement->scriptName = QStringLiteral("rootElement");
     const bool hasMarker = skinModel->rootElement->firstMarker() != nullptr;
     const bool hasHotspot = skinModel->rootElement->firstHotspotTemplate() != nullptr;
@@ -785,7 +790,7 @@ QStringList JavaScriptSkin::generate()
     writeVariableDeclarations();
     registerConditionVariables();
 
-    const QStringList body = bodyLines(*skinModel, hasMarker, hasHotspot);
+    ScriptRuns body = bodyLines(*skinModel, hasMarker, hasHotspot);
 
     const QDateTime when = generatedAt.isValid() ? generatedAt : QDateTime::currentDateTime();
     QStringList lines;
@@ -794,28 +799,64 @@ QStringList JavaScriptSkin::generate()
           << QStringLiteral("// Generated ") + when.toString(Qt::ISODate) << QString()
           << QStringLiteral("function turnscopeSkin(player,base) {");
     lines << indentLines(variableDeclarations, 1);
-    for (const QString &line : body)
-        lines << QLatin1Char('\t') + line;
-    lines << QStringLiteral("\tme.addSkin();");
+    QStringList tail;
+    tail << QStringLiteral("\tme.addSkin();");
     if (!skinModel->embeddedStylesheet.trimmed().isEmpty())
-        lines << runtimeStyleSheet(*skinModel);
+        tail << runtimeStyleSheet(*skinModel);
     const bool allKeysHaveText = skinModel->keyTextsComplete;
     if (!keyDownClickCode.isEmpty() || !keyDownPressCode.isEmpty() || !keyHeldCode.isEmpty())
-        lines << keyListener(QStringLiteral("keydown"), !keyHeldCode.isEmpty(), true,
-                             {&keyDownClickCode, &keyDownPressCode}, allKeysHaveText);
+        tail << keyListener(QStringLiteral("keydown"), !keyHeldCode.isEmpty(), true,
+                            {&keyDownClickCode, &keyDownPressCode}, allKeysHaveText);
     if (!keyUpCode.isEmpty() || !keyHeldCode.isEmpty())
-        lines << keyListener(QStringLiteral("keyup"), !keyHeldCode.isEmpty(), false, {&keyUpCode}, allKeysHaveText);
-    lines << activationListener("keyup", "onclick") << activationListener("keydown", "onmousedown")
-          << activationListener("keyup", "onmouseup");
-    lines << QStringLiteral("\tme.skinTimerEvent();");
+        tail << keyListener(QStringLiteral("keyup"), !keyHeldCode.isEmpty(), false, {&keyUpCode}, allKeysHaveText);
+    tail << activationListener("keyup", "onclick") << activationListener("keydown", "onmousedown")
+         << activationListener("keyup", "onmouseup");
+    tail << QStringLiteral("\tme.skinTimerEvent();");
     if (skinModel->rootElement->hasTextElement())
-        lines << QStringLiteral("\tdocument.fonts.onloadingdone = () => {")
-              << QStringLiteral("\t\tme.updateSize(me.divSkin);") << QStringLiteral("\t}");
+        tail << QStringLiteral("\tdocument.fonts.onloadingdone = () => {")
+             << QStringLiteral("\t\tme.updateSize(me.divSkin);") << QStringLiteral("\t}");
     if (!translations.isEmpty())
-        lines << QStringLiteral("\tplayer.addTranslations(%1)").arg(translations)
-              << QStringLiteral("\tif (!player.languageSet) player.setLanguage(window.navigator.language);");
-    lines << QStringLiteral("};");
+        tail << QStringLiteral("\tplayer.addTranslations(%1)").arg(translations)
+             << QStringLiteral("\tif (!player.languageSet) player.setLanguage(window.navigator.language);");
+    tail << QStringLiteral("};");
     if (usesYoutubeApi)
-        lines << youtubeReadiness();
-    return lines;
+        tail << youtubeReadiness();
+    // The body is written one tab in.
+    ScriptRuns runs{ScriptRun{0, lines}};
+    for (ScriptRun &run : body) {
+        ++run.depth;
+        runs << std::move(run);
+    }
+    runs << ScriptRun{0, tail};
+    return runs;
+}
+
+QStringList JavaScriptSkin::generate()
+{
+    return flattenedRuns(scriptRuns());
+}
+
+QByteArray JavaScriptSkin::generateScript()
+{
+    // The script of a large skin runs to hundreds of megabytes: written line by line into
+    // one buffer, it is never held a second time as indented lines or as one joined text.
+    const ScriptRuns runs = scriptRuns();
+    qsizetype size = 0;
+    for (const ScriptRun &run : runs) {
+        for (const QString &line : run.lines)
+            size += run.depth + line.size() + 1;
+    }
+    QByteArray script;
+    script.reserve(size);
+    bool first = true;
+    for (const ScriptRun &run : runs) {
+        for (const QString &line : run.lines) {
+            if (!first)
+                script += '\n';
+            first = false;
+            script.append(run.depth, '\t');
+            script += line.toUtf8();
+        }
+    }
+    return script;
 }

@@ -4,11 +4,13 @@
 //
 // Both callers (the HTML5 export and the live skin preview) drive it the same way:
 // construct, attach the project, buildScopes, set the output settings, generate,
-// processFiles, writeFiles, write the lines joined by "\n" as UTF-8, destroy.
+// processFiles, writeFiles, write the lines joined by "\n" as UTF-8 (generateScript gives
+// them so), destroy.
 #pragma once
 
 #include "common/bcprogress.h"
 #include "skin/skintypes.h"
+#include "skinscript/javascriptskinbase.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -34,7 +36,10 @@ public:
     JavaScriptSkin &operator=(const JavaScriptSkin &) = delete;
     virtual ~JavaScriptSkin();
 
+    // The lines of skin.js; generateScript gives the same lines joined by "\n" as UTF-8,
+    // the bytes of the file.
     virtual QStringList generate();
+    QByteArray generateScript();
     virtual void buildScopes();
     virtual bool processFiles(const BcProgressSPtr &progress);
     // Writes the files below the output folder; a file whose bytes are already there is
@@ -94,7 +99,9 @@ public:
     QStringList writeErrors;
 
 private:
-    QStringList bodyLines(const Skin &skin, bool hasMarker, bool hasHotspot);
+    // The lines of skin.js as runs of one indentation each.
+    ScriptRuns scriptRuns();
+    ScriptRuns bodyLines(const Skin &skin, bool hasMarker, bool hasHotspot);
     QStringList runtimeStyleSheet(const Skin &skin) const;
     QStringList keyListener(const QString &event, bool heldKeys, bool keyDown,
                             const QList<const QMap<int, QStringList> *> &maps, bool allKeysHaveText) const;

@@ -152,25 +152,38 @@ QStringList JavaScriptSkinBase::writeEventFunctions(const QString &argument) con
     return body;
 }
 
+QStringList flattenedRuns(const ScriptRuns &runs)
+{
+    QStringList lines;
+    for (const ScriptRun &run : runs)
+        lines << indentLines(run.lines, run.depth);
+    return lines;
+}
+
 QStringList JavaScriptSkinBase::writeListeners()
+{
+    return flattenedRuns(listenerRuns());
+}
+
+ScriptRuns JavaScriptSkinBase::listenerRuns()
 {
     const SkinSPtr skin = this->skin();
     if (!skin || !skin->rootElement)
-        return QStringList();
+        return ScriptRuns();
     kind = SkinScript;
     writeVariableLogic();
     writeAppendChild(skin->rootElement, skin->rootElement, true);
-    QStringList lines;
-    lines << indentLines(eventCode.value(QStringLiteral("_init")), 1);
-    lines << indentLines(eventCode.value(QStringLiteral("_lateinit")), 1);
+    ScriptRuns runs;
+    runs << ScriptRun{1, eventCode.value(QStringLiteral("_init"))};
+    runs << ScriptRun{1, eventCode.value(QStringLiteral("_lateinit"))};
     for (auto it = eventCode.constBegin(); it != eventCode.constEnd(); ++it) {
         if (it.key().startsWith(QLatin1Char('_')) || it.value().isEmpty())
             continue;
-        lines << QStringLiteral("\tplayer.addListener(%1, function(event) {").arg(jsSingleQuoted(it.key()));
-        lines << indentLines(it.value(), 2);
-        lines << QStringLiteral("\t});");
+        runs << ScriptRun{0, {QStringLiteral("\tplayer.addListener(%1, function(event) {").arg(jsSingleQuoted(it.key()))}};
+        runs << ScriptRun{2, it.value()};
+        runs << ScriptRun{0, {QStringLiteral("\t});")}};
     }
-    return lines;
+    return runs;
 }
 
 namespace javascriptskinbase {

@@ -36,6 +36,19 @@ enum PlayerEvent {
     PlayerSoundsPermittedChanged = 36, PlayerFirstVariableEvent = 100
 };
 
+// Lines of a script that share one depth of indentation, one tab a level. The long runs
+// of a large skin are taken from a scope's code as they are and indented only as they
+// are written, instead of being copied with their tabs first.
+struct ScriptRun
+{
+    int depth = 0;
+    QStringList lines;
+};
+using ScriptRuns = QList<ScriptRun>;
+
+// The lines of the runs, each with its run's tabs.
+QStringList flattenedRuns(const ScriptRuns &runs);
+
 class JavaScriptSkinBase
 {
 public:
@@ -58,6 +71,9 @@ public:
     // Code that a scope adds under a name; no scope adds any.
     virtual QStringList extraCode(const QString &name) const;
     virtual QStringList writeListeners();
+    // The lines of this class's writeListeners as runs (writeListeners gives them
+    // flattened); the scopes that write their listeners otherwise do not use it.
+    ScriptRuns listenerRuns();
     virtual QStringList writeVisibilityCode(const SkinElementSPtr &element, double alpha,
                                             const QString &reference = QString());
     virtual QStringList writeElementUpdates(const SkinElementSPtr &element, bool visible, bool flag,

@@ -28,6 +28,8 @@
 #include "skin/vlmconfigskin.h"
 #include "skin/zipcontainer.h"
 
+#include "common/bcxmlwriter.h"
+
 #include <QBuffer>
 #include <QDirIterator>
 #include <QRandomGenerator>
@@ -648,7 +650,9 @@ public:
         return e;
     }
 
-    SkinSPtr skin()
+    // rounds > 1 makes a larger skin whose elements sit under the root about half the
+    // time, so that the root has hundreds of children.
+    SkinSPtr skin(int rounds = 1)
     {
         SkinSPtr skin = makeSkin();
         skin->width = 100 + pick(1000);
@@ -661,11 +665,14 @@ public:
         skin->language = word();
         skin->skinNotes = word();
         QList<SkinElementSPtr> parents{skin->rootElement};
-        for (int kind = 0; kind < 17; ++kind) {
-            for (int copies = 1 + pick(2); copies > 0; --copies) {
-                SkinElementSPtr e = element(skin, kind);
-                parents.at(pick(parents.size()))->addChild(e);
-                parents.append(e);
+        for (int round = 0; round < rounds; ++round) {
+            for (int kind = 0; kind < 17; ++kind) {
+                for (int copies = 1 + pick(2); copies > 0; --copies) {
+                    SkinElementSPtr e = element(skin, kind);
+                    const bool underRoot = rounds > 1 && flag();
+                    (underRoot ? skin->rootElement : parents.at(pick(parents.size())))->addChild(e);
+                    parents.append(e);
+                }
             }
         }
         for (int i = 0; i < 3; ++i) {
@@ -719,6 +726,14 @@ private:
     int m_count = 0;
 };
 
+int countElements(const SkinElementSPtr &parent)
+{
+    int count = 0;
+    for (const SkinElementSPtr &child : std::as_const(parent->children))
+        count += 1 + countElements(child);
+    return count;
+}
+
 // A skin whose skin.xml is the given body inside "<skin>", loaded without a package.
 SkinSPtr skinFromXml(const QString &body, int *result = nullptr)
 {
@@ -740,6 +755,10 @@ private slots:
     void randomRoundTrip_data();
     void randomRoundTrip();
     void saveLoadSaveIsByteIdentical();
+    void savedTextIsTheWholeDocumentsText_data();
+    void savedTextIsTheWholeDocumentsText();
+    void elementsReadAloneOrWithTheDocument_data();
+    void elementsReadAloneOrWithTheDocument();
     void packageLayout();
     void localFileEntryNames_data();
     void localFileEntryNames();
@@ -770,15 +789,19 @@ void TestSkinFile::initTestCase()
 void TestSkinFile::randomRoundTrip_data()
 {
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("rounds");
     for (quint32 seed : {1u, 2u, 3u, 42u, 2026u})
-        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed << 1;
+    // Hundreds of children of the root are written and read a batch at a time.
+    QTest::newRow("seed 5, hundreds of elements under the root") << 5u << 40;
 }
 
 void TestSkinFile::randomRoundTrip()
 {
     QFETCH(quint32, seed);
+    QFETCH(int, rounds);
     RandomSkin random(seed);
-    SkinSPtr original = random.skin();
+    SkinSPtr original = random.skin(rounds);
     const QString path = m_dir.filePath(QStringLiteral("random-%1.bcsk").arg(seed));
     QCOMPARE(original->save(path), 0);
     SkinSPtr loaded = makeSkin();
@@ -808,6 +831,85 @@ void TestSkinFile::saveLoadSaveIsByteIdentical()
     QCOMPARE(b.entryData(QStringLiteral("skin.xml")), a.entryData(QStringLiteral("skin.xml")));
     QCOMPARE(b.entries.size(), a.entries.size());
     QVERIFY(a.entryData(QStringLiteral("skin.xml")).startsWith("<?xml version='1.0' encoding='utf-8'?>\n<skin>"));
+}
+
+void TestSkinFile::savedTextIsTheWholeDocumentsText_data()
+{
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("a few elements") << 1 << false;
+    QTest::newRow("hundreds of elements under the root") << 40 << false;
+    QTest::newRow("no elements") << 1 << true;
+}
+
+void TestSkinFile::savedTextIsTheWholeDocumentsText()
+{
+    // The elements are written apart from the rest of the document: the text must still
+    // be the one the DOM writes of the whole document.
+    QFETCH(int, rounds);
+    QFETCH(bool, empty);
+    RandomSkin random(11);
+    SkinSPtr skin = random.skin(rounds);
+    if (empty)
+        skin->rootElement->children.clear();
+    ZipContainer container;
+    const QByteArray xml = skin->toXml(&container);
+    QDomDocument document;
+    QVERIFY(document.setContent(xml));
+    // The declaration comes back as the document's first node and is written again. An
+    // empty value is written with both its tags but reads back as no text at all, which
+    // the DOM writes as one empty tag.
+    static const QRegularExpression emptyValue(QStringLiteral("<([A-Za-z]+)([^<>]*)></\\1>"));
+    const QString written = QString::fromUtf8(xml).replace(emptyValue, QStringLiteral("<\\1\\2/>"));
+    QCOMPARE(written, xmlText(document, 2));
+    QCOMPARE(document.documentElement().firstChildElement(QStringLiteral("elements"))
+                 .elementsByTagName(QStringLiteral("element")).size(),
+             empty ? 0 : countElements(skin->rootElement));
+}
+
+void TestSkinFile::elementsReadAloneOrWithTheDocument_data()
+{
+    // Each text has the elements "a" (text "x & y"), "b" and "c" under the root, "b"
+    // holding "b1", in the company of declarations, comments and other nodes.
+    QTest::addColumn<QString>("xml");
+    const QString elements = QStringLiteral(
+        "<element><type>text</type><id>a</id><text>x &amp; y</text></element>"
+        "<element><type>container</type><id>b</id><element><type>text</type><id>b1</id></element></element>"
+        "<element ><type>text</type><id>c</id></element>");
+    QTest::newRow("plain") << QStringLiteral("<skin><elements>%1</elements></skin>").arg(elements);
+    QTest::newRow("declaration, spaces and comments")
+        << QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n<skin>\n <width>9</width><elements>\n <!-- c -->%1\n "
+                          "</elements></skin>\n")
+               .arg(elements);
+    QTest::newRow("document type with an entity")
+        << QStringLiteral("<!DOCTYPE skin [<!ENTITY amp2 \"&#38;#38;\">]><skin><elements>%1</elements></skin>")
+               .arg(elements);
+    QTest::newRow("character outside the basic plane")
+        << QStringLiteral("<skin><notes>\U0001F600</notes><elements>%1</elements></skin>").arg(elements);
+    QTest::newRow("a second elements node is not the skin's")
+        << QStringLiteral("<skin><elements>%1</elements><elements><element><type>text</type><id>z</id></element>"
+                          "</elements></skin>")
+               .arg(elements);
+    QTest::newRow("line breaks of every kind")
+        << QStringLiteral("<skin>\r\n<elements>\r\n%1\r\n</elements>\r\n</skin>").arg(elements);
+}
+
+void TestSkinFile::elementsReadAloneOrWithTheDocument()
+{
+    QFETCH(QString, xml);
+    SkinSPtr skin = makeSkin();
+    QCOMPARE(skin->fromXml(xml.toUtf8(), nullptr), 0);
+    QStringList ids;
+    QStringList texts;
+    for (const SkinElementSPtr &e : std::as_const(skin->rootElement->children)) {
+        ids << e->id();
+        for (const SkinElementSPtr &c : std::as_const(e->children))
+            ids << e->id() + QLatin1Char('/') + c->id();
+        if (const auto *text = dynamic_cast<const SkinElementText *>(e.get()))
+            texts << text->text;
+    }
+    QCOMPARE(ids, QStringList({"a", "b", "b/b1", "c"}));
+    QCOMPARE(texts.value(0), QStringLiteral("x & y"));
 }
 
 void TestSkinFile::packageLayout()

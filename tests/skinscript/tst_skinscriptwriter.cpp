@@ -106,6 +106,13 @@ void TestSkinScriptWriter::goldenScripts()
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     const QStringList lines = generateScript(writer);
     TURNSCOPE_COMPARE_GOLDEN(scriptBytes(lines), TestSupport::dataPath(golden));
+    // The export takes the file's bytes in one piece: they are the same lines joined.
+    const SkinSPtr again = small ? smallSkin() : newSkin();
+    JavaScriptSkin exporter(again, QStringLiteral("images"), false);
+    exporter.userAgent = writer.userAgent;
+    exporter.generatedAt = writer.generatedAt;
+    exporter.buildScopes();
+    QCOMPARE(exporter.generateScript(), scriptBytes(lines));
     SCRIPTCHECK_REQUIRE_NODE();
     SCRIPTCHECK_VERIFY_PARSES(QString::fromUtf8(scriptBytes(lines)));
 }
