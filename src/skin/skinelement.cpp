@@ -388,6 +388,18 @@ int SkinElement::anchorOn(bool horizontal) const
     return horizontal ? anchor % 3 : std::min(anchor / 3, 2);
 }
 
+int SkinElement::anchorOffsetOn(bool horizontal) const
+{
+    switch (anchorOn(horizontal)) {
+    case 0:
+        return 0;
+    case 1:
+        return int(sizeOn(horizontal) / 2 + float(borderStartOn(horizontal)));
+    default:
+        return int(sizeOn(horizontal) + float(bordersOn(horizontal)));
+    }
+}
+
 float SkinElement::sizeOn(bool horizontal) const
 {
     return horizontal ? width() : height();

@@ -30,6 +30,10 @@ public:
 
     int horizontalAnchor() const { return anchor % 3; }
     int verticalAnchor() const { return anchor / 3; }
+    // Where the anchor point lies from the element's top left corner, in whole pixels:
+    // the corner, the middle of the element and its border, or its far edge.
+    int anchorOffsetX() const { return anchorOffsetOn(true); }
+    int anchorOffsetY() const { return anchorOffsetOn(false); }
 
     // Tree operations.
     int addChild(SkinElementSPtr child);
@@ -203,6 +207,7 @@ protected:
 
 private:
     int anchorOn(bool horizontal) const;
+    int anchorOffsetOn(bool horizontal) const;
     float sizeOn(bool horizontal) const;
     int borderStartOn(bool horizontal) const;
     int bordersOn(bool horizontal) const;

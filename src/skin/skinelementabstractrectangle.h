@@ -29,6 +29,12 @@ public:
     QList<QColor> borderColorSplitValues() const { return m_borderColorSplitValues; }
     void setBorderColorSplitValues(const QList<QColor> &list) { m_borderColorSplitValues = list; }
     QColor borderColorAt(int index) const { return m_borderColorSplitValues.value(index); }
+    // The colour of one side: its own while the sides have colours of their own, else the
+    // common border colour.
+    QColor borderColorTop() const { return sideColor(0); }
+    QColor borderColorRight() const { return sideColor(1); }
+    QColor borderColorBottom() const { return sideColor(2); }
+    QColor borderColorLeft() const { return sideColor(3); }
 
     int m_borderWidth = 1;
     bool splitBorderWidth = false;
@@ -39,4 +45,7 @@ public:
     QList<QColor> m_borderColorSplitValues{QColor(), QColor(), QColor(), QColor()};
     QColor backgroundColor = QColor(255, 255, 255);
     bool backgroundEnabled = true;
+
+private:
+    QColor sideColor(int side) const { return splitBorderColor ? borderColorAt(side) : borderColor; }
 };

@@ -17,4 +17,7 @@ public:
     void save(VlmConfigSkinElement *node, ZipContainer *container, int *counter) override;
     void load(VlmConfigSkinElement *node, ZipContainer *container) override;
     int typeId() const override { return SkinTypeButton; }
+
+    QImage overImage() const { return slotImage(1); }
+    QImage downImage() const { return slotImage(2); }
 };

@@ -3,6 +3,12 @@
 #include "skin/bcskinimage.h"
 #include "skin/skin.h"
 
+QImage SkinElementImage::slotImage(int slot) const
+{
+    const BcSkinImageSPtr image = images.value(slot);
+    return image ? image->image() : QImage();
+}
+
 SkinElementImage::SkinElementImage(const SkinSPtr &owner)
     : SkinElementResizable(owner)
 {

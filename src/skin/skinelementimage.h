@@ -3,6 +3,8 @@
 
 #include "skin/skinelementresizable.h"
 
+#include <QImage>
+
 class SkinElementImage : public SkinElementResizable
 {
 public:
@@ -18,6 +20,8 @@ public:
     // Fills picture number slot from an entry of the skin file, or from Base64 text
     // when there is no container.
     void loadImageEntry(ZipContainer *container, const QString &name, int slot);
+    // The decoded picture of the normal slot (a button adds over and active).
+    QImage normalImage() const { return slotImage(0); }
 
     bool firstFrame = false;
     int imageFormat = 0;
@@ -30,4 +34,6 @@ protected:
     // For the button's conversion from a resizable element.
     explicit SkinElementImage(const SkinElementResizable &resizable);
     static BcSkinImageSPtr copyImage(const BcSkinImageSPtr &image);
+    // A null picture for an empty or missing slot.
+    QImage slotImage(int slot) const;
 };

@@ -12,6 +12,8 @@ public:
     SkinVariable(const SkinVariable &) = delete;
     SkinVariable &operator=(const SkinVariable &) = delete;
 
+    void setInitValue(const QString &value) { initValue = value; }
+
     QString name;
     int type = 1;
     QString initValue = QStringLiteral("0");

@@ -53,6 +53,9 @@ private slots:
     void zeroSizeParentStoresNoInfinity();
     void hitTest();
     void legacyUpgrade();
+    void anchorOffsets_data();
+    void anchorOffsets();
+    void borderSideColours();
 };
 
 void TestSkinGeometry::geometry_data()
@@ -262,6 +265,48 @@ void TestSkinGeometry::legacyUpgrade()
     QCOMPARE(state->newValue, QStringLiteral("38/28"));
     // Left anchor: half of the own border (1) and half the parent's border rounded up (2).
     QCOMPARE(e->m_xValue, 7.0);
+}
+
+void TestSkinGeometry::anchorOffsets_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    // 51 x 21 pixels inside a 3 pixel border: halves are cut to whole pixels.
+    QTest::newRow("top left") << 0 << 0 << 0;
+    QTest::newRow("top centre") << 1 << 28 << 0;
+    QTest::newRow("top right") << 2 << 57 << 0;
+    QTest::newRow("middle left") << 3 << 0 << 13;
+    QTest::newRow("centre") << 4 << 28 << 13;
+    QTest::newRow("bottom right") << 8 << 57 << 27;
+}
+
+void TestSkinGeometry::anchorOffsets()
+{
+    QFETCH(int, anchor);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    GeometryFixture fixture;
+    const auto element = fixture.child<SkinElementRectangle>(anchor);
+    element->m_width = 51;
+    element->m_height = 21;
+    element->setBorderWidth(3);
+    QCOMPARE(element->anchorOffsetX(), x);
+    QCOMPARE(element->anchorOffsetY(), y);
+}
+
+void TestSkinGeometry::borderSideColours()
+{
+    GeometryFixture fixture;
+    const auto element = fixture.child<SkinElementRectangle>(0);
+    element->borderColor = Qt::red;
+    element->setBorderColorSplitValues({Qt::green, Qt::blue, Qt::yellow, Qt::cyan});
+    // The sides' own colours count only while they are switched on.
+    QCOMPARE(element->borderColorLeft(), QColor(Qt::red));
+    element->splitBorderColor = true;
+    const QList<QColor> sides{element->borderColorTop(), element->borderColorRight(), element->borderColorBottom(),
+                              element->borderColorLeft()};
+    QCOMPARE(sides, QList<QColor>({Qt::green, Qt::blue, Qt::yellow, Qt::cyan}));
 }
 
 TURNSCOPE_TEST(TestSkinGeometry);
