@@ -461,8 +461,9 @@ void TestHttpServer::hugeHeadersAreRefused()
 
 void TestHttpServer::clientsOverTheCapWait()
 {
-    // Live-reload pages hold a thread each for as long as they are open; a request beyond
-    // the threads waits for one rather than being refused.
+    // Live-reload pages hold a thread each for as long as they are open; a request that
+    // needs a thread beyond them (a folder listing) waits for one rather than being
+    // refused, while files are still answered by the serving loops.
     BcHttpServer *server = startServer();
     QVERIFY(server);
     server->shared().maxConnections = 2;
@@ -483,7 +484,7 @@ void TestHttpServer::clientsOverTheCapWait()
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         socket.waitForConnected(30000);
-        socket.write("GET /P/data.bin HTTP/1.1\r\n" + hostHeader(port) + "Connection: close\r\n\r\n");
+        socket.write("GET /P/ HTTP/1.1\r\n" + hostHeader(port) + "Connection: close\r\n\r\n");
         QByteArray raw;
         while (socket.waitForReadyRead(60000) || socket.bytesAvailable())
             raw += socket.readAll();
@@ -491,9 +492,15 @@ void TestHttpServer::clientsOverTheCapWait()
     });
     QTRY_COMPARE_WITH_TIMEOUT(server->waitingConnections(), 1, 30000);
     QCOMPARE(server->activeConnections(), 2);
+    const Reply file = get(port, QStringLiteral("/P/data.bin"));
+    QCOMPARE(file.status, 200);
+    QCOMPARE(file.body, thousandBytes());
+    QCOMPARE(server->waitingConnections(), 1);
     page1.abort();
     QVERIFY(QTest::qWaitFor([&] { return request.isFinished(); }, 60000));
-    QCOMPARE(parse(request.result(), false).status, 200);
+    const Reply listing = parse(request.result(), false);
+    QCOMPARE(listing.status, 200);
+    QVERIFY(listing.body.contains("page.html"));
     QVERIFY(server->activeConnections() <= 2);
     page2.abort();
     delete server;
