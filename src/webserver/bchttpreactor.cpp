@@ -374,6 +374,7 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
     using namespace bchttpreactor;
     BcHttpRequest request = BcHttpRequest::parse(connection.buffer.left(headerEnd));
     BcHttpRouter router(*m_shared, connection.peer, connection.localAddress, m_listenPort);
+    router.setFileCache(&m_fileCache);
     BcHttpAnswer answer;
     if (router.route(request, true, &answer) != BcHttpRouter::Step::Answer) {
         // The thread reads the request again from the bytes it is handed.
@@ -392,7 +393,8 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
     QFile *file = answer.file.get();
     if (response.includeBody && response.device && file) {
         const qint64 first = std::max<qint64>(response.rangeStart, 0);
-        const qint64 last = response.rangeEnd < 0 ? file->size() - 1 : response.rangeEnd;
+        // The length is the one announced: the file's size, or the range's.
+        const qint64 last = response.rangeEnd < 0 ? first + response.contentLength - 1 : response.rangeEnd;
         const qint64 length = last - first + 1;
         const int handle = file->handle();
         if (length <= smallAnswerBytes || handle < 0) {

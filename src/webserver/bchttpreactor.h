@@ -10,6 +10,8 @@
 // connection of any loop first, then the slowest header.
 #pragma once
 
+#include "webserver/bchttpfilecache.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMutex>
@@ -118,6 +120,7 @@ private:
     // Connections whose buffer may hold a next request once their answer is out.
     std::vector<std::pair<int, quint64>> m_again;
     std::unordered_map<BcWebCientThread *, int> m_threads;
+    BcHttpFileCache m_fileCache;
 
     QMutex m_doneMutex;
     std::vector<BcWebCientThread *> m_done;

@@ -325,6 +325,18 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
                                                  const QString &prefix, const QString &rest, const QString &base)
 {
     answer->unpaced = base == QLatin1String(":/doc");
+    if (m_fileCache && !base.isEmpty()) {
+        // A file served before under this name needs no new look-up while it is the same.
+        if (const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest)) {
+            auto device = std::make_unique<QFile>(known->path);
+            BcHttpFileCache::Identity identity;
+            if (device->open(QIODevice::ReadOnly) && BcHttpFileCache::identify(device->handle(), &identity)
+                && identity == known->identity) {
+                answer->file = std::move(device);
+                return serveOpenFile(request, answer, prefix, rest, *known);
+            }
+        }
+    }
     QString file;
     if (!base.isEmpty()) {
         const QString cleanRest = QDir::cleanPath(rest);
@@ -352,7 +364,26 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
         }
         return fileNotFound(request, answer, rest);
     }
-    return serveOpenFile(request, answer, prefix, rest);
+    BcHttpFileCache::Entry entry = describe(*answer->file);
+    if (m_fileCache && entry.identity.size >= 0)
+        m_fileCache->remember(base, rest, entry);
+    return serveOpenFile(request, answer, prefix, rest, entry);
+}
+
+BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
+{
+    BcHttpFileCache::Entry entry;
+    entry.path = device.fileName();
+    if (BcHttpFileCache::identify(device.handle(), &entry.identity)) {
+        entry.modified = QDateTime::fromMSecsSinceEpoch(entry.identity.modifiedNs / 1000000, Qt::UTC);
+    } else {
+        // A built-in file: no descriptor, and nothing to remember.
+        entry.identity.size = -1;
+        entry.modified = device.fileTime(QFileDevice::FileModificationTime).toUTC();
+    }
+    // By name, and by the first bytes only where the name leaves the type open.
+    entry.type = m_shared.mimeDatabase.mimeTypeForFileNameAndData(entry.path, &device);
+    return entry;
 }
 
 BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
@@ -371,7 +402,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHtt
                 answer->file.reset();
                 return fileNotFound(request, answer, rest);
             }
-            return serveOpenFile(request, answer, prefix, rest);
+            return serveOpenFile(request, answer, prefix, rest, describe(*answer->file));
         }
     }
     BcListingOptions options;
@@ -397,15 +428,14 @@ BcHttpRouter::Step BcHttpRouter::fileNotFound(const BcHttpRequest &request, BcHt
 }
 
 BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
-                                               const QString &rest)
+                                               const QString &rest, const BcHttpFileCache::Entry &entry)
 {
     using namespace bchttprouter;
     BcHttpResponse &response = answer->response;
     QFile &device = *answer->file;
-    const QString file = device.fileName();
-    qint64 size = device.size();
-    // By name, and by the first bytes only where the name leaves the type open.
-    const QMimeType type = m_shared.mimeDatabase.mimeTypeForFileNameAndData(file, &device);
+    const QString &file = entry.path;
+    qint64 size = entry.identity.size >= 0 ? entry.identity.size : device.size();
+    const QMimeType &type = entry.type;
     QByteArray page;
     const bool html = file.endsWith(QLatin1String(".html"));
     if (html) {
@@ -418,7 +448,7 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcH
     response.setStandardHeaders(isCacheable(type, rest), type);
     response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
     // In UTC from the start: a local time would be converted back on every use.
-    const QDateTime modified = device.fileTime(QFileDevice::FileModificationTime).toUTC();
+    const QDateTime &modified = entry.modified;
     response.headers.insert(QStringLiteral("Last-Modified"), lastModified(modified));
     if (notModifiedSince(request.ifModifiedSince, modified)) {
         response.status = 304;

@@ -4,6 +4,7 @@
 // ranges and content types. It writes nothing: the caller sends the answer it makes.
 #pragma once
 
+#include "webserver/bchttpfilecache.h"
 #include "webserver/bchttprequest.h"
 #include "webserver/bchttpresponse.h"
 
@@ -44,6 +45,9 @@ public:
     BcHttpRouter(BcHttpServerShared &shared, const QHostAddress &peer, const QHostAddress &localAddress,
                  quint16 localPort);
 
+    // A serving loop's memory of the files it served; none on a connection thread.
+    void setFileCache(BcHttpFileCache *cache) { m_fileCache = cache; }
+
     // Routes a request. On a serving loop (onLoop) only what is answered at once from
     // memory or a file is answered; whatever may block or needs a socket of its own
     // (sessions, handlers, bodies, listings, packages, paced answers) is Thread, decided
@@ -82,7 +86,10 @@ private:
                          const QString &rest, const QString &base);
     Step serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
                      const QString &folder);
-    Step serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest);
+    Step serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
+                       const BcHttpFileCache::Entry &entry);
+    // Path, identity, time and type of an open file.
+    BcHttpFileCache::Entry describe(QFile &device) const;
     Step fileNotFound(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &rest);
     void servePackageMember(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
                             const QString &rest, const QString &zip);
@@ -93,6 +100,7 @@ private:
     QHostAddress m_peer;
     QHostAddress m_localAddress;
     quint16 m_localPort;
+    BcHttpFileCache *m_fileCache = nullptr;
     // Headers the admission adds to every answer (the access cookie).
     QMap<QString, QString> m_extraHeaders;
 };
