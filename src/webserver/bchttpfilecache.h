@@ -31,8 +31,9 @@ public:
         QString path;
         Identity identity;
         QMimeType type;
-        // In UTC.
+        // In UTC, and as the Last-Modified header writes it.
         QDateTime modified;
+        QString lastModified;
     };
 
     explicit BcHttpFileCache(int maxEntries = 16384)

@@ -27,9 +27,6 @@ const int sweepIntervalMs = 250;
 const int maxEvents = 256;
 // Accepted per round, so that the loops share a burst of new connections.
 const int acceptsPerRound = 8;
-// Answers up to this size are read into memory and go out with their headers in one
-// write; larger files go from the page cache with sendfile.
-const qint64 smallAnswerBytes = 256 * 1024;
 const qint64 sendfileChunkBytes = 4 * 1024 * 1024;
 // A reader that takes no bytes of its answer for this long is let go.
 const int writeTimeoutMs = 30000;
@@ -177,8 +174,6 @@ void BcHttpReactor::drop(int fd)
         m_ready.erase(std::remove(m_ready.begin(), m_ready.end(), fd), m_ready.end());
         --m_shared->waitingRequests;
     }
-    if (connection.fileFd >= 0)
-        ::close(connection.fileFd);
     if (!connection.local)
         --m_shared->foreignConnections;
     --m_shared->openConnections;
@@ -396,21 +391,19 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
         // The length is the one announced: the file's size, or the range's.
         const qint64 last = response.rangeEnd < 0 ? first + response.contentLength - 1 : response.rangeEnd;
         const qint64 length = last - first + 1;
-        const int handle = file->handle();
-        if (length <= smallAnswerBytes || handle < 0) {
+        if (file->handle() < 0) {
             // Built-in files have no descriptor; they are in memory anyway.
-            const QByteArray data = file->pos() == first || file->seek(first) ? file->read(length) : QByteArray();
+            const QByteArray data = file->seek(first) ? file->read(length) : QByteArray();
             connection.out += data;
             // A file that went short cannot meet the announced length: only the end of
             // the connection tells the client so.
             if (data.size() < length)
                 connection.closeAfter = true;
         } else {
-            connection.fileFd = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+            // From the page cache straight to the socket, right behind the headers.
+            connection.file = std::move(answer.file);
             connection.fileOffset = first;
             connection.fileLeft = length;
-            if (connection.fileFd < 0)
-                connection.closeAfter = true;
         }
     }
     connection.state = State::Writing;
@@ -429,9 +422,9 @@ void BcHttpReactor::write(Connection &connection)
             break;
         off_t offset = off_t(connection.fileOffset);
         const ssize_t sent = fromMemory
-            ? ::send(fd, connection.out.constData() + connection.outSent,
-                     size_t(connection.out.size() - connection.outSent), MSG_NOSIGNAL | MSG_DONTWAIT)
-            : ::sendfile(fd, connection.fileFd, &offset, size_t(std::min(connection.fileLeft, sendfileChunkBytes)));
+            ? ::send(fd, connection.out.constData() + connection.outSent, size_t(connection.out.size() - connection.outSent),
+                     MSG_NOSIGNAL | MSG_DONTWAIT | (connection.fileLeft > 0 ? MSG_MORE : 0))
+            : ::sendfile(fd, connection.file->handle(), &offset, size_t(std::min(connection.fileLeft, sendfileChunkBytes)));
         if (sent > 0) {
             if (fromMemory) {
                 connection.outSent += sent;
@@ -458,10 +451,7 @@ void BcHttpReactor::write(Connection &connection)
 
 void BcHttpReactor::finishAnswer(Connection &connection)
 {
-    if (connection.fileFd >= 0) {
-        ::close(connection.fileFd);
-        connection.fileFd = -1;
-    }
+    connection.file.reset();
     connection.out = QByteArray();
     connection.outSent = 0;
     if (connection.closeAfter || m_shared->stopping) {

@@ -13,6 +13,7 @@
 #include "webserver/bchttpfilecache.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHostAddress>
 #include <QMutex>
 #include <QThread>
@@ -59,10 +60,10 @@ private:
         qint64 since = 0;
         QByteArray buffer;
         bool lineChecked = false;
-        // The answer being written: out from outSent, then fileLeft bytes of fileFd.
+        // The answer being written: out from outSent, then fileLeft bytes of file.
         QByteArray out;
         qsizetype outSent = 0;
-        int fileFd = -1;
+        std::unique_ptr<QFile> file;
         qint64 fileOffset = 0;
         qint64 fileLeft = 0;
         bool closeAfter = false;

@@ -381,6 +381,7 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
         entry.identity.size = -1;
         entry.modified = device.fileTime(QFileDevice::FileModificationTime).toUTC();
     }
+    entry.lastModified = bchttprouter::lastModified(entry.modified);
     // By name, and by the first bytes only where the name leaves the type open.
     entry.type = m_shared.mimeDatabase.mimeTypeForFileNameAndData(entry.path, &device);
     return entry;
@@ -449,7 +450,7 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcH
     response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
     // In UTC from the start: a local time would be converted back on every use.
     const QDateTime &modified = entry.modified;
-    response.headers.insert(QStringLiteral("Last-Modified"), lastModified(modified));
+    response.headers.insert(QStringLiteral("Last-Modified"), entry.lastModified);
     if (notModifiedSince(request.ifModifiedSince, modified)) {
         response.status = 304;
         return Step::Answer;
