@@ -31,6 +31,7 @@ public:
         QString path;
         Identity identity;
         QMimeType type;
+        QString contentType;
         // In UTC, and as the Last-Modified header writes it.
         QDateTime modified;
         QString lastModified;

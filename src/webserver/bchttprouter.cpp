@@ -384,6 +384,7 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
     entry.lastModified = bchttprouter::lastModified(entry.modified);
     // By name, and by the first bytes only where the name leaves the type open.
     entry.type = m_shared.mimeDatabase.mimeTypeForFileNameAndData(entry.path, &device);
+    entry.contentType = BcHttpResponse::contentTypeOf(entry.type);
     return entry;
 }
 
@@ -446,7 +447,7 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcH
     }
     if (logging())
         log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest));
-    response.setStandardHeaders(isCacheable(type, rest), type);
+    response.setStandardHeaders(isCacheable(type, rest), entry.contentType);
     response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
     // In UTC from the start: a local time would be converted back on every use.
     const QDateTime &modified = entry.modified;
