@@ -61,6 +61,14 @@ bool answeredAndKept(QTcpSocket &socket, quint16 port)
     }, 30000);
 }
 
+// A handler that says which paths may be its own.
+class NamedPathHandler : public TextHandler
+{
+public:
+    using TextHandler::TextHandler;
+    bool mayAnswer(const QString &path) const override { return path == QLatin1String("/hello"); }
+};
+
 } // namespace
 
 class TestHttpServer : public QObject
@@ -98,6 +106,8 @@ private slots:
     void idleKeptAliveConnectionsGoFirstWhenSlotsRunShort();
     void theRequestLogKeepsItsNewestLines();
     void keptAliveConnectionsAreAnsweredWithoutThreads();
+    void handlersThatNameTheirPathsLeaveTheRestToTheLoops_data();
+    void handlersThatNameTheirPathsLeaveTheRestToTheLoops();
     void aSlowReaderDoesNotHoldUpItsLoop();
     void aServedFileThatChangesIsLookedUpAgain_data();
     void aServedFileThatChangesIsLookedUpAgain();
@@ -721,6 +731,60 @@ void TestHttpServer::keptAliveConnectionsAreAnsweredWithoutThreads()
     QCOMPARE(stillOpen, clients);
     QCOMPARE(server->activeConnections(), 0);
     QCOMPARE(server->waitingConnections(), 0);
+    delete server;
+}
+
+void TestHttpServer::handlersThatNameTheirPathsLeaveTheRestToTheLoops_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("a handler that names its paths") << true;
+    QTest::newRow("a handler that may answer anything") << false;
+}
+
+void TestHttpServer::handlersThatNameTheirPathsLeaveTheRestToTheLoops()
+{
+    QFETCH(bool, named);
+    // A live-reload page holds the only thread. A file is answered at once unless a
+    // handler may want it: then the request waits for the thread to ask the handler.
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->shared().maxConnections = 1;
+    server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
+    if (named)
+        server->addHandler(std::make_shared<NamedPathHandler>(QStringLiteral("/hello"), "hello from a handler"));
+    else
+        server->addHandler(std::make_shared<TextHandler>(QStringLiteral("/hello"), "hello from a handler"));
+    const quint16 port = server->serverPort();
+    QTcpSocket page;
+    page.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(page.waitForConnected(30000));
+    page.write("GET / HTTP/1.1\r\n" + hostHeader(port)
+               + "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                 "Sec-WebSocket-Version: 13\r\n\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(server->activeConnections(), 1, 30000);
+
+    QFuture<QByteArray> file = QtConcurrent::run([port] {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        socket.waitForConnected(30000);
+        socket.write("GET /P/data.bin HTTP/1.1\r\n" + hostHeader(port) + "Connection: close\r\n\r\n");
+        QByteArray raw;
+        while (socket.waitForReadyRead(60000) || socket.bytesAvailable())
+            raw += socket.readAll();
+        return raw;
+    });
+    if (named) {
+        QVERIFY(QTest::qWaitFor([&] { return file.isFinished(); }, 60000));
+        QCOMPARE(server->activeConnections(), 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(server->waitingConnections(), 1, 30000);
+        page.abort();
+        QVERIFY(QTest::qWaitFor([&] { return file.isFinished(); }, 60000));
+    }
+    QCOMPARE(parse(file.result(), false).body, thousandBytes());
+    page.abort();
+    QTRY_COMPARE_WITH_TIMEOUT(server->activeConnections(), 0, 30000);
+    QCOMPARE(get(port, QStringLiteral("/hello")).body, QByteArray("hello from a handler"));
     delete server;
 }
 
