@@ -2,7 +2,6 @@
 
 #include "webserver/bchttpresponse.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 qsizetype BcHttpRequest::headerBlockEnd(const QByteArray &bytes)
@@ -33,9 +32,37 @@ bool BcHttpRequest::wantsKeepAlive() const
     return version == QLatin1String("HTTP/1.1") || keep;
 }
 
+namespace bchttprequest {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// The parts of a request line between runs of blanks; a leading or trailing run leaves an
+// empty part, as a split at each run does.
+QStringList splitAtBlanks(const QString &line)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < line.size();) {
+        if (!isBlank(line.at(at))) {
+            ++at;
+            continue;
+        }
+        parts << line.mid(start, at - start);
+        while (at < line.size() && isBlank(line.at(at)))
+            ++at;
+        start = at;
+    }
+    parts << line.mid(start);
+    return parts;
+}
+
+} // namespace bchttprequest
+
 BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
 {
-    static const QRegularExpression blanks(QStringLiteral("[ \r\n][ \r\n]*"));
     BcHttpRequest request;
     bool first = true;
     for (const QByteArray &raw : block.split('\n')) {
@@ -45,7 +72,7 @@ BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
         const QString line = QString::fromUtf8(trimmedLine);
         if (first) {
             first = false;
-            const QStringList parts = line.split(blanks);
+            const QStringList parts = bchttprequest::splitAtBlanks(line);
             request.method = parts.value(0);
             if (parts.size() > 1) {
                 request.url = QUrl::fromEncoded(parts.at(1).toLatin1(), QUrl::TolerantMode);

@@ -134,6 +134,8 @@ bool BcHttpRouter::hostNamesServer(const BcHttpRequest &request) const
     // The Host must name this server by an address or "localhost" (no other name, so a
     // page of another site cannot reach it through a name it controls), with its port.
     const QString host = request.header("host").toLower();
+    if (namesLoopbackWithPort(host))
+        return true;
     const QUrl hostUrl(QStringLiteral("http://") + host);
     // Browsers leave out the port when it is the scheme's standard one.
     const int standardPort = m_shared.useSsl ? 443 : 80;
@@ -143,6 +145,25 @@ bool BcHttpRouter::hostNamesServer(const BcHttpRequest &request) const
     const QHostAddress address(name);
     return name == QLatin1String("localhost")
         || (!address.isNull() && (address.isLoopback() || address.isEqual(m_localAddress, QHostAddress::TolerantConversion)));
+}
+
+bool BcHttpRouter::namesLoopbackWithPort(const QString &host) const
+{
+    // The names a browser on this machine sends, told without parsing an address.
+    // Both names are nine characters long.
+    const qsizetype colon = 9;
+    if (!host.startsWith(QLatin1String("127.0.0.1:")) && !host.startsWith(QLatin1String("localhost:")))
+        return false;
+    if (colon + 1 >= host.size() || host.size() - colon - 1 > 5)
+        return false;
+    int port = 0;
+    for (qsizetype at = colon + 1; at < host.size(); ++at) {
+        const QChar c = host.at(at);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        port = port * 10 + (c.unicode() - '0');
+    }
+    return port == int(m_localPort);
 }
 
 bool BcHttpRouter::acceptsWebSocketUpgrade(const BcHttpRequest &request) const

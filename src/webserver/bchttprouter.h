@@ -81,6 +81,8 @@ public:
 
 private:
     bool admitsPeer(const BcHttpRequest &request);
+    // Whether host is "127.0.0.1" or "localhost" with this server's port, plainly written.
+    bool namesLoopbackWithPort(const QString &host) const;
     bool handlerMayAnswer(const QString &path) const;
     Step serveFolderFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
                          const QString &rest, const QString &base);

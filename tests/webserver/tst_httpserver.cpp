@@ -571,6 +571,8 @@ void TestHttpServer::foreignHostsAreRefused_data()
     QTest::newRow("a name another site controls") << QByteArray("rebound.example:%1") << 403;
     QTest::newRow("a name without its port") << QByteArray("rebound.example") << 403;
     QTest::newRow("this address on another port") << QByteArray("127.0.0.1:1") << 403;
+    QTest::newRow("localhost on a port that starts like its own") << QByteArray("localhost:%10") << 403;
+    QTest::newRow("this address with a sign before its port") << QByteArray("127.0.0.1:+%1") << 403;
     QTest::newRow("no Host at all") << QByteArray() << 403;
     QTest::newRow("its address and port") << QByteArray("127.0.0.1:%1") << 200;
     QTest::newRow("localhost and its port") << QByteArray("LocalHost:%1") << 200;
