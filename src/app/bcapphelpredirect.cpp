@@ -8,9 +8,15 @@
 #include <QDesktopServices>
 #include <QTcpSocket>
 
+namespace bcapphelpredirect {
+
+const QLatin1String pathPrefix("/doc_redir/");
+
+} // namespace bcapphelpredirect
+
 QUrl BcAppHelpRedirect::target(const QString &path, const QString &versionText)
 {
-    static const QLatin1String prefix("/doc_redir/");
+    const QLatin1String prefix = bcapphelpredirect::pathPrefix;
     if (!path.startsWith(prefix) || path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('\n')))
         return QUrl();
     const QString version =
@@ -52,6 +58,11 @@ bool BcAppHelpRedirect::handleRequest(QTcpSocket *socket, const QString &path, Q
     socket->write(response(address));
     socket->flush();
     return true;
+}
+
+bool BcAppHelpRedirect::mayAnswer(const QString &path) const
+{
+    return path.startsWith(bcapphelpredirect::pathPrefix);
 }
 
 QUrl BcAppHelpRedirect::helpAddress(quint16 port, const QString &page, const QString &anchor)

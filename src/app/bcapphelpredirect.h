@@ -15,6 +15,7 @@ public:
     using BcHttpServerHandler::BcHttpServerHandler;
 
     bool handleRequest(QTcpSocket *socket, const QString &path, QMap<QString, QString> *parameters) override;
+    bool mayAnswer(const QString &path) const override;
 
     // The documentation page for a "/doc_redir/..." path: every segment percent-encoded,
     // dot segments left out, always over HTTPS. Invalid for other paths and for paths holding a line break.

@@ -1,5 +1,6 @@
 #include "webserver/bchttpreactor.h"
 
+#include "webserver/bchttprouter.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebcientthread.h"
 #include "webserver/bcwebserverlog.h"
@@ -12,9 +13,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +25,13 @@ namespace bchttpreactor {
 
 const int sweepIntervalMs = 250;
 const int maxEvents = 256;
+// Accepted per round, so that the loops share a burst of new connections.
+const int acceptsPerRound = 8;
+const qint64 sendfileChunkBytes = 4 * 1024 * 1024;
+// A reader that takes no bytes of its answer for this long is let go.
+const int writeTimeoutMs = 30000;
+const quint32 readEvents = EPOLLIN | EPOLLRDHUP;
+const quint32 writeEvents = EPOLLOUT;
 
 QElapsedTimer &clock()
 {
@@ -34,13 +44,13 @@ QElapsedTimer &clock()
 }
 
 // The connections this process may hold open: each takes a descriptor, and one more
-// while a thread serves it; files being sent and the rest of the program need some too.
+// while a thread serves it or a large file is sent; the rest of the program needs some too.
 int openConnectionLimit(int threads)
 {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return 512;
-    // A server that keeps idle clients waiting in one thread may hold many: take what
+    // A server that keeps idle clients waiting in a few loops may hold many: take what
     // the system allows this process.
     if (limit.rlim_cur < limit.rlim_max) {
         rlimit raised = limit;
@@ -49,11 +59,11 @@ int openConnectionLimit(int threads)
             limit = raised;
     }
     const qint64 files = limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 20 : qint64(limit.rlim_cur);
-    const qint64 spare = files - 2 * qint64(threads) - 256;
+    const qint64 spare = (files - 2 * qint64(threads) - 256) / 2;
     return int(std::clamp<qint64>(spare, 64, 1 << 20));
 }
 
-QHostAddress peerOf(const sockaddr_storage &address)
+QHostAddress addressOf(const sockaddr_storage &address)
 {
     QHostAddress peer(reinterpret_cast<const sockaddr *>(&address));
     if (peer.protocol() == QAbstractSocket::IPv6Protocol) {
@@ -65,19 +75,39 @@ QHostAddress peerOf(const sockaddr_storage &address)
     return peer;
 }
 
+// Takes one place of a shared count below cap; false when none is left.
+bool reservePlace(std::atomic<int> &count, int cap)
+{
+    int now = count.load();
+    while (now < cap) {
+        if (count.compare_exchange_weak(now, now + 1))
+            return true;
+    }
+    return false;
+}
+
 } // namespace bchttpreactor
 
-BcHttpReactor::BcHttpReactor(std::shared_ptr<BcHttpServerShared> shared, int listenFd)
+BcHttpReactor::BcHttpReactor(std::shared_ptr<BcHttpServerShared> shared, int listenFd,
+                             const std::vector<BcHttpReactor *> *loops)
     : m_shared(std::move(shared))
     , m_listenFd(listenFd)
+    , m_loops(loops)
 {
     m_fileLimit = bchttpreactor::openConnectionLimit(m_shared->maxConnections);
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(m_listenFd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        m_listenPort = address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6 *>(&address)->sin6_port)
+                                                     : ntohs(reinterpret_cast<const sockaddr_in *>(&address)->sin_port);
     m_epollFd = epoll_create1(EPOLL_CLOEXEC);
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.fd = m_wakeFd;
     epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_wakeFd, &event);
+    // Each new connection wakes one waiting loop, not all of them.
+    event.events = EPOLLIN | EPOLLEXCLUSIVE;
     event.data.fd = m_listenFd;
     epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &event);
 }
@@ -121,26 +151,16 @@ void BcHttpReactor::threadDone(BcWebCientThread *thread)
     wake();
 }
 
-qsizetype BcHttpReactor::headerBlockEnd(const QByteArray &bytes)
+void BcHttpReactor::setInterest(Connection &connection, quint32 events)
 {
-    qsizetype start = 0;
-    while (start < bytes.size() && (bytes.at(start) == '\r' || bytes.at(start) == '\n'))
-        ++start;
-    for (qsizetype at = bytes.indexOf('\n', start); at >= 0; at = bytes.indexOf('\n', at + 1)) {
-        if (at + 1 < bytes.size() && bytes.at(at + 1) == '\n')
-            return at + 2;
-        if (at + 2 < bytes.size() && bytes.at(at + 1) == '\r' && bytes.at(at + 2) == '\n')
-            return at + 3;
-    }
-    return -1;
-}
-
-void BcHttpReactor::watch(int fd, bool on)
-{
+    if (connection.interest == events)
+        return;
     epoll_event event{};
-    event.events = EPOLLIN | EPOLLRDHUP;
-    event.data.fd = fd;
-    epoll_ctl(m_epollFd, on ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, fd, &event);
+    event.events = events;
+    event.data.fd = connection.fd;
+    const int operation = connection.interest == 0 ? EPOLL_CTL_ADD : (events == 0 ? EPOLL_CTL_DEL : EPOLL_CTL_MOD);
+    epoll_ctl(m_epollFd, operation, connection.fd, &event);
+    connection.interest = events;
 }
 
 void BcHttpReactor::drop(int fd)
@@ -148,21 +168,22 @@ void BcHttpReactor::drop(int fd)
     const auto it = m_connections.find(fd);
     if (it == m_connections.end())
         return;
-    if (it->second.state != State::Queued && it->second.state != State::Busy)
-        watch(fd, false);
-    if (it->second.state == State::Queued)
+    Connection &connection = it->second;
+    setInterest(connection, 0);
+    if (connection.state == State::Queued) {
         m_ready.erase(std::remove(m_ready.begin(), m_ready.end(), fd), m_ready.end());
-    if (!it->second.local)
-        --m_foreign;
+        --m_shared->waitingRequests;
+    }
+    if (!connection.local)
+        --m_shared->foreignConnections;
+    --m_shared->openConnections;
     m_connections.erase(it);
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
 }
 
-bool BcHttpReactor::evictOldest(bool foreignOnly, bool idleOnly)
+void BcHttpReactor::findOldest(bool foreignOnly, bool idleOnly, Candidate *oldest)
 {
-    int oldest = -1;
-    qint64 since = 0;
     for (const auto &[fd, connection] : m_connections) {
         if (foreignOnly && connection.local)
             continue;
@@ -170,31 +191,62 @@ bool BcHttpReactor::evictOldest(bool foreignOnly, bool idleOnly)
         const bool waiting = idle || connection.state == State::Fresh || connection.state == State::Reading;
         if (!waiting || (idleOnly && !idle))
             continue;
-        if (oldest < 0 || connection.since < since) {
-            oldest = fd;
-            since = connection.since;
-        }
+        if (!oldest->loop || connection.since < oldest->since)
+            *oldest = Candidate{this, fd, connection.serial, connection.since};
     }
-    if (oldest < 0)
+}
+
+bool BcHttpReactor::dropIfWaiting(int fd, quint64 serial, bool idleOnly)
+{
+    const auto it = m_connections.find(fd);
+    if (it == m_connections.end() || it->second.serial != serial)
         return false;
-    drop(oldest);
+    const State state = it->second.state;
+    if (state != State::Idle && (idleOnly || (state != State::Fresh && state != State::Reading)))
+        return false;
+    drop(fd);
     return true;
+}
+
+bool BcHttpReactor::evictOldest(bool foreignOnly, bool idleOnly)
+{
+    // Called without this loop's lock: each loop is looked into under its own lock, one
+    // at a time, so two loops making room at once never wait for each other. A candidate
+    // that changed meanwhile (answered, gone) is looked for again.
+    for (int attempt = 0; attempt < 4 && !m_shared->stopping; ++attempt) {
+        Candidate oldest;
+        for (BcHttpReactor *loop : *m_loops) {
+            QMutexLocker lock(&loop->m_tableMutex);
+            loop->findOldest(foreignOnly, idleOnly, &oldest);
+        }
+        if (!oldest.loop)
+            return false;
+        QMutexLocker lock(&oldest.loop->m_tableMutex);
+        if (oldest.loop->dropIfWaiting(oldest.fd, oldest.serial, idleOnly))
+            return true;
+    }
+    return false;
 }
 
 bool BcHttpReactor::makeRoom(bool local)
 {
+    if ((local || m_shared->foreignConnections < foreignCapacity()) && m_shared->openConnections < capacity())
+        return true;
     // Idle kept-alive connections go first; then the one that has waited longest for its
     // headers, which is nearest to its limit anyway.
-    if (!local && m_foreign >= foreignCapacity() && !evictOldest(true, true) && !evictOldest(true, false))
-        return false;
-    if (int(m_connections.size()) >= capacity() && !evictOldest(false, true) && !evictOldest(false, false))
-        return false;
-    return true;
+    m_tableMutex.unlock();
+    bool room = true;
+    if (!local && m_shared->foreignConnections >= foreignCapacity())
+        room = evictOldest(true, true) || evictOldest(true, false);
+    if (room && m_shared->openConnections >= capacity())
+        room = evictOldest(false, true) || evictOldest(false, false);
+    m_tableMutex.lock();
+    return room;
 }
 
-void BcHttpReactor::acceptAll()
+void BcHttpReactor::acceptSome()
 {
-    for (;;) {
+    for (int accepted = 0; accepted < bchttpreactor::acceptsPerRound; ++accepted) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
         const int fd = accept4(m_listenFd, reinterpret_cast<sockaddr *>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -204,7 +256,10 @@ void BcHttpReactor::acceptAll()
             if (errno == EMFILE || errno == ENFILE) {
                 // No descriptor for it: an idle connection makes room, or accepting rests
                 // until the next sweep rather than spinning on a waiting client.
-                if (evictOldest(false, true))
+                m_tableMutex.unlock();
+                const bool room = evictOldest(false, true);
+                m_tableMutex.lock();
+                if (room)
                     continue;
                 epoll_ctl(m_epollFd, EPOLL_CTL_DEL, m_listenFd, nullptr);
                 m_listening = false;
@@ -213,21 +268,31 @@ void BcHttpReactor::acceptAll()
         }
         Connection connection;
         connection.fd = fd;
-        connection.peer = bchttpreactor::peerOf(address);
+        connection.serial = m_nextSerial++;
+        connection.peer = bchttpreactor::addressOf(address);
+        sockaddr_storage own{};
+        socklen_t ownLength = sizeof own;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &ownLength) == 0)
+            connection.localAddress = bchttpreactor::addressOf(own);
         connection.local = m_shared->loopbackIsLocal && connection.peer.isLoopback();
         connection.since = now();
         if (!makeRoom(connection.local)) {
             ::close(fd);
             continue;
         }
+        // Headers and small answers go out in one write each; nothing waits for the
+        // client's delayed acknowledgement.
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ++m_shared->openConnections;
         if (!connection.local)
-            ++m_foreign;
-        Connection &stored = m_connections.emplace(fd, std::move(connection)).first->second;
+            ++m_shared->foreignConnections;
+        Connection &stored = m_connections.insert_or_assign(fd, std::move(connection)).first->second;
         if (m_shared->useSsl) {
             // Encrypted requests can only be read after the handshake: a thread does both.
             queue(stored);
         } else {
-            watch(fd, true);
+            setInterest(stored, bchttpreactor::readEvents);
         }
     }
 }
@@ -247,6 +312,8 @@ void BcHttpReactor::readFrom(Connection &connection)
             connection.buffer.append(chunk, got);
             if (connection.buffer.size() > m_shared->maxHeaderBytes)
                 break;
+            if (size_t(got) < sizeof chunk)
+                break;
             continue;
         }
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -255,7 +322,7 @@ void BcHttpReactor::readFrom(Connection &connection)
             continue;
         // Closed by the peer, or failed: nothing more can come. A whole request sent
         // before the peer stopped sending is still answered.
-        if (got == 0 && headerBlockEnd(connection.buffer) >= 0)
+        if (got == 0 && BcHttpRequest::headerBlockEnd(connection.buffer) >= 0)
             break;
         drop(fd);
         return;
@@ -275,28 +342,136 @@ void BcHttpReactor::examine(Connection &connection)
         const qsizetype lineEnd = buffer.indexOf('\n', start);
         if (lineEnd >= 0) {
             connection.lineChecked = true;
-            if (BcWebCientThread::offersWrongToken(*m_shared, buffer.mid(start, lineEnd - start).trimmed())) {
+            if (BcHttpRouter::offersWrongToken(*m_shared, buffer.mid(start, lineEnd - start).trimmed())) {
                 refuse(connection);
                 return;
             }
         }
     }
-    const qsizetype end = headerBlockEnd(buffer);
+    const qsizetype end = BcHttpRequest::headerBlockEnd(buffer);
     if (end < 0 && buffer.size() <= m_shared->maxHeaderBytes)
         return;
-    if (!connection.local && end >= 0 && !BcWebCientThread::offersToken(*m_shared, buffer.left(end))) {
+    if (!connection.local && end >= 0 && !BcHttpRouter::offersToken(*m_shared, buffer.left(end))) {
         refuse(connection);
         return;
     }
-    watch(connection.fd, false);
-    queue(connection);
+    if (end < 0 || end > m_shared->maxHeaderBytes) {
+        // A thread answers what is too large, as it reads the request the same way.
+        setInterest(connection, 0);
+        queue(connection);
+        return;
+    }
+    serve(connection, end);
+}
+
+void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
+{
+    using namespace bchttpreactor;
+    BcHttpRequest request = BcHttpRequest::parse(connection.buffer.left(headerEnd));
+    BcHttpRouter router(*m_shared, connection.peer, connection.localAddress, m_listenPort);
+    router.setFileCache(&m_fileCache);
+    BcHttpAnswer answer;
+    if (router.route(request, true, &answer) != BcHttpRouter::Step::Answer) {
+        // The thread reads the request again from the bytes it is handed.
+        setInterest(connection, 0);
+        queue(connection);
+        return;
+    }
+    connection.buffer.remove(0, headerEnd);
+    BcHttpResponse &response = answer.response;
+    bool keepAlive = request.wantsKeepAlive() && !answer.close;
+    connection.out = router.headerBlock(response, &keepAlive);
+    connection.outSent = 0;
+    connection.closeAfter = !keepAlive;
+    if (response.includeBody)
+        connection.out += response.body;
+    QFile *file = answer.file.get();
+    if (response.includeBody && response.device && file) {
+        const qint64 first = std::max<qint64>(response.rangeStart, 0);
+        // The length is the one announced: the file's size, or the range's.
+        const qint64 last = response.rangeEnd < 0 ? first + response.contentLength - 1 : response.rangeEnd;
+        const qint64 length = last - first + 1;
+        if (file->handle() < 0) {
+            // Built-in files have no descriptor; they are in memory anyway.
+            const QByteArray data = file->seek(first) ? file->read(length) : QByteArray();
+            connection.out += data;
+            // A file that went short cannot meet the announced length: only the end of
+            // the connection tells the client so.
+            if (data.size() < length)
+                connection.closeAfter = true;
+        } else {
+            // From the page cache straight to the socket, right behind the headers.
+            connection.file = std::move(answer.file);
+            connection.fileOffset = first;
+            connection.fileLeft = length;
+        }
+    }
+    connection.state = State::Writing;
+    connection.since = now();
+    write(connection);
+}
+
+void BcHttpReactor::write(Connection &connection)
+{
+    using namespace bchttpreactor;
+    const int fd = connection.fd;
+    for (;;) {
+        // The headers and what was read into memory first, then the file from the cache.
+        const bool fromMemory = connection.outSent < connection.out.size();
+        if (!fromMemory && connection.fileLeft <= 0)
+            break;
+        off_t offset = off_t(connection.fileOffset);
+        const ssize_t sent = fromMemory
+            ? ::send(fd, connection.out.constData() + connection.outSent, size_t(connection.out.size() - connection.outSent),
+                     MSG_NOSIGNAL | MSG_DONTWAIT | (connection.fileLeft > 0 ? MSG_MORE : 0))
+            : ::sendfile(fd, connection.file->handle(), &offset, size_t(std::min(connection.fileLeft, sendfileChunkBytes)));
+        if (sent > 0) {
+            if (fromMemory) {
+                connection.outSent += sent;
+            } else {
+                connection.fileOffset = offset;
+                connection.fileLeft -= sent;
+            }
+            connection.since = now();
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            setInterest(connection, writeEvents);
+            return;
+        }
+        // The peer is gone, or the file went short (truncated while sent): the answer
+        // cannot reach its announced length, and only the end of the connection tells.
+        drop(fd);
+        return;
+    }
+    finishAnswer(connection);
+}
+
+void BcHttpReactor::finishAnswer(Connection &connection)
+{
+    connection.file.reset();
+    connection.out = QByteArray();
+    connection.outSent = 0;
+    if (connection.closeAfter || m_shared->stopping) {
+        drop(connection.fd);
+        return;
+    }
+    connection.state = connection.buffer.isEmpty() ? State::Idle : State::Reading;
+    connection.since = now();
+    connection.lineChecked = false;
+    setInterest(connection, bchttpreactor::readEvents);
+    // A next request sent along with this one is looked at after this round's events.
+    if (!connection.buffer.isEmpty())
+        m_again.emplace_back(connection.fd, connection.serial);
 }
 
 void BcHttpReactor::refuse(Connection &connection)
 {
     if (m_shared->logWanted)
         m_shared->requestLog.append(connection.peer.toString() + QStringLiteral(" - refused: no access token"));
-    const QByteArray answer = BcWebCientThread::refusalAnswer();
+    const QByteArray answer = BcHttpRouter::refusalAnswer();
     [[maybe_unused]] const ssize_t sent = ::send(connection.fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     drop(connection.fd);
 }
@@ -305,39 +480,52 @@ void BcHttpReactor::queue(Connection &connection)
 {
     connection.state = State::Queued;
     m_ready.push_back(connection.fd);
-    m_shared->waitingRequests = int(m_ready.size());
+    ++m_shared->waitingRequests;
+}
+
+bool BcHttpReactor::reserveThread(bool local)
+{
+    const int threadCap = std::max(1, m_shared->maxConnections);
+    if (!bchttpreactor::reservePlace(m_shared->busyThreads, threadCap))
+        return false;
+    const int foreignThreads = std::max(1, threadCap / std::max(1, m_shared->foreignShare));
+    if (!local && !bchttpreactor::reservePlace(m_shared->busyForeignThreads, foreignThreads)) {
+        --m_shared->busyThreads;
+        return false;
+    }
+    return true;
 }
 
 void BcHttpReactor::dispatch()
 {
-    const int threadCap = std::max(1, m_shared->maxConnections);
-    const int foreignThreads = std::max(1, threadCap / std::max(1, m_shared->foreignShare));
-    for (auto it = m_ready.begin(); it != m_ready.end() && int(m_threads.size()) < threadCap;) {
+    for (auto it = m_ready.begin(); it != m_ready.end();) {
         Connection &connection = m_connections.at(*it);
-        if (!connection.local && m_busyForeign >= foreignThreads) {
+        if (!reserveThread(connection.local)) {
+            if (connection.local)
+                break;
             ++it;
             continue;
         }
         const int duplicate = fcntl(connection.fd, F_DUPFD_CLOEXEC, 0);
         if (duplicate < 0) {
             // Out of descriptors: it waits for a thread to end and give one back.
+            --m_shared->busyThreads;
+            if (!connection.local)
+                --m_shared->busyForeignThreads;
             break;
         }
         it = m_ready.erase(it);
+        --m_shared->waitingRequests;
         connection.state = State::Busy;
         auto *thread = new BcWebCientThread(m_shared, this, duplicate, connection.peer, std::move(connection.buffer));
         connection.buffer = QByteArray();
         m_threads.emplace(thread, connection.fd);
-        if (!connection.local)
-            ++m_busyForeign;
         {
             QMutexLocker lock(&m_shared->listMutex);
             m_shared->connections.append(thread);
         }
-        m_shared->busyThreads = int(m_threads.size());
         thread->start();
     }
-    m_shared->waitingRequests = int(m_ready.size());
 }
 
 void BcHttpReactor::reap()
@@ -360,8 +548,9 @@ void BcHttpReactor::reap()
         QByteArray leftover = thread->leftover();
         delete thread;
         Connection &connection = m_connections.at(fd);
+        --m_shared->busyThreads;
         if (!connection.local)
-            --m_busyForeign;
+            --m_shared->busyForeignThreads;
         if (!keep) {
             drop(fd);
             continue;
@@ -370,11 +559,17 @@ void BcHttpReactor::reap()
         connection.state = connection.buffer.isEmpty() ? State::Idle : State::Reading;
         connection.since = now();
         connection.lineChecked = false;
-        watch(fd, true);
+        setInterest(connection, bchttpreactor::readEvents);
         if (!connection.buffer.isEmpty())
-            examine(connection);
+            m_again.emplace_back(fd, connection.serial);
     }
-    m_shared->busyThreads = int(m_threads.size());
+    // A thread's place is free: requests that wait on other loops may take it.
+    if (!done.empty() && m_shared->waitingRequests > 0) {
+        for (BcHttpReactor *loop : *m_loops) {
+            if (loop != this)
+                loop->wake();
+        }
+    }
 }
 
 void BcHttpReactor::sweep(qint64 time)
@@ -382,7 +577,7 @@ void BcHttpReactor::sweep(qint64 time)
     m_lastSweep = time;
     if (!m_listening) {
         epoll_event event{};
-        event.events = EPOLLIN;
+        event.events = EPOLLIN | EPOLLEXCLUSIVE;
         event.data.fd = m_listenFd;
         m_listening = epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &event) == 0;
     }
@@ -390,7 +585,8 @@ void BcHttpReactor::sweep(qint64 time)
     for (const auto &[fd, connection] : m_connections) {
         const qint64 waited = time - connection.since;
         if (((connection.state == State::Fresh || connection.state == State::Reading) && waited >= m_shared->headerTimeoutMs)
-            || (connection.state == State::Idle && waited >= m_shared->idleTimeoutMs))
+            || (connection.state == State::Idle && waited >= m_shared->idleTimeoutMs)
+            || (connection.state == State::Writing && waited >= bchttpreactor::writeTimeoutMs))
             expired.push_back(fd);
     }
     for (int fd : expired)
@@ -401,22 +597,40 @@ void BcHttpReactor::run()
 {
     using namespace bchttpreactor;
     epoll_event events[maxEvents];
+    QMutexLocker lock(&m_tableMutex);
     while (!m_shared->stopping) {
+        lock.unlock();
         const int count = epoll_wait(m_epollFd, events, maxEvents, sweepIntervalMs);
+        lock.relock();
         for (int i = 0; i < count && !m_shared->stopping; ++i) {
             const int fd = events[i].data.fd;
             if (fd == m_wakeFd) {
                 quint64 value = 0;
                 [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &value, sizeof value);
             } else if (fd == m_listenFd) {
-                acceptAll();
+                acceptSome();
             } else {
+                // Another loop may have closed it to make room meanwhile.
                 const auto it = m_connections.find(fd);
-                if (it != m_connections.end() && it->second.state != State::Queued && it->second.state != State::Busy)
-                    readFrom(it->second);
+                if (it == m_connections.end())
+                    continue;
+                Connection &connection = it->second;
+                if (connection.state == State::Writing)
+                    write(connection);
+                else if (connection.state == State::Fresh || connection.state == State::Idle || connection.state == State::Reading)
+                    readFrom(connection);
             }
         }
         reap();
+        while (!m_again.empty()) {
+            std::vector<std::pair<int, quint64>> again;
+            again.swap(m_again);
+            for (const auto &[fd, serial] : again) {
+                const auto it = m_connections.find(fd);
+                if (it != m_connections.end() && it->second.serial == serial && it->second.state == State::Reading)
+                    examine(it->second);
+            }
+        }
         dispatch();
         const qint64 time = now();
         if (time - m_lastSweep >= sweepIntervalMs)
@@ -425,8 +639,10 @@ void BcHttpReactor::run()
     // Threads notice the stop within a quarter of a second; each is waited for before
     // its connection closes.
     while (!m_threads.empty()) {
+        lock.unlock();
         for (const auto &[thread, fd] : m_threads)
             thread->wait(100);
+        lock.relock();
         reap();
     }
     std::vector<int> open;

@@ -1,12 +1,19 @@
-// The connections of one preview server while no thread serves them: it accepts them,
-// collects each request's header block, closes those that take too long or that other
-// machines open without the token, and hands each complete request to a connection
-// thread (BcWebCientThread), at most the server's maxConnections at once. A thread gives
-// a kept-alive connection back when it has no next request, so idle and slow clients hold
-// no thread. One thread of its own, so a busy window never delays an accept.
+// One serving loop of a preview server; a server runs one per processor. A loop accepts
+// connections from the server's listening socket, collects each request's header block,
+// closes those that take too long or that other machines open without the token, and
+// answers files and refusals itself with writes that never block: a kept-alive connection
+// stays on its loop between requests, and a slow reader only waits for its own socket.
+// A request that may block or needs a socket of its own goes to a connection thread
+// (BcWebCientThread), at most the server's maxConnections at once over all loops; the
+// thread gives the connection back when it has no next request. The open-connection
+// limit holds over all loops: the loop that needs room closes the oldest idle kept-alive
+// connection of any loop first, then the slowest header.
 #pragma once
 
+#include "webserver/bchttpfilecache.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QHostAddress>
 #include <QMutex>
 #include <QThread>
@@ -24,64 +31,97 @@ class BcHttpReactor : public QThread
     Q_OBJECT
 
 public:
-    // listenFd stays the server's; the reactor only accepts on it.
-    BcHttpReactor(std::shared_ptr<BcHttpServerShared> shared, int listenFd);
+    // listenFd stays the server's; the loop only accepts on it. loops lists every loop of
+    // the server (this one too) and is complete before any loop starts.
+    BcHttpReactor(std::shared_ptr<BcHttpServerShared> shared, int listenFd, const std::vector<BcHttpReactor *> *loops);
     // Ends every connection and waits for the threads that serve them.
     ~BcHttpReactor() override;
 
     // Called by a connection thread as the last thing it does.
     void threadDone(BcWebCientThread *thread);
-
-    // Where the header block at the front of bytes ends (after its blank line), leading
-    // blank lines skipped; -1 while it is incomplete.
-    static qsizetype headerBlockEnd(const QByteArray &bytes);
+    // Makes the loop look at its work now (a stop, a thread's end).
+    void wake();
 
 protected:
     void run() override;
 
 private:
-    enum class State { Fresh, Idle, Reading, Queued, Busy };
+    enum class State { Fresh, Idle, Reading, Writing, Queued, Busy };
     struct Connection
     {
         int fd = -1;
+        // Tells a connection from a later one on the same descriptor.
+        quint64 serial = 0;
         QHostAddress peer;
+        QHostAddress localAddress;
         bool local = true;
         State state = State::Fresh;
+        // When the state began, or when writing last made progress.
         qint64 since = 0;
         QByteArray buffer;
         bool lineChecked = false;
+        // The answer being written: out from outSent, then fileLeft bytes of file.
+        QByteArray out;
+        qsizetype outSent = 0;
+        std::unique_ptr<QFile> file;
+        qint64 fileOffset = 0;
+        qint64 fileLeft = 0;
+        bool closeAfter = false;
+        // The events the loop's epoll set watches for it; 0 while it is not in the set.
+        quint32 interest = 0;
+    };
+    // A connection some loop may close to make room.
+    struct Candidate
+    {
+        BcHttpReactor *loop = nullptr;
+        int fd = -1;
+        quint64 serial = 0;
+        qint64 since = 0;
     };
 
-    void wake();
-    void acceptAll();
+    void acceptSome();
     bool makeRoom(bool local);
     bool evictOldest(bool foreignOnly, bool idleOnly);
+    void findOldest(bool foreignOnly, bool idleOnly, Candidate *oldest);
+    bool dropIfWaiting(int fd, quint64 serial, bool idleOnly);
     void readFrom(Connection &connection);
     void examine(Connection &connection);
+    void serve(Connection &connection, qsizetype headerEnd);
+    void write(Connection &connection);
+    void finishAnswer(Connection &connection);
     void refuse(Connection &connection);
     void queue(Connection &connection);
     void dispatch();
+    bool reserveThread(bool local);
     void reap();
     void sweep(qint64 now);
     void drop(int fd);
-    void watch(int fd, bool on);
+    void setInterest(Connection &connection, quint32 events);
     int capacity() const;
     int foreignCapacity() const;
     qint64 now() const;
 
     std::shared_ptr<BcHttpServerShared> m_shared;
     const int m_listenFd;
+    const std::vector<BcHttpReactor *> *m_loops;
+    // The port requests must name in their Host.
+    quint16 m_listenPort = 0;
     int m_epollFd = -1;
     int m_wakeFd = -1;
     // The connections the process's descriptors allow.
     int m_fileLimit = 64;
     bool m_listening = true;
     qint64 m_lastSweep = 0;
+    quint64 m_nextSerial = 1;
+    // Held while the loop works, let go while it waits: another loop that makes room
+    // looks into this one's connections only between its rounds.
+    QMutex m_tableMutex;
     std::unordered_map<int, Connection> m_connections;
     std::deque<int> m_ready;
-    int m_foreign = 0;
-    int m_busyForeign = 0;
+    // Connections whose buffer may hold a next request once their answer is out.
+    std::vector<std::pair<int, quint64>> m_again;
     std::unordered_map<BcWebCientThread *, int> m_threads;
+    BcHttpFileCache m_fileCache;
 
     QMutex m_doneMutex;
     std::vector<BcWebCientThread *> m_done;

@@ -24,6 +24,21 @@ BcHttpResponse::BcHttpResponse()
 
 void BcHttpResponse::setStandardHeaders(bool cacheable, const QMimeType &type)
 {
+    setStandardHeaders(cacheable, contentTypeOf(type));
+}
+
+QString BcHttpResponse::contentTypeOf(const QMimeType &type)
+{
+    if (!type.isValid())
+        return QString();
+    QString name = type.name();
+    if (type.inherits(QStringLiteral("text/plain")))
+        name += QStringLiteral("; charset=utf-8");
+    return name;
+}
+
+void BcHttpResponse::setStandardHeaders(bool cacheable, const QString &contentType)
+{
     if (cacheable) {
         headers.insert(QStringLiteral("Cache-Control"), QStringLiteral("max-age=120, must-revalidate"));
     } else {
@@ -33,12 +48,8 @@ void BcHttpResponse::setStandardHeaders(bool cacheable, const QMimeType &type)
     // No Access-Control-Allow-Origin: pages of other sites must not read what this
     // server hands out (project folders, packages).
     headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("none"));
-    if (type.isValid()) {
-        QString name = type.name();
-        if (type.inherits(QStringLiteral("text/plain")))
-            name += QStringLiteral("; charset=utf-8");
-        headers.insert(QStringLiteral("Content-Type"), name);
-    }
+    if (!contentType.isEmpty())
+        headers.insert(QStringLiteral("Content-Type"), contentType);
 }
 
 void BcHttpResponse::setHtmlBody(const QByteArray &bytes)

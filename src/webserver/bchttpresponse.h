@@ -32,6 +32,10 @@ public:
     // Cache-Control (and Expires when not cacheable) and the content type; the server adds
     // Connection as it decides.
     void setStandardHeaders(bool cacheable, const QMimeType &type);
+    // The same with the Content-Type value made before (none when empty).
+    void setStandardHeaders(bool cacheable, const QString &contentType);
+    // The Content-Type value of a type: its name, with the character set for text.
+    static QString contentTypeOf(const QMimeType &type);
     void setHtmlBody(const QByteArray &bytes);
     void setTextBody(const QByteArray &bytes);
     // The whole of a (resource) file, cacheable; leaves the response unchanged when the

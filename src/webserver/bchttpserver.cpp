@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QThread>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcWebServer, "turnscope.webserver")
 
@@ -34,8 +37,13 @@ bool BcHttpServer::listen(const QHostAddress &address, quint16 port)
         return false;
     pauseAccepting();
     m_shared->stopping = false;
-    m_reactor = std::make_unique<BcHttpReactor>(m_shared, int(socketDescriptor()));
-    m_reactor->start();
+    const int loops = m_shared->servingLoops > 0 ? m_shared->servingLoops : std::clamp(QThread::idealThreadCount(), 1, 8);
+    for (int i = 0; i < loops; ++i) {
+        m_loops.push_back(std::make_unique<BcHttpReactor>(m_shared, int(socketDescriptor()), &m_loopList));
+        m_loopList.push_back(m_loops.back().get());
+    }
+    for (const auto &loop : m_loops)
+        loop->start();
     return true;
 }
 
@@ -47,9 +55,15 @@ void BcHttpServer::close()
 
 void BcHttpServer::stopReactor()
 {
-    // The reactor ends every connection and waits for the threads that serve them.
+    // Each loop ends its connections and waits for the threads that serve them; none is
+    // deleted before all have ended, as a loop making room looks into the others.
     m_shared->stopping = true;
-    m_reactor.reset();
+    for (const auto &loop : m_loops)
+        loop->wake();
+    for (const auto &loop : m_loops)
+        loop->wait();
+    m_loopList.clear();
+    m_loops.clear();
 }
 
 bool BcHttpServer::mayServeFolder(const QString &folder)

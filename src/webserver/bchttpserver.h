@@ -1,7 +1,10 @@
-// The preview server: a TCP server whose connections wait for their requests in one
-// reactor thread (BcHttpReactor) and are served on threads of their own (BcWebCientThread)
-// while they have a request to answer. The window owns a plain server and, with HTTPS on,
-// a TLS one.
+// The preview server: a TCP server whose connections are served by a few serving loops
+// (BcHttpReactor, one per processor): a loop accepts connections, waits for their requests
+// and answers files and refusals itself with writes that never block, so a kept-alive
+// connection stays on its loop. Requests that may block or need a socket of their own
+// (live-reload sessions, handlers, forms, listings, packages, paced answers, TLS) go to a
+// connection thread (BcWebCientThread) while they are answered. The window owns a plain
+// server and, with HTTPS on, a TLS one.
 #pragma once
 
 #include "webserver/bchttprequestlog.h"
@@ -20,6 +23,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class BcHttpReactor;
 class BcWebCientThread;
@@ -55,6 +59,9 @@ struct BcHttpServerShared
     // requests at once; maxOpenConnections connections may be open (fewer when the
     // process may not open that many files), of which other machines hold at most
     // maxOpenConnections / foreignShare and maxConnections / foreignShare threads.
+    // servingLoops loops serve (0: one per processor the process may use); read when
+    // the server starts listening.
+    int servingLoops = 0;
     int maxConnections = 256;
     int maxOpenConnections = 8192;
     int foreignShare = 16;
@@ -63,9 +70,9 @@ struct BcHttpServerShared
     int headerTimeoutMs = 5000;
     // A kept-alive connection waits this long for its next request.
     int idleTimeoutMs = 30000;
-    // How long a thread stays with a kept-alive connection for its next request before the
-    // reactor waits for it instead; less while other requests wait for a thread.
-    int keepAliveGraceMs = 1000;
+    // How long a thread stays with a kept-alive connection for its next request before its
+    // serving loop waits for it instead; less while other requests wait for a thread.
+    int keepAliveGraceMs = 0;
     int maxPostBytes = 1024 * 1024;
     int maxFrameBytes = 1024 * 1024;
     int pingIntervalMs = 10001;
@@ -77,9 +84,14 @@ struct BcHttpServerShared
     std::atomic<bool> logWanted{false};
     BcHttpRequestLog requestLog;
 
-    // Requests that wait for a thread, and threads that serve.
+    // Requests that wait for a thread, and threads that serve (those of other machines
+    // apart too), over all serving loops.
     std::atomic<int> waitingRequests{0};
     std::atomic<int> busyThreads{0};
+    std::atomic<int> busyForeignThreads{0};
+    // Open connections over all serving loops, and those of other machines.
+    std::atomic<int> openConnections{0};
+    std::atomic<int> foreignConnections{0};
     // Whether requests wait because every thread serves: then threads that only wait
     // for a kept connection's next request give way.
     bool threadsShort() const { return waitingRequests > 0 && busyThreads >= maxConnections; }
@@ -118,7 +130,7 @@ public:
     // Loads or, on the first HTTPS start, makes this installation's TLS pair.
     bool loadSslMaterial(QString *errorText = nullptr);
 
-    // Listens and starts taking connections on the reactor thread; QTcpServer's own
+    // Listens and starts taking connections on the serving loops; QTcpServer's own
     // accepting (on this thread) stays paused.
     bool listen(const QHostAddress &address = QHostAddress::Any, quint16 port = 0);
     void close();
@@ -155,6 +167,7 @@ private:
     void sendLogBatch();
 
     std::shared_ptr<BcHttpServerShared> m_shared;
-    std::unique_ptr<BcHttpReactor> m_reactor;
+    std::vector<std::unique_ptr<BcHttpReactor>> m_loops;
+    std::vector<BcHttpReactor *> m_loopList;
     QTimer m_logTimer;
 };

@@ -9,3 +9,8 @@ bool BcHttpServerHandler::handleRequest(QTcpSocket *, const QString &, QMap<QStr
 {
     return false;
 }
+
+bool BcHttpServerHandler::mayAnswer(const QString &) const
+{
+    return true;
+}

@@ -1,11 +1,13 @@
-// One connection of the preview server while it has requests to answer, served on a
-// thread of its own: it reads the requests, lets the handlers answer, serves files,
-// packages and pages, and runs the WebSocket session of a page that asks for live reload.
-// A plain connection with no next request goes back to the reactor; a TLS one stays with
-// its thread until it ends.
+// One connection of the preview server while it has a request that may block: it runs the
+// WebSocket session of a page that asks for live reload, lets the handlers answer, reads
+// posted forms, lists folders, reads packages, paces answers under a speed limit, and
+// serves TLS connections. What it answers comes from the router (BcHttpRouter), as on the
+// serving loops. A plain connection with no next request goes back to its serving loop
+// at once; a TLS one stays with its thread until it ends.
 #pragma once
 
 #include "webserver/bchttpresponse.h"
+#include "webserver/bchttprouter.h"
 #include "webserver/bchttpserver.h"
 
 #include <QByteArrayList>
@@ -38,14 +40,6 @@ public:
     bool keepsConnection() const { return m_keepConnection; }
     QByteArray leftover() const { return m_received; }
 
-    // The admission of other machines, shared with the reactor: whether a request line
-    // offers a token that is not the server's, and whether a header block carries the
-    // token in its address or its cookie.
-    static bool offersWrongToken(BcHttpServerShared &shared, const QByteArray &requestLine);
-    static bool offersToken(BcHttpServerShared &shared, const QByteArray &headerBlock);
-    // The whole answer that refuses a request, connection closed.
-    static QByteArray refusalAnswer();
-
     // Read and written under the server's list mutex.
     bool isWebSocket = false;
     QStringList registeredFolders;
@@ -54,50 +48,25 @@ public:
     // connection is no WebSocket.
     bool queueFrame(const QByteArray &frame);
 
-    // Public for the handlers of the tests; the handlers of the application use the
-    // response record and writeTo.
-    void sendResponse(BcHttpResponse response, bool unpaced);
-    void sendRedirect(const QString &location);
-
 protected:
     void run() override;
 
 private:
-    struct Request;
     enum class ReadResult { Complete, Closed, TooLarge, TimedOut, HandBack };
 
     bool setUpSocket();
-    ReadResult readHeaderBlock(Request *request, bool first);
-    static void parseHeaderBlock(const QByteArray &block, Request *request);
+    ReadResult readHeaderBlock(BcHttpRequest *request, bool first);
     bool receiveMore(int timeoutMs);
-    bool hostNamesServer(const Request &request) const;
     void serveRequests();
     void endConnection();
-    void answerGetOrHead(Request &request);
-    void answerPost(Request &request);
+    bool askHandlers(BcHttpRequest &request);
+    void answerPost(BcHttpRequest &request);
     bool readBody(qint64 length, QByteArray *body);
-    bool peerIsLocal() const;
-    bool admitsPeer(Request &request);
-    bool acceptsWebSocketUpgrade(const Request &request) const;
-    void serveGet(const Request &request);
-    void serveFolderFile(const Request &request, BcHttpResponse &response, const QString &prefix,
-                         const QString &rest, const QString &base);
-    void servePackageMember(const Request &request, BcHttpResponse &response, const QString &prefix,
-                            const QString &rest, const QString &zip);
-    void serveRootFile(const Request &request, BcHttpResponse &response);
-    void sendRefusal(const Request &request, int status, const QString &prefix, bool unknownPrefix);
-    bool applyRange(const Request &request, BcHttpResponse &response, qint64 size);
-    void upgradeToWebSocket(const Request &request);
+    void sendAnswer(BcHttpAnswer &answer);
+    void upgradeToWebSocket(const BcHttpRequest &request);
     void handleTextMessage(const QString &message);
     void writeQueuedFrames();
     bool writeAll(const QByteArray &bytes);
-    QString peerText() const;
-    bool logging() const { return m_shared->logWanted; }
-    void log(const QString &line)
-    {
-        if (logging())
-            m_shared->requestLog.append(line);
-    }
 
     std::shared_ptr<BcHttpServerShared> m_shared;
     BcHttpReactor *m_reactor;
@@ -109,8 +78,8 @@ private:
     bool m_keepConnection = false;
     QTcpSocket *m_socket = nullptr;
     QHostAddress m_peer;
-    // Headers of the answer that the admission check adds (the access cookie).
-    QMap<QString, QString> m_extraHeaders;
+    // Made once the socket is set up; one per request, as it keeps the request's cookie.
+    std::unique_ptr<BcHttpRouter> m_router;
     QMutex m_queueMutex;
     QByteArrayList m_queue;
 };

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtConcurrent>
@@ -60,6 +61,14 @@ bool answeredAndKept(QTcpSocket &socket, quint16 port)
     }, 30000);
 }
 
+// A handler that says which paths may be its own.
+class NamedPathHandler : public TextHandler
+{
+public:
+    using TextHandler::TextHandler;
+    bool mayAnswer(const QString &path) const override { return path == QLatin1String("/hello"); }
+};
+
 } // namespace
 
 class TestHttpServer : public QObject
@@ -96,6 +105,12 @@ private slots:
     void idleAndSlowClientsDoNotDelayARequest();
     void idleKeptAliveConnectionsGoFirstWhenSlotsRunShort();
     void theRequestLogKeepsItsNewestLines();
+    void keptAliveConnectionsAreAnsweredWithoutThreads();
+    void handlersThatNameTheirPathsLeaveTheRestToTheLoops_data();
+    void handlersThatNameTheirPathsLeaveTheRestToTheLoops();
+    void aSlowReaderDoesNotHoldUpItsLoop();
+    void aServedFileThatChangesIsLookedUpAgain_data();
+    void aServedFileThatChangesIsLookedUpAgain();
     void otherMachinesNeedTheToken();
 
 private:
@@ -461,8 +476,9 @@ void TestHttpServer::hugeHeadersAreRefused()
 
 void TestHttpServer::clientsOverTheCapWait()
 {
-    // Live-reload pages hold a thread each for as long as they are open; a request beyond
-    // the threads waits for one rather than being refused.
+    // Live-reload pages hold a thread each for as long as they are open; a request that
+    // needs a thread beyond them (a folder listing) waits for one rather than being
+    // refused, while files are still answered by the serving loops.
     BcHttpServer *server = startServer();
     QVERIFY(server);
     server->shared().maxConnections = 2;
@@ -483,7 +499,7 @@ void TestHttpServer::clientsOverTheCapWait()
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         socket.waitForConnected(30000);
-        socket.write("GET /P/data.bin HTTP/1.1\r\n" + hostHeader(port) + "Connection: close\r\n\r\n");
+        socket.write("GET /P/ HTTP/1.1\r\n" + hostHeader(port) + "Connection: close\r\n\r\n");
         QByteArray raw;
         while (socket.waitForReadyRead(60000) || socket.bytesAvailable())
             raw += socket.readAll();
@@ -491,9 +507,15 @@ void TestHttpServer::clientsOverTheCapWait()
     });
     QTRY_COMPARE_WITH_TIMEOUT(server->waitingConnections(), 1, 30000);
     QCOMPARE(server->activeConnections(), 2);
+    const Reply file = get(port, QStringLiteral("/P/data.bin"));
+    QCOMPARE(file.status, 200);
+    QCOMPARE(file.body, thousandBytes());
+    QCOMPARE(server->waitingConnections(), 1);
     page1.abort();
     QVERIFY(QTest::qWaitFor([&] { return request.isFinished(); }, 60000));
-    QCOMPARE(parse(request.result(), false).status, 200);
+    const Reply listing = parse(request.result(), false);
+    QCOMPARE(listing.status, 200);
+    QVERIFY(listing.body.contains("page.html"));
     QVERIFY(server->activeConnections() <= 2);
     page2.abort();
     delete server;
@@ -549,6 +571,8 @@ void TestHttpServer::foreignHostsAreRefused_data()
     QTest::newRow("a name another site controls") << QByteArray("rebound.example:%1") << 403;
     QTest::newRow("a name without its port") << QByteArray("rebound.example") << 403;
     QTest::newRow("this address on another port") << QByteArray("127.0.0.1:1") << 403;
+    QTest::newRow("localhost on a port that starts like its own") << QByteArray("localhost:%10") << 403;
+    QTest::newRow("this address with a sign before its port") << QByteArray("127.0.0.1:+%1") << 403;
     QTest::newRow("no Host at all") << QByteArray() << 403;
     QTest::newRow("its address and port") << QByteArray("127.0.0.1:%1") << 200;
     QTest::newRow("localhost and its port") << QByteArray("LocalHost:%1") << 200;
@@ -665,6 +689,209 @@ void TestHttpServer::theRequestLogKeepsItsNewestLines()
         log.append(QString::number(i));
     QCOMPARE(log.take(), QStringList({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
     QVERIFY(log.take().isEmpty());
+}
+
+void TestHttpServer::keptAliveConnectionsAreAnsweredWithoutThreads()
+{
+    // Far more kept-alive clients than loops and threads, each asking again and again:
+    // every answer comes, every connection stays, and no request takes a thread.
+    BcHttpServer *server = startServer(2);
+    QVERIFY(server);
+    server->shared().maxConnections = 1;
+    server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
+    const quint16 port = server->serverPort();
+    const QByteArray request = "GET /P/data.bin HTTP/1.1\r\n" + hostHeader(port) + "\r\n";
+    const int clients = 150;
+    const int rounds = 3;
+    int answered = 0;
+    int stillOpen = 0;
+    QVERIFY(runAside([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < clients; ++i) {
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            sockets.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+            if (!sockets.back()->waitForConnected(30000))
+                return;
+        }
+        for (int round = 0; round < rounds; ++round) {
+            // Two requests at once on every connection, the second sent with the first.
+            for (const auto &socket : sockets)
+                socket->write(request + request);
+            for (const auto &socket : sockets) {
+                QByteArray raw;
+                while (raw.count(thousandBytes()) < 2 && (socket->bytesAvailable() > 0 || socket->waitForReadyRead(30000)))
+                    raw += socket->readAll();
+                const Reply reply = parse(raw, false);
+                if (reply.status == 200 && raw.count(thousandBytes()) == 2 && raw.count("HTTP/1.1 200 OK") == 2)
+                    ++answered;
+            }
+        }
+        for (const auto &socket : sockets)
+            stillOpen += socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    }, 120000));
+    QCOMPARE(answered, clients * rounds);
+    QCOMPARE(stillOpen, clients);
+    QCOMPARE(server->activeConnections(), 0);
+    QCOMPARE(server->waitingConnections(), 0);
+    delete server;
+}
+
+void TestHttpServer::handlersThatNameTheirPathsLeaveTheRestToTheLoops_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("a handler that names its paths") << true;
+    QTest::newRow("a handler that may answer anything") << false;
+}
+
+void TestHttpServer::handlersThatNameTheirPathsLeaveTheRestToTheLoops()
+{
+    QFETCH(bool, named);
+    // A live-reload page holds the only thread. A file is answered at once unless a
+    // handler may want it: then the request waits for the thread to ask the handler.
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->shared().maxConnections = 1;
+    server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
+    if (named)
+        server->addHandler(std::make_shared<NamedPathHandler>(QStringLiteral("/hello"), "hello from a handler"));
+    else
+        server->addHandler(std::make_shared<TextHandler>(QStringLiteral("/hello"), "hello from a handler"));
+    const quint16 port = server->serverPort();
+    QTcpSocket page;
+    page.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(page.waitForConnected(30000));
+    page.write("GET / HTTP/1.1\r\n" + hostHeader(port)
+               + "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                 "Sec-WebSocket-Version: 13\r\n\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(server->activeConnections(), 1, 30000);
+
+    QFuture<QByteArray> file = QtConcurrent::run([port] {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        socket.waitForConnected(30000);
+        socket.write("GET /P/data.bin HTTP/1.1\r\n" + hostHeader(port) + "Connection: close\r\n\r\n");
+        QByteArray raw;
+        while (socket.waitForReadyRead(60000) || socket.bytesAvailable())
+            raw += socket.readAll();
+        return raw;
+    });
+    if (named) {
+        QVERIFY(QTest::qWaitFor([&] { return file.isFinished(); }, 60000));
+        QCOMPARE(server->activeConnections(), 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(server->waitingConnections(), 1, 30000);
+        page.abort();
+        QVERIFY(QTest::qWaitFor([&] { return file.isFinished(); }, 60000));
+    }
+    QCOMPARE(parse(file.result(), false).body, thousandBytes());
+    page.abort();
+    QTRY_COMPARE_WITH_TIMEOUT(server->activeConnections(), 0, 30000);
+    QCOMPARE(get(port, QStringLiteral("/hello")).body, QByteArray("hello from a handler"));
+    delete server;
+}
+
+void TestHttpServer::aSlowReaderDoesNotHoldUpItsLoop()
+{
+    // One loop: a client that stops reading a large answer leaves it waiting for its
+    // socket, not for the loop; the others are answered meanwhile, and the large answer
+    // arrives whole once its client reads again.
+    BcHttpServer *server = startServer(1);
+    QVERIFY(server);
+    QTemporaryDir dir;
+    QByteArray large(24 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7 + i / 4096) % 251);
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("large.bin")), large));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("small.bin")), thousandBytes()));
+    server->setPrefix(QStringLiteral("S"), QFileInfo(dir.path()).canonicalFilePath());
+    const quint16 port = server->serverPort();
+
+    QTcpSocket slow;
+    slow.setReadBufferSize(4096);
+    slow.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(slow.waitForConnected(30000));
+    slow.write("GET /S/large.bin HTTP/1.1\r\n" + hostHeader(port) + "\r\n");
+    QByteArray received;
+    QVERIFY(QTest::qWaitFor([&] {
+        received += slow.read(4096);
+        return received.contains("\r\n\r\n");
+    }, 30000));
+    for (int round = 0; round < 3; ++round) {
+        const Reply reply = get(port, QStringLiteral("/S/small.bin"));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body, thousandBytes());
+    }
+    QVERIFY(received.size() < large.size());
+    slow.setReadBufferSize(0);
+    QVERIFY(QTest::qWaitFor([&] {
+        received += slow.readAll();
+        return received.size() >= large.size() + received.indexOf("\r\n\r\n") + 4
+            || slow.state() != QAbstractSocket::ConnectedState;
+    }, 120000));
+    const Reply reply = parse(received, false);
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.body == large);
+    QCOMPARE(slow.state(), QAbstractSocket::ConnectedState);
+    delete server;
+}
+
+void TestHttpServer::aServedFileThatChangesIsLookedUpAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("written again in place, same size") << QStringLiteral("rewrite") << 200 << QByteArray("NEW-CONTENT!");
+    QTest::newRow("replaced through a checked save") << QStringLiteral("save") << 200 << QByteArray("saved again, longer");
+    QTest::newRow("deleted") << QStringLiteral("delete") << 404 << QByteArray();
+    QTest::newRow("replaced by a link out of the folder") << QStringLiteral("link") << 403 << QByteArray();
+    QTest::newRow("its folder replaced by a link out of the folder") << QStringLiteral("folder link") << 403 << QByteArray();
+}
+
+void TestHttpServer::aServedFileThatChangesIsLookedUpAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    // The serving loops remember the files they served; what changed on disk since is
+    // served as it is now, and a link that leads out is refused as on the first request.
+    QTemporaryDir dir;
+    const QString served = dir.filePath(QStringLiteral("served"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QVERIFY(writeFile(served + QStringLiteral("/tiles/t.bin"), "OLD-CONTENT!"));
+    QVERIFY(writeFile(outside + QStringLiteral("/tiles/t.bin"), "outside, not served"));
+    BcHttpServer *server = startServer(1);
+    QVERIFY(server);
+    server->setPrefix(QStringLiteral("S"), QFileInfo(served).canonicalFilePath());
+    const quint16 port = server->serverPort();
+    for (int round = 0; round < 2; ++round)
+        QCOMPARE(get(port, QStringLiteral("/S/tiles/t.bin")).body, QByteArray("OLD-CONTENT!"));
+
+    const QString file = served + QStringLiteral("/tiles/t.bin");
+    if (change == QLatin1String("rewrite")) {
+        QFile same(file);
+        QVERIFY(same.open(QIODevice::ReadWrite));
+        QCOMPARE(same.write(body), body.size());
+    } else if (change == QLatin1String("save")) {
+        QSaveFile save(file);
+        QVERIFY(save.open(QIODevice::WriteOnly));
+        save.write(body);
+        QVERIFY(save.commit());
+    } else if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(file));
+    } else if (change == QLatin1String("link")) {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::link(outside + QStringLiteral("/tiles/t.bin"), file));
+    } else {
+        QVERIFY(QDir(served + QStringLiteral("/tiles")).removeRecursively());
+        QVERIFY(QFile::link(outside + QStringLiteral("/tiles"), served + QStringLiteral("/tiles")));
+    }
+    const Reply reply = get(port, QStringLiteral("/S/tiles/t.bin"));
+    QCOMPARE(reply.status, status);
+    if (status == 200)
+        QCOMPARE(reply.body, body);
+    else
+        QVERIFY(!reply.body.contains("outside"));
+    delete server;
 }
 
 void TestHttpServer::otherMachinesNeedTheToken()

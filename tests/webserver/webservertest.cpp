@@ -137,9 +137,10 @@ Reply get(quint16 port, const QString &path, const QStringList &headerLines, boo
     return exchange(port, request, head);
 }
 
-BcHttpServer *startServer()
+BcHttpServer *startServer(int servingLoops)
 {
     auto *server = new BcHttpServer;
+    server->shared().servingLoops = servingLoops;
     if (!server->listen(QHostAddress::LocalHost, 0)) {
         delete server;
         return nullptr;

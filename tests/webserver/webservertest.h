@@ -66,8 +66,8 @@ Reply get(quint16 port, const QString &path, const QStringList &headerLines = {}
 // within the (generous) limit.
 bool runAside(const std::function<void()> &work, int timeoutMs = 60000);
 
-// A server on 127.0.0.1 with a free port.
-BcHttpServer *startServer();
+// A server on 127.0.0.1 with a free port, on servingLoops loops (0: one per processor).
+BcHttpServer *startServer(int servingLoops = 0);
 
 // Writes bytes to a new file, folders made.
 bool writeFile(const QString &path, const QByteArray &bytes);

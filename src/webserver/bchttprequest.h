@@ -1,0 +1,41 @@
+// One request to the preview server as its header block says it: method, path, version,
+// headers by lower-case name, and the parts the server acts on (range, If-Modified-Since).
+// The serving loops and the connection threads read requests the same way.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+struct BcHttpRequest
+{
+    QString method;
+    QString path;
+    QString version;
+    QUrl url;
+    QMap<QString, QString> headers;
+    // The first range of a Range header: first and last byte (-1: open end), or a suffix
+    // length for "bytes=-n".
+    bool ranged = false;
+    qint64 rangeFirst = -1;
+    qint64 rangeLast = -1;
+    qint64 suffixLength = -1;
+    QDateTime ifModifiedSince;
+    bool includeBody = false;
+    // A handler writes its answer whole and unframed (it may announce no length), so
+    // the connection ends after it.
+    bool answeredByHandler = false;
+
+    // The request of a header block (request line, header lines, blank line).
+    static BcHttpRequest parse(const QByteArray &block);
+    // Where the header block at the front of bytes ends (after its blank line), leading
+    // blank lines skipped; -1 while it is incomplete.
+    static qsizetype headerBlockEnd(const QByteArray &bytes);
+
+    // HTTP/1.1 keeps the connection unless the client says "close"; HTTP/1.0 only when
+    // it asks for keep-alive.
+    bool wantsKeepAlive() const;
+    QString header(const char *lowerCaseName) const { return headers.value(QLatin1String(lowerCaseName)); }
+};

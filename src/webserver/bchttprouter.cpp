@@ -1,0 +1,586 @@
+#include "webserver/bchttprouter.h"
+
+#include "common/bccontainedpath.h"
+#include "webserver/bchttpserver.h"
+#include "webserver/bcwebpages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrlQuery>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+namespace bchttprouter {
+
+const char cookieName[] = "bcpreview";
+
+bool isCacheable(const QMimeType &type, const QString &rest)
+{
+    const QString name = type.name();
+    return name.startsWith(QLatin1String("image")) || name.startsWith(QLatin1String("video"))
+        || (name == QLatin1String("application/json") && rest.contains(QLatin1String("images")));
+}
+
+// The HTTP time stamps are whole seconds; one second more makes the browser's next
+// If-Modified-Since compare as not earlier than the file's time with its milliseconds.
+QString lastModified(const QDateTime &time)
+{
+    return BcHttpResponse::httpDate(time.addSecs(1));
+}
+
+bool notModifiedSince(const QDateTime &ifModifiedSince, const QDateTime &time)
+{
+    return ifModifiedSince.isValid() && ifModifiedSince >= time;
+}
+
+QString tokenOf(BcHttpServerShared &shared)
+{
+    QMutexLocker lock(&shared.listMutex);
+    return shared.accessToken;
+}
+
+QString offeredToken(const QUrl &url)
+{
+    return QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
+}
+
+bool cookieCarries(const QString &cookieHeader, const QString &token)
+{
+    const QStringList cookies = cookieHeader.split(QLatin1Char(';'));
+    for (const QString &cookie : cookies) {
+        if (cookie.trimmed() == QLatin1String(cookieName) + QLatin1Char('=') + token)
+            return true;
+    }
+    return false;
+}
+
+} // namespace bchttprouter
+
+BcHttpRouter::BcHttpRouter(BcHttpServerShared &shared, const QHostAddress &peer, const QHostAddress &localAddress,
+                           quint16 localPort)
+    : m_shared(shared)
+    , m_peer(peer)
+    , m_localAddress(localAddress)
+    , m_localPort(localPort)
+{
+}
+
+bool BcHttpRouter::logging() const
+{
+    return m_shared.logWanted;
+}
+
+void BcHttpRouter::log(const QString &line) const
+{
+    if (logging())
+        m_shared.requestLog.append(line);
+}
+
+bool BcHttpRouter::peerIsLocal() const
+{
+    return m_shared.loopbackIsLocal && m_peer.isLoopback();
+}
+
+bool BcHttpRouter::offersWrongToken(BcHttpServerShared &shared, const QByteArray &requestLine)
+{
+    using namespace bchttprouter;
+    const QList<QByteArray> parts = requestLine.simplified().split(' ');
+    const QUrl url = QUrl::fromEncoded(parts.value(1), QUrl::TolerantMode);
+    if (!QUrlQuery(url).hasQueryItem(QStringLiteral("token")))
+        return false;
+    const QString token = tokenOf(shared);
+    return token.isEmpty() || offeredToken(url) != token;
+}
+
+bool BcHttpRouter::offersToken(BcHttpServerShared &shared, const QByteArray &headerBlock)
+{
+    using namespace bchttprouter;
+    const QString token = tokenOf(shared);
+    if (token.isEmpty())
+        return false;
+    const BcHttpRequest request = BcHttpRequest::parse(headerBlock);
+    return offeredToken(request.url) == token || cookieCarries(request.header("cookie"), token);
+}
+
+QByteArray BcHttpRouter::refusalAnswer()
+{
+    BcHttpResponse response;
+    response.status = 403;
+    response.setTextBody(QByteArrayLiteral("403 Not Allowed\n"));
+    response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+    return response.headerBlock() + response.body;
+}
+
+bool BcHttpRouter::admitsPeer(const BcHttpRequest &request)
+{
+    using namespace bchttprouter;
+    if (peerIsLocal())
+        return true;
+    const QString token = tokenOf(m_shared);
+    if (token.isEmpty())
+        return false;
+    if (offeredToken(request.url) == token) {
+        m_extraHeaders.insert(QStringLiteral("Set-Cookie"), QStringLiteral("%1=%2; Path=/; HttpOnly; SameSite=Strict")
+                                                              .arg(QLatin1String(cookieName), token));
+        return true;
+    }
+    return cookieCarries(request.header("cookie"), token);
+}
+
+bool BcHttpRouter::hostNamesServer(const BcHttpRequest &request) const
+{
+    // The Host must name this server by an address or "localhost" (no other name, so a
+    // page of another site cannot reach it through a name it controls), with its port.
+    const QString host = request.header("host").toLower();
+    if (namesLoopbackWithPort(host))
+        return true;
+    const QUrl hostUrl(QStringLiteral("http://") + host);
+    // Browsers leave out the port when it is the scheme's standard one.
+    const int standardPort = m_shared.useSsl ? 443 : 80;
+    if (host.isEmpty() || !hostUrl.isValid() || hostUrl.port(standardPort) != int(m_localPort))
+        return false;
+    const QString name = hostUrl.host();
+    const QHostAddress address(name);
+    return name == QLatin1String("localhost")
+        || (!address.isNull() && (address.isLoopback() || address.isEqual(m_localAddress, QHostAddress::TolerantConversion)));
+}
+
+bool BcHttpRouter::namesLoopbackWithPort(const QString &host) const
+{
+    // The names a browser on this machine sends, told without parsing an address.
+    // Both names are nine characters long.
+    const qsizetype colon = 9;
+    if (!host.startsWith(QLatin1String("127.0.0.1:")) && !host.startsWith(QLatin1String("localhost:")))
+        return false;
+    if (colon + 1 >= host.size() || host.size() - colon - 1 > 5)
+        return false;
+    int port = 0;
+    for (qsizetype at = colon + 1; at < host.size(); ++at) {
+        const QChar c = host.at(at);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        port = port * 10 + (c.unicode() - '0');
+    }
+    return port == int(m_localPort);
+}
+
+bool BcHttpRouter::acceptsWebSocketUpgrade(const BcHttpRequest &request) const
+{
+    // Every request has had its Host checked; a browser's Origin must be this server's own.
+    const QString origin = request.header("origin");
+    if (origin.isEmpty())
+        return true;
+    const QUrl hostUrl(QStringLiteral("http://") + request.header("host").toLower());
+    const int standardPort = m_shared.useSsl ? 443 : 80;
+    const QUrl originUrl(origin);
+    const QString scheme = m_shared.useSsl ? QStringLiteral("https") : QStringLiteral("http");
+    return originUrl.scheme() == scheme && originUrl.host().toLower() == hostUrl.host()
+        && originUrl.port(standardPort) == hostUrl.port(standardPort);
+}
+
+bool BcHttpRouter::handlerMayAnswer(const QString &path) const
+{
+    QMutexLocker lock(&m_shared.listMutex);
+    for (const BcHttpServerHandlerSPtr &handler : std::as_const(m_shared.handlers)) {
+        if (handler && handler->mayAnswer(path))
+            return true;
+    }
+    return false;
+}
+
+BcHttpRouter::Step BcHttpRouter::route(BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer)
+{
+    // A paced answer sleeps between its pieces: never on a loop that serves others.
+    if (onLoop && m_shared.limiter.limit() >= 1)
+        return Step::Thread;
+    if (!hostNamesServer(request)) {
+        // A page of another site that had its own name point at this machine reads
+        // nothing through it.
+        log(peerText() + QStringLiteral(" - ") + request.method + QLatin1Char(' ') + request.path
+            + QStringLiteral(" refused: foreign host"));
+        request.includeBody = request.method != QLatin1String("HEAD");
+        refusal(request, 403, QString(), false, answer);
+        answer->close = true;
+        return Step::Answer;
+    }
+    if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD")) {
+        request.includeBody = request.method == QLatin1String("GET");
+        const bool upgrade = request.header("upgrade").toLower() == QLatin1String("websocket");
+        if (onLoop && upgrade)
+            return Step::Thread;
+        if (!admitsPeer(request)) {
+            log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" refused: no access token"));
+            refusal(request, 403, QString(), false, answer);
+            return Step::Answer;
+        }
+        if (upgrade) {
+            if (acceptsWebSocketUpgrade(request))
+                return Step::WebSocket;
+            log(peerText() + QStringLiteral(" - WebSocket upgrade refused"));
+            refusal(request, 403, QString(), false, answer);
+            return Step::Answer;
+        }
+        // Handlers (help, cloud log-in) answer this machine only.
+        if (peerIsLocal() && handlerMayAnswer(request.path))
+            return onLoop ? Step::Thread : Step::Handlers;
+        return serveGet(request, onLoop, answer);
+    }
+    if (request.method == QLatin1String("POST"))
+        return onLoop ? Step::Thread : Step::Post;
+    BcHttpResponse &response = answer->response;
+    response.status = 501;
+    response.setTextBody(QByteArrayLiteral("Not implemented\n"));
+    // Its Content-Length announces the text: the text must follow.
+    response.includeBody = true;
+    answer->unpaced = true;
+    answer->close = true;
+    return Step::Answer;
+}
+
+QByteArray BcHttpRouter::headerBlock(BcHttpResponse &response, bool *keepAlive) const
+{
+    for (auto it = m_extraHeaders.cbegin(); it != m_extraHeaders.cend(); ++it)
+        response.headers.insert(it.key(), it.value());
+    // The Connection header tells what the server then does.
+    if (response.headers.value(QStringLiteral("Connection")).compare(QLatin1String("close"), Qt::CaseInsensitive) == 0)
+        *keepAlive = false;
+    response.headers.insert(QStringLiteral("Connection"), *keepAlive ? QStringLiteral("keep-alive") : QStringLiteral("close"));
+    return response.headerBlock();
+}
+
+void BcHttpRouter::redirect(const QString &location, BcHttpAnswer *answer) const
+{
+    BcHttpResponse &response = answer->response;
+    response.setHtmlBody((QStringLiteral("<html><body><pre>\n301 Moved Permanently\n<a href='") + htmlEscaped(location)
+                          + QStringLiteral("'>") + htmlEscaped(location) + QStringLiteral("</a>\n</pre></body></html>"))
+                             .toUtf8());
+    response.setRedirect(location, 301);
+    response.includeBody = true;
+    answer->unpaced = true;
+}
+
+void BcHttpRouter::refusal(const BcHttpRequest &request, int status, const QString &prefix, bool unknownPrefix,
+                           BcHttpAnswer *answer) const
+{
+    BcHttpResponse &response = answer->response;
+    response = BcHttpResponse();
+    QString page = QStringLiteral("<html><body><pre>\n") + QStringLiteral("403 Not Allowed\n");
+    if (unknownPrefix)
+        page += QStringLiteral("unknown prefix '") + htmlEscaped(prefix) + QStringLiteral("'\n") + QStringLiteral("</ br>\n");
+    page += QStringLiteral("<a href='/'>go to index</a>\n") + QStringLiteral("</pre></body></html>\n");
+    response.setHtmlBody(page.toUtf8());
+    response.status = status;
+    response.includeBody = request.includeBody;
+    answer->unpaced = true;
+}
+
+bool BcHttpRouter::applyRange(const BcHttpRequest &request, BcHttpResponse &response, qint64 size) const
+{
+    if (!request.ranged)
+        return true;
+    qint64 first = request.rangeFirst;
+    qint64 last = request.rangeLast;
+    if (request.suffixLength >= 0) {
+        first = std::max<qint64>(size - request.suffixLength, 0);
+        last = size - 1;
+        if (request.suffixLength == 0)
+            first = size;
+    }
+    if (first >= size) {
+        response.status = 416;
+        response.headers.insert(QStringLiteral("Content-Range"), QStringLiteral("bytes */%1").arg(size));
+        response.body.clear();
+        response.contentLength = -1;
+        response.device = nullptr;
+        return false;
+    }
+    if (last < 0 || last >= size)
+        last = size - 1;
+    response.status = 206;
+    response.rangeStart = first;
+    response.rangeEnd = last;
+    response.contentLength = last - first + 1;
+    response.headers.insert(QStringLiteral("Content-Range"), QStringLiteral("bytes %1-%2/%3").arg(first).arg(last).arg(size));
+    return true;
+}
+
+BcHttpRouter::Step BcHttpRouter::serveGet(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer)
+{
+    const QString &path = request.path;
+    const int slash = path.indexOf(QLatin1Char('/'), 1);
+    answer->response.includeBody = request.includeBody;
+    if (slash < 0) {
+        // The index lists every folder; the few files at the root are rare.
+        if (onLoop)
+            return Step::Thread;
+        serveRootFile(request, answer);
+        return Step::Answer;
+    }
+    const QString prefix = path.mid(1, slash - 1).section(QLatin1Char('~'), 0, 0);
+    const QString rest = path.mid(slash + 1);
+    QString base;
+    QString zip;
+    {
+        QMutexLocker lock(&m_shared.listMutex);
+        base = m_shared.prefixes.value(prefix);
+        zip = m_shared.packages.value(prefix);
+    }
+    // Other machines reach the registered outputs only, not the built-in help.
+    if (!peerIsLocal() && base.startsWith(QLatin1String(":/"))) {
+        base.clear();
+        zip.clear();
+    }
+    if (!zip.isEmpty()) {
+        // A member is read out of its package whole.
+        if (onLoop)
+            return Step::Thread;
+        servePackageMember(request, answer, prefix, rest, zip);
+        return Step::Answer;
+    }
+    return serveFolderFile(request, onLoop, answer, prefix, rest, base);
+}
+
+BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer,
+                                                 const QString &prefix, const QString &rest, const QString &base)
+{
+    answer->unpaced = base == QLatin1String(":/doc");
+    if (m_fileCache && !base.isEmpty()) {
+        // A file served before under this name needs no new look-up while it is the same.
+        if (const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest)) {
+            auto device = std::make_unique<QFile>(known->path);
+            BcHttpFileCache::Identity identity;
+            if (device->open(QIODevice::ReadOnly) && BcHttpFileCache::identify(device->handle(), &identity)
+                && identity == known->identity) {
+                answer->file = std::move(device);
+                return serveOpenFile(request, answer, prefix, rest, *known);
+            }
+        }
+    }
+    QString file;
+    if (!base.isEmpty()) {
+        const QString cleanRest = QDir::cleanPath(rest);
+        if (cleanRest.isEmpty() || cleanRest == QLatin1String(".") || cleanRest == QLatin1String("/"))
+            file = QDir::cleanPath(base);
+        else
+            file = containedPath(base, rest);
+    }
+    if (file.isEmpty()) {
+        log(peerText() + QStringLiteral(" - GET ") + rest + QStringLiteral(" not found"));
+        refusal(request, 403, prefix, base.isEmpty() && !prefix.isEmpty(), answer);
+        return Step::Answer;
+    }
+    // The file is opened first and read through its descriptor: one look-up of its
+    // path, and its size and time from the same file. A folder does not open as a file.
+    answer->file = std::make_unique<QFile>(file);
+    if (!answer->file->open(QIODevice::ReadOnly)) {
+        answer->file.reset();
+        QFileInfo info(file);
+        if (info.isDir()) {
+            // A listing reads a whole folder.
+            if (onLoop)
+                return Step::Thread;
+            return serveFolder(request, answer, prefix, rest, file);
+        }
+        return fileNotFound(request, answer, rest);
+    }
+    BcHttpFileCache::Entry entry = describe(*answer->file);
+    if (m_fileCache && entry.identity.size >= 0)
+        m_fileCache->remember(base, rest, entry);
+    return serveOpenFile(request, answer, prefix, rest, entry);
+}
+
+BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
+{
+    BcHttpFileCache::Entry entry;
+    entry.path = device.fileName();
+    if (BcHttpFileCache::identify(device.handle(), &entry.identity)) {
+        entry.modified = QDateTime::fromMSecsSinceEpoch(entry.identity.modifiedNs / 1000000, Qt::UTC);
+    } else {
+        // A built-in file: no descriptor, and nothing to remember.
+        entry.identity.size = -1;
+        entry.modified = device.fileTime(QFileDevice::FileModificationTime).toUTC();
+    }
+    entry.lastModified = bchttprouter::lastModified(entry.modified);
+    // By name, and by the first bytes only where the name leaves the type open.
+    entry.type = m_shared.mimeDatabase.mimeTypeForFileNameAndData(entry.path, &device);
+    entry.contentType = BcHttpResponse::contentTypeOf(entry.type);
+    return entry;
+}
+
+BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
+                                             const QString &rest, const QString &folder)
+{
+    BcHttpResponse &response = answer->response;
+    if (answer->unpaced) {
+        if (!request.path.endsWith(QLatin1Char('/'))) {
+            redirect(QString::fromLatin1(QUrl::toPercentEncoding(request.path + QLatin1Char('/'), "/~")), answer);
+            return Step::Answer;
+        }
+        const QString index = folder + QStringLiteral("/index.html");
+        if (QFileInfo(index).isFile()) {
+            answer->file = std::make_unique<QFile>(index);
+            if (!answer->file->open(QIODevice::ReadOnly)) {
+                answer->file.reset();
+                return fileNotFound(request, answer, rest);
+            }
+            return serveOpenFile(request, answer, prefix, rest, describe(*answer->file));
+        }
+    }
+    BcListingOptions options;
+    options.hidePaths = !peerIsLocal();
+    {
+        QMutexLocker lock(&m_shared.listMutex);
+        options.showQrCode = m_shared.showQrCode;
+        options.accessToken = m_shared.accessToken;
+    }
+    response.setHtmlBody(listingPage(request.path, folder, options));
+    return Step::Answer;
+}
+
+BcHttpRouter::Step BcHttpRouter::fileNotFound(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &rest)
+{
+    BcHttpResponse &response = answer->response;
+    log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" not found"));
+    response.setHtmlBody((QStringLiteral("<html><body><pre>File not found: ") + htmlEscaped(rest)
+                          + QStringLiteral("<br>\n<a href='/'>index</a></pre></body></html>\n"))
+                             .toUtf8());
+    response.status = 404;
+    return Step::Answer;
+}
+
+BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
+                                               const QString &rest, const BcHttpFileCache::Entry &entry)
+{
+    using namespace bchttprouter;
+    BcHttpResponse &response = answer->response;
+    QFile &device = *answer->file;
+    const QString &file = entry.path;
+    qint64 size = entry.identity.size >= 0 ? entry.identity.size : device.size();
+    const QMimeType &type = entry.type;
+    QByteArray page;
+    const bool html = file.endsWith(QLatin1String(".html"));
+    if (html) {
+        device.seek(0);
+        page = injectLiveReload(device.readAll(), prefix);
+        size = page.size();
+    }
+    if (logging())
+        log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest));
+    response.setStandardHeaders(isCacheable(type, rest), entry.contentType);
+    response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
+    // In UTC from the start: a local time would be converted back on every use.
+    const QDateTime &modified = entry.modified;
+    response.headers.insert(QStringLiteral("Last-Modified"), entry.lastModified);
+    if (notModifiedSince(request.ifModifiedSince, modified)) {
+        response.status = 304;
+        return Step::Answer;
+    }
+    if (html) {
+        // Pages are always sent whole: the script put into them shifts every offset.
+        response.body = page;
+        return Step::Answer;
+    }
+    if (!applyRange(request, response, size))
+        return Step::Answer;
+    if (response.contentLength < 0)
+        response.contentLength = size;
+    if (request.includeBody)
+        response.device = &device;
+    return Step::Answer;
+}
+
+void BcHttpRouter::servePackageMember(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
+                                      const QString &rest, const QString &zipPath)
+{
+    using namespace bchttprouter;
+    BcHttpResponse &response = answer->response;
+    if (rest.isEmpty()) {
+        // The player page goes out as it is, without caching or type headers.
+        response.body = packagePage(zipPath);
+        return;
+    }
+    QuaZip zip(zipPath);
+    QuaZipFileInfo64 member;
+    const bool found = zip.open(QuaZip::mdUnzip) && zip.setCurrentFile(rest, QuaZip::csInsensitive)
+        && zip.getCurrentFileInfo(&member);
+    if (!found) {
+        log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" not found"));
+        const QString where = peerIsLocal() ? zipPath : prefix;
+        response.setHtmlBody((QStringLiteral("<html><body><pre>File not found in package ") + htmlEscaped(where)
+                              + QStringLiteral(": ") + htmlEscaped(rest)
+                              + QStringLiteral("<br>\n<a href='/'>index</a></pre></body></html>\n"))
+                                 .toUtf8());
+        response.status = 404;
+        return;
+    }
+    log(peerText() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
+    const QDateTime modified = member.dateTime;
+    response.headers.insert(QStringLiteral("Last-Modified"), lastModified(modified));
+    if (notModifiedSince(request.ifModifiedSince, modified)) {
+        response.status = 304;
+        return;
+    }
+    const QMimeType type = m_shared.mimeDatabase.mimeTypeForFile(rest, QMimeDatabase::MatchExtension);
+    response.setStandardHeaders(isCacheable(type, rest), type);
+    response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
+    const qint64 size = qint64(member.uncompressedSize);
+    if (!applyRange(request, response, size))
+        return;
+    if (request.includeBody) {
+        QuaZipFile file(&zip);
+        QByteArray data;
+        if (file.open(QIODevice::ReadOnly)) {
+            data = file.readAll();
+            file.close();
+        }
+        // A damaged member reads short or fails its checksum; sent as it is, the answer
+        // would announce bytes that never come.
+        if (data.size() != size || file.getZipError() != UNZ_OK) {
+            response = BcHttpResponse();
+            response.includeBody = true;
+            response.setHtmlBody(QByteArrayLiteral("<html><body><pre>The package member cannot be read.</pre></body></html>\n"));
+            response.status = 404;
+            return;
+        }
+        if (response.status == 206)
+            data = data.mid(response.rangeStart, response.rangeEnd - response.rangeStart + 1);
+        response.body = data;
+    }
+    response.contentLength = response.status == 206 ? response.rangeEnd - response.rangeStart + 1 : size;
+    response.rangeStart = -1;
+    response.rangeEnd = -1;
+}
+
+void BcHttpRouter::serveRootFile(const BcHttpRequest &request, BcHttpAnswer *answer)
+{
+    using namespace bchttprouter;
+    BcHttpResponse &response = answer->response;
+    QString resource;
+    if (request.path == QLatin1String("/favicon.ico"))
+        resource = QStringLiteral(":/resources/favicon.ico");
+    else if (request.path == QLatin1String("/qrcode.min.js"))
+        resource = QStringLiteral(":/resources/3rdparty/qrcode/qrcode.min.js");
+    QFileInfo info(resource);
+    if (!resource.isEmpty() && info.exists()) {
+        response.headers.insert(QStringLiteral("Last-Modified"), lastModified(info.lastModified()));
+        if (notModifiedSince(request.ifModifiedSince, info.lastModified()))
+            response.status = 304;
+        else
+            response.setResourceBody(resource);
+    }
+    if (response.isEmpty()) {
+        BcListingOptions options;
+        options.hidePaths = !peerIsLocal();
+        {
+            QMutexLocker lock(&m_shared.listMutex);
+            options.prefixes = m_shared.prefixes;
+            options.showQrCode = m_shared.showQrCode;
+            options.accessToken = m_shared.accessToken;
+        }
+        if (options.hidePaths)
+            options.prefixes.remove(QStringLiteral("doc"));
+        response.setHtmlBody(listingPage(QString(), QString(), options));
+    }
+}

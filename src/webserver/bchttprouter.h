@@ -1,0 +1,108 @@
+// What the preview server answers to a request, the same on a serving loop and on a
+// connection thread: the Host check, the admission of other machines, and the answers
+// from the registered folders, packages and the server's own pages, with their headers,
+// ranges and content types. It writes nothing: the caller sends the answer it makes.
+#pragma once
+
+#include "webserver/bchttpfilecache.h"
+#include "webserver/bchttprequest.h"
+#include "webserver/bchttpresponse.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+struct BcHttpServerShared;
+
+// An answer made by the router: the response, and the file whose bytes follow its
+// headers (the response's device points at it).
+struct BcHttpAnswer
+{
+    BcHttpResponse response;
+    // Sent at full speed whatever the speed limit (the built-in help, refusals).
+    bool unpaced = false;
+    // The connection ends after this answer.
+    bool close = false;
+    std::unique_ptr<QFile> file;
+};
+
+class BcHttpRouter
+{
+public:
+    // What a request needs next.
+    enum class Step {
+        Answer,      // the answer is made: send it
+        WebSocket,   // an accepted live-reload upgrade: a session on a thread
+        Handlers,    // the handlers are asked first (they write to the socket)
+        Post,        // the body is read and the handlers are asked
+        Thread,      // on a serving loop: the request needs a connection thread
+    };
+
+    // localAddress and localPort: the end of the connection on this machine.
+    BcHttpRouter(BcHttpServerShared &shared, const QHostAddress &peer, const QHostAddress &localAddress,
+                 quint16 localPort);
+
+    // A serving loop's memory of the files it served; none on a connection thread.
+    void setFileCache(BcHttpFileCache *cache) { m_fileCache = cache; }
+
+    // Routes a request. On a serving loop (onLoop) only what is answered at once from
+    // memory or a file is answered; whatever may block or needs a socket of its own
+    // (sessions, handlers, bodies, listings, packages, paced answers) is Thread, decided
+    // before anything is logged.
+    Step route(BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer);
+    // The answer of a GET or HEAD from files, packages and pages, once no handler took it.
+    Step serveGet(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer);
+
+    // The 403 page; names the prefix when it is unknown.
+    void refusal(const BcHttpRequest &request, int status, const QString &prefix, bool unknownPrefix,
+                 BcHttpAnswer *answer) const;
+    void redirect(const QString &location, BcHttpAnswer *answer) const;
+    // The status line and headers as written, the Connection header included: keepAlive
+    // says whether the connection may stay and becomes what the answer then says.
+    QByteArray headerBlock(BcHttpResponse &response, bool *keepAlive) const;
+
+    bool peerIsLocal() const;
+    bool hostNamesServer(const BcHttpRequest &request) const;
+    bool acceptsWebSocketUpgrade(const BcHttpRequest &request) const;
+    QString peerText() const { return m_peer.toString(); }
+    void log(const QString &line) const;
+    bool logging() const;
+
+    // The admission of other machines, shared with the serving loops' early checks:
+    // whether a request line offers a token that is not the server's, and whether a
+    // header block carries the token in its address or its cookie.
+    static bool offersWrongToken(BcHttpServerShared &shared, const QByteArray &requestLine);
+    static bool offersToken(BcHttpServerShared &shared, const QByteArray &headerBlock);
+    // The whole answer that refuses a request, connection closed.
+    static QByteArray refusalAnswer();
+
+private:
+    bool admitsPeer(const BcHttpRequest &request);
+    // Whether host is "127.0.0.1" or "localhost" with this server's port, plainly written.
+    bool namesLoopbackWithPort(const QString &host) const;
+    bool handlerMayAnswer(const QString &path) const;
+    Step serveFolderFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
+                         const QString &rest, const QString &base);
+    Step serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
+                     const QString &folder);
+    Step serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
+                       const BcHttpFileCache::Entry &entry);
+    // Path, identity, time and type of an open file.
+    BcHttpFileCache::Entry describe(QFile &device) const;
+    Step fileNotFound(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &rest);
+    void servePackageMember(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
+                            const QString &rest, const QString &zip);
+    void serveRootFile(const BcHttpRequest &request, BcHttpAnswer *answer);
+    bool applyRange(const BcHttpRequest &request, BcHttpResponse &response, qint64 size) const;
+
+    BcHttpServerShared &m_shared;
+    QHostAddress m_peer;
+    QHostAddress m_localAddress;
+    quint16 m_localPort;
+    BcHttpFileCache *m_fileCache = nullptr;
+    // Headers the admission adds to every answer (the access cookie).
+    QMap<QString, QString> m_extraHeaders;
+};
