@@ -48,7 +48,9 @@ QByteArray reloadInBrowser(const QString &folder, const QByteArray &second, cons
         output += driver.readAll();
         return output;
     };
-    QTest::qWaitFor([&] { return readOutput().contains("TITLE ") || driver.state() == QProcess::NotRunning; }, 180000);
+    // The output says what happened either way.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return readOutput().contains("TITLE ") || driver.state() == QProcess::NotRunning; }, 180000));
     if (!output.contains("TITLE "))
         return output;
     if (!QTest::qWaitFor([&] { return dialog.wsIsPrefixOpen(prefix); }, 60000))
@@ -60,7 +62,7 @@ QByteArray reloadInBrowser(const QString &folder, const QByteArray &second, cons
     page.close();
     if (BcWebServerDialog::reloadPagesOf(folder) != 1)
         return output + "ERROR no page told to reload";
-    QTest::qWaitFor([&] { readOutput(); return driver.state() == QProcess::NotRunning; }, 180000);
+    static_cast<void>(QTest::qWaitFor([&] { readOutput(); return driver.state() == QProcess::NotRunning; }, 180000));
     readOutput();
     return output;
 }
