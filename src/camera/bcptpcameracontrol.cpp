@@ -206,18 +206,6 @@ void BcPtpCameraControl::pollEvents()
     }
 }
 
-void BcPtpCameraControl::downloadImage(ObjectHandle handle)
-{
-    emit newImageNotify();
-    if (handle == 0) {
-        qCDebug(lcCamera) << "error: object id == 0";
-        return;
-    }
-    const int size = objectSize(handle);
-    BcPtpDownloadImageCommand command(this, OpGetObject, {quint32(handle)}, size);
-    executeCommand(&command);
-}
-
 QByteArray BcPtpCameraControl::downloadObjectData(ObjectHandle handle)
 {
     if (handle == 0) {
@@ -230,7 +218,8 @@ QByteArray BcPtpCameraControl::downloadObjectData(ObjectHandle handle)
         return {};
     }
     QByteArray data;
-    transaction(OpGetObject, {quint32(handle)}, {}, nullptr, &data, size);
+    if (transaction(OpGetObject, {quint32(handle)}, {}, nullptr, &data, size) != RespOk)
+        return {};
     return data;
 }
 

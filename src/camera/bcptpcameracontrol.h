@@ -72,7 +72,6 @@ public:
     explicit BcPtpCameraControl(QObject *parent = nullptr);
     ~BcPtpCameraControl() override;
 
-    void downloadImage(ObjectHandle handle) override;
     int capture() override;
     QByteArray downloadObjectData(ObjectHandle handle) override;
     QString objectFileName(ObjectHandle handle) override;

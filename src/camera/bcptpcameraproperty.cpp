@@ -227,7 +227,6 @@ bool BcPtpCameraProperty::setValue(QVariant v)
     if (busy)
         return false;
     BcPtpPropertyCommand command(this, BcPtpCameraControl::OpSetDevicePropValue, {propertyCode});
-    command.value = v;
     command.dataOut = ptp::encodePtpValue(dataType, v);
     ptpControl->executeCommand(&command);
     return true;

@@ -17,13 +17,6 @@ void BcPtpCommand::handleResult()
 {
 }
 
-void BcPtpDownloadImageCommand::handleResult()
-{
-    if (responseCode != BcPtpCameraControl::RespOk || dataIn.isEmpty() || params.isEmpty())
-        return;
-    control->deliverImage(params.first(), dataIn);
-}
-
 int BcPtpLiveViewCommand::frameOffset(const QByteArray &reply)
 {
     for (const int offset : {512, 384, 256, 128}) {
@@ -48,11 +41,6 @@ BcPtpPropertyCommand::BcPtpPropertyCommand(BcPtpCameraProperty *property, quint1
     : BcPtpCommand(property->ptpControl, opcode, std::move(params), expectedLength)
     , property(property)
 {
-}
-
-BcPtpPropertyCommand::~BcPtpPropertyCommand()
-{
-    qCDebug(lcCamera) << "cmd done";
 }
 
 void BcPtpPropertyCommand::handleResult()

@@ -30,16 +30,6 @@ public:
     QList<quint32> responseParams;
 };
 
-// Reads one picture and hands it on as the camera's newImage.
-class BcPtpDownloadImageCommand : public BcPtpCommand
-{
-    Q_OBJECT
-
-public:
-    using BcPtpCommand::BcPtpCommand;
-    void handleResult() override;
-};
-
 // Reads one live-view frame; releases itself once its result is handled.
 class BcPtpLiveViewCommand : public BcPtpCommand
 {
@@ -61,9 +51,7 @@ class BcPtpPropertyCommand : public BcPtpCommand
 
 public:
     BcPtpPropertyCommand(BcPtpCameraProperty *property, quint16 opcode, QList<quint32> params, int expectedLength = 0);
-    ~BcPtpPropertyCommand() override;
     void handleResult() override;
 
     BcPtpCameraProperty *property = nullptr;
-    QVariant value;
 };
