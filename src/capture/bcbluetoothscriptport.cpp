@@ -215,8 +215,9 @@ void BcBluetoothScriptPort::deviceUpdated(const QString &text)
     qCDebug(lcCapture).noquote() << m_portName << text;
 }
 
-void BcBluetoothScriptPort::errorOccurred(const QString &)
+void BcBluetoothScriptPort::errorOccurred(const QString &error)
 {
+    qCWarning(lcCapture).noquote() << m_portName << error;
 }
 
 void BcBluetoothScriptPort::deviceConnected()

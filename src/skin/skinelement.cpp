@@ -78,9 +78,13 @@ void SkinElement::appendNewChild(const SkinElementSPtr &child)
 {
     const SkinElementSPtr self = selfPointer();
     // An element that has a parent is moved, and one that holds this element would make
-    // the tree a cycle: both are addChild's to handle. Walking the new element's own
-    // subtree costs only what reading it did.
-    if (!child || !self || child == self || !child->m_parent.expired() || child->containsDescendant(self)) {
+    // the tree a cycle: both are addChild's to handle. The new element has no parent, so it
+    // holds this element only if it lies on this element's own way up, which is short
+    // while a file is read (children are attached before their parents).
+    bool holdsThis = false;
+    for (SkinElementSPtr p = self; p && !holdsThis; p = p->parent())
+        holdsThis = p == child;
+    if (!child || !self || holdsThis || !child->m_parent.expired()) {
         addChild(child);
         return;
     }

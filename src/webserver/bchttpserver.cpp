@@ -178,8 +178,10 @@ int BcHttpServer::wsSendTextMessage(QString prefix, QString message)
     QMutexLocker lock(&m_shared->listMutex);
     int sent = 0;
     for (const QPointer<BcWebCientThread> &client : std::as_const(m_shared->webSocketClients)) {
-        if (client && client->isWebSocket && client->registeredFolders.contains(prefix) && client->queueFrame(frame))
+        if (client && client->isWebSocket && client->registeredFolders.contains(prefix)) {
+            client->queueFrame(frame);
             ++sent;
+        }
     }
     return sent;
 }

@@ -50,11 +50,10 @@ BcWebCientThread::~BcWebCientThread()
     wait();
 }
 
-bool BcWebCientThread::queueFrame(const QByteArray &frame)
+void BcWebCientThread::queueFrame(const QByteArray &frame)
 {
     QMutexLocker lock(&m_queueMutex);
     m_queue.append(frame);
-    return true;
 }
 
 bool BcWebCientThread::setUpSocket()

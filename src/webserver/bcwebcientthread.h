@@ -44,9 +44,9 @@ public:
     bool isWebSocket = false;
     QStringList registeredFolders;
 
-    // Queues a frame for this page; the session loop writes it. False when the
-    // connection is no WebSocket.
-    bool queueFrame(const QByteArray &frame);
+    // Queues a frame for this page; the session loop writes it. The caller checks that the
+    // connection is a WebSocket.
+    void queueFrame(const QByteArray &frame);
 
 protected:
     void run() override;
