@@ -10,6 +10,10 @@ namespace modifyskinsettingscommand {
 int Skin::*numberMember(SkinProperties::CanvasProperties prop)
 {
     switch (prop) {
+    case SkinProperties::CanvasWidth:
+        return &Skin::width;
+    case SkinProperties::CanvasHeight:
+        return &Skin::height;
     case SkinProperties::CanvasGrid:
         return &Skin::grid;
     case SkinProperties::CanvasMarginTop:
@@ -74,10 +78,6 @@ bool ModifySkinSettingsCommand::isTextSetting(SkinProperties::CanvasProperties p
 
 int ModifySkinSettingsCommand::intSetting(const Skin &skin, SkinProperties::CanvasProperties prop)
 {
-    if (prop == SkinProperties::CanvasWidth)
-        return skin.width;
-    if (prop == SkinProperties::CanvasHeight)
-        return skin.height;
     const auto member = modifyskinsettingscommand::numberMember(prop);
     return member ? skin.*member : 0;
 }
@@ -90,11 +90,7 @@ QString ModifySkinSettingsCommand::textSetting(const Skin &skin, SkinProperties:
 
 void ModifySkinSettingsCommand::apply(Skin &skin, int value, const QString &text) const
 {
-    if (m_setting == SkinProperties::CanvasWidth)
-        skin.setSize(value, skin.height);
-    else if (m_setting == SkinProperties::CanvasHeight)
-        skin.setHeight(value);
-    else if (const auto number = modifyskinsettingscommand::numberMember(m_setting))
+    if (const auto number = modifyskinsettingscommand::numberMember(m_setting))
         skin.*number = value;
     else if (const auto member = modifyskinsettingscommand::textMember(m_setting))
         skin.*member = text;

@@ -458,6 +458,11 @@ void BcHttpReactor::finishAnswer(Connection &connection)
         drop(connection.fd);
         return;
     }
+    awaitNextRequest(connection);
+}
+
+void BcHttpReactor::awaitNextRequest(Connection &connection)
+{
     connection.state = connection.buffer.isEmpty() ? State::Idle : State::Reading;
     connection.since = now();
     connection.lineChecked = false;
@@ -556,12 +561,7 @@ void BcHttpReactor::reap()
             continue;
         }
         connection.buffer = std::move(leftover);
-        connection.state = connection.buffer.isEmpty() ? State::Idle : State::Reading;
-        connection.since = now();
-        connection.lineChecked = false;
-        setInterest(connection, bchttpreactor::readEvents);
-        if (!connection.buffer.isEmpty())
-            m_again.emplace_back(fd, connection.serial);
+        awaitNextRequest(connection);
     }
     // A thread's place is free: requests that wait on other loops may take it.
     if (!done.empty() && m_shared->waitingRequests > 0) {

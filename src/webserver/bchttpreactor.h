@@ -89,6 +89,8 @@ private:
     void serve(Connection &connection, qsizetype headerEnd);
     void write(Connection &connection);
     void finishAnswer(Connection &connection);
+    // Back to waiting for the connection's next request, which may already be buffered.
+    void awaitNextRequest(Connection &connection);
     void refuse(Connection &connection);
     void queue(Connection &connection);
     void dispatch();
