@@ -6,7 +6,7 @@
 
 namespace modifyskinsettingscommand {
 
-// The skin's member for a numeric setting other than the canvas size; null for the rest.
+// The skin's member for a numeric setting; null for the rest.
 int Skin::*numberMember(SkinProperties::CanvasProperties prop)
 {
     switch (prop) {
