@@ -109,7 +109,7 @@ void BM_ConditionTableWithVariables(benchmark::State &state)
         benchmark::DoNotOptimize(table.triggerMenu());
     }
 }
-BENCHMARK(BM_ConditionTableWithVariables)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConditionTableWithVariables)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // The reference: a menu of as many plain entries.
 void BM_PlainMenuEntries(benchmark::State &state)

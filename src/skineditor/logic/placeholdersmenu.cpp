@@ -31,16 +31,12 @@ QStringList placeholdersClonerKeys(int source)
 
 QIcon variablePropertyTypeIcon(int propertyType)
 {
-    switch (propertyType) {
-    case 0:
-        return QIcon(QStringLiteral(":/images/Toolbar_UserData.png"));
-    case 1:
-        return QIcon(QStringLiteral(":/images/Tool_PointHS.png"));
-    case 2:
-        return QIcon(QStringLiteral(":/images/Toolbar_Animation.png"));
-    default:
-        return QIcon();
-    }
+    // Made once: an icon read from its file costs a look at the picture, and menus of
+    // hundreds of variables ask for the same three again and again.
+    static const QIcon icons[] = {QIcon(QStringLiteral(":/images/Toolbar_UserData.png")),
+                                  QIcon(QStringLiteral(":/images/Tool_PointHS.png")),
+                                  QIcon(QStringLiteral(":/images/Toolbar_Animation.png"))};
+    return propertyType >= 0 && propertyType < 3 ? icons[propertyType] : QIcon();
 }
 
 void installPlaceholdersMenuFactory()
