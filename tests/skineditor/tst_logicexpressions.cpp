@@ -299,6 +299,10 @@ private slots:
         QCOMPARE(other.first()->conditions.first()->compareValue, QStringLiteral("45"));
         QCOMPARE(other.first()->filterList, &other);
         QCOMPARE(other.first()->element(), SkinElementSPtr(element));
+        // The replaced empty block is gone from sight before it is deleted.
+        target.show();
+        const QList<ExpressionBlock *> shown = target.findChildren<ExpressionBlock *>();
+        QCOMPARE(std::count_if(shown.cbegin(), shown.cend(), [](ExpressionBlock *b) { return b->isVisible(); }), 2);
         QVERIFY(WidgetTestSupport::isNotBlank(target.grab().toImage()));
     }
 

@@ -127,6 +127,8 @@ void ActionFilterEditor::addClicked()
 
 void ActionFilterEditor::slotDeleted(ExpressionBlock *block)
 {
+    // Out of sight at once: the block deletes itself only when the event loop comes by.
+    block->hide();
     m_blocksLayout->removeWidget(block);
     m_blocks.removeAll(block);
     for (ExpressionBlock *other : std::as_const(m_blocks))
