@@ -4,6 +4,7 @@
 #include "app/bctheme.h"
 #include "cloud/bcloudapi.h"
 #include "cloud/bcloudauth.h"
+#include "cloud/bcloudpublish.h"
 #include "common/bcuisettings.h"
 #include "export/outputtemplates.h"
 #include "project/bcproject.h"
@@ -44,6 +45,7 @@ BcApplication::BcApplication(int &argc, char **argv)
     setupLanguage();
     installEventFilter(new BcDisableWheelOnControls(this));
     BcloudHost::setCurrent(std::make_shared<BcAppCloudHost>());
+    BcloudPublish::installDockPublisher();
 }
 
 BcApplication::~BcApplication()

@@ -334,7 +334,7 @@ BcAsyncProgressSPtr BcloudApi::uploadFile(const QString &localPath, const QStrin
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     request.setTransferTimeout(BcloudAuth::transferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply *reply = auth->networkManager()->post(request, file);
+    QNetworkReply *reply = auth->uploadManager()->post(request, file);
     file->setParent(reply);
     connect(reply, &QNetworkReply::errorOccurred, progress.data(),
             [reply] { qCDebug(lcCloud).noquote() << "upload:" << reply->errorString(); });

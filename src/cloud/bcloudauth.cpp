@@ -198,6 +198,15 @@ QUrl BcloudAuth::redirectUri() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1/bcoa").arg(loopbackPort()));
 }
 
+QNetworkAccessManager *BcloudAuth::uploadManager()
+{
+    QNetworkAccessManager *&manager = m_uploadNetworks[m_nextUploadNetwork];
+    m_nextUploadNetwork = (m_nextUploadNetwork + 1) % 2;
+    if (!manager)
+        manager = new QNetworkAccessManager(this);
+    return manager;
+}
+
 QByteArray BcloudAuth::replyBody(QNetworkReply *reply)
 {
     return reply->isOpen() ? reply->readAll() : QByteArray();

@@ -92,6 +92,9 @@ public:
     void handleApiReply(QNetworkReply *reply, const BcAsyncProgressSPtr &progress);
     QUrl apiUrl(const QString &path) const;
     QNetworkAccessManager *networkManager() const { return m_network; }
+    // Uploads take turns on two managers: one opens at most six connections to a host,
+    // and a publication keeps eight uploads going.
+    QNetworkAccessManager *uploadManager();
 
     // Logs the browser into the cloud dashboard through a one-time loopback address.
     void openDashboard();
@@ -155,6 +158,8 @@ private:
     QUrl m_revokeUrl;
     BcloudHosts m_hosts;
     QNetworkAccessManager *m_network = nullptr;
+    QNetworkAccessManager *m_uploadNetworks[2] = {nullptr, nullptr};
+    int m_nextUploadNetwork = 0;
     QString m_handOffCode;
     QString m_subscriptionNonce;
     std::shared_ptr<BcloudAuthServerHandler> m_handler;
