@@ -10,6 +10,7 @@
 #include "common/bcdialogrunner.h"
 #include "common/outputfilelist.h"
 #include "docks/base/bcobjectlink.h"
+#include "export/dockwidgetoutput.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutput.h"
 #include "config/tscconfigobjectoutputitem.h"
@@ -109,6 +110,7 @@ private slots:
     void projectStepFailures();
     void failedFileListIsReported();
     void cancelStopsTheRun();
+    void outputDockOffersTheUpload();
 
 private:
     void linkProject(PublishFixtureProject &project);
@@ -428,6 +430,23 @@ void TestCloudPublish::cancelStopsTheRun()
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/update_stats")).size(), 0);
     QTest::qWait(1200);
     QVERIFY(m_browser->urls.isEmpty());
+}
+
+void TestCloudPublish::outputDockOffersTheUpload()
+{
+    const DockWidgetOutput::CloudPublisher previous = DockWidgetOutput::cloudPublisher();
+    BcloudPublish::installDockPublisher();
+    PublishFixtureProject project(1, 0);
+    {
+        DockWidgetOutput dock(project.controller, nullptr, nullptr);
+        QVERIFY(dock.uploadButton()->isEnabled());
+    }
+    DockWidgetOutput::cloudPublisher() = nullptr;
+    {
+        DockWidgetOutput dock(project.controller, nullptr, nullptr);
+        QVERIFY(!dock.uploadButton()->isEnabled());
+    }
+    DockWidgetOutput::cloudPublisher() = previous;
 }
 
 TURNSCOPE_TEST(TestCloudPublish);
