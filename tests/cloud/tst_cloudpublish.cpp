@@ -330,7 +330,9 @@ void TestCloudPublish::republishingSendsOnlyWhatChanged()
     publishLinked(project);
     QCOMPARE(m_fake->requests(QStringLiteral("/api/account/a1/addproject")).size(), 0);
     QCOMPARE(publishFixturePaths(m_fake->requests(QStringLiteral("/api/project/cp1/update"))).count(QStringLiteral("/api/project/cp1/update")), 1);
-    const QStringList sent = publishFixturePaths(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")));
+    QStringList sent = publishFixturePaths(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")));
+    // Uploads run side by side: the order of arrival is not the order sent.
+    sent.sort();
     QCOMPARE(sent, (QStringList{QStringLiteral("/api/project/cp1/upload/f02.jpg"), QStringLiteral("/api/project/cp1/upload/tiles/t1.jpg")}));
     // Every file was asked for, tiles included.
     const QJsonObject query = QJsonDocument::fromJson(
