@@ -8,6 +8,7 @@
 #include "skin/skinelementresizable.h"
 #include "skineditor/actionundocommands.h"
 #include "skineditor/bcskineditorwindow.h"
+#include "skineditor/bcskinundocommand.h"
 #include "skineditor/createmodifylogicblockundocommand.h"
 #include "skineditor/elementundocommands.h"
 #include "skineditor/modifyelementsundocommand.h"
@@ -70,9 +71,32 @@ bool BcSkinController::inMacro(const QString &text, Push &&push)
     if (!strong || !m_undoStack)
         return false;
     m_undoStack->beginMacro(text);
+    ++m_macroDepth;
+    strong->beginBatch();
     push(strong);
+    strong->endBatch();
+    --m_macroDepth;
     m_undoStack->endMacro();
+    markMacroEdges();
     return true;
+}
+
+void BcSkinController::markMacroEdges()
+{
+    // The macro just ended is the stack's last command, or the last child of each macro
+    // still open around it.
+    const QUndoCommand *macro = m_undoStack->count() > 0 ? m_undoStack->command(m_undoStack->count() - 1) : nullptr;
+    for (int depth = 0; macro && depth < m_macroDepth; ++depth)
+        macro = macro->childCount() > 0 ? macro->child(macro->childCount() - 1) : nullptr;
+    if (!macro || macro->childCount() < 2)
+        return;
+    // The stack hands out its commands as const; these are the controller's own.
+    auto *first = dynamic_cast<BcSkinUndoCommand *>(const_cast<QUndoCommand *>(macro->child(0)));
+    auto *last = dynamic_cast<BcSkinUndoCommand *>(const_cast<QUndoCommand *>(macro->child(macro->childCount() - 1)));
+    if (first && last) {
+        first->setMacroEdges(true, false);
+        last->setMacroEdges(false, true);
+    }
 }
 
 Qt::KeyboardModifiers BcSkinController::keyboardModifiers() const
@@ -272,14 +296,18 @@ void BcSkinController::slotModifyLogicBlockOfElement(SkinElementSPtr el, SkinEle
 
 void BcSkinController::slotBeginUndoMacro(const QString &text)
 {
-    if (m_undoStack)
+    if (m_undoStack) {
         m_undoStack->beginMacro(text);
+        ++m_macroDepth;
+    }
 }
 
 void BcSkinController::slotEndUndoMacro()
 {
-    if (m_undoStack)
+    if (m_undoStack) {
         m_undoStack->endMacro();
+        --m_macroDepth;
+    }
 }
 
 void BcSkinController::slotCreateAction(SkinElementSPtr element, SkinElementActionSPtr action)

@@ -118,10 +118,15 @@ private:
     // with no macro, when the model or the stack is gone.
     template<class Push>
     bool inMacro(const QString &text, Push &&push);
+    // Lets the first and last command of the macro just ended open and close the model's
+    // batch whenever the stack undoes or redoes it.
+    void markMacroEdges();
     // The keyboard modifiers held, read from the window when there is one.
     Qt::KeyboardModifiers keyboardModifiers() const;
 
     BcSkinEditorWindow *m_window = nullptr;
     QPointer<QUndoStack> m_undoStack;
     SkinModel2WPtr m_model;
+    // Macros open on the stack through this controller.
+    int m_macroDepth = 0;
 };

@@ -77,6 +77,7 @@ private slots:
     void moveHonoursUnitsAndAnchors_data();
     void moveHonoursUnitsAndAnchors();
     void moveSkipsSelectedDescendants();
+    void manyCommandsTellTheViewsOncePerStep();
     void resizeKeepsMinimumAndUndoRestoresExactly_data();
     void resizeKeepsMinimumAndUndoRestoresExactly();
     void reparentKeepsCanvasPlace();
@@ -323,6 +324,44 @@ void TstElementCommands::moveSkipsSelectedDescendants()
     QCOMPARE(inner->absoluteX(), 5.0f);
     QCOMPARE(inner->xValue(), 0.0);
     QCOMPARE(inner->absoluteY(), 7.0f);
+}
+
+void TstElementCommands::manyCommandsTellTheViewsOncePerStep()
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    QList<SkinElementSPtr> elements;
+    for (const char *id : {"dup", "dup", "x", "y"})
+        elements << skinEditorTestElement<SkinElementRectangle>(model, QLatin1String(id));
+    model->updateElementWarnings();
+    QVERIFY(model->elementWarnings.contains(elements.at(1).get()));
+    BcSkinController controller(model);
+    QSignalSpy changed(model.get(), &SkinModel2::changed);
+    for (const SkinElementSPtr &element : elements)
+        model->addToSelection(element);
+    changed.clear();
+    controller.slotMoveSelectedElements(4, 0);
+    for (int step = 0; step < 2; ++step) {
+        changed.clear();
+        controller.undoStack()->undo();
+        QVERIFY2(changed.count() >= 1 && changed.count() <= 2, qPrintable(QString::number(changed.count())));
+        QCOMPARE(elements.last()->absoluteX(), 0.0f);
+        changed.clear();
+        controller.undoStack()->redo();
+        QVERIFY2(changed.count() >= 1 && changed.count() <= 2, qPrintable(QString::number(changed.count())));
+        QCOMPARE(elements.first()->absoluteX(), 4.0f);
+    }
+
+    // The warnings are brought up to date at the end of the step, both ways.
+    model->clearSelection();
+    model->addToSelection(elements.at(0));
+    model->addToSelection(elements.at(2));
+    controller.slotDeleteSelectedElements();
+    QVERIFY(!model->elementWarnings.contains(elements.at(1).get()));
+    controller.undoStack()->undo();
+    QVERIFY(model->elementWarnings.contains(elements.at(0).get()));
+    QVERIFY(model->elementWarnings.contains(elements.at(1).get()));
+    controller.undoStack()->redo();
+    QVERIFY(!model->elementWarnings.contains(elements.at(1).get()));
 }
 
 void TstElementCommands::resizeKeepsMinimumAndUndoRestoresExactly_data()
