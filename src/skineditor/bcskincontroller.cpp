@@ -4,11 +4,17 @@
 #include "common/bcsoundfile.h"
 #include "common/bcuisettings.h"
 #include "skin/skinelement.h"
+#include "skin/skinelementbutton.h"
+#include "skin/skinelementexternal.h"
+#include "skin/skinelementsvg.h"
+#include "skin/skinelementvideo.h"
+#include "skin/skinenumerationtables.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementresizable.h"
 #include "skineditor/actionundocommands.h"
 #include "skineditor/bcskineditorwindow.h"
 #include "skineditor/bcskinundocommand.h"
+#include "skineditor/converttobuttonundocommand.h"
 #include "skineditor/createmodifylogicblockundocommand.h"
 #include "skineditor/elementundocommands.h"
 #include "skineditor/modifyelementsundocommand.h"
@@ -20,9 +26,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QQueue>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QUndoStack>
 
 BcSkinController::BcSkinController(const SkinModel2SPtr &model, QObject *parent)
@@ -615,14 +624,9 @@ void BcSkinController::slotRemoveLocalFile(SkinLocalFileSPtr localFile, QList<Sk
 
 void BcSkinController::slotAddSound()
 {
-    QFileDialog dialog(nullptr, tr("Add mp3 Sound"), m_window ? m_window->lastPath() : QString(),
-                       BcSoundFile::fileDialogFilter());
-    dialog.setOptions(BcUiSettings::fileDialogOptions());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
-        return;
-    slotAddMultipleSounds(dialog.selectedFiles());
+    const QStringList files = chooseFiles(tr("Add mp3 Sound"), BcSoundFile::fileDialogFilter());
+    if (!files.isEmpty())
+        slotAddMultipleSounds(files);
 }
 
 void BcSkinController::slotAddOneSound(const QString &filename)
@@ -684,4 +688,673 @@ void BcSkinController::slotDeleteSound(SkinSoundSPtr sound)
     });
     if (pushed)
         m_model.lock()->notifyChanged();
+}
+
+int BcSkinController::alignCoordinate(const SkinElementSPtr &element, AlignDistributePosition pos)
+{
+    if (!element)
+        return 0;
+    const float x = element->absoluteX();
+    const float y = element->absoluteY();
+    switch (pos) {
+    case Left:
+        return int(x);
+    case HorCenter:
+        return int(x + element->width() * 0.5f);
+    case Right:
+        return int(x + element->width());
+    case Top:
+        return int(y);
+    case VertCenter:
+        return int(y + element->height() * 0.5f);
+    case Bottom:
+        return int(y + element->height());
+    }
+    return 0;
+}
+
+namespace bcskincontroller {
+
+bool horizontalPosition(BcSkinController::AlignDistributePosition pos)
+{
+    return pos == BcSkinController::Left || pos == BcSkinController::HorCenter || pos == BcSkinController::Right;
+}
+
+} // namespace bcskincontroller
+
+void BcSkinController::slotAlignElements(AlignDistributePosition pos)
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model || model->selectedElements.size() < 2 || !model->currentElement())
+        return;
+    const bool horizontal = bcskincontroller::horizontalPosition(pos);
+    inMacro(tr("Align Elements"), [&](const SkinModel2SPtr &m) {
+        const int reference = alignCoordinate(m->currentElement(), pos);
+        const QList<SkinElementSPtr> selection = m->selectedElements;
+        bcskincontroller::walkBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
+            if (!selection.contains(element))
+                return true;
+            // Read now: a selected container moved before its child carries the child along.
+            const int shift = reference - alignCoordinate(element, pos);
+            if (shift != 0)
+                m_undoStack->push(new MoveElementUndoCommand(m, element, horizontal ? float(shift) : 0.0f,
+                                                             horizontal ? 0.0f : float(shift)));
+            return true;
+        });
+    });
+}
+
+void BcSkinController::slotCenterElements(bool hor, bool vert)
+{
+    inMacro(tr("Align Elements"), [&](const SkinModel2SPtr &m) {
+        const QList<SkinElementSPtr> selection = m->selectedElements;
+        int shiftX = 0;
+        int shiftY = 0;
+        if (hor) {
+            int left = 10000;
+            int right = -10000;
+            for (const SkinElementSPtr &element : selection) {
+                const float x = element->absoluteX();
+                left = int(qMin(float(left), x));
+                right = int(qMax(float(right), x + element->width() + float(element->borderHorizontal())));
+            }
+            shiftX = (m->width - (right - left)) / 2 - left;
+        }
+        if (vert) {
+            int top = 10000;
+            int bottom = -10000;
+            for (const SkinElementSPtr &element : selection) {
+                const float y = element->absoluteY();
+                top = int(qMin(float(top), y));
+                bottom = int(qMax(float(bottom), y + element->height() + float(element->borderVertical())));
+            }
+            shiftY = (m->height - (bottom - top)) / 2 - top;
+        }
+        bcskincontroller::walkBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
+            if (selection.contains(element) && !m->hasSelectedAncestor(element))
+                m_undoStack->push(new MoveElementUndoCommand(m, element, float(shiftX), float(shiftY)));
+            return true;
+        });
+    });
+}
+
+void BcSkinController::slotDistributeElements(AlignDistributePosition pos)
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model || model->selectedElements.size() < 3)
+        return;
+    const bool horizontal = bcskincontroller::horizontalPosition(pos);
+    inMacro(tr("Distribute Elements"), [&](const SkinModel2SPtr &m) {
+        const QList<SkinElementSPtr> selection = m->selectedElements;
+        // Ordered by coordinate; among equal ones the element selected later comes first.
+        QList<QPair<int, SkinElement *>> order;
+        int smallest = 10000;
+        int largest = -10000;
+        for (const SkinElementSPtr &element : selection) {
+            const int c = alignCoordinate(element, pos);
+            const auto at = std::lower_bound(order.begin(), order.end(), c,
+                                             [](const QPair<int, SkinElement *> &entry, int value) {
+                                                 return entry.first < value;
+                                             });
+            order.insert(at, qMakePair(c, element.get()));
+            smallest = qMin(smallest, c);
+            largest = qMax(largest, c);
+        }
+        const float step = float(largest - smallest) / float(order.size() - 1);
+        bcskincontroller::walkBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
+            if (!selection.contains(element))
+                return true;
+            int rank = 0;
+            while (rank < order.size() && order.at(rank).second != element.get())
+                ++rank;
+            const float target = float(rank) * step + float(smallest);
+            const int shift = int(target - float(alignCoordinate(element, pos)));
+            if (shift != 0)
+                m_undoStack->push(new MoveElementUndoCommand(m, element, horizontal ? float(shift) : 0.0f,
+                                                             horizontal ? 0.0f : float(shift)));
+            return true;
+        });
+    });
+}
+
+void BcSkinController::slotMatchSizes(bool hor, bool vert)
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model || model->selectedElements.size() < 2)
+        return;
+    const SkinElementSPtr current = model->currentElement();
+    if (!dynamic_cast<SkinElementResizable *>(current.get()))
+        return;
+    const bool both = hor == vert;
+    inMacro(tr("Resize Elements"), [&](const SkinModel2SPtr &m) {
+        const int width = int(current->width());
+        const int height = int(current->height());
+        const QList<SkinElementSPtr> selection = m->selectedElements;
+        for (const SkinElementSPtr &element : selection) {
+            if (element == current || !dynamic_cast<SkinElementResizable *>(element.get()))
+                continue;
+            const float dw = (hor || both) ? float(width) - element->width() : 0.0f;
+            const float dh = (vert || both) ? float(height) - element->height() : 0.0f;
+            m_undoStack->push(new ResizeElementUndoCommand(m, element, dw, dh));
+        }
+    });
+}
+
+void BcSkinController::slotConvertSelectedToButton()
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model)
+        return;
+    const QString text = model->selectedElements.size() < 2
+                             ? tr("Convert Image \"%1\" to Button").arg(bcskincontroller::firstSelectedId(*model))
+                             : tr("Convert Images to Buttons");
+    inMacro(text, [&](const SkinModel2SPtr &m) {
+        const QList<SkinElementSPtr> selection = m->selectedElements;
+        for (const SkinElementSPtr &element : selection) {
+            if (element->typeId() == SkinTypeImage)
+                m_undoStack->push(new ConvertToButtonUndoCommand(m, element));
+        }
+    });
+}
+
+void BcSkinController::slotConvertSelectedSVGToButton()
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model)
+        return;
+    const QString text = model->selectedElements.size() < 2
+                             ? tr("Convert SVG \"%1\" to Button").arg(bcskincontroller::firstSelectedId(*model))
+                             : tr("Convert SVGs to Buttons");
+    inMacro(text, [&](const SkinModel2SPtr &m) {
+        const QList<SkinElementSPtr> selection = m->selectedElements;
+        for (const SkinElementSPtr &element : selection) {
+            if (element->typeId() == SkinTypeSvg)
+                m_undoStack->push(new ConvertSVGToButtonUndoCommand(m, element));
+        }
+    });
+}
+
+void BcSkinController::slotResetImageSize(bool halfSize)
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model || model->selectedElements.isEmpty())
+        return;
+    inMacro(tr("Reset Image Size"), [&](const SkinModel2SPtr &m) {
+        const QList<SkinElementSPtr> selection = m->selectedElements;
+        for (const SkinElementSPtr &element : selection) {
+            if (dynamic_cast<SkinElementImage *>(element.get()) || element->typeId() == SkinTypeSvg)
+                m_undoStack->push(new ResetImageSizeUndoCommand(m, element, halfSize));
+        }
+    });
+}
+
+QStringList BcSkinController::chooseFiles(const QString &caption, const QString &filter) const
+{
+    QFileDialog dialog(nullptr, caption, m_window ? m_window->lastPath() : QString(), filter);
+    dialog.setOptions(BcUiSettings::fileDialogOptions());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+void BcSkinController::getLottieData(QFile &f, QByteArray &bytes, int &w, int &h)
+{
+    bytes = f.readAll();
+    // Text before the first brace (a byte-order mark, a comment) and after the last one
+    // is no part of the animation's JSON.
+    QByteArray json = bytes;
+    const int first = int(json.indexOf('{'));
+    if (first > 0)
+        json = json.mid(first);
+    json.truncate(int(json.lastIndexOf('}')) + 1);
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return;
+    const QJsonObject object = document.object();
+    if (object.contains(QLatin1String("w")))
+        w = object.value(QLatin1String("w")).toInt();
+    if (object.contains(QLatin1String("h")))
+        h = object.value(QLatin1String("h")).toInt();
+}
+
+namespace bcskincontroller {
+
+struct CreateToolTexts
+{
+    SkinEditor2::ElementTool tool;
+    const char *one;
+    const char *several;
+};
+
+// The undo texts of the tools; the file tools name one or several elements.
+const CreateToolTexts createToolTexts[] = {
+    {SkinEditor2::Rectangle, QT_TRANSLATE_NOOP("BcSkinController", "Create Rectangle"), nullptr},
+    {SkinEditor2::Text, QT_TRANSLATE_NOOP("BcSkinController", "Create Text Element"), nullptr},
+    {SkinEditor2::External, QT_TRANSLATE_NOOP("BcSkinController", "Create External Element"), nullptr},
+    {SkinEditor2::HotspotTemplate, QT_TRANSLATE_NOOP("BcSkinController", "Create Hotspot Template"), nullptr},
+    {SkinEditor2::Marker, QT_TRANSLATE_NOOP("BcSkinController", "Create Marker Element"), nullptr},
+    {SkinEditor2::Video, QT_TRANSLATE_NOOP("BcSkinController", "Create Video Element"), nullptr},
+    {SkinEditor2::Seekbar, QT_TRANSLATE_NOOP("BcSkinController", "Create Seekbar Element"), nullptr},
+    {SkinEditor2::Pdf, QT_TRANSLATE_NOOP("BcSkinController", "Create PDF Element"), nullptr},
+    {SkinEditor2::Code, QT_TRANSLATE_NOOP("BcSkinController", "Create Code Element"), nullptr},
+    {SkinEditor2::Container, QT_TRANSLATE_NOOP("BcSkinController", "Create Container"), nullptr},
+    {SkinEditor2::ScrollArea, QT_TRANSLATE_NOOP("BcSkinController", "Create Scroll Area"), nullptr},
+    {SkinEditor2::Timer, QT_TRANSLATE_NOOP("BcSkinController", "Create Timer"), nullptr},
+    {SkinEditor2::Cloner, QT_TRANSLATE_NOOP("BcSkinController", "Create Cloner"), nullptr},
+    {SkinEditor2::Image, QT_TRANSLATE_NOOP("BcSkinController", "Create Image Element"),
+     QT_TRANSLATE_NOOP("BcSkinController", "Create Image Elements")},
+    {SkinEditor2::Button, QT_TRANSLATE_NOOP("BcSkinController", "Create Button"),
+     QT_TRANSLATE_NOOP("BcSkinController", "Create Buttons")},
+    {SkinEditor2::Svg, QT_TRANSLATE_NOOP("BcSkinController", "Create SVG Element"),
+     QT_TRANSLATE_NOOP("BcSkinController", "Create SVG Elements")},
+    {SkinEditor2::Lottie, QT_TRANSLATE_NOOP("BcSkinController", "Create Lottie Animation Element"),
+     QT_TRANSLATE_NOOP("BcSkinController", "Create Lottie Animation Elements")},
+};
+
+QString createToolText(SkinEditor2::ElementTool tool, int count)
+{
+    for (const CreateToolTexts &row : createToolTexts) {
+        if (row.tool == tool)
+            return BcSkinController::tr(count > 1 && row.several ? row.several : row.one);
+    }
+    return QString();
+}
+
+// An SVG document's view box size, fitted into 1024 x 1024 when a side is larger.
+QSize svgImportSize(const QByteArray &svg)
+{
+    QSize size = QSvgRenderer(svg).viewBox().size();
+    if (size.width() > 1024 || size.height() > 1024)
+        size = size.scaled(1024, 1024, Qt::KeepAspectRatio);
+    return size;
+}
+
+// The id of a logic key; the tables are filled on first use.
+int logicKeyId(const BcEnumTable &table, const char *key)
+{
+    if (table.isEmpty())
+        initSkinEnumerationTables();
+    return table.valueOf(QLatin1String(key), 0);
+}
+
+// A block that hides the element while one condition holds ("equal" to compareValue):
+// a new timer while it is not active, a hotspot's custom image while it has no content.
+SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, const char *trigger,
+                                      const QString &compareValue, const QString &placeholder = QString())
+{
+    auto block = std::make_shared<SkinElementLogicBlock>(element, LogicVisible);
+    auto expression = std::make_shared<SkinElementLogicExpression>(block.get(), LogicVisible);
+    expression->newValue = QStringLiteral("false");
+    auto condition = std::make_shared<SkinElementLogicCondition>(expression.get());
+    condition->logicTrigger = logicKeyId(EnumTable::LogicTrigger, trigger);
+    condition->logicComparison = logicKeyId(EnumTable::LogicComparison, "equal");
+    condition->compareValue = compareValue;
+    condition->placeholderName = placeholder;
+    expression->addCondition(condition);
+    block->addExpression(expression);
+    return block;
+}
+
+} // namespace bcskincontroller
+
+void BcSkinController::slotCreateElement(SkinEditor2::ElementTool tool, int x, int y, int w, int h,
+                                         SkinElementSPtr parentElement)
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model || !m_undoStack)
+        return;
+    switch (tool) {
+    case SkinEditor2::Image:
+    case SkinEditor2::Button:
+    case SkinEditor2::Svg:
+    case SkinEditor2::Lottie:
+        if (!createFromFiles(tool, x, y, parentElement))
+            return;
+        break;
+    case SkinEditor2::Container:
+    case SkinEditor2::ScrollArea:
+    case SkinEditor2::Timer:
+    case SkinEditor2::Cloner:
+        wrapSelection(tool, x, y, w, h);
+        break;
+    default:
+        if (CreateElementUndoCommand::idBase(tool).isEmpty())
+            return;
+        m_undoStack->push(bcskincontroller::withText(
+            new CreateElementUndoCommand(model, tool, float(x), float(y), float(w), float(h), parentElement),
+            bcskincontroller::createToolText(tool, 1)));
+        break;
+    }
+    emit signalSelectionChanged();
+}
+
+bool BcSkinController::createFromFiles(SkinEditor2::ElementTool tool, int x, int y, const SkinElementSPtr &parent)
+{
+    QString caption;
+    QString filter;
+    switch (tool) {
+    case SkinEditor2::Image:
+    case SkinEditor2::Button:
+        caption = tool == SkinEditor2::Image ? tr("Import New Images") : tr("Import New Buttons");
+        filter = tr("Images (%1)")
+                     .arg(QStringLiteral("*.%1").arg(skinImageExtensions().join(QStringLiteral(" *."))).trimmed());
+        break;
+    case SkinEditor2::Svg:
+        caption = tr("Import SVG");
+        filter = tr("SVG Files (*.svg *.svgz)");
+        break;
+    default:
+        caption = tr("Import Lottie File");
+        filter = tr("JSON Files (*.json)");
+        break;
+    }
+    const QStringList files = chooseFiles(caption, filter);
+    if (files.isEmpty())
+        return false;
+    inMacro(bcskincontroller::createToolText(tool, int(files.size())), [&](const SkinModel2SPtr &model) {
+        const SkinElementSPtr current = model->currentElement();
+        for (int i = 0; i < files.size(); ++i) {
+            const QString &path = files.at(i);
+            QFile file(path);
+            if (!file.exists() || !file.open(QIODevice::ReadOnly))
+                continue; // a skipped file still takes its place in the offsets
+            BcSkinImage image;
+            QByteArray data;
+            QSize size;
+            if (tool == SkinEditor2::Image || tool == SkinEditor2::Button) {
+                file.close();
+                if (!image.loadFile(path) || image.image().isNull())
+                    continue;
+                size = image.image().size();
+            } else if (tool == SkinEditor2::Svg) {
+                data = file.readAll();
+                size = bcskincontroller::svgImportSize(data);
+            } else {
+                // Each animation its own size: one without "w" and "h" keeps the class's.
+                int width = 0;
+                int height = 0;
+                getLottieData(file, data, width, height);
+                size = QSize(width, height);
+            }
+            // Every element of the import falls back to the same parent.
+            model->setCurrentElement(current);
+            auto *command = new CreateElementUndoCommand(model, tool, float(x + 10 * i), float(y + 10 * i),
+                                                         float(size.width()), float(size.height()), parent);
+            command->setSourceFilename(path);
+            if (tool == SkinEditor2::Svg)
+                command->setSvgData(data);
+            else if (tool == SkinEditor2::Lottie)
+                command->setLottieData(data);
+            else
+                command->setImage(image);
+            m_undoStack->push(command);
+        }
+    });
+    return true;
+}
+
+void BcSkinController::wrapSelection(SkinEditor2::ElementTool tool, int x, int y, int w, int h)
+{
+    const SkinModel2SPtr model = m_model.lock();
+    float minX = 10000;
+    float minY = 10000;
+    float maxX = -10000;
+    float maxY = -10000;
+    QList<SkinElementSPtr> moved;
+    SkinElementSPtr commonParent;
+    const QList<SkinElementSPtr> selection = model->selectedElements;
+    for (const SkinElementSPtr &element : selection) {
+        const float ex = element->absoluteX();
+        const float ey = element->absoluteY();
+        minX = qMin(minX, ex);
+        minY = qMin(minY, ey);
+        maxX = qMax(maxX, ex + element->width());
+        maxY = qMax(maxY, ey + element->height());
+        moved << element;
+        if (!commonParent && !model->hasSelectedAncestor(element))
+            commonParent = element->parent();
+    }
+    model->setCurrentElement(nullptr);
+    SkinElementSPtr made;
+    inMacro(bcskincontroller::createToolText(tool, 1), [&](const SkinModel2SPtr &m) {
+        QRectF rect(x, y, w, h);
+        if ((tool == SkinEditor2::Container || tool == SkinEditor2::Timer) && !selection.isEmpty())
+            rect = QRectF(minX, minY, maxX - minX, maxY - minY);
+        auto *create = new CreateElementUndoCommand(m, tool, float(rect.x()), float(rect.y()), float(rect.width()),
+                                                    float(rect.height()), commonParent);
+        m_undoStack->push(create);
+        made = create->element();
+        if (!made)
+            return;
+        for (const SkinElementSPtr &element : std::as_const(moved)) {
+            // One that came after its selected ancestor moves along with it.
+            if (!m->hasSelectedAncestor(element) && ReparentElementUndoCommand::canReparent(element, made))
+                m_undoStack->push(new ReparentElementUndoCommand(m, element, made));
+        }
+        if (tool == SkinEditor2::Timer)
+            m_undoStack->push(new CreateModifyLogicBlockUndoCommand(
+                m, made, bcskincontroller::hidingBlock(made, "active", QStringLiteral("false"))));
+    });
+    emit signalDeselect();
+    if (made) {
+        model->addToSelection(made);
+        model->setCurrentElement(made);
+    }
+}
+
+int BcSkinController::canvasStateView() const
+{
+    return m_window ? m_window->canvasStateView() : 0;
+}
+
+void BcSkinController::slotAddDragDropImage(SkinElementSPtr parent, BcSkinImage img, int x, int y,
+                                            QString sourceFilename)
+{
+    const int state = canvasStateView();
+    pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
+        if (state == 0) {
+            const auto tool =
+                m_window && m_window->canvasTool() == SkinEditor2::Button ? SkinEditor2::Button : SkinEditor2::Image;
+            auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(img.image().width()),
+                                                         float(img.image().height()), parent);
+            command->setImage(img);
+            if (!sourceFilename.isEmpty())
+                command->setSourceFilename(sourceFilename);
+            return bcskincontroller::withText(command, tr("Create Image Element"));
+        }
+        // In the mouse-over and selected states a drop on a button replaces that state's picture.
+        if ((state != 1 && state != 2) || !parent || parent == model->rootElement
+            || parent->typeId() != SkinTypeButton)
+            return nullptr;
+        auto fresh = std::make_shared<SkinElementButton>(model);
+        *fresh->images[state] = img;
+        return bcskincontroller::withText(
+            new ModifyElementsUndoCommand(model, fresh,
+                                          state == 1 ? SkinProperties::PropImageOver : SkinProperties::PropImageActive,
+                                          model->elementPointer(parent.get())),
+            tr("Modify Element \"%1\"").arg(parent->id()));
+    });
+}
+
+void BcSkinController::slotAddDragDropImage(SkinElementSPtr parent, QImage img, int x, int y, QString sourceFilename)
+{
+    BcSkinImage image;
+    image.setImage(img);
+    slotAddDragDropImage(parent, image, x, y, sourceFilename);
+}
+
+void BcSkinController::slotAddDragDropImage(SkinElementSPtr parent, QString sourceFilename, int x, int y)
+{
+    BcSkinImage image;
+    image.loadFile(sourceFilename);
+    slotAddDragDropImage(parent, image, x, y, sourceFilename);
+}
+
+void BcSkinController::slotAddDragDropVideo(SkinElementSPtr parent, QString filename, QSize videoSize, int x, int y)
+{
+    if (videoSize.width() <= 0 || videoSize.height() <= 0)
+        videoSize = QSize(160, 90);
+    inMacro(tr("Create Video Element"), [&](const SkinModel2SPtr &model) {
+        m_undoStack->push(new CreateElementUndoCommand(model, SkinEditor2::Video, float(x), float(y),
+                                                       float(videoSize.width()), float(videoSize.height()), parent));
+        auto fresh = std::make_shared<SkinElementVideo>(model);
+        fresh->fileOrUrl = filename;
+        m_undoStack->push(new ModifyElementsUndoCommand(model, fresh, SkinProperties::PropVideoFileOrUrl, nullptr));
+    });
+}
+
+void BcSkinController::slotAddDragDropSvgSwf(SkinElementSPtr parent, QByteArray svgData, int x, int y, bool isSvg,
+                                             QString sourceFilename)
+{
+    const int state = canvasStateView();
+    if (!isSvg)
+        return;
+    pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
+        if (state == 0) {
+            const QSize size = bcskincontroller::svgImportSize(svgData);
+            auto *command = new CreateElementUndoCommand(model, SkinEditor2::Svg, float(x), float(y),
+                                                         float(size.width()), float(size.height()), parent);
+            command->setSvgData(svgData);
+            if (!sourceFilename.isEmpty())
+                command->setSourceFilename(sourceFilename);
+            return bcskincontroller::withText(command, tr("Create SVG Element"));
+        }
+        if ((state != 1 && state != 2) || !parent || parent == model->rootElement || parent->typeId() != SkinTypeSvg)
+            return nullptr;
+        auto fresh = std::make_shared<SkinElementSvg>(model);
+        if (state == 1) {
+            fresh->svgOver = svgData;
+            fresh->svgOverImage = renderSvgToImage(svgData);
+        } else {
+            fresh->svgActive = svgData;
+            fresh->svgActiveImage = renderSvgToImage(svgData);
+        }
+        return bcskincontroller::withText(
+            new ModifyElementsUndoCommand(model, fresh,
+                                          state == 1 ? SkinProperties::PropSvgOver : SkinProperties::PropSvgActive,
+                                          model->elementPointer(parent.get())),
+            tr("Modify Element \"%1\"").arg(parent->id()));
+    });
+}
+
+void BcSkinController::slotAddDragDropImageIcon(SkinElementSPtr parent, QString normalFilename,
+                                                QString overFilename, QString activeFilename, int x, int y)
+{
+    const auto tool = overFilename.isEmpty() && activeFilename.isEmpty() ? SkinEditor2::Image : SkinEditor2::Button;
+    inMacro(tr("Insert Icon"), [&](const SkinModel2SPtr &model) {
+        BcSkinImage image;
+        image.loadFile(normalFilename);
+        auto *create = new CreateElementUndoCommand(model, tool, float(x), float(y), float(image.image().width()),
+                                                    float(image.image().height()), parent);
+        create->setImage(image);
+        create->setSourceFilename(normalFilename);
+        m_undoStack->push(create);
+        const QString states[] = {QString(), overFilename, activeFilename};
+        for (int state = 1; state <= 2; ++state) {
+            if (states[state].isEmpty())
+                continue;
+            auto fresh = std::make_shared<SkinElementButton>(model);
+            fresh->images[state]->loadFile(states[state]);
+            fresh->images[state]->sourceFileName = states[state];
+            m_undoStack->push(new ModifyElementsUndoCommand(
+                model, fresh, state == 1 ? SkinProperties::PropImageOver : SkinProperties::PropImageActive,
+                model->currentElement()));
+        }
+    });
+}
+
+void BcSkinController::slotAddDragDropSvgIcon(SkinElementSPtr parent, QString normalFilename, QString overFilename,
+                                              QString activeFilename, int x, int y)
+{
+    inMacro(tr("Insert Icon"), [&](const SkinModel2SPtr &model) {
+        QFile normal(normalFilename);
+        if (!normal.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray data = normal.readAll();
+        const QSize size = QSvgRenderer(data).viewBox().size();
+        auto *create = new CreateElementUndoCommand(model, SkinEditor2::Svg, float(x), float(y), float(size.width()),
+                                                    float(size.height()), parent);
+        create->setSvgData(data);
+        create->setSourceFilename(normalFilename);
+        m_undoStack->push(create);
+        const QString states[] = {QString(), overFilename, activeFilename};
+        for (int state = 1; state <= 2; ++state) {
+            QFile file(states[state]);
+            if (states[state].isEmpty() || !file.open(QIODevice::ReadOnly))
+                continue;
+            auto fresh = std::make_shared<SkinElementSvg>(model);
+            if (state == 1) {
+                fresh->svgOver = file.readAll();
+                fresh->imageOverSource = states[state];
+            } else {
+                fresh->svgActive = file.readAll();
+                fresh->imageActiveSource = states[state];
+            }
+            m_undoStack->push(new ModifyElementsUndoCommand(
+                model, fresh, state == 1 ? SkinProperties::PropSvgOver : SkinProperties::PropSvgActive,
+                model->currentElement()));
+        }
+    });
+}
+
+void BcSkinController::slotAddDragDropLottie(SkinElementSPtr parent, QString lottieFilename, int x, int y)
+{
+    inMacro(tr("Insert Lottie"), [&](const SkinModel2SPtr &model) {
+        QFile file(lottieFilename);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QByteArray data;
+        int width = 0;
+        int height = 0;
+        getLottieData(file, data, width, height);
+        file.close();
+        auto *create = new CreateElementUndoCommand(model, SkinEditor2::Lottie, float(x), float(y), float(width),
+                                                    float(height), parent);
+        create->setLottieData(data);
+        create->setSourceFilename(lottieFilename);
+        m_undoStack->push(create);
+    });
+}
+
+void BcSkinController::slotAddHotspotCustomImageElement(SkinElementSPtr parent)
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model || !parent || parent->typeId() != SkinTypeHotspot)
+        return;
+    inMacro(tr("Add Custom Image Element"), [&](const SkinModel2SPtr &m) {
+        auto custom = std::make_shared<SkinElementExternal>(m);
+        custom->setAbsoluteX(0);
+        custom->setAbsoluteY(0);
+        custom->setWidth(50);
+        custom->setHeight(50);
+        custom->setId(QStringLiteral("%1_CustomImage").arg(parent->id()));
+        custom->setAnchor(4);
+        custom->setUrl(QStringLiteral("_custom"));
+        custom->backgroundEnabled = false;
+        custom->setBorderWidth(0);
+        custom->externalAlignment = 4;
+        const QList<SkinElementSPtr> before = parent->children;
+        m_undoStack->push(new CreateElementUndoCommand(m, SkinEditor2::External, custom->absoluteX(),
+                                                       custom->absoluteY(), custom->width(), custom->height(),
+                                                       nullptr));
+        const SkinProperties::PropertiesElements properties[] = {
+            SkinProperties::PropElementId,      SkinProperties::PropAnchor,
+            SkinProperties::PropX,              SkinProperties::PropY,
+            SkinProperties::PropExternalUrl,    SkinProperties::PropExternalAlignment,
+            SkinProperties::PropBackgroundEnabled, SkinProperties::PropBorderWidth};
+        const QList<SkinElementSPtr> after = parent->children;
+        for (const SkinElementSPtr &child : after) {
+            if (before.contains(child))
+                continue;
+            for (SkinProperties::PropertiesElements property : properties)
+                m_undoStack->push(new ModifyElementsUndoCommand(m, custom, property, child));
+            slotCreateLogicBlockForElement(
+                child, bcskincontroller::hidingBlock(child, "placeholder", QString(), QStringLiteral("$(hc)")));
+        }
+    });
+    model->clearSelection();
+    model->addToSelection(parent);
+    model->setCurrentElement(parent);
 }

@@ -7,19 +7,28 @@
 #include "skineditor/skinmodel2.h"
 #include "skineditor/skinproperties.h"
 
+#include "skin/bcskinimage.h"
 #include "skin/skinexternalfile.h"
+#include "skineditor/skineditor2.h"
 
+#include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QPointer>
 #include <QUndoStack>
 
 class BcSkinEditorWindow;
+class QFile;
 
 class BcSkinController : public QObject
 {
     Q_OBJECT
 
 public:
+    // The edge or centre line that elements are aligned or distributed by.
+    enum AlignDistributePosition { Left = 0, HorCenter = 1, Right = 2, Top = 3, VertCenter = 4, Bottom = 5 };
+    Q_ENUM(AlignDistributePosition)
+
     // The parent is the controller's window when it implements BcSkinEditorWindow.
     explicit BcSkinController(const SkinModel2SPtr &model, QObject *parent = nullptr);
     ~BcSkinController() override;
@@ -29,6 +38,9 @@ public:
     // The window the controller works for; null without one.
     BcSkinEditorWindow *window() const { return m_window; }
 
+    // The element's edge or centre line in whole canvas pixels (truncated toward zero).
+    static int alignCoordinate(const SkinElementSPtr &element, AlignDistributePosition pos);
+
 signals:
     void signalDeselect();
     void signalSelectionChanged();
@@ -36,6 +48,14 @@ signals:
     void signalUpdateEditor();
 
 public slots:
+    // A rectangle drawn (or a click) with a canvas tool, in canvas pixels: one element; the
+    // image, button, SVG and Lottie tools ask for files, one element each; the container,
+    // scroll area, timer and cloner tools take the selected elements in.
+    void slotCreateElement(SkinEditor2::ElementTool tool, int x, int y, int w, int h,
+                           SkinElementSPtr parentElement = SkinElementSPtr());
+    // Reads a Lottie file (open for reading) and its "w" and "h", which are left as they
+    // are when the file lacks them.
+    void getLottieData(QFile &f, QByteArray &bytes, int &w, int &h);
     // Shifts every selected element that has no selected ancestor, in canvas pixels.
     void slotMoveSelectedElements(int dx, int dy);
     // A drag of a left or top edge comes as a move together with the resize.
@@ -54,6 +74,35 @@ public slots:
     // modifiedElement.
     void slotModifyElement(SkinElementSPtr se, SkinElementSPtr modifiedElement,
                            SkinProperties::PropertiesElements modifiedProperty);
+    void slotConvertSelectedToButton();
+    void slotConvertSelectedSVGToButton();
+    // The picture's own size (or half of it) for each selected image and SVG element.
+    void slotResetImageSize(bool halfSize);
+    // Gives the other selected elements the current element's width and/or height (both
+    // when neither is asked for).
+    void slotMatchSizes(bool hor, bool vert);
+    // Centres the selection as a group on the canvas.
+    void slotCenterElements(bool hor, bool vert);
+    // Lines the selected elements up with the current element.
+    void slotAlignElements(AlignDistributePosition pos);
+    // Spaces the selected elements evenly between the outermost two.
+    void slotDistributeElements(AlignDistributePosition pos);
+    // Drops of assets at canvas position (x, y). In the canvas's mouse-over and selected
+    // views a picture dropped on a button (an SVG on an SVG element) replaces that state's
+    // picture instead.
+    void slotAddDragDropImage(SkinElementSPtr parent, BcSkinImage img, int x, int y, QString sourceFilename);
+    void slotAddDragDropImage(SkinElementSPtr parent, QImage img, int x, int y, QString sourceFilename = QString());
+    void slotAddDragDropImage(SkinElementSPtr parent, QString sourceFilename, int x, int y);
+    void slotAddDragDropVideo(SkinElementSPtr parent, QString filename, QSize videoSize, int x, int y);
+    void slotAddDragDropSvgSwf(SkinElementSPtr parent, QByteArray svgData, int x, int y, bool isSvg,
+                               QString sourceFilename = QString());
+    void slotAddDragDropImageIcon(SkinElementSPtr parent, QString normalFilename, QString overFilename,
+                                  QString activeFilename, int x, int y);
+    void slotAddDragDropSvgIcon(SkinElementSPtr parent, QString normalFilename, QString overFilename,
+                                QString activeFilename, int x, int y);
+    void slotAddDragDropLottie(SkinElementSPtr parent, QString lottieFilename, int x, int y);
+    // Gives a hotspot template a custom image element, shown while the hotspot has content.
+    void slotAddHotspotCustomImageElement(SkinElementSPtr parent);
     void slotModifySkinSettings(int value, SkinProperties::CanvasProperties prop);
     void slotModifySkinSettings(const QString &value, SkinProperties::CanvasProperties prop);
     void slotCreateAction(SkinElementSPtr element, SkinElementActionSPtr action);
@@ -121,6 +170,13 @@ private:
     // Lets the first and last command of the macro just ended open and close the model's
     // batch whenever the stack undoes or redoes it.
     void markMacroEdges();
+    // Files chosen in an open-files dialog (through the dialog runner); empty when cancelled.
+    QStringList chooseFiles(const QString &caption, const QString &filter) const;
+    // The tools that import files; false when the dialog was cancelled.
+    bool createFromFiles(SkinEditor2::ElementTool tool, int x, int y, const SkinElementSPtr &parent);
+    void wrapSelection(SkinEditor2::ElementTool tool, int x, int y, int w, int h);
+    // The state the canvas shows; 0 without a window.
+    int canvasStateView() const;
     // The keyboard modifiers held, read from the window when there is one.
     Qt::KeyboardModifiers keyboardModifiers() const;
 
