@@ -18,6 +18,7 @@
 #include <QUndoStack>
 
 class BcSkinEditorWindow;
+class QDomElement;
 class QFile;
 
 class BcSkinController : public QObject
@@ -37,6 +38,11 @@ public:
     SkinModel2SPtr model() const { return m_model.lock(); }
     // The window the controller works for; null without one.
     BcSkinEditorWindow *window() const { return m_window; }
+
+    // The names of the skin variables that the selected elements and their descendants
+    // use (actions, filters, logic, code headers), and those that these variables' own
+    // logic uses, in the order found.
+    QStringList collectUsedVariables() const;
 
     // The element's edge or centre line in whole canvas pixels (truncated toward zero).
     static int alignCoordinate(const SkinElementSPtr &element, AlignDistributePosition pos);
@@ -153,6 +159,14 @@ public slots:
     void slotModifySound(SkinSoundSPtr sound, SkinSoundSPtr modifySound,
                          SkinProperties::PropertiesElements modifyProperty);
     void slotDeleteSound(SkinSoundSPtr sound);
+    // Puts the actions, modifiers or variables selected in the panel, else the selected
+    // elements with the variables they use, on the clipboard as XML; cut deletes them.
+    void slotCutCopy(bool cut);
+    // Inserts what the clipboard holds: a picture as an image, skin XML as actions,
+    // modifiers, variables, elements or an action filter, other text as a text element.
+    // Elements go under the current element with keepSelection, else the skin's root.
+    void slotPaste(bool keepSelection);
+    void slotPaste();
     void slotBeginUndoMacro(const QString &text);
     void slotEndUndoMacro();
     // Attaches a built element (an inserted component) under parent as one undo step.
@@ -175,6 +189,11 @@ private:
     // The tools that import files; false when the dialog was cancelled.
     bool createFromFiles(SkinEditor2::ElementTool tool, int x, int y, const SkinElementSPtr &parent);
     void wrapSelection(SkinEditor2::ElementTool tool, int x, int y, int w, int h);
+    template<class Entry, class Make>
+    void pasteEntries(const QList<std::shared_ptr<Entry>> &entries, const QString &macroText, Make &&make);
+    void pasteElements(const QDomElement &root, bool keepSelection);
+    void pasteActionFilter(const QDomElement &root);
+    void pastePlainText(const QString &text, bool keepSelection);
     // The state the canvas shows; 0 without a window.
     int canvasStateView() const;
     // The keyboard modifiers held, read from the window when there is one.
