@@ -513,11 +513,18 @@ void TstSkinListCommands::soundIdsAndDefaults()
 
 void TstSkinListCommands::unreadableSoundIsReported()
 {
-    if (::geteuid() == 0)
-        QSKIP("the superuser reads every file");
     QTemporaryDir dir;
-    const QString path = skinListWriteFile(dir, QStringLiteral("locked.mp3"));
-    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    QString path = dir.filePath(QStringLiteral("locked.mp3"));
+    if (::geteuid() == 0) {
+        // The superuser reads every plain file; a kernel setting that only takes writes is
+        // a file nobody can read.
+        const QString writeOnly = QStringLiteral("/proc/sys/vm/compact_memory");
+        if (!QFileInfo(writeOnly).isFile() || !QFile::link(writeOnly, path))
+            QSKIP("no file here that the superuser cannot read");
+    } else {
+        skinListWriteFile(dir, QStringLiteral("locked.mp3"));
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+    }
     SkinListDialogs dialogs;
     QStringList texts;
     dialogs.fake().respond = [&](QDialog *dialog) {
