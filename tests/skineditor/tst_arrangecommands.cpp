@@ -117,6 +117,7 @@ private slots:
     void arrange();
     void matchWidthTruncatesTheReference();
     void convertKeepsTheButtonAcrossUndo();
+    void svgBecomesButtonAtTwiceItsSize();
     void resetImageSize_data();
     void resetImageSize();
     void imageToolPlacesEachFile();
@@ -235,6 +236,30 @@ void TstArrangeCommands::convertKeepsTheButtonAcrossUndo()
     QCOMPARE(model->rootElement->children.at(1), button);
     QCOMPARE(std::static_pointer_cast<SkinElementButton>(button)->overImage().size(), QSize(4, 4));
     QCOMPARE(second->parent(), button);
+}
+
+void TstArrangeCommands::svgBecomesButtonAtTwiceItsSize()
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    const auto svg = skinEditorTestElement<SkinElementSvg>(model, QStringLiteral("logo"));
+    svg->svgNormal = arrangeSvg(10, 10);
+    svg->setWidth(40, true);
+    svg->setHeight(30, true);
+    const auto image = skinEditorTestElement<SkinElementImage>(model, QStringLiteral("photo"));
+    model->addToSelection(svg);
+    model->addToSelection(image);
+    BcSkinController controller(model);
+    controller.slotConvertSelectedSVGToButton();
+    QCOMPARE(controller.undoStack()->undoText(), QStringLiteral("Convert SVGs to Buttons"));
+    QCOMPARE(controller.undoStack()->command(0)->childCount(), 1);
+    auto button = std::dynamic_pointer_cast<SkinElementButton>(model->rootElement->children.first());
+    QVERIFY(button);
+    QCOMPARE(button->id(), QStringLiteral("logo"));
+    QCOMPARE(QSizeF(button->width(), button->height()), QSizeF(40, 30));
+    QCOMPARE(button->normalImage().size(), QSize(80, 60));
+    QVERIFY(button->overImage().isNull());
+    controller.undoStack()->undo();
+    QCOMPARE(model->rootElement->children.first(), SkinElementSPtr(svg));
 }
 
 void TstArrangeCommands::resetImageSize_data()
