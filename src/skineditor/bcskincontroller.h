@@ -7,17 +7,29 @@
 #include "skineditor/skinmodel2.h"
 #include "skineditor/skinproperties.h"
 
+#include "skin/bcskinimage.h"
+#include "skin/skinexternalfile.h"
+#include "skineditor/skineditor2.h"
+
+#include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QPointer>
 #include <QUndoStack>
 
 class BcSkinEditorWindow;
+class QDomElement;
+class QFile;
 
 class BcSkinController : public QObject
 {
     Q_OBJECT
 
 public:
+    // The edge or centre line that elements are aligned or distributed by.
+    enum AlignDistributePosition { Left = 0, HorCenter = 1, Right = 2, Top = 3, VertCenter = 4, Bottom = 5 };
+    Q_ENUM(AlignDistributePosition)
+
     // The parent is the controller's window when it implements BcSkinEditorWindow.
     explicit BcSkinController(const SkinModel2SPtr &model, QObject *parent = nullptr);
     ~BcSkinController() override;
@@ -27,6 +39,14 @@ public:
     // The window the controller works for; null without one.
     BcSkinEditorWindow *window() const { return m_window; }
 
+    // The names of the skin variables that the selected elements and their descendants
+    // use (actions, filters, logic, code headers), and those that these variables' own
+    // logic uses, in the order found.
+    QStringList collectUsedVariables() const;
+
+    // The element's edge or centre line in whole canvas pixels (truncated toward zero).
+    static int alignCoordinate(const SkinElementSPtr &element, AlignDistributePosition pos);
+
 signals:
     void signalDeselect();
     void signalSelectionChanged();
@@ -34,6 +54,24 @@ signals:
     void signalUpdateEditor();
 
 public slots:
+    // A rectangle drawn (or a click) with a canvas tool, in canvas pixels: one element; the
+    // image, button, SVG and Lottie tools ask for files, one element each; the container,
+    // scroll area, timer and cloner tools take the selected elements in.
+    void slotCreateElement(SkinEditor2::ElementTool tool, int x, int y, int w, int h,
+                           SkinElementSPtr parentElement = SkinElementSPtr());
+    // Reads a Lottie file (open for reading) and its "w" and "h", which are left as they
+    // are when the file lacks them.
+    void getLottieData(QFile &f, QByteArray &bytes, int &w, int &h);
+    // Shifts every selected element that has no selected ancestor, in canvas pixels.
+    void slotMoveSelectedElements(int dx, int dy);
+    // A drag of a left or top edge comes as a move together with the resize.
+    void slotResizeSelectedElements(int dx, int dy, int dw, int dh);
+    // Deletes the top-most selected elements (their selected descendants go with them).
+    void slotDeleteSelectedElements();
+    // A drop in the element tree: the selected elements go under newParentElement (they
+    // keep their place on the canvas; with Alt held they land at its x and y 0), at
+    // newIndex among its children when that is not -1.
+    void slotRearrangeSelectedElements(SkinElementSPtr newParentElement, int newIndex);
     // Gives every selected element (the entered container while nothing is selected) the
     // value of one property taken from modifiedElement.
     void slotModifySelectedElements(SkinElementSPtr modifiedElement,
@@ -42,19 +80,128 @@ public slots:
     // modifiedElement.
     void slotModifyElement(SkinElementSPtr se, SkinElementSPtr modifiedElement,
                            SkinProperties::PropertiesElements modifiedProperty);
+    void slotConvertSelectedToButton();
+    void slotConvertSelectedSVGToButton();
+    // The picture's own size (or half of it) for each selected image and SVG element.
+    void slotResetImageSize(bool halfSize);
+    // Gives the other selected elements the current element's width and/or height (both
+    // when neither is asked for).
+    void slotMatchSizes(bool hor, bool vert);
+    // Centres the selection as a group on the canvas.
+    void slotCenterElements(bool hor, bool vert);
+    // Lines the selected elements up with the current element.
+    void slotAlignElements(AlignDistributePosition pos);
+    // Spaces the selected elements evenly between the outermost two.
+    void slotDistributeElements(AlignDistributePosition pos);
+    // Drops of assets at canvas position (x, y). In the canvas's mouse-over and selected
+    // views a picture dropped on a button (an SVG on an SVG element) replaces that state's
+    // picture instead.
+    void slotAddDragDropImage(SkinElementSPtr parent, BcSkinImage img, int x, int y, QString sourceFilename);
+    void slotAddDragDropImage(SkinElementSPtr parent, QImage img, int x, int y, QString sourceFilename = QString());
+    void slotAddDragDropImage(SkinElementSPtr parent, QString sourceFilename, int x, int y);
+    void slotAddDragDropVideo(SkinElementSPtr parent, QString filename, QSize videoSize, int x, int y);
+    void slotAddDragDropSvgSwf(SkinElementSPtr parent, QByteArray svgData, int x, int y, bool isSvg,
+                               QString sourceFilename = QString());
+    void slotAddDragDropImageIcon(SkinElementSPtr parent, QString normalFilename, QString overFilename,
+                                  QString activeFilename, int x, int y);
+    void slotAddDragDropSvgIcon(SkinElementSPtr parent, QString normalFilename, QString overFilename,
+                                QString activeFilename, int x, int y);
+    void slotAddDragDropLottie(SkinElementSPtr parent, QString lottieFilename, int x, int y);
+    // Gives a hotspot template a custom image element, shown while the hotspot has content.
+    void slotAddHotspotCustomImageElement(SkinElementSPtr parent);
     void slotModifySkinSettings(int value, SkinProperties::CanvasProperties prop);
     void slotModifySkinSettings(const QString &value, SkinProperties::CanvasProperties prop);
+    void slotCreateAction(SkinElementSPtr element, SkinElementActionSPtr action);
+    // modifiedAction replaces the action at originalActionIndex.
+    void slotModifyAction(SkinElementSPtr element, SkinElementActionSPtr modifiedAction, int originalActionIndex);
+    // newIndex is a drop position: the place before which the action goes.
+    void slotRearrangeAction(SkinElementSPtr element, SkinElementActionSPtr action, int newIndex);
+    void slotDeleteAction(SkinElementSPtr element, SkinElementActionSPtr action);
+    void slotCreateModifier(SkinElementSPtr element, SkinElementModifierSPtr modifier);
+    void slotModifyModifier(SkinElementSPtr element, SkinElementModifierSPtr modifiedModifier,
+                            SkinElementModifierSPtr originalModifier);
+    void slotRearrangeModifier(SkinElementSPtr element, SkinElementModifierSPtr modifier, int newIndex);
+    void slotDeleteModifier(SkinElementSPtr element, SkinElementModifierSPtr modifier);
+    // Every action (or modifier) of every selected element, as one step.
+    void slotDeleteActionsModifiers(bool modifiers);
+    // Gives every selected element the one block lb.
+    void slotCreateLogicBlock(SkinElementLogicBlockSPtr lb);
+    void slotCreateLogicBlockForElement(SkinElementSPtr element, SkinElementLogicBlockSPtr lb);
+    void slotModifyLogicBlock(SkinElementLogicBlockSPtr lb);
     void slotModifyLogicBlockOfElement(SkinElementSPtr el, SkinElementLogicBlockSPtr modLB);
+    // Takes the block of lb's logic property from every selected element that has one.
+    void slotRemoveLogicBlock(SkinElementLogicBlockSPtr lb);
+    void slotCreateVariable(SkinVariableSPtr var);
+    // modVar, an edited copy of var, takes its place.
+    void slotModifyVariable(SkinVariableSPtr var, SkinVariableSPtr modVar);
+    void slotDeleteVariable(SkinVariableSPtr var);
+    void slotDeleteAllVariables();
+    // newIndex is the place the moved variable ends at.
+    void slotRearrangeVariable(int oldIndex, int newIndex);
+    void slotCreateVariableLogicBlock(SkinVariableSPtr var, SkinElementLogicBlockSPtr lb);
+    void slotModifyVariableLogicBlock(SkinVariableSPtr var, SkinElementLogicBlockSPtr lb);
+    void slotRemoveVariableLogicBlock(SkinVariableSPtr var);
+    // The file lists are the skin's or a code element's.
+    void slotAddExternalFile(SkinExternalFileSPtr extFile, QList<SkinExternalFileSPtr> *externalFiles);
+    void slotRemoveExternalFile(SkinExternalFileSPtr extFile, QList<SkinExternalFileSPtr> *externalFiles);
+    void slotModifyExternalFile(int index, SkinExternalFileSPtr modifiedExtFile,
+                                QList<SkinExternalFileSPtr> *externalFiles);
+    void slotRearrangeExternalFile(int oldIndex, int newIndex, QList<SkinExternalFileSPtr> *externalFiles);
+    void slotAddLocalFile(SkinLocalFileSPtr localFile, QList<SkinLocalFileSPtr> *localFiles);
+    void slotModifyLocalFile(int index, SkinLocalFileSPtr modifiedLocalFile, QList<SkinLocalFileSPtr> *localFiles);
+    void slotRemoveLocalFile(SkinLocalFileSPtr localFile, QList<SkinLocalFileSPtr> *localFiles);
+    // Asks for sound files and adds each one.
+    void slotAddSound();
+    // Adds the sound file as a sound named after the file; a missing file adds nothing,
+    // one that cannot be read is reported.
+    void slotAddOneSound(const QString &filename);
+    void slotAddMultipleSounds(const QStringList &sounds);
+    void slotModifySound(SkinSoundSPtr sound, SkinSoundSPtr modifySound,
+                         SkinProperties::PropertiesElements modifyProperty);
+    void slotDeleteSound(SkinSoundSPtr sound);
+    // Puts the actions, modifiers or variables selected in the panel, else the selected
+    // elements with the variables they use, on the clipboard as XML; cut deletes them.
+    void slotCutCopy(bool cut);
+    // Inserts what the clipboard holds: a picture as an image, skin XML as actions,
+    // modifiers, variables, elements or an action filter, other text as a text element.
+    // Elements go under the current element with keepSelection, else the skin's root.
+    void slotPaste(bool keepSelection);
+    void slotPaste();
     void slotBeginUndoMacro(const QString &text);
     void slotEndUndoMacro();
+    // Attaches a built element (an inserted component) under parent as one undo step.
+    void slotPasteElement(SkinElementSPtr element, SkinElementSPtr parent, const QString &text);
 
 private:
     // Builds a command over the live model with make and pushes it (make may decline with
     // null); false when the model or the stack is gone.
     template<class Make>
     bool pushCommand(Make &&make);
+    // Opens a macro with text, runs push with the live model and closes the macro; false,
+    // with no macro, when the model or the stack is gone.
+    template<class Push>
+    bool inMacro(const QString &text, Push &&push);
+    // Lets the first and last command of the macro just ended open and close the model's
+    // batch whenever the stack undoes or redoes it.
+    void markMacroEdges();
+    // Files chosen in an open-files dialog (through the dialog runner); empty when cancelled.
+    QStringList chooseFiles(const QString &caption, const QString &filter) const;
+    // The tools that import files; false when the dialog was cancelled.
+    bool createFromFiles(SkinEditor2::ElementTool tool, int x, int y, const SkinElementSPtr &parent);
+    void wrapSelection(SkinEditor2::ElementTool tool, int x, int y, int w, int h);
+    template<class Entry, class Make>
+    void pasteEntries(const QList<std::shared_ptr<Entry>> &entries, const QString &macroText, Make &&make);
+    void pasteElements(const QDomElement &root, bool keepSelection);
+    void pasteActionFilter(const QDomElement &root);
+    void pastePlainText(const QString &text, bool keepSelection);
+    // The state the canvas shows; 0 without a window.
+    int canvasStateView() const;
+    // The keyboard modifiers held, read from the window when there is one.
+    Qt::KeyboardModifiers keyboardModifiers() const;
 
     BcSkinEditorWindow *m_window = nullptr;
     QPointer<QUndoStack> m_undoStack;
     SkinModel2WPtr m_model;
+    // Macros open on the stack through this controller.
+    int m_macroDepth = 0;
 };

@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 // The skin editor library is compiled in unity batches: a named namespace keeps these
 // helpers apart from the other files of the batch.
@@ -511,8 +512,32 @@ void SkinModel2::updateElementsBoundingRect()
     }
 }
 
+void SkinModel2::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+void SkinModel2::endBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    const bool elementWarnings = std::exchange(m_pendingElementWarnings, false);
+    const bool variableWarnings = std::exchange(m_pendingVariableWarnings, false);
+    const bool notify = std::exchange(m_pendingNotify, false);
+    if (elementWarnings)
+        updateElementWarnings();
+    if (variableWarnings)
+        updateVariableWarnings();
+    if (notify)
+        notifyChanged();
+}
+
 void SkinModel2::notifyChanged()
 {
+    if (m_batchDepth > 0) {
+        m_pendingNotify = true;
+        return;
+    }
     updateElementsBoundingRect();
     emit changed();
 }
@@ -533,6 +558,10 @@ bool SkinModel2::fileIsMissing(const QString &stored) const
 
 void SkinModel2::updateElementWarnings()
 {
+    if (m_batchDepth > 0) {
+        m_pendingElementWarnings = true;
+        return;
+    }
     using namespace SkinElementWarning;
     clearElementWarnings();
     SkinModelValidation::ValidationPass pass(*this);
@@ -598,6 +627,10 @@ void SkinModel2::updateElementWarnings()
 
 void SkinModel2::updateVariableWarnings()
 {
+    if (m_batchDepth > 0) {
+        m_pendingVariableWarnings = true;
+        return;
+    }
     clearVariableWarnings();
     const QSet<QString> names = SkinModelValidation::variableNamesOf(variables);
     for (const SkinVariableSPtr &variable : std::as_const(variables)) {

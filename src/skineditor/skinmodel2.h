@@ -110,6 +110,11 @@ public:
 
     // Ends every edit of the document: recomputes the spanned area and tells the views.
     void notifyChanged();
+    // While a batch is open, notifyChanged and the warning updates only note that they are
+    // due; closing the outermost batch runs each due one once. A step of many commands
+    // opens one, so that it costs one pass over the skin instead of one per command.
+    void beginBatch();
+    void endBatch();
 
     // The area that the canvas (or the entered container) spans together with every
     // element below the current root.
@@ -151,4 +156,8 @@ private:
     SkinElementSPtr m_currentElement;
     SkinElementSPtr m_highlightedElement;
     SkinElementSPtr m_enteredContainer;
+    int m_batchDepth = 0;
+    bool m_pendingNotify = false;
+    bool m_pendingElementWarnings = false;
+    bool m_pendingVariableWarnings = false;
 };

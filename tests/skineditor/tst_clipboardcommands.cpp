@@ -1,0 +1,267 @@
+// Cut, copy and paste through the system clipboard: what is copied pastes back the same
+// (ids made unique), each paste is one undo step, and text that is no skin XML becomes a
+// text element while other XML pastes nothing.
+#include "testsupport/testsupport.h"
+
+#include "skineditortestscene.h"
+
+#include "skin/skinelementaction.h"
+#include "skin/skinelementcode.h"
+#include "skin/skinelementcontainer.h"
+#include "skin/skinelementimage.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinelementtext.h"
+#include "skin/skinvariable.h"
+#include "skineditor/bcskincontroller.h"
+#include "skineditor/bcskineditorwindow.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace clipboardcommandstest {
+
+class ClipboardWindow : public QObject, public BcSkinEditorWindow
+{
+public:
+    int canvasStateView() const override { return 0; }
+    int canvasTool() const override { return 0; }
+    QString lastPath() const override { return QString(); }
+    void setLastPath(const QString &) override {}
+    QList<SkinElementActionSPtr> selectedActions() const override { return actions; }
+    QList<SkinElementModifierSPtr> selectedModifiers() const override { return {}; }
+    QList<SkinVariableSPtr> selectedVariables() const override { return variables; }
+    Qt::KeyboardModifiers keyboardModifiers() const override { return Qt::NoModifier; }
+
+    QList<SkinElementActionSPtr> actions;
+    QList<SkinVariableSPtr> variables;
+};
+
+SkinVariableSPtr clipboardVariable(const SkinModel2SPtr &model, const QString &name)
+{
+    auto variable = std::make_shared<SkinVariable>();
+    variable->name = name;
+    model->variables.append(variable);
+    return variable;
+}
+
+// A container with a child, two actions (one sets a variable) and a code element that
+// declares a second variable in its header.
+SkinElementSPtr clipboardScene(const SkinModel2SPtr &model)
+{
+    clipboardVariable(model, QStringLiteral("speed"));
+    clipboardVariable(model, QStringLiteral("declared"));
+    const auto box = skinEditorTestElement<SkinElementContainer>(model, QStringLiteral("box"));
+    box->setAbsoluteX(100);
+    box->setAbsoluteY(50);
+    const auto child = skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("child"), box);
+    child->setXValue(10);
+    auto setter = std::make_shared<SkinElementAction>(child);
+    setter->type = 62;
+    setter->source = 3;
+    setter->actionTarget = QStringLiteral("speed");
+    child->actions.append(setter);
+    auto show = std::make_shared<SkinElementAction>(child);
+    show->type = 9;
+    show->source = 3;
+    show->actionTarget = QStringLiteral("child");
+    child->actions.append(show);
+    const auto code = skinEditorTestElement<SkinElementCode>(model, QStringLiteral("code"), box);
+    code->code = QStringLiteral("/*! \"bcvariables\": [\"declared\", \"nosuch\"] */ run();");
+    return box;
+}
+
+QStringList clipboardAllIds(const SkinModel2SPtr &model)
+{
+    QStringList ids;
+    model->rootElement->collectIds(ids);
+    return ids;
+}
+
+} // namespace clipboardcommandstest
+
+using namespace clipboardcommandstest;
+
+class TstClipboardCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copiedElementsPasteBackTheSame();
+    void repeatedPastesRenameTheWholeSubtree();
+    void textAndPictures_data();
+    void textAndPictures();
+    void cutActionsOfTheEnteredContainer();
+    void pastedVariablesTakeFreeNames();
+    void actionFilterSkipsForeignActions();
+};
+
+void TstClipboardCommands::copiedElementsPasteBackTheSame()
+{
+    const SkinModel2SPtr source = skinEditorTestModel();
+    const SkinElementSPtr box = clipboardScene(source);
+    clipboardVariable(source, QStringLiteral("unused"));
+    source->addToSelection(box);
+    BcSkinController copier(source);
+    QCOMPARE(copier.collectUsedVariables(), (QStringList{QStringLiteral("speed"), QStringLiteral("declared")}));
+    copier.slotCutCopy(false);
+    QCOMPARE(copier.undoStack()->count(), 0);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied.startsWith(QLatin1String("<skin>")));
+    QVERIFY(!copied.contains(QLatin1String("unused")));
+
+    const SkinModel2SPtr target = skinEditorTestModel();
+    BcSkinController paster(target);
+    paster.slotPaste();
+    QCOMPARE(paster.undoStack()->count(), 1);
+    QCOMPARE(paster.undoStack()->undoText(), QStringLiteral("Paste Element \"box\""));
+    source->variables.removeLast();
+    QCOMPARE(target->toXml(nullptr), source->toXml(nullptr));
+    QCOMPARE(target->currentElement()->id(), QStringLiteral("box"));
+    paster.undoStack()->undo();
+    QVERIFY(target->rootElement->children.isEmpty());
+    QVERIFY(target->variables.isEmpty());
+}
+
+void TstClipboardCommands::repeatedPastesRenameTheWholeSubtree()
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    const SkinElementSPtr box = clipboardScene(model);
+    model->addToSelection(box);
+    BcSkinController controller(model);
+    controller.slotCutCopy(false);
+    controller.slotPaste();
+    controller.slotPaste();
+    const QList<SkinElementSPtr> top = model->rootElement->children;
+    QCOMPARE(top.size(), 3);
+    QCOMPARE(top.at(1)->id(), QStringLiteral("box_1"));
+    QCOMPARE(top.at(2)->id(), QStringLiteral("box_2"));
+    QCOMPARE(top.at(2)->children.first()->id(), QStringLiteral("child_2"));
+    // References inside the pasted group follow its new ids; variables are not ids.
+    const QList<SkinElementActionSPtr> actions = top.at(2)->children.first()->actions;
+    QCOMPARE(actions.at(0)->actionTarget, QStringLiteral("speed"));
+    QCOMPARE(actions.at(1)->actionTarget, QStringLiteral("child_2"));
+    const QStringList ids = clipboardAllIds(model);
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+    QCOMPARE(model->variables.size(), 2);
+}
+
+void TstClipboardCommands::textAndPictures_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("type");
+    QTest::newRow("a sentence becomes a text element") << "Hello" << false << 1 << int(SkinTypeText);
+    QTest::newRow("other XML pastes nothing") << "<b>x</b>" << false << 0 << 0;
+    QTest::newRow("a picture becomes an image") << "" << true << 1 << int(SkinTypeImage);
+}
+
+void TstClipboardCommands::textAndPictures()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, picture);
+    QFETCH(int, steps);
+    QFETCH(int, type);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (picture) {
+        QImage image(12, 9, QImage::Format_ARGB32);
+        image.fill(Qt::cyan);
+        clipboard->setImage(image);
+    } else {
+        clipboard->setText(text);
+    }
+    const SkinModel2SPtr model = skinEditorTestModel();
+    const auto box = skinEditorTestElement<SkinElementContainer>(model, QStringLiteral("box"));
+    box->setAbsoluteX(30);
+    BcSkinController controller(model);
+    controller.slotPaste();
+    QCOMPARE(controller.undoStack()->count(), steps);
+    if (steps == 0)
+        return;
+    const SkinElementSPtr made = model->rootElement->children.last();
+    QCOMPARE(made->typeId(), type);
+    QCOMPARE(QPointF(made->absoluteX(), made->absoluteY()), QPointF(0, 0));
+    if (type == SkinTypeText) {
+        QCOMPARE(controller.undoStack()->undoText(), QStringLiteral("Create Text Element via Paste"));
+        QCOMPARE(std::static_pointer_cast<SkinElementText>(made)->text, text);
+    }
+    controller.undoStack()->undo();
+    QCOMPARE(model->rootElement->children.size(), 1);
+}
+
+void TstClipboardCommands::cutActionsOfTheEnteredContainer()
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    const auto box = skinEditorTestElement<SkinElementContainer>(model, QStringLiteral("box"));
+    QList<SkinElementActionSPtr> actions;
+    for (int i = 0; i < 3; ++i) {
+        actions << std::make_shared<SkinElementAction>(box);
+        box->actions.append(actions.last());
+    }
+    model->containerEntered = true;
+    model->setEnteredContainer(box);
+    ClipboardWindow window;
+    window.actions = {actions.at(0), actions.at(2)};
+    auto *controller = new BcSkinController(model, &window);
+    controller->slotCutCopy(true);
+    QCOMPARE(controller->undoStack()->undoText(), QStringLiteral("Cut Actions"));
+    QCOMPARE(box->actions, QList<SkinElementActionSPtr>{actions.at(1)});
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(QLatin1String("<actions>")));
+    controller->undoStack()->undo();
+    QCOMPARE(box->actions, actions);
+
+    // Pasted onto the selected element, the copies are new objects of that element.
+    model->addToSelection(box);
+    window.actions.clear();
+    controller->slotPaste();
+    QCOMPARE(controller->undoStack()->undoText(), QStringLiteral("Paste Actions"));
+    QCOMPARE(box->actions.size(), 5);
+    QVERIFY(!actions.contains(box->actions.last()));
+    QCOMPARE(box->actions.last()->element(), SkinElementSPtr(box));
+}
+
+void TstClipboardCommands::pastedVariablesTakeFreeNames()
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    const SkinVariableSPtr speed = clipboardVariable(model, QStringLiteral("speed"));
+    ClipboardWindow window;
+    window.variables = {speed};
+    auto *controller = new BcSkinController(model, &window);
+    controller->slotCutCopy(false);
+    controller->slotPaste();
+    QCOMPARE(controller->undoStack()->undoText(), QStringLiteral("Paste Variable"));
+    controller->slotPaste();
+    QCOMPARE(model->variables.size(), 3);
+    QCOMPARE(model->variables.at(1)->name, QStringLiteral("speed_1"));
+    QCOMPARE(model->variables.at(2)->name, QStringLiteral("speed_2"));
+}
+
+void TstClipboardCommands::actionFilterSkipsForeignActions()
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    const auto element = skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("e"));
+    auto own = std::make_shared<SkinElementAction>(element);
+    element->actions.append(own);
+    auto foreign = std::make_shared<SkinElementAction>(element);
+    model->setCurrentElement(element);
+    ClipboardWindow window;
+    window.actions = {foreign, own};
+    auto *controller = new BcSkinController(model, &window);
+    QGuiApplication::clipboard()->setText(QStringLiteral(
+        "<logicblock><expression><newvalue>x</newvalue><condition><comparevalue>1</comparevalue></condition>"
+        "</expression></logicblock>"));
+    controller->slotPaste();
+    QCOMPARE(controller->undoStack()->undoText(), QStringLiteral("Paste Action Filter"));
+    QCOMPARE(controller->undoStack()->command(0)->childCount(), 1);
+    QCOMPARE(element->actions.size(), 1);
+    QCOMPARE(element->actions.first()->filterExpressions.size(), 1);
+    QCOMPARE(element->actions.first()->filterExpressions.first()->conditions.first()->compareValue,
+             QStringLiteral("1"));
+    QVERIFY(own->filterExpressions.isEmpty());
+}
+
+TURNSCOPE_TEST(TstClipboardCommands);
+#include "tst_clipboardcommands.moc"
