@@ -1,10 +1,10 @@
 // Live view on the GUI thread and the network stream behind it.
 //
 // frame: the GUI time of one live-view frame at 1024 x 680 and 1920 x 1280 (goal: under
-// 10 ms): JPEG decoded, its highlight clip mask made, the frame handed to the view (shadow
-// clip mask of the shown image, histogram) and the view painted. Against it, in the same
-// run, the bare minimum of a viewer: decode and draw. Reported: both in milliseconds and
-// their ratio.
+// 10 ms) in the window's highlights display: JPEG decoded for the view, its clip mask and
+// histogram made and the view painted. Against it, in the same run, the bare minimum of
+// a viewer: the whole frame decoded and drawn. Reported: both in milliseconds and their
+// ratio.
 //
 // stream: 60 s of a 30 fps stream of 300 KB frames read in 16 KiB pieces, as a network
 // reply delivers them. Reported: the peak bytes the parser holds, the largest and mean
@@ -12,7 +12,6 @@
 // the parser's time to a plain copy of the same bytes.
 #include "camera/bccamerapreview.h"
 #include "camera/bcsonyliveviewstream.h"
-#include "common/bcimageutils.h"
 
 #include "benchsupport.h"
 
@@ -45,18 +44,17 @@ void frame(benchmark::State &state)
 {
     const QByteArray jpeg = liveViewJpeg(int(state.range(0)), int(state.range(1)));
     BcCameraPreview preview;
+    preview.setDisplayMode(BcCameraPreview::Highlights);
     QImage canvas(preview.size(), QImage::Format_ARGB32_Premultiplied);
+    // The view's first paint sets up fonts and style once; the frames after it are timed.
+    preview.setJpegFrame(jpeg);
+    preview.render(&canvas);
     double oursMs = 0;
     double plainMs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const QImage decoded = QImage::fromData(jpeg, "JPEG");
-        const QImage highlights = highlightClipMask(decoded);
-        const QImage shadows = shadowClipMask(decoded);
-        benchmark::DoNotOptimize(highlights.constBits());
-        benchmark::DoNotOptimize(shadows.constBits());
-        preview.setFrame(decoded);
+        preview.setJpegFrame(jpeg);
         preview.render(&canvas);
         const qint64 ours = timer.nsecsElapsed();
         timer.restart();

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBuffer>
+#include <QImageReader>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,35 +22,82 @@ BcCameraPreview::BcCameraPreview(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void BcCameraPreview::setFrame(const QImage &frame)
+void BcCameraPreview::setFrame(const QImage &frame, const QSize &fullSize)
 {
-    const QSize previous = m_sourceFrame.size();
-    m_sourceFrame = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32
-        ? frame
-        : frame.convertToFormat(QImage::Format_RGB32);
-    m_frameSize = frame.size();
+    const QSize previous = m_frameSize;
+    m_frameSize = fullSize.isValid() ? fullSize : frame.size();
+    QImage shown = frame;
+    if (m_zoom == 0 && !frame.isNull()) {
+        // A fitted frame is drawn smaller than it comes: reduced first, its clip mask,
+        // histogram and drawing each touch a fraction of the pixels.
+        const QSize fitted = frame.size().scaled(size(), Qt::KeepAspectRatio);
+        if (fitted.width() < frame.width() && !fitted.isEmpty())
+            shown = frame.scaled(fitted, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    m_sourceFrame = shown.format() == QImage::Format_RGB32 || shown.format() == QImage::Format_ARGB32
+        ? shown
+        : shown.convertToFormat(QImage::Format_RGB32);
     applyDisplayMode();
     updateHistogram();
     // A zoomed view follows the frame size; a fitted one keeps its size and letterboxes.
-    if (m_zoom != 0 && previous != frame.size())
+    if (m_zoom != 0 && previous != m_frameSize)
         applyZoom();
+    update();
+}
+
+bool BcCameraPreview::setJpegFrame(const QByteArray &jpeg)
+{
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "JPEG");
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty())
+        return false;
+    // The decoder scales by 1/2, 1/4 or 1/8 almost for free; a live-view frame is
+    // drawn smaller than it comes, so most of its pixels need never be made.
+    const QSize target = m_zoom != 0 ? QSize(int(full.width() * m_zoom + 0.5), int(full.height() * m_zoom + 0.5))
+                                     : full.scaled(size(), Qt::KeepAspectRatio);
+    int denominator = 1;
+    while (denominator < 8 && full.width() / (denominator * 2) >= target.width()
+           && full.height() / (denominator * 2) >= target.height())
+        denominator *= 2;
+    if (denominator > 1)
+        reader.setScaledSize(QSize((full.width() + denominator - 1) / denominator,
+                                   (full.height() + denominator - 1) / denominator));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    setFrame(image, full);
+    return true;
+}
+
+void BcCameraPreview::setDisplayMode(DisplayMode mode)
+{
+    if (mode == m_displayMode)
+        return;
+    m_displayMode = mode;
+    applyDisplayMode();
     update();
 }
 
 QRect BcCameraPreview::computeFrameRect() const
 {
+    // Sizes are the frame's at the camera: the image kept may be a reduced copy.
+    const QSize frame = m_frameSize;
     if (m_zoom != 0) {
-        return QRect(0, 0, int(std::floor(m_displayImage.width() * m_zoom + 0.5)),
-                     int(std::floor(m_displayImage.height() * m_zoom + 0.5)));
+        if (m_displayImage.isNull() || !frame.isValid())
+            return QRect(0, 0, 0, 0);
+        return QRect(0, 0, int(std::floor(frame.width() * m_zoom + 0.5)), int(std::floor(frame.height() * m_zoom + 0.5)));
     }
-    if (m_displayImage.isNull() || m_displayImage.width() == 0 || m_displayImage.height() == 0)
+    if (m_displayImage.isNull() || frame.width() <= 0 || frame.height() <= 0)
         return rect();
     const qint64 w = width();
     const qint64 h = height();
-    const qint64 fittedHeight = qint64(m_displayImage.height()) * w / m_displayImage.width();
+    const qint64 fittedHeight = qint64(frame.height()) * w / frame.width();
     if (h >= fittedHeight)
         return QRect(0, int((h - fittedHeight) / 2), int(w), int(fittedHeight));
-    const qint64 fittedWidth = qint64(m_displayImage.width()) * h / m_displayImage.height();
+    const qint64 fittedWidth = qint64(frame.width()) * h / frame.height();
     return QRect(int((w - fittedWidth) / 2), 0, int(fittedWidth), int(h));
 }
 
@@ -129,13 +178,9 @@ void BcCameraPreview::setDisplayModeMenu()
     auto *action = qobject_cast<QAction *>(sender());
     if (!action)
         return;
-    const int mode = action->data().toInt();
-    if (mode != m_displayMode) {
-        m_displayMode = mode;
-        applyDisplayMode();
-        update();
-    }
-    emit changeDisplayMode(DisplayMode(mode));
+    const auto mode = DisplayMode(action->data().toInt());
+    setDisplayMode(mode);
+    emit changeDisplayMode(mode);
 }
 
 void BcCameraPreview::applyDisplayMode()
@@ -206,20 +251,21 @@ void BcCameraPreview::applyZoom()
         return;
     }
     if (!m_sourceFrame.isNull())
-        setFixedSize(int(std::floor(m_sourceFrame.width() * m_zoom + 0.5)),
-                     int(std::floor(m_sourceFrame.height() * m_zoom + 0.5)));
+        setFixedSize(int(std::floor(m_frameSize.width() * m_zoom + 0.5)),
+                     int(std::floor(m_frameSize.height() * m_zoom + 0.5)));
 }
 
 void BcCameraPreview::fitToBox()
 {
     if (m_sourceFrame.isNull())
         return;
+    const QSize frame = m_frameSize;
     const float boxAspect = float(m_fitBox.width()) / float(m_fitBox.height());
-    const float frameAspect = float(m_sourceFrame.width()) / float(m_sourceFrame.height());
+    const float frameAspect = float(frame.width()) / float(frame.height());
     if (boxAspect > frameAspect)
-        setFixedSize(int(float(m_fitBox.height()) / m_sourceFrame.height() * m_sourceFrame.width()), m_fitBox.height());
+        setFixedSize(int(float(m_fitBox.height()) / frame.height() * frame.width()), m_fitBox.height());
     else
-        setFixedSize(m_fitBox.width(), int(float(m_fitBox.width()) / m_sourceFrame.width() * m_sourceFrame.height()));
+        setFixedSize(m_fitBox.width(), int(float(m_fitBox.width()) / frame.width() * frame.height()));
 }
 
 QRect BcCameraPreview::histogramBox() const

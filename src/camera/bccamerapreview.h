@@ -20,8 +20,13 @@ public:
 
     explicit BcCameraPreview(QWidget *parent = nullptr);
 
-    // Shows a new frame; focus points are reported in its pixel coordinates.
-    void setFrame(const QImage &frame);
+    // Shows a new frame; focus points are reported in the coordinates of fullSize, the
+    // frame's size at the camera (the image's own size when not given).
+    void setFrame(const QImage &frame, const QSize &fullSize = QSize());
+    // Decodes a JPEG frame at the smallest size its decoder reaches cheaply that still
+    // fills the drawn rectangle, and shows it; false when the bytes are no image.
+    bool setJpegFrame(const QByteArray &jpeg);
+    void setDisplayMode(DisplayMode mode);
     void setFitBox(const QSize &box) { m_fitBox = box; }
 
     double zoom() const { return m_zoom; }

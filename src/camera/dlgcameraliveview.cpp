@@ -107,9 +107,7 @@ void DlgCameraLiveView::timer()
 
 void DlgCameraLiveView::showRawFrame(QByteArray jpeg)
 {
-    const QImage frame = QImage::fromData(jpeg, "JPEG");
-    if (!frame.isNull())
-        m_preview->setFrame(frame);
+    m_preview->setJpegFrame(jpeg);
 }
 
 void DlgCameraLiveView::showImageFrame(BcImageSPtr image)

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 // Records the camera calls the window makes.
@@ -184,6 +186,13 @@ private slots:
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         frame.save(&buffer, "JPEG");
+        emit camera.newLiveViewImageRaw(jpeg);
+        QCOMPARE(window.preview()->frameSize(), QSize(320, 200));
+        // Decoded frames come from a worker thread, queued to the window.
+        auto decoded = BcImageSPtr::create();
+        decoded->fromQImage(QImage(160, 90, QImage::Format_RGB32), 1);
+        std::thread([&camera, decoded] { emit camera.newLiveViewBcImage(decoded); }).join();
+        QTRY_COMPARE(window.preview()->frameSize(), QSize(160, 90));
         emit camera.newLiveViewImageRaw(jpeg);
         QCOMPARE(window.preview()->frameSize(), QSize(320, 200));
         // Escape pressed in the view does not close the window.
