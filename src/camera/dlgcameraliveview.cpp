@@ -16,7 +16,7 @@ DlgCameraLiveView::DlgCameraLiveView(QWidget *parent)
     setWindowTitle(tr("Live View"));
     m_preview->setFitBox(m_preview->size());
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_preview);
+    layout->addWidget(m_preview, 0, Qt::AlignHCenter);
     auto *buttons = new QHBoxLayout;
     layout->addLayout(buttons);
     const auto button = [this, buttons](const QString &text) {
