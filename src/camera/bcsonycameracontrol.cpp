@@ -286,8 +286,10 @@ int BcSonyCameraControl::close()
     m_eventLoopRunning = false;
     m_retryDelayMs = 0;
     m_eventTimer->stop();
-    if (m_eventReply)
-        m_eventReply->abort();
+    if (QNetworkReply *reply = m_eventReply) {
+        m_eventReply = nullptr;
+        reply->abort();
+    }
     return 0;
 }
 
@@ -322,6 +324,15 @@ void BcSonyCameraControl::waitForEvent()
 void BcSonyCameraControl::eventFinished(QNetworkReply *reply)
 {
     m_eventReply = nullptr;
+    // A camera with nothing to report may hold the request past its time-out; that is
+    // no failure, the request is simply made again.
+    if (reply->error() == QNetworkReply::OperationCanceledError
+        && !reply->property(bcsonycameracontrol::tooLargeProperty).toBool()) {
+        reply->deleteLater();
+        if (m_eventLoopRunning)
+            m_eventTimer->start(0);
+        return;
+    }
     const QJsonDocument document = readReply(reply);
     if (!m_eventLoopRunning)
         return;

@@ -33,8 +33,6 @@ public:
     static constexpr qint64 maxJsonReplyBytes = 1024 * 1024;
     static constexpr qint64 maxPostviewBytes = 64 * 1024 * 1024;
     static constexpr int requestTimeoutMs = 15000;
-    // The camera holds an event request until it has something to say.
-    static constexpr int eventTimeoutMs = 120000;
     static constexpr int firstRetryDelayMs = 1000;
     static constexpr int maxRetryDelayMs = 30000;
 
@@ -78,6 +76,10 @@ public:
     bool isOnCameraHost(const QUrl &url) const;
     // A short printable excerpt of bytes a peer sent, for an error line.
     static QString printableExcerpt(const QByteArray &bytes, int maxChars = 160);
+
+    // The camera holds an event request until it has something to say; after this long
+    // the request is made again.
+    int eventTimeoutMs = 120000;
 
     QUrl serviceUrl() const { return m_serviceUrl; }
     QStringList availableApis() const { return m_availableApis; }

@@ -369,6 +369,19 @@ private slots:
         QCOMPARE(camera->retryDelayMs(), 0);
     }
 
+    void heldEventRequestIsMadeAgainWithoutError()
+    {
+        auto camera = describedCamera();
+        QVERIFY(camera);
+        camera->eventTimeoutMs = 200;
+        QSignalSpy errors(camera.get(), &BcCameraControl::errorLog);
+        openCamera(*camera);
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake.calls.count(QStringLiteral("getEvent 1.3 [true]")) >= 3, 10000);
+        QCOMPARE(camera->retryDelayMs(), 0);
+        QCOMPARE(errors.size(), 0);
+        camera->close();
+    }
+
     void errorLinesCarryAShortPrintableExcerpt()
     {
         QByteArray reply("Server said\r\nno\x01\x02");
