@@ -7,6 +7,9 @@
 #include "app/debuglog.h"
 #include "app/dlgobjectmainwindow.h"
 #include "app/turnscopeapplication.h"
+#include "camera/bccameralist.h"
+#include "camera/bcqtcameracontrol.h"
+#include "camera/bcsonydiscovery.h"
 #include "common/bcprogressdialog.h"
 #include "common/bcprogresswidget.h"
 #include "config/bcenumerationtables.h"
@@ -121,6 +124,11 @@ int runApplication(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/turnscope_icon_512.png")));
     initSkinEnumerationTables();
     registerEnumerationTables();
+    // Network cameras send their requests through the application's manager; video
+    // inputs and network cameras join the scans of the camera list.
+    setCameraNetworkAccessManager(application.networkAccessManager());
+    BcCameraList::instance()->setDriver(BcCameraList::Scan::Multimedia, multimediaCameraDriver());
+    BcCameraList::instance()->setDriver(BcCameraList::Scan::Sony, sonyCameraDriver());
 
     BcCommandLine commandLine;
     commandLine.onDebug = [] { qInstallMessageHandler(writeDebugLog); };

@@ -1,6 +1,7 @@
 #include "viewer/bcobjectviewer.h"
 
 #include "camera/bccameracontrol.h"
+#include "camera/dlgcameraliveview.h"
 #include "common/bcappsettings.h"
 #include "common/bcswitchwidget.h"
 #include "common/bcuisettings.h"
@@ -630,10 +631,20 @@ void BcObjectViewer::showLiveView()
     BcCameraControl *camera = project ? bcobjectviewer::firstCaptureCamera(*project) : nullptr;
     if (!camera)
         return;
-    if (camera->isLiveViewActive())
+    if (camera->isLiveViewActive()) {
         camera->stopLiveView();
-    else
-        camera->startLiveView();
+        if (m_liveViewWindow)
+            m_liveViewWindow->close();
+        return;
+    }
+    if (!m_liveViewWindow) {
+        m_liveViewWindow = new DlgCameraLiveView(this);
+        m_liveViewWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_liveViewWindow->setCamera(camera);
+    camera->startLiveView();
+    m_liveViewWindow->show();
+    m_liveViewWindow->raise();
 }
 
 void BcObjectViewer::updateControlButtons()

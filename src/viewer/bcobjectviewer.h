@@ -20,6 +20,7 @@
 #include <memory>
 
 class AddGuideWidget;
+class DlgCameraLiveView;
 class BcObjectImageViewer;
 class BcSwitchWidget;
 class QAbstractButton;
@@ -225,6 +226,8 @@ private:
     QSlider *m_helperAlphaSlider = nullptr;
     QToolButton *m_takeShotButton = nullptr;
     QToolButton *m_liveViewButton = nullptr;
+    // Shows the frames of the camera the live-view button drives; closes itself.
+    QPointer<DlgCameraLiveView> m_liveViewWindow;
     QComboBox *m_zoomBox = nullptr;
     QToolButton *m_displayModeButton = nullptr;
     QToolButton *m_rulerToggle = nullptr;

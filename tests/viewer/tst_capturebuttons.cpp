@@ -1,6 +1,7 @@
 // The viewer's take-shot and live-view buttons on the first camera of the project's
 // capture sequence.
 #include "camera/bccameracontrol.h"
+#include "camera/dlgcameraliveview.h"
 #include "project/bcobjectproject.h"
 #include "project/bcturntablesequence.h"
 #include "viewer/bcobjectviewer.h"
@@ -131,8 +132,14 @@ void TestCaptureButtons::liveViewButtonToggles()
     project->setCaptureSequence(&sequence);
     BcObjectViewer viewer(project);
     viewer.showLiveView();
+    // Starting live view opens the window that shows the camera's frames.
+    QPointer<DlgCameraLiveView> window = viewer.findChild<DlgCameraLiveView *>();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->camera(), &camera);
     viewer.showLiveView();
     QCOMPARE(camera.calls, (QStringList{QStringLiteral("start"), QStringLiteral("stop")}));
+    QTRY_VERIFY(!window);
     project->setCaptureSequence(nullptr);
 }
 
