@@ -225,6 +225,10 @@ void TestCaptureDock::enabling()
     QCOMPARE(f.button("quickShootButton")->isEnabled(), enabled);
     QCOMPARE(!f.button("quickShootButton")->isHidden(), quickShown);
     QCOMPARE(f.tableButton()->toolTip(), tableTip);
+    // Every control shows its picture.
+    for (const char *name : {"startButton", "quickShootButton", "pauseButton", "singleStepButton", "abortButton"})
+        QVERIFY2(!f.button(name)->icon().pixmap(34, 34).isNull(), name);
+    QVERIFY(!f.tableButton()->icon().pixmap(26, 26).isNull());
     QCOMPARE(f.child<QComboBox>(QStringLiteral("scriptBox"))->isEnabled(), host == 0);
     QCOMPARE(f.child<QToolButton>(QStringLiteral("cameraConnectButton0"))->toolTip(),
              camera ? QStringLiteral("Disconnect Camera") : QStringLiteral("Connect Camera"));
