@@ -168,6 +168,7 @@ private slots:
     void cameraLeavingClearsItsRow();
     void cameraControlShowsPlaceholders();
     void turntableControlBoxesStayEmpty();
+    void reconnectingATableAsksForAFreshPanel();
     void runFromStart();
     void runOverASerialLine();
 };
@@ -467,6 +468,34 @@ void TestCaptureDock::turntableControlBoxesStayEmpty()
     QCOMPARE(dock.controlBox()->title(), QStringLiteral("Table Control"));
     QCOMPARE(dock.setupBox()->layout()->count(), 0);
     QCOMPARE(dock.controlBox()->layout()->count(), 0);
+}
+
+void TestCaptureDock::reconnectingATableAsksForAFreshPanel()
+{
+    CaptureDockFixture f(3, 1, 1, dockTestScript(true, false, false));
+    QSignalSpy toggled(f.dock.get(), &DockWidgetCapture::toggleTurntableControlPanel);
+    QSignalSpy removed(f.dock.get(), &DockWidgetCapture::removeTurntableControlPanel);
+    // The panel is asked for before the script loads, so its boxes exist for the script.
+    connect(f.dock.get(), &DockWidgetCapture::toggleTurntableControlPanel, this,
+            [](BcTurntableControl *table) { QVERIFY(!table->engine()); });
+
+    f.connectTable();
+    BcTurntableControl *first = f.dock->turntableControl();
+    QVERIFY(first && first->engine());
+    QCOMPARE(toggled.count(), 1);
+    QCOMPARE(toggled.at(0).at(0).value<BcTurntableControl *>(), first);
+    QVERIFY(f.child<QToolButton>(QStringLiteral("turntablePanelButton"))->isEnabled());
+
+    f.connectTable();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(0).value<BcTurntableControl *>(), first);
+    QVERIFY(!f.child<QToolButton>(QStringLiteral("turntablePanelButton"))->isEnabled());
+
+    f.connectTable();
+    QCOMPARE(toggled.count(), 2);
+    QVERIFY(f.dock->turntableControl());
+    QCOMPARE(toggled.at(1).at(0).value<BcTurntableControl *>(), f.dock->turntableControl());
+    QCOMPARE(BcAppSettings::turntableCurrentScript.value(), f.dir.filePath(QStringLiteral("scripts/table.qs")));
 }
 
 void TestCaptureDock::runFromStart()

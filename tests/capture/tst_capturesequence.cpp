@@ -327,8 +327,11 @@ void TestCaptureSequence::quickShoot()
     for (const QString &name : f.cellFiles())
         stored += name.isEmpty() ? 0 : 1;
     QCOMPARE(stored, filled);
-    for (int i = filled; i < pictures; ++i)
-        QCOMPARE(taken.at(i).mid(2), (QList<QVariant>{-1, -1, -1}));
+    // Intake processes events while it stores, so the reports may come out of order.
+    int refused = 0;
+    for (const QList<QVariant> &report : std::as_const(taken))
+        refused += report.mid(2) == QList<QVariant>{-1, -1, -1} ? 1 : 0;
+    QCOMPARE(refused, pictures - filled);
 }
 
 void TestCaptureSequence::manualDownloadMovesOnWithoutPictures()
