@@ -171,6 +171,7 @@ private slots:
     void reconnectingATableAsksForAFreshPanel();
     void runFromStart();
     void runOverASerialLine();
+    void logLinesCameraNamesAndFocus();
 };
 
 void TestCaptureDock::enabling_data()
@@ -593,6 +594,37 @@ void TestCaptureDock::runOverASerialLine()
     QCOMPARE(f.child<QLabel>(QStringLiteral("statusLabel"))->text(), QStringLiteral("Finished"));
     QCOMPARE(f.dock->turntableView()->progressText(), QStringLiteral("100.0 %"));
     f.connectTable();
+}
+
+void TestCaptureDock::logLinesCameraNamesAndFocus()
+{
+    CaptureDockFixture f;
+    f.addCamera(QStringLiteral("Body One"));
+    f.addCamera(QStringLiteral("Body Two"));
+    auto *box = f.child<QComboBox>(QStringLiteral("cameraBox0"));
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->itemText(1), QStringLiteral("Body Two (Test)"));
+
+    QSignalSpy log(f.dock.get(), &DockWidgetCapture::addLogMsg);
+    f.dock->emitAddLogMsg(QStringLiteral("said"));
+    f.dock->emitAddErrorLogMsg(QStringLiteral("failed"));
+    f.dock->emitAddDebugLogMsg(QStringLiteral("hidden detail"));
+    BcAppSettings::captureShowDebugLog.setValue(true);
+    f.dock->emitAddDebugLogMsg(QStringLiteral("shown detail"));
+    QCOMPARE(log.count(), 3);
+    QCOMPARE(log.at(0), (QList<QVariant>{QStringLiteral("said"), false}));
+    QCOMPARE(log.at(1), (QList<QVariant>{QStringLiteral("failed"), true}));
+    QCOMPARE(log.at(2), (QList<QVariant>{QStringLiteral("shown detail"), false}));
+
+    // A click into the dock tells the project that capture is what the user works on.
+    QSignalSpy active(f.project().get(), &BcObjectProject::captureActive);
+    f.dock->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.dock.get()));
+    QTest::mouseClick(f.child<QLabel>(QStringLiteral("statusLabel")), Qt::LeftButton);
+    // The press passes the content and the dock, each of which listens.
+    QVERIFY(active.count() >= 1);
+    for (const QList<QVariant> &call : std::as_const(active))
+        QCOMPARE(call.at(0).toBool(), true);
 }
 
 TURNSCOPE_TEST(TestCaptureDock);
