@@ -614,8 +614,11 @@ void DockWidgetCapture::updateCameraList()
         if (camera && listed.contains(camera)) {
             box->setCurrentIndex(int(listed.indexOf(camera)));
         } else if (camera) {
-            // The camera has left the system: its row is free again.
+            // The camera has left the system: its row is free again, and its panel goes
+            // before the window could take a new camera at the same address for it.
             releaseCamera(i);
+            emit removeCameraControlPanel(camera);
+            m_cameraPanelButtons[i]->setEnabled(false);
             cleared = true;
         }
     }

@@ -417,6 +417,7 @@ void TestCaptureDock::cameraLeavingClearsItsRow()
     f.connectCamera();
     f.connectTable();
     QSignalSpy log(f.dock.get(), &DockWidgetCapture::addLogMsg);
+    QSignalSpy panelRemoved(f.dock.get(), &DockWidgetCapture::removeCameraControlPanel);
 
     f.button("startButton")->click();
     BcTurntableSequence *run = f.dock->sequence();
@@ -427,6 +428,9 @@ void TestCaptureDock::cameraLeavingClearsItsRow()
     camera->deliver(QStringLiteral("late.jpg"));
     QTRY_COMPARE(f.child<QToolButton>(QStringLiteral("cameraConnectButton0"))->toolTip(),
                  QStringLiteral("Connect Camera"));
+    QCOMPARE(panelRemoved.count(), 1);
+    QCOMPARE(panelRemoved.at(0).at(0).value<BcCameraControl *>(), static_cast<BcCameraControl *>(camera));
+    QVERIFY(!f.child<QToolButton>(QStringLiteral("cameraPanelButton0"))->isEnabled());
     f.dock->updateCameraList();
     QCOMPARE(f.child<QComboBox>(QStringLiteral("cameraBox0"))->count(), 0);
     // The run goes on to its next picture, finds no camera and ends.
