@@ -75,6 +75,7 @@ private:
     X(QString, htmlTemplateFolder, "general/html/dir4", "")                                             \
     X(QString, outputTemplateFolder, "general/outputtemplatedir4", "")                                  \
     X(QString, turntableFolder, "general/turntable/dir", "")                                            \
+    X(QString, turntableCurrentScript, "turntable/currentscript", "")                                   \
     X(QString, projectTemplateFolder, "general/template/dir", "")                                       \
     X(QString, imageCacheFileTemplate, "tempfiles", "")                                                 \
     X(QString, installedBuild, "install/version", "")                                                   \

@@ -438,7 +438,7 @@ void BcObjectProject::setActiveOutput(QPointer<TscConfigObjectOutputItem> output
     emit activeOutputChanged(output, activatePanel);
 }
 
-void BcObjectProject::setCaptureSequence(BcTurntableSequence *sequence)
+void BcObjectProject::setCaptureSequence(BcCaptureSequence *sequence)
 {
     captureSequence = sequence;
     emit captureSequenceChanged();

@@ -5,6 +5,7 @@
 // written back before it is saved or compared.
 #pragma once
 
+#include "project/bccapturesequence.h"
 #include "project/bcobjectelement.h"
 #include "project/bcobjectimage.h"
 #include "project/bcproject.h"
@@ -25,7 +26,6 @@ using BcImageSPtr = QSharedPointer<BcImage>;
 class TscConfigObject;
 class TscConfigObjectOutputItem;
 class TscConfigObjectOutputHtmlCss;
-class BcTurntableSequence;
 class BcObjectProject;
 using BcObjectProjectSPtr = std::shared_ptr<BcObjectProject>;
 using BcObjectElements = QList<BcObjectElementSPtr>;
@@ -145,7 +145,7 @@ public:
     // Editing context.
     void setActiveObjectElement(const BcObjectElementSPtr &element);
     void setActiveOutput(QPointer<TscConfigObjectOutputItem> output, bool activatePanel);
-    void setCaptureSequence(BcTurntableSequence *sequence);
+    void setCaptureSequence(BcCaptureSequence *sequence);
     void masksForView(BcObjectElements &masks, int column, int row, int state) const;
     QString newElementId(int type) const;
     void notifyImagesUpdated() { emit imagesUpdated(); }
@@ -181,7 +181,8 @@ public:
     QDateTime outputTime;
     BcObjectElementSPtr activeElement;
     QPointer<TscConfigObjectOutputItem> activeOutput;
-    BcTurntableSequence *captureSequence = nullptr;
+    // Held by the capture dock, which deletes it; a deleted sequence reads as none.
+    QPointer<BcCaptureSequence> captureSequence;
     int currentColumn = 0;
     int currentRow = 0;
     int currentState = 0;

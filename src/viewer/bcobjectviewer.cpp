@@ -11,7 +11,7 @@
 #include "config/tscconfigobjectmasks.h"
 #include "config/tscconfigobjecttransform.h"
 #include "image/bcimage.h"
-#include "project/bcturntablesequence.h"
+#include "project/bccapturesequence.h"
 #include "viewer/addguidewidget.h"
 #include "viewer/bcobjectimageviewer.h"
 #include "viewer/rulerwidget.h"

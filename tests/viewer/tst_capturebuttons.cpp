@@ -3,7 +3,6 @@
 #include "camera/bccameracontrol.h"
 #include "camera/dlgcameraliveview.h"
 #include "project/bcobjectproject.h"
-#include "project/bcturntablesequence.h"
 #include "viewer/bcobjectviewer.h"
 
 #include "testsupport/testsupport.h"
@@ -43,6 +42,19 @@ public:
 
     QStringList calls;
     bool liveView = false;
+};
+
+// The project's capture sequence as the viewer sees it: the rig's cameras.
+class ButtonsTestSequence : public BcCaptureSequence
+{
+public:
+    explicit ButtonsTestSequence(const QList<BcCameraControl *> &cameras)
+        : cameras(cameras)
+    {
+    }
+    BcCameraControl *firstCamera() const override { return cameras.isEmpty() ? nullptr : cameras.first(); }
+
+    QList<BcCameraControl *> cameras;
 };
 
 QToolButton *buttonWithTip(BcObjectViewer &viewer, const QString &tip)
@@ -92,7 +104,7 @@ void TestCaptureButtons::takeShotDrivesTheFirstCamera()
     FakeCamera first;
     FakeCamera second;
     first.liveView = liveView;
-    BcTurntableSequence sequence({}, {&first, &second}, nullptr);
+    ButtonsTestSequence sequence({&first, &second});
     project->setCaptureSequence(&sequence);
     BcObjectViewer viewer(project);
     viewer.show();
@@ -115,7 +127,7 @@ void TestCaptureButtons::takeShotWithoutCameraLogs()
     viewer.takeShot();
     QCOMPARE(log.count(), 0);
 
-    BcTurntableSequence sequence({}, {}, nullptr);
+    ButtonsTestSequence sequence({});
     project->setCaptureSequence(&sequence);
     viewer.takeShot();
     QCOMPARE(log.count(), 1);
@@ -128,7 +140,7 @@ void TestCaptureButtons::liveViewButtonToggles()
 {
     auto project = std::make_shared<BcObjectProject>();
     FakeCamera camera;
-    BcTurntableSequence sequence({}, {&camera}, nullptr);
+    ButtonsTestSequence sequence({&camera});
     project->setCaptureSequence(&sequence);
     BcObjectViewer viewer(project);
     viewer.showLiveView();
@@ -154,10 +166,10 @@ void TestCaptureButtons::buttonsFollowTheSequence()
     QVERIFY(!shot->isVisible());
 
     FakeCamera camera;
-    BcTurntableSequence empty({}, {}, nullptr);
+    ButtonsTestSequence empty({});
     project->setCaptureSequence(&empty);
     QVERIFY(!shot->isVisible());
-    BcTurntableSequence withCamera({}, {&camera}, nullptr);
+    ButtonsTestSequence withCamera({&camera});
     project->setCaptureSequence(&withCamera);
     QVERIFY(shot->isVisible());
     QVERIFY(live->isVisible());
