@@ -6,6 +6,7 @@
 #include "skin/zipcontainer.h"
 #include "skineditor/components/dialogskinwidgets.h"
 #include "skineditor/components/widgetscategoriesview.h"
+#include "skineditor/components/widgetsthumbnailview.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -166,6 +167,34 @@ private slots:
         for (const SkinIcon *icon : std::as_const(dialog.icons))
             summary.append(componentLibraryIconSummary(icon));
         QCOMPARE(summary, icons);
+    }
+
+    void toolboxShowsTheLibrary()
+    {
+        const QString builtIn = m_library + QStringLiteral("/Built-in_Turnscope4/Buttons/");
+        componentLibraryWriteComponent(builtIn + QStringLiteral("play.bcskc"), QStringLiteral("Play"),
+                                       QStringLiteral("media"));
+        componentLibraryWriteComponent(builtIn + QStringLiteral("stop.bcskc"), QStringLiteral("Stop"),
+                                       QStringLiteral("media"));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.loadLibrary();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.widgetsView->filteredThumbnails().size(), 2);
+        QTRY_VERIFY(dialog.widgetsView->thumbnails.first()->isVisible());
+        // A click on a thumbnail makes its component the active one and fills the fields.
+        QTest::mouseClick(dialog.widgetsView->thumbnails.first(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+        QCOMPARE(dialog.activeWidget, dialog.widgets.first());
+        QVERIFY(dialog.widgetsView->thumbnails.first()->selected);
+        const QImage shot = dialog.grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("TURNSCOPE_SHOT"))
+            shot.save(qEnvironmentVariable("TURNSCOPE_SHOT"));
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 7) {
+            for (int x = 0; x < shot.width(); x += 7)
+                colours.insert(shot.pixel(x, y));
+        }
+        QVERIFY(colours.size() > 4);
     }
 
 private:

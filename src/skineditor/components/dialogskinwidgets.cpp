@@ -136,9 +136,6 @@ void DialogSkinWidgets::buildWindow()
         skinWidgetsFlatButton(QStringLiteral(":/images/actions/add.png"), 20, 32, tr("Add Category"), categoriesBox);
     QPushButton *removeButton = skinWidgetsFlatButton(QStringLiteral(":/images/actions/remove.png"), 20, 32,
                                                       tr("Remove Category"), categoriesBox);
-    // Managing categories comes with the library operations.
-    addButton->setEnabled(false);
-    removeButton->setEnabled(false);
     buttonRow->addWidget(addButton);
     buttonRow->addWidget(removeButton);
     categoriesLayout->addLayout(buttonRow);
@@ -210,6 +207,17 @@ void DialogSkinWidgets::buildWindow()
     connect(cellSizeSlider, &QSlider::valueChanged, this, &DialogSkinWidgets::cellSizeChanged);
     connect(widgetsView, &WidgetsThumbnailView::activeWidgetChanged, this, &DialogSkinWidgets::setActiveWidget);
     connect(widgetsView, &WidgetsThumbnailView::insertWidgetIntoSkin, this, &DialogSkinWidgets::insertWidgetIntoSkin);
+    connect(widgetsView, &WidgetsThumbnailView::removeWidget, this, &DialogSkinWidgets::removeWidget);
+    connect(iconsView, &IconsThumbnailView::removeIcon, this, &DialogSkinWidgets::removeIcon);
+    connect(lottiesView, &LottiesThumbnailView::removeLottie, this, &DialogSkinWidgets::removeLottie);
+    for (ItemsThumbnailView *view : {static_cast<ItemsThumbnailView *>(widgetsView),
+                                     static_cast<ItemsThumbnailView *>(iconsView),
+                                     static_cast<ItemsThumbnailView *>(lottiesView)})
+        connect(view, &ItemsThumbnailView::addWidgets, this, &DialogSkinWidgets::addWidgets);
+    connect(addButton, &QPushButton::pressed, this, qOverload<>(&DialogSkinWidgets::addCategory));
+    connect(removeButton, &QPushButton::pressed, this, &DialogSkinWidgets::removeCategories);
+    connect(categoriesView, &WidgetsCategoriesView::categoryRenamed, this, &DialogSkinWidgets::renameCategory);
+    connect(categoriesView, &WidgetsCategoriesView::widgetMoved, this, &DialogSkinWidgets::moveWidget);
     connect(iconsView, &IconsThumbnailView::activeIconChanged, this, &DialogSkinWidgets::setActiveIcon);
     connect(iconsView, &IconsThumbnailView::insertIconIntoSkin, this, &DialogSkinWidgets::insertIconIntoSkin);
     connect(lottiesView, &LottiesThumbnailView::activeLottieChanged, this, &DialogSkinWidgets::setActiveLottie);
@@ -363,7 +371,12 @@ void DialogSkinWidgets::resetFilter()
 void DialogSkinWidgets::keyPressEvent(QKeyEvent *event)
 {
     // Escape does not close the toolbox and Enter presses no button.
-    if (event->key() == Qt::Key_Left)
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        if (activeWidget)
+            removeWidget(activeWidget);
+        else
+            removeIcon(activeIcon);
+    } else if (event->key() == Qt::Key_Left)
         widgetsView->selectNeighbour(-1);
     else if (event->key() == Qt::Key_Right)
         widgetsView->selectNeighbour(1);

@@ -119,6 +119,15 @@ public slots:
     void cellSizeChanged(int value);
     void filterEdited();
     void resetFilter();
+    void addCategory(const QString &categoryTitle);
+    void addCategory();
+    void removeCategories();
+    void renameCategory(const QString &oldName, const QString &newName);
+    void moveWidget(const QString &filename, const QString &category);
+    void addWidgets(const QStringList &files);
+    void removeWidget(SkinWidget *widget);
+    void removeIcon(SkinIcon *icon);
+    void removeLottie(SkinLottie *lottie);
     void createWidget(const QString &title, const QString &category, const QByteArray &skinXML,
                       const QImage &preview, bool openToolbox);
     void writeUpdateInfoItem(QDomDocument &infoXML, const QString &item, const QString &itemText);
@@ -134,6 +143,13 @@ protected:
 private:
     void buildWindow();
     void setInfoFields(const SkinWidget *widget);
+    // The folder of a user category directly in the library, checked on disk: empty
+    // when there is none or it lies elsewhere (a link, a name with separators).
+    QString userCategoryFolder(const QString &category) const;
+    void notice(const QString &text);
+    bool question(const QString &text);
+    // Asks, then deletes the file; a failure is told. True when the file is gone.
+    bool confirmAndDelete(const QString &path, const QString &questionText, const QString &errorText);
     QString softwareVersion() const;
     static QString osVersion();
     static QString userName();

@@ -48,6 +48,13 @@ struct SkinLottie {
 // ("_a", else "_active") pictures lying beside it, each empty when missing.
 void findIconStateFiles(const QFileInfo &file, QString &normal, QString &over, QString &active);
 
+// A category title as the user may type it: letters, digits and white space only, so
+// that it is always one folder directly in the library, never "." or "..", never a path
+// and never a built-in folder ("Built-in…").
+QString componentCategoryTitle(const QString &typed);
+// Whether name is such a title as it stands and holds more than blanks.
+bool isValidComponentCategoryName(const QString &name);
+
 // The MIME types under which library items are dragged; the data is the item file's
 // absolute path as UTF-8.
 namespace SkinLibraryMime {
