@@ -21,7 +21,6 @@ CompToolboxThumbnail::CompToolboxThumbnail(ItemsThumbnailView *view, QWidget *pa
     , cellSize(view->cellSize)
 {
     setAutoFillBackground(true);
-    setSelected(false);
 }
 
 void CompToolboxThumbnail::setCellSize(const QSize &size)
@@ -32,8 +31,13 @@ void CompToolboxThumbnail::setCellSize(const QSize &size)
 
 void CompToolboxThumbnail::setSelected(bool isSelected)
 {
+    setSelectedLook(isSelected, BcUiSettings::darkTheme());
+}
+
+void CompToolboxThumbnail::setSelectedLook(bool isSelected, bool darkTheme)
+{
     selected = isSelected;
-    if (BcUiSettings::darkTheme())
+    if (darkTheme)
         setBackgroundRole(isSelected ? QPalette::Mid : QPalette::Base);
     else
         setBackgroundRole(isSelected ? QPalette::Window : QPalette::Dark);
@@ -71,7 +75,8 @@ ItemsThumbnailView::ItemsThumbnailView(const std::shared_ptr<SkinModel2> &model,
     , aspectRatio(type == 0 ? 4.0f / 3.0f : 1.0f)
 {
     setAcceptDrops(true);
-    viewport()->setBackgroundRole(BcUiSettings::darkTheme() ? QPalette::Base : QPalette::Dark);
+    m_darkTheme = BcUiSettings::darkTheme();
+    viewport()->setBackgroundRole(m_darkTheme ? QPalette::Base : QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ItemsThumbnailView::scrollBarChanged);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -244,13 +249,16 @@ void ItemsThumbnailView::adoptThumbnail(CompToolboxThumbnail *thumbnail)
 {
     thumbnail->setParent(viewport());
     thumbnail->setCellSize(cellSize);
+    thumbnail->setSelectedLook(false, m_darkTheme);
     thumbnail->hide();
 }
 
 void ItemsThumbnailView::markActive(const void *item)
 {
+    // The settings are read once for the whole grid, not once per thumbnail.
+    const bool dark = BcUiSettings::darkTheme();
     for (CompToolboxThumbnail *thumbnail : allThumbnails())
-        thumbnail->setSelected(item && thumbnail->item() == item);
+        thumbnail->setSelectedLook(item && thumbnail->item() == item, dark);
 }
 
 SkinElementSPtr ItemsThumbnailView::currentElement(int *x, int *y) const

@@ -32,6 +32,8 @@ public:
     virtual void setCellSize(const QSize &size);
 
     void setSelected(bool selected);
+    // The same with the theme already read, for many thumbnails at once.
+    void setSelectedLook(bool selected, bool darkTheme);
 
     // The drag's data: the path as UTF-8 under the item's type.
     QMimeData *createMimeData() const;
@@ -116,4 +118,7 @@ protected:
 
 private:
     void updateScrollBar(int count, int rows, int columns, int rowHeight);
+
+    // The theme as read when the view was made: new thumbnails start with its look.
+    bool m_darkTheme = true;
 };

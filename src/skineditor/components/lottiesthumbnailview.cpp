@@ -8,10 +8,23 @@
 #include <QPainter>
 #include <QToolTip>
 
+namespace {
+
+// Every Lottie cell shows the same symbol: it is drawn once per screen density.
+QPixmap lottieThumbnailSymbol(QWidget *widget)
+{
+    static QPixmap symbol;
+    if (symbol.isNull() || !qFuzzyCompare(symbol.devicePixelRatio(), widget->devicePixelRatioF()))
+        symbol = scaledPixmap(widget, QStringLiteral(":/images/lottie.png"), QSize(256, 256), Qt::IgnoreAspectRatio);
+    return symbol;
+}
+
+} // namespace
+
 LottieThumbnail::LottieThumbnail(SkinLottie *record, ItemsThumbnailView *owner, QWidget *parent)
     : CompToolboxThumbnail(owner, parent)
     , lottie(record)
-    , pixmap(scaledPixmap(this, QStringLiteral(":/images/lottie.png"), QSize(256, 256), Qt::IgnoreAspectRatio))
+    , pixmap(lottieThumbnailSymbol(this))
 {
 }
 
