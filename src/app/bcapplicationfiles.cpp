@@ -8,12 +8,12 @@
 #include "common/bcmessagebox.h"
 #include "project/bcautobackup.h"
 #include "skin/skin.h"
+#include "skineditor/components/skinlibraryitems.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMainWindow>
-#include <QRegularExpression>
 
 namespace bcapplicationfiles {
 
@@ -92,9 +92,8 @@ void BcApplication::checkRestoreBackupSkin(QString &backupFile, QString &skinFil
 
 QString BcApplication::componentCategoryTitle(const QString &typed)
 {
-    static const QRegularExpression refused(QStringLiteral("[^a-zA-Z0-9\\d\\s]"));
-    QString title = typed;
-    return title.remove(refused);
+    // One rule for every category the program makes, here and in the component library.
+    return ::componentCategoryTitle(typed);
 }
 
 void BcApplication::openComponentFile(const QString &filename)
