@@ -1307,14 +1307,27 @@ void DialogSkin2::slotZoom100()
 void DialogSkin2::slotZoomChanged(int index)
 {
     const double zoom = m_zoomBox->itemData(index).toDouble();
+    const double before = m_canvas->zoom();
     QScrollBar *h = m_editorScrollArea->horizontalScrollBar();
     QScrollBar *v = m_editorScrollArea->verticalScrollBar();
+    const QWidget *viewport = m_editorScrollArea->viewport();
+    const QRect visible(int(h->value() / before), int(v->value() / before), int(viewport->width() / before),
+                        int(viewport->height() / before));
+    const SkinElementSPtr current = m_model->currentElement();
+    const bool inView = m_canvas->isElementInView(current, visible);
     const int hValue = h->value();
     const int hMax = h->maximum();
     const int vValue = v->value();
     const int vMax = v->maximum();
     m_canvas->setZoom(zoom);
-    // The view keeps its place in proportion.
+    if (inView) {
+        // The view follows the current element.
+        const QPoint offset = m_canvas->canvasOffset();
+        m_editorScrollArea->ensureVisible(int((current->absoluteX() + offset.x()) * zoom),
+                                          int((current->absoluteY() + offset.y()) * zoom), 200, 200);
+        return;
+    }
+    // Otherwise the view keeps its place in proportion.
     h->setValue(hMax > 0 ? int(float(hValue) / float(hMax) * float(h->maximum())) : h->minimum());
     v->setValue(vMax > 0 ? int(float(vValue) / float(vMax) * float(v->maximum())) : v->minimum());
 }

@@ -8,12 +8,23 @@
 #include "skineditor/skinmodel2.h"
 
 #include <QColor>
-#include <QPointF>
+#include <QImage>
+#include <QMap>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
 
 class BcSkinController;
+class QPainter;
+class SkinElementAbstractRectangle;
+class SkinElementCloner;
+class SkinElementMarker;
+class SkinElementScrollarea;
+class SkinElementSeekbar;
+class SkinElementText;
+class SkinElementTimer;
 
 class SkinEditor2 : public QWidget
 {
@@ -67,9 +78,33 @@ public:
 
     // The negated top-left of the elements' area while off-canvas elements are shown or a
     // container is entered, else (0, 0).
-    QPointF canvasOffset() const;
-    // The canvas size in unzoomed pixels.
-    QSizeF canvasSize() const;
+    QPoint canvasOffset() const;
+    // The canvas size in skin pixels: the skin's, or the elements' area while off-canvas
+    // elements are shown or a container is entered.
+    QSize canvasSize() const;
+    // Whether the element's top-left or bottom-right corner lies in the rectangle, given in
+    // unzoomed canvas pixels.
+    bool isElementInView(const SkinElementSPtr &element, const QRect &rect) const;
+
+    // Draws one element with its frames and, below it, its descendants; offset turns
+    // absolute skin positions into canvas positions. inClone marks the clone source of a
+    // marker.
+    void drawElement(QPainter *painter, const SkinElementSPtr &element, bool showSelection, QPoint offset,
+                     bool inClone);
+    // The whole skin on white at its size, or only the selection with a transparent
+    // border of 20 pixels; null without a skin or a selection.
+    QImage renderToImage(bool selectionOnly);
+    // A timer's time as minutes, seconds and milliseconds, "01:01:005".
+    static QString timerText(int timeoutMs);
+
+    // Set by the mouse handling: the rectangle being drawn (skin coordinates), the snap
+    // guides by element (0 left, 1 horizontal centre, 2 right, 3 top, 4 vertical centre,
+    // 5 bottom) and the two centre guides.
+    bool drawnRectVisible = false;
+    QRect drawnRect;
+    QMap<SkinElementSPtr, int> snapGuides;
+    bool centreGuideHorizontal = false;
+    bool centreGuideVertical = false;
 
     QSize sizeHint() const override;
 
@@ -93,11 +128,34 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void paintElementFrames(QPainter &painter, const SkinElementSPtr &element) const;
+    void drawMargins(QPainter *painter);
+    void drawAreaFrame(QPainter *painter);
+    void drawSnapGuides(QPainter *painter);
+    void drawFrames(QPainter *painter, const SkinElementSPtr &element, bool showSelection, QPoint offset,
+                    bool inClone);
+    // The type's own drawing.
+    void drawType(QPainter *painter, const SkinElementSPtr &element, bool showSelection, QPoint offset, bool inClone);
+    void drawRectangleBox(QPainter *painter, const SkinElementAbstractRectangle &element, QPoint offset);
+    void drawRectangle(QPainter *painter, const SkinElementAbstractRectangle &element, QPoint offset);
+    void setPlaceholderBrush(QPainter *painter, const SkinElement &element, QPoint offset, const QString &picture);
+    void drawText(QPainter *painter, const SkinElementText &element, QPoint offset);
+    void drawSeekbar(QPainter *painter, const SkinElementSeekbar &element, QPoint offset);
+    void drawContainer(QPainter *painter, const SkinElement &element, QPoint offset);
+    void drawCloner(QPainter *painter, const SkinElementCloner &element, QPoint offset);
+    void drawScrollarea(QPainter *painter, const SkinElementSPtr &element, QPoint offset, bool showSelection);
+    void drawHotspot(QPainter *painter, const SkinElement &element, QPoint offset);
+    void drawMarker(QPainter *painter, const SkinElementMarker &element, QPoint offset, bool showSelection,
+                    bool inClone);
+    void drawTimer(QPainter *painter, const SkinElementTimer &element, QPoint offset);
+    // The canvas colour the user chose, read at every paint.
+    static QColor canvasColor();
+    QRect areaRect() const;
 
     std::weak_ptr<BcSkinController> m_controller;
     SkinModel2WPtr m_model;
     double m_zoom = 1.0;
     int m_stateView = 0;
     ElementTool m_tool = Select;
+    // Set while a scroll area draws its children into its own picture.
+    bool m_insideScrollArea = false;
 };

@@ -181,8 +181,8 @@ private slots:
             for (int x = 0; x < shot.width(); x += 7)
                 colours.insert(shot.pixel(x, y));
         QVERIFY2(colours.size() > 3, "the window paints more than a blank area");
-        // The skin's white area shows in the canvas.
-        const QPoint skinCentre = window.canvas()->mapTo(&window, QPoint(320, 240));
+        // The skin's white area shows in the canvas, between the grid's lines.
+        const QPoint skinCentre = window.canvas()->mapTo(&window, QPoint(322, 242));
         QCOMPARE(QColor(shot.pixel(skinCentre)), QColor(Qt::white));
     }
 
