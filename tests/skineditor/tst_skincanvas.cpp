@@ -2,6 +2,8 @@
 // the outer colour around off-canvas elements, cloner ghosts, timer texts and zoom.
 #include "testsupport/testsupport.h"
 
+#include "skin/bcskinimage.h"
+#include "skin/skinelementbutton.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementscrollarea.h"
@@ -265,6 +267,74 @@ private slots:
         const QImage image = f.canvas->renderToImage(false);
         QCOMPARE(canvasPixel(image, 35, 35), QColor(Qt::white));
         QCOMPARE(canvasPixel(image, 110, 110), QColor(Qt::white));
+    }
+
+    // The pressed state falls back to the over picture, then to the normal one.
+    void buttonPictureByState_data()
+    {
+        QTest::addColumn<bool>("over");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QColor>("shown");
+        const QColor normal(255, 0, 0);
+        const QColor overColour(0, 255, 0);
+        const QColor downColour(0, 0, 255);
+        QTest::newRow("pressed, no down, no over") << false << false << 2 << normal;
+        QTest::newRow("pressed, no down") << true << false << 2 << overColour;
+        QTest::newRow("pressed") << true << true << 2 << downColour;
+        QTest::newRow("over") << true << true << 1 << overColour;
+        QTest::newRow("normal") << true << true << 0 << normal;
+    }
+
+    void buttonPictureByState()
+    {
+        QFETCH(bool, over);
+        QFETCH(bool, down);
+        QFETCH(int, state);
+        QFETCH(QColor, shown);
+        CanvasFixture f;
+        auto button = f.add<SkinElementButton>(10, 10, 40, 40);
+        const auto picture = [](const QColor &c) {
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.fill(c);
+            auto skinImage = std::make_shared<BcSkinImage>();
+            skinImage->setImage(image);
+            return skinImage;
+        };
+        button->images = {picture(QColor(255, 0, 0)), over ? picture(QColor(0, 255, 0)) : std::make_shared<BcSkinImage>(),
+                          down ? picture(QColor(0, 0, 255)) : std::make_shared<BcSkinImage>()};
+        f.canvas->setStateView(state);
+        QCOMPARE(canvasPixel(f.canvas->renderToImage(false), 30, 30), shown);
+    }
+
+    // Only a "<!-- /" marker makes the text Markdown; any other comment is text.
+    void textMarkerAndAlignment()
+    {
+        const auto render = [](const QString &content, int alignVert) {
+            CanvasFixture f;
+            auto text = f.add<SkinElementText>(10, 10, 200, 20);
+            text->setBorderWidth(0);
+            text->backgroundEnabled = false;
+            text->textColor = Qt::black;
+            text->textAlign = 0;
+            text->textAlignVert = alignVert;
+            text->wordWrap = true;
+            text->text = content;
+            return f.canvas->renderToImage(false).copy(10, 10, 200, 20);
+        };
+        const auto inked = [](const QImage &image) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        QVERIFY(!inked(render(QStringLiteral("<!-- /md -->"), 0)));
+        QVERIFY(inked(render(QStringLiteral("<!-- note -->"), 0)));
+        // Content taller than its box starts at the box's top, whatever the alignment.
+        const QString tall = QStringLiteral("one two three four five six seven eight nine ten eleven twelve "
+                                            "thirteen fourteen fifteen sixteen seventeen eighteen nineteen");
+        QCOMPARE(render(tall, 2), render(tall, 0));
     }
 
     void zoomAndOffCanvas()
