@@ -1,7 +1,7 @@
 // One paint of the skin editor's canvas over a skin of 500 elements (texts, images, SVG
 // images, nested scroll areas and cloners), as the window's visible part of 1200 x 800
 // pixels shows it at zoom 1 and at zoom 4. A repaint must fit in one 16 ms frame
-// ("frame_ms" beside the counter "budget_ms"); the reference is the same area painted
+// ("frame_s" beside the counter "budget_s"); the reference is the same area painted
 // as bare rectangles, the least any drawing of these elements costs.
 #include "benchsupport.h"
 
@@ -100,9 +100,10 @@ void BM_CanvasPaint(benchmark::State &state)
         canvas.render(&frame, QPoint(), visible);
         benchmark::DoNotOptimize(frame.constBits());
     }
-    state.counters["frame_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["budget_ms"] = 16;
+    // Seconds per repaint (printed with an "m" for milliseconds) beside the 16 ms frame.
+    state.counters["frame_s"] = benchmark::Counter(double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget_s"] = 0.016;
 }
 BENCHMARK(BM_CanvasPaint)->ArgName("zoom")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 

@@ -365,14 +365,20 @@ void SkinEditor2::drawType(QPainter *painter, const SkinElementSPtr &element, bo
             data = svg->svgOver;
         else if (m_stateView == 2)
             data = !svg->svgActive.isEmpty() ? svg->svgActive : !svg->svgOver.isEmpty() ? svg->svgOver : svg->svgNormal;
-        QSvgRenderer renderer(data);
+        auto found = m_svgRenderers.find(data);
+        if (found == m_svgRenderers.end()) {
+            if (m_svgRenderers.size() > 256)
+                m_svgRenderers.clear();
+            found = m_svgRenderers.insert(data, std::make_shared<QSvgRenderer>(data));
+        }
+        const std::shared_ptr<QSvgRenderer> renderer = found.value();
         // Data that does not parse draws nothing.
-        if (renderer.isValid()) {
+        if (renderer->isValid()) {
             QRect target = rect;
-            const QRectF box = renderer.viewBoxF();
+            const QRectF box = renderer->viewBoxF();
             if (box.height() > 0)
                 svg->aspectFitRect(target, box.width() / box.height());
-            renderer.render(painter, target);
+            renderer->render(painter, target);
         }
     } else if (dynamic_cast<const SkinElementLottie *>(e)) {
         painter->setPen(QPen(Qt::black, 1));

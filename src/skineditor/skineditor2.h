@@ -8,6 +8,7 @@
 #include "skineditor/skinmodel2.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QPoint>
@@ -18,6 +19,7 @@
 
 class BcSkinController;
 class QPainter;
+class QSvgRenderer;
 class SkinElementAbstractRectangle;
 class SkinElementCloner;
 class SkinElementMarker;
@@ -158,4 +160,6 @@ private:
     ElementTool m_tool = Select;
     // Set while a scroll area draws its children into its own picture.
     bool m_insideScrollArea = false;
+    // Parsed SVG documents by their data: the same picture is not parsed at every paint.
+    QHash<QByteArray, std::shared_ptr<QSvgRenderer>> m_svgRenderers;
 };
