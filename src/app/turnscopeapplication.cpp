@@ -10,12 +10,14 @@
 #include "common/bcinfoicon.h"
 #include "common/bclogging.h"
 #include "export/bcfolderutils.h"
+#include "export/bcoutputskinwidget.h"
 #include "export/htmltemplate.h"
 #include "image/bcimagecache.h"
 #include "preferences/bcpreferencesservices.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcproject.h"
 #include "skin/skin.h"
+#include "skineditor/dialogskin2.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QDebug>
@@ -44,6 +46,7 @@ TurnscopeApplication::TurnscopeApplication(int &argc, char **argv)
 
     setupShortcuts();
     installPreferencesServices();
+    installSkinEditor();
     BcAppHelpRedirect::installHelpHandler();
 
     BcImageCache::removeStaleCacheFiles();
@@ -63,6 +66,7 @@ TurnscopeApplication::~TurnscopeApplication()
     if (BcPreferencesServices::current().shortcuts == &m_shortcuts)
         BcPreferencesServices::current() = BcPreferencesServices();
     BcInfoIcon::setHelpHandler({});
+    BcOutputSkinWidget::skinEditorFactory() = nullptr;
 }
 
 TurnscopeApplication *TurnscopeApplication::instance()
@@ -117,6 +121,19 @@ void TurnscopeApplication::installPreferencesServices()
     services.outputTemplateDirectory = [] { return outputTemplateDirectory().absolutePath(); };
     services.turntableDirectory = [] { return turntableScriptDirectory().absolutePath(); };
     services.autoBackupDirectory = [] { return makerBackupDirectory().absolutePath(); };
+}
+
+void TurnscopeApplication::installSkinEditor()
+{
+    BcOutputSkinWidget::skinEditorFactory() = [](const BcObjectProjectSPtr &project, bool vr) -> BcSkinEditorDialog * {
+        return new DialogSkin2(nullptr, project, !vr, vr);
+    };
+    connect(&m_windows, &BcMainWindowList::skinBackupAccepted, this,
+            [](const QString &backupFile, const QString &skinFileName) {
+                auto *editor = new DialogSkin2(nullptr, nullptr, false, false);
+                editor->openSkinFile(backupFile, skinFileName, true);
+                editor->show();
+            });
 }
 
 DlgObjectMainWindow *TurnscopeApplication::newObjectWindow(const QString &filename, bool show)

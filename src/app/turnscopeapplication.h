@@ -44,6 +44,8 @@ protected:
 private:
     // Gives the preferences dialog the registry and the folder look-ups of the layers above it.
     void installPreferencesServices();
+    // The output dock's "Edit Skin" and the restore of a skin auto-backup open the skin editor.
+    void installSkinEditor();
 
     BcMainWindowList m_windows;
     BcGlobalShortcuts m_shortcuts;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "project/bcobjectproject.h"
+#include "skineditor/bcskineditordialog.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -20,31 +21,6 @@
 class BcColorButton;
 class QPushButton;
 class TscConfigObjectOutputItem;
-
-// The skin editor window as the chooser uses it. The editor itself lives above this
-// library; the application installs a factory (BcOutputSkinWidget::skinEditorFactory).
-class BcSkinEditorDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    using QDialog::QDialog;
-
-    // The file of the skin the editor shows now.
-    virtual QString currentSkinFile() const = 0;
-    virtual void openSkinFile(const QString &path) = 0;
-    // Takes the project's custom properties over as skin variables.
-    virtual void addCustomPropertyVariables() = 0;
-
-    // The file name of the project the editor was opened for.
-    QString projectFileName;
-
-signals:
-    void generateOutput();
-    void signalNewWindow(bool newWindow);
-    void signalSkinChanged();
-    void signalSupportPackage(QWidget *parent, BcObjectProjectSPtr project);
-};
 
 // Accepts a skin file dropped from the file manager.
 class SkinComboBox : public QComboBox

@@ -1,6 +1,68 @@
 #include "skineditor/skinproperties.h"
 
+#include "skin/skinelement.h"
+#include "skineditor/bcskincontroller.h"
 #include "skineditor/skinelementproperty.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controller, const SkinModel2SPtr &model,
+                               QWidget *parent, QScrollArea *scrollArea)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_model(model)
+    , m_scrollArea(scrollArea)
+    , m_summary(new QLabel(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    m_summary->setWordWrap(true);
+    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_summary);
+    layout->addStretch();
+    slotUpdateProperties();
+}
+
+void SkinProperties::slotUpdateProperties()
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model)
+        return;
+    const QList<SkinElementSPtr> &selection = model->selectedElements;
+    if (selection.isEmpty())
+        m_summary->setText(tr("Skin: %1 x %2").arg(model->width).arg(model->height));
+    else if (selection.size() == 1)
+        m_summary->setText(tr("Element \"%1\"").arg(selection.first()->id()));
+    else
+        m_summary->setText(tr("%n elements selected", nullptr, int(selection.size())));
+}
+
+void SkinProperties::slotSkinChanged()
+{
+    slotUpdateProperties();
+}
+
+void SkinProperties::setSoloMode(bool solo)
+{
+    m_soloMode = solo;
+}
+
+void SkinProperties::slotShowPrevNextPane(bool)
+{
+}
+
+void SkinProperties::slotShowActions()
+{
+}
+
+void SkinProperties::slotShowModifiers()
+{
+}
+
+void SkinProperties::openTextEdit()
+{
+}
 
 namespace skinproperties {
 

@@ -1,18 +1,29 @@
-// The skin element properties panel's identifiers of element properties. An element edit
-// names the one value it changes by them: the modify command copies that value and merges
-// edits of the same identifier, and the colour tools recolour through them. The panel's
-// widgets join this class when the editor window is built.
+// The skin element properties panel of the skin editor, and its identifiers of element
+// properties. An element edit names the one value it changes by them: the modify command
+// copies that value and merges edits of the same identifier, and the colour tools
+// recolour through them. The panel's sections come with their own builders; until then
+// it shows what is selected.
 #pragma once
 
 #include "skin/skintypes.h"
 #include "skineditor/skinpropertytable.h"
 
-#include <QColor>
+#include "skineditor/skinmodel2.h"
 
+#include <QColor>
+#include <QWidget>
+
+#include <memory>
 #include <optional>
 
-class SkinProperties
+class BcSkinController;
+class QLabel;
+class QScrollArea;
+
+class SkinProperties : public QWidget
 {
+    Q_OBJECT
+
 public:
     // Generated from the one list of properties; values missing from it name no property.
 #define SKIN_PROPERTY_ENUM_ROW(Name, value, ...) Name = value,
@@ -32,6 +43,36 @@ public:
         CanvasSkinNotes = 8,
         CanvasLanguage = 9
     };
+
+    // scrollArea is the area that shows the panel; the panel keeps its place in view.
+    SkinProperties(const std::shared_ptr<BcSkinController> &controller, const SkinModel2SPtr &model,
+                   QWidget *parent = nullptr, QScrollArea *scrollArea = nullptr);
+
+    bool soloMode() const { return m_soloMode; }
+
+signals:
+    // The panel changed its solo mode itself; the window's action follows.
+    void signalToggleSoloMode(bool solo);
+
+public slots:
+    void slotUpdateProperties();
+    // A new skin was loaded or started.
+    void slotSkinChanged();
+    // In solo mode only one section is open at a time.
+    void setSoloMode(bool solo);
+    // Opens the section after (next true) or before the open one.
+    void slotShowPrevNextPane(bool next);
+    void slotShowActions();
+    void slotShowModifiers();
+    // Starts editing the text of the current text element.
+    void openTextEdit();
+
+private:
+    std::weak_ptr<BcSkinController> m_controller;
+    SkinModel2WPtr m_model;
+    QScrollArea *m_scrollArea = nullptr;
+    QLabel *m_summary = nullptr;
+    bool m_soloMode = false;
 };
 
 // The colour an element holds for a colour property identifier (backgrounds, borders,

@@ -1,0 +1,304 @@
+// The skin editor window: one window edits one skin. It owns the skin's live model and
+// the controller through which every edit passes, and shows the element tree, the canvas
+// and the properties panel side by side under its menus and tool bar. The tree and the
+// properties panel can move into windows of their own and back. It keeps the skin's
+// file: new, open, save, recent files, the periodic auto-backup and the prompt that
+// protects unsaved changes.
+#pragma once
+
+#include "skineditor/bcskineditordialog.h"
+#include "skineditor/bcskineditorwindow.h"
+#include "skineditor/skinmodel2.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+
+class BcSkinController;
+class BreadcrumbsWidget;
+class EditorScrollArea;
+class FloatingDialog;
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QUndoStack;
+class QUndoView;
+class QVBoxLayout;
+class SkinEditor2;
+class SkinElement;
+class SkinProperties;
+class SkinTree;
+class TreeScrollArea;
+
+class DialogSkin2 : public BcSkinEditorDialog, public BcSkinEditorWindow
+{
+    Q_OBJECT
+
+public:
+    // generateOutputEnabled enables "Generate Output"; vrSkin picks the folder of VR skins
+    // and the size of new skins.
+    DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bool generateOutputEnabled, bool vrSkin);
+    ~DialogSkin2() override;
+
+    // The opener's entry points.
+    QString currentSkinFile() const override { return fileName; }
+    void openSkinFile(const QString &path) override { openSkinFile(path, QString(), false); }
+    // Loads the skin at path without asking about unsaved changes. A restored auto-backup
+    // (fromBackup) is saved under savePath and counts as changed until then. False when
+    // the file could not be read: the previous skin and its file stay.
+    bool openSkinFile(const QString &path, const QString &savePath, bool fromBackup);
+    void addCustomPropertyVariables() override;
+
+    // What the controller reads of its window.
+    int canvasStateView() const override;
+    int canvasTool() const override;
+    QString lastPath() const override { return m_lastPath; }
+    void setLastPath(const QString &path) override { m_lastPath = path; }
+    QList<SkinElementActionSPtr> selectedActions() const override { return {}; }
+    QList<SkinElementModifierSPtr> selectedModifiers() const override { return {}; }
+    QList<SkinVariableSPtr> selectedVariables() const override { return {}; }
+    Qt::KeyboardModifiers keyboardModifiers() const override;
+
+    // True when the current skin may be discarded: it is unchanged, or the user saved or
+    // discarded it.
+    bool checkUnsavedChanges();
+    void addRecentFile(const QString &path);
+    void updateRecentFilesMenu();
+
+    const SkinModel2SPtr &model() const { return m_model; }
+    const std::shared_ptr<BcSkinController> &controller() const { return m_controller; }
+    SkinEditor2 *canvas() const { return m_canvas; }
+    SkinTree *tree() const { return m_tree; }
+    SkinProperties *properties() const { return m_properties; }
+    QSplitter *splitter() const { return m_splitter; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    QMenuBar *menuBar() const { return m_menuBar; }
+    QComboBox *zoomBox() const { return m_zoomBox; }
+    QWidget *treeContainer() const { return m_treeContainer; }
+    QWidget *propertiesContainer() const { return m_propertiesContainer; }
+    FloatingDialog *treeWindow() const { return m_treeWindow; }
+    FloatingDialog *propertiesWindow() const { return m_propertiesWindow; }
+    QTimer *autoBackupTimer() const { return m_autoBackupTimer; }
+    QToolButton *livePreviewButton() const { return m_livePreviewButton; }
+    // The group labels of the tool bar, in tool-bar order, "Zoom:" last.
+    QList<QLabel *> toolBarLabels() const;
+
+    QString fileName;
+    // The opener's own key for this window; the window never reads it.
+    QString openerKey;
+    QStringList recentFiles;
+    bool treeFloating = false;
+    bool propertiesFloating = false;
+    int fullToolBarWidth = 0;
+    int toolBarLabelsWidth = 0;
+
+public slots:
+    void accept() override;
+    void reject() override;
+    void initWidgets();
+    void slotRaiseMainWindow();
+    void slotOpenOnlineHelp();
+    void slotDetachTree();
+    void slotDetachProperties();
+    void slotMaximizeCanvas();
+    void slotToggleSoloMode(bool v);
+    void slotEmitSignalSupportPackage();
+    void slotEmitNewWindow();
+    void slotEmitGenerateOutput();
+
+    // Files.
+    void newFile();
+    void openFile();
+    bool saveFile();
+    // 0 written, 1 the user cancelled the dialog, else the save's error code.
+    int saveAsFile();
+    void loadDroppedFile(const QString &fn);
+    void autobackup();
+    void setSkinEditorTitle();
+    void skinChanged();
+    void slotUndoRedo();
+    void slotUndoStackChanged();
+    void slotOpenRecentFile();
+
+    // View.
+    void slotZoomIn();
+    void slotZoomOut();
+    void slotZoomFit();
+    void slotZoom100();
+    void slotZoomChanged(int index);
+    void slotStateNormal();
+    void slotStateMouseOver();
+    void slotStateSelected();
+    void slotCanvasBgColor();
+    void slotToolSelected();
+    void slotResetTool();
+    void slotSnapping();
+    void slotShowOffCanvasElements();
+    void slotUpdateActionTexts();
+
+    // Selection and the editor-only element flags.
+    void selectAll();
+    void deselect();
+    void lockElements();
+    void hideElements();
+    void expandElement();
+    void findWarnings();
+    void slotSelectionChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void readSettings();
+    void writeSettings();
+    // Ends the auto-backup of this window for good; the close is confirmed.
+    void stopAutoBackup();
+    void computeToolBarWidths();
+    // An action with the window as parent, its key from the shortcut registry.
+    QAction *makeAction(const QString &text, const QString &icon, const QString &shortcutId,
+                        const QString &statusTip = QString());
+    // A command whose implementation is not in this build: disabled, saying why.
+    void markUnavailable(QAction *action, const QString &reason);
+    void setActionEnabled(QAction *action, bool enabled);
+    bool skinHasDroppedElements() const;
+    void detachView(bool tree);
+    // Flips a canvas-only flag of the selection to the opposite of the current element's.
+    void toggleEditorFlag(bool SkinElement::*flag);
+    int saveSkinTo(const QString &path);
+
+    std::weak_ptr<BcObjectProject> m_project;
+    bool m_generateOutputEnabled = false;
+    bool m_vrSkin = false;
+    // The skin is a restored auto-backup that was not saved yet.
+    bool m_restoredFromBackup = false;
+    std::shared_ptr<BcSkinController> m_controller;
+    SkinModel2SPtr m_model;
+    QTimer *m_autoBackupTimer = nullptr;
+    EditorScrollArea *m_editorScrollArea = nullptr;
+    SkinEditor2 *m_canvas = nullptr;
+    TreeScrollArea *m_treeScrollArea = nullptr;
+    SkinTree *m_tree = nullptr;
+    SkinProperties *m_properties = nullptr;
+    BreadcrumbsWidget *m_breadcrumbs = nullptr;
+    QString m_lastPath;
+
+    QVBoxLayout *m_mainLayout = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QList<QLabel *> m_spacers;
+    QLabel *m_selectLabel = nullptr;
+    QLabel *m_basicLabel = nullptr;
+    QLabel *m_imagesLabel = nullptr;
+    QLabel *m_advancedLabel = nullptr;
+    QLabel *m_toolsLabel = nullptr;
+    QLabel *m_zoomLabel = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QUndoView *m_undoView = nullptr;
+    QToolButton *m_undoButton = nullptr;
+    QToolButton *m_livePreviewButton = nullptr;
+    QToolButton *m_translationsButton = nullptr;
+    QAction *m_previewAsMobile = nullptr;
+    QUndoStack *m_undoStack = nullptr;
+    QMenu *m_recentFilesMenu = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_treeContainer = nullptr;
+    QWidget *m_propertiesContainer = nullptr;
+    FloatingDialog *m_treeWindow = nullptr;
+    FloatingDialog *m_propertiesWindow = nullptr;
+    QActionGroup *m_toolGroup = nullptr;
+    QSet<QAction *> m_unavailable;
+
+    // Menus and sub-menus.
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QMenu *m_elementsMenu = nullptr;
+    QMenu *m_toolsMenu = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QMenu *m_alignMenu = nullptr;
+    QMenu *m_distributeMenu = nullptr;
+    QMenu *m_centerMenu = nullptr;
+    QMenu *m_matchSizeMenu = nullptr;
+    QMenu *m_stateMenu = nullptr;
+    QMenu *m_backgroundMenu = nullptr;
+
+    // Actions.
+    QAction *m_newAction = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_closeAction = nullptr;
+    QAction *m_newWindowAction = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    QAction *m_cutAction = nullptr;
+    QAction *m_copyAction = nullptr;
+    QAction *m_pasteAction = nullptr;
+    QAction *m_findAction = nullptr;
+    QAction *m_findWarningsAction = nullptr;
+    QAction *m_findUsageAction = nullptr;
+    QAction *m_renameAction = nullptr;
+    QAction *m_hideAction = nullptr;
+    QAction *m_lockAction = nullptr;
+    QAction *m_revealCanvasAction = nullptr;
+    QAction *m_revealTreeAction = nullptr;
+    QAction *m_expandAction = nullptr;
+    QAction *m_componentSkinAction = nullptr;
+    QAction *m_componentSelectionAction = nullptr;
+    QAction *m_selectAllAction = nullptr;
+    QAction *m_deselectAction = nullptr;
+    QList<QAction *> m_alignActions;
+    QList<QAction *> m_distributeActions;
+    QList<QAction *> m_centerActions;
+    QList<QAction *> m_matchSizeActions;
+    QAction *m_zoomInAction = nullptr;
+    QAction *m_zoomOutAction = nullptr;
+    QAction *m_zoomFitAction = nullptr;
+    QAction *m_zoom100Action = nullptr;
+    QAction *m_offCanvasAction = nullptr;
+    QAction *m_snapGridAction = nullptr;
+    QAction *m_snapGuidesAction = nullptr;
+    QAction *m_toggleToolbarAction = nullptr;
+    QAction *m_detachTreeAction = nullptr;
+    QAction *m_detachPropertiesAction = nullptr;
+    QAction *m_togglePropertiesAction = nullptr;
+    QAction *m_toggleBothAction = nullptr;
+    QAction *m_compactTreeAction = nullptr;
+    QAction *m_soloModeAction = nullptr;
+    QAction *m_showActionsAction = nullptr;
+    QAction *m_showModifiersAction = nullptr;
+    QAction *m_liveUpdateOnSaveAction = nullptr;
+    QAction *m_raiseMainWindowAction = nullptr;
+    QAction *m_stateNormalAction = nullptr;
+    QAction *m_stateOverAction = nullptr;
+    QAction *m_stateActiveAction = nullptr;
+    QAction *m_bgWhiteAction = nullptr;
+    QAction *m_bgBlackAction = nullptr;
+    QAction *m_bgGrayAction = nullptr;
+    QAction *m_bgCustomAction = nullptr;
+    QAction *m_livePreviewAction = nullptr;
+    QAction *m_colorToolAction = nullptr;
+    QAction *m_componentsAction = nullptr;
+    QAction *m_reloadLinkedAction = nullptr;
+    QAction *m_translationsAction = nullptr;
+    QAction *m_translationsFolderAction = nullptr;
+    QAction *m_generateOutputAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_supportPackageAction = nullptr;
+    QAction *m_addSoundAction = nullptr;
+    // The tool actions with the canvas tool each sets, in tool-bar order.
+    QList<QPair<QAction *, int>> m_toolActions;
+};

@@ -1,0 +1,700 @@
+// The skin editor window: its layout, menus and tool bar, detachable tree, the skin file
+// handling (prompt, save, save as, recent files, auto-backup) and the enabling of the
+// element actions by selection.
+#include "testsupport/testsupport.h"
+
+#include "common/bcappsettings.h"
+#include "common/bcdialogrunner.h"
+#include "preferences/bcglobalshortcuts.h"
+#include "preferences/bcpreferencesservices.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinelementscrollarea.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/zipcontainer.h"
+#include "skineditor/bcskincontroller.h"
+#include "skineditor/dialogskin2.h"
+#include "skineditor/floatingdialog.h"
+#include "skineditor/skineditor2.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+// Answers every box and file dialog the window runs, recording the texts it saw.
+struct DialogSkin2Answers {
+    QStringList boxTexts;
+    QList<QMessageBox::StandardButton> boxAnswers;
+    QStringList fileAnswers;
+    int fileDialogs = 0;
+
+    void install()
+    {
+        auto runner = std::make_shared<BcFakeDialogRunner>();
+        runner->respond = [this](QDialog *dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                boxTexts << box->text();
+                const QMessageBox::StandardButton answer =
+                    boxAnswers.isEmpty() ? QMessageBox::Cancel : boxAnswers.takeFirst();
+                if (QAbstractButton *button = box->button(answer))
+                    button->click();
+                return int(QDialog::Accepted);
+            }
+            if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+                ++fileDialogs;
+                if (fileAnswers.isEmpty())
+                    return int(QDialog::Rejected);
+                files->selectFile(fileAnswers.takeFirst());
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        };
+        BcDialogRunner::setCurrent(runner);
+    }
+};
+
+QString dialogSkin2Write(const QString &path, int version = 5, int elements = 1)
+{
+    auto skin = makeSkin();
+    for (int i = 0; i < elements; ++i) {
+        auto e = makeSkinElement<SkinElementRectangle>(skin);
+        e->setId(QStringLiteral("Rect %1").arg(i + 1));
+        e->setParent(skin->rootElement);
+    }
+    if (skin->save(path) != 0)
+        return QString();
+    if (version != 5) {
+        ZipContainer read;
+        read.read(path);
+        QByteArray xml = read.entryData(QStringLiteral("skin.xml"));
+        xml.replace("<version>5</version>", QByteArray("<version>") + QByteArray::number(version) + "</version>");
+        ZipContainer written;
+        written.addEntry(xml, QStringLiteral("skin.xml"));
+        written.write(path);
+    }
+    return path;
+}
+
+QStringList dialogSkin2MenuText(const QMenu *menu)
+{
+    QStringList lines;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            lines << QStringLiteral("-");
+        else if (action->menu())
+            lines << QStringLiteral("[%1: %2]").arg(action->text(), dialogSkin2MenuText(action->menu()).join(u','));
+        else
+            lines << action->text();
+    }
+    return lines;
+}
+
+QAction *dialogSkin2Action(const DialogSkin2 &window, const QString &text)
+{
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+void dialogSkin2Edit(DialogSkin2 &window)
+{
+    window.controller()->undoStack()->push(new QUndoCommand(QStringLiteral("edit")));
+}
+
+} // namespace
+
+class TstDialogSkin2 : public QObject
+{
+    Q_OBJECT
+
+private:
+    BcGlobalShortcuts m_shortcuts;
+    DialogSkin2Answers m_answers;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        initSkinEnumerationTables();
+        m_shortcuts.setUserShortcut(QStringLiteral("SkinEditor_Help"), QKeySequence(QStringLiteral("Ctrl+F12")));
+        m_shortcuts.registerSkinEditorShortcuts();
+        BcPreferencesServices::current().shortcuts = &m_shortcuts;
+    }
+
+    void cleanupTestCase()
+    {
+        BcPreferencesServices::current().shortcuts = nullptr;
+        BcDialogRunner::setCurrent(std::make_shared<BcModalDialogRunner>());
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        // No timer runs during a test; autobackup is called directly.
+        BcAppSettings::autoBackupInterval.setValue(0);
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_answers = DialogSkin2Answers();
+        m_answers.install();
+    }
+
+    void newWindow()
+    {
+        DialogSkin2 window(nullptr, nullptr, true, false);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Skin Editor"));
+        QCOMPARE(window.size(), QSize(1200, 800));
+        QStringList boxes;
+        for (const QGroupBox *box : window.findChildren<QGroupBox *>())
+            boxes << box->title();
+        boxes.sort();
+        QCOMPARE(boxes, (QStringList{"Canvas", "Properties", "Tree"}));
+        QPushButton *close = nullptr;
+        for (QPushButton *button : window.findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("Close"))
+                close = button;
+        QVERIFY(close);
+        QVERIFY(dialogSkin2Action(window, "&Select")->isChecked());
+        QCOMPARE(window.zoomBox()->currentText(), QStringLiteral("100%"));
+        QVERIFY(!window.controller()->undoStack()->canUndo());
+        QVERIFY(dialogSkin2Action(window, "Generate Output")->isEnabled());
+        QCOMPARE(window.canvas()->size(), QSize(640, 480));
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shot = window.grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 7)
+            for (int x = 0; x < shot.width(); x += 7)
+                colours.insert(shot.pixel(x, y));
+        QVERIFY2(colours.size() > 3, "the window paints more than a blank area");
+        // The skin's white area shows in the canvas, between the grid's lines.
+        const QPoint skinCentre = window.canvas()->mapTo(&window, QPoint(322, 242));
+        QCOMPARE(QColor(shot.pixel(skinCentre)), QColor(Qt::white));
+    }
+
+    // The menus and the tool bar as the user sees them.
+    void menusAndToolBar()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QStringList menus;
+        for (QAction *action : window.menuBar()->actions())
+            menus << action->text();
+        QCOMPARE(menus, (QStringList{"&File", "&Edit", "E&lements", "&Tools", "&View", "&Help"}));
+        const QList<QAction *> top = window.menuBar()->actions();
+        QCOMPARE(dialogSkin2MenuText(top.at(0)->menu()),
+                 (QStringList{"&New", "&Open...", "&Save", "Save as...", "-", "[Recent Files: ]", "-", "New Window", "-",
+                              "Close Window"}));
+        QCOMPARE(dialogSkin2MenuText(top.at(1)->menu()),
+                 (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "-", "Find...", "Find Element Usage...",
+                              "Rename Element...", "Find Warnings...", "-", "Hide in Canvas", "Lock in Canvas", "-",
+                              "Reveal in Canvas", "Reveal in Tree", "-", "Expand Element", "-",
+                              "[Align Elements: Top Edges,Vertical Centers,Bottom Edges,-,Left Edges,Horizontal "
+                              "Centers,Right Edges]",
+                              "[Distribute Elements: Top Edges,Vertical Centers,Bottom Edges,-,Left Edges,Horizontal "
+                              "Centers,Right Edges]",
+                              "[Center Elements in Canvas: Horizontal,Vertical]",
+                              "[Match Size of Elements: Width,Height,Both]", "-", "Create Component from Skin",
+                              "Create Component from Selection", "-", "Select All", "Deselect"}));
+        const QStringList tools{"&Select", "C&ontainer", "&Rectangle", "&Text", "&Image", "&Button", "SV&G",
+                                "Lottie Animation", "PDF", "&External", "Scroll &Area", "Cloner", "Timer",
+                                "&Hotspot Template", "Video", "Seekbar", "Code Element"};
+        QCOMPARE(dialogSkin2MenuText(top.at(2)->menu()), tools + QStringList{"Add Sound..."});
+        QCOMPARE(dialogSkin2MenuText(top.at(3)->menu()),
+                 (QStringList{"Live Preview", "Color Tool", "Components Toolbox", "Reload Linked Images", "-",
+                              "Generate Translations Template", "Generate Output"}));
+        QCOMPARE(dialogSkin2MenuText(top.at(4)->menu()),
+                 (QStringList{"Zoom In", "Zoom Out", "Zoom Fit", "Zoom 100%", "-", "Show Off-Canvas Elements", "-",
+                              "Snap to Grid", "Snap to Guides", "-", "Toggle Toolbar", "Detach Tree View",
+                              "Detach Properties View", "Toggle Properties View", "Toggle Properties View && Tree View",
+                              "Compact Tree View", "Properties Solo Mode", "-", "Show Actions", "Show Modifiers", "-",
+                              "Live Update On Save Only", "-", "Bring Main Window Forward", "-",
+                              "[State: Normal,Mouse Over,Mouse Pressed]", "-",
+                              "[Canvas Background Color: White,Black,Gray,Custom]"}));
+        QCOMPARE(dialogSkin2MenuText(top.at(5)->menu()), (QStringList{"Online &Help", "Create Support Package"}));
+
+        // The tools in tool-bar order, a separator before "Video", then find.
+        QStringList bar;
+        for (QAction *action : window.toolBar()->actions()) {
+            if (action->isSeparator())
+                bar << QStringLiteral("-");
+            else if (!action->text().isEmpty())
+                bar << action->text();
+        }
+        const QStringList expectedBar = tools.mid(0, 14) + QStringList{"-"} + tools.mid(14)
+                                        + QStringList{"Find...", "Color Tool", "Components Toolbox"};
+        QCOMPARE(bar, expectedBar);
+
+        QCOMPARE(dialogSkin2Action(window, "&Rectangle")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+        QVERIFY(dialogSkin2Action(window, "Scroll &Area")->shortcut().isEmpty());
+        QCOMPARE(dialogSkin2Action(window, "Online &Help")->shortcut(), QKeySequence(QKeySequence::HelpContents));
+        QCOMPARE(dialogSkin2Action(window, "Generate Output")->isEnabled(), false);
+        // Exactly one tool is checked at a time.
+        dialogSkin2Action(window, "Timer")->trigger();
+        QVERIFY(!dialogSkin2Action(window, "&Select")->isChecked());
+        QCOMPARE(window.canvas()->tool(), SkinEditor2::Timer);
+        // A command not in this build says so.
+        QVERIFY(!dialogSkin2Action(window, "Paste")->isEnabled());
+        QVERIFY(!dialogSkin2Action(window, "Paste")->toolTip().isEmpty());
+    }
+
+    void floatingTreeRedocks_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("closing the tree window") << false;
+        QTest::newRow("Ctrl+Alt+T in the tree window") << true;
+    }
+
+    void floatingTreeRedocks()
+    {
+        QFETCH(bool, byKey);
+        QSettings().setValue(QStringLiteral("skineditor/treefloating"), true);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(window.treeWindow());
+        QCOMPARE(window.treeWindow()->windowTitle(), QStringLiteral("Tree View"));
+        QVERIFY(window.treeWindow()->isVisible());
+        QVERIFY(window.treeWindow()->isAncestorOf(window.treeContainer()));
+        QCOMPARE(window.splitter()->count(), 2);
+        QCOMPARE(dialogSkin2Action(window, "Reattach Tree View") != nullptr, true);
+
+        if (byKey)
+            QTest::keyClick(window.treeWindow(), Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        else
+            window.treeWindow()->close();
+        QCOMPARE(window.splitter()->indexOf(window.treeContainer()), 0);
+        QVERIFY(!window.treeWindow()->isVisible());
+        QCOMPARE(QSettings().value(QStringLiteral("skineditor/treefloating")).toBool(), false);
+        QVERIFY(dialogSkin2Action(window, "Detach Tree View"));
+    }
+
+    void unsavedChangesPrompt_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("warnings");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("mayDiscard");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<bool>("saved");
+        using B = QMessageBox;
+        QTest::newRow("unchanged: no prompt") << false << true << QList<int>{} << true << 0 << false;
+        QTest::newRow("changed, save") << true << false << QList<int>{B::Save} << true << 1 << true;
+        QTest::newRow("changed, discard") << true << false << QList<int>{B::Discard} << true << 1 << false;
+        QTest::newRow("changed, cancel") << true << false << QList<int>{B::Cancel} << false << 1 << false;
+        QTest::newRow("warnings, review") << true << true << QList<int>{B::Yes} << false << 1 << false;
+        QTest::newRow("warnings, no, then discard") << true << true << QList<int>{B::No, B::Discard} << true << 2
+                                                    << false;
+    }
+
+    void unsavedChangesPrompt()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, warnings);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, mayDiscard);
+        QFETCH(int, boxes);
+        QFETCH(bool, saved);
+        const QString file = dialogSkin2Write(m_dir->filePath(QStringLiteral("a.bcsk")), 5, warnings ? 2 : 1);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(window.openSkinFile(file, QString(), false));
+        if (warnings) {
+            // Two elements of one id: a warning.
+            window.model()->rootElement->children.at(1)->setId(QStringLiteral("Rect 1"));
+            window.model()->updateElementWarnings();
+            QVERIFY(!window.model()->elementWarnings.isEmpty());
+        }
+        if (changed)
+            dialogSkin2Edit(window);
+        const QDateTime before = QFileInfo(file).lastModified();
+        QTest::qWait(20);
+        for (int a : answers)
+            m_answers.boxAnswers << QMessageBox::StandardButton(a);
+        QCOMPARE(window.checkUnsavedChanges(), mayDiscard);
+        QCOMPARE(m_answers.boxTexts.size(), boxes);
+        QCOMPARE(QFileInfo(file).lastModified() != before, saved);
+        if (saved)
+            QVERIFY(window.controller()->undoStack()->isClean());
+    }
+
+    // "Save" in the prompt of an untitled skin asks for a name; cancelling that keeps
+    // the window open, and the close neither ends the backup nor forgets its record.
+    void saveThenCancelledSaveAsKeepsWindow()
+    {
+        auto *window = new DialogSkin2(nullptr, nullptr, false, false);
+        QPointer<DialogSkin2> guard(window);
+        window->show();
+        dialogSkin2Edit(*window);
+        BcAppSettings::autoBackupFolder.setValue(m_dir->path());
+        window->autobackup();
+        QVERIFY(BcAppSettings::autoBackupSkin.isStored());
+        m_answers.boxAnswers << QMessageBox::Save;
+        window->close();
+        QVERIFY(guard);
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_answers.fileDialogs, 1);
+        QVERIFY(BcAppSettings::autoBackupSkin.isStored());
+        // Discarding now closes the window and ends the backup.
+        m_answers.boxAnswers << QMessageBox::Discard;
+        window->close();
+        QTRY_VERIFY(!guard);
+        QVERIFY(!BcAppSettings::autoBackupSkin.isStored());
+    }
+
+    void saveAsNamesAndMarks()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        dialogSkin2Edit(window);
+        window.setSkinEditorTitle();
+        QVERIFY(window.isWindowModified());
+        m_answers.fileAnswers << m_dir->filePath(QStringLiteral("menu"));
+        QCOMPARE(window.saveAsFile(), 0);
+        const QString written = m_dir->filePath(QStringLiteral("menu.bcsk"));
+        QVERIFY(QFileInfo::exists(written));
+        QCOMPARE(window.fileName, written);
+        QCOMPARE(window.windowTitle(), QStringLiteral("menu.bcsk[*] - Skin Editor"));
+        QVERIFY(!window.isWindowModified());
+        dialogSkin2Edit(window);
+        QVERIFY(window.isWindowModified());
+        window.controller()->undoStack()->undo();
+        QVERIFY(!window.isWindowModified());
+
+        // Another suffix stays as typed.
+        m_answers.fileAnswers << m_dir->filePath(QStringLiteral("menu.zip"));
+        QCOMPARE(window.saveAsFile(), 0);
+        QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("menu.zip"))));
+    }
+
+    void newerVersionWarns_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("version 5") << 5 << false;
+        QTest::newRow("version 6") << 6 << true;
+    }
+
+    void newerVersionWarns()
+    {
+        QFETCH(int, version);
+        QFETCH(bool, warned);
+        const QString file = dialogSkin2Write(m_dir->filePath(QStringLiteral("v.bcsk")), version);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        m_answers.boxAnswers << QMessageBox::Ok;
+        QVERIFY(window.openSkinFile(file, QString(), false));
+        QCOMPARE(m_answers.boxTexts.size(), warned ? 1 : 0);
+        if (warned)
+            QVERIFY(m_answers.boxTexts.first().startsWith(QLatin1String("This skin file was created with a newer")));
+        QCOMPARE(window.fileName, file);
+        QCOMPARE(window.model()->rootElement->children.size(), 1);
+    }
+
+    // A file that cannot be read changes nothing: the previous skin and its name stay.
+    void failedLoadKeepsSkin()
+    {
+        const QString good = dialogSkin2Write(m_dir->filePath(QStringLiteral("good.bcsk")));
+        QFile bad(m_dir->filePath(QStringLiteral("bad.bcsk")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a skin");
+        bad.close();
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(window.openSkinFile(good, QString(), false));
+        m_answers.fileAnswers << bad.fileName();
+        window.openFile();
+        QVERIFY(m_answers.boxTexts.value(0).startsWith(QLatin1String("Skin error")));
+        QCOMPARE(window.fileName, good);
+        QCOMPARE(window.model()->fileName, good);
+        QCOMPARE(window.model()->rootElement->children.size(), 1);
+        QCOMPARE(window.recentFiles, QStringList());
+        QVERIFY(window.checkUnsavedChanges());
+    }
+
+    // A skin whose loading left damaged entries out is saved only under a name chosen
+    // again, and the flag goes only with a written file.
+    void damagedSkinSavesThroughSaveAs()
+    {
+        const QString file = dialogSkin2Write(m_dir->filePath(QStringLiteral("d.bcsk")));
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(window.openSkinFile(file, QString(), false));
+        window.model()->droppedEntries = QStringList{QStringLiteral("images/broken.png")};
+        window.model()->changedOnLoad = true;
+        const QDateTime before = QFileInfo(file).lastModified();
+        QVERIFY(!window.saveFile());
+        QCOMPARE(m_answers.fileDialogs, 1);
+        QVERIFY(window.model()->changedOnLoad);
+        QCOMPARE(QFileInfo(file).lastModified(), before);
+        m_answers.fileAnswers << m_dir->filePath(QStringLiteral("copy.bcsk"));
+        QVERIFY(window.saveFile());
+        QVERIFY(!window.model()->changedOnLoad);
+        QVERIFY(window.model()->droppedEntries.isEmpty());
+        QCOMPARE(window.fileName, m_dir->filePath(QStringLiteral("copy.bcsk")));
+    }
+
+    void writeProtectedTarget()
+    {
+        const QString file = dialogSkin2Write(m_dir->filePath(QStringLiteral("ro.bcsk")));
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(window.openSkinFile(file, QString(), false));
+        dialogSkin2Edit(window);
+        // A folder in the file's place cannot be written.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        m_answers.boxAnswers << QMessageBox::Ok;
+        QVERIFY(!window.saveFile());
+        QCOMPARE(m_answers.boxTexts.value(0), QStringLiteral("Error writing file '%1'. Is the file write protected?").arg(file));
+        QCOMPARE(m_answers.fileDialogs, 1);
+        QVERIFY(!window.controller()->undoStack()->isClean());
+    }
+
+    void recentFiles()
+    {
+        QStringList files;
+        for (int i = 0; i < 11; ++i)
+            files << dialogSkin2Write(m_dir->filePath(QStringLiteral("r%1.bcsk").arg(i)));
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        m_answers.fileAnswers << files.at(0) << files.at(1) << files.at(0);
+        window.openFile();
+        window.openFile();
+        window.openFile();
+        QCOMPARE(window.recentFiles, (QStringList{files.at(0), files.at(1)}));
+        for (int i = 2; i < 11; ++i)
+            window.addRecentFile(files.at(i));
+        QCOMPARE(window.recentFiles.size(), 10);
+        QCOMPARE(window.recentFiles.first(), files.at(10));
+        QVERIFY(!window.recentFiles.contains(files.at(1)));
+        QVERIFY(window.recentFiles.contains(files.at(0)));
+        QSettings().remove(QStringLiteral("skineditor/recentfiles"));
+        window.addRecentFile(QStringLiteral(":/resources/skins/default.bcsk"));
+        QVERIFY(!QSettings().contains(QStringLiteral("skineditor/recentfiles")));
+        QCOMPARE(window.recentFiles.first(), files.at(10));
+
+        // "Clear Menu" empties the list and the menu.
+        QMenu *recent = window.menuBar()->actions().at(0)->menu()->actions().at(5)->menu();
+        QVERIFY(recent->isEnabled());
+        recent->actions().last()->trigger();
+        QVERIFY(window.recentFiles.isEmpty());
+        QVERIFY(!recent->isEnabled());
+        QCOMPARE(QSettings().value(QStringLiteral("skineditor/recentfiles")).toStringList(), QStringList());
+    }
+
+    void autoBackupPrunesOwnFiles()
+    {
+        const QString folder = m_dir->filePath(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(folder));
+        BcAppSettings::autoBackupFolder.setValue(folder);
+        BcAppSettings::autoBackupCount.setValue(3);
+        const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+        QStringList old;
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("%1/skin-2020-01-0%2(10-00-00).bcsk").arg(folder).arg(i + 1);
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.flush();
+            f.setFileTime(base.addSecs(i * 60), QFileDevice::FileModificationTime);
+            f.close();
+            old << name;
+        }
+        const QString user = folder + QStringLiteral("/skin_user.bcsk");
+        {
+            QFile f(user);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("mine");
+            f.flush();
+            f.setFileTime(base.addDays(-10), QFileDevice::FileModificationTime);
+        }
+        const QString file = dialogSkin2Write(m_dir->filePath(QStringLiteral("b.bcsk")));
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(window.openSkinFile(file, QString(), false));
+        window.autobackup();
+
+        const QStringList backups =
+            QDir(folder).entryList({QStringLiteral("skin-*.bcsk")}, QDir::Files, QDir::Time);
+        QCOMPARE(backups.size(), 3);
+        QVERIFY(!QFileInfo::exists(old.at(0)));
+        QVERIFY(QFileInfo::exists(user));
+        const QStringList record = BcAppSettings::autoBackupSkin.value();
+        QCOMPARE(record.size(), 2);
+        QCOMPARE(record.at(0), file);
+        QCOMPARE(QFileInfo(record.at(1)).fileName(), backups.first());
+        // The backup is a skin, and writing it left the skin's own name and state alone.
+        QCOMPARE(window.fileName, file);
+        QCOMPARE(window.model()->fileName, file);
+        QVERIFY(window.checkUnsavedChanges());
+
+        // Restored from that backup, the skin counts as changed until it is saved.
+        DialogSkin2 restored(nullptr, nullptr, false, false);
+        QVERIFY(restored.openSkinFile(record.at(1), record.at(0), true));
+        QCOMPARE(restored.fileName, file);
+        QVERIFY(restored.isWindowModified());
+        m_answers.boxAnswers << QMessageBox::Cancel;
+        QVERIFY(!restored.checkUnsavedChanges());
+        QCOMPARE(m_answers.boxTexts, QStringList{"Save changes in the skin?"});
+    }
+
+    // A failed backup write keeps the older backups and records nothing.
+    void autoBackupWriteFails()
+    {
+        const QString folder = m_dir->filePath(QStringLiteral("nowhere"));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        BcAppSettings::autoBackupFolder.setValue(folder);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.autobackup();
+        QVERIFY(!BcAppSettings::autoBackupSkin.isStored());
+    }
+
+    void enablingBySelection_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("align");
+        QTest::addColumn<bool>("distribute");
+        QTest::addColumn<bool>("center");
+        QTest::addColumn<QString>("centerTitle");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("none") << 0 << false << false << false << "Center Elements in Canvas" << false;
+        QTest::newRow("one") << 1 << false << false << true << "Center Element in Canvas" << true;
+        QTest::newRow("two") << 2 << true << false << true << "Center Elements in Canvas" << true;
+        QTest::newRow("three") << 3 << true << true << true << "Center Elements in Canvas" << true;
+    }
+
+    void enablingBySelection()
+    {
+        QFETCH(int, n);
+        QFETCH(bool, align);
+        QFETCH(bool, distribute);
+        QFETCH(bool, center);
+        QFETCH(QString, centerTitle);
+        QFETCH(bool, single);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        const SkinModel2SPtr model = window.model();
+        for (int i = 0; i < 3; ++i) {
+            auto e = makeSkinElement<SkinElementRectangle>(model);
+            e->setId(QStringLiteral("r%1").arg(i));
+            e->setParent(model->rootElement);
+            if (i < n)
+                model->addToSelection(e);
+        }
+        window.slotSelectionChanged();
+        QMenu *edit = window.menuBar()->actions().at(1)->menu();
+        const auto subMenu = [edit](const QString &prefix) -> QMenu * {
+            for (QAction *a : edit->actions())
+                if (a->menu() && a->text().startsWith(prefix))
+                    return a->menu();
+            return nullptr;
+        };
+        QCOMPARE(subMenu("Align")->isEnabled(), align);
+        QCOMPARE(subMenu("Distribute")->isEnabled(), distribute);
+        QCOMPARE(subMenu("Match")->isEnabled(), align);
+        QCOMPARE(subMenu("Center")->isEnabled(), center);
+        QCOMPARE(subMenu("Center")->title(), centerTitle);
+        QCOMPARE(dialogSkin2Action(window, "Lock in Canvas")->isEnabled(), single);
+        QCOMPARE(dialogSkin2Action(window, "Hide in Canvas")->isEnabled(), single);
+    }
+
+    void expandElementByType_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("scroll area") << QStringList{"scroll"} << true;
+        QTest::newRow("cloner") << QStringList{"cloner"} << true;
+        QTest::newRow("rectangle") << QStringList{"rect"} << false;
+        QTest::newRow("scroll area and rectangle") << QStringList{"scroll", "rect"} << false;
+    }
+
+    void expandElementByType()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(bool, enabled);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        const SkinModel2SPtr model = window.model();
+        QMap<QString, SkinElementSPtr> elements;
+        elements["scroll"] = makeSkinElement<SkinElementScrollarea>(model);
+        elements["cloner"] = makeSkinElement<SkinElementCloner>(model);
+        elements["rect"] = makeSkinElement<SkinElementRectangle>(model);
+        for (auto it = elements.begin(); it != elements.end(); ++it) {
+            it.value()->setId(it.key());
+            it.value()->setParent(model->rootElement);
+        }
+        model->setCurrentElement(elements.value(selected.first()));
+        for (const QString &id : selected)
+            model->addToSelection(elements.value(id));
+        window.slotSelectionChanged();
+        QAction *expand = dialogSkin2Action(window, "Expand Element");
+        QCOMPARE(expand->isEnabled(), enabled);
+        if (!enabled)
+            return;
+        expand->trigger();
+        QCOMPARE(model->enteredContainer(), elements.value(selected.first()));
+        QVERIFY(model->selectedElements.isEmpty());
+    }
+
+    // Hiding follows the current element and retitles the action; nothing goes on the
+    // undo stack.
+    void hideAndLockFollowCurrent()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        const SkinModel2SPtr model = window.model();
+        auto a = makeSkinElement<SkinElementRectangle>(model);
+        auto b = makeSkinElement<SkinElementRectangle>(model);
+        a->setParent(model->rootElement);
+        b->setParent(model->rootElement);
+        b->guiVisible = false;
+        model->setCurrentElement(a);
+        model->addToSelection(a);
+        model->addToSelection(b);
+        window.slotSelectionChanged();
+        QAction *hide = dialogSkin2Action(window, "Hide in Canvas");
+        hide->trigger();
+        QVERIFY(!a->guiVisible);
+        QVERIFY(!b->guiVisible);
+        QCOMPARE(hide->text(), QStringLiteral("Unhide in Canvas"));
+        dialogSkin2Action(window, "Lock in Canvas")->trigger();
+        QVERIFY(a->guiLock && b->guiLock);
+        QVERIFY(dialogSkin2Action(window, "Unlock in Canvas"));
+        QCOMPARE(window.controller()->undoStack()->count(), 0);
+    }
+
+    void toolChoiceKeepsOrClearsSelection()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        const SkinModel2SPtr model = window.model();
+        for (int i = 0; i < 2; ++i) {
+            auto e = makeSkinElement<SkinElementRectangle>(model);
+            e->setParent(model->rootElement);
+            model->addToSelection(e);
+        }
+        dialogSkin2Action(window, "C&ontainer")->trigger();
+        QCOMPARE(model->selectedElements.size(), 2);
+        dialogSkin2Action(window, "&Rectangle")->trigger();
+        QCOMPARE(window.canvas()->tool(), SkinEditor2::Rectangle);
+        QVERIFY(model->selectedElements.isEmpty());
+        emit window.canvas()->signalResetTool();
+        QVERIFY(dialogSkin2Action(window, "&Select")->isChecked());
+        QCOMPARE(window.canvas()->tool(), SkinEditor2::Select);
+    }
+
+    void escapeDoesNothing()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+        QCOMPARE(m_answers.boxTexts.size(), 0);
+    }
+};
+
+TURNSCOPE_TEST(TstDialogSkin2);
+#include "tst_dialogskin2.moc"
