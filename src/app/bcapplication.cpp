@@ -1,6 +1,10 @@
 #include "app/bcapplication.h"
 
+#include "app/bcappcloudhost.h"
 #include "app/bctheme.h"
+#include "cloud/bcloudapi.h"
+#include "cloud/bcloudauth.h"
+#include "cloud/bcloudpublish.h"
 #include "common/bcuisettings.h"
 #include "export/outputtemplates.h"
 #include "project/bcproject.h"
@@ -40,10 +44,15 @@ BcApplication::BcApplication(int &argc, char **argv)
     setupTheme();
     setupLanguage();
     installEventFilter(new BcDisableWheelOnControls(this));
+    BcloudHost::setCurrent(std::make_shared<BcAppCloudHost>());
+    BcloudPublish::installDockPublisher();
 }
 
 BcApplication::~BcApplication()
 {
+    // The cloud client's network objects go while the application still exists.
+    BcloudAuth::setInstance(nullptr);
+    BcloudApi::setInstance(nullptr);
     // Its servers end their connection threads before the application goes.
     delete webServerDialog();
     if (m_lockFile)
@@ -93,6 +102,26 @@ QNetworkAccessManager *BcApplication::networkAccessManager()
     if (!m_networkAccessManager)
         m_networkAccessManager = new QNetworkAccessManager(this);
     return m_networkAccessManager;
+}
+
+void BcApplication::createCloudClient()
+{
+    BcloudHost::current()->createCloudClient();
+}
+
+BcAsyncProgressSPtr BcApplication::connectCloudWithMakerAccount()
+{
+    return BcloudHost::current()->connectCloudWithMakerAccount();
+}
+
+QString BcApplication::makerSiteDomain()
+{
+    return BcloudHost::makerSiteDomain();
+}
+
+bool BcApplication::bcloudConnectDialog()
+{
+    return BcloudHost::current()->bcloudConnectDialog();
 }
 
 void BcApplication::bringToFront()

@@ -3,6 +3,8 @@
 // manager of the process. TurnscopeApplication adds the object-movie windows.
 #pragma once
 
+#include "common/bcasyncprogress.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QPointer>
@@ -78,6 +80,14 @@ public:
     // Opens a help page in the desktop browser through the preview server's redirect.
     static void helpUrl(const QString &page, const QString &anchor);
 
+    // The cloud client (src/cloud) reaches the application through the host installed
+    // at start-up; these are its entry points for the windows.
+    // Creates the process-wide BcloudApi and BcloudAuth once, after the preview server.
+    static void createCloudClient();
+    // Exchanges the maker-site access token for cloud tokens.
+    static BcAsyncProgressSPtr connectCloudWithMakerAccount();
+    static QString makerSiteDomain();
+
     // Update checks (bcupdatecheck.h): the channel and the feed path of this program.
     virtual bool alphaUpdatesEnabled() const;
     virtual bool betaUpdatesEnabled() const;
@@ -102,6 +112,8 @@ public:
     void setWelcomeShown() { m_welcomeShown = true; }
 
 public slots:
+    // Runs the cloud log-in dialog; whether the cloud account is logged in afterwards.
+    bool bcloudConnectDialog();
     virtual void setupTheme();
     virtual void bringToFront();
     virtual void setupLanguage();

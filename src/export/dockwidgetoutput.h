@@ -78,6 +78,8 @@ public:
     // and the upload button stays disabled.
     using CloudPublisher = std::function<void(DockWidgetOutput *dock, TscConfigObjectOutputItem *output)>;
     static CloudPublisher &cloudPublisher();
+    // The publishing job works through the dock's controller.
+    using BcObjectLink::controller;
 
     // The widgets, for the window's layout checks and the tests.
     QComboBox *outputList() const { return m_outputList; }

@@ -25,3 +25,14 @@ bool setElementColorProperty(SkinElement &element, SkinProperties::PropertiesEle
     const SkinElementProperty *row = skinproperties::colorRow(property);
     return row && row->setValue(element, color);
 }
+
+bool actionTypeTargetsElement(int type)
+{
+    return (type >= 16 && type <= 24) || (type >= 28 && type <= 35) || (type >= 43 && type <= 45)
+           || type == 77 || (type >= 81 && type <= 84) || type == 87;
+}
+
+bool actionTypeTargetsSound(int type)
+{
+    return (type >= 46 && type <= 51) || (type >= 54 && type <= 58) || type == 63;
+}

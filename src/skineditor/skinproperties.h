@@ -40,3 +40,11 @@ public:
 std::optional<QColor> elementColorProperty(const SkinElement &element, SkinProperties::PropertiesElements property);
 // Sets that colour; false when the element's class has no such property.
 bool setElementColorProperty(SkinElement &element, SkinProperties::PropertiesElements property, const QColor &color);
+
+// Whether an action of the type acts on an element (position, angle, scale, alpha,
+// visibility, click, value, scroll, add and remove, size, z-index), so that an element
+// id may be dropped on it as its target.
+bool actionTypeTargetsElement(int type);
+// Whether an action of the type acts on a sound or a media element (play, stop, pause,
+// play/pause, activate, seek, volume, mute, play/stop).
+bool actionTypeTargetsSound(int type);

@@ -1,0 +1,450 @@
+#include "cloud/bcloudapi.h"
+
+#include "cloud/bcloudauth.h"
+#include "cloud/bcloudlog.h"
+#include "project/bcproject.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace bcloudapi {
+
+std::shared_ptr<BcloudApi> &apiInstanceSlot()
+{
+    static std::shared_ptr<BcloudApi> api;
+    return api;
+}
+
+// An id from the service as one path segment, whatever it holds.
+QString segment(const QString &id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject descriptorOf(const BcProject &project)
+{
+    QJsonObject object;
+    project.cloudDescriptor(object);
+    return object;
+}
+
+// Merges a list reply into records keyed by "_id": known ones are read in place, so
+// held pointers see the new values; new ones are made; the missing ones leave.
+template <typename Record, typename Find, typename Add>
+QStringList mergeById(const QJsonArray &array, Find find, Add add)
+{
+    QStringList seen;
+    for (const QJsonValue &value : array) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject object = value.toObject();
+        const QString id = object.value(QStringLiteral("_id")).toString();
+        seen.append(id);
+        if (const std::shared_ptr<Record> known = find(id)) {
+            known->readJson(object);
+        } else {
+            auto record = std::make_shared<Record>();
+            record->readJson(object);
+            add(record);
+        }
+    }
+    return seen;
+}
+
+} // namespace bcloudapi
+
+using namespace bcloudapi;
+
+BcloudApi::BcloudApi()
+{
+    qRegisterMetaType<BcloudAccountSPtr>();
+    qRegisterMetaType<BcloudProjectSPtr>();
+    connect(this, &BcloudApi::updateSub, this, &BcloudApi::slotUpdateSub);
+}
+
+BcloudApi::~BcloudApi() = default;
+
+BcloudApiSPtr BcloudApi::instance()
+{
+    return std::atomic_load(&apiInstanceSlot());
+}
+
+void BcloudApi::setInstance(const BcloudApiSPtr &api)
+{
+    std::atomic_store(&apiInstanceSlot(), api);
+}
+
+BcAsyncProgressSPtr BcloudApi::requestAccountList()
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth)
+        return {};
+    BcAsyncProgressSPtr progress = auth->apiGet(QStringLiteral("/api/account/list"));
+    connect(progress.data(), &BcAsyncProgress::finished, this, [this, progress = progress.data()](bool success) {
+        if (!success) {
+            m_accounts.clear();
+            emit accountsUpdated();
+            return;
+        }
+        const QJsonDocument document = progress->resultJson();
+        if (!document.isArray())
+            return;
+        const QStringList seen = mergeById<BcloudAccount>(
+            document.array(), [this](const QString &id) { return accountById(id); },
+            [this](const BcloudAccountSPtr &account) { m_accounts.append(account); });
+        m_accounts.erase(std::remove_if(m_accounts.begin(), m_accounts.end(),
+                                        [&seen](const BcloudAccountSPtr &account) { return !seen.contains(account->id); }),
+                         m_accounts.end());
+        rememberCurrentNames();
+        emit accountsUpdated();
+        if (const BcloudAccountSPtr account = accountById(m_defaultAccountId)) {
+            m_defaultAccount = account;
+            if (!m_currentAccount)
+                setCurrentAccount(account);
+        }
+    });
+    return progress;
+}
+
+BcAsyncProgressSPtr BcloudApi::requestUserInfo()
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth)
+        return {};
+    BcAsyncProgressSPtr progress = auth->apiGet(QStringLiteral("/api/user/me"));
+    connect(progress.data(), &BcAsyncProgress::finished, this, [this, progress = progress.data()](bool success) {
+        m_userName.clear();
+        const QJsonDocument document = progress->resultJson();
+        if (!success || !document.isObject())
+            return;
+        const QJsonObject object = document.object();
+        m_userName = object.value(QStringLiteral("username")).toString();
+        m_defaultAccountId = object.value(QStringLiteral("defaultAccount")).toString();
+        if (const BcloudAccountSPtr account = accountById(m_defaultAccountId)) {
+            m_defaultAccount = account;
+            if (!m_currentAccount) {
+                m_currentAccount = account;
+                rememberCurrentNames();
+            }
+        }
+        m_config = object.value(QStringLiteral("config")).toObject();
+    });
+    return progress;
+}
+
+BcAsyncProgressSPtr BcloudApi::queryUserInfo()
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    return auth ? auth->apiGet(QStringLiteral("/api/user/me")) : BcAsyncProgressSPtr();
+}
+
+BcAsyncProgressSPtr BcloudApi::requestAccountLimits(const BcloudAccountSPtr &account)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth || !account)
+        return {};
+    BcAsyncProgressSPtr progress = auth->apiGet(QStringLiteral("/api/account/%1/limits").arg(segment(account->id)));
+    connect(progress.data(), &BcAsyncProgress::finished, this, [this, account, progress = progress.data()](bool success) {
+        const QJsonDocument document = progress->resultJson();
+        if (!success || !document.isObject())
+            return;
+        account->readLimits(document.object());
+        emit account->accountLimitsUpdated(account->storageUsage, account->storageLimit);
+        emit accountLimitUpdated(account);
+    });
+    return progress;
+}
+
+BcAsyncProgressSPtr BcloudApi::updateTokens(BcloudAccountSPtr account)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth || !account)
+        return {};
+    BcAsyncProgressSPtr progress = auth->apiGet(QStringLiteral("/api/account/%1/tokens").arg(segment(account->id)));
+    connect(progress.data(), &BcAsyncProgress::finished, this, [this, account, progress = progress.data()](bool success) {
+        const QJsonDocument document = progress->resultJson();
+        if (!success || !document.isObject())
+            return;
+        account->tokens = document.object().value(QStringLiteral("available")).toDouble();
+        emit account->accountLimitsUpdated(account->storageUsage, account->storageLimit);
+        emit accountLimitUpdated(account);
+    });
+    return progress;
+}
+
+BcAsyncProgressSPtr BcloudApi::requestUpdateSub(const BcloudAccountSPtr &account)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth || !account)
+        return {};
+    BcAsyncProgressSPtr progress = auth->apiGet(QStringLiteral("/api/account/%1/updatesub").arg(segment(account->id)));
+    connect(progress.data(), &BcAsyncProgress::finished, this, [this, account](bool success) {
+        if (success)
+            requestAccountLimits(account);
+    });
+    return progress;
+}
+
+void BcloudApi::slotUpdateSub()
+{
+    if (m_currentAccount)
+        requestUpdateSub(m_currentAccount);
+}
+
+BcAsyncProgressSPtr BcloudApi::requestProjectList()
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth || !m_currentAccount)
+        return {};
+    BcAsyncProgressSPtr progress =
+        auth->apiGet(QStringLiteral("/api/account/%1/projects").arg(segment(m_currentAccount->id)));
+    connect(progress.data(), &BcAsyncProgress::finished, this, [this, progress = progress.data()](bool success) {
+        if (!success) {
+            m_projects.clear();
+            emit projectsUpdated();
+            return;
+        }
+        const QJsonDocument document = progress->resultJson();
+        if (!document.isArray())
+            return;
+        const QStringList seen = mergeById<BcloudProject>(
+            document.array(), [this](const QString &id) { return m_projects.value(id); },
+            [this](const BcloudProjectSPtr &project) { m_projects.insert(project->id, project); });
+        for (auto it = m_projects.begin(); it != m_projects.end();) {
+            if (seen.contains(it.key()))
+                ++it;
+            else
+                it = m_projects.erase(it);
+        }
+        emit projectsUpdated();
+    });
+    return progress;
+}
+
+BcAsyncProgressSPtr BcloudApi::createProject(const BcloudAccountSPtr &account, const std::shared_ptr<BcProject> &project,
+                                             const QString &folder)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth || !account || !project)
+        return {};
+    QJsonObject object = descriptorOf(*project);
+    if (!folder.isEmpty())
+        object.insert(QStringLiteral("folder"), folder);
+    return auth->apiPost(QStringLiteral("/api/account/%1/addproject").arg(segment(account->id)), compact(object));
+}
+
+BcAsyncProgressSPtr BcloudApi::updateProject(const std::shared_ptr<BcProject> &project)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth || !project)
+        return {};
+    return auth->apiPut(QStringLiteral("/api/project/%1/update").arg(segment(project->cloudId())),
+                        compact(descriptorOf(*project)));
+}
+
+BcAsyncProgressSPtr BcloudApi::updateStats(const QString &id)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    return auth ? auth->apiPost(QStringLiteral("/api/project/%1/update_stats").arg(segment(id)), QByteArray())
+                : BcAsyncProgressSPtr();
+}
+
+BcAsyncProgressSPtr BcloudApi::updateProjectStats(const std::shared_ptr<BcProject> &project)
+{
+    return project ? updateStats(project->cloudId()) : BcAsyncProgressSPtr();
+}
+
+BcAsyncProgressSPtr BcloudApi::invalidateProject(const std::shared_ptr<BcProject> &project)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth || !project)
+        return {};
+    return auth->apiPost(QStringLiteral("/api/project/%1/invalidate").arg(segment(project->cloudId())), QByteArray());
+}
+
+BcAsyncProgressSPtr BcloudApi::deleteProject(const QString &id)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    return auth ? auth->apiDelete(QStringLiteral("/api/project/%1/delete").arg(segment(id))) : BcAsyncProgressSPtr();
+}
+
+BcAsyncProgressSPtr BcloudApi::queryFileInfo(const QString &id, const QStringList &files)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth)
+        return {};
+    const QJsonObject object{{QStringLiteral("files"), QJsonArray::fromStringList(files)}};
+    return auth->apiPost(QStringLiteral("/api/project/%1/fileinfo").arg(segment(id)), compact(object));
+}
+
+QString BcloudApi::encodedUploadPath(const QString &remotePath)
+{
+    const QStringList parts = remotePath.split(QLatin1Char('/'));
+    QString path = QStringLiteral("/upload");
+    for (const QString &part : parts) {
+        // A file of the output stays inside its project's folder.
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || part.contains(QLatin1Char('\\')))
+            return QString();
+        path += QLatin1Char('/') + segment(part);
+    }
+    return path;
+}
+
+BcAsyncProgressSPtr BcloudApi::uploadFile(const QString &localPath, const QString &remotePath,
+                                          const std::shared_ptr<BcProject> &project)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth || !project)
+        return {};
+    auto progress = BcAsyncProgressSPtr::create();
+    progress->setLabel(tr("Uploading Image..."));
+    const auto failLater = [progress](const QString &message) {
+        QTimer::singleShot(0, progress.data(), [progress, message] {
+            progress->logMessage(message);
+            progress->finish(false);
+        });
+        return progress;
+    };
+    const QString encoded = encodedUploadPath(remotePath);
+    if (encoded.isEmpty()) {
+        qCDebug(lcCloud).noquote() << "refused upload path" << remotePath;
+        return failLater(QStringLiteral("refused upload path ") + remotePath);
+    }
+    auto *file = new QFile(localPath);
+    if (!file->open(QIODevice::ReadOnly)) {
+        delete file;
+        const QString message = QStringLiteral("error opening  file ") + localPath;
+        qCDebug(lcCloud).noquote() << message;
+        return failLater(message);
+    }
+    QNetworkRequest request(auth->apiUrl(QStringLiteral("/api/project/%1").arg(segment(project->cloudId())) + encoded));
+    request.setRawHeader("Authorization", "Bearer " + auth->cloudAccessToken().toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    request.setTransferTimeout(BcloudAuth::transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    QNetworkReply *reply = auth->uploadManager()->post(request, file);
+    file->setParent(reply);
+    connect(reply, &QNetworkReply::errorOccurred, progress.data(),
+            [reply] { qCDebug(lcCloud).noquote() << "upload:" << reply->errorString(); });
+    connect(reply, &QNetworkReply::uploadProgress, progress.data(), [progress, reply](qint64 sent, qint64 total) {
+        if (total != 0) {
+            progress->setValue(int(sent / 1024));
+            progress->setMaximum(int(total / 1024));
+        }
+        if (progress->isCanceled())
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, progress.data(), [progress, reply, remotePath] {
+        reply->deleteLater();
+        const QByteArray body = BcloudAuth::replyBody(reply);
+        if (reply->error() == QNetworkReply::NoError) {
+            progress->finish(true);
+            return;
+        }
+        if (!progress->isCanceled()) {
+            qCDebug(lcCloud).noquote() << "File: " + remotePath << '\n'
+                                       << reply->rawHeaderPairs().size() << "headers\n" << body;
+            qCCritical(lcCloud) << "Bcloud error upload:" << reply->error();
+            progress->logMessage(QStringLiteral("network error :") + reply->errorString() + QString::fromUtf8(body));
+        }
+        progress->finish(false);
+    });
+    return progress;
+}
+
+BcAsyncProgressSPtr BcloudApi::downloadPreview(const QString &projectId)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    const BcloudProjectSPtr project = m_projects.value(projectId);
+    if (!auth || !project || project->previewUrl().isEmpty() || project->previewLoading || project->previewFailed)
+        return {};
+    const QUrl url(project->previewUrl());
+    if (!BcloudAuth::isSafePublicUrl(url))
+        return {};
+    project->previewLoading = true;
+    auto progress = BcAsyncProgressSPtr::create();
+    QNetworkRequest request(url);
+    request.setTransferTimeout(BcloudAuth::transferTimeoutMs);
+    QNetworkReply *reply = auth->networkManager()->get(request);
+    connect(reply, &QNetworkReply::finished, this, [project, progress, reply] {
+        reply->deleteLater();
+        project->previewLoading = false;
+        const QByteArray body = BcloudAuth::replyBody(reply);
+        if (reply->error() != QNetworkReply::NoError) {
+            qCDebug(lcCloud).noquote() << "preview" << reply->url().toString() << "status"
+                                       << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            qCCritical(lcCloud).noquote() << "Download Image error:" << reply->errorString();
+            project->previewFailed = true;
+            progress->finish(false);
+            return;
+        }
+        project->previewBytes = body;
+        progress->finish(true);
+    });
+    return progress;
+}
+
+void BcloudApi::logout()
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth)
+        return;
+    auth->revokeBcrestToken();
+    if (!auth->refreshToken(true).isEmpty()) {
+        auth->setRefreshToken(QString(), true);
+        emit auth->bcloudRevoked();
+    }
+    const BcAsyncProgressSPtr progress = auth->apiGet(QStringLiteral("/api/logout"));
+    connect(progress.data(), &BcAsyncProgress::finished, this, [this, auth] {
+        auth->clearCloudTokens();
+        m_projects.clear();
+        m_accounts.clear();
+        setCurrentAccount(BcloudAccountSPtr());
+        m_defaultAccount.reset();
+        emit accountsUpdated();
+        emit projectsUpdated();
+    });
+}
+
+BcloudAccountSPtr BcloudApi::accountById(const QString &id) const
+{
+    for (const BcloudAccountSPtr &account : m_accounts) {
+        if (account->id == id)
+            return account;
+    }
+    return {};
+}
+
+void BcloudApi::setCurrentAccount(const BcloudAccountSPtr &account)
+{
+    if (account == m_currentAccount)
+        return;
+    m_currentAccount = account;
+    rememberCurrentNames();
+    emit currentAccountChanged(account);
+}
+
+void BcloudApi::rememberCurrentNames()
+{
+    QMutexLocker lock(&m_namesMutex);
+    m_currentNames = m_currentAccount ? AccountNames{m_currentAccount->accountName, m_currentAccount->accountLabel}
+                                      : AccountNames();
+}
+
+BcloudApi::AccountNames BcloudApi::currentAccountNames() const
+{
+    QMutexLocker lock(&m_namesMutex);
+    return m_currentNames;
+}

@@ -1,0 +1,97 @@
+// The client of the cloud service's REST interface: the user's accounts and their limits,
+// the projects of the current account, creating, updating, deleting and filling
+// projects, previews and logout. It keeps the last lists it received and announces their
+// changes. The requests go through the process-wide BcloudAuth, which holds the tokens.
+#pragma once
+
+#include "cloud/bcloudaccount.h"
+#include "cloud/bcloudproject.h"
+#include "common/bcasyncprogress.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+
+#include <memory>
+
+class BcProject;
+class BcloudApi;
+using BcloudApiSPtr = std::shared_ptr<BcloudApi>;
+
+class BcloudApi : public QObject
+{
+    Q_OBJECT
+
+public:
+    BcloudApi();
+    ~BcloudApi() override;
+
+    static BcloudApiSPtr instance();
+    static void setInstance(const BcloudApiSPtr &api);
+
+    BcAsyncProgressSPtr requestUserInfo();
+    BcAsyncProgressSPtr queryUserInfo();
+    BcAsyncProgressSPtr requestAccountLimits(const BcloudAccountSPtr &account);
+    BcAsyncProgressSPtr requestUpdateSub(const BcloudAccountSPtr &account);
+    BcAsyncProgressSPtr createProject(const BcloudAccountSPtr &account, const std::shared_ptr<BcProject> &project,
+                                      const QString &folder);
+    BcAsyncProgressSPtr updateProject(const std::shared_ptr<BcProject> &project);
+    BcAsyncProgressSPtr updateStats(const QString &id);
+    BcAsyncProgressSPtr updateProjectStats(const std::shared_ptr<BcProject> &project);
+    BcAsyncProgressSPtr invalidateProject(const std::shared_ptr<BcProject> &project);
+    BcAsyncProgressSPtr deleteProject(const QString &id);
+    BcAsyncProgressSPtr queryFileInfo(const QString &id, const QStringList &files);
+    // Streams the file; a remote path with an empty, "." or ".." segment is refused.
+    BcAsyncProgressSPtr uploadFile(const QString &localPath, const QString &remotePath,
+                                   const std::shared_ptr<BcProject> &project);
+    BcAsyncProgressSPtr downloadPreview(const QString &projectId);
+    void logout();
+
+    BcloudAccountSPtr accountById(const QString &id) const;
+    void setCurrentAccount(const BcloudAccountSPtr &account);
+    BcloudAccountSPtr currentAccount() const { return m_currentAccount; }
+    BcloudAccountSPtr defaultAccount() const { return m_defaultAccount; }
+    QList<BcloudAccountSPtr> accounts() const { return m_accounts; }
+    QMap<QString, BcloudProjectSPtr> projects() const { return m_projects; }
+    QString userName() const { return m_userName; }
+    QJsonObject config() const { return m_config; }
+
+    // The current account's name and label for the subscription page, safe to read from
+    // the preview server's threads.
+    struct AccountNames {
+        QString name;
+        QString label;
+    };
+    AccountNames currentAccountNames() const;
+
+    // "/upload/" followed by the encoded remote path; empty when the path is refused.
+    static QString encodedUploadPath(const QString &remotePath);
+
+signals:
+    void projectsUpdated();
+    void accountsUpdated();
+    void accountLimitUpdated(BcloudAccountSPtr account);
+    void currentAccountChanged(BcloudAccountSPtr account);
+    void updateSub();
+
+public slots:
+    BcAsyncProgressSPtr requestProjectList();
+    BcAsyncProgressSPtr requestAccountList();
+    BcAsyncProgressSPtr updateTokens(BcloudAccountSPtr account);
+    void slotUpdateSub();
+
+private:
+    void rememberCurrentNames();
+
+    QString m_userName;
+    BcloudAccountSPtr m_defaultAccount;
+    BcloudAccountSPtr m_currentAccount;
+    QJsonObject m_config;
+    QString m_defaultAccountId;
+    QMap<QString, BcloudProjectSPtr> m_projects;
+    QList<BcloudAccountSPtr> m_accounts;
+    mutable QMutex m_namesMutex;
+    AccountNames m_currentNames;
+};

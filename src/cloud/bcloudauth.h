@@ -1,0 +1,170 @@
+// The credentials of the user's two accounts, the maker's web site and the cloud
+// service, and every token operation: the browser log-in (authorization code with
+// PKCE, back through the preview server), the password grant, refreshes, the exchange
+// of the maker-site token for cloud tokens and the revocation. It also sends the REST
+// requests of BcloudApi, as they need the tokens.
+//
+// The program is a public client: it holds no client secret. Tokens, codes, verifiers
+// and passwords never reach a log line, an error report or a box.
+#pragma once
+
+#include "common/bcasyncprogress.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <memory>
+
+class BcloudAuth;
+class BcloudAuthServerHandler;
+class QNetworkAccessManager;
+using BcloudAuthSPtr = std::shared_ptr<BcloudAuth>;
+
+// Scheme and host of the three services, without a trailing slash.
+struct BcloudHosts {
+    QString makerSite;
+    QString api;
+    QString dashboard;
+};
+
+class BcloudAuth : public QObject
+{
+    Q_OBJECT
+
+public:
+    BcloudAuth();
+    ~BcloudAuth() override;
+
+    // The process-wide object; null until the application created the cloud client.
+    static BcloudAuthSPtr instance();
+    static void setInstance(const BcloudAuthSPtr &auth);
+
+    // The hosts by "bcloud/usestagingserver", or the test hosts when set.
+    static BcloudHosts hosts();
+    // Tests point the client at a fake service; empty hosts restore the real ones.
+    static void setTestHosts(const BcloudHosts &hosts);
+    // Whether a public address may be fetched or opened: HTTPS only (and the test
+    // service's loopback address while test hosts are set).
+    static bool isSafePublicUrl(const QUrl &url);
+
+    static constexpr int transferTimeoutMs = 30000;
+    // How long an issued browser log-in stays acceptable.
+    static constexpr int stateLifetimeSeconds = 600;
+
+    QString clientId() const { return m_clientId; }
+    QString makerSiteBase() const { return m_hosts.makerSite; }
+    QString apiBase() const { return m_hosts.api; }
+    QString dashboardBase() const { return m_hosts.dashboard; }
+
+    bool isLoggedIn(bool cloud) const;
+    QString refreshToken(bool cloud) const;
+    void setAccessToken(const QString &token, bool cloud);
+    void setRefreshToken(const QString &token, bool cloud);
+    QDateTime accessExpiry(bool cloud) const;
+
+    // Starts the authorization-code flow in the desktop browser.
+    void openAuthorizationPage();
+    // Exchanges the received authorization code; the result comes as signals.
+    void exchangeCode();
+    BcAsyncProgressSPtr requestPasswordToken(const QString &user, const QString &password);
+    BcAsyncProgressSPtr refreshAccessToken(bool silent);
+    BcAsyncProgressSPtr refreshBcloudToken();
+    // The raw reply is the progress result.
+    BcAsyncProgressSPtr exchangeBcrestToken();
+    void revokeBcrestToken();
+    // Reads a maker-site token reply; false, changing nothing, unless it is a Bearer token.
+    bool readTokenReply(const QByteArray &body);
+    BcAsyncProgressSPtr ensureFreshToken(int minSeconds, bool cloud, bool silent);
+
+    // Request layer of the REST client.
+    QNetworkRequest buildRequest(const QUrl &url, bool cloud) const;
+    QNetworkReply *postRequest(const QUrl &url, const QByteArray &body, bool cloud);
+    BcAsyncProgressSPtr apiGet(const QString &path);
+    BcAsyncProgressSPtr apiPost(const QString &path, const QByteArray &json);
+    BcAsyncProgressSPtr apiPut(const QString &path, const QByteArray &json);
+    BcAsyncProgressSPtr apiDelete(const QString &path);
+    void handleApiReply(QNetworkReply *reply, const BcAsyncProgressSPtr &progress);
+    QUrl apiUrl(const QString &path) const;
+    QNetworkAccessManager *networkManager() const { return m_network; }
+    // Uploads take turns on two managers: one opens at most six connections to a host,
+    // and a publication keeps eight uploads going.
+    QNetworkAccessManager *uploadManager();
+
+    // Logs the browser into the cloud dashboard through a one-time loopback address.
+    void openDashboard();
+
+    // The loopback side, called by BcloudAuthServerHandler on connection threads.
+    // True when state was issued, has not expired and was not used; it is used up.
+    bool takePendingState(const QString &state, const QString &code);
+    // True once for the current hand-off code, which is then gone.
+    bool takeHandOffCode(const QString &code);
+    QString cloudAccessToken() const;
+    // Proof that a subscription call-back comes from the page this run opened.
+    QString subscriptionNonce() const { return m_subscriptionNonce; }
+    // The loopback port of the preview server, read through its window at each use.
+    static quint16 loopbackPort();
+
+    // Used by logout: drops the cloud tokens.
+    void clearCloudTokens();
+
+    // The whole body of a reply; empty once the reply was aborted.
+    static QByteArray replyBody(QNetworkReply *reply);
+
+    // Fields whose values never leave the process in a report.
+    static QString redactedForm(const QUrlQuery &form);
+
+signals:
+    void bcrestAuthenticated();
+    void bcloudAuthenticated();
+    void refreshed();
+    void bcloudRefreshed();
+    void revoked();
+    void bcloudRevoked();
+    void profileUpdated();
+    void requestError(QNetworkReply::NetworkError code, QString message, QString details = QString());
+
+private:
+    struct PendingState {
+        QString verifier;
+        QDateTime expires;
+    };
+
+    QNetworkRequest formRequest(const QUrl &url) const;
+    QUrl redirectUri() const;
+    BcAsyncProgressSPtr sendApi(const QByteArray &verb, const QString &path, const QByteArray &body);
+    void reportFormError(QNetworkReply *reply, const QByteArray &body, const char *prefix, const QUrlQuery &form);
+    void clearMakerTokens();
+
+    QHash<QString, PendingState> m_pendingStates;
+    QString m_refreshToken;
+    QString m_bcloudRefreshToken;
+    QString m_accessToken;
+    QString m_bcloudAccessToken;
+    QString m_receivedCode;
+    QString m_receivedVerifier;
+    QDateTime m_accessExpiry;
+    QDateTime m_bcloudAccessExpiry;
+    QDateTime m_bcloudRefreshExpiry;
+    mutable QMutex m_mutex;
+    QString m_clientId;
+    QUrl m_authorizeUrl;
+    QUrl m_tokenUrl;
+    QUrl m_revokeUrl;
+    BcloudHosts m_hosts;
+    QNetworkAccessManager *m_network = nullptr;
+    QNetworkAccessManager *m_uploadNetworks[2] = {nullptr, nullptr};
+    int m_nextUploadNetwork = 0;
+    QString m_handOffCode;
+    QString m_subscriptionNonce;
+    std::shared_ptr<BcloudAuthServerHandler> m_handler;
+};
+
+// Refreshes the process-wide object's chosen token when it expires within minSeconds,
+// processing events until that ended; its success (false without a cloud client).
+bool waitForFreshBcloudToken(int minSeconds, bool cloud);

@@ -1,0 +1,400 @@
+#include "cloud/bcloudpublish.h"
+
+#include "cloud/bcloudapi.h"
+#include "cloud/bcloudauth.h"
+#include "cloud/bcloudhost.h"
+#include "cloud/bcloudlog.h"
+#include "cloud/bcpublishdialog.h"
+#include "common/bcasyncprogressdialog.h"
+#include "common/bcasyncprogresssync.h"
+#include "common/bcdialogrunner.h"
+#include "common/bctextutils.h"
+#include "common/outputfilelist.h"
+#include "config/tscconfigobjectoutputitem.h"
+#include "export/dockwidgetoutput.h"
+#include "project/bcobjectproject.h"
+#include "project/bcobjectprojectcontroller.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRandomGenerator64>
+#include <QSemaphore>
+#include <QTimer>
+
+struct BcloudPublish::Run {
+    QPointer<BcAsyncProgressDialog> progressDialog;
+    QPointer<BcAsyncProgressSync> sync;
+    BcAsyncProgressSPtr main;
+    std::shared_ptr<BcloudProject> cloudProject;
+    bool stop = false;
+    BcloudAccountSPtr account;
+    QDir folder;
+    QString pagePath;
+    std::shared_ptr<QSemaphore> gate;
+    RemoteFiles remote;
+    std::shared_ptr<BcObjectProject> project;
+    std::shared_ptr<OutputFileList> files;
+
+    bool canceled() const { return progressDialog && progressDialog->isCanceled(); }
+};
+
+BcloudPublish::BcloudPublish(const QSharedPointer<BcObjectProjectController> &controller, QWidget *parent)
+    : m_parent(parent)
+    , m_controller(controller)
+{
+}
+
+BcloudPublish::~BcloudPublish() = default;
+
+void BcloudPublish::installDockPublisher()
+{
+    DockWidgetOutput::cloudPublisher() = [](DockWidgetOutput *dock, TscConfigObjectOutputItem *output) {
+        static QPointer<BcloudPublish> job;
+        if (job && job->m_dialog && job->m_output == output) {
+            job->m_dialog->show();
+            job->m_dialog->raise();
+            return;
+        }
+        job = new BcloudPublish(dock->controller(), dock);
+        job->publishOutput(output);
+    };
+}
+
+BcPublishDialog *BcloudPublish::dialog() const
+{
+    return m_dialog;
+}
+
+std::shared_ptr<BcObjectProject> BcloudPublish::project() const
+{
+    const QSharedPointer<BcObjectProjectController> controller = m_controller.toStrongRef();
+    return controller ? controller->project() : std::shared_ptr<BcObjectProject>();
+}
+
+QDir BcloudPublish::outputDir() const
+{
+    const std::shared_ptr<BcObjectProject> p = project();
+    if (!p || !m_output)
+        return QDir(QString());
+    return QFileInfo(p->absolutePath(m_output->filename(), true)).absoluteDir();
+}
+
+int BcloudPublish::showBox(int icon, const QString &title, const QString &text, int buttons, int defaultButton, bool parented)
+{
+    QMessageBox box(QMessageBox::Icon(icon), title, text, QMessageBox::StandardButtons(buttons), parented ? m_parent : nullptr);
+    if (defaultButton)
+        box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
+    return BcDialogRunner::current()->run(&box);
+}
+
+void BcloudPublish::publishOutput(TscConfigObjectOutputItem *output)
+{
+    m_output = output;
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    const BcloudApiSPtr api = BcloudApi::instance();
+    if (!auth || !api || !auth->isLoggedIn(true) || !api->currentAccount()) {
+        requireLogin();
+        return;
+    }
+    const BcAsyncProgressSPtr info = api->queryUserInfo();
+    const QPointer<BcloudPublish> self(this);
+    connect(info.data(), &BcAsyncProgress::finished, this, [self, info = info.data()](bool success) {
+        if (!self)
+            return;
+        if (!success || info->resultJson().object().contains(QStringLiteral("error")))
+            self->requireLogin();
+        else
+            self->confirmPublish();
+    });
+}
+
+void BcloudPublish::requireLogin()
+{
+    if (!BcloudHost::current()->bcloudConnectDialog())
+        return;
+    const BcloudApiSPtr api = BcloudApi::instance();
+    const BcAsyncProgressSPtr list = api ? api->requestAccountList() : BcAsyncProgressSPtr();
+    if (!list)
+        return;
+    connect(list.data(), &BcAsyncProgress::finished, this, [this, api](bool success) {
+        if (!success)
+            return;
+        if (!api->currentAccount() && !api->accounts().isEmpty())
+            api->setCurrentAccount(api->accounts().first());
+        QTimer::singleShot(0, this, &BcloudPublish::confirmPublish);
+    });
+}
+
+void BcloudPublish::confirmPublish()
+{
+    const std::shared_ptr<BcObjectProject> p = project();
+    if (!p)
+        return;
+    if (!p->cloudId().isEmpty()) {
+        publishCofirmed();
+        return;
+    }
+    m_dialog = new BcPublishDialog(m_parent);
+    m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_dialog, &QDialog::accepted, this, &BcloudPublish::publishCofirmed);
+    connect(m_dialog, &QDialog::rejected, this, &BcloudPublish::publishReject);
+    m_dialog->show();
+}
+
+void BcloudPublish::publishReject()
+{
+    deleteLater();
+}
+
+void BcloudPublish::publishCofirmed()
+{
+    const QString folder = m_dialog ? m_dialog->folderEdit()->text() : QString();
+    const BcloudApiSPtr api = BcloudApi::instance();
+    const BcloudAccountSPtr account = api ? api->currentAccount() : BcloudAccountSPtr();
+    if (!account)
+        return;
+    if (account->storageUsage > account->storageLimit) {
+        showBox(QMessageBox::Critical, tr("Storage"),
+                tr("You have exhausted your account limit.\nUsage: %1, Limit: %2")
+                    .arg(formatFileSize(account->storageUsage), formatFileSize(account->storageLimit)),
+                QMessageBox::Ok, 0, true);
+        return;
+    }
+    const std::shared_ptr<BcObjectProject> p = project();
+    if (!p || !m_output || !m_output->fileList)
+        return;
+
+    auto run = std::make_shared<Run>();
+    run->progressDialog = new BcAsyncProgressDialog(nullptr);
+    run->progressDialog->setModal(true);
+    run->progressDialog->show();
+    run->progressDialog->activateWindow();
+    run->progressDialog->setCanceled(false);
+    run->sync = new BcAsyncProgressSync;
+    run->cloudProject = std::make_shared<BcloudProject>();
+    run->account = account;
+    run->folder = outputDir();
+    run->project = p;
+    run->files = m_output->fileList;
+    const QString page = m_output->html ? m_output->html->filename() : QStringLiteral("output/index.html");
+    run->pagePath = run->folder.relativeFilePath(p->absolutePath(page, true));
+    connect(run->sync, &BcAsyncProgressSync::finished, this, [this, run] { complete(run); }, Qt::DirectConnection);
+    run->progressDialog->setMaximum(run->files->count() + 1);
+    run->progressDialog->setLabel(tr("Uploading to Crest Cloud"));
+    run->progressDialog->setCollectErrors(true);
+    run->main = BcAsyncProgressSPtr::create();
+    run->sync->addProgress(run->main);
+
+    BcAsyncProgressSPtr request;
+    if (!p->cloudId().isEmpty()) {
+        request = api->updateProject(p);
+        if (request)
+            request->setSecondaryLabel(tr("Update Project"));
+    } else {
+        request = api->createProject(account, p, folder);
+        if (request)
+            request->setSecondaryLabel(tr("Create Project"));
+    }
+    if (!request) {
+        run->stop = true;
+        run->main->finish(false);
+        return;
+    }
+    run->sync->addProgress(request);
+    request->quietClientErrors = true;
+    connect(request.data(), &BcAsyncProgress::finished, this,
+            [this, run, request = request.data()](bool success) { projectStep(run, request, success); }, Qt::DirectConnection);
+}
+
+void BcloudPublish::projectStep(const std::shared_ptr<Run> &run, BcAsyncProgress *request, bool success)
+{
+    qCDebug(lcCloud) << "Create Project RV: " << success;
+    const std::shared_ptr<BcObjectProject> p = run->project;
+    const QSharedPointer<BcObjectProjectController> controller = m_controller.toStrongRef();
+    if (success) {
+        run->cloudProject->readJson(request->resultJson().object());
+        qCDebug(lcCloud) << "Folder: " << run->cloudProject->folder;
+        if (run->cloudProject->id != p->cloudId()) {
+            p->setCloudId(run->cloudProject->id, run->account->id);
+            if (controller)
+                controller->slotAddUndoDummy(tr("Set Cloud ID"));
+        }
+        // Every file is asked for, tiles too: a run that stopped half-way leaves tiles
+        // behind that the next run must find.
+        QStringList query;
+        for (const QString &group : run->files->groups()) {
+            for (const QString &file : run->files->filesInGroup(group))
+                query.append(run->folder.relativeFilePath(file));
+        }
+        const BcloudApiSPtr api = BcloudApi::instance();
+        const BcAsyncProgressSPtr info = api ? api->queryFileInfo(run->cloudProject->id, query) : BcAsyncProgressSPtr();
+        if (!info) {
+            run->stop = true;
+            run->main->finish(false);
+            return;
+        }
+        info->setLabel(tr("Query existing files"));
+        run->sync->addProgress(info);
+        if (run->progressDialog)
+            run->progressDialog->addProgress(info);
+        connect(info.data(), &BcAsyncProgress::finished, this,
+                [this, run, info = info.data()](bool ok) { fileInfoStep(run, info, ok); }, Qt::DirectConnection);
+        return;
+    }
+    run->stop = true;
+    run->main->finish(false);
+    const int status = request->replyStatus;
+    if ((!p->cloudId().isEmpty() && status == 400) || status == 404 || status == 410) {
+        const int answer = showBox(QMessageBox::Question, tr("Unkown Project"),
+                                   tr("This project doesn't exist anymore. Unlink your local project with the remote project?"),
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No, false);
+        if (answer == QMessageBox::Yes) {
+            p->setCloudId(QString(), QString());
+            if (controller)
+                controller->slotAddUndoDummy(tr("Remove Cloud ID"));
+        }
+    } else if (status == 403) {
+        showBox(QMessageBox::Critical, tr("Not authorized"), tr("You are not authorized to modify the remote project!"),
+                QMessageBox::Ok, 0, true);
+    } else if (status == 401) {
+        showBox(QMessageBox::Critical, tr("Not authorized"), tr("You are not logged in!"), QMessageBox::Ok, 0, true);
+    } else {
+        QString text = QString::fromUtf8(request->data.isEmpty() ? request->result.toByteArray() : request->data);
+        const QJsonObject object = request->dataJson().object();
+        if (object.contains(QStringLiteral("error")))
+            text = object.value(QStringLiteral("error")).toVariant().toString();
+        showBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, 0, true);
+    }
+}
+
+void BcloudPublish::fileInfoStep(const std::shared_ptr<Run> &run, BcAsyncProgress *request, bool success)
+{
+    if (!success) {
+        run->stop = true;
+        if (run->progressDialog)
+            run->progressDialog->addError(tr("The files of the cloud project could not be listed: %1").arg(request->errorText));
+        run->main->finish(false);
+        return;
+    }
+    const bool queued = runUploadQueue(run, request);
+    qCDebug(lcCloud) << "Queue Finnished" << queued;
+    run->main->finish(true);
+}
+
+bool BcloudPublish::isUnchanged(const QString &localFile, const QString &remotePath, const RemoteFiles &remote)
+{
+    const auto found = remote.constFind(remotePath);
+    if (found == remote.constEnd() || !found->lastModified.isValid())
+        return false;
+    const QFileInfo info(localFile);
+    return info.fileTime(QFileDevice::FileModificationTime) < found->lastModified && info.size() == found->size;
+}
+
+bool BcloudPublish::runUploadQueue(const std::shared_ptr<Run> &run, BcAsyncProgress *request)
+{
+    run->gate = std::make_shared<QSemaphore>(uploadPermits);
+    const QJsonArray entries = request->resultJson().object().value(QStringLiteral("result")).toArray();
+    for (const QJsonValue &value : entries) {
+        const QJsonObject entry = value.toObject();
+        RemoteFile file;
+        file.lastModified = QDateTime::fromString(entry.value(QStringLiteral("lastModified")).toString(), Qt::ISODate);
+        file.size = entry.value(QStringLiteral("size")).toInteger();
+        run->remote.insert(entry.value(QStringLiteral("file")).toString(), file);
+    }
+    for (const QString &group : run->files->groups()) {
+        if (!group.startsWith(QLatin1String("tiles_"))) {
+            const int removed = run->files->removeDuplicates(group);
+            if (removed > 0)
+                qCDebug(lcCloud) << "remove duplicate files " << removed << "grp: '" << group << "'";
+        }
+        for (const QString &file : run->files->filesInGroup(group)) {
+            if (run->stop) {
+                qCDebug(lcCloud) << "pcan";
+                break;
+            }
+            if (run->canceled()) {
+                qCDebug(lcCloud) << "asyn can";
+                // A cancelled run is not a publication: nothing is refreshed or opened.
+                run->stop = true;
+                break;
+            }
+            const QString remotePath = run->folder.relativeFilePath(file);
+            if (isUnchanged(file, remotePath, run->remote))
+                continue;
+            while (!run->gate->tryAcquire(1, permitWaitMs))
+                QCoreApplication::processEvents();
+            if (!startUpload(run, file, remotePath, 1))
+                run->gate->release();
+            QCoreApplication::processEvents();
+        }
+    }
+    return !run->stop;
+}
+
+bool BcloudPublish::startUpload(const std::shared_ptr<Run> &run, const QString &file, const QString &remotePath, int attempt)
+{
+    const BcloudApiSPtr api = BcloudApi::instance();
+    const BcAsyncProgressSPtr upload = api ? api->uploadFile(file, remotePath, run->project) : BcAsyncProgressSPtr();
+    if (!upload || !run->sync)
+        return false;
+    qCDebug(lcCloud) << "file: " << remotePath;
+    upload->setLabel(remotePath);
+    run->sync->addProgress(upload);
+    if (run->progressDialog)
+        run->progressDialog->addProgress(upload);
+    // Before the failed attempt leaves the sync, its retry is registered there (and a
+    // last failure has stopped the run), so the run cannot end in between.
+    const auto ended = [this, run, file, remotePath, attempt, upload = upload.data()](bool success) {
+        if (success) {
+            run->gate->release();
+            return;
+        }
+        if (attempt < attempts && !run->canceled()) {
+            qCDebug(lcCloud) << (attempt == 1 ? "RETRY UPLOAD" : "RETRYx2 UPLOAD") << remotePath;
+            if (!run->sync || run->sync->isDone() || !startUpload(run, file, remotePath, attempt + 1))
+                run->gate->release();
+            return;
+        }
+        if (run->canceled()) {
+            run->stop = true;
+        } else if (attempt == attempts) {
+            run->stop = true;
+            if (run->progressDialog)
+                run->progressDialog->addError(upload->messages());
+        }
+        run->gate->release();
+    };
+    connect(upload.data(), &BcAsyncProgress::beforeFinished, this, ended, Qt::DirectConnection);
+    return true;
+}
+
+void BcloudPublish::complete(const std::shared_ptr<Run> &run)
+{
+    if (run->sync)
+        run->sync->deleteLater();
+    if (run->progressDialog) {
+        run->progressDialog->showErrors();
+        run->progressDialog->hide();
+        run->progressDialog->deleteLater();
+    }
+    const BcloudApiSPtr api = BcloudApi::instance();
+    if (!run->stop && !run->project->cloudId().isEmpty() && api) {
+        api->invalidateProject(run->project);
+        const BcAsyncProgressSPtr stats = api->updateProjectStats(run->project);
+        if (stats) {
+            connect(stats.data(), &BcAsyncProgress::finished, api.get(), [api] { api->requestProjectList(); });
+        }
+        const QString publicUrl = run->cloudProject->publicUrl;
+        const QUrl page(publicUrl + run->pagePath + QStringLiteral("?ts=%1").arg(quint32(QRandomGenerator64::global()->generate())),
+                        QUrl::TolerantMode);
+        // Only a page of the service over HTTPS is opened.
+        if (!publicUrl.isEmpty() && BcloudAuth::isSafePublicUrl(page))
+            QTimer::singleShot(1000, QCoreApplication::instance(), [page] { QDesktopServices::openUrl(page); });
+    }
+    deleteLater();
+}

@@ -1,0 +1,58 @@
+// "Connect to Crest Cloud": logs the user in to the cloud service, in the desktop
+// browser, with the maker-site account's password or with the cloud account's own. It
+// first tries the refresh tokens held from before, then waits for the user, and closes
+// as soon as the cloud account is logged in.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class WaitingSpinnerWidget;
+
+class DlgBcloudLogin : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DlgBcloudLogin(QWidget *parent);
+    ~DlgBcloudLogin() override;
+
+    // The busy indicator's look, shared with the project browser.
+    static void configureSpinner(WaitingSpinnerWidget *spinner);
+
+    QLabel *statusLabel() const { return m_status; }
+    QComboBox *methodCombo() const { return m_method; }
+    QLineEdit *userEdit() const { return m_user; }
+    QLineEdit *passwordEdit() const { return m_password; }
+    QPushButton *loginButton() const { return m_login; }
+    WaitingSpinnerWidget *spinner() const { return m_spinner; }
+
+public slots:
+    void loginClicked();
+    void bcrestConnected();
+    void methodChanged(int index);
+    void loginBcrest();
+    void oauth();
+    void setPassword();
+    void loginBcloud();
+    void useBcloudToken();
+    void useBcrestToken();
+
+private:
+    void startBusy(const QString &status);
+    void stopBusy();
+
+    QLineEdit *m_user = nullptr;
+    QLineEdit *m_password = nullptr;
+    QLabel *m_userLabel = nullptr;
+    QLabel *m_passwordLabel = nullptr;
+    QLabel *m_status = nullptr;
+    QPushButton *m_login = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
+    QComboBox *m_method = nullptr;
+    WaitingSpinnerWidget *m_spinner = nullptr;
+};

@@ -1,0 +1,849 @@
+#include "skineditor/logic/logicedittable.h"
+
+#include "common/bcimageutils.h"
+#include "common/bclanguageselector.h"
+#include "common/edittablecombobox.h"
+#include "common/edittabledoublespinbox.h"
+#include "common/edittablelineedit.h"
+#include "config/bcenumerationtables.h"
+#include "skin/skinelement.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinvariable.h"
+#include "skin/skinxmlio.h"
+#include "skin/vlmconfigskinelement.h"
+#include "skineditor/logic/placeholdersmenu.h"
+#include "skineditor/skinmodel2.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDomDocument>
+#include <QIcon>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace {
+
+// Trigger ids the table treats by name.
+enum LogicEditTrigger {
+    TriggerTags = 14,
+    TriggerViewMode = 15,
+    TriggerViewState = 16,
+    TriggerPolyMode = 17,
+    TriggerVariable = 18,
+    TriggerProjection = 21,
+    TriggerAspectRatio = 22,
+    TriggerHost = 23,
+    TriggerOs = 27,
+    TriggerBrowser = 28,
+    TriggerNodeId = 29,
+    TriggerPlaceholder = 30,
+    TriggerClonerTag = 32,
+    TriggerClonerTitle = 33,
+    TriggerLanguage = 45,
+    TriggerClonerDescription = 48,
+    TriggerBrowserTheme = 49,
+    TriggerSoundsPermitted = 50,
+    TriggerZoom = 59,
+    TriggerLast = 66
+};
+
+enum LogicEditVariableType { VariableText = 0, VariableNumber = 1, VariableBoolean = 2 };
+
+const QList<int> logicEditNumericSet{0, 1, 4, 5, 2, 3};
+const QList<int> logicEditTextSet{0, 1, 6, 7, 9, 8, 10};
+const QList<int> logicEditEqualitySet{0, 1};
+
+bool logicEditIsNumberTrigger(int t)
+{
+    static const QList<int> ids{0, 1, 7, 8, 9, 16, 22, 31, 34, 38, 39, 40, 46};
+    return ids.contains(t) || (t >= 51 && t <= 59);
+}
+
+bool logicEditIsBooleanTrigger(int t)
+{
+    static const QList<int> ids{2, 3, 4, 5, 6, 10, 11, 12, 13, 19, 20, 24, 25, 26, 35, 36, 37, 41, 42, 43, 44, 47};
+    return ids.contains(t) || (t >= 60 && t <= TriggerLast);
+}
+
+bool logicEditIsWholeNumberTrigger(int t)
+{
+    static const QList<int> ids{0, 1, 31, 34, 46, 51, 52, 53, 54, 55, 56, 57, 58};
+    return ids.contains(t);
+}
+
+bool logicEditIsLineTrigger(int t)
+{
+    return t == TriggerHost || t == TriggerNodeId || t == TriggerClonerTitle || t == TriggerClonerDescription;
+}
+
+// The entries of the value list of the triggers that choose from a fixed list.
+QList<QPair<QString, int>> logicEditValueEntries(int trigger)
+{
+    QList<QPair<QString, int>> entries;
+    auto fromTable = [&entries](const BcEnumTable &table, const QList<int> &ids) {
+        for (int id : ids)
+            entries.append({table.name(id), id});
+    };
+    switch (trigger) {
+    case TriggerViewMode:
+        entries = {{LogicEditTable::tr("Rotate Mode"), 0}, {LogicEditTable::tr("Drag Mode"), 1}};
+        break;
+    case TriggerPolyMode:
+        fromTable(EnumTable::PolygonViewMode, {0, 1, 2, 3, -1});
+        break;
+    case TriggerOs:
+        fromTable(EnumTable::OperatingSystem, {1, 2, 3, 4, 5, 6, 7, 0});
+        break;
+    case TriggerBrowser:
+        fromTable(EnumTable::Browser, {1, 2, 3, 4, 5, 0});
+        break;
+    case TriggerBrowserTheme:
+        fromTable(EnumTable::BrowserTheme, {0, 1});
+        break;
+    case TriggerSoundsPermitted:
+        entries = {{LogicEditTable::tr("Unknown"), -1},
+                   {LogicEditTable::tr("Not Permitted"), 0},
+                   {LogicEditTable::tr("Permitted"), 1}};
+        break;
+    default:
+        break;
+    }
+    return entries;
+}
+
+bool logicEditHasValueEntries(int trigger)
+{
+    return trigger == TriggerViewMode || trigger == TriggerPolyMode || trigger == TriggerOs
+           || trigger == TriggerBrowser || trigger == TriggerBrowserTheme || trigger == TriggerSoundsPermitted;
+}
+
+} // namespace
+
+LogicEditTable::LogicEditTable(const std::shared_ptr<SkinModel2> &skin, QWidget *parent)
+    : BcEditTable(parent)
+    , m_skin(skin)
+{
+    rowName = tr("Condition");
+    multiSelection = true;
+    m_warning = scaledPixmap(this, QStringLiteral(":/images/warning.png"), QSize(14, 14), Qt::KeepAspectRatio);
+
+    m_triggerMenu = new QMenu(this);
+    m_triggerMenu->hide();
+    QMenu *player = m_triggerMenu->addMenu(tr("Player"));
+    for (int t : {0, 1, 22, 2, 15, 17, 19, 37, 45})
+        addTriggerAction(player, t);
+    m_mouseMenu = m_triggerMenu->addMenu(tr("Mouse"));
+    for (int t : {3, 4, 5, 6})
+        addTriggerAction(m_mouseMenu, t);
+    QMenu *view = m_triggerMenu->addMenu(tr("View"));
+    for (int t : {7, 8, 59, 53, 54, 55, 61, 62, 63, 64, 65, 66, 20})
+        addTriggerAction(view, t);
+    QMenu *project = m_triggerMenu->addMenu(tr("Project"));
+    for (int t : {56, 57, 58, 60, 51, 52})
+        addTriggerAction(project, t);
+    QMenu *state = m_triggerMenu->addMenu(tr("State"));
+    addTriggerAction(state, 11);
+    addTriggerAction(state, 12);
+    m_activeAction = addTriggerAction(state, 10);
+    m_clonerMenu = m_triggerMenu->addMenu(tr("Cloner"));
+    for (int t : {31, 34, 32, 33, 48})
+        addTriggerAction(m_clonerMenu, t);
+    QMenu *advanced = m_triggerMenu->addMenu(tr("Advanced"));
+    for (int t : {23, 27, 28, 49})
+        addTriggerAction(advanced, t);
+    QMenu *variables = m_triggerMenu->addMenu(tr("Variables"));
+    const std::shared_ptr<SkinModel2> model = skin;
+    if (model && !model->variables.isEmpty()) {
+        for (const SkinVariableSPtr &variable : std::as_const(model->variables)) {
+            QAction *action = addTriggerAction(variables, TriggerVariable, QStringLiteral("*%1").arg(variable->name));
+            action->setIcon(variablePropertyTypeIcon(variable->propertyType));
+            action->setIconVisibleInMenu(true);
+        }
+    } else {
+        variables->addAction(QStringLiteral("<%1>").arg(tr("none defined")))->setEnabled(false);
+    }
+    QMenu *placeholders = m_triggerMenu->addMenu(tr("Placeholders"));
+    QMenu *hotspots = placeholders->addMenu(tr("Hotspots"));
+    QMenu *userData = placeholders->addMenu(tr("User Data"));
+    const BcPlaceholderTable &table = EnumTable::Placeholder;
+    for (const QString &key : table.hotspots)
+        addTriggerAction(hotspots, TriggerPlaceholder,
+                         QStringLiteral("%1: $(%2)").arg(table.descriptions.value(key), key));
+    for (const QString &key : table.userData)
+        addTriggerAction(userData, TriggerPlaceholder,
+                         QStringLiteral("%1: $(%2)").arg(table.descriptions.value(key), key));
+
+    m_comparisonEditor = new EditTableComboBox(this);
+    m_valueList = new EditTableComboBox(this);
+    m_valueSpin = new EditTableDoubleSpinBox(this);
+    m_valueLine = new EditTableLineEdit(this);
+    m_operationEditor = new EditTableComboBox(this);
+    m_operationEditor->addItem(EnumTable::LogicOperator.name(0), 0);
+    m_operationEditor->addItem(EnumTable::LogicOperator.name(1), 1);
+    for (QWidget *editor : {static_cast<QWidget *>(m_comparisonEditor), static_cast<QWidget *>(m_valueList),
+                            static_cast<QWidget *>(m_valueSpin), static_cast<QWidget *>(m_valueLine),
+                            static_cast<QWidget *>(m_operationEditor)})
+        editor->hide();
+    connect(m_comparisonEditor, &QComboBox::currentIndexChanged, this, &LogicEditTable::slotComparisonEdited);
+    connect(m_valueList, &QComboBox::currentIndexChanged, this, &LogicEditTable::slotValueEdited);
+    connect(m_valueList, &EditTableComboBox::editingFinished, this, &LogicEditTable::slotValueEdited);
+    connect(m_valueSpin, &QDoubleSpinBox::editingFinished, this, &LogicEditTable::slotValueEdited);
+    connect(m_valueSpin, &EditTableDoubleSpinBox::signalShowing, this, [this] { m_spinBoxShowing = true; });
+    connect(m_valueLine, &QLineEdit::editingFinished, this, &LogicEditTable::slotValueEdited);
+    connect(m_operationEditor, &QComboBox::currentIndexChanged, this, &LogicEditTable::slotOperationEdited);
+    m_valueSpin->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_valueLine->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_valueSpin, &QWidget::customContextMenuRequested, this, &LogicEditTable::showContextMenuPlaceholders);
+    connect(m_valueLine, &QWidget::customContextMenuRequested, this, &LogicEditTable::showContextMenuPlaceholders);
+
+    addColumn(tr("Trigger"), 100);
+    addColumn(tr("Comparison"), 50);
+    addColumn(tr("Value"), 50);
+    addColumn(tr("Operation"), 50);
+    updateHeight();
+}
+
+LogicEditTable::~LogicEditTable() = default;
+
+QAction *LogicEditTable::addTriggerAction(QMenu *menu, int trigger, const QString &text)
+{
+    QAction *action = menu->addAction(text.isEmpty() ? EnumTable::LogicTrigger.name(trigger) : text);
+    action->setData(trigger);
+    connect(action, &QAction::triggered, this, &LogicEditTable::slotTriggerEdited);
+    return action;
+}
+
+void LogicEditTable::setExpression(const SkinElementLogicExpressionSPtr &expression)
+{
+    if (!m_skin.lock())
+        return;
+    m_expression = expression;
+    updateRows();
+    const SkinElementLogicBlock *block = expression ? expression->block : nullptr;
+    const bool variableBlock = block && block->variable;
+    SkinElementSPtr element = block ? block->element() : nullptr;
+    if (expression && expression->element())
+        element = expression->element();
+    SkinElementSPtr cloner;
+    if (element)
+        cloner = dynamic_cast<SkinElementCloner *>(element.get()) ? element : element->clonerAncestor();
+    m_mouseMenu->setEnabled(!variableBlock);
+    m_activeAction->setEnabled(!variableBlock);
+    m_clonerMenu->setEnabled(!variableBlock && cloner);
+}
+
+void LogicEditTable::updateRows()
+{
+    rowCount = m_expression ? int(m_expression->conditions.size()) : 0;
+    updateHeight();
+}
+
+SkinElementLogicConditionSPtr LogicEditTable::conditionAt(int row) const
+{
+    if (!m_expression || row < 0 || row >= m_expression->conditions.size())
+        return nullptr;
+    return m_expression->conditions.at(row);
+}
+
+QString LogicEditTable::numberText(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', std::max(decimals, 0));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString LogicEditTable::cellText(int row, int column) const
+{
+    const SkinElementLogicConditionSPtr condition = conditionAt(row);
+    if (!condition)
+        return QString();
+    const int trigger = condition->logicTrigger;
+    switch (column) {
+    case 0:
+        if (trigger == TriggerVariable)
+            return QStringLiteral("*%1").arg(condition->variableName);
+        if (trigger == TriggerPlaceholder) {
+            const QString &name = condition->placeholderName;
+            const QString key = name.mid(name.indexOf(QLatin1Char('(')) + 1, std::max(int(name.size()) - 3, 0));
+            return QStringLiteral("%1: %2").arg(EnumTable::Placeholder.descriptions.value(key), name);
+        }
+        return trigger > TriggerLast ? QString() : EnumTable::LogicTrigger.name(trigger);
+    case 1:
+        return EnumTable::LogicComparison.name(condition->logicComparison);
+    case 2: {
+        const QString &value = condition->compareValue;
+        if (logicEditIsBooleanTrigger(trigger)) {
+            if (value == QLatin1String("true"))
+                return tr("true");
+            if (value == QLatin1String("false"))
+                return tr("false");
+            return value;
+        }
+        switch (trigger) {
+        case TriggerViewMode:
+            return value == QLatin1String("0") ? tr("Rotate Mode") : tr("Drag Mode");
+        case TriggerPolyMode:
+            return EnumTable::PolygonViewMode.name(value.toInt());
+        case TriggerOs:
+            return EnumTable::OperatingSystem.name(value.toInt());
+        case TriggerBrowser:
+            return EnumTable::Browser.name(value.toInt());
+        case TriggerBrowserTheme:
+            return EnumTable::BrowserTheme.name(value.toInt());
+        case TriggerSoundsPermitted:
+            return value == QLatin1String("-1")  ? tr("Unknown")
+                   : value == QLatin1String("0") ? tr("Not Permitted")
+                                                 : tr("Permitted");
+        default:
+            return value;
+        }
+    }
+    case 3:
+        return row < rowCount - 1 ? EnumTable::LogicOperator.name(condition->logicOperator) : QString();
+    default:
+        return QString();
+    }
+}
+
+QPixmap *LogicEditTable::cellIcon(int row, int column, int *alignment, QString *toolTip)
+{
+    const std::shared_ptr<SkinModel2> skin = m_skin.lock();
+    if (!skin)
+        return nullptr;
+    *alignment = Qt::AlignRight;
+    const SkinElementLogicConditionSPtr condition = conditionAt(row);
+    if (column == 0 && condition && condition->logicTrigger == TriggerVariable
+        && !skin->findVariable(condition->variableName)) {
+        *toolTip = tr("This variable is invalid.");
+        return &m_warning;
+    }
+    return nullptr;
+}
+
+QRect LogicEditTable::cellRect(int row, int column) const
+{
+    int x = handleWidth;
+    for (int c = 0; c < column && c < int(columns.size()); ++c)
+        x += columns[size_t(c)]->width;
+    const int w = column < int(columns.size()) ? columns[size_t(column)]->width : 0;
+    return QRect(x, (row + 1) * rowHeight, w, rowHeight);
+}
+
+void LogicEditTable::fillComparisons(const QList<int> &ids, int current)
+{
+    m_comparisonEditor->clear();
+    for (int id : ids) {
+        m_comparisonEditor->addItem(EnumTable::LogicComparison.name(id), id);
+        if (id == current)
+            m_comparisonEditor->setCurrentIndex(m_comparisonEditor->count() - 1);
+    }
+}
+
+void LogicEditTable::openValueLine(const QRect &cell, const QString &value)
+{
+    m_valueLine->setGeometry(cell);
+    m_valueLine->setText(value);
+    m_valueLine->show();
+    m_valueLine->setFocus();
+}
+
+void LogicEditTable::openNumberEditor(const QRect &cell, const QString &value)
+{
+    m_valueSpin->setGeometry(cell);
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    m_valueIsNumeric = ok;
+    if (!ok) {
+        // A placeholder or an expression stands there: it stays text.
+        openValueLine(cell, value);
+        return;
+    }
+    {
+        const QSignalBlocker blocker(m_valueSpin);
+        m_valueSpin->setValue(number);
+    }
+    m_valueSpin->show();
+    m_valueSpin->setFocus();
+}
+
+void LogicEditTable::editCell(int row, int column)
+{
+    const std::shared_ptr<SkinModel2> skin = m_skin.lock();
+    const SkinElementLogicConditionSPtr condition = conditionAt(row);
+    if (!skin || !condition)
+        return;
+    m_editRow = row;
+    const int trigger = condition->logicTrigger;
+    if (trigger > TriggerLast || trigger < 0)
+        return;
+    const QRect cell = cellRect(row, column);
+    const SkinVariableSPtr variable =
+        trigger == TriggerVariable ? skin->findVariable(condition->variableName) : nullptr;
+    switch (column) {
+    case 0:
+        m_triggerMenu->setFixedWidth(cell.width());
+        m_triggerMenu->popup(mapToGlobal(cell.topLeft()));
+        m_triggerMenu->setFocus();
+        break;
+    case 1: {
+        QList<int> set;
+        if (logicEditIsNumberTrigger(trigger))
+            set = logicEditNumericSet;
+        else if (trigger == TriggerTags)
+            set = {6, 7};
+        else if (trigger == TriggerVariable && variable)
+            set = variable->type == VariableNumber ? logicEditNumericSet
+                  : variable->type == VariableText ? logicEditTextSet
+                                                   : QList<int>();
+        else if (trigger == TriggerProjection || trigger == TriggerOs || trigger == TriggerBrowser
+                 || trigger == TriggerBrowserTheme || trigger == TriggerSoundsPermitted)
+            set = logicEditEqualitySet;
+        else if (trigger == TriggerHost)
+            set = {0, 1, 6, 7, 8};
+        else if (trigger == TriggerNodeId || trigger == TriggerClonerTitle || trigger == TriggerClonerDescription
+                 || trigger == TriggerClonerTag)
+            set = {0, 1, 10};
+        else if (trigger == TriggerPlaceholder)
+            set = isNumericPlaceholder(condition->placeholderName) ? logicEditNumericSet : logicEditTextSet;
+        else if (trigger == TriggerLanguage)
+            set = {0, 1, 6, 7, 9, 8};
+        if (set.isEmpty())
+            break;
+        {
+            const QSignalBlocker blocker(m_comparisonEditor);
+            m_comparisonEditor->setGeometry(cell);
+            fillComparisons(set, condition->logicComparison);
+        }
+        m_comparisonEditor->show();
+        m_comparisonEditor->setFocus();
+        break;
+    }
+    case 2: {
+        const QSignalBlocker blocker(m_valueList);
+        m_valueList->clear();
+        m_valueList->setEditable(false);
+        m_valueList->setGeometry(cell);
+        const QString &value = condition->compareValue;
+        if (logicEditIsNumberTrigger(trigger)) {
+            const bool whole = logicEditIsWholeNumberTrigger(trigger);
+            m_valueSpin->setDecimals(whole ? 0 : 2);
+            if (whole)
+                m_valueSpin->setRange(0, 1000000);
+            const bool percent = trigger == 38 || trigger == 39 || trigger == 40;
+            m_valueSpin->setSuffix(percent ? QStringLiteral("%") : QString());
+            if (percent)
+                m_valueSpin->setRange(0, 100);
+            if (trigger == 7)
+                m_valueSpin->setRange(-360, 360);
+            else if (trigger == 8)
+                m_valueSpin->setRange(-90, 90);
+            else if (trigger == 9)
+                m_valueSpin->setRange(1, 179);
+            else if (trigger == TriggerZoom)
+                m_valueSpin->setRange(1, 99);
+            else if (trigger == TriggerViewState)
+                m_valueSpin->setRange(1, 100);
+            else if (trigger == TriggerAspectRatio)
+                m_valueSpin->setRange(0, 100);
+            m_valueSpin->setSingleStep(3);
+            openNumberEditor(cell, value);
+        } else if (logicEditIsLineTrigger(trigger)) {
+            openValueLine(cell, value);
+        } else if (trigger == TriggerTags || trigger == TriggerClonerTag || trigger == TriggerLanguage) {
+            m_valueList->setEditable(true);
+            if (trigger == TriggerLanguage)
+                m_valueList->addItems(languageCodes());
+            m_valueList->setCurrentText(value);
+            m_valueList->show();
+        } else if (logicEditHasValueEntries(trigger)) {
+            const int number = value.toInt();
+            m_valueList->setCurrentIndex(-1);
+            for (const auto &entry : logicEditValueEntries(trigger)) {
+                m_valueList->addItem(entry.first, entry.second);
+                if (entry.second == number)
+                    m_valueList->setCurrentIndex(m_valueList->count() - 1);
+            }
+            if (m_valueList->findData(number) < 0)
+                m_valueList->setCurrentIndex(-1);
+            m_valueList->show();
+            m_valueList->setFocus();
+        } else if (logicEditIsBooleanTrigger(trigger)
+                   || (trigger == TriggerVariable && variable && variable->type == VariableBoolean)) {
+            m_valueList->addItem(tr("true"));
+            m_valueList->addItem(tr("false"));
+            m_valueList->setCurrentIndex(value == QLatin1String("true") ? 0 : 1);
+            m_valueList->show();
+            m_valueList->setFocus();
+        } else if (trigger == TriggerVariable && variable && variable->type == VariableNumber) {
+            m_valueSpin->setDecimals(2);
+            m_valueSpin->setRange(-1000000, 1000000);
+            m_valueSpin->setSuffix(QString());
+            openNumberEditor(cell, value);
+        } else if (trigger == TriggerVariable && variable && variable->type == VariableText) {
+            openValueLine(cell, value);
+        } else if (trigger == TriggerPlaceholder) {
+            const QString &name = condition->placeholderName;
+            bool ok = false;
+            value.toDouble(&ok);
+            if (isNumericPlaceholder(name) && ok) {
+                m_valueSpin->setDecimals(2);
+                m_valueSpin->setSuffix(QString());
+                if (name == QLatin1String("$(alt)"))
+                    m_valueSpin->setRange(-10000, 10000);
+                else if (name == QLatin1String("$(hdg)") || name == QLatin1String("$(hat)")
+                         || name == QLatin1String("$(hap)"))
+                    m_valueSpin->setRange(-360, 360);
+                else
+                    m_valueSpin->setRange(0, 999999);
+                openNumberEditor(cell, value);
+            } else {
+                m_valueIsNumeric = false;
+                openValueLine(cell, value);
+            }
+        }
+        break;
+    }
+    case 3:
+        if (row < rowCount - 1) {
+            {
+                const QSignalBlocker blocker(m_operationEditor);
+                m_operationEditor->setCurrentIndex(std::max(m_operationEditor->findData(condition->logicOperator), 0));
+            }
+            m_operationEditor->setGeometry(cell);
+            m_operationEditor->show();
+            m_operationEditor->setFocus();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void LogicEditTable::slotTriggerEdited()
+{
+    const std::shared_ptr<SkinModel2> skin = m_skin.lock();
+    auto *action = qobject_cast<QAction *>(sender());
+    const SkinElementLogicConditionSPtr condition = conditionAt(m_editRow);
+    if (!skin || !action || !condition)
+        return;
+    const int trigger = action->data().toInt();
+    const QString variableName = action->text().mid(1);
+    const QString text = action->text();
+    const QString placeholderName = text.mid(std::max(int(text.lastIndexOf(QLatin1Char('$'))), 0));
+    const bool changed = trigger != condition->logicTrigger
+                         || (trigger == TriggerVariable && variableName != condition->variableName)
+                         || (trigger == TriggerPlaceholder && placeholderName != condition->placeholderName);
+    if (!changed)
+        return;
+    condition->logicTrigger = trigger;
+    emit signalEdited();
+    if (logicEditIsNumberTrigger(trigger)) {
+        if (trigger == TriggerAspectRatio || trigger == TriggerZoom)
+            condition->setValue(QStringLiteral("1"));
+        else if (trigger != TriggerViewState)
+            condition->setValue(QStringLiteral("0"));
+    } else if (logicEditIsBooleanTrigger(trigger)) {
+        condition->setValue(QStringLiteral("true"));
+    } else if (trigger == TriggerVariable) {
+        if (const SkinVariableSPtr variable = skin->findVariable(variableName)) {
+            condition->variableName = variable->name;
+            if (variable->type == VariableText)
+                condition->setValue(QString());
+            else if (variable->type == VariableNumber)
+                condition->setValue(QStringLiteral("0"));
+            else if (variable->type == VariableBoolean)
+                condition->setValue(QStringLiteral("true"));
+        }
+    } else if (trigger == TriggerPlaceholder) {
+        condition->placeholderName = placeholderName;
+        condition->setValue(isNumericPlaceholder(placeholderName) ? QStringLiteral("0.0") : QString());
+    } else if (trigger == TriggerPolyMode || trigger == TriggerBrowserTheme) {
+        condition->setValue(QStringLiteral("0"));
+    } else if (trigger == TriggerOs || trigger == TriggerBrowser) {
+        condition->setValue(QStringLiteral("1"));
+    } else if (trigger == TriggerSoundsPermitted) {
+        condition->setValue(QStringLiteral("-1"));
+    } else if (trigger == TriggerTags || logicEditIsLineTrigger(trigger) || trigger == TriggerClonerTag
+               || trigger == TriggerLanguage) {
+        condition->setValue(QString());
+    }
+    update();
+}
+
+void LogicEditTable::slotComparisonEdited()
+{
+    const SkinElementLogicConditionSPtr condition = conditionAt(m_editRow);
+    if (!condition || m_comparisonEditor->currentIndex() < 0)
+        return;
+    const int comparison = m_comparisonEditor->currentData().toInt();
+    if (comparison == condition->logicComparison)
+        return;
+    condition->logicComparison = comparison;
+    emit signalEdited();
+    update();
+}
+
+void LogicEditTable::slotOperationEdited()
+{
+    const SkinElementLogicConditionSPtr condition = conditionAt(m_editRow);
+    if (!condition || m_operationEditor->currentIndex() < 0)
+        return;
+    const int operation = m_operationEditor->currentData().toInt();
+    if (operation == condition->logicOperator)
+        return;
+    condition->logicOperator = operation;
+    emit signalEdited();
+    update();
+}
+
+QString LogicEditTable::spinBoxText() const
+{
+    return m_valueIsNumeric ? numberText(m_valueSpin->value(), m_valueSpin->decimals()) : m_valueLine->text();
+}
+
+void LogicEditTable::slotValueEdited()
+{
+    const std::shared_ptr<SkinModel2> skin = m_skin.lock();
+    if (!skin || m_placeholdersMenuOpen)
+        return;
+    const SkinElementLogicConditionSPtr condition = conditionAt(m_editRow);
+    if (!condition)
+        return;
+    const int trigger = condition->logicTrigger;
+    const QString booleanText = m_valueList->currentText() == tr("true") ? QStringLiteral("true")
+                                                                         : QStringLiteral("false");
+    QString value = condition->compareValue;
+    if (logicEditIsNumberTrigger(trigger)) {
+        value = spinBoxText();
+    } else if (logicEditIsLineTrigger(trigger)) {
+        value = m_valueLine->text();
+    } else if (trigger == TriggerTags || trigger == TriggerClonerTag || trigger == TriggerLanguage) {
+        value = m_valueList->currentText();
+    } else if (logicEditHasValueEntries(trigger)) {
+        // A stored number the list does not offer stays as it is until a choice is made.
+        if (m_valueList->currentIndex() >= 0)
+            value = QString::number(m_valueList->currentData().toInt());
+    } else if (logicEditIsBooleanTrigger(trigger)) {
+        value = booleanText;
+    } else if (trigger == TriggerVariable) {
+        const SkinVariableSPtr variable = skin->findVariable(condition->variableName);
+        if (!variable)
+            value.clear();
+        else if (variable->type == VariableText)
+            value = m_valueLine->text();
+        else if (variable->type == VariableNumber)
+            value = spinBoxText();
+        else if (variable->type == VariableBoolean)
+            value = booleanText;
+        else
+            value.clear();
+    } else if (trigger == TriggerPlaceholder) {
+        value = isNumericPlaceholder(condition->placeholderName) ? spinBoxText() : m_valueLine->text();
+    } else if (trigger > TriggerLast) {
+        value.clear();
+    }
+    if (value != condition->compareValue) {
+        condition->setValue(value);
+        emit signalEdited();
+        update();
+    }
+    m_spinBoxShowing = false;
+    m_valueIsNumeric = false;
+}
+
+void LogicEditTable::showContextMenuPlaceholders(const QPoint &pos)
+{
+    const std::shared_ptr<SkinModel2> skin = m_skin.lock();
+    auto *editor = qobject_cast<QWidget *>(sender());
+    if (!skin || !editor)
+        return;
+    PlaceholdersMenu menu(skin, nullptr);
+    connect(&menu, &PlaceholdersMenu::insertPlaceholder, this, &LogicEditTable::slotInsertPlaceholder);
+    connect(&menu, &QMenu::aboutToHide, this, [this] { m_placeholdersMenuOpen = false; });
+    menu.updateForCurrentElement(skin);
+    m_placeholdersMenuOpen = true;
+    if (auto *line = qobject_cast<EditTableLineEdit *>(editor))
+        line->contextMenuOpen = true;
+    menu.exec(editor->mapToGlobal(pos));
+    if (auto *line = qobject_cast<EditTableLineEdit *>(editor))
+        line->contextMenuOpen = false;
+    m_placeholdersMenuOpen = false;
+}
+
+void LogicEditTable::slotInsertPlaceholder(const QString &placeholder)
+{
+    m_valueLine->setText(placeholder);
+    m_valueList->setCurrentText(placeholder);
+    if (m_spinBoxShowing) {
+        m_valueIsNumeric = false;
+        m_valueSpin->hide();
+        slotValueEdited();
+    }
+}
+
+void LogicEditTable::addRow(int)
+{
+    if (!m_expression)
+        return;
+    m_expression->addCondition(std::make_shared<SkinElementLogicCondition>(m_expression.get()));
+    updateRows();
+    emit signalEdited();
+}
+
+void LogicEditTable::deleteRow(int row)
+{
+    if (!conditionAt(row))
+        return;
+    m_expression->conditions.removeAt(row);
+    updateRows();
+    emit signalEdited();
+}
+
+void LogicEditTable::moveRow(int from, int to, int count)
+{
+    const SkinElementLogicConditionSPtr condition = conditionAt(from);
+    if (!condition)
+        return;
+    m_expression->conditions.removeAt(from);
+    int position = to;
+    if (from < to)
+        --position;
+    if (position >= count)
+        --position;
+    position = std::clamp(position, 0, int(m_expression->conditions.size()));
+    m_expression->conditions.insert(position, condition);
+    update();
+    emit signalEdited();
+}
+
+QMenu *LogicEditTable::createContextMenu(int row)
+{
+    if (row < 0 || row > rowCount)
+        return nullptr;
+    auto *menu = new QMenu(nullptr);
+    const bool dataRow = row < rowCount;
+    if (dataRow) {
+        connect(menu->addAction(QIcon(QStringLiteral(":/images/copy.png")), tr("Copy")), &QAction::triggered, this,
+                [this] { copyConditions(false); });
+        connect(menu->addAction(QIcon(QStringLiteral(":/images/cut.png")), tr("Cut")), &QAction::triggered, this,
+                [this] { copyConditions(true); });
+    }
+    QDomDocument doc;
+    const QString text = QApplication::clipboard()->text();
+    if (!text.isEmpty() && doc.setContent(text) && doc.documentElement().tagName() == QLatin1String("conditions")) {
+        if (dataRow)
+            menu->addSeparator();
+        connect(menu->addAction(QIcon(QStringLiteral(":/images/paste.png")), tr("Paste")), &QAction::triggered,
+                this, [this] { pasteConditions(); });
+    }
+    if (menu->actions().isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void LogicEditTable::showContextMenu(const QPoint &pos)
+{
+    const int row = pos.y() / rowHeight - 1;
+    if (row < 0 || row > rowCount)
+        return;
+    hoveredRow = row;
+    if (row < rowCount && !selectedRows.contains(row))
+        selectedRows = {row};
+    QMenu *menu = createContextMenu(row);
+    if (!menu)
+        return;
+    menuOpen = true;
+    menu->exec(mapToGlobal(pos));
+    menuOpen = false;
+    delete menu;
+    setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+void LogicEditTable::copyConditions(bool cut)
+{
+    if (!m_expression)
+        return;
+    QDomDocument doc;
+    doc.appendChild(doc.createElement(QStringLiteral("conditions")));
+    VlmConfigSkinElementLogicExpression root(doc.documentElement());
+    for (int row : std::as_const(selectedRows)) {
+        if (const SkinElementLogicConditionSPtr condition = conditionAt(row))
+            saveLogicCondition(*condition, root.addCondition());
+    }
+    QApplication::clipboard()->setText(doc.toString(2));
+    if (cut) {
+        QList<int> rows = selectedRows;
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+            if (*it >= 0 && *it < m_expression->conditions.size())
+                m_expression->conditions.removeAt(*it);
+        }
+        emit signalEdited();
+    }
+    selectedRows.clear();
+    updateRows();
+}
+
+void LogicEditTable::pasteConditions()
+{
+    if (!m_expression)
+        return;
+    QDomDocument doc;
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty() || !doc.setContent(text) || doc.documentElement().tagName() != QLatin1String("conditions"))
+        return;
+    for (QDomElement child = doc.documentElement().firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        auto condition = std::make_shared<SkinElementLogicCondition>(m_expression.get());
+        VlmConfigSkinElementLogicCondition node(child);
+        readLogicCondition(*condition, &node);
+        m_expression->addCondition(condition);
+    }
+    updateRows();
+    emit signalEdited();
+}
+
+void LogicEditTable::placeEditors()
+{
+    if (m_editRow < 0)
+        return;
+    const QRect trigger = cellRect(m_editRow, 0);
+    m_triggerMenu->move(mapToGlobal(trigger.topLeft()));
+    m_triggerMenu->setFixedWidth(trigger.width());
+    m_comparisonEditor->setGeometry(cellRect(m_editRow, 1));
+    const QRect value = cellRect(m_editRow, 2);
+    m_valueSpin->setGeometry(value);
+    m_valueList->setGeometry(value);
+    m_valueLine->setGeometry(value);
+    m_operationEditor->setGeometry(cellRect(m_editRow, 3));
+}
+
+void LogicEditTable::resizeEvent(QResizeEvent *event)
+{
+    BcEditTable::resizeEvent(event);
+    placeEditors();
+}
+
+void LogicEditTable::mouseMoveEvent(QMouseEvent *event)
+{
+    BcEditTable::mouseMoveEvent(event);
+    if (m_triggerMenu->isVisible() || m_comparisonEditor->isVisible() || m_valueList->isVisible()
+        || m_valueSpin->isVisible() || m_valueLine->isVisible() || m_operationEditor->isVisible())
+        setCursor(Qt::ArrowCursor);
+}

@@ -1,0 +1,104 @@
+// Shared pieces of the cloud client's tests: the fake cloud and OAuth service (a small
+// Python server started per test class), a recorder in place of the desktop browser, a
+// capture of every log line, and a fixture that points a fresh client at the fake.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class BcWebServerDialog;
+
+namespace CloudTest {
+
+class FakeCloud
+{
+public:
+    FakeCloud();
+    ~FakeCloud();
+
+    bool isRunning() const { return m_port != 0; }
+    QString base() const;
+
+    void reset();
+    // One reply after another for "METHOD /path" (a trailing "*" matches a prefix).
+    void script(const QString &key, const QJsonArray &responses, bool sticky = false);
+    static QJsonObject reply(int status, const QJsonValue &body = QJsonObject(), int delayMs = 0);
+    void setState(const QJsonObject &state);
+    QJsonArray log();
+    // The logged requests whose path begins with prefix.
+    QJsonArray requests(const QString &prefix);
+    QJsonObject uploads();
+
+    // A blocking request to the fake (or any loopback address), without following
+    // redirects; the status, headers and body.
+    struct Answer {
+        int status = 0;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray header(const QByteArray &name) const;
+    };
+    Answer get(const QUrl &url);
+
+private:
+    Answer send(const QByteArray &verb, const QString &path, const QByteArray &body);
+
+    QProcess m_process;
+    quint16 m_port = 0;
+    QNetworkAccessManager m_network;
+};
+
+// Stands in for the desktop browser: records every address the program opens.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlRecorder();
+    ~UrlRecorder() override;
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url);
+};
+
+// Collects every message of the process while it lives.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    QString text() const;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A fresh process-wide client whose hosts are the fake, with the preview server running.
+class ClientFixture
+{
+public:
+    explicit ClientFixture(FakeCloud &fake);
+    ~ClientFixture();
+
+private:
+    std::unique_ptr<BcWebServerDialog> m_window;
+};
+
+// Runs the browser part of the log-in: asks the fake's authorization page, then calls
+// the loopback address it redirects to; the loopback answer.
+FakeCloud::Answer followAuthorization(FakeCloud &fake, const QUrl &authorizeUrl);
+
+// Whether text holds any of the secrets (tokens, codes, verifiers, passwords).
+QStringList leakedSecrets(const QString &text, const QStringList &secrets);
+
+} // namespace CloudTest

@@ -1,0 +1,389 @@
+// The REST client against the fake service: reply handling, list merges, logout,
+// streamed uploads with their refused paths and cancellation, and preview downloads.
+#include "cloud/bcloudapi.h"
+#include "cloud/bcloudauth.h"
+#include "cloudtestsupport.h"
+#include "project/bcobjectproject.h"
+#include "testsupport/testsupport.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace CloudTest;
+
+namespace {
+
+QJsonObject cloudApiAccount(const QString &id, const QString &name)
+{
+    return {{QStringLiteral("_id"), id}, {QStringLiteral("accountName"), name}, {QStringLiteral("accountLabel"), name.toUpper()},
+            {QStringLiteral("limits"), QJsonObject{{QStringLiteral("storage"), 1000}, {QStringLiteral("projectLimit"), 3}}}};
+}
+
+std::shared_ptr<BcObjectProject> cloudApiProject(const QString &cloudId)
+{
+    auto project = std::make_shared<BcObjectProject>();
+    project->setDocumentText(QStringLiteral("<turnscopeconfig><object/></turnscopeconfig>"));
+    project->setCloudId(cloudId, QStringLiteral("a1"));
+    return project;
+}
+
+void cloudApiWait(const BcAsyncProgressSPtr &progress)
+{
+    QVERIFY(progress);
+    QTRY_VERIFY_WITH_TIMEOUT(progress->isFinished, 20000);
+}
+
+} // namespace
+
+class TestCloudApi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void replyHandling_data();
+    void replyHandling();
+    void accountListKeepsRecordsAndTheCurrentAccount();
+    void defaultAccountBecomesCurrentOnce();
+    void projectListNeedsACurrentAccountAndKeepsPreviews();
+    void logoutForgetsEverything();
+    void uploadStreamsTheFileUnderItsEncodedPath();
+    void uploadPathsOutsideTheProjectAreRefused_data();
+    void uploadPathsOutsideTheProjectAreRefused();
+    void unreadableFileFailsAfterTheCall();
+    void cancelledUploadEndsWithoutErrorLines();
+    void previewsAreFetchedOnceAndOnlyFromSafeAddresses();
+
+private:
+    void listAccounts(const QJsonArray &accounts);
+
+    std::unique_ptr<FakeCloud> m_fake;
+    std::unique_ptr<ClientFixture> m_client;
+};
+
+void TestCloudApi::initTestCase()
+{
+    m_fake = std::make_unique<FakeCloud>();
+    if (!m_fake->isRunning())
+        QSKIP("python3 is needed for the fake cloud service");
+}
+
+void TestCloudApi::init()
+{
+    m_fake->reset();
+    m_fake->setState({{QStringLiteral("cloudAccess"), QJsonArray{QStringLiteral("ca-1")}},
+                      {QStringLiteral("makerRefresh"), QJsonArray{QStringLiteral("mr-1")}}});
+    m_client = std::make_unique<ClientFixture>(*m_fake);
+    BcloudAuth::instance()->setAccessToken(QStringLiteral("ca-1"), true);
+}
+
+void TestCloudApi::cleanup()
+{
+    m_client.reset();
+}
+
+void TestCloudApi::listAccounts(const QJsonArray &accounts)
+{
+    m_fake->script(QStringLiteral("GET /api/account/list"), {FakeCloud::reply(200, accounts)});
+    cloudApiWait(BcloudApi::instance()->requestAccountList());
+}
+
+void TestCloudApi::replyHandling_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QJsonValue>("body");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("keepsToken");
+
+    const QJsonValue error(QJsonObject{{QStringLiteral("error"), QStringLiteral("No such project")}});
+    QTest::newRow("success") << 200 << QJsonValue(QJsonObject{{QStringLiteral("a"), 1}}) << false << false << "" << true;
+    QTest::newRow("client error reported with the service's text") << 404 << error << false << true << "No such project" << true;
+    QTest::newRow("client error kept quiet") << 404 << error << true << false << "" << true;
+    QTest::newRow("server error reported although quiet") << 500 << error << true << true << "No such project" << true;
+    QTest::newRow("401 drops the cloud token") << 401 << QJsonValue(QJsonObject{{QStringLiteral("error"), QStringLiteral("expired")}})
+                                               << false << true << "expired" << false;
+    QTest::newRow("a body that is no JSON is the message") << 400 << QJsonValue(QStringLiteral("plain")) << false << true
+                                                           << "plain" << true;
+}
+
+void TestCloudApi::replyHandling()
+{
+    QFETCH(int, status);
+    QFETCH(QJsonValue, body);
+    QFETCH(bool, quiet);
+    QFETCH(bool, reported);
+    QFETCH(QString, message);
+    QFETCH(bool, keepsToken);
+
+    m_fake->script(QStringLiteral("GET /api/thing"), {FakeCloud::reply(status, body)});
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    QSignalSpy errors(auth.get(), &BcloudAuth::requestError);
+    const BcAsyncProgressSPtr progress = auth->apiGet(QStringLiteral("/api/thing"));
+    progress->quietClientErrors = quiet;
+    cloudApiWait(progress);
+    QCOMPARE(progress->success, status == 200);
+    QCOMPARE(progress->replyStatus, status);
+    QCOMPARE(errors.size(), reported ? 1 : 0);
+    if (reported)
+        QCOMPARE(errors.first().at(2).toString(), message);
+    if (status == 200)
+        QCOMPARE(progress->resultJson().object().value(QStringLiteral("a")).toInt(), 1);
+    else
+        QVERIFY(!progress->errorText.isEmpty());
+    QCOMPARE(auth->isLoggedIn(true), keepsToken);
+}
+
+void TestCloudApi::accountListKeepsRecordsAndTheCurrentAccount()
+{
+    const BcloudApiSPtr api = BcloudApi::instance();
+    QSignalSpy updated(api.get(), &BcloudApi::accountsUpdated);
+    listAccounts({cloudApiAccount(QStringLiteral("a1"), QStringLiteral("one")), cloudApiAccount(QStringLiteral("a2"), QStringLiteral("two"))});
+    QCOMPARE(api->accounts().size(), 2);
+    const BcloudAccountSPtr first = api->accountById(QStringLiteral("a1"));
+    const BcloudAccountSPtr second = api->accountById(QStringLiteral("a2"));
+    QCOMPARE(first->storageLimit, 1000);
+    api->setCurrentAccount(second);
+
+    // A reply without the current account: gone from the list, still current; the
+    // other record is updated in place.
+    listAccounts({cloudApiAccount(QStringLiteral("a1"), QStringLiteral("renamed"))});
+    QCOMPARE(api->accounts().size(), 1);
+    QCOMPARE(api->accounts().first(), first);
+    QCOMPARE(first->accountName, QStringLiteral("renamed"));
+    QCOMPARE(api->currentAccount(), second);
+    QCOMPARE(updated.size(), 2);
+
+    // A reply that is no list changes nothing.
+    m_fake->script(QStringLiteral("GET /api/account/list"), {FakeCloud::reply(200, QJsonObject{{QStringLiteral("x"), 1}})});
+    cloudApiWait(api->requestAccountList());
+    QCOMPARE(api->accounts().size(), 1);
+    QCOMPARE(updated.size(), 2);
+
+    // A failed one empties the list but keeps the current account.
+    m_fake->script(QStringLiteral("GET /api/account/list"), {FakeCloud::reply(500)});
+    cloudApiWait(api->requestAccountList());
+    QVERIFY(api->accounts().isEmpty());
+    QCOMPARE(updated.size(), 3);
+    QCOMPARE(api->currentAccount(), second);
+}
+
+void TestCloudApi::defaultAccountBecomesCurrentOnce()
+{
+    const BcloudApiSPtr api = BcloudApi::instance();
+    QSignalSpy current(api.get(), &BcloudApi::currentAccountChanged);
+    m_fake->script(QStringLiteral("GET /api/user/me"),
+                   {FakeCloud::reply(200, QJsonObject{{QStringLiteral("username"), QStringLiteral("alice")},
+                                                      {QStringLiteral("defaultAccount"), QStringLiteral("a2")}})});
+    cloudApiWait(api->requestUserInfo());
+    QCOMPARE(api->userName(), QStringLiteral("alice"));
+    QVERIFY(!api->currentAccount());
+
+    listAccounts({cloudApiAccount(QStringLiteral("a1"), QStringLiteral("one")), cloudApiAccount(QStringLiteral("a2"), QStringLiteral("two"))});
+    QCOMPARE(current.size(), 1);
+    QCOMPARE(api->currentAccount(), api->accountById(QStringLiteral("a2")));
+    QCOMPARE(api->defaultAccount(), api->currentAccount());
+    listAccounts({cloudApiAccount(QStringLiteral("a1"), QStringLiteral("one")), cloudApiAccount(QStringLiteral("a2"), QStringLiteral("two"))});
+    QCOMPARE(current.size(), 1);
+}
+
+void TestCloudApi::projectListNeedsACurrentAccountAndKeepsPreviews()
+{
+    const BcloudApiSPtr api = BcloudApi::instance();
+    QVERIFY(!api->requestProjectList());
+    QCOMPARE(m_fake->log().size(), 0);
+
+    listAccounts({cloudApiAccount(QStringLiteral("a/1"), QStringLiteral("one"))});
+    api->setCurrentAccount(api->accountById(QStringLiteral("a/1")));
+    const QJsonObject p1{{QStringLiteral("_id"), QStringLiteral("p1")}, {QStringLiteral("name"), QStringLiteral("Shoe")},
+                         {QStringLiteral("size"), 1234}};
+    const QJsonObject p2{{QStringLiteral("_id"), QStringLiteral("p2")}, {QStringLiteral("name"), QStringLiteral("Hat")}};
+    // The account id is one segment of the path, whatever it holds.
+    m_fake->script(QStringLiteral("GET /api/account/a%2F1/projects"), {FakeCloud::reply(200, QJsonArray{p1, p2})});
+    cloudApiWait(api->requestProjectList());
+    QCOMPARE(api->projects().size(), 2);
+    const BcloudProjectSPtr shoe = api->projects().value(QStringLiteral("p1"));
+    QCOMPARE(shoe->size, 1234);
+    shoe->previewBytes = "kept";
+
+    QJsonObject renamed = p1;
+    renamed.insert(QStringLiteral("name"), QStringLiteral("Boot"));
+    m_fake->script(QStringLiteral("GET /api/account/a%2F1/projects"), {FakeCloud::reply(200, QJsonArray{renamed})});
+    QSignalSpy updated(api.get(), &BcloudApi::projectsUpdated);
+    cloudApiWait(api->requestProjectList());
+    QCOMPARE(updated.size(), 1);
+    QCOMPARE(api->projects().keys(), QStringList{QStringLiteral("p1")});
+    QCOMPARE(api->projects().value(QStringLiteral("p1")), shoe);
+    QCOMPARE(shoe->name, QStringLiteral("Boot"));
+    QCOMPARE(shoe->previewBytes, QByteArray("kept"));
+}
+
+void TestCloudApi::logoutForgetsEverything()
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    const BcloudApiSPtr api = BcloudApi::instance();
+    listAccounts({cloudApiAccount(QStringLiteral("a1"), QStringLiteral("one"))});
+    api->setCurrentAccount(api->accountById(QStringLiteral("a1")));
+    auth->setRefreshToken(QStringLiteral("mr-1"), false);
+    auth->setRefreshToken(QStringLiteral("cr-1"), true);
+    QSignalSpy cloudRevoked(auth.get(), &BcloudAuth::bcloudRevoked);
+    QSignalSpy accounts(api.get(), &BcloudApi::accountsUpdated);
+    QSignalSpy current(api.get(), &BcloudApi::currentAccountChanged);
+    api->logout();
+    QCOMPARE(cloudRevoked.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(accounts.size(), 1, 20000);
+    QVERIFY(api->accounts().isEmpty());
+    QVERIFY(api->projects().isEmpty());
+    QVERIFY(!api->currentAccount());
+    QCOMPARE(current.size(), 1);
+    QVERIFY(!auth->isLoggedIn(true));
+    QVERIFY(auth->refreshToken(true).isEmpty());
+    const QJsonArray logout = m_fake->requests(QStringLiteral("/api/logout"));
+    QCOMPARE(logout.size(), 1);
+    QCOMPARE(logout.first().toObject().value(QStringLiteral("headers")).toObject().value(QStringLiteral("authorization")).toString(),
+             QStringLiteral("Bearer ca-1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/oauth/revoke")).size(), 1, 20000);
+}
+
+void TestCloudApi::uploadStreamsTheFileUnderItsEncodedPath()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("big.bin")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray bytes(3 * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 4096);
+    file.write(bytes);
+    file.close();
+
+    const BcAsyncProgressSPtr progress =
+        BcloudApi::instance()->uploadFile(file.fileName(), QStringLiteral("tiles_0/a b#1.jpg"), cloudApiProject(QStringLiteral("p 1")));
+    QCOMPARE(progress->label(), QStringLiteral("Uploading Image..."));
+    cloudApiWait(progress);
+    QVERIFY(progress->success);
+    QCOMPARE(progress->maximum(), 3 * 1024);
+    const QJsonObject uploaded = m_fake->uploads().value(QStringLiteral("files")).toObject();
+    QCOMPARE(uploaded.keys(), QStringList{QStringLiteral("tiles_0/a b#1.jpg")});
+    const QJsonObject entry = uploaded.value(QStringLiteral("tiles_0/a b#1.jpg")).toObject();
+    QCOMPARE(entry.value(QStringLiteral("size")).toInt(), bytes.size());
+    QCOMPARE(entry.value(QStringLiteral("sha256")).toString(),
+             QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    const QJsonObject request = m_fake->requests(QStringLiteral("/api/project/")).first().toObject();
+    QCOMPARE(request.value(QStringLiteral("path")).toString(), QStringLiteral("/api/project/p%201/upload/tiles_0/a%20b%231.jpg"));
+    QCOMPARE(request.value(QStringLiteral("headers")).toObject().value(QStringLiteral("content-type")).toString(),
+             QStringLiteral("application/octet-stream"));
+}
+
+void TestCloudApi::uploadPathsOutsideTheProjectAreRefused_data()
+{
+    QTest::addColumn<QString>("remotePath");
+    QTest::newRow("parent") << "../x.jpg";
+    QTest::newRow("parent inside") << "a/../../x.jpg";
+    QTest::newRow("absolute") << "/x.jpg";
+    QTest::newRow("empty segment") << "a//x.jpg";
+    QTest::newRow("dot") << "./x.jpg";
+    QTest::newRow("backslash") << "a\\..\\x.jpg";
+}
+
+void TestCloudApi::uploadPathsOutsideTheProjectAreRefused()
+{
+    QFETCH(QString, remotePath);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("x.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    const BcAsyncProgressSPtr progress =
+        BcloudApi::instance()->uploadFile(file.fileName(), remotePath, cloudApiProject(QStringLiteral("p1")));
+    cloudApiWait(progress);
+    QVERIFY(!progress->success);
+    QCOMPARE(m_fake->log().size(), 0);
+}
+
+void TestCloudApi::unreadableFileFailsAfterTheCall()
+{
+    const BcAsyncProgressSPtr progress = BcloudApi::instance()->uploadFile(
+        QStringLiteral("/nonexistent/missing.jpg"), QStringLiteral("missing.jpg"), cloudApiProject(QStringLiteral("p1")));
+    // The caller connects first; the failure comes from the event loop.
+    QVERIFY(!progress->isFinished);
+    QSignalSpy finished(progress.data(), &BcAsyncProgress::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(progress->messages(), QStringLiteral("error opening  file /nonexistent/missing.jpg"));
+    QCOMPARE(m_fake->log().size(), 0);
+}
+
+void TestCloudApi::cancelledUploadEndsWithoutErrorLines()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("big.bin")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(16 * 1024 * 1024, 'x'));
+    file.close();
+    LogCapture capture;
+    QSignalSpy errors(BcloudAuth::instance().get(), &BcloudAuth::requestError);
+    const BcAsyncProgressSPtr progress =
+        BcloudApi::instance()->uploadFile(file.fileName(), QStringLiteral("big.bin"), cloudApiProject(QStringLiteral("p1")));
+    progress->setCanceled(true);
+    cloudApiWait(progress);
+    QVERIFY(!progress->success);
+    QVERIFY(!capture.text().contains(QLatin1String("Bcloud error upload:")));
+    QVERIFY(progress->messages().isEmpty());
+    QCOMPARE(errors.size(), 0);
+}
+
+void TestCloudApi::previewsAreFetchedOnceAndOnlyFromSafeAddresses()
+{
+    const BcloudApiSPtr api = BcloudApi::instance();
+    QVERIFY(!api->downloadPreview(QStringLiteral("unknown")));
+    QVERIFY(api->projects().isEmpty());
+
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QJsonObject served = FakeCloud::reply(200);
+    served.insert(QStringLiteral("base64"), QString::fromLatin1(png.toBase64()));
+    served.insert(QStringLiteral("type"), QStringLiteral("image/png"));
+    m_fake->script(QStringLiteral("GET /pub/p1/preview.jpg"), {served});
+
+    listAccounts({cloudApiAccount(QStringLiteral("a1"), QStringLiteral("one"))});
+    api->setCurrentAccount(api->accountById(QStringLiteral("a1")));
+    const auto project = [](const QString &id, const QString &url) {
+        return QJsonObject{{QStringLiteral("_id"), id}, {QStringLiteral("publicUrl"), url}};
+    };
+    m_fake->script(QStringLiteral("GET /api/account/a1/projects"),
+                   {FakeCloud::reply(200, QJsonArray{project(QStringLiteral("p1"), m_fake->base() + QStringLiteral("/pub/p1/")),
+                                                     project(QStringLiteral("p2"), m_fake->base() + QStringLiteral("/pub/p2/")),
+                                                     project(QStringLiteral("p3"), QStringLiteral("http://example.org/p3/"))})});
+    cloudApiWait(api->requestProjectList());
+
+    BcAsyncProgressSPtr progress = api->downloadPreview(QStringLiteral("p1"));
+    cloudApiWait(progress);
+    QVERIFY(progress->success);
+    QCOMPARE(api->projects().value(QStringLiteral("p1"))->previewImage().size(), QSize(8, 6));
+    const QJsonObject previewRequest = m_fake->requests(QStringLiteral("/pub/p1/")).first().toObject();
+    QVERIFY(!previewRequest.value(QStringLiteral("headers")).toObject().contains(QStringLiteral("authorization")));
+
+    progress = api->downloadPreview(QStringLiteral("p2"));
+    cloudApiWait(progress);
+    QVERIFY(!progress->success);
+    QVERIFY(api->projects().value(QStringLiteral("p2"))->previewFailed);
+    QVERIFY(!api->downloadPreview(QStringLiteral("p2")));
+    QCOMPARE(m_fake->requests(QStringLiteral("/pub/p2/")).size(), 1);
+
+    // Plain HTTP to another host is never fetched.
+    QVERIFY(!api->downloadPreview(QStringLiteral("p3")));
+}
+
+TURNSCOPE_TEST(TestCloudApi);
+#include "tst_cloudapi.moc"

@@ -1,0 +1,291 @@
+// "Connect to Crest Cloud" against the fake service: the silent log-ins it tries on
+// opening, the three methods, the boxes of failed log-ins and closing while a request
+// is still out.
+#include "cloud/bcloudauth.h"
+#include "cloud/bcloudhost.h"
+#include "cloud/dlgbcloudlogin.h"
+#include "cloudtestsupport.h"
+#include "common/bcdialogrunner.h"
+#include "common/waitingspinnerwidget.h"
+#include "testsupport/testsupport.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace CloudTest;
+
+namespace {
+
+// What a box showed when the fake runner answered it.
+struct CloudLoginBox {
+    QString title;
+    QString text;
+};
+
+} // namespace
+
+class TestCloudLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openingLogsInWithWhatIsHeld_data();
+    void openingLogsInWithWhatIsHeld();
+    void webBrowserMethodDisablesTheTypedFields();
+    void cloudAccountLogIn_data();
+    void cloudAccountLogIn();
+    void failedPasswordGrantsShowABox_data();
+    void failedPasswordGrantsShowABox();
+    void closingWhilePendingIsHarmless();
+    void connectDialogReportsTheCloudLogIn();
+
+private:
+    QPointer<DlgBcloudLogin> openDialog();
+
+    std::unique_ptr<FakeCloud> m_fake;
+    std::unique_ptr<ClientFixture> m_client;
+    std::shared_ptr<BcFakeDialogRunner> m_runner;
+    std::shared_ptr<BcDialogRunner> m_previousRunner;
+    QList<CloudLoginBox> m_boxes;
+};
+
+void TestCloudLogin::initTestCase()
+{
+    m_fake = std::make_unique<FakeCloud>();
+    if (!m_fake->isRunning())
+        QSKIP("python3 is needed for the fake cloud service");
+}
+
+void TestCloudLogin::init()
+{
+    m_fake->reset();
+    m_client = std::make_unique<ClientFixture>(*m_fake);
+    m_boxes.clear();
+    m_runner = std::make_shared<BcFakeDialogRunner>();
+    m_runner->respond = [this](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            m_boxes.append({box->windowTitle(), box->text()});
+        return int(QDialog::Accepted);
+    };
+    m_previousRunner = BcDialogRunner::setCurrent(m_runner);
+}
+
+void TestCloudLogin::cleanup()
+{
+    BcDialogRunner::setCurrent(m_previousRunner);
+    m_client.reset();
+}
+
+QPointer<DlgBcloudLogin> TestCloudLogin::openDialog()
+{
+    auto *dialog = new DlgBcloudLogin(nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
+void TestCloudLogin::openingLogsInWithWhatIsHeld_data()
+{
+    QTest::addColumn<QString>("cloudRefresh");
+    QTest::addColumn<QString>("makerRefresh");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QStringList>("paths");
+
+    QTest::newRow("valid cloud token") << "cr-good" << "" << true << QStringList{QStringLiteral("/api/auth/refreshtoken")};
+    QTest::newRow("invalid cloud token, valid maker token")
+        << "cr-dead" << "mr-good" << true
+        << QStringList{QStringLiteral("/api/auth/refreshtoken"), QStringLiteral("/oauth/token"), QStringLiteral("/api/auth/bcrest")};
+    QTest::newRow("invalid tokens both") << "cr-dead" << "mr-dead" << false
+                                         << QStringList{QStringLiteral("/api/auth/refreshtoken"), QStringLiteral("/oauth/token")};
+    QTest::newRow("no token at all") << "" << "" << false << QStringList();
+}
+
+void TestCloudLogin::openingLogsInWithWhatIsHeld()
+{
+    QFETCH(QString, cloudRefresh);
+    QFETCH(QString, makerRefresh);
+    QFETCH(bool, closes);
+    QFETCH(QStringList, paths);
+
+    m_fake->setState({{QStringLiteral("cloudRefresh"), QJsonArray{QStringLiteral("cr-good")}},
+                      {QStringLiteral("makerRefresh"), QJsonArray{QStringLiteral("mr-good")}}});
+    // A slow first answer, so the busy state can be seen.
+    m_fake->script(QStringLiteral("POST /api/auth/refreshtoken"),
+                   {QJsonObject{{QStringLiteral("passThrough"), true}, {QStringLiteral("delay"), 300}}});
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    auth->setRefreshToken(cloudRefresh, true);
+    auth->setRefreshToken(makerRefresh, false);
+    const QPointer<DlgBcloudLogin> dialog = openDialog();
+    if (!cloudRefresh.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->spinner()->isVisible(), 20000);
+        QVERIFY(!dialog->loginButton()->isEnabled());
+        QCOMPARE(dialog->statusLabel()->text(), QStringLiteral("use cloud refresh token"));
+    }
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, 20000);
+        QVERIFY(auth->isLoggedIn(true));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->loginButton()->isEnabled(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->spinner()->isVisible(), 20000);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!auth->isLoggedIn(true));
+        if (cloudRefresh.isEmpty() && makerRefresh.isEmpty()) {
+            QCOMPARE(dialog->statusLabel()->text(), QStringLiteral("-"));
+            QCOMPARE(dialog->methodCombo()->currentData().toString(), QStringLiteral("oauth"));
+        }
+        delete dialog;
+    }
+    QStringList sent;
+    for (const QJsonValue &request : m_fake->log())
+        sent.append(request.toObject().value(QStringLiteral("path")).toString());
+    QCOMPARE(sent, paths);
+}
+
+void TestCloudLogin::webBrowserMethodDisablesTheTypedFields()
+{
+    const QPointer<DlgBcloudLogin> dialog = openDialog();
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Connect to Crest Cloud"));
+    QCOMPARE(dialog->methodCombo()->count(), 3);
+    QVERIFY(!dialog->userEdit()->isEnabled());
+    QVERIFY(!dialog->passwordEdit()->isEnabled());
+    QVERIFY(dialog->methodCombo()->isEnabled());
+    QVERIFY(dialog->loginButton()->isEnabled());
+    QCOMPARE(dialog->passwordEdit()->echoMode(), QLineEdit::Password);
+    dialog->methodCombo()->setCurrentIndex(2);
+    QVERIFY(dialog->userEdit()->isEnabled());
+    QVERIFY(dialog->passwordEdit()->isEnabled());
+
+    // Log In with the browser method opens the authorization page.
+    UrlRecorder browser;
+    dialog->methodCombo()->setCurrentIndex(0);
+    QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+    QCOMPARE(browser.urls.size(), 1);
+    QCOMPARE(browser.urls.first().path(), QStringLiteral("/oauth/authorize"));
+    const QImage shot = dialog->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 3) {
+        for (int x = 0; x < shot.width(); x += 3)
+            colours.insert(shot.pixel(x, y));
+    }
+    QVERIFY(colours.size() > 3);
+    delete dialog;
+}
+
+void TestCloudLogin::cloudAccountLogIn_data()
+{
+    QTest::addColumn<QJsonValue>("token");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("a string token logs in") << QJsonValue(QStringLiteral("ca-typed")) << true << "Logged in";
+    QTest::newRow("a numeric token does not") << QJsonValue(123) << false << "Logged in";
+    QTest::newRow("a refused log-in") << QJsonValue() << false << "not logged in";
+}
+
+void TestCloudLogin::cloudAccountLogIn()
+{
+    QFETCH(QJsonValue, token);
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, status);
+    if (token.isUndefined() || token.isNull())
+        m_fake->script(QStringLiteral("POST /api/login"), {FakeCloud::reply(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("no")}})});
+    else
+        m_fake->script(QStringLiteral("POST /api/login"), {FakeCloud::reply(200, QJsonObject{{QStringLiteral("token"), token}})});
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    QSignalSpy authenticated(auth.get(), &BcloudAuth::bcloudAuthenticated);
+    const QPointer<DlgBcloudLogin> dialog = openDialog();
+    dialog->methodCombo()->setCurrentIndex(2);
+    QTest::keyClicks(dialog->userEdit(), QStringLiteral("alice"));
+    QTest::keyClicks(dialog->passwordEdit(), QStringLiteral("pa+ss&word"));
+    QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+    if (loggedIn) {
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, 20000);
+        QCOMPARE(authenticated.size(), 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->statusLabel()->text(), status, 20000);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(authenticated.size(), 0);
+        delete dialog;
+    }
+    QCOMPARE(auth->isLoggedIn(true), loggedIn);
+    const QJsonArray requests = m_fake->requests(QStringLiteral("/api/login"));
+    QCOMPARE(requests.size(), 1);
+    const QJsonObject expected{{QStringLiteral("username"), QStringLiteral("alice")}, {QStringLiteral("password"), QStringLiteral("pa+ss&word")}};
+    QCOMPARE(requests.first().toObject().value(QStringLiteral("body")).toString().toUtf8(),
+             QJsonDocument(expected).toJson(QJsonDocument::Indented));
+}
+
+void TestCloudLogin::failedPasswordGrantsShowABox_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::newRow("refused at network level")
+        << FakeCloud::reply(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("invalid_grant")}});
+    QTest::newRow("answered without a Bearer token")
+        << FakeCloud::reply(200, QJsonObject{{QStringLiteral("access_token"), QStringLiteral("x")}, {QStringLiteral("token_type"), QStringLiteral("mac")}});
+}
+
+void TestCloudLogin::failedPasswordGrantsShowABox()
+{
+    QFETCH(QJsonObject, reply);
+    m_fake->script(QStringLiteral("POST /oauth/token"), {reply});
+    LogCapture capture;
+    const QPointer<DlgBcloudLogin> dialog = openDialog();
+    dialog->methodCombo()->setCurrentIndex(1);
+    QTest::keyClicks(dialog->userEdit(), QStringLiteral("alice"));
+    QTest::keyClicks(dialog->passwordEdit(), QStringLiteral("Wr0ng-Secret"));
+    QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 20000);
+    QCOMPARE(m_boxes.first().title, QStringLiteral("Login failed"));
+    QVERIFY(!m_boxes.first().text.isEmpty());
+    QVERIFY(!m_boxes.first().text.contains(QLatin1String("Wr0ng-Secret")));
+    QVERIFY(!capture.text().contains(QLatin1String("Wr0ng-Secret")));
+    QVERIFY(!dialog->statusLabel()->text().startsWith(QLatin1String("Requesting")));
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/auth/bcrest")).size(), 0);
+    delete dialog;
+}
+
+void TestCloudLogin::closingWhilePendingIsHarmless()
+{
+    m_fake->script(QStringLiteral("POST /api/login"),
+                   {FakeCloud::reply(200, QJsonObject{{QStringLiteral("token"), QStringLiteral("late")}}, 300)});
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    QSignalSpy replies(auth->networkManager(), &QNetworkAccessManager::finished);
+    QPointer<DlgBcloudLogin> dialog = openDialog();
+    dialog->methodCombo()->setCurrentIndex(2);
+    QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+    dialog->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 20000);
+    QCoreApplication::processEvents();
+    QVERIFY(!auth->isLoggedIn(true));
+}
+
+void TestCloudLogin::connectDialogReportsTheCloudLogIn()
+{
+    m_fake->setState({{QStringLiteral("cloudRefresh"), QJsonArray{QStringLiteral("cr-good")}}});
+    BcloudAuth::instance()->setRefreshToken(QStringLiteral("cr-good"), true);
+    // The runner waits, as a modal loop would, until the dialog closed itself.
+    m_runner->respond = [](QDialog *dialog) {
+        const QPointer<QDialog> guard(dialog);
+        dialog->show();
+        QDeadlineTimer deadline(20000);
+        while (guard && guard->isVisible() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(BcloudHost::current()->bcloudConnectDialog());
+}
+
+TURNSCOPE_TEST(TestCloudLogin);
+#include "tst_cloudlogin.moc"

@@ -1,0 +1,455 @@
+// The publishing job against the fake service: eight uploads at a time, every file once,
+// the project linked with one "Set Cloud ID"; retries; the unchanged-file test; a
+// re-publication sending only what changed; the project step's boxes; cancelling.
+#include "cloud/bcloudapi.h"
+#include "cloud/bcloudauth.h"
+#include "cloud/bcloudpublish.h"
+#include "cloud/bcpublishdialog.h"
+#include "cloudtestsupport.h"
+#include "common/bcasyncprogressdialog.h"
+#include "common/bcdialogrunner.h"
+#include "common/outputfilelist.h"
+#include "docks/base/bcobjectlink.h"
+#include "export/dockwidgetoutput.h"
+#include "config/tscconfigobject.h"
+#include "config/tscconfigobjectoutput.h"
+#include "config/tscconfigobjectoutputitem.h"
+#include "project/bcobjectproject.h"
+#include "project/bcobjectprojectcontroller.h"
+#include "testsupport/testsupport.h"
+
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QCryptographicHash>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace CloudTest;
+
+namespace {
+
+struct PublishFixtureBox {
+    QString title;
+    QString text;
+};
+
+// A project whose HTML5 output wrote count files (and a tile group) into a folder.
+struct PublishFixtureProject {
+    QTemporaryDir dir;
+    BcObjectProjectControllerSPtr controller = BcObjectProjectControllerSPtr::create();
+    TscConfigObjectOutputItem *output = nullptr;
+    QStringList files;
+    QStringList tiles;
+
+    PublishFixtureProject(int count, int tileCount)
+    {
+        const QString folder = dir.path();
+        controller->project()->setDocumentText(
+            QStringLiteral("<turnscopeconfig><object><output><htmlcss><filename>%1/object.xml</filename>"
+                           "<html><filename>%1/index.html</filename></html></htmlcss></output></object></turnscopeconfig>")
+                .arg(folder));
+        output = controller->project()->configuration()->output->outputs.value(0);
+        output->fileList = std::make_shared<OutputFileList>();
+        files.append(write(QStringLiteral("index.html"), "<html></html>"));
+        for (int i = 0; i < count; ++i)
+            files.append(write(QStringLiteral("f%1.jpg").arg(i, 2, 10, QLatin1Char('0')), QByteArray(2000 + i, char('a' + i % 26))));
+        output->fileList->addFiles(files, QString());
+        QDir(folder).mkpath(QStringLiteral("tiles"));
+        for (int i = 0; i < tileCount; ++i)
+            tiles.append(write(QStringLiteral("tiles/t%1.jpg").arg(i), QByteArray(100 + i, 't')));
+        output->fileList->addFiles(tiles, QStringLiteral("tiles_0"));
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    BcObjectProjectSPtr project() const { return controller->project(); }
+    QStringList undoTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < controller->undoStack()->count(); ++i)
+            texts << controller->undoStack()->text(i);
+        return texts;
+    }
+};
+
+QStringList publishFixturePaths(const QJsonArray &requests)
+{
+    QStringList paths;
+    for (const QJsonValue &request : requests)
+        paths.append(request.toObject().value(QStringLiteral("path")).toString());
+    return paths;
+}
+
+} // namespace
+
+class TestCloudPublish : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstPublicationSendsEveryFileEightAtATime();
+    void failingUploadsAreRetried_data();
+    void failingUploadsAreRetried();
+    void unchangedFiles_data();
+    void unchangedFiles();
+    void republishingSendsOnlyWhatChanged();
+    void projectStepFailures_data();
+    void projectStepFailures();
+    void failedFileListIsReported();
+    void cancelStopsTheRun();
+    void outputDockOffersTheUpload();
+
+private:
+    void linkProject(PublishFixtureProject &project);
+    // Runs a job on a linked project until it deleted itself.
+    void publishLinked(PublishFixtureProject &project);
+
+    std::unique_ptr<FakeCloud> m_fake;
+    std::unique_ptr<ClientFixture> m_client;
+    std::unique_ptr<UrlRecorder> m_browser;
+    std::shared_ptr<BcFakeDialogRunner> m_runner;
+    std::shared_ptr<BcDialogRunner> m_previousRunner;
+    QList<PublishFixtureBox> m_boxes;
+    int m_answer = QMessageBox::Ok;
+};
+
+void TestCloudPublish::initTestCase()
+{
+    m_fake = std::make_unique<FakeCloud>();
+    if (!m_fake->isRunning())
+        QSKIP("python3 is needed for the fake cloud service");
+}
+
+void TestCloudPublish::init()
+{
+    m_fake->reset();
+    m_fake->setState({{QStringLiteral("cloudAccess"), QJsonArray{QStringLiteral("ca-1")}}});
+    m_client = std::make_unique<ClientFixture>(*m_fake);
+    m_browser = std::make_unique<UrlRecorder>();
+    m_boxes.clear();
+    m_answer = QMessageBox::Ok;
+    m_runner = std::make_shared<BcFakeDialogRunner>();
+    m_runner->respond = [this](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            m_boxes.append({box->windowTitle(), box->text()});
+            return m_answer;
+        }
+        return int(QDialog::Rejected);
+    };
+    m_previousRunner = BcDialogRunner::setCurrent(m_runner);
+
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    auth->setAccessToken(QStringLiteral("ca-1"), true);
+    const BcloudApiSPtr api = BcloudApi::instance();
+    m_fake->script(QStringLiteral("GET /api/account/list"),
+                   {FakeCloud::reply(200, QJsonArray{QJsonObject{
+                                              {QStringLiteral("_id"), QStringLiteral("a1")},
+                                              {QStringLiteral("accountLabel"), QStringLiteral("Shop")},
+                                              {QStringLiteral("limits"), QJsonObject{{QStringLiteral("storage"), 1000000000},
+                                                                                     {QStringLiteral("projectLimit"), 5}}}}})});
+    const BcAsyncProgressSPtr list = api->requestAccountList();
+    QTRY_VERIFY_WITH_TIMEOUT(list->isFinished, 20000);
+    api->setCurrentAccount(api->accountById(QStringLiteral("a1")));
+    const QJsonObject cloudProject{{QStringLiteral("_id"), QStringLiteral("cp1")}, {QStringLiteral("folder"), QStringLiteral("shoe")},
+                                   {QStringLiteral("publicUrl"), m_fake->base() + QStringLiteral("/pub/cp1/")}};
+    m_fake->script(QStringLiteral("POST /api/account/a1/addproject"), {FakeCloud::reply(200, cloudProject)}, true);
+    m_fake->script(QStringLiteral("PUT /api/project/cp1/update"), {FakeCloud::reply(200, cloudProject)}, true);
+    m_fake->script(QStringLiteral("GET /api/user/me"), {FakeCloud::reply(200, QJsonObject{{QStringLiteral("username"), QStringLiteral("alice")}})}, true);
+}
+
+void TestCloudPublish::cleanup()
+{
+    BcDialogRunner::setCurrent(m_previousRunner);
+    m_browser.reset();
+    m_client.reset();
+}
+
+void TestCloudPublish::linkProject(PublishFixtureProject &project)
+{
+    project.project()->setCloudId(QStringLiteral("cp1"), QStringLiteral("a1"));
+}
+
+void TestCloudPublish::publishLinked(PublishFixtureProject &project)
+{
+    QPointer<BcloudPublish> job = new BcloudPublish(project.controller, nullptr);
+    job->publishOutput(project.output);
+    QTRY_VERIFY_WITH_TIMEOUT(!job, 30000);
+}
+
+void TestCloudPublish::firstPublicationSendsEveryFileEightAtATime()
+{
+    PublishFixtureProject project(40, 0);
+    m_fake->script(QStringLiteral("POST /api/project/cp1/upload/*"),
+                   {QJsonObject{{QStringLiteral("passThrough"), true}, {QStringLiteral("delay"), 300}}}, true);
+    QPointer<BcloudPublish> job = new BcloudPublish(project.controller, nullptr);
+    job->publishOutput(project.output);
+    QTRY_VERIFY_WITH_TIMEOUT(job && job->dialog() && job->dialog()->isVisible(), 20000);
+    BcPublishDialog *dialog = job->dialog();
+    QVERIFY(!dialog->uploadButton()->isEnabled());
+    dialog->termsBox()->click();
+    QVERIFY(dialog->uploadButton()->isEnabled());
+    dialog->uploadButton()->click();
+    int peak = 0;
+    while (job) {
+        peak = std::max(peak, m_fake->uploads().value(QStringLiteral("inFlight")).toInt());
+        QTest::qWait(50);
+    }
+    const QJsonObject uploads = m_fake->uploads();
+    QCOMPARE(uploads.value(QStringLiteral("maxInFlight")).toInt(), BcloudPublish::uploadPermits);
+    QVERIFY(peak <= BcloudPublish::uploadPermits);
+    const QJsonObject files = uploads.value(QStringLiteral("files")).toObject();
+    QCOMPARE(files.size(), project.files.size());
+    for (const QString &file : project.files) {
+        const QJsonObject entry = files.value(QFileInfo(file).fileName()).toObject();
+        QCOMPARE(entry.value(QStringLiteral("count")).toInt(), 1);
+        QFile local(file);
+        QVERIFY(local.open(QIODevice::ReadOnly));
+        QCOMPARE(entry.value(QStringLiteral("sha256")).toString(),
+                 QString::fromLatin1(QCryptographicHash::hash(local.readAll(), QCryptographicHash::Sha256).toHex()));
+    }
+    QCOMPARE(project.project()->cloudId(), QStringLiteral("cp1"));
+    QCOMPARE(project.project()->cloudAccountId(), QStringLiteral("a1"));
+    QCOMPARE(project.undoTexts(), QStringList{QStringLiteral("Set Cloud ID")});
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->urls.size(), 1, 20000);
+    QVERIFY(m_browser->urls.first().toString().startsWith(m_fake->base() + QStringLiteral("/pub/cp1/index.html?ts=")));
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestCloudPublish::failingUploadsAreRetried_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("attempts");
+    QTest::newRow("one failure") << 1 << 2;
+    QTest::newRow("two failures") << 2 << 3;
+    QTest::newRow("three failures end the run") << 3 << 3;
+}
+
+void TestCloudPublish::failingUploadsAreRetried()
+{
+    QFETCH(int, failures);
+    QFETCH(int, attempts);
+    PublishFixtureProject project(30, 0);
+    linkProject(project);
+    QJsonArray failing;
+    for (int i = 0; i < failures; ++i)
+        failing.append(FakeCloud::reply(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("disk full")}}));
+    failing.append(QJsonObject{{QStringLiteral("passThrough"), true}});
+    m_fake->script(QStringLiteral("POST /api/project/cp1/upload/f00.jpg"), failing, true);
+    m_fake->script(QStringLiteral("POST /api/project/cp1/upload/*"),
+                   {QJsonObject{{QStringLiteral("passThrough"), true}, {QStringLiteral("delay"), 300}}}, true);
+    publishLinked(project);
+    const QStringList sent = publishFixturePaths(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")));
+    QCOMPARE(sent.count(QStringLiteral("/api/project/cp1/upload/f00.jpg")), attempts);
+    const bool stopped = failures == 3;
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), stopped ? 0 : 1);
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/update_stats")).size(), stopped ? 0 : 1);
+    if (stopped) {
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.first().text, QStringLiteral("1 errors occurred."));
+        QVERIFY(sent.size() < project.files.size() + 2);
+        QVERIFY(!sent.contains(QStringLiteral("/api/project/cp1/upload/f29.jpg")));
+        QTest::qWait(1200);
+        QVERIFY(m_browser->urls.isEmpty());
+    } else {
+        QCOMPARE(m_fake->uploads().value(QStringLiteral("files")).toObject().size(), project.files.size());
+        QVERIFY(m_boxes.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_browser->urls.size(), 1, 20000);
+    }
+}
+
+void TestCloudPublish::unchangedFiles_data()
+{
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<qint64>("sizeOffset");
+    QTest::addColumn<int>("secondsAfterLocal");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("unchanged");
+    QTest::newRow("missing entry") << false << qint64(0) << 60 << "" << false;
+    QTest::newRow("other size") << true << qint64(1) << 60 << "" << false;
+    QTest::newRow("stored time earlier than the local one") << true << qint64(0) << -60 << "" << false;
+    QTest::newRow("equal times") << true << qint64(0) << 0 << "" << false;
+    QTest::newRow("stored time later") << true << qint64(0) << 60 << "" << true;
+    QTest::newRow("unparsable time") << true << qint64(0) << 60 << "yesterday" << false;
+}
+
+void TestCloudPublish::unchangedFiles()
+{
+    QFETCH(bool, listed);
+    QFETCH(qint64, sizeOffset);
+    QFETCH(int, secondsAfterLocal);
+    QFETCH(QString, time);
+    QFETCH(bool, unchanged);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("a.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("12345");
+    file.close();
+    const QDateTime local = QFileInfo(file.fileName()).fileTime(QFileDevice::FileModificationTime);
+    BcloudPublish::RemoteFiles remote;
+    if (listed) {
+        BcloudPublish::RemoteFile entry;
+        entry.size = 5 + sizeOffset;
+        entry.lastModified = time.isEmpty() ? local.addSecs(secondsAfterLocal)
+                                            : QDateTime::fromString(time, Qt::ISODate);
+        remote.insert(QStringLiteral("a.jpg"), entry);
+    }
+    QCOMPARE(BcloudPublish::isUnchanged(file.fileName(), QStringLiteral("a.jpg"), remote), unchanged);
+}
+
+void TestCloudPublish::republishingSendsOnlyWhatChanged()
+{
+    PublishFixtureProject project(5, 4);
+    linkProject(project);
+    // The service holds every file, later than here; one ordinary file and one tile
+    // (not the group's last) are stale.
+    QJsonArray result;
+    const QString later = QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODate);
+    for (const QString &file : project.files + project.tiles) {
+        const QString remote = QDir(project.dir.path()).relativeFilePath(file);
+        qint64 size = QFileInfo(file).size();
+        if (remote == QLatin1String("f02.jpg") || remote == QLatin1String("tiles/t1.jpg"))
+            ++size;
+        result.append(QJsonObject{{QStringLiteral("file"), remote}, {QStringLiteral("size"), size},
+                                  {QStringLiteral("lastModified"), later}});
+    }
+    m_fake->script(QStringLiteral("POST /api/project/cp1/fileinfo"), {FakeCloud::reply(200, QJsonObject{{QStringLiteral("result"), result}})});
+    publishLinked(project);
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/account/a1/addproject")).size(), 0);
+    QCOMPARE(publishFixturePaths(m_fake->requests(QStringLiteral("/api/project/cp1/update"))).count(QStringLiteral("/api/project/cp1/update")), 1);
+    QStringList sent = publishFixturePaths(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")));
+    // Uploads run side by side: the order of arrival is not the order sent.
+    sent.sort();
+    QCOMPARE(sent, (QStringList{QStringLiteral("/api/project/cp1/upload/f02.jpg"), QStringLiteral("/api/project/cp1/upload/tiles/t1.jpg")}));
+    // Every file was asked for, tiles included.
+    const QJsonObject query = QJsonDocument::fromJson(
+        m_fake->requests(QStringLiteral("/api/project/cp1/fileinfo")).first().toObject().value(QStringLiteral("body")).toString().toUtf8()).object();
+    QCOMPARE(query.value(QStringLiteral("files")).toArray().size(), project.files.size() + project.tiles.size());
+    QVERIFY(project.undoTexts().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->urls.size(), 1, 20000);
+}
+
+void TestCloudPublish::projectStepFailures_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("undo");
+
+    const QString unknown = QStringLiteral("This project doesn't exist anymore. Unlink your local project with the remote project?");
+    QTest::newRow("404, unlinked on yes") << 404 << true << int(QMessageBox::Yes) << "Unkown Project" << unknown
+                                          << QStringList{QStringLiteral("Remove Cloud ID")};
+    QTest::newRow("410, kept on no") << 410 << true << int(QMessageBox::No) << "Unkown Project" << unknown << QStringList();
+    QTest::newRow("400 while linked") << 400 << true << int(QMessageBox::No) << "Unkown Project" << unknown << QStringList();
+    QTest::newRow("403") << 403 << true << int(QMessageBox::Ok) << "Not authorized"
+                         << "You are not authorized to modify the remote project!" << QStringList();
+    QTest::newRow("401") << 401 << true << int(QMessageBox::Ok) << "Not authorized" << "You are not logged in!" << QStringList();
+    QTest::newRow("400 unlinked shows the service's error") << 400 << false << int(QMessageBox::Ok) << "Error"
+                                                            << "Folder taken" << QStringList();
+}
+
+void TestCloudPublish::projectStepFailures()
+{
+    QFETCH(int, status);
+    QFETCH(bool, linked);
+    QFETCH(int, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QStringList, undo);
+    PublishFixtureProject project(2, 0);
+    const QJsonObject error{{QStringLiteral("error"), QStringLiteral("Folder taken")}};
+    m_fake->script(QStringLiteral("PUT /api/project/cp1/update"), {FakeCloud::reply(status, error)});
+    m_fake->script(QStringLiteral("POST /api/account/a1/addproject"), {FakeCloud::reply(status, error)});
+    m_answer = answer;
+    QPointer<BcloudPublish> job = new BcloudPublish(project.controller, nullptr);
+    if (linked) {
+        linkProject(project);
+        job->publishOutput(project.output);
+    } else {
+        job->publishOutput(project.output);
+        QTRY_VERIFY_WITH_TIMEOUT(job && job->dialog(), 20000);
+        job->dialog()->accept();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 20000);
+    QCOMPARE(m_boxes.first().title, title);
+    QCOMPARE(m_boxes.first().text, text);
+    QCOMPARE(project.undoTexts(), undo);
+    QCOMPARE(project.project()->cloudId().isEmpty(), !linked || !undo.isEmpty());
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/fileinfo")).size(), 0);
+}
+
+void TestCloudPublish::failedFileListIsReported()
+{
+    PublishFixtureProject project(2, 0);
+    linkProject(project);
+    m_fake->script(QStringLiteral("POST /api/project/cp1/fileinfo"), {FakeCloud::reply(500)});
+    publishLinked(project);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().text, QStringLiteral("1 errors occurred."));
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size(), 0);
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 0);
+}
+
+void TestCloudPublish::cancelStopsTheRun()
+{
+    PublishFixtureProject project(30, 0);
+    linkProject(project);
+    m_fake->script(QStringLiteral("POST /api/project/cp1/upload/*"),
+                   {QJsonObject{{QStringLiteral("passThrough"), true}, {QStringLiteral("delay"), 300}}}, true);
+    QPointer<BcloudPublish> job = new BcloudPublish(project.controller, nullptr);
+    job->publishOutput(project.output);
+    // The user's Cancel arrives while the queue waits for a permit, once some files are up.
+    QTimer canceller;
+    connect(&canceller, &QTimer::timeout, this, [this, &canceller] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<BcAsyncProgressDialog *>(widget);
+            // The overall bar counts the finished requests: the file list and two uploads.
+            if (progress && progress->isVisible() && progress->overallBar()->value() >= 3) {
+                progress->setCanceled(true);
+                canceller.stop();
+            }
+        }
+    });
+    canceller.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(!job, 30000);
+    QVERIFY(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size() < project.files.size());
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 0);
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/update_stats")).size(), 0);
+    QTest::qWait(1200);
+    QVERIFY(m_browser->urls.isEmpty());
+}
+
+void TestCloudPublish::outputDockOffersTheUpload()
+{
+    const DockWidgetOutput::CloudPublisher previous = DockWidgetOutput::cloudPublisher();
+    BcloudPublish::installDockPublisher();
+    PublishFixtureProject project(1, 0);
+    {
+        DockWidgetOutput dock(project.controller, nullptr, nullptr);
+        QVERIFY(dock.uploadButton()->isEnabled());
+    }
+    DockWidgetOutput::cloudPublisher() = nullptr;
+    {
+        DockWidgetOutput dock(project.controller, nullptr, nullptr);
+        QVERIFY(!dock.uploadButton()->isEnabled());
+    }
+    DockWidgetOutput::cloudPublisher() = previous;
+}
+
+TURNSCOPE_TEST(TestCloudPublish);
+#include "tst_cloudpublish.moc"
