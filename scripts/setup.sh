@@ -22,6 +22,8 @@ packages=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libssl-dev
   # USB cameras
   libusb-1.0-0-dev
+  # the desktop's secret store, where the cloud sign-in keeps its tokens
+  qtkeychain-qt6-dev
   # tests and benchmarks
   libbenchmark-dev libgl-dev xvfb xauth
   # the pair of connected pseudo-terminals the turntable scripts' serial port tests talk over

@@ -124,6 +124,16 @@ bool BcApplication::bcloudConnectDialog()
     return BcloudHost::current()->bcloudConnectDialog();
 }
 
+void BcApplication::connectBcloudAccount(bool oauth)
+{
+    BcloudHost::current()->connectBcloudAccount(oauth);
+}
+
+void BcApplication::revokeBcloudAccess()
+{
+    BcloudHost::current()->revokeBcloudAccess();
+}
+
 void BcApplication::bringToFront()
 {
     QMainWindow *window = mainWindow();

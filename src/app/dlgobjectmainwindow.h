@@ -169,6 +169,9 @@ public slots:
     void checkForUpdates();
     void createSupportPackage();
     void slotSupportPackage(QWidget *parent, BcObjectProjectSPtr project);
+    void cloudDashboard();
+    void cloudLogin();
+    void cloudLogout();
 
 public:
     QMenu *templatesMenu() const { return m_templatesMenu; }

@@ -232,11 +232,10 @@ void DlgObjectMainWindow::createActions()
     // Commands whose windows this build does not carry yet stay visible but cannot be
     // chosen, and say why.
     const QString noSkinEditor = tr("The skin editor is not available yet.");
-    const QString noCloud = tr("The cloud connection is not available yet.");
+    const QString noCloudBrowser = tr("The cloud browser is not available yet.");
     const std::pair<QAction *, QString> pending[] = {
         {m_skinEditorOutputAction, noSkinEditor}, {m_skinEditorAction, noSkinEditor},
-        {m_cloudBrowserAction, noCloud},          {m_cloudDashboardAction, noCloud},
-        {m_cloudLoginAction, noCloud},            {m_cloudLogoutAction, noCloud}};
+        {m_cloudBrowserAction, noCloudBrowser}};
     for (const auto &[action, reason] : pending) {
         action->setEnabled(false);
         action->setToolTip(action->text() + QLatin1String(": ") + reason);

@@ -1,11 +1,15 @@
 // The project window's openers of the application's own windows: About, the settings,
-// the online help, the update check, the preview server and the support package.
+// the online help, the update check, the preview server, the support package and the
+// cloud service.
 #include "app/dlgobjectmainwindow.h"
 
 #include "app/bcapplication.h"
 #include "app/bcupdatecheck.h"
 #include "app/dlgobjectabout.h"
 #include "app/dlgsupportpackage.h"
+#include "cloud/bcloudapi.h"
+#include "cloud/bcloudauth.h"
+#include "cloud/bcloudhost.h"
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "preferences/dialogobjectsettings.h"
@@ -24,6 +28,9 @@ void DlgObjectMainWindow::connectApplicationActions()
     connect(m_updatesAction, &QAction::triggered, this, &DlgObjectMainWindow::checkForUpdates);
     connect(m_webServerAction, &QAction::triggered, this, &DlgObjectMainWindow::openWebServer);
     connect(m_supportPackageAction, &QAction::triggered, this, &DlgObjectMainWindow::createSupportPackage);
+    connect(m_cloudDashboardAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudDashboard);
+    connect(m_cloudLoginAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudLogin);
+    connect(m_cloudLogoutAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudLogout);
 }
 
 void DlgObjectMainWindow::startApplicationServices()
@@ -111,4 +118,24 @@ void DlgObjectMainWindow::slotSupportPackage(QWidget *parent, BcObjectProjectSPt
 {
     DlgSupportPackage dialog(parent, std::move(project));
     BcDialogRunner::current()->run(&dialog);
+}
+
+void DlgObjectMainWindow::cloudDashboard()
+{
+    // Without a client yet the user logs in first; a cancelled log-in opens nothing.
+    if (!BcloudAuth::instance() && !BcloudHost::current()->bcloudConnectDialog())
+        return;
+    if (const BcloudAuthSPtr auth = BcloudAuth::instance())
+        auth->openDashboard();
+}
+
+void DlgObjectMainWindow::cloudLogin()
+{
+    BcloudHost::current()->bcloudConnectDialog();
+}
+
+void DlgObjectMainWindow::cloudLogout()
+{
+    if (const BcloudApiSPtr api = BcloudApi::instance())
+        api->logout();
 }

@@ -13,7 +13,6 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcCloud, "turnscope.cloud")
@@ -127,12 +126,10 @@ BcloudHosts BcloudAuth::hosts()
         if (!testHosts.api.isEmpty())
             return testHosts;
     }
-    if (QSettings().value(QStringLiteral("bcloud/usestagingserver"), false).toBool()) {
-        return {QStringLiteral("https://staging.bramblecrest.example"), QStringLiteral("https://api-staging.crestcloud.example"),
-                QStringLiteral("https://staging.crestcloud.example")};
-    }
-    return {QStringLiteral("https://bramblecrest.example"), QStringLiteral("https://api.crestcloud.example"),
-            QStringLiteral("https://crestcloud.example")};
+    // Every service lives below the maker's domain, so one setting moves them all.
+    const QString domain = BcloudHost::makerSiteDomain();
+    return {QStringLiteral("https://") + domain, QStringLiteral("https://api.") + BcloudHost::cloudSiteDomain(),
+            QStringLiteral("https://") + BcloudHost::cloudSiteDomain()};
 }
 
 void BcloudAuth::setTestHosts(const BcloudHosts &hosts)

@@ -45,7 +45,8 @@ public:
     static BcloudAuthSPtr instance();
     static void setInstance(const BcloudAuthSPtr &auth);
 
-    // The hosts by "bcloud/usestagingserver", or the test hosts when set.
+    // The hosts below the maker's domain (BcloudHost::makerSiteDomain), or the test
+    // hosts when set.
     static BcloudHosts hosts();
     // Tests point the client at a fake service; empty hosts restore the real ones.
     static void setTestHosts(const BcloudHosts &hosts);

@@ -2,14 +2,15 @@
 
 #include "cloud/bcloudapi.h"
 #include "cloud/bcloudauth.h"
+#include "cloud/bcsecretstore.h"
 #include "cloud/dlgbcloudlogin.h"
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 
 BcWebServerDialog *BcloudHost::openWebServerDialog()
 {
@@ -32,13 +33,13 @@ QString BcloudHost::productVersion() const
 
 QString BcloudHost::makerSiteDomain()
 {
-    return QSettings().value(QStringLiteral("bcloud/usestagingserver"), false).toBool() ? QStringLiteral("staging.bramblecrest.example")
-                                                                                       : QStringLiteral("bramblecrest.example");
+    return BcAppSettings::cloudStagingServer.value() ? BcAppSettings::cloudMakerStagingDomain.value()
+                                                     : BcAppSettings::cloudMakerDomain.value();
 }
 
 QString BcloudHost::cloudSiteDomain()
 {
-    return QStringLiteral("crestcloud.example");
+    return QStringLiteral("cloud.") + makerSiteDomain();
 }
 
 void BcloudHost::createCloudClient()
@@ -48,7 +49,87 @@ void BcloudHost::createCloudClient()
     // The browser log-in comes back through the preview server.
     openWebServerDialog();
     BcloudApi::setInstance(std::make_shared<BcloudApi>());
-    BcloudAuth::setInstance(std::make_shared<BcloudAuth>());
+    const auto auth = std::make_shared<BcloudAuth>();
+    BcloudAuth::setInstance(auth);
+    keepTokens(auth);
+}
+
+QString BcloudHost::tokenSecretName(bool cloud)
+{
+    return cloud ? QStringLiteral("cloud-refresh-token") : QStringLiteral("maker-refresh-token");
+}
+
+void BcloudHost::keepTokens(const BcloudAuthSPtr &auth)
+{
+    // Older versions kept the tokens in the settings, scrambled with a key built into the
+    // program, which protects nothing; they are dropped and the user signs in once more.
+    BcAppSettings::legacyMakerRefreshToken.remove();
+    BcAppSettings::legacyCloudRefreshToken.remove();
+
+    const std::weak_ptr<BcloudAuth> weak = auth;
+    const auto keep = [weak](bool cloud) {
+        const BcloudAuthSPtr held = weak.lock();
+        const QString token = held ? held->refreshToken(cloud) : QString();
+        if (!token.isEmpty())
+            BcSecretStore::instance()->write(tokenSecretName(cloud), token);
+    };
+    BcloudAuth *raw = auth.get();
+    QObject::connect(raw, &BcloudAuth::bcrestAuthenticated, raw, [keep] { keep(false); });
+    QObject::connect(raw, &BcloudAuth::refreshed, raw, [keep] { keep(false); });
+    QObject::connect(raw, &BcloudAuth::bcloudAuthenticated, raw, [keep] { keep(true); });
+    QObject::connect(raw, &BcloudAuth::bcloudRefreshed, raw, [keep] { keep(true); });
+    QObject::connect(raw, &BcloudAuth::revoked, raw, [] { BcSecretStore::instance()->remove(tokenSecretName(false)); });
+    QObject::connect(raw, &BcloudAuth::bcloudRevoked, raw, [] { BcSecretStore::instance()->remove(tokenSecretName(true)); });
+
+    for (const bool cloud : {false, true}) {
+        BcSecretStore::instance()->read(tokenSecretName(cloud), [weak, cloud](const QString &token) {
+            const BcloudAuthSPtr held = weak.lock();
+            // A log-in that finished before the store answered keeps its newer token.
+            if (held && !token.isEmpty() && held->refreshToken(cloud).isEmpty())
+                held->setRefreshToken(token, cloud);
+        });
+    }
+}
+
+void BcloudHost::connectBcloudAccount(bool oauth)
+{
+    createCloudClient();
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth)
+        return;
+    const std::weak_ptr<BcloudAuth> weak = auth;
+    const auto signIn = [weak, oauth] {
+        const BcloudAuthSPtr held = weak.lock();
+        if (!held)
+            return;
+        if (oauth)
+            held->openAuthorizationPage();
+        else
+            BcloudHost::current()->bcloudConnectDialog();
+    };
+    if (auth->refreshToken(false).isEmpty()) {
+        signIn();
+        return;
+    }
+    const BcAsyncProgressSPtr refresh = auth->refreshAccessToken(true);
+    QObject::connect(refresh.data(), &BcAsyncProgress::finished, auth.get(), [signIn](bool success) {
+        if (!success)
+            signIn();
+    });
+}
+
+void BcloudHost::revokeBcloudAccess()
+{
+    BcAppSettings::legacyMakerRefreshToken.remove();
+    BcAppSettings::legacyCloudRefreshToken.remove();
+    BcSecretStore::instance()->remove(tokenSecretName(false));
+    BcSecretStore::instance()->remove(tokenSecretName(true));
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth)
+        return;
+    // Sends nothing without a maker token; the request keeps its own copy of the token.
+    auth->revokeBcrestToken();
+    auth->setRefreshToken(QString(), false);
 }
 
 BcAsyncProgressSPtr BcloudHost::connectCloudWithMakerAccount()

@@ -9,7 +9,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class BcWebServerDialog;
+class BcloudAuth;
 class QWidget;
 
 class BcloudHost : public BcReplaceable<BcloudHost, BcloudHost>
@@ -25,9 +28,10 @@ public:
     // Sent as the User-Agent of the cloud requests.
     virtual QString productVersion() const;
 
-    // The maker's web-site domain, staging or production by "bcloud/usestagingserver".
+    // The maker's web-site domain, staging or production as the settings say; every
+    // service address of the cloud client derives from it.
     static QString makerSiteDomain();
-    // The cloud service's domain shown in the log-in dialog.
+    // The cloud service's domain, below the maker's.
     static QString cloudSiteDomain();
 
     // Creates the process-wide BcloudApi and BcloudAuth once, after the preview server.
@@ -37,4 +41,16 @@ public:
     BcAsyncProgressSPtr connectCloudWithMakerAccount();
     // Runs the log-in dialog modally; whether the cloud account is logged in afterwards.
     bool bcloudConnectDialog();
+    // Signs the maker account in: by refreshing a held token, else (or when that fails)
+    // through the browser (oauth) or the log-in dialog.
+    void connectBcloudAccount(bool oauth);
+    // Forgets both kept tokens and revokes the maker account's token at the service.
+    void revokeBcloudAccess();
+    // The name under which the secret store keeps an account's refresh token.
+    static QString tokenSecretName(bool cloud);
+
+private:
+    // Keeps each account's refresh token in the secret store after every log-in and
+    // refresh, forgets it on revocation, and hands back what an earlier run kept.
+    static void keepTokens(const std::shared_ptr<BcloudAuth> &auth);
 };

@@ -90,6 +90,13 @@ private:
     X(QString, youtubeKey, "video/youtubekey", "")                                                      \
     X(QString, youtubeApi, "video/youtubeapi", "https://www.googleapis.com/youtube/v3/videos")          \
     X(QString, vimeoApi, "video/vimeoapi", "https://vimeo.com/api/v2/video/") /* id, ".json" appended */ \
+    /* the cloud service: every address derives from the maker's domain */                              \
+    X(bool, cloudStagingServer, "bcloud/usestagingserver", false)                                       \
+    X(QString, cloudMakerDomain, "bcloud/makerdomain", "turnscope.app")                                 \
+    X(QString, cloudMakerStagingDomain, "bcloud/makerstagingdomain", "staging.turnscope.app")           \
+    /* refresh tokens older versions kept scrambled here; only ever removed */                           \
+    X(QString, legacyMakerRefreshToken, "bcloud/refresh_token", "")                                     \
+    X(QString, legacyCloudRefreshToken, "bcloud/refresh_token_bcloud", "")                              \
     /* updates */                                                                                       \
     X(bool, checkUpdates, "versioncheck/enabled", true)                                                 \
     X(bool, checkUpdatesBeta, "versioncheck/enabledbeta", false)                                        \

@@ -193,8 +193,12 @@ QString LogCapture::text() const
     return cloudTestLogLines.join(QLatin1Char('\n'));
 }
 
-ClientFixture::ClientFixture(FakeCloud &fake)
+ClientFixture::ClientFixture(FakeCloud &fake, const QHash<QString, QString> &secrets)
+    : m_secrets(std::make_unique<BcMemorySecretStore>())
+    , m_previousSecrets(BcSecretStore::instance())
 {
+    m_secrets->secrets = secrets;
+    BcSecretStore::setInstance(m_secrets.get());
     QSettings().remove(QStringLiteral("webserver"));
     BcloudAuth::setTestHosts({fake.base(), fake.base(), fake.base()});
     m_window = std::make_unique<BcWebServerDialog>();
@@ -207,6 +211,7 @@ ClientFixture::~ClientFixture()
     BcloudApi::setInstance(nullptr);
     BcloudAuth::setTestHosts({});
     m_window.reset();
+    BcSecretStore::setInstance(m_previousSecrets);
 }
 
 FakeCloud::Answer followAuthorization(FakeCloud &fake, const QUrl &authorizeUrl)

@@ -3,6 +3,9 @@
 // capture of every log line, and a fixture that points a fresh client at the fake.
 #pragma once
 
+#include "cloud/bcsecretstore.h"
+
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
@@ -83,14 +86,19 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// A fresh process-wide client whose hosts are the fake, with the preview server running.
+// A fresh process-wide client whose hosts are the fake, with the preview server running
+// and its tokens kept in a secret store in memory, holding secrets from the start.
 class ClientFixture
 {
 public:
-    explicit ClientFixture(FakeCloud &fake);
+    explicit ClientFixture(FakeCloud &fake, const QHash<QString, QString> &secrets = {});
     ~ClientFixture();
 
+    BcMemorySecretStore &secrets() { return *m_secrets; }
+
 private:
+    std::unique_ptr<BcMemorySecretStore> m_secrets;
+    BcSecretStore *m_previousSecrets = nullptr;
     std::unique_ptr<BcWebServerDialog> m_window;
 };
 

@@ -1,0 +1,142 @@
+// The cloud sign-in kept between runs: refresh tokens go to the secret store after a
+// log-in, come back from it when the client is made, and leave it on revocation; the
+// scrambled tokens older versions left in the settings are removed.
+#include "cloud/bcloudauth.h"
+#include "cloud/bcloudhost.h"
+#include "cloudtestsupport.h"
+#include "common/bcappsettings.h"
+#include "testsupport/testsupport.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace CloudTest;
+
+class TestCloudTokens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstRunRestoresNothingAndAnExchangeIsKept();
+    void exchangeWithoutAccessTokenKeepsNothing();
+    void keptTokensComeBackAndOldSettingsGo();
+    void revocationForgetsBothAndSendsOnlyWhatIsHeld_data();
+    void revocationForgetsBothAndSendsOnlyWhatIsHeld();
+
+private:
+    QHash<QString, QString> keptTokens(const QString &maker, const QString &cloud) const;
+
+    std::unique_ptr<FakeCloud> m_fake;
+    std::unique_ptr<ClientFixture> m_client;
+};
+
+void TestCloudTokens::initTestCase()
+{
+    m_fake = std::make_unique<FakeCloud>();
+    if (!m_fake->isRunning())
+        QSKIP("python3 is needed for the fake cloud service");
+}
+
+void TestCloudTokens::init()
+{
+    m_fake->reset();
+}
+
+void TestCloudTokens::cleanup()
+{
+    m_client.reset();
+}
+
+QHash<QString, QString> TestCloudTokens::keptTokens(const QString &maker, const QString &cloud) const
+{
+    QHash<QString, QString> secrets;
+    if (!maker.isEmpty())
+        secrets.insert(BcloudHost::tokenSecretName(false), maker);
+    if (!cloud.isEmpty())
+        secrets.insert(BcloudHost::tokenSecretName(true), cloud);
+    return secrets;
+}
+
+void TestCloudTokens::firstRunRestoresNothingAndAnExchangeIsKept()
+{
+    m_client = std::make_unique<ClientFixture>(*m_fake);
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    QVERIFY(auth);
+    QTest::qWait(50);
+    QVERIFY(auth->refreshToken(false).isEmpty());
+    QVERIFY(auth->refreshToken(true).isEmpty());
+
+    m_fake->script(QStringLiteral("POST /api/auth/bcrest"),
+                   {FakeCloud::reply(200, QJsonObject{{QStringLiteral("token"), QStringLiteral("ca-1")},
+                                                      {QStringLiteral("refreshToken"), QStringLiteral("cr-1")}})});
+    auth->setAccessToken(QStringLiteral("ma-1"), false);
+    const BcAsyncProgressSPtr progress = BcloudHost::current()->connectCloudWithMakerAccount();
+    QSignalSpy finished(progress.data(), &BcAsyncProgress::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(m_client->secrets().secrets, keptTokens(QString(), QStringLiteral("cr-1")));
+}
+
+void TestCloudTokens::exchangeWithoutAccessTokenKeepsNothing()
+{
+    m_client = std::make_unique<ClientFixture>(*m_fake);
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    m_fake->script(QStringLiteral("POST /api/auth/bcrest"),
+                   {FakeCloud::reply(200, QJsonObject{{QStringLiteral("refreshToken"), QStringLiteral("cr-2")}})});
+    auth->setAccessToken(QStringLiteral("ma-2"), false);
+    const BcAsyncProgressSPtr progress = BcloudHost::current()->connectCloudWithMakerAccount();
+    QSignalSpy finished(progress.data(), &BcAsyncProgress::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QCOMPARE(finished.first().first().toBool(), false);
+    // Held for this run, kept for none.
+    QCOMPARE(auth->refreshToken(true), QStringLiteral("cr-2"));
+    QVERIFY(m_client->secrets().secrets.isEmpty());
+}
+
+void TestCloudTokens::keptTokensComeBackAndOldSettingsGo()
+{
+    BcAppSettings::legacyMakerRefreshToken.setValue(QStringLiteral("c2NyYW1ibGVk"));
+    BcAppSettings::legacyCloudRefreshToken.setValue(QStringLiteral("c2NyYW1ibGVk"));
+    m_client = std::make_unique<ClientFixture>(*m_fake, keptTokens(QStringLiteral("mr-9"), QStringLiteral("cr-9")));
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    QTRY_COMPARE(auth->refreshToken(false), QStringLiteral("mr-9"));
+    QTRY_COMPARE(auth->refreshToken(true), QStringLiteral("cr-9"));
+    QVERIFY(!BcAppSettings::legacyMakerRefreshToken.isStored());
+    QVERIFY(!BcAppSettings::legacyCloudRefreshToken.isStored());
+}
+
+void TestCloudTokens::revocationForgetsBothAndSendsOnlyWhatIsHeld_data()
+{
+    QTest::addColumn<QString>("makerToken");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("no maker token") << QString() << 0;
+    QTest::newRow("maker token") << QStringLiteral("mr-5") << 1;
+}
+
+void TestCloudTokens::revocationForgetsBothAndSendsOnlyWhatIsHeld()
+{
+    QFETCH(QString, makerToken);
+    QFETCH(int, requests);
+    m_client = std::make_unique<ClientFixture>(*m_fake, keptTokens(makerToken, QStringLiteral("cr-5")));
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    QTRY_COMPARE(auth->refreshToken(true), QStringLiteral("cr-5"));
+    QTRY_COMPARE(auth->refreshToken(false), makerToken);
+
+    BcloudHost::current()->revokeBcloudAccess();
+    QVERIFY(m_client->secrets().secrets.isEmpty());
+    QVERIFY(auth->refreshToken(false).isEmpty());
+    if (requests) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/oauth/revoke")).size(), requests, 20000);
+        QVERIFY(QJsonDocument(m_fake->requests(QStringLiteral("/oauth/revoke")).first().toObject()).toJson().contains("mr-5"));
+    } else {
+        QTest::qWait(300);
+        QCOMPARE(m_fake->requests(QStringLiteral("/oauth/revoke")).size(), 0);
+    }
+}
+
+TURNSCOPE_TEST(TestCloudTokens);
+#include "tst_cloudtokens.moc"
