@@ -2,8 +2,10 @@
 
 #include "skineditor/bcskineditorwindow.h"
 #include "skineditor/createmodifylogicblockundocommand.h"
+#include "skineditor/modifyactionundocommand.h"
 #include "skineditor/modifyelementsundocommand.h"
 #include "skineditor/modifyskinsettingscommand.h"
+#include "skineditor/modifyvariableundocommand.h"
 
 #include <QUndoStack>
 
@@ -105,4 +107,34 @@ void BcSkinController::slotEndUndoMacro()
 {
     if (m_undoStack)
         m_undoStack->endMacro();
+}
+
+void BcSkinController::slotModifyAction(SkinElementSPtr element, SkinElementActionSPtr modifiedAction,
+                                        int originalActionIndex)
+{
+    pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
+        if (!element || !modifiedAction || originalActionIndex < 0 || originalActionIndex >= element->actions.size())
+            return nullptr;
+        return bcskincontroller::withText(
+            new ModifyActionUndoCommand(model, element, modifiedAction, originalActionIndex), tr("Modify Action"));
+    });
+}
+
+void BcSkinController::slotModifyVariable(SkinVariableSPtr var, SkinVariableSPtr modVar)
+{
+    pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
+        if (!var || !modVar || !model->variables.contains(var))
+            return nullptr;
+        return bcskincontroller::withText(new ModifyVariableUndoCommand(model, var, modVar), tr("Modify Variable"));
+    });
+}
+
+void BcSkinController::slotModifyVariableLogicBlock(SkinVariableSPtr var, SkinElementLogicBlockSPtr lb)
+{
+    pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
+        if (!var)
+            return nullptr;
+        return bcskincontroller::withText(new ModifyVariableLogicBlockUndoCommand(model, var, lb),
+                                          tr("Modify Logic Block for Variable"));
+    });
 }

@@ -57,4 +57,11 @@ private:
     BcSkinEditorWindow *m_window = nullptr;
     QPointer<QUndoStack> m_undoStack;
     SkinModel2WPtr m_model;
+
+public slots:
+    // Puts modifiedAction in place of the element's action at originalActionIndex.
+    void slotModifyAction(SkinElementSPtr element, SkinElementActionSPtr modifiedAction, int originalActionIndex);
+    // Puts modVar in var's place in the skin's variable list; from then on it is the variable.
+    void slotModifyVariable(SkinVariableSPtr var, SkinVariableSPtr modVar);
+    void slotModifyVariableLogicBlock(SkinVariableSPtr var, SkinElementLogicBlockSPtr lb);
 };
