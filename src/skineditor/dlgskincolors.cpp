@@ -460,14 +460,15 @@ void DlgSkinColors::bindExternalizedColors(QList<SkinExternalizedColorSPtr> *lis
 
 void DlgSkinColors::addColorWidget(BcSkinColor *entry)
 {
-    for (BcSkinColorWidget *existing : std::as_const(m_swatches)) {
+    const QString key = BcSkinColors::colorKey(entry->originalColor);
+    for (BcSkinColorWidget *existing : m_swatches.values(key)) {
         if (existing->entry->sourceType == entry->sourceType && existing->entry->originalColor == entry->originalColor)
             return;
     }
     auto *swatch = new BcSkinColorWidget(entry, this, true);
     connect(swatch, &BcSkinColorWidget::externalizeColor, this, &DlgSkinColors::externalizeColor);
     connect(swatch, &BcSkinColorWidget::renameExternalizedColor, this, &DlgSkinColors::renameExternalizedColor);
-    m_swatches.insert(BcSkinColors::colorKey(entry->originalColor), swatch);
+    m_swatches.insert(key, swatch);
 }
 
 void DlgSkinColors::selectionChanged(BcSkinColorWidget *swatch, bool ctrl)
