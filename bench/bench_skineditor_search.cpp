@@ -42,18 +42,34 @@ SkinModel2SPtr searchBenchSkin(int count, int variables)
     return model;
 }
 
-void BM_SearchWindowEverywhere(benchmark::State &state)
+// One search of the window; with allRows, every row of it built as widgets.
+void searchWindowBench(benchmark::State &state, bool allRows)
 {
     const SkinModel2SPtr model = searchBenchSkin(5000, 200);
     DlgSkinSearch dialog(model, nullptr, nullptr);
     for (auto _ : state) {
         dialog.searchTimer()->stop();
         dialog.startSearch(0, QStringLiteral("needle"), false);
-        benchmark::DoNotOptimize(dialog.rows().size());
+        benchmark::DoNotOptimize(allRows ? dialog.rows().size() : dialog.rowCount());
     }
-    state.counters["rows"] = double(dialog.rows().size());
+    state.counters["rows"] = double(dialog.rowCount());
+    state.counters["built"] = double(dialog.builtRowCount());
+}
+
+// What the user waits for: the search and the rows of the first screenful; the other
+// rows are built while the window idles or as they scroll into view.
+void BM_SearchWindowEverywhere(benchmark::State &state)
+{
+    searchWindowBench(state, false);
 }
 BENCHMARK(BM_SearchWindowEverywhere)->Unit(benchmark::kMillisecond);
+
+// The search with every one of its 500 rows built, as after scrolling to the list's end.
+void BM_SearchWindowAllRowsBuilt(benchmark::State &state)
+{
+    searchWindowBench(state, true);
+}
+BENCHMARK(BM_SearchWindowAllRowsBuilt)->Unit(benchmark::kMillisecond);
 
 // The reference: the engine's walk alone, without the rows the window builds.
 void BM_SearchEngineEverywhere(benchmark::State &state)

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QQueue>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -22,6 +23,11 @@ namespace dlgskinsearch {
 
 // Marks the label shown in place of rows, so that the list can tell it apart.
 const char *const EmptyListProperty = "skinSearchEmptyList";
+
+// Rows built at once by a search: more than a screenful of the tallest window. The rest
+// follow in batches of RowBatch while the window idles or as they scroll into view.
+constexpr int FirstRows = 40;
+constexpr int RowBatch = 40;
 
 QPixmap turnedArrow(int degrees)
 {
@@ -106,6 +112,10 @@ DlgSkinSearch::DlgSkinSearch(const SkinModel2SPtr &model, QWidget *parent, BcSki
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(0);
     m_scrollArea->setWidget(list);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &DlgSkinSearch::buildRowsComingIntoView);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &DlgSkinSearch::buildRowsComingIntoView);
     layout->addWidget(m_scrollArea);
     layout->addSpacing(5);
 
@@ -126,12 +136,16 @@ DlgSkinSearch::DlgSkinSearch(const SkinModel2SPtr &model, QWidget *parent, BcSki
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(500);
     connect(&m_searchTimer, &QTimer::timeout, this, &DlgSkinSearch::searchTimerTimeout);
+    m_buildTimer.setSingleShot(true);
+    m_buildTimer.setInterval(0);
+    connect(&m_buildTimer, &QTimer::timeout, this, [this] { buildPendingRows(RowBatch); });
     m_searchField->setFocus();
 }
 
 DlgSkinSearch::~DlgSkinSearch()
 {
     m_searchTimer.stop();
+    m_buildTimer.stop();
     clearResults();
 }
 
@@ -154,6 +168,9 @@ void DlgSkinSearch::collectElements()
 
 void DlgSkinSearch::clearResults()
 {
+    m_buildTimer.stop();
+    m_pendingRows.clear();
+    m_listClosed = false;
     while (QLayoutItem *item = m_listLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             // A row may be the sender of the click that led here: it goes once its event
@@ -298,6 +315,7 @@ void DlgSkinSearch::updateSearch()
     if (first)
         addEmptyLabel(tr("No results"));
     m_listLayout->addStretch();
+    m_listClosed = true;
 }
 
 void DlgSkinSearch::updateWarnings()
@@ -326,6 +344,7 @@ void DlgSkinSearch::updateWarnings()
     if (first)
         addEmptyLabel(tr("No warnings"));
     m_listLayout->addStretch();
+    m_listClosed = true;
 }
 
 bool DlgSkinSearch::addResultWidget(QList<SearchResult *> &results, SkinElementSPtr el, bool firstResult)
@@ -339,14 +358,8 @@ bool DlgSkinSearch::addResultWidget(QList<SearchResult *> &results, SkinElementS
     }
     // A second search of the same element in one list is not made; its hits join the row's.
     m_elementHits[el].append(results);
-    drawDevider(firstResult);
-    auto *row = new SearchResultWidget(model, el, nullptr, results);
-    row->setReplaceMode(m_replaceMode);
-    connect(row, qOverload<SkinElementSPtr>(&SearchResultWidget::resultClicked), this, &DlgSkinSearch::resultClicked);
-    connect(row, &SearchResultWidget::resultDoubleClicked, this, &DlgSkinSearch::resultDoubleClicked);
-    m_listLayout->addWidget(row);
-    m_rows.append(row);
-    return firstResult;
+    queueRow({el, nullptr, results, !firstResult});
+    return false;
 }
 
 bool DlgSkinSearch::addResultWidget(QList<SearchResult *> &results, SkinVariable *var, bool firstResult)
@@ -359,15 +372,66 @@ bool DlgSkinSearch::addResultWidget(QList<SearchResult *> &results, SkinVariable
     if (results.isEmpty())
         return firstResult;
     m_variableHits[var].append(results);
-    drawDevider(firstResult);
-    auto *row = new SearchResultWidget(model, nullptr, var, results);
+    queueRow({nullptr, var, results, !firstResult});
+    return false;
+}
+
+void DlgSkinSearch::queueRow(PendingRow row)
+{
+    if (m_pendingRows.isEmpty() && m_rows.size() < FirstRows) {
+        buildRow(row);
+        return;
+    }
+    m_pendingRows.append(std::move(row));
+    m_buildTimer.start();
+}
+
+void DlgSkinSearch::buildRow(const PendingRow &pending)
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model)
+        return;
+    bool first = !pending.divider;
+    drawDevider(first);
+    auto *row = new SearchResultWidget(model, pending.element, pending.variable, pending.hits);
     row->setReplaceMode(m_replaceMode);
-    connect(row, qOverload<SkinVariable *>(&SearchResultWidget::resultClicked), model.get(),
-            &SkinModel2::selectVariable);
+    if (pending.element)
+        connect(row, qOverload<SkinElementSPtr>(&SearchResultWidget::resultClicked), this,
+                &DlgSkinSearch::resultClicked);
+    else
+        connect(row, qOverload<SkinVariable *>(&SearchResultWidget::resultClicked), model.get(),
+                &SkinModel2::selectVariable);
     connect(row, &SearchResultWidget::resultDoubleClicked, this, &DlgSkinSearch::resultDoubleClicked);
-    m_listLayout->addWidget(row);
+    placeInList(row);
     m_rows.append(row);
-    return firstResult;
+}
+
+void DlgSkinSearch::buildPendingRows(int count)
+{
+    if (count < 0)
+        count = int(m_pendingRows.size());
+    const int built = std::min(count, int(m_pendingRows.size()));
+    for (int i = 0; i < built; ++i)
+        buildRow(m_pendingRows.at(i));
+    m_pendingRows.remove(0, built);
+    if (m_pendingRows.isEmpty())
+        m_buildTimer.stop();
+    else
+        m_buildTimer.start();
+}
+
+void DlgSkinSearch::buildRowsComingIntoView()
+{
+    const QScrollBar *bar = m_scrollArea->verticalScrollBar();
+    // The end of the built rows is less than a page below the view.
+    if (!m_pendingRows.isEmpty() && bar->value() + 2 * bar->pageStep() >= bar->maximum())
+        buildPendingRows(RowBatch);
+}
+
+QList<SearchResultWidget *> DlgSkinSearch::rows()
+{
+    buildPendingRows(-1);
+    return m_rows;
 }
 
 void DlgSkinSearch::drawDevider(bool &firstResult)
@@ -380,7 +444,16 @@ void DlgSkinSearch::drawDevider(bool &firstResult)
     line->setFrameShape(QFrame::HLine);
     line->setLineWidth(1);
     line->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->addWidget(line);
+    placeInList(line);
+}
+
+void DlgSkinSearch::placeInList(QWidget *widget)
+{
+    // Rows built after the search go in before the list's closing stretch.
+    if (m_listClosed)
+        m_listLayout->insertWidget(m_listLayout->count() - 1, widget);
+    else
+        m_listLayout->addWidget(widget);
 }
 
 void DlgSkinSearch::searchTimerTimeout()

@@ -39,7 +39,12 @@ public:
     bool replaceMode() const { return m_replaceMode; }
     bool warningsMode() const { return m_warningsMode; }
     BcSkinSearch *engine() const { return m_engine; }
-    QList<SearchResultWidget *> rows() const { return m_rows; }
+    // Every row of the list; rows not built yet are built first.
+    QList<SearchResultWidget *> rows();
+    // The number of rows the list holds, built or not.
+    int rowCount() const { return int(m_rows.size() + m_pendingRows.size()); }
+    // The number of rows built so far as widgets.
+    int builtRowCount() const { return int(m_rows.size()); }
     QComboBox *scopeList() const { return m_scopeList; }
     QLineEdit *searchField() const { return m_searchField; }
     QCheckBox *exactMatchBox() const { return m_exactMatch; }
@@ -77,6 +82,21 @@ private:
     // Puts the three search controls to the given state without a search of their own.
     void setControls(int scope, const QString &text, bool exact);
     void addEmptyLabel(const QString &text);
+    // A row found but not built yet: the list builds a screenful at once and the rest as
+    // the user scrolls or the window idles, so a search with many hits shows at once.
+    struct PendingRow
+    {
+        SkinElementSPtr element;
+        SkinVariable *variable = nullptr;
+        QList<SearchResult *> hits;
+        bool divider = false;
+    };
+    void queueRow(PendingRow row);
+    void buildRow(const PendingRow &pending);
+    // Builds up to count waiting rows (all when count is negative).
+    void buildPendingRows(int count);
+    void buildRowsComingIntoView();
+    void placeInList(QWidget *widget);
     // Rewrites the fields of the checked hits; the hits are the caller's.
     void replaceHits(const QMap<SkinElementSPtr, QList<SearchResult *>> &elementHits,
                      const QMap<SkinVariable *, QList<SearchResult *>> &variableHits);
@@ -87,6 +107,10 @@ private:
     BcSkinSearch *m_engine = nullptr;
     QList<SkinElementSPtr> m_elements;
     QList<SearchResultWidget *> m_rows;
+    QList<PendingRow> m_pendingRows;
+    QTimer m_buildTimer;
+    // Whether the list ends with its stretch; rows built later go in before it.
+    bool m_listClosed = false;
     QMap<SkinElementSPtr, QList<SearchResult *>> m_elementHits;
     QMap<SkinVariable *, QList<SearchResult *>> m_variableHits;
     QTimer m_searchTimer;

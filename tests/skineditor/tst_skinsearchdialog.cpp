@@ -13,8 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -23,7 +26,7 @@ using namespace skinsearchscene;
 namespace skinsearchdialogtest {
 
 // The ids or names of the rows the dialog shows, in order.
-QStringList searchDialogRowNames(const DlgSkinSearch &dialog)
+QStringList searchDialogRowNames(DlgSkinSearch &dialog)
 {
     QStringList names;
     for (SearchResultWidget *row : dialog.rows()) {
@@ -31,6 +34,23 @@ QStringList searchDialogRowNames(const DlgSkinSearch &dialog)
         // The first label is the icon, the second the name.
         names << (labels.size() > 1 ? labels.at(1)->text() : QString());
     }
+    return names;
+}
+
+// A skin of count rectangles "r0", "r1", … whose notes all hold "pin".
+SkinModel2SPtr searchDialogLongSkin(int count)
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    for (int i = 0; i < count; ++i)
+        skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("r%1").arg(i))->notes = QStringLiteral("pin");
+    return model;
+}
+
+QStringList searchDialogLongNames(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("r%1").arg(i);
     return names;
 }
 
@@ -55,6 +75,9 @@ private slots:
     void replaceModeShowsCheckBoxes();
     void modelGoneDoesNothing();
     void grabIsNotBlank();
+    void longListsFillInAsTheWindowIdles();
+    void longListsFillInAsTheyScroll();
+    void replaceReachesRowsNotBuiltYet();
 };
 
 void TstSkinSearchDialog::scopeListOrder()
@@ -281,6 +304,66 @@ void TstSkinSearchDialog::grabIsNotBlank()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(skinDialogShowsSomething(dialog.grab().toImage()));
+}
+
+void TstSkinSearchDialog::longListsFillInAsTheWindowIdles()
+{
+    const SkinModel2SPtr model = searchDialogLongSkin(300);
+    DlgSkinSearch dialog(model, nullptr, nullptr);
+    dialog.startSearch(7, QStringLiteral("pin"), false);
+    QCOMPARE(dialog.rowCount(), 300);
+    // The first screenful shows at once; the rest follow without a new search.
+    QVERIFY(dialog.builtRowCount() < 300);
+    QVERIFY(dialog.builtRowCount() > 0);
+    dialog.searchTimer()->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.builtRowCount(), 300, 10000);
+    QCOMPARE(searchDialogRowNames(dialog), searchDialogLongNames(300));
+    // One divider between each two rows, the stretch last.
+    auto *list = dialog.rows().first()->parentWidget();
+    QCOMPARE(list->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly).size(), 299);
+    QLayout *layout = list->layout();
+    QVERIFY(layout->itemAt(layout->count() - 1)->spacerItem());
+
+    // A new search drops the rows of the old one that were still waiting.
+    dialog.startSearch(3, QStringLiteral("r29"), true);
+    QCOMPARE(searchDialogRowNames(dialog), QStringList{QStringLiteral("r29")});
+}
+
+void TstSkinSearchDialog::longListsFillInAsTheyScroll()
+{
+    const SkinModel2SPtr model = searchDialogLongSkin(300);
+    DlgSkinSearch dialog(model, nullptr, nullptr);
+    dialog.resize(600, 500);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.startSearch(7, QStringLiteral("pin"), false);
+    const int first = dialog.builtRowCount();
+    QVERIFY(first < 300);
+    auto *area = dialog.findChild<QScrollArea *>();
+    QVERIFY(area);
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+    // Scrolling to the end asks for the rows coming into view.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QVERIFY(dialog.builtRowCount() > first || dialog.builtRowCount() == 300);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.builtRowCount(), 300, 10000);
+    QVERIFY(skinDialogShowsSomething(dialog.grab().toImage()));
+}
+
+void TstSkinSearchDialog::replaceReachesRowsNotBuiltYet()
+{
+    const SkinModel2SPtr model = searchDialogLongSkin(300);
+    BcSkinController controller(model);
+    DlgSkinSearch dialog(model, nullptr, &controller);
+    dialog.startSearch(7, QStringLiteral("pin"), false);
+    QVERIFY(dialog.builtRowCount() < 300);
+    dialog.setReplaceMode(true);
+    dialog.replaceField()->setText(QStringLiteral("nail"));
+    dialog.searchTimer()->stop();
+    dialog.replace();
+    for (const SkinElementSPtr &element : std::as_const(model->rootElement->children))
+        QCOMPARE(element->notes, QStringLiteral("nail"));
+    QCOMPARE(dialog.rowCount(), 0);
+    QCOMPARE(dialog.emptyListText(), QStringLiteral("No results"));
 }
 
 TURNSCOPE_TEST(TstSkinSearchDialog);
