@@ -10,6 +10,8 @@
 #include "skin/skinelementrectangle.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinelementlogicblock.h"
+#include "skin/skinelementlottie.h"
+#include "skin/skinelementsvg.h"
 #include "skin/skinexternalizedcolor.h"
 #include "skin/zipcontainer.h"
 #include "skineditor/bcskincontroller.h"
@@ -94,6 +96,7 @@ private slots:
     void mainSwatchExposesEveryPlace();
     void applyIsOneUndoStep();
     void applyThenUndoSavesTheSameSkin();
+    void applyKeepsAnimationPlaceholders();
     void grabIsNotBlank();
 };
 
@@ -357,17 +360,27 @@ void TstSkinColorsDialog::applyThenUndoSavesTheSameSkin()
     state->newValue = QStringLiteral("255/0/0/255");
     block->addExpression(state);
     a->logicBlocks << block;
+    auto picture = skinEditorTestElement<SkinElementSvg>(model, QStringLiteral("picture"));
+    picture->svgNormal = QByteArrayLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+        "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>");
     QTemporaryDir folder;
+    // Every file of the saved package, skin.xml and the SVG images beside it, by name.
     const auto savedXml = [&model, &folder](const QString &name) {
+        QMap<QString, QByteArray> files;
         const QString path = folder.path() + QLatin1Char('/') + name;
         if (model->save(path, false) != 0)
-            return QByteArray();
+            return files;
         ZipContainer container;
         container.read(path);
-        return container.entryData(QStringLiteral("skin.xml"));
+        for (const ZipEntry &entry : std::as_const(container.entries))
+            files.insert(entry.name, entry.data);
+        return files;
     };
-    const QByteArray before = savedXml(QStringLiteral("before.bcsk"));
-    QVERIFY(!before.isEmpty());
+    const QMap<QString, QByteArray> before = savedXml(QStringLiteral("before.bcsk"));
+    QVERIFY(before.contains(QStringLiteral("skin.xml")));
+    QCOMPARE(before.size(), 2);
+    const QByteArray svgBefore = picture->svgNormal;
 
     BcSkinController controller(model);
     DlgSkinColors dialog(&controller, model, nullptr);
@@ -375,9 +388,53 @@ void TstSkinColorsDialog::applyThenUndoSavesTheSameSkin()
     dialog.colorSet(QColor(0, 0, 0xff));
     dialog.applyColors();
     QCOMPARE(a->logicBlocks.first()->expressions.first()->newValue, QStringLiteral("0/0/255/255"));
-    QVERIFY(savedXml(QStringLiteral("applied.bcsk")) != before);
+    QVERIFY(picture->svgNormal != svgBefore);
+    const QMap<QString, QByteArray> applied = savedXml(QStringLiteral("applied.bcsk"));
+    QCOMPARE(applied.keys(), before.keys());
+    for (const QString &name : before.keys())
+        QVERIFY2(applied.value(name) != before.value(name), qPrintable(name));
     controller.undoStack()->undo();
+    QCOMPARE(picture->svgNormal, svgBefore);
     QCOMPARE(savedXml(QStringLiteral("undone.bcsk")), before);
+}
+
+void TstSkinColorsDialog::applyKeepsAnimationPlaceholders()
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    auto a = colorsDialogBox(model, QStringLiteral("a"), QColor(0xff, 0, 0));
+    auto animation = skinEditorTestElement<SkinElementLottie>(model, QStringLiteral("anim"));
+    const QByteArray data("{\"c\":{<bcColor['Accent']>}}");
+    animation->lottieData = data;
+    auto accent = std::make_shared<SkinExternalizedColor>();
+    accent->title = QStringLiteral("Accent");
+    auto sub = std::make_shared<SkinExternalizedSubColor>();
+    sub->color = QColor(0xff, 0, 0);
+    sub->colorCategory = ColorRectangleBackground;
+    sub->skinElements = QStringList{QStringLiteral("*")};
+    accent->subColors << sub;
+    model->externalizedColors << accent;
+
+    BcSkinController controller(model);
+    DlgSkinColors dialog(&controller, model, nullptr);
+    dialog.bindExternalizedColors(&model->externalizedColors);
+    BcSkinColorWidget *background = colorsDialogSwatch(dialog, QColor(0xff, 0, 0), ColorRectangleBackground);
+    QVERIFY(background);
+    QVERIFY(background->entry->externalized);
+    dialog.selectionChanged(background, false);
+    dialog.colorSet(QColor(0, 0, 0xff));
+    dialog.applyColors();
+    QCOMPARE(a->backgroundColor, QColor(0, 0, 0xff));
+    // The animation still names its colour; the exposure follows the colour it named.
+    QCOMPARE(animation->lottieData, data);
+    QCOMPARE(model->externalizedColors.size(), 1);
+    QCOMPARE(model->externalizedColors.first()->subColors.first()->color, QColor(0, 0, 0xff));
+    QCOMPARE(controller.undoStack()->count(), 1);
+
+    controller.undoStack()->undo();
+    QCOMPARE(a->backgroundColor, QColor(0xff, 0, 0));
+    QCOMPARE(model->externalizedColors.first()->subColors.first()->color, QColor(0xff, 0, 0));
+    controller.undoStack()->redo();
+    QCOMPARE(model->externalizedColors.first()->subColors.first()->color, QColor(0, 0, 0xff));
 }
 
 void TstSkinColorsDialog::grabIsNotBlank()
