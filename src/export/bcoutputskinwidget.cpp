@@ -1,11 +1,13 @@
 #include "export/bcoutputskinwidget.h"
 
 #include "common/bccolorbutton.h"
+#include "common/bcdialogrunner.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcuisettings.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinvariable.h"
+#include "skineditor/dlgskinconfiguration.h"
 #include "skineditor/skinmodel2.h"
 
 #include <QAction>
@@ -145,7 +147,29 @@ BcOutputSkinWidget::SkinEditorFactory &BcOutputSkinWidget::skinEditorFactory()
 
 BcOutputSkinWidget::ConfigurationDialog &BcOutputSkinWidget::configurationDialog()
 {
-    static ConfigurationDialog dialog;
+    // The skin editor's configuration dialog over the two maps of the chooser.
+    static ConfigurationDialog dialog = [](BcOutputSkinWidget &chooser, const QString &skinPath) {
+        const BcProjectSPtr p = chooser.project.lock();
+        if (!p || !QFileInfo(skinPath).isFile())
+            return;
+        DlgSkinConfiguration configuration(std::dynamic_pointer_cast<BcObjectProject>(p), skinPath,
+                                           chooser.skinParameters, chooser.skinColors);
+        if (!configuration.isLoaded()) {
+            // The output keeps its settings: a broken skin file is no reason to drop them.
+            SkinMessageSink::current()->show(SkinMessageSink::Critical, tr("Edit Skin Configuration"),
+                                             tr("The skin \"%1\" could not be read.")
+                                                 .arg(QDir::toNativeSeparators(skinPath)));
+            return;
+        }
+        chooser.defaultColorButtons = configuration.defaultColorButtons();
+        chooser.modifiedColorButtons = configuration.modifiedColorButtons();
+        for (BcColorButton *button : std::as_const(chooser.defaultColorButtons))
+            connect(button, &BcColorButton::signalClicked, &chooser, &BcOutputSkinWidget::skinColorReset);
+        if (BcDialogRunner::current()->run(&configuration) != QDialog::Accepted)
+            return;
+        emit chooser.outputSkinEdited();
+        emit chooser.signalAutoGenerateOutput();
+    };
     return dialog;
 }
 

@@ -17,6 +17,10 @@
 
 #include <QCoreApplication>
 #include <QQueue>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <algorithm>
 
 
 namespace bcskincolors {
@@ -140,6 +144,42 @@ std::tuple<quintptr, int, int> changeKey(const SkinElementSPtr &element, int pro
 {
     return {quintptr(element.get()), property, index};
 }
+
+QList<SkinExternalizedColorSPtr> copyExposures(const QList<SkinExternalizedColorSPtr> &records)
+{
+    QList<SkinExternalizedColorSPtr> copies;
+    for (const SkinExternalizedColorSPtr &record : records)
+        copies.append(std::make_shared<SkinExternalizedColor>(*record));
+    return copies;
+}
+
+// Puts the skin's exposed colours to a list and back, so that a recolouring that moves an
+// exposure to its new colour is undone with the colours it moved.
+class ExposuresUndoCommand : public QUndoCommand
+{
+public:
+    ExposuresUndoCommand(const SkinSPtr &skin, QList<SkinExternalizedColorSPtr> before,
+                         QList<SkinExternalizedColorSPtr> after)
+        : m_skin(skin)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+    {
+    }
+
+    void undo() override { put(m_before); }
+    void redo() override { put(m_after); }
+
+private:
+    void put(const QList<SkinExternalizedColorSPtr> &records)
+    {
+        if (const SkinSPtr skin = m_skin.lock())
+            skin->externalizedColors = copyExposures(records);
+    }
+
+    SkinWPtr m_skin;
+    QList<SkinExternalizedColorSPtr> m_before;
+    QList<SkinExternalizedColorSPtr> m_after;
+};
 
 } // namespace bcskincolors
 
@@ -316,14 +356,11 @@ void BcSkinColors::applyExternalizedColors(const QList<SkinExternalizedColorSPtr
             if (list.at(i)->sourceType == ColorMaster)
                 delete list.takeAt(i);
         }
-        QList<int> coverAll;
-        for (int i = 0; i < list.size(); ++i) {
-            const QStringList &ids = list.at(i)->skinElements;
-            if (!ids.isEmpty() && ids.first() == QLatin1String("*"))
-                coverAll.append(i);
-        }
-        for (int position : std::as_const(coverAll))
-            list.swapItemsAt(position, 0);
+        // Several exposures over every element keep their order among themselves, as do
+        // the others.
+        std::stable_partition(list.begin(), list.end(), [](const BcSkinColor *entry) {
+            return !entry->skinElements.isEmpty() && entry->skinElements.first() == QLatin1String("*");
+        });
         colors.remove(key);
         for (int i = list.size() - 1; i >= 0; --i)
             colors.insert(key, list.at(i));
@@ -382,7 +419,9 @@ void BcSkinColors::colorizeElements()
             }
             if (logic && logic->colorClass == colorClass)
                 colorizeLogicBlocks(element, logic->logicProperty, entry);
-            if (colorClass == bcskincolors::ClassLottie) {
+            // Only the export writes colours into an animation; in the skin the placeholder
+            // stays, and the exposure it names moves to the new colour below.
+            if (colorClass == bcskincolors::ClassLottie && externalizedMode) {
                 auto *lottie = static_cast<SkinElementLottie *>(element.get());
                 QString text = QString::fromUtf8(lottie->lottieData);
                 const QString placeholder = QStringLiteral("{<bcColor['%1']>}").arg(entry->title);
@@ -437,8 +476,39 @@ void BcSkinColors::colorizeElements()
             skinController->slotModifyElement(element, carrier, image.property);
         }
     }
+    if (!externalizedMode)
+        moveExposuresToNewColors(strongSkin, skinController);
     skinController->slotEndUndoMacro();
     m_recoloured.clear();
+}
+
+void BcSkinColors::moveExposuresToNewColors(const SkinSPtr &strongSkin, BcSkinController *skinController)
+{
+    QUndoStack *stack = skinController->undoStack();
+    if (!stack)
+        return;
+    const QList<SkinExternalizedColorSPtr> &before = strongSkin->externalizedColors;
+    QList<SkinExternalizedColorSPtr> after = bcskincolors::copyExposures(before);
+    bool moved = false;
+    for (const BcSkinColor *entry : entries()) {
+        if (!entry->externalized || entry->sourceType == ColorMaster || entry->newColor == entry->originalColor)
+            continue;
+        // Matched against the colours before the move, so that two exposed colours that
+        // trade places do not move twice.
+        for (int r = 0; r < before.size(); ++r) {
+            if (before.at(r)->title != entry->title)
+                continue;
+            for (int c = 0; c < before.at(r)->subColors.size(); ++c) {
+                const SkinExternalizedSubColorSPtr &sub = before.at(r)->subColors.at(c);
+                if (sub->color != entry->originalColor || sub->colorCategory != entry->sourceType)
+                    continue;
+                after.at(r)->subColors.at(c)->color = entry->newColor;
+                moved = true;
+            }
+        }
+    }
+    if (moved)
+        stack->push(new bcskincolors::ExposuresUndoCommand(strongSkin, bcskincolors::copyExposures(before), after));
 }
 
 void BcSkinColors::colorizeLogicBlocks(const SkinElementSPtr &element, int logicProperty, const BcSkinColor *entry)

@@ -77,6 +77,9 @@ private:
     // The entries that apply mode writes into an SVG image of the element, in palette order.
     QList<const BcSkinColor *> svgEntriesFor(const SkinElementSPtr &element) const;
     void insertEntry(BcSkinColor *entry);
+    // The skin's exposures of the colours this recolouring changed take the new colours,
+    // as a step of the running undo macro.
+    void moveExposuresToNewColors(const SkinSPtr &strongSkin, BcSkinController *skinController);
 
     // What the running recolouring has changed: (element, colour property) and (element,
     // logic property, value index). A colour one entry writes may be another entry's

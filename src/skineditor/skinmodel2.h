@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPixmap>
 
 class SkinModel2;
 using SkinModel2SPtr = std::shared_ptr<SkinModel2>;
@@ -115,6 +116,10 @@ public:
     // opens one, so that it costs one pass over the skin instead of one per command.
     void beginBatch();
     void endBatch();
+
+    // The icon of the element's type at size x size, as the element tree and the search
+    // list show it; empty for a type without one.
+    static QPixmap elementIcon(const SkinElementSPtr &element, int size);
 
     // The area that the canvas (or the entered container) spans together with every
     // element below the current root.

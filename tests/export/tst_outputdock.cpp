@@ -855,6 +855,8 @@ void TestOutputDock::configureButton()
     QFETCH(bool, editorBuilt);
     QFETCH(bool, enabled);
     QString asked;
+    const BcOutputSkinWidget::ConfigurationDialog installed = BcOutputSkinWidget::configurationDialog();
+    BcOutputSkinWidget::configurationDialog() = nullptr;
     if (editorBuilt) {
         BcOutputSkinWidget::configurationDialog() = [&asked](BcOutputSkinWidget &, const QString &path) {
             asked = path;
@@ -897,7 +899,7 @@ void TestOutputDock::configureButton()
         QTest::mouseClick(chooser->configureButton, Qt::LeftButton);
         QCOMPARE(asked, m_skins.path() + QLatin1Char('/') + skin);
     }
-    BcOutputSkinWidget::configurationDialog() = nullptr;
+    BcOutputSkinWidget::configurationDialog() = installed;
     BcOutputSkinWidget::skinEditorFactory() = nullptr;
     QFile::remove(m_skins.path() + QStringLiteral("/colour.bcsk"));
     QFile::remove(m_skins.path() + QStringLiteral("/plain.bcsk"));

@@ -581,6 +581,26 @@ private slots:
         QCOMPARE(second->backgroundColor, QColor(Qt::green));
     }
 
+    void exposuresOverEveryElementAllComeFirst()
+    {
+        const SkinModel2SPtr model = newModel();
+        addRectangle(model, "r1", Qt::red);
+        addRectangle(model, "r2", Qt::red);
+        BcSkinController controller(model);
+        BcSkinColors palette(&controller, model);
+        palette.applyExternalizedColors({exposedColor("One", false, Qt::red, ColorRectangleBackground, {"r1"}),
+                                         exposedColor("AllA", false, Qt::red, ColorRectangleBackground, {"*"}),
+                                         exposedColor("Two", false, Qt::red, ColorRectangleBackground, {"r2"}),
+                                         exposedColor("AllB", false, Qt::red, ColorRectangleBackground, {"*"})});
+        QStringList titles;
+        for (const BcSkinColor *entry : palette.colors.values(BcSkinColors::colorKey(Qt::red)))
+            titles << entry->title;
+        // A title over a colour already exposed copies every entry of it, and each copy
+        // goes before the entries stored so far: stored, they read AllB ×4, Two ×2, AllA,
+        // One. Those over every element lead, each group in its stored order.
+        QCOMPARE(titles, QStringList({"AllB", "AllB", "AllB", "AllB", "AllA", "Two", "Two", "One"}));
+    }
+
     void exposureOfOneElementChangesOnlyIt()
     {
         const SkinModel2SPtr model = newModel();
