@@ -6,7 +6,9 @@
 // - one 500 MB file: the throughput and the resident memory of this process before and at
 //   its peak during the upload, which stays flat when the file is streamed rather than
 //   read into memory.
-// The file is sparse, made in a temporary folder and removed with it.
+// The file is sparse, made in a temporary folder and removed with it. The reference is
+// curl sending the same files to the same service, eight at a time, so the ratio is the
+// publishing job's own cost over what the service and the loopback allow.
 #include "cloud/bcloudapi.h"
 #include "cloud/bcloudauth.h"
 #include "cloud/bcloudpublish.h"
@@ -215,6 +217,51 @@ PublishBenchRun publishOnce(PublishBenchCloud &cloud, PublishBenchProject &proje
     return run;
 }
 
+// curl sends every file of the project's output to the service as the job does, at most
+// eight at a time; its run, failed unless every file arrived once.
+BenchSupport::RunResult curlUploads(PublishBenchCloud &cloud, PublishBenchProject &project)
+{
+    cloud.prepare();
+    QStringList transfers;
+    const QStringList files = project.output->fileList->filesInGroup(QString());
+    for (const QString &file : files) {
+        transfers << QStringLiteral("url = \"%1/api/project/cp1/upload/%2\"\n"
+                                    "data-binary = \"@%3\"\n"
+                                    "header = \"Authorization: Bearer bench-access\"\n"
+                                    "header = \"Content-Type: application/octet-stream\"\n"
+                                    "header = \"Expect:\"\n"
+                                    "output = \"/dev/null\"\n"
+                                    "fail\n")
+                         .arg(cloud.fake.base(), QFileInfo(file).fileName(), file);
+    }
+    const QString config = QStringLiteral("silent\nshow-error\n") + transfers.join(QStringLiteral("next\n"));
+    QFile configFile(project.dir.filePath(QStringLiteral("curl.config")));
+    BenchSupport::RunResult result;
+    if (!configFile.open(QIODevice::WriteOnly) || configFile.write(config.toUtf8()) < 0) {
+        result.ok = false;
+        return result;
+    }
+    configFile.close();
+    result = BenchSupport::runCommands({{QStringLiteral("curl"), QStringLiteral("--parallel"), QStringLiteral("--parallel-max"),
+                                         QString::number(BcloudPublish::uploadPermits), QStringLiteral("-K"),
+                                         configFile.fileName()}},
+                                       BenchSupport::runCpus(0), 1);
+    const QJsonObject sent = cloud.fake.uploads().value(QStringLiteral("files")).toObject();
+    result.ok = result.ok && sent.size() == files.size();
+    return result;
+}
+
+// curl's time, the ratio of ours to it, its CPU and peak memory.
+void reportCurl(benchmark::State &state, double ours, const BenchSupport::RunResult &curl)
+{
+    if (!curl.ok)
+        state.SkipWithError("curl's uploads failed");
+    state.counters["curl_s"] = curl.seconds;
+    state.counters["ratio"] = curl.seconds > 0 ? ours / curl.seconds : 0.0;
+    state.counters["curl_cpu_s"] = curl.cpuSeconds;
+    state.counters["curl_peak_MB"] = double(curl.peakKb) / 1024.0;
+}
+
 void BM_PublishSmallFiles(benchmark::State &state)
 {
     if (!publishBenchReady(state))
@@ -241,6 +288,8 @@ void BM_PublishSmallFiles(benchmark::State &state)
     state.counters["wall_over_floor"] = run.seconds / floor;
     state.counters["gui_cpu_s"] = run.guiCpuSeconds;
     state.counters["gui_cpu_share"] = run.guiCpuSeconds / run.seconds;
+    if (BenchSupport::haveTools(state, {QStringLiteral("curl")}))
+        reportCurl(state, run.seconds, curlUploads(cloud, project));
 }
 BENCHMARK(BM_PublishSmallFiles)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
@@ -273,6 +322,8 @@ void BM_PublishLargeFile(benchmark::State &state)
     state.counters["resident_before_MB"] = double(residentBefore) / 1024.0;
     state.counters["peak_during_MB"] = double(peakDuring) / 1024.0;
     state.counters["growth_MB"] = double(peakDuring - residentBefore) / 1024.0;
+    if (BenchSupport::haveTools(state, {QStringLiteral("curl")}))
+        reportCurl(state, run.seconds, curlUploads(cloud, project));
 }
 BENCHMARK(BM_PublishLargeFile)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
