@@ -67,6 +67,7 @@ DlgObjectMainWindow::DlgObjectMainWindow(int windowIndex, QWidget *parent)
     connect(current.get(), &BcObjectProject::loadProject, this, &DlgObjectMainWindow::loadProject);
     connect(current.get(), &BcObjectProject::levelsChanged, current.get(), &BcObjectProject::updateThumbnails);
     connect(current.get(), &BcObjectProject::supportPackage, this, &DlgObjectMainWindow::slotSupportPackage);
+    connect(current.get(), &BcProject::newSkinEditorWindow, this, qOverload<bool>(&DlgObjectMainWindow::openSkinEditor));
 
     createStatusBar();
     createActions();
@@ -395,7 +396,7 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
     if (m_closing)
         return;
     m_closing = true;
-    if (checkModifiedSave()) {
+    if (closeSkinEditors() && checkModifiedSave()) {
         event->accept();
         saveWindowLayout();
         // A clean close: nothing of this window is left to restore.
@@ -444,8 +445,7 @@ void openFileInWindow(DlgObjectMainWindow *window, const QString &fileName, cons
     } else if (suffix == QLatin1String("bcpkg")) {
         window->openPackagePreview(name);
     } else if (suffix == QLatin1String("bcsk")) {
-        // The skin editor opens these.
-        qCDebug(lcApp) << "No viewer for" << name << "in this build";
+        window->openSkinEditorWithFile(name, false);
     } else if (suffix == QLatin1String("bcskc")) {
         BcApplication::openComponentFile(name);
     }

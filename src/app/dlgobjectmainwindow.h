@@ -117,6 +117,8 @@ public slots:
     // 0 when the project was written under a new name, 1 otherwise.
     int saveAsFile();
     bool checkModifiedSave();
+    // Closes every skin editor of this window; false when one refused.
+    bool closeSkinEditors();
     void updateLabels();
     void updateRecentFiles();
     void projectChanged();
@@ -172,8 +174,14 @@ public slots:
     void cloudDashboard();
     void cloudLogin();
     void cloudLogout();
+    void openSkinEditor(bool newWindow);
+    void openSkinEditor();
+    void openSkinEditorWithFile(const QString &fileName, bool newWindow);
+    void openSkinEditorForBackup(const QString &fileName, const QString &documentName);
+    void openOutputSkinEditor();
 
 public:
+    QList<QPointer<QWidget>> skinEditorWindows() const { return m_skinEditorWindows; }
     QMenu *templatesMenu() const { return m_templatesMenu; }
     // Null when general/autobackupinterval was 0 or less as the window was built.
     QTimer *autoBackupTimer() const { return m_autoBackupTimer; }
@@ -229,6 +237,9 @@ private:
     bool m_panelsHidden = false;
     bool m_shownOnce = false;
     bool m_closing = false;
+    // The skin editors opened from this window; entries of closed editors are dropped
+    // each time one is opened.
+    QList<QPointer<QWidget>> m_skinEditorWindows;
 
     // Every command of the window; the table in createActions gives each its text, icon,
     // tips and shortcut id.

@@ -231,11 +231,8 @@ void DlgObjectMainWindow::createActions()
     m_deselectAction->setEnabled(false);
     // Commands whose windows this build does not carry yet stay visible but cannot be
     // chosen, and say why.
-    const QString noSkinEditor = tr("The skin editor is not available yet.");
-    const QString noCloudBrowser = tr("The cloud browser is not available yet.");
     const std::pair<QAction *, QString> pending[] = {
-        {m_skinEditorOutputAction, noSkinEditor}, {m_skinEditorAction, noSkinEditor},
-        {m_cloudBrowserAction, noCloudBrowser}};
+        {m_cloudBrowserAction, tr("The cloud browser is not available yet.")}};
     for (const auto &[action, reason] : pending) {
         action->setEnabled(false);
         action->setToolTip(action->text() + QLatin1String(": ") + reason);

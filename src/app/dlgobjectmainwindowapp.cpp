@@ -28,6 +28,8 @@ void DlgObjectMainWindow::connectApplicationActions()
     connect(m_updatesAction, &QAction::triggered, this, &DlgObjectMainWindow::checkForUpdates);
     connect(m_webServerAction, &QAction::triggered, this, &DlgObjectMainWindow::openWebServer);
     connect(m_supportPackageAction, &QAction::triggered, this, &DlgObjectMainWindow::createSupportPackage);
+    connect(m_skinEditorAction, &QAction::triggered, this, qOverload<>(&DlgObjectMainWindow::openSkinEditor));
+    connect(m_skinEditorOutputAction, &QAction::triggered, this, &DlgObjectMainWindow::openOutputSkinEditor);
     connect(m_cloudDashboardAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudDashboard);
     connect(m_cloudLoginAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudLogin);
     connect(m_cloudLogoutAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudLogout);

@@ -128,11 +128,12 @@ void TurnscopeApplication::installSkinEditor()
     BcOutputSkinWidget::skinEditorFactory() = [](const BcObjectProjectSPtr &project, bool vr) -> BcSkinEditorDialog * {
         return new DialogSkin2(nullptr, project, !vr, vr);
     };
+    // The restored skin opens in a skin editor of the window that started with it.
     connect(&m_windows, &BcMainWindowList::skinBackupAccepted, this,
-            [](const QString &backupFile, const QString &skinFileName) {
-                auto *editor = new DialogSkin2(nullptr, nullptr, false, false);
-                editor->openSkinFile(backupFile, skinFileName, true);
-                editor->show();
+            [this](const QString &backupFile, const QString &skinFileName) {
+                DlgObjectMainWindow *window = m_windows.mainWindow();
+                if (window)
+                    window->openSkinEditorForBackup(backupFile, skinFileName);
             });
 }
 

@@ -1,78 +1,15 @@
 #include "capture/dockwidgetcameracontrol.h"
 
 #include "camera/bccameraproperty.h"
+#include "camera/bccamerapropertywidget.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSpacerItem>
-#include <QStackedLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-// One camera setting in a cell of the panel: a combo box of the allowed values when the
-// setting is editable and the camera lets it be written, otherwise a label of its
-// current text; "n/a" when the camera has no such setting.
-class CameraSettingCell : public QWidget
-{
-public:
-    CameraSettingCell(BcCameraProperty *property, BcCameraControl *camera, bool editable, QWidget *parent)
-        : QWidget(parent)
-        , m_property(property)
-        , m_camera(camera)
-        , m_editable(editable)
-    {
-        new QStackedLayout(this);
-        if (m_property)
-            connect(m_property, &BcCameraProperty::changedEnum, this, [this] { rebuild(); });
-        rebuild();
-    }
-
-private:
-    void rebuild()
-    {
-        auto *stack = static_cast<QStackedLayout *>(layout());
-        while (QLayoutItem *item = stack->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        if (!m_property) {
-            stack->addWidget(new QLabel(m_camera ? QCoreApplication::translate("DockWidgetCameraControl", "n/a") : QStringLiteral("-"), this));
-            return;
-        }
-        if (m_editable && !m_property->isReadOnly()) {
-            auto *box = new QComboBox(this);
-            m_property->fillComboBox(box);
-            connect(box, qOverload<int>(&QComboBox::currentIndexChanged), m_property, [this](int index) {
-                if (m_camera && !m_camera->updatingUi)
-                    m_property->changeIndex(index);
-            });
-            connect(m_property, &BcCameraProperty::changedIndex, box, [this, box](int index) {
-                if (m_camera)
-                    m_camera->updatingUi = true;
-                box->setCurrentIndex(index);
-                if (m_camera)
-                    m_camera->updatingUi = false;
-            });
-            stack->addWidget(box);
-            return;
-        }
-        auto *label = new QLabel(m_property->currentText(), this);
-        connect(m_property, &BcCameraProperty::changedText, label, &QLabel::setText);
-        stack->addWidget(label);
-    }
-
-    QPointer<BcCameraProperty> m_property;
-    QPointer<BcCameraControl> m_camera;
-    bool m_editable;
-};
-
-} // namespace
 
 DockWidgetCameraControl::DockWidgetCameraControl(QSharedPointer<BcObjectProjectController> controller,
                                                  BcCameraControl *cam, QWidget *parent)
@@ -95,21 +32,26 @@ DockWidgetCameraControl::DockWidgetCameraControl(QSharedPointer<BcObjectProjectC
     information->setMinimumWidth(150);
     auto *infoLayout = new QVBoxLayout(information);
 
-    // Bound in the order the camera expects its first reads: status, the stepping
-    // settings, then the rest.
-    auto cell = [cam](BcCameraProperty *(BcCameraControl::*getter)(), bool editable, QWidget *parent) {
-        return new CameraSettingCell(cam ? (cam->*getter)() : nullptr, cam, editable, parent);
-    };
-    m_battery = cell(&BcCameraControl::battery, false, information);
-    m_focalLength = cell(&BcCameraControl::focalLength, false, information);
-    m_exposureIndicator = cell(&BcCameraControl::exposureIndicator, false, information);
-    m_shutter = cell(&BcCameraControl::shutter, true, settings);
-    m_fNumber = cell(&BcCameraControl::fNumber, true, settings);
-    m_iso = cell(&BcCameraControl::iso, true, settings);
-    m_programMode = cell(&BcCameraControl::programMode, false, settings);
-    m_whiteBalance = cell(&BcCameraControl::whiteBalance, true, settings);
-    m_imageFormat = cell(&BcCameraControl::imageFormat, true, settings);
-    m_compression = cell(&BcCameraControl::compression, true, settings);
+    auto *battery = new BcCameraPropertyWidgetBattery(information);
+    auto *focalLength = new BcCameraPropertyWidgetFocalLength(information);
+    auto *exposureIndicator = new BcCameraPropertyWidgetExposureIndicator(information);
+    auto *shutter = new BcCameraPropertyWidgetQuickCombobox(settings);
+    auto *fNumber = new BcCameraPropertyWidgetQuickCombobox(settings);
+    auto *iso = new BcCameraPropertyWidgetQuickCombobox(settings);
+    auto *programMode = new BcCameraPropertyWidgetProgramMode(settings);
+    auto *whiteBalance = new BcCameraPropertyWidgetWB(true, settings);
+    auto *imageFormat = new BcCameraPropertyWidget(true, settings);
+    auto *compression = new BcCameraPropertyWidget(true, settings);
+    m_battery = battery;
+    m_focalLength = focalLength;
+    m_exposureIndicator = exposureIndicator;
+    m_shutter = shutter;
+    m_fNumber = fNumber;
+    m_iso = iso;
+    m_programMode = programMode;
+    m_whiteBalance = whiteBalance;
+    m_imageFormat = imageFormat;
+    m_compression = compression;
 
     const std::pair<QWidget *, const char *> names[] = {
         {m_battery, "battery"},           {m_focalLength, "focalLength"}, {m_exposureIndicator, "exposureIndicator"},
@@ -147,4 +89,20 @@ DockWidgetCameraControl::DockWidgetCameraControl(QSharedPointer<BcObjectProjectC
     scroll->setWidget(inner);
     setWidget(scroll);
     resize(750, 250);
+
+    // Bound in the order the camera expects its first reads: status, the stepping
+    // settings, then the rest. Without a camera every widget shows "-".
+    const auto bind = [cam](BcCameraPropertyWidget *widget, BcCameraProperty *(BcCameraControl::*getter)()) {
+        widget->bindProperty(cam ? (cam->*getter)() : nullptr, cam);
+    };
+    bind(battery, &BcCameraControl::battery);
+    bind(focalLength, &BcCameraControl::focalLength);
+    bind(exposureIndicator, &BcCameraControl::exposureIndicator);
+    bind(shutter, &BcCameraControl::shutter);
+    bind(fNumber, &BcCameraControl::fNumber);
+    bind(iso, &BcCameraControl::iso);
+    bind(programMode, &BcCameraControl::programMode);
+    bind(whiteBalance, &BcCameraControl::whiteBalance);
+    bind(imageFormat, &BcCameraControl::imageFormat);
+    bind(compression, &BcCameraControl::compression);
 }

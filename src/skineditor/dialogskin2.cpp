@@ -12,6 +12,9 @@
 #include "skin/skinelement.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/breadcrumbswidget.h"
+#include "skineditor/components/dialogskinwidgets.h"
+#include "skineditor/dlgskincolors.h"
+#include "skineditor/dlgskinsearch.h"
 #include "skineditor/editorscrollarea.h"
 #include "skineditor/floatingdialog.h"
 #include "skineditor/skineditor2.h"
@@ -20,6 +23,7 @@
 #include "skineditor/treescrollarea.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QActionGroup>
 #include <QApplication>
@@ -392,36 +396,44 @@ void DialogSkin2::createActions()
         const char *text;
         const char *id;
         const char *icon;
+        std::function<void()> run;
     };
+    using Position = BcSkinController::AlignDistributePosition;
+    const auto align = [this](Position position) { return [this, position] { m_controller->slotAlignElements(position); }; };
+    const auto distribute = [this](Position position) {
+        return [this, position] { m_controller->slotDistributeElements(position); };
+    };
+    const auto center = [this](bool hor, bool vert) { return [this, hor, vert] { m_controller->slotCenterElements(hor, vert); }; };
+    const auto match = [this](bool hor, bool vert) { return [this, hor, vert] { m_controller->slotMatchSizes(hor, vert); }; };
     const auto arrangeActions = [this](std::initializer_list<ArrangeRow> rows) {
         QList<QAction *> list;
         for (const ArrangeRow &row : rows) {
             QAction *action = makeAction(tr(row.text), QLatin1String(":/images/") + QLatin1String(row.icon)
                                                            + QLatin1String(".png"),
                                          QLatin1String(row.id));
-            markUnavailable(action, unavailableCommand());
+            connect(action, &QAction::triggered, this, row.run);
             list.append(action);
         }
         return list;
     };
-    m_alignActions = arrangeActions({{QT_TR_NOOP("Top Edges"), "SkinEditor_AlignTop", "align_top"},
-                                     {QT_TR_NOOP("Vertical Centers"), "SkinEditor_AlignVertCenter", "align_middle"},
-                                     {QT_TR_NOOP("Bottom Edges"), "SkinEditor_AlignBottom", "align_bottom"},
-                                     {QT_TR_NOOP("Left Edges"), "SkinEditor_AlignLeft", "align_left"},
-                                     {QT_TR_NOOP("Horizontal Centers"), "SkinEditor_AlignHorCenter", "align_center"},
-                                     {QT_TR_NOOP("Right Edges"), "SkinEditor_AlignRight", "align_right"}});
+    m_alignActions = arrangeActions({{QT_TR_NOOP("Top Edges"), "SkinEditor_AlignTop", "align_top", align(Position::Top)},
+                                     {QT_TR_NOOP("Vertical Centers"), "SkinEditor_AlignVertCenter", "align_middle", align(Position::VertCenter)},
+                                     {QT_TR_NOOP("Bottom Edges"), "SkinEditor_AlignBottom", "align_bottom", align(Position::Bottom)},
+                                     {QT_TR_NOOP("Left Edges"), "SkinEditor_AlignLeft", "align_left", align(Position::Left)},
+                                     {QT_TR_NOOP("Horizontal Centers"), "SkinEditor_AlignHorCenter", "align_center", align(Position::HorCenter)},
+                                     {QT_TR_NOOP("Right Edges"), "SkinEditor_AlignRight", "align_right", align(Position::Right)}});
     m_distributeActions =
-        arrangeActions({{QT_TR_NOOP("Top Edges"), "SkinEditor_DistributeTop", "distribute_top"},
-                        {QT_TR_NOOP("Vertical Centers"), "SkinEditor_DistributeVertCenter", "distribute_middle"},
-                        {QT_TR_NOOP("Bottom Edges"), "SkinEditor_DistributeBottom", "distribute_bottom"},
-                        {QT_TR_NOOP("Left Edges"), "SkinEditor_DistributeLeft", "distribute_left"},
-                        {QT_TR_NOOP("Horizontal Centers"), "SkinEditor_DistributeHorCenter", "distribute_center"},
-                        {QT_TR_NOOP("Right Edges"), "SkinEditor_DistributeRight", "distribute_right"}});
-    m_centerActions = arrangeActions({{QT_TR_NOOP("Horizontal"), "SkinEditor_CenterHorizontal", "center_hor"},
-                                      {QT_TR_NOOP("Vertical"), "SkinEditor_CenterVertical", "center_vert"}});
-    m_matchSizeActions = arrangeActions({{QT_TR_NOOP("Width"), "SkinEditor_MatchWidth", "resize_width"},
-                                         {QT_TR_NOOP("Height"), "SkinEditor_MatchHeight", "resize_height"},
-                                         {QT_TR_NOOP("Both"), "SkinEditor_MatchBoth", "resize_both"}});
+        arrangeActions({{QT_TR_NOOP("Top Edges"), "SkinEditor_DistributeTop", "distribute_top", distribute(Position::Top)},
+                        {QT_TR_NOOP("Vertical Centers"), "SkinEditor_DistributeVertCenter", "distribute_middle", distribute(Position::VertCenter)},
+                        {QT_TR_NOOP("Bottom Edges"), "SkinEditor_DistributeBottom", "distribute_bottom", distribute(Position::Bottom)},
+                        {QT_TR_NOOP("Left Edges"), "SkinEditor_DistributeLeft", "distribute_left", distribute(Position::Left)},
+                        {QT_TR_NOOP("Horizontal Centers"), "SkinEditor_DistributeHorCenter", "distribute_center", distribute(Position::HorCenter)},
+                        {QT_TR_NOOP("Right Edges"), "SkinEditor_DistributeRight", "distribute_right", distribute(Position::Right)}});
+    m_centerActions = arrangeActions({{QT_TR_NOOP("Horizontal"), "SkinEditor_CenterHorizontal", "center_hor", center(true, false)},
+                                      {QT_TR_NOOP("Vertical"), "SkinEditor_CenterVertical", "center_vert", center(false, true)}});
+    m_matchSizeActions = arrangeActions({{QT_TR_NOOP("Width"), "SkinEditor_MatchWidth", "resize_width", match(true, false)},
+                                         {QT_TR_NOOP("Height"), "SkinEditor_MatchHeight", "resize_height", match(false, true)},
+                                         {QT_TR_NOOP("Both"), "SkinEditor_MatchBoth", "resize_both", match(true, true)}});
 
     // View.
     m_zoomInAction = makeAction(tr("Zoom In"), QStringLiteral(":/images/zoomin.png"), QStringLiteral("SkinEditor_ZoomIn"));
@@ -504,8 +516,9 @@ void DialogSkin2::createActions()
                                       QStringLiteral("SkinEditor_Translations"));
     m_translationsFolderAction = new QAction(tr("Open Translations Template Folder"));
     m_translationsFolderAction->setParent(this);
-    for (QAction *action : {m_livePreviewAction, m_colorToolAction, m_componentsAction, m_translationsAction,
-                            m_translationsFolderAction})
+    connect(m_componentsAction, &QAction::triggered, this, &DialogSkin2::openComponentsToolbox);
+    connect(m_colorToolAction, &QAction::triggered, this, &DialogSkin2::slotSkinColors);
+    for (QAction *action : {m_livePreviewAction, m_translationsAction, m_translationsFolderAction})
         markUnavailable(action, unavailableWindow());
     markUnavailable(m_reloadLinkedAction, unavailableCommand());
     m_generateOutputAction = makeAction(tr("Generate Output"), QStringLiteral(":/images/actions/gears.png"),
@@ -520,12 +533,17 @@ void DialogSkin2::createActions()
                                         QStringLiteral("SkinEditor_SupportPackage"));
     connect(m_supportPackageAction, &QAction::triggered, this, &DialogSkin2::slotEmitSignalSupportPackage);
 
-    // The commands that need the element operations and the search dialog wait for them.
-    for (QAction *action : {m_cutAction, m_copyAction, m_pasteAction, m_revealCanvasAction, m_revealTreeAction,
-                            m_componentSkinAction, m_componentSelectionAction})
+    connect(m_cutAction, &QAction::triggered, this, [this] { m_controller->slotCutCopy(true); });
+    connect(m_copyAction, &QAction::triggered, this, [this] { m_controller->slotCutCopy(false); });
+    connect(m_pasteAction, &QAction::triggered, this, [this] { m_controller->slotPaste(true); });
+    // Revealing and components from the skin come with the element tree and the
+    // component dialogs.
+    for (QAction *action : {m_revealCanvasAction, m_revealTreeAction, m_componentSkinAction, m_componentSelectionAction})
         markUnavailable(action, unavailableCommand());
-    for (QAction *action : {m_findAction, m_findWarningsAction, m_findUsageAction, m_renameAction})
-        markUnavailable(action, unavailableWindow());
+    connect(m_findAction, &QAction::triggered, this, &DialogSkin2::findElements);
+    connect(m_findWarningsAction, &QAction::triggered, this, &DialogSkin2::findWarnings);
+    connect(m_findUsageAction, &QAction::triggered, this, [this] { findElementUsage(false); });
+    connect(m_renameAction, &QAction::triggered, this, [this] { findElementUsage(true); });
 }
 
 void DialogSkin2::createMenus()
@@ -686,7 +704,7 @@ void DialogSkin2::createToolBars()
     m_toolActions.first().first->setChecked(true);
     m_addSoundAction = makeAction(tr("Add Sound..."), QStringLiteral(":/images/skin_sound.png"),
                                   QStringLiteral("SkinEditor_Sound"));
-    markUnavailable(m_addSoundAction, unavailableCommand());
+    connect(m_addSoundAction, &QAction::triggered, m_controller.get(), qOverload<>(&BcSkinController::slotAddSound));
     m_elementsMenu->addAction(m_addSoundAction);
 
     const auto toolAt = [this](int i) { return m_toolActions.at(i).first; };
@@ -1475,9 +1493,60 @@ void DialogSkin2::expandElement()
     m_model->notifyChanged();
 }
 
+DlgSkinSearch *DialogSkin2::searchDialog(bool *existed)
+{
+    *existed = bool(m_searchDialog);
+    if (!m_searchDialog)
+        m_searchDialog = new DlgSkinSearch(m_model, this, m_controller.get());
+    return m_searchDialog;
+}
+
+void DialogSkin2::showSearchDialog()
+{
+    m_searchDialog->show();
+    m_searchDialog->activateWindow();
+    m_searchDialog->raise();
+}
+
+void DialogSkin2::findElements()
+{
+    bool existed = false;
+    DlgSkinSearch *dialog = searchDialog(&existed);
+    if (existed)
+        dialog->reset();
+    dialog->setWarningsMode(false);
+    if (const SkinElementSPtr current = m_model->currentElement())
+        dialog->startSearch(0, current->id(), true);
+    showSearchDialog();
+}
+
+void DialogSkin2::findElementUsage(bool rename)
+{
+    const SkinElementSPtr current = m_model->currentElement();
+    if (!current)
+        return;
+    bool existed = false;
+    DlgSkinSearch *dialog = searchDialog(&existed);
+    dialog->startSearch(3, current->id(), true);
+    if (rename)
+        dialog->setReplaceMode(true);
+    showSearchDialog();
+}
+
 void DialogSkin2::findWarnings()
 {
-    // The warnings list is part of the search dialog, which comes with its own work.
+    bool existed = false;
+    searchDialog(&existed)->setWarningsMode(true);
+    showSearchDialog();
+}
+
+void DialogSkin2::slotSkinColors()
+{
+    DlgSkinColors dialog(m_controller.get(), m_model, this);
+    dialog.bindExternalizedColors(&m_model->externalizedColors);
+    if (!dialog.nothingToShow())
+        BcDialogRunner::current()->run(&dialog);
+    raise();
 }
 
 void DialogSkin2::slotSelectionChanged()
@@ -1515,4 +1584,15 @@ int DialogSkin2::canvasTool() const
 Qt::KeyboardModifiers DialogSkin2::keyboardModifiers() const
 {
     return QGuiApplication::keyboardModifiers();
+}
+
+void DialogSkin2::openComponentsToolbox()
+{
+    if (!m_componentsToolbox) {
+        m_componentsToolbox = new DialogSkinWidgets(m_project.lock(), m_model, this);
+        m_componentsToolbox->loadLibrary();
+    }
+    m_componentsToolbox->show();
+    m_componentsToolbox->raise();
+    m_componentsToolbox->activateWindow();
 }

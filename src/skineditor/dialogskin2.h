@@ -37,6 +37,8 @@ class SkinEditor2;
 class SkinElement;
 class SkinProperties;
 class SkinTree;
+class DialogSkinWidgets;
+class DlgSkinSearch;
 class TreeScrollArea;
 
 class DialogSkin2 : public BcSkinEditorDialog, public BcSkinEditorWindow
@@ -78,6 +80,8 @@ public:
     const std::shared_ptr<BcSkinController> &controller() const { return m_controller; }
     SkinEditor2 *canvas() const { return m_canvas; }
     SkinTree *tree() const { return m_tree; }
+    // The component library window of this editor, made and filled on first use.
+    void openComponentsToolbox();
     SkinProperties *properties() const { return m_properties; }
     QSplitter *splitter() const { return m_splitter; }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -152,6 +156,12 @@ public slots:
     void hideElements();
     void expandElement();
     void findWarnings();
+    // "Find...": a search for the current element's id, or an empty search.
+    void findElements();
+    // The places that name the current element; with rename, ready to type its new id.
+    void findElementUsage(bool rename);
+    // "Color Tool": the colours of the selection, or of the whole skin.
+    void slotSkinColors();
     void slotSelectionChanged();
 
 protected:
@@ -159,6 +169,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    DlgSkinSearch *searchDialog(bool *existed);
+    void showSearchDialog();
     void createActions();
     void createMenus();
     void createToolBars();
@@ -185,6 +197,9 @@ private:
     // The skin is a restored auto-backup that was not saved yet.
     bool m_restoredFromBackup = false;
     std::shared_ptr<BcSkinController> m_controller;
+    QPointer<DialogSkinWidgets> m_componentsToolbox;
+    // Made on the first search and reused.
+    QPointer<DlgSkinSearch> m_searchDialog;
     SkinModel2SPtr m_model;
     QTimer *m_autoBackupTimer = nullptr;
     EditorScrollArea *m_editorScrollArea = nullptr;

@@ -655,7 +655,7 @@ void TestWindowShell::settingsReachTheWindow()
 void TestWindowShell::commandsWithoutTheirWindowSayWhy()
 {
     DlgObjectMainWindow window(0);
-    for (const char *text : {"Skin Editor", "Skin Editor (Current Output)", "Cloud Browser"}) {
+    for (const char *text : {"Cloud Browser"}) {
         QAction *action = actionTexted(&window, QLatin1String(text));
         QVERIFY2(action && !action->isEnabled(), text);
         QVERIFY2(action->toolTip().contains(QLatin1String("not available")), qPrintable(action->toolTip()));

@@ -14,6 +14,8 @@
 #include "skin/zipcontainer.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/dialogskin2.h"
+#include "skineditor/components/dialogskinwidgets.h"
+#include "skineditor/dlgskinsearch.h"
 #include "skineditor/floatingdialog.h"
 #include "skineditor/skineditor2.h"
 
@@ -247,8 +249,74 @@ private slots:
         QVERIFY(!dialogSkin2Action(window, "&Select")->isChecked());
         QCOMPARE(window.canvas()->tool(), SkinEditor2::Timer);
         // A command not in this build says so.
-        QVERIFY(!dialogSkin2Action(window, "Paste")->isEnabled());
-        QVERIFY(!dialogSkin2Action(window, "Paste")->toolTip().isEmpty());
+        QVERIFY(!dialogSkin2Action(window, "Reveal in Canvas")->isEnabled());
+        QVERIFY(!dialogSkin2Action(window, "Reveal in Canvas")->toolTip().isEmpty());
+    }
+
+    void componentsToolboxOpensOnce()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        dialogSkin2Action(window, "Components Toolbox")->trigger();
+        dialogSkin2Action(window, "Components Toolbox")->trigger();
+        const QList<DialogSkinWidgets *> toolboxes = window.findChildren<DialogSkinWidgets *>();
+        QCOMPARE(toolboxes.size(), 1);
+        QVERIFY(toolboxes.first()->isVisible());
+
+        // One search window serves Find... and Find Warnings...
+        dialogSkin2Action(window, "Find Warnings...")->trigger();
+        dialogSkin2Action(window, "Find...")->trigger();
+        const QList<DlgSkinSearch *> searches = window.findChildren<DlgSkinSearch *>();
+        QCOMPARE(searches.size(), 1);
+        QVERIFY(searches.first()->isVisible());
+        QCOMPARE(searches.first()->windowTitle(), QStringLiteral("Search Skin"));
+    }
+
+    // The edit and arrange commands reach the controller: each is one undo step.
+    void editCommandsAreUndoSteps()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        const SkinModel2SPtr model = window.model();
+        for (int i = 0; i < 2; ++i) {
+            auto e = makeSkinElement<SkinElementRectangle>(model);
+            e->setId(QStringLiteral("box%1").arg(i));
+            e->setAbsoluteX(float(10 + 40 * i));
+            e->setWidth(30.0f, true);
+            e->setParent(model->rootElement);
+            model->addToSelection(e);
+        }
+        // Aligned to the current element, the first box.
+        model->setCurrentElement(model->rootElement->children.first());
+        window.slotSelectionChanged();
+        QUndoStack *stack = window.controller()->undoStack();
+
+        QAction *leftEdges = nullptr;
+        // The distribute menu has an entry of that name too.
+        QMenu *edit = window.menuBar()->actions().at(1)->menu();
+        for (QAction *a : edit->actions()) {
+            if (a->menu() && a->text().startsWith(QLatin1String("Align"))) {
+                for (QAction *entry : a->menu()->actions())
+                    if (entry->text() == QLatin1String("Left Edges"))
+                        leftEdges = entry;
+            }
+        }
+        QVERIFY(leftEdges);
+        leftEdges->trigger();
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(model->rootElement->children.at(1)->absoluteX(), 10.0f);
+
+        const std::function<int(const SkinElementSPtr &)> count = [&count](const SkinElementSPtr &element) {
+            int n = 1;
+            for (const SkinElementSPtr &child : element->children)
+                n += count(child);
+            return n;
+        };
+        const int before = count(model->rootElement);
+        dialogSkin2Action(window, "Copy")->trigger();
+        dialogSkin2Action(window, "Paste")->trigger();
+        QCOMPARE(count(model->rootElement), before + 2);
+        QCOMPARE(stack->count(), 2);
+        stack->undo();
+        QCOMPARE(count(model->rootElement), before);
     }
 
     void floatingTreeRedocks_data()
