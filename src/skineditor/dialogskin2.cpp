@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QQueue>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -827,8 +828,12 @@ void DialogSkin2::readSettings()
 {
     loadSettings(QStringLiteral("skineditor"));
     // A stored geometry replaces this size on the first show; one that cannot be applied
-    // leaves it.
-    resize(1200, 800);
+    // leaves it. On a small screen the window starts within the screen's free area, so
+    // its Close button is never out of reach.
+    QSize size(1200, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size);
 
     recentFiles = recentFilesSetting.value();
     for (int i = int(recentFiles.size()) - 1; i >= 0; --i) {
