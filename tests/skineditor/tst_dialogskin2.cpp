@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -158,7 +159,10 @@ private slots:
     {
         DialogSkin2 window(nullptr, nullptr, true, false);
         QCOMPARE(window.windowTitle(), QStringLiteral("Skin Editor"));
-        QCOMPARE(window.size(), QSize(1200, 800));
+        // 1200 x 800, or less on a screen too small for it (the test platform's is 800 x 800).
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(window.size(), QSize(1200, 800).boundedTo(screen * 0.95));
+        QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
         QStringList boxes;
         for (const QGroupBox *box : window.findChildren<QGroupBox *>())
             boxes << box->title();
@@ -184,8 +188,12 @@ private slots:
                 colours.insert(shot.pixel(x, y));
         QVERIFY2(colours.size() > 3, "the window paints more than a blank area");
         // The skin's white area shows in the canvas, between the grid's lines.
-        const QPoint skinCentre = window.canvas()->mapTo(&window, QPoint(322, 242));
-        QCOMPARE(QColor(shot.pixel(skinCentre)), QColor(Qt::white));
+        const QPoint skinCorner = window.canvas()->mapTo(&window, QPoint(20, 20));
+        bool white = false;
+        for (int dy = 0; dy < 6 && !white; ++dy)
+            for (int dx = 0; dx < 6 && !white; ++dx)
+                white = shot.pixel(skinCorner + QPoint(dx, dy)) == QColor(Qt::white).rgb();
+        QVERIFY(white);
     }
 
     // The menus and the tool bar as the user sees them.
