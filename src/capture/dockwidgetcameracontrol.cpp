@@ -32,26 +32,16 @@ DockWidgetCameraControl::DockWidgetCameraControl(QSharedPointer<BcObjectProjectC
     information->setMinimumWidth(150);
     auto *infoLayout = new QVBoxLayout(information);
 
-    auto *battery = new BcCameraPropertyWidgetBattery(information);
-    auto *focalLength = new BcCameraPropertyWidgetFocalLength(information);
-    auto *exposureIndicator = new BcCameraPropertyWidgetExposureIndicator(information);
-    auto *shutter = new BcCameraPropertyWidgetQuickCombobox(settings);
-    auto *fNumber = new BcCameraPropertyWidgetQuickCombobox(settings);
-    auto *iso = new BcCameraPropertyWidgetQuickCombobox(settings);
-    auto *programMode = new BcCameraPropertyWidgetProgramMode(settings);
-    auto *whiteBalance = new BcCameraPropertyWidgetWB(true, settings);
-    auto *imageFormat = new BcCameraPropertyWidget(true, settings);
-    auto *compression = new BcCameraPropertyWidget(true, settings);
-    m_battery = battery;
-    m_focalLength = focalLength;
-    m_exposureIndicator = exposureIndicator;
-    m_shutter = shutter;
-    m_fNumber = fNumber;
-    m_iso = iso;
-    m_programMode = programMode;
-    m_whiteBalance = whiteBalance;
-    m_imageFormat = imageFormat;
-    m_compression = compression;
+    m_battery = new BcCameraPropertyWidgetBattery(information);
+    m_focalLength = new BcCameraPropertyWidgetFocalLength(information);
+    m_exposureIndicator = new BcCameraPropertyWidgetExposureIndicator(information);
+    m_shutter = new BcCameraPropertyWidgetQuickCombobox(settings);
+    m_fNumber = new BcCameraPropertyWidgetQuickCombobox(settings);
+    m_iso = new BcCameraPropertyWidgetQuickCombobox(settings);
+    m_programMode = new BcCameraPropertyWidgetProgramMode(settings);
+    m_whiteBalance = new BcCameraPropertyWidgetWB(true, settings);
+    m_imageFormat = new BcCameraPropertyWidget(true, settings);
+    m_compression = new BcCameraPropertyWidget(true, settings);
 
     const std::pair<QWidget *, const char *> names[] = {
         {m_battery, "battery"},           {m_focalLength, "focalLength"}, {m_exposureIndicator, "exposureIndicator"},
@@ -95,14 +85,14 @@ DockWidgetCameraControl::DockWidgetCameraControl(QSharedPointer<BcObjectProjectC
     const auto bind = [cam](BcCameraPropertyWidget *widget, BcCameraProperty *(BcCameraControl::*getter)()) {
         widget->bindProperty(cam ? (cam->*getter)() : nullptr, cam);
     };
-    bind(battery, &BcCameraControl::battery);
-    bind(focalLength, &BcCameraControl::focalLength);
-    bind(exposureIndicator, &BcCameraControl::exposureIndicator);
-    bind(shutter, &BcCameraControl::shutter);
-    bind(fNumber, &BcCameraControl::fNumber);
-    bind(iso, &BcCameraControl::iso);
-    bind(programMode, &BcCameraControl::programMode);
-    bind(whiteBalance, &BcCameraControl::whiteBalance);
-    bind(imageFormat, &BcCameraControl::imageFormat);
-    bind(compression, &BcCameraControl::compression);
+    bind(m_battery, &BcCameraControl::battery);
+    bind(m_focalLength, &BcCameraControl::focalLength);
+    bind(m_exposureIndicator, &BcCameraControl::exposureIndicator);
+    bind(m_shutter, &BcCameraControl::shutter);
+    bind(m_fNumber, &BcCameraControl::fNumber);
+    bind(m_iso, &BcCameraControl::iso);
+    bind(m_programMode, &BcCameraControl::programMode);
+    bind(m_whiteBalance, &BcCameraControl::whiteBalance);
+    bind(m_imageFormat, &BcCameraControl::imageFormat);
+    bind(m_compression, &BcCameraControl::compression);
 }

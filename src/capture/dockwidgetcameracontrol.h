@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+class BcCameraPropertyWidget;
+
 class DockWidgetCameraControl : public BcObjectDockWidget
 {
     Q_OBJECT
@@ -21,14 +23,14 @@ public:
 private:
     // The camera list deletes a camera whose device has gone; the panel then holds null.
     QPointer<BcCameraControl> m_camera;
-    QWidget *m_battery = nullptr;
-    QWidget *m_focalLength = nullptr;
-    QWidget *m_exposureIndicator = nullptr;
-    QWidget *m_fNumber = nullptr;
-    QWidget *m_shutter = nullptr;
-    QWidget *m_iso = nullptr;
-    QWidget *m_programMode = nullptr;
-    QWidget *m_whiteBalance = nullptr;
-    QWidget *m_imageFormat = nullptr;
-    QWidget *m_compression = nullptr;
+    BcCameraPropertyWidget *m_battery = nullptr;
+    BcCameraPropertyWidget *m_focalLength = nullptr;
+    BcCameraPropertyWidget *m_exposureIndicator = nullptr;
+    BcCameraPropertyWidget *m_fNumber = nullptr;
+    BcCameraPropertyWidget *m_shutter = nullptr;
+    BcCameraPropertyWidget *m_iso = nullptr;
+    BcCameraPropertyWidget *m_programMode = nullptr;
+    BcCameraPropertyWidget *m_whiteBalance = nullptr;
+    BcCameraPropertyWidget *m_imageFormat = nullptr;
+    BcCameraPropertyWidget *m_compression = nullptr;
 };

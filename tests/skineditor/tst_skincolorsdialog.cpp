@@ -231,7 +231,7 @@ void TstSkinColorsDialog::slidersCommitOnTheNextClick()
     // Stored as RGB: equal to the same colour set directly.
     const QColor hsl = QColor(0xff, 0, 0).toHsl();
     const QColor green = QColor::fromHsl(120, hsl.hslSaturation(), hsl.lightness()).toRgb();
-    QCOMPARE(red->mainSwatch->entry->newColor.spec(), QColor::Rgb);
+    QCOMPARE(red->mainSwatch->entry->newColor, red->mainSwatch->entry->newColor.toRgb());
     QCOMPARE(red->mainSwatch->entry->newColor, green);
     QCOMPARE(red->subSwatches.first()->entry->newColor, green);
 }
