@@ -3,6 +3,7 @@
 #include "skin/skinelement.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/skinelementproperty.h"
+#include "common/bcmessagebox.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -22,6 +23,16 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     layout->addWidget(m_summary);
     layout->addStretch();
     slotUpdateProperties();
+}
+
+bool SkinProperties::validateElementId(const QString &id)
+{
+    if (!id.contains(QLatin1Char('\n')) && id.size() <= 50)
+        return true;
+    BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
+                      tr("The Element ID cannot contain line breaks, and can only be 50 characters long."),
+                      QMessageBox::Ok, nullptr);
+    return false;
 }
 
 void SkinProperties::slotUpdateProperties()

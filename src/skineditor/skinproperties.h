@@ -50,6 +50,10 @@ public:
 
     bool soloMode() const { return m_soloMode; }
 
+    // False, after warning the user, when the id holds a line break or is longer than 50
+    // characters: such an id would break the generated player code and its look-ups.
+    static bool validateElementId(const QString &id);
+
 signals:
     // The panel changed its solo mode itself; the window's action follows.
     void signalToggleSoloMode(bool solo);
