@@ -58,6 +58,7 @@ DialogSkinWidgets::DialogSkinWidgets(const std::shared_ptr<BcObjectProject> &pro
     QSettings settings;
     cellSizeSlider->setValue(settings.value(QStringLiteral("skinwidgets/thumbsize"), 120).toInt());
     cellSizeChanged(cellSizeSlider->value());
+    restoreLayoutSettings();
     setWindowTitle(tr("Components Toolbox"));
     if (settings.contains(QStringLiteral("skinwidgets/geometry"))) {
         loadSettings(QStringLiteral("skinwidgets"));
@@ -66,6 +67,8 @@ DialogSkinWidgets::DialogSkinWidgets(const std::shared_ptr<BcObjectProject> &pro
         resize(1200, 900);
     }
     clearInfoFields();
+    setActiveCategories(usableCategoryNames(
+        settings.value(QStringLiteral("skinwidgets/activecategories"), QStringList{QString()}).toStringList()));
 }
 
 DialogSkinWidgets::~DialogSkinWidgets()
@@ -87,6 +90,7 @@ void DialogSkinWidgets::buildWindow()
     const std::shared_ptr<SkinModel2> model = m_skinModel.lock();
 
     auto *horizontal = new QSplitter(Qt::Horizontal, this);
+    m_horizontalSplitter = horizontal;
     horizontal->setHandleWidth(5);
     horizontal->setChildrenCollapsible(false);
 
@@ -119,6 +123,7 @@ void DialogSkinWidgets::buildWindow()
     contentLayout->addLayout(sizeRow);
 
     auto *vertical = new QSplitter(Qt::Vertical, horizontal);
+    m_verticalSplitter = vertical;
     vertical->setChildrenCollapsible(false);
     horizontal->setStretchFactor(0, 2);
 
@@ -160,6 +165,7 @@ void DialogSkinWidgets::buildWindow()
     filterGrid->addLayout(resetRow, 2, 1);
 
     auto *infoBox = new QGroupBox(tr("Information"), vertical);
+    m_infoBox = infoBox;
     auto *infoLayout = new QVBoxLayout(infoBox);
     auto *infoGrid = new QGridLayout;
     titleEdit = new QLineEdit(infoBox);
@@ -228,8 +234,13 @@ void DialogSkinWidgets::buildWindow()
     connect(filterText, &QLineEdit::textEdited, this, &DialogSkinWidgets::filterEdited);
     connect(filterTagsWidget, &BcTagsWidget::tagsChanged, this, &DialogSkinWidgets::filterEdited);
     connect(resetButton, &QPushButton::clicked, this, &DialogSkinWidgets::resetFilter);
-    connect(cancelButton, &QPushButton::pressed, this, &QDialog::reject);
-    connect(closeButton, &QPushButton::pressed, this, &QDialog::accept);
+    for (QLineEdit *edit : {titleEdit, authorEdit, copyrightEdit})
+        connect(edit, &QLineEdit::editingFinished, this, &DialogSkinWidgets::informationEdited);
+    connect(infoTags, &BcTagsWidget::tagsChanged, this, &DialogSkinWidgets::informationEdited);
+    connect(descriptionEdit, &BcTextEdit::editingFinished, this, &DialogSkinWidgets::informationEdited);
+    connect(previewWidget, &PreviewWidget::imageChanged, this, &DialogSkinWidgets::previewImageChanged);
+    connect(cancelButton, &QPushButton::pressed, this, &DialogSkinWidgets::reject);
+    connect(closeButton, &QPushButton::pressed, this, &DialogSkinWidgets::accept);
 }
 
 void DialogSkinWidgets::setActiveCategories(const QStringList &list)
@@ -252,6 +263,8 @@ void DialogSkinWidgets::updateCategoryDescription()
 void DialogSkinWidgets::currentTabChanged()
 {
     setActiveWidget(nullptr);
+    // Tags describe components only.
+    filterTagsWidget->setEnabled(tabs->currentWidget() == widgetsView);
 }
 
 void DialogSkinWidgets::setInfoFields(const SkinWidget *widget)
@@ -330,13 +343,17 @@ void DialogSkinWidgets::insertWidgetIntoSkin(SkinElementSPtr parent, SkinWidget 
 
 void DialogSkinWidgets::insertIconIntoSkin(SkinElementSPtr parent, SkinIcon *icon, int x, int y)
 {
-    if (icon)
+    if (m_picker)
+        accept();
+    else if (icon)
         emit signalInsertIconIntoSkin(parent, icon->filePath, x, y);
 }
 
 void DialogSkinWidgets::insertLottieIntoSkin(SkinElementSPtr parent, SkinLottie *lottie, int x, int y)
 {
-    if (lottie)
+    if (m_picker)
+        accept();
+    else if (lottie)
         emit signalInsertLottieIntoSkin(parent, lottie->filePath, x, y);
 }
 

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QSplitter;
 class IconsThumbnailView;
 class LottiesThumbnailView;
 class PreviewWidget;
@@ -80,6 +81,14 @@ public:
     // The description of the single active category under the grids.
     void updateCategoryDescription();
 
+    // Shows only the graphics of kind (icons for an image or SVG graphic, animations
+    // for a Lottie graphic); "Ok" then hands the chosen files to signalGraphicPicked.
+    void setPickGraphicMode(PickGraphicType kind);
+    bool pickerMode() const { return m_picker; }
+    // The names of list that can be active categories: each one folder name, never a
+    // path; unknown names are dropped once the library is loaded.
+    QStringList usableCategoryNames(const QStringList &list) const;
+
     QList<SkinWidget *> widgets;
     QList<SkinIcon *> icons;
     QList<SkinLottie *> lotties;
@@ -131,17 +140,29 @@ public slots:
     void createWidget(const QString &title, const QString &category, const QByteArray &skinXML,
                       const QImage &preview, bool openToolbox);
     void writeUpdateInfoItem(QDomDocument &infoXML, const QString &item, const QString &itemText);
+    void informationEdited();
+    void previewImageChanged(const QString &imageFile);
+    void graphicPicked(const QStringList &filenames);
+    void accept() override;
+    void reject() override;
+    void done(int r) override;
 
 signals:
     void signalInsertWidgetIntoSkin(SkinElementSPtr parent, QString widgetFile, int x, int y);
     void signalInsertIconIntoSkin(SkinElementSPtr parent, QString iconFile, int x, int y);
     void signalInsertLottieIntoSkin(SkinElementSPtr parent, QString lottieFile, int x, int y);
+    void signalGraphicPicked(QStringList filenames);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildWindow();
+    void saveLayoutSettings();
+    void restoreLayoutSettings();
+    // Writes every information field that differs from the active component into its
+    // file; false, with the record unchanged, when the file could not be rewritten.
+    bool writeInformation(SkinWidget *widget);
     void setInfoFields(const SkinWidget *widget);
     // The folder of a user category directly in the library, checked on disk: empty
     // when there is none or it lies elsewhere (a link, a name with separators).
@@ -156,4 +177,10 @@ private:
 
     std::weak_ptr<BcObjectProject> m_project;
     std::weak_ptr<SkinModel2> m_skinModel;
+    QSplitter *m_horizontalSplitter = nullptr;
+    QSplitter *m_verticalSplitter = nullptr;
+    QWidget *m_infoBox = nullptr;
+    bool m_editing = false;
+    bool m_picker = false;
+    PickGraphicType m_pickerKind = PickGraphicImage;
 };

@@ -55,6 +55,9 @@ QString componentCategoryTitle(const QString &typed);
 // Whether name is such a title as it stands and holds more than blanks.
 bool isValidComponentCategoryName(const QString &name);
 
+// The kind of graphic a property asks the library for.
+enum PickGraphicType { PickGraphicImage = 0, PickGraphicSvg = 1, PickGraphicLottie = 2 };
+
 // The MIME types under which library items are dragged; the data is the item file's
 // absolute path as UTF-8.
 namespace SkinLibraryMime {

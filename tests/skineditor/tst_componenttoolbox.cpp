@@ -1,0 +1,356 @@
+// The toolbox as a window: its stored layout, the graphic picker, the keys it ignores,
+// and the information and preview edits that rewrite a component file.
+#include "testsupport/testsupport.h"
+
+#include "common/bcappsettings.h"
+#include "common/bcdialogrunner.h"
+#include "common/bctagswidget.h"
+#include "common/bctextedit.h"
+#include "skin/zipcontainer.h"
+#include "skineditor/components/dialogskinwidgets.h"
+#include "skineditor/components/iconsthumbnailview.h"
+#include "skineditor/components/lottiesthumbnailview.h"
+#include "skineditor/components/previewwidget.h"
+#include "skineditor/components/widgetsthumbnailview.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void componentToolboxTouch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("x");
+}
+
+void componentToolboxWriteComponent(const QString &path, const QString &title, bool withPreview = true)
+{
+    ZipContainer zip;
+    zip.addEntry(("<componentinfo>\n <title>" + title + "</title>\n <author>Ann</author>\n <copyright>C</copyright>\n"
+                  " <tags>a|b</tags>\n</componentinfo>\n")
+                     .toUtf8(),
+                 QStringLiteral("info.xml"));
+    zip.addEntry(QByteArrayLiteral("<skin><elements/></skin>"), QStringLiteral("component.xml"));
+    if (withPreview) {
+        QImage red(4, 4, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        zip.addEntry(png, QStringLiteral("preview.png"));
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    zip.write(path);
+}
+
+QByteArray componentToolboxEntry(const QString &path, const QString &name)
+{
+    ZipContainer zip;
+    zip.read(path);
+    return zip.entryData(name);
+}
+
+// Answers every box with OK and keeps the texts.
+struct ComponentToolboxBoxes {
+    ComponentToolboxBoxes()
+        : runner(std::make_shared<BcFakeDialogRunner>())
+        , previous(BcDialogRunner::setCurrent(runner))
+    {
+        runner->respond = [this](QDialog *dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                texts.append(box->text());
+            return int(QMessageBox::Ok);
+        };
+    }
+    ~ComponentToolboxBoxes() { BcDialogRunner::setCurrent(previous); }
+    std::shared_ptr<BcFakeDialogRunner> runner;
+    std::shared_ptr<BcDialogRunner> previous;
+    QStringList texts;
+};
+
+} // namespace
+
+class TestComponentToolbox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QSettings().remove(QStringLiteral("skinwidgets"));
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        m_library = m_folder->filePath(QStringLiteral("library"));
+        QVERIFY(QDir().mkpath(m_library));
+        BcAppSettings::skinComponentsFolder.setValue(m_library);
+    }
+    void cleanup()
+    {
+        BcAppSettings::skinComponentsFolder.remove();
+        QSettings().remove(QStringLiteral("skinwidgets"));
+    }
+
+    void firstOpeningUsesTheDefaultLayout()
+    {
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        QCOMPARE(dialog.size(), QSize(1200, 900));
+        QCOMPARE(dialog.cellSizeSlider->value(), 120);
+        QCOMPARE(dialog.iconsView->cellSize.width(), 60);
+        QCOMPARE(dialog.activeCategories, QStringList{QString()});
+    }
+
+    void layoutIsKeptButNotStaleCategories()
+    {
+        QVERIFY(QDir().mkpath(m_library + QStringLiteral("/Mine")));
+        {
+            DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+            dialog.loadLibrary();
+            dialog.cellSizeSlider->setValue(200);
+            dialog.setActiveCategories({QStringLiteral("Mine")});
+            dialog.reject();
+        }
+        QCOMPARE(QSettings().value(QStringLiteral("skinwidgets/thumbsize")).toInt(), 200);
+        QVERIFY(QSettings().contains(QStringLiteral("skinwidgets/hsplittervalue")));
+        {
+            DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+            QCOMPARE(dialog.cellSizeSlider->value(), 200);
+            QCOMPARE(dialog.activeCategories, QStringList{QStringLiteral("Mine")});
+        }
+        // A name that is no folder of the library never becomes active.
+        QSettings().setValue(QStringLiteral("skinwidgets/activecategories"),
+                             QStringList{QStringLiteral("../.."), QStringLiteral("a/b"), QStringLiteral("Mine")});
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        QCOMPARE(dialog.activeCategories, QStringList{QStringLiteral("Mine")});
+        dialog.loadLibrary();
+        QCOMPARE(dialog.usableCategoryNames({QStringLiteral("Gone"), QStringLiteral("Mine")}),
+                 QStringList{QStringLiteral("Mine")});
+    }
+
+    void pickerHandsBackTheChosenGraphic_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("picked");
+        const QString mine = QStringLiteral("/Mine/");
+        QTest::newRow("svg icon without variants: three paths, two empty")
+            << int(PickGraphicSvg) << true << QStringList{mine + "arrow.svg", QString(), QString()};
+        QTest::newRow("bitmap icon with its variants")
+            << int(PickGraphicImage) << true << QStringList{mine + "star.png", mine + "star_o.png", mine + "star_a.png"};
+        QTest::newRow("lottie animation: one path") << int(PickGraphicLottie) << true << QStringList{mine + "spin.json"};
+        QTest::newRow("cancel hands back nothing") << int(PickGraphicSvg) << false << QStringList();
+    }
+    void pickerHandsBackTheChosenGraphic()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, picked);
+        for (const char *name : {"star.png", "star_o.png", "star_a.png", "arrow.svg", "spin.json"})
+            componentToolboxTouch(m_library + QStringLiteral("/Mine/") + QLatin1String(name));
+        componentToolboxWriteComponent(m_library + QStringLiteral("/Mine/c.bcskc"), QStringLiteral("C"));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.loadLibrary();
+        dialog.setActiveCategories({QStringLiteral("Mine")});
+        dialog.setPickGraphicMode(PickGraphicType(kind));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        const bool lottie = kind == PickGraphicLottie;
+        QVERIFY(!dialog.tabs->isTabVisible(0));
+        QCOMPARE(dialog.tabs->isTabVisible(1), !lottie);
+        QCOMPARE(dialog.tabs->isTabVisible(2), lottie);
+        QCOMPARE(dialog.closeButton->text(), QStringLiteral("Ok"));
+        QVERIFY(dialog.cancelButton->isVisible());
+        QVERIFY(!dialog.titleEdit->isVisible());
+        if (kind == PickGraphicSvg) {
+            QCOMPARE(dialog.iconsView->filteredThumbnails().size(), 1);
+            QCOMPARE(QFileInfo(dialog.iconsView->filteredThumbnails().first()->icon->filePath).fileName(),
+                     QStringLiteral("arrow.svg"));
+        }
+        if (!picked.isEmpty() || !ok) {
+            const QString wanted = QFileInfo(ok ? picked.first() : QStringLiteral("arrow.svg")).fileName();
+            for (SkinIcon *icon : std::as_const(dialog.icons)) {
+                if (QFileInfo(icon->filePath).fileName() == wanted)
+                    dialog.setActiveIcon(icon);
+            }
+            if (lottie)
+                dialog.setActiveLottie(dialog.lotties.first());
+        }
+
+        QSignalSpy spy(&dialog, &DialogSkinWidgets::signalGraphicPicked);
+        QTest::mouseClick(ok ? dialog.closeButton : dialog.cancelButton, Qt::LeftButton);
+        QTRY_VERIFY(!dialog.isVisible());
+        if (ok) {
+            QCOMPARE(spy.size(), 1);
+            QStringList expected;
+            for (const QString &path : picked)
+                expected << (path.isEmpty() ? QString() : m_library + path);
+            QCOMPARE(spy.first().first().toStringList(), expected);
+        } else {
+            QCOMPARE(spy.size(), 0);
+        }
+        // Either way the toolbox is back in library mode on the components.
+        QVERIFY(!dialog.pickerMode());
+        QVERIFY(dialog.tabs->isTabVisible(0) && dialog.tabs->isTabVisible(1) && dialog.tabs->isTabVisible(2));
+        QCOMPARE(dialog.tabs->currentIndex(), 0);
+        QCOMPARE(dialog.closeButton->text(), QStringLiteral("Close"));
+        QVERIFY(!dialog.iconsView->pickerMode);
+    }
+
+    void escapeAndEnterLeaveTheToolboxOpen()
+    {
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(finished.size(), 0);
+    }
+
+    void informationEditWritesOnlyTheChangedItem()
+    {
+        const QString path = m_library + QStringLiteral("/Mine/c.bcskc");
+        componentToolboxWriteComponent(path, QStringLiteral("C"));
+        const QByteArray before = componentToolboxEntry(path, QStringLiteral("info.xml"));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.loadLibrary();
+        dialog.setActiveWidget(dialog.widgets.first());
+        QCOMPARE(componentToolboxEntry(path, QStringLiteral("info.xml")), before);
+
+        dialog.authorEdit->setText(QStringLiteral("Bob"));
+        emit dialog.authorEdit->editingFinished();
+        QDomDocument written;
+        QVERIFY(written.setContent(componentToolboxEntry(path, QStringLiteral("info.xml"))));
+        QDomDocument original;
+        QVERIFY(original.setContent(before));
+        original.documentElement().firstChildElement(QStringLiteral("author")).firstChild().setNodeValue(
+            QStringLiteral("Bob"));
+        QCOMPARE(written.toString(1), original.toString(1));
+        QCOMPARE(dialog.widgets.first()->author, QStringLiteral("Bob"));
+        // The rest of the package is untouched.
+        QCOMPARE(componentToolboxEntry(path, QStringLiteral("component.xml")),
+                 QByteArrayLiteral("<skin><elements/></skin>"));
+    }
+
+    void informationEditFindsTheFileByPath()
+    {
+        // Two imported files carrying one title in one category.
+        const QString first = m_library + QStringLiteral("/Mine/a.bcskc");
+        const QString second = m_library + QStringLiteral("/Mine/b.bcskc");
+        componentToolboxWriteComponent(first, QStringLiteral("Same"));
+        componentToolboxWriteComponent(second, QStringLiteral("Same"));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.loadLibrary();
+        SkinWidget *edited = dialog.widgets.at(1);
+        QCOMPARE(edited->filePath, second);
+        dialog.setActiveWidget(edited);
+        dialog.copyrightEdit->setText(QStringLiteral("Mine"));
+        emit dialog.copyrightEdit->editingFinished();
+        QVERIFY(componentToolboxEntry(second, QStringLiteral("info.xml")).contains("<copyright>Mine</copyright>"));
+        QVERIFY(componentToolboxEntry(first, QStringLiteral("info.xml")).contains("<copyright>C</copyright>"));
+    }
+
+    void informationEditsThatCannotBeStored_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("file gone") << QStringLiteral("author") << QStringLiteral("Could not save component 'C'!");
+        QTest::newRow("title of another component")
+            << QStringLiteral("title")
+            << QStringLiteral("This title is already used by another component.\nComponent titles must be unique "
+                              "inside each category!");
+    }
+    void informationEditsThatCannotBeStored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, warning);
+        const QString path = m_library + QStringLiteral("/Mine/c.bcskc");
+        componentToolboxWriteComponent(path, QStringLiteral("C"));
+        componentToolboxWriteComponent(m_library + QStringLiteral("/Mine/d.bcskc"), QStringLiteral("D"));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.loadLibrary();
+        SkinWidget *widget = dialog.widgets.first();
+        dialog.setActiveWidget(widget);
+        QLineEdit *edit = field == QLatin1String("title") ? dialog.titleEdit : dialog.authorEdit;
+        const QString old = edit->text();
+        if (field == QLatin1String("author"))
+            QVERIFY(QFile::remove(path));
+        ComponentToolboxBoxes boxes;
+        edit->setText(field == QLatin1String("title") ? QStringLiteral("D") : QStringLiteral("Bob"));
+        emit edit->editingFinished();
+        QCOMPARE(boxes.texts, QStringList{warning});
+        QCOMPARE(edit->text(), old);
+        QCOMPARE(widget->title, QStringLiteral("C"));
+        QCOMPARE(widget->author, QStringLiteral("Ann"));
+    }
+
+    void previewChangeStoresThePicture_data()
+    {
+        QTest::addColumn<bool>("withPreview");
+        QTest::newRow("replaces preview.png") << true;
+        QTest::newRow("adds a missing preview.png") << false;
+    }
+    void previewChangeStoresThePicture()
+    {
+        QFETCH(bool, withPreview);
+        const QString path = m_library + QStringLiteral("/Mine/c.bcskc");
+        componentToolboxWriteComponent(path, QStringLiteral("C"), withPreview);
+        QImage blue(6, 3, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        const QString picture = m_folder->filePath(QStringLiteral("blue.png"));
+        QVERIFY(blue.save(picture));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.loadLibrary();
+        dialog.setActiveWidget(dialog.widgets.first());
+        emit dialog.previewWidget->imageChanged(picture);
+        const QImage stored = QImage::fromData(componentToolboxEntry(path, QStringLiteral("preview.png")));
+        QCOMPARE(stored.size(), QSize(6, 3));
+        QCOMPARE(stored.pixelColor(1, 1), QColor(Qt::blue));
+        QCOMPARE(dialog.widgets.first()->preview.size(), QSize(6, 3));
+        QVERIFY(!componentToolboxEntry(path, QStringLiteral("component.xml")).isEmpty());
+    }
+
+    void previewChangeStopsOnAnUnreadablePackage()
+    {
+        const QString path = m_library + QStringLiteral("/Mine/c.bcskc");
+        componentToolboxWriteComponent(path, QStringLiteral("C"));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.loadLibrary();
+        dialog.setActiveWidget(dialog.widgets.first());
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a package");
+        broken.close();
+        QImage blue(6, 3, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        const QString picture = m_folder->filePath(QStringLiteral("blue.png"));
+        QVERIFY(blue.save(picture));
+        ComponentToolboxBoxes boxes;
+        dialog.previewImageChanged(picture);
+        QCOMPARE(boxes.texts.size(), 1);
+        QFile check(path);
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll(), QByteArrayLiteral("not a package"));
+        QCOMPARE(dialog.widgets.first()->preview.size(), QSize(4, 4));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_library;
+};
+
+TURNSCOPE_TEST(TestComponentToolbox);
+
+#include "tst_componenttoolbox.moc"
