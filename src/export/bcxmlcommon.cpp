@@ -368,15 +368,7 @@ void BcXmlCommon::addPlayerLibraries(const BcObjectProjectSPtr &project, const Q
 
 void BcXmlCommon::copyLibraryFolder(const QString &besideFile, const QString &name)
 {
-    QDir source = htmlTemplateDirectory(QStringLiteral("3rdparty"));
-    if (!source.cd(name)) {
-        // Libraries not installed into the user's folder yet: take the built-in copy.
-        const QDir builtIn(QStringLiteral(":/resources/3rdparty/") + name);
-        if (builtIn.exists())
-            source = builtIn;
-    }
-    const QDir target = makeSubFolder(QFileInfo(besideFile).absolutePath() + QStringLiteral("/3rdparty"), name);
-    copyDirectoryTree(source, target);
+    const QDir target = copyThirdPartyLibrary(QFileInfo(besideFile).absolutePath(), name);
     recordLibraryFiles(target.absolutePath());
 }
 

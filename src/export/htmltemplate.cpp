@@ -253,22 +253,6 @@ void HtmlTemplateDocument::alert(const QString &text)
     BcDialogRunner::current()->run(&box);
 }
 
-QDir htmlTemplateDirectory(const QString &sub)
-{
-    const QString configured = BcAppSettings::htmlTemplateFolder.value();
-    if (!configured.isEmpty()) {
-        QDir dir(configured);
-        if (!sub.isEmpty() && dir.exists(sub))
-            dir.cd(sub);
-        return dir;
-    }
-    QString path = specialFolderPath().absoluteFilePath(QStringLiteral("BrambleCrestSoftware/Turnscope4/HtmlTemplates"));
-    if (!sub.isEmpty())
-        path += QLatin1Char('/') + sub;
-    QDir().mkpath(path);
-    return QDir(path);
-}
-
 int loadHtmlTemplate(HtmlTemplateScripts &scripts, const QString &filePath)
 {
     scripts.fileName = filePath;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/bcthirdpartyfiles.h"
 #include "project/bcproject.h"
 
 #include <QByteArray>
@@ -78,10 +79,6 @@ private:
     QString m_zipDocumentName;
     QString m_pageFileName;
 };
-
-// The folder of HTML templates, or its sub-folder `sub` (see the implementation for
-// the rules about the user's own template folder setting).
-QDir htmlTemplateDirectory(const QString &sub = QString());
 
 // 0 when the file was read and compiled, 1 when it cannot be opened.
 int loadHtmlTemplate(HtmlTemplateScripts &scripts, const QString &filePath);
