@@ -519,7 +519,7 @@ void DialogSkin2::createActions()
     m_translationsFolderAction->setParent(this);
     connect(m_componentsAction, &QAction::triggered, this, &DialogSkin2::openComponentsToolbox);
     connect(m_colorToolAction, &QAction::triggered, this, &DialogSkin2::slotSkinColors);
-    for (QAction *action : {m_livePreviewAction, m_translationsAction, m_translationsFolderAction})
+    for (QAction *action : {m_translationsAction, m_translationsFolderAction})
         markUnavailable(action, unavailableWindow());
     markUnavailable(m_reloadLinkedAction, unavailableCommand());
     m_generateOutputAction = makeAction(tr("Generate Output"), QStringLiteral(":/images/actions/gears.png"),
@@ -539,7 +539,7 @@ void DialogSkin2::createActions()
     connect(m_pasteAction, &QAction::triggered, this, [this] { m_controller->slotPaste(true); });
     // Revealing and components from the skin come with the element tree and the
     // component dialogs.
-    for (QAction *action : {m_revealCanvasAction, m_revealTreeAction, m_componentSkinAction, m_componentSelectionAction})
+    for (QAction *action : {m_revealCanvasAction, m_revealTreeAction})
         markUnavailable(action, unavailableCommand());
     connect(m_findAction, &QAction::triggered, this, &DialogSkin2::findElements);
     connect(m_findWarningsAction, &QAction::triggered, this, &DialogSkin2::findWarnings);
@@ -765,9 +765,8 @@ void DialogSkin2::createToolBars()
     for (const PreviewSize &size : readPreviewSizes())
         previewMenu->addAction(QStringLiteral("%1 - %2").arg(size.sizeText(), size.description));
     m_livePreviewButton->setMenu(previewMenu);
-    m_livePreviewButton->setEnabled(false);
-    m_livePreviewButton->setToolTip(tr("Live Preview") + QLatin1String(": ") + unavailableWindow());
     m_toolBar->addWidget(m_livePreviewButton);
+    wireComponentsAndPreview();
     m_toolBar->addAction(m_colorToolAction);
     m_translationsButton = new QToolButton;
     m_translationsButton->setIcon(QIcon(QStringLiteral(":/images/translate.png")));
@@ -923,7 +922,7 @@ void DialogSkin2::keyPressEvent(QKeyEvent *event)
 
 void DialogSkin2::initWidgets()
 {
-    // The component library comes with its own work; nothing is pending here yet.
+    componentLibrary();
 }
 
 void DialogSkin2::slotRaiseMainWindow()
@@ -1241,6 +1240,7 @@ void DialogSkin2::setSkinEditorTitle()
     setWindowFilePath(fileName);
     const QString name = QFileInfo(fileName).fileName();
     setWindowTitle(name.isEmpty() ? tr("Skin Editor") : QStringLiteral("%1[*] - %2").arg(name, tr("Skin Editor")));
+    updateLivePreviewTitle();
 }
 
 void DialogSkin2::skinChanged()
@@ -1593,10 +1593,7 @@ Qt::KeyboardModifiers DialogSkin2::keyboardModifiers() const
 
 void DialogSkin2::openComponentsToolbox()
 {
-    if (!m_componentsToolbox) {
-        m_componentsToolbox = new DialogSkinWidgets(m_project.lock(), m_model, this);
-        m_componentsToolbox->loadLibrary();
-    }
+    componentLibrary();
     m_componentsToolbox->show();
     m_componentsToolbox->raise();
     m_componentsToolbox->activateWindow();

@@ -8,6 +8,7 @@
 
 #include "skineditor/bcskineditordialog.h"
 #include "skineditor/bcskineditorwindow.h"
+#include "skineditor/components/skinlibraryitems.h"
 #include "skineditor/skinmodel2.h"
 
 #include <QPointer>
@@ -34,6 +35,7 @@ class QUndoStack;
 class QUndoView;
 class QVBoxLayout;
 class SkinEditor2;
+class SkinPreview;
 class SkinElement;
 class SkinProperties;
 class SkinTree;
@@ -82,6 +84,12 @@ public:
     SkinTree *tree() const { return m_tree; }
     // The component library window of this editor, made and filled on first use.
     void openComponentsToolbox();
+    // The library, made on first use and loaded from disk once.
+    DialogSkinWidgets *componentLibrary();
+    // The selection (or the whole skin) as component XML.
+    QByteArray componentXml(bool selectionOnly) const;
+    // The open live preview, else null.
+    SkinPreview *livePreview() const;
     SkinProperties *properties() const { return m_properties; }
     QSplitter *splitter() const { return m_splitter; }
     QToolBar *toolBar() const { return m_toolBar; }
@@ -164,6 +172,14 @@ public slots:
     void slotSkinColors();
     void slotSelectionChanged();
 
+    // Components and the live preview.
+    void widgetFromSelection();
+    void widgetFromSkin();
+    void widgetsToolboxPickGraphic(PickGraphicType type);
+    void slotLivePreview();
+    void slotLivePreviewToggleIsMobile();
+    void slotPreviewSizeSelected(QAction *action);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -190,6 +206,9 @@ private:
     // Flips a canvas-only flag of the selection to the opposite of the current element's.
     void toggleEditorFlag(bool SkinElement::*flag);
     int saveSkinTo(const QString &path);
+    void wireComponentsAndPreview();
+    void createComponent(bool selectionOnly);
+    void updateLivePreviewTitle();
 
     std::weak_ptr<BcObjectProject> m_project;
     bool m_generateOutputEnabled = false;
@@ -198,6 +217,8 @@ private:
     bool m_restoredFromBackup = false;
     std::shared_ptr<BcSkinController> m_controller;
     QPointer<DialogSkinWidgets> m_componentsToolbox;
+    bool m_componentLibraryLoaded = false;
+    QPointer<SkinPreview> m_livePreview;
     // Made on the first search and reused.
     QPointer<DlgSkinSearch> m_searchDialog;
     SkinModel2SPtr m_model;

@@ -187,6 +187,16 @@ private slots:
                 dialog.setActiveLottie(dialog.lotties.first());
         }
 
+        const QImage shot = dialog.grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("TURNSCOPE_SHOT"))
+            shot.save(qEnvironmentVariable("TURNSCOPE_SHOT"));
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 7) {
+            for (int x = 0; x < shot.width(); x += 7)
+                colours.insert(shot.pixel(x, y));
+        }
+        QVERIFY(colours.size() > 4);
+
         QSignalSpy spy(&dialog, &DialogSkinWidgets::signalGraphicPicked);
         QTest::mouseClick(ok ? dialog.closeButton : dialog.cancelButton, Qt::LeftButton);
         QTRY_VERIFY(!dialog.isVisible());

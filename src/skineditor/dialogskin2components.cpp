@@ -1,0 +1,198 @@
+// The skin editor window's hooks into the component library and the live preview:
+// components made from the selection or the whole skin, the library as a graphic
+// picker, and the preview window with its sizes and mobile mode.
+#include "skineditor/dialogskin2.h"
+
+#include "common/bcdialogrunner.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinvariable.h"
+#include "skin/skinelement.h"
+#include "skin/skinxmlio.h"
+#include "skin/vlmconfigskin.h"
+#include "skin/vlmconfigskinelement.h"
+#include "skineditor/bcskincontroller.h"
+#include "skineditor/components/dialogskinwidgets.h"
+#include "skineditor/components/dlgcreatewidget.h"
+#include "skineditor/preview/skinpreview.h"
+#include "skineditor/skineditor2.h"
+
+#include <QAction>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QMenu>
+#include <QQueue>
+#include <QToolButton>
+
+namespace {
+
+QDomElement componentsAppendNode(QDomDocument &document, QDomNode parent, const QString &tag)
+{
+    QDomElement node = document.createElement(tag);
+    parent.appendChild(node);
+    return node;
+}
+
+} // namespace
+
+void DialogSkin2::wireComponentsAndPreview()
+{
+    connect(m_componentSkinAction, &QAction::triggered, this, &DialogSkin2::widgetFromSkin);
+    connect(m_componentSelectionAction, &QAction::triggered, this, &DialogSkin2::widgetFromSelection);
+    connect(m_livePreviewAction, &QAction::triggered, this, &DialogSkin2::slotLivePreview);
+    connect(m_livePreviewButton, &QToolButton::released, this, &DialogSkin2::slotLivePreview);
+    connect(m_livePreviewButton->menu(), &QMenu::triggered, this, &DialogSkin2::slotPreviewSizeSelected);
+    m_livePreviewButton->setEnabled(true);
+    m_livePreviewButton->setToolTip(tr("Live Preview"));
+    m_componentSelectionAction->setEnabled(!m_model->selectedElements.isEmpty());
+}
+
+DialogSkinWidgets *DialogSkin2::componentLibrary()
+{
+    if (!m_componentsToolbox) {
+        m_componentsToolbox = new DialogSkinWidgets(m_project.lock(), m_model, this);
+        connect(m_componentsToolbox, &QDialog::finished, this, &QWidget::raise);
+    }
+    if (!m_componentLibraryLoaded) {
+        m_componentLibraryLoaded = true;
+        m_componentsToolbox->loadLibrary();
+    }
+    return m_componentsToolbox;
+}
+
+void DialogSkin2::widgetsToolboxPickGraphic(PickGraphicType type)
+{
+    DialogSkinWidgets *library = componentLibrary();
+    library->setPickGraphicMode(type);
+    library->show();
+    library->activateWindow();
+    library->raise();
+}
+
+QByteArray DialogSkin2::componentXml(bool selectionOnly) const
+{
+    if (EnumTable::ElementType.isEmpty())
+        initSkinEnumerationTables();
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("skin"));
+    document.appendChild(root);
+    QDomElement elements = componentsAppendNode(document, root, QStringLiteral("elements"));
+    int counter = 0;
+    QStringList usedNames;
+    if (selectionOnly) {
+        usedNames = m_controller->collectUsedVariables();
+        // The component's origin is the top left of everything selected.
+        int left = 100000;
+        int top = 100000;
+        QList<SkinElementSPtr> tops;
+        QQueue<SkinElementSPtr> queue;
+        queue.enqueue(m_model->rootElement);
+        while (!queue.isEmpty()) {
+            const SkinElementSPtr element = queue.dequeue();
+            for (const SkinElementSPtr &child : std::as_const(element->children))
+                queue.enqueue(child);
+            if (element == m_model->rootElement)
+                continue;
+            const bool selected = m_model->selectedElements.contains(element);
+            const bool inSelection = m_model->hasSelectedAncestor(element);
+            if (!selected && !inSelection)
+                continue;
+            left = std::min(left, int(element->absoluteX()));
+            top = std::min(top, int(element->absoluteY()));
+            if (selected && !inSelection)
+                tops.append(element);
+        }
+        constexpr int percentUnit = 1;
+        for (const SkinElementSPtr &element : std::as_const(tops)) {
+            VlmConfigSkinElement node(componentsAppendNode(document, elements, QStringLiteral("element")));
+            element->save(&node, nullptr, &counter);
+            const float x = element->absoluteX();
+            const float y = element->absoluteY();
+            const bool inside = element->anchor == 0 && x > 0 && x < m_model->width && y > 0 && y < m_model->height;
+            node.setDouble("x", inside && element->xUnit() != percentUnit ? double(int(x) - left) : element->xValue());
+            node.setDouble("y", inside && element->yUnit() != percentUnit ? double(int(y) - top) : element->yValue());
+        }
+    } else {
+        for (const SkinElementSPtr &child : std::as_const(m_model->rootElement->children)) {
+            VlmConfigSkinElement node(componentsAppendNode(document, elements, QStringLiteral("element")));
+            child->save(&node, nullptr, &counter);
+        }
+    }
+    for (const SkinVariableSPtr &variable : std::as_const(m_model->variables)) {
+        if (selectionOnly && !usedNames.contains(variable->name))
+            continue;
+        VlmConfigSkinVariable node(componentsAppendNode(document, root, QStringLiteral("variable")));
+        saveVariable(*variable, &node);
+    }
+    return QByteArrayLiteral("<?xml version='1.0' encoding='utf-8'?>\n") + document.toByteArray(2);
+}
+
+void DialogSkin2::createComponent(bool selectionOnly)
+{
+    const QByteArray xml = componentXml(selectionOnly);
+    const QImage picture = m_canvas->renderToImage(selectionOnly);
+    DialogSkinWidgets *library = componentLibrary();
+    DlgCreateWidget dialog(xml, picture, library, this);
+    connect(&dialog, &DlgCreateWidget::createWidget, library, &DialogSkinWidgets::createWidget);
+    connect(&dialog, &DlgCreateWidget::createCategory, library, qOverload<const QString &>(&DialogSkinWidgets::addCategory));
+    BcDialogRunner::current()->run(&dialog);
+}
+
+void DialogSkin2::widgetFromSelection()
+{
+    if (m_model->selectedElements.isEmpty())
+        return;
+    createComponent(true);
+}
+
+void DialogSkin2::widgetFromSkin()
+{
+    createComponent(false);
+}
+
+SkinPreview *DialogSkin2::livePreview() const
+{
+    return m_livePreview;
+}
+
+void DialogSkin2::slotLivePreview()
+{
+    if (!m_livePreview) {
+        m_livePreview = new SkinPreview(QFileInfo(fileName).fileName(), m_model, m_previewAsMobile->isChecked(),
+                                        m_project.lock(), this);
+        connect(m_livePreview, &QDialog::finished, this, &QWidget::raise);
+        connect(m_model.get(), &SkinModel2::changed, m_livePreview, &SkinPreview::requestUpdate);
+    }
+    m_livePreview->show();
+    m_livePreview->activateWindow();
+    m_livePreview->raise();
+}
+
+void DialogSkin2::slotLivePreviewToggleIsMobile()
+{
+    if (!m_livePreview)
+        return;
+    m_livePreview->setMobile(m_previewAsMobile->isChecked());
+    m_livePreview->updateWindowTitle();
+}
+
+void DialogSkin2::slotPreviewSizeSelected(QAction *action)
+{
+    if (action == m_previewAsMobile) {
+        slotLivePreviewToggleIsMobile();
+        return;
+    }
+    // "750x920 - iPad Portrait (768px)": the size before the first "-".
+    const QString text = action->text();
+    const qsizetype x = text.indexOf(QLatin1Char('x'));
+    const qsizetype dash = text.indexOf(QLatin1Char('-'));
+    const int width = x < 0 ? 0 : text.left(x).trimmed().toInt();
+    const int height = x < 0 || dash < x ? 0 : text.mid(x + 1, dash - x - 1).trimmed().toInt();
+    slotLivePreview();
+    m_livePreview->resize(width, height);
+}
+
+void DialogSkin2::updateLivePreviewTitle()
+{
+    if (m_livePreview)
+        m_livePreview->setSkinFileName(QFileInfo(fileName).fileName());
+}

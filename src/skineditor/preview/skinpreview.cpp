@@ -1,0 +1,204 @@
+#include "skineditor/preview/skinpreview.h"
+
+#include "project/bcobjectproject.h"
+#include "skin/zipcontainer.h"
+#include "skineditor/preview/bcwebpage.h"
+#include "skineditor/preview/skinpreviewschemehandler.h"
+#include "skineditor/preview/updatepreviewworker.h"
+#include "skineditor/skinmodel2.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QThread>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSkinPreview)
+
+void setPreviewWindowTitle(QWidget *window, const QString &fileName, const QString &prefix)
+{
+    QString title = SkinPreview::tr("Live Preview");
+    if (!fileName.isEmpty())
+        title += QStringLiteral(" - ") + fileName;
+    if (!prefix.isEmpty())
+        title = prefix + QLatin1Char(' ') + title;
+    window->setWindowTitle(title);
+}
+
+SkinPreview::SkinPreview(const QString &skinFileName, const std::shared_ptr<SkinModel2> &model, bool mobile,
+                         const std::shared_ptr<BcObjectProject> &project, QWidget *parent)
+    : BcDialog(parent)
+    , m_project(project)
+    , m_model(model)
+    , m_skinFileName(skinFileName)
+    // Made exclusively, readable by the user alone, under a name no one can guess.
+    , m_folder(QDir::tempPath() + QStringLiteral("/bcsw_skinpreview_XXXXXX"))
+    , m_mobile(mobile)
+{
+    loadSettings(QStringLiteral("skineditor/livepreview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // An own profile, in memory only, so the scheme handler serves this preview alone.
+    m_profile = new QWebEngineProfile(this);
+    m_schemeHandler = new SkinPreviewSchemeHandler(m_folder.path(), this);
+    m_profile->installUrlSchemeHandler(SkinPreviewSchemeHandler::scheme(), m_schemeHandler);
+    m_view = new QWebEngineView(this);
+    m_page = new BcWebPage(m_profile, m_view);
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    m_view->setPage(m_page);
+    layout->addWidget(m_view);
+    const int width = model ? model->width : 640;
+    const int height = model ? model->height : 480;
+    m_view->resize(width, height);
+
+    m_worker = new UpdatePreviewWorker(m_folder.path(), project);
+    m_thread = new QThread;
+    connect(this, &SkinPreview::signalUpdateFiles, m_worker, &UpdatePreviewWorker::generatePreviewFiles);
+    connect(m_worker, &UpdatePreviewWorker::signalFilesUpdated, this, &SkinPreview::reloadPage);
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+
+    resize(width, height);
+    m_updatePending = true;
+    m_timer = new QTimer(this);
+    m_timer->setInterval(200);
+    connect(m_timer, &QTimer::timeout, this, &SkinPreview::slotTimer);
+    m_timer->start();
+    updateWindowTitle();
+}
+
+SkinPreview::~SkinPreview()
+{
+    m_timer->stop();
+    // The worker finishes what it writes before the folder goes.
+    m_worker->cancel();
+    m_thread->quit();
+    m_thread->wait();
+    delete m_worker;
+    delete m_thread;
+    m_view->setPage(nullptr);
+    delete m_page;
+    saveSettings();
+    // QTemporaryDir removes the folder with what the preview wrote into it.
+}
+
+QString SkinPreview::tempFolder() const
+{
+    return m_folder.isValid() ? m_folder.path() : QString();
+}
+
+void SkinPreview::requestUpdate()
+{
+    m_updatePending = true;
+}
+
+void SkinPreview::slotTimer()
+{
+    if (m_timerBusy)
+        return;
+    m_timerBusy = true;
+    const std::shared_ptr<SkinModel2> model = m_model.lock();
+    if (m_updatePending && model && m_folder.isValid()) {
+        m_updatePending = false;
+        // The worker gets its own copy: the user goes on editing this one meanwhile.
+        SkinPreviewSnapshot snapshot;
+        snapshot.files = std::make_shared<ZipContainer>();
+        snapshot.xml = model->toXml(snapshot.files.get());
+        m_worker->setSnapshot(snapshot);
+        emit signalUpdateFiles();
+    }
+    m_timerBusy = false;
+}
+
+QString SkinPreview::configurationText() const
+{
+    QString text = QStringLiteral("<vrobject>");
+    if (const std::shared_ptr<BcObjectProject> objectProject = m_project.lock())
+        text += QStringLiteral("<input columns='%1' rows='%2' states='%3' usedummy='1'></input>")
+                    .arg(objectProject->columnCount())
+                    .arg(objectProject->rowCount())
+                    .arg(objectProject->stateCount());
+    return text + QStringLiteral("</vrobject>");
+}
+
+QString SkinPreview::pageText() const
+{
+    const QString base = SkinPreviewSchemeHandler::baseUrl();
+    QString page;
+    page += QStringLiteral("<html><head><title>Preview</title>\n");
+    page += QStringLiteral("<style>body {font-family: Arial, Helvetica, sans-serif; margin: 0; border: 0; "
+                           "overflow:hidden;}</style>\n");
+    page += QStringLiteral("</head>\n");
+    page += QStringLiteral("<body>\n");
+    page += QStringLiteral("<script type=\"text/javascript\" src='qrc:///resources/turnscope_player_gc.js'>\n");
+    page += QStringLiteral("</script>\n");
+    if (m_worker->hasLottie())
+        page += QStringLiteral("<script type=\"text/javascript\" src=\"%1/3rdparty/lottie/lottie.min.js\">\n"
+                               "</script>\n")
+                    .arg(base);
+    page += QStringLiteral("<script type=\"text/javascript\" src=\"%1/skin.js\">\n").arg(base);
+    page += QStringLiteral("</script>\n");
+    page += QStringLiteral("<div id=\"container\" style=\"width:100%; height:100%;\">\n");
+    page += QStringLiteral("container element");
+    page += QStringLiteral("</div>\n");
+    page += QStringLiteral("<script type=\"text/javascript\">\n");
+    page += QStringLiteral("object=new turnscopePlayer(\"container\");");
+    page += QStringLiteral("skin=new turnscopeSkin(object, \"%1/\");").arg(base);
+    page += QStringLiteral("object.readConfigString(\"%1\");").arg(configurationText());
+    page += QStringLiteral("</script>\n");
+    page += QStringLiteral("</body></html>\n");
+    return page;
+}
+
+void SkinPreview::reloadPage()
+{
+    if (!m_folder.isValid())
+        return;
+    qCDebug(lcSkinPreview).noquote() << "Preview path:" << m_folder.path();
+    QSaveFile file(m_folder.filePath(QStringLiteral("index.html")));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(pageText().toLatin1());
+        file.commit();
+    }
+    QUrl url(SkinPreviewSchemeHandler::baseUrl() + QStringLiteral("/index.html"));
+    url.setQuery(QStringLiteral("t=") + QTime::currentTime().toString(QStringLiteral("HHmmsszzz")));
+    ++m_reloads;
+    m_view->load(url);
+}
+
+void SkinPreview::setMobile(bool mobile)
+{
+    m_mobile = mobile;
+    reloadPage();
+}
+
+void SkinPreview::setSkinFileName(const QString &name)
+{
+    m_skinFileName = name;
+    updateWindowTitle();
+}
+
+void SkinPreview::updateWindowTitle()
+{
+    setPreviewWindowTitle(this, m_skinFileName,
+                          QStringLiteral("(%1x%2 - %3)")
+                              .arg(m_view->width())
+                              .arg(m_view->height())
+                              .arg(m_mobile ? tr("Mobile") : tr("Desktop")));
+}
+
+void SkinPreview::resizeEvent(QResizeEvent *event)
+{
+    BcDialog::resizeEvent(event);
+    updateWindowTitle();
+}

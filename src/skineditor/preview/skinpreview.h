@@ -1,0 +1,82 @@
+#pragma once
+
+#include "common/bcdialog.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class BcObjectProject;
+class BcWebPage;
+class QThread;
+class QTimer;
+class QWebEngineProfile;
+class QWebEngineView;
+class SkinModel2;
+class SkinPreviewSchemeHandler;
+class UpdatePreviewWorker;
+
+// A preview window's title: "Live Preview", " - " and the skin's file name when there is
+// one, after prefix and a blank when prefix is not empty.
+void setPreviewWindowTitle(QWidget *window, const QString &fileName, const QString &prefix);
+
+// The live preview: the edited skin running in the player inside a browser view. Every
+// change of the skin marks the preview; a 200 ms tick hands a copy of the skin to the
+// worker, which writes the files into the preview's own folder, and the page reloads.
+// The page is served from that folder only, through the preview's own URL scheme.
+class SkinPreview : public BcDialog
+{
+    Q_OBJECT
+
+public:
+    SkinPreview(const QString &skinFileName, const std::shared_ptr<SkinModel2> &model, bool mobile,
+                const std::shared_ptr<BcObjectProject> &project, QWidget *parent);
+    ~SkinPreview() override;
+
+    void setMobile(bool mobile);
+    bool isMobile() const { return m_mobile; }
+    void setSkinFileName(const QString &name);
+    void updateWindowTitle();
+
+    // The preview's folder; empty when it could not be made.
+    QString tempFolder() const;
+    // The player configuration of the object project, or an empty one.
+    QString configurationText() const;
+    // The page index.html holds.
+    QString pageText() const;
+    QWebEngineView *view() const { return m_view; }
+    BcWebPage *page() const { return m_page; }
+    UpdatePreviewWorker *worker() const { return m_worker; }
+    // How many times the page was written and loaded.
+    int reloads() const { return m_reloads; }
+
+signals:
+    void signalUpdateFiles();
+
+public slots:
+    void requestUpdate();
+    void reloadPage();
+    void slotTimer();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    std::weak_ptr<BcObjectProject> m_project;
+    std::weak_ptr<SkinModel2> m_model;
+    QString m_skinFileName;
+    QTemporaryDir m_folder;
+    QWebEngineProfile *m_profile = nullptr;
+    SkinPreviewSchemeHandler *m_schemeHandler = nullptr;
+    QWebEngineView *m_view = nullptr;
+    BcWebPage *m_page = nullptr;
+    QThread *m_thread = nullptr;
+    UpdatePreviewWorker *m_worker = nullptr;
+    QTimer *m_timer = nullptr;
+    bool m_updatePending = true;
+    bool m_timerBusy = false;
+    bool m_mobile = false;
+    int m_reloads = 0;
+};

@@ -1,0 +1,294 @@
+// The live preview: the files its worker writes, the page, the folder it owns, the
+// coalescing of edits, the links that may leave it, and the page running in the browser.
+#include "testsupport/testsupport.h"
+
+#include "project/bcobjectproject.h"
+#include "skin/skinelementlottie.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinelementvideo.h"
+#include "skineditor/dialogskin2.h"
+#include "skineditor/preview/bcwebpage.h"
+#include "skineditor/preview/skinpreview.h"
+#include "skineditor/preview/skinpreviewschemehandler.h"
+#include "skineditor/preview/updatepreviewworker.h"
+#include "skineditor/skinmodel2.h"
+#include "skineditortestscene.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+#include <QToolButton>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+
+// Collects what the preview's page says on its console.
+QStringList *skinPreviewConsole = nullptr;
+QtMessageHandler skinPreviewPreviousHandler = nullptr;
+
+void skinPreviewMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (skinPreviewConsole && context.category && QByteArray(context.category) == "turnscope.skinpreview")
+        skinPreviewConsole->append(message);
+    if (skinPreviewPreviousHandler)
+        skinPreviewPreviousHandler(type, context, message);
+}
+
+// Receives the links the desktop would open.
+class SkinPreviewLinkCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class SkinPreviewTestPage : public BcWebPage
+{
+public:
+    using BcWebPage::BcWebPage;
+    using BcWebPage::acceptNavigationRequest;
+};
+
+} // namespace
+
+class TestSkinPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("turnscope.skinpreview.debug=true")); }
+
+    void filesForVideosAndLottie()
+    {
+        const SkinModel2SPtr model = skinEditorTestModel();
+        skinEditorTestElement<SkinElementVideo>(model, QStringLiteral("video1"));
+        const auto box = skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("box"));
+        skinEditorTestElement<SkinElementVideo>(model, QStringLiteral("video2"), box);
+        skinEditorTestElement<SkinElementLottie>(model, QStringLiteral("anim"), box);
+        auto *preview = new SkinPreview(QStringLiteral("demo.bcsk"), model, false, nullptr, nullptr);
+        const QString folder = preview->tempFolder();
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(QFileInfo(folder).fileName().startsWith(QLatin1String("bcsw_skinpreview_")));
+        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                                    | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+                 QFile::Permissions());
+        QTRY_VERIFY_WITH_TIMEOUT(preview->reloads() == 1, 20000);
+        QVERIFY(QFileInfo(folder + QStringLiteral("/skin.js")).size() > 0);
+        QCOMPARE(QDir(folder + QStringLiteral("/media")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("skin_video_bg.png")});
+        if (QFileInfo::exists(QStringLiteral(":/resources/3rdparty/lottie/lottie.min.js")))
+            QVERIFY(QFileInfo(folder + QStringLiteral("/3rdparty/lottie/lottie.min.js")).isFile());
+        QFile page(folder + QStringLiteral("/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray expected =
+            "<html><head><title>Preview</title>\n"
+            "<style>body {font-family: Arial, Helvetica, sans-serif; margin: 0; border: 0; overflow:hidden;}</style>\n"
+            "</head>\n"
+            "<body>\n"
+            "<script type=\"text/javascript\" src='qrc:///resources/turnscope_player_gc.js'>\n"
+            "</script>\n"
+            "<script type=\"text/javascript\" src=\"bcskinpreview://preview/3rdparty/lottie/lottie.min.js\">\n"
+            "</script>\n"
+            "<script type=\"text/javascript\" src=\"bcskinpreview://preview/skin.js\">\n"
+            "</script>\n"
+            "<div id=\"container\" style=\"width:100%; height:100%;\">\n"
+            "container element</div>\n"
+            "<script type=\"text/javascript\">\n"
+            "object=new turnscopePlayer(\"container\");skin=new turnscopeSkin(object, \"bcskinpreview://preview/\");"
+            "object.readConfigString(\"<vrobject></vrobject>\");</script>\n"
+            "</body></html>\n";
+        QCOMPARE(page.readAll(), expected);
+        page.close();
+        preview->close();
+        QTRY_VERIFY(!QFileInfo::exists(folder));
+    }
+
+    void configurationFollowsTheObjectProject()
+    {
+        auto project = std::make_shared<BcObjectProject>();
+        project->setDimensions(36, 3, 2, 0);
+        SkinPreview preview(QString(), skinEditorTestModel(), false, project, nullptr);
+        QCOMPARE(preview.configurationText(),
+                 QStringLiteral("<vrobject><input columns='36' rows='3' states='2' usedummy='1'></input></vrobject>"));
+        project.reset();
+        QCOMPARE(preview.configurationText(), QStringLiteral("<vrobject></vrobject>"));
+    }
+
+    void editsWithinATickMakeOneGeneration()
+    {
+        const SkinModel2SPtr model = skinEditorTestModel();
+        const auto box = skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("box"));
+        SkinPreview preview(QString(), model, false, nullptr, nullptr);
+        for (int i = 0; i < 5; ++i) {
+            box->setAbsoluteX(float(i));
+            preview.requestUpdate();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(preview.worker()->generations() == 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(preview.reloads(), 1, 20000);
+        // Edits while the worker writes touch only the skin the user sees.
+        for (int i = 0; i < 20; ++i) {
+            box->setAbsoluteX(float(100 + i));
+            preview.requestUpdate();
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!preview.worker()->isBusy() && preview.worker()->generations() >= 2, 20000);
+        QVERIFY(preview.worker()->generations() < 20);
+    }
+
+    void titleNamesSizeModeAndFile()
+    {
+        SkinPreview preview(QStringLiteral("demo.bcsk"), skinEditorTestModel(800, 600), false, nullptr, nullptr);
+        preview.view()->resize(800, 600);
+        preview.updateWindowTitle();
+        QCOMPARE(preview.windowTitle(), QStringLiteral("(800x600 - Desktop) Live Preview - demo.bcsk"));
+        preview.setMobile(true);
+        preview.updateWindowTitle();
+        QCOMPARE(preview.windowTitle(), QStringLiteral("(800x600 - Mobile) Live Preview - demo.bcsk"));
+        QWidget plain;
+        setPreviewWindowTitle(&plain, QString(), QString());
+        QCOMPARE(plain.windowTitle(), QStringLiteral("Live Preview"));
+    }
+
+    void schemeServesOnlyThePreviewFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("the page") << QStringLiteral("/index.html") << true;
+        QTest::newRow("a skin image") << QStringLiteral("/images/a.png") << true;
+        QTest::newRow("parent folder") << QStringLiteral("/../secret.txt") << false;
+        QTest::newRow("link out of the folder") << QStringLiteral("/out/secret.txt") << false;
+        QTest::newRow("the folder itself") << QStringLiteral("/") << false;
+        QTest::newRow("missing file") << QStringLiteral("/nothing.js") << false;
+    }
+    void schemeServesOnlyThePreviewFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, served);
+        QTemporaryDir outer;
+        const QString folder = outer.filePath(QStringLiteral("preview"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/images")));
+        for (const QString &name : {QStringLiteral("/secret.txt"), QStringLiteral("/preview/index.html"),
+                                    QStringLiteral("/preview/images/a.png")}) {
+            QFile file(outer.path() + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        QVERIFY(QFile::link(outer.path(), folder + QStringLiteral("/out")));
+        SkinPreviewSchemeHandler handler(folder, nullptr);
+        QCOMPARE(!handler.filePath(path).isEmpty(), served);
+    }
+
+    void clickedLinksLeaveOnlyForTheBrowser_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << QStringLiteral("https://example.com/a") << true;
+        QTest::newRow("http") << QStringLiteral("http://example.com/") << true;
+        QTest::newRow("mail") << QStringLiteral("mailto:someone@example.com") << true;
+        QTest::newRow("local file") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << false;
+        QTest::newRow("custom handler") << QStringLiteral("smb://server/share") << false;
+    }
+    void clickedLinksLeaveOnlyForTheBrowser()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opened);
+        SkinPreviewLinkCatcher catcher;
+        for (const char *scheme : {"http", "https", "mailto", "file", "javascript", "smb"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+        QWebEngineProfile profile;
+        SkinPreviewTestPage page(&profile, nullptr);
+        QVERIFY(!page.acceptNavigationRequest(QUrl(link), QWebEnginePage::NavigationTypeLinkClicked, true));
+        QCOMPARE(catcher.opened, opened ? QList<QUrl>{QUrl(link)} : QList<QUrl>());
+        for (const char *scheme : {"http", "https", "mailto", "file", "javascript", "smb"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        // Typed or scripted navigation away from the preview's own pages is refused too.
+        QVERIFY(!page.acceptNavigationRequest(QUrl(QStringLiteral("file:///etc/passwd")),
+                                              QWebEnginePage::NavigationTypeTyped, true));
+        QVERIFY(page.acceptNavigationRequest(QUrl(SkinPreviewSchemeHandler::baseUrl() + QStringLiteral("/index.html")),
+                                             QWebEnginePage::NavigationTypeTyped, true));
+    }
+
+    void editorOpensThePreviewAtAChosenSize()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QToolButton *button = window.livePreviewButton();
+        QVERIFY(button->isEnabled());
+        QAction *mobile = nullptr;
+        QAction *iPad = nullptr;
+        for (QAction *action : button->menu()->actions()) {
+            if (action->text() == QLatin1String("Preview as mobile"))
+                mobile = action;
+            else if (action->text().startsWith(QLatin1String("750x920 - ")))
+                iPad = action;
+        }
+        QVERIFY(mobile && iPad);
+        // Without a preview the mode is only remembered for the next one.
+        mobile->setChecked(true);
+        window.slotPreviewSizeSelected(mobile);
+        QVERIFY(!window.livePreview());
+        window.slotPreviewSizeSelected(iPad);
+        QPointer<SkinPreview> preview = window.livePreview();
+        QVERIFY(preview);
+        QVERIFY(preview->isMobile());
+        QCOMPARE(preview->size(), QSize(750, 920));
+        QVERIFY(preview->windowTitle().endsWith(QLatin1String("Mobile) Live Preview")));
+        window.slotPreviewSizeSelected(iPad);
+        QCOMPARE(window.livePreview(), preview.data());
+        const QString folder = preview->tempFolder();
+        preview->close();
+        QTRY_VERIFY(!preview);
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void pageRunsTheSkinWithoutConsoleErrors()
+    {
+        const SkinModel2SPtr model = skinEditorTestModel(320, 240);
+        skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("box"));
+        QStringList console;
+        skinPreviewConsole = &console;
+        skinPreviewPreviousHandler = qInstallMessageHandler(skinPreviewMessageHandler);
+        {
+            SkinPreview preview(QString(), model, false, nullptr, nullptr);
+            QSignalSpy loaded(preview.view(), &QWebEngineView::loadFinished);
+            preview.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 60000);
+            QCOMPARE(loaded.first().first().toBool(), true);
+            QVariant skinMade;
+            bool answered = false;
+            preview.page()->runJavaScript(QStringLiteral("typeof skin === 'object' && skin !== null"),
+                                          [&](const QVariant &result) {
+                                              skinMade = result;
+                                              answered = true;
+                                          });
+            QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+            QCOMPARE(skinMade.toBool(), true);
+            if (!qEnvironmentVariableIsEmpty("TURNSCOPE_SHOT")) {
+                QTest::qWait(1000);
+                preview.grab().save(qEnvironmentVariable("TURNSCOPE_SHOT"));
+            }
+        }
+        qInstallMessageHandler(skinPreviewPreviousHandler);
+        skinPreviewConsole = nullptr;
+        QStringList problems;
+        for (const QString &line : std::as_const(console)) {
+            if (line.contains(QLatin1String(" line ")) || line.startsWith(QLatin1String("Refused")))
+                problems << line;
+        }
+        QCOMPARE(problems, QStringList());
+    }
+};
+
+TURNSCOPE_TEST(TestSkinPreview);
+
+#include "tst_skinpreview.moc"
