@@ -34,6 +34,7 @@ private:
 UpdatePreviewWorker::UpdatePreviewWorker(const QString &tempFolder, const std::shared_ptr<BcObjectProject> &project)
     : m_tempFolder(tempFolder)
     , m_project(project)
+    , m_startedAt(QDateTime::currentDateTime())
 {
 }
 
@@ -74,14 +75,22 @@ void UpdatePreviewWorker::generatePreviewFiles()
     writer.setProject(project);
     writer.buildScopes();
     writer.outputFolder = m_tempFolder;
+    // One time for every generation: an unchanged skin gives the same script, which
+    // then is not written again.
+    writer.generatedAt = m_startedAt;
     const QByteArray script = writer.generateScript();
     const BcProgressSPtr progress(new UpdatePreviewProgress(this));
     progress->setProcessEvents(false);
     writer.processFiles(progress);
     if (!m_canceled) {
         writer.writeFiles();
-        QSaveFile file(m_tempFolder + QStringLiteral("/skin.js"));
-        if (file.open(QIODevice::WriteOnly) && file.write(script) == script.size())
+        const QString path = m_tempFolder + QStringLiteral("/skin.js");
+        QFile existing(path);
+        const bool unchanged = existing.size() == script.size() && existing.open(QIODevice::ReadOnly)
+                               && existing.readAll() == script;
+        existing.close();
+        QSaveFile file(path);
+        if (!unchanged && file.open(QIODevice::WriteOnly) && file.write(script) == script.size())
             file.commit();
     }
 

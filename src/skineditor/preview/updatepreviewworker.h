@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QMutex>
 #include <QObject>
@@ -54,6 +55,7 @@ public slots:
 private:
     QString m_tempFolder;
     std::weak_ptr<BcObjectProject> m_project;
+    QDateTime m_startedAt;
     QMutex m_mutex;
     SkinPreviewSnapshot m_next;
     bool m_hasNext = false;
