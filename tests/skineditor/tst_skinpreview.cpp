@@ -255,6 +255,7 @@ private slots:
         const SkinModel2SPtr model = skinEditorTestModel(320, 240);
         skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("box"));
         QStringList console;
+        QStringList pageConsole;
         skinPreviewConsole = &console;
         skinPreviewPreviousHandler = qInstallMessageHandler(skinPreviewMessageHandler);
         {
@@ -273,6 +274,19 @@ private slots:
                                           });
             QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
             QCOMPARE(skinMade.toBool(), true);
+            pageConsole = console;
+            // The page reads no local file.
+            QVariant probe;
+            answered = false;
+            preview.page()->runJavaScript(
+                QStringLiteral("(function(){try{var r=new XMLHttpRequest();r.open('GET','file:///etc/hostname',false);"
+                               "r.send();return r.responseText.length>0?'read':'empty';}catch(e){return 'refused';}})()"),
+                [&](const QVariant &result) {
+                    probe = result;
+                    answered = true;
+                });
+            QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+            QVERIFY(probe.toString() != QLatin1String("read"));
             if (!qEnvironmentVariableIsEmpty("TURNSCOPE_SHOT")) {
                 QTest::qWait(1000);
                 preview.grab().save(qEnvironmentVariable("TURNSCOPE_SHOT"));
@@ -281,7 +295,7 @@ private slots:
         qInstallMessageHandler(skinPreviewPreviousHandler);
         skinPreviewConsole = nullptr;
         QStringList problems;
-        for (const QString &line : std::as_const(console)) {
+        for (const QString &line : std::as_const(pageConsole)) {
             if (line.contains(QLatin1String(" line ")) || line.startsWith(QLatin1String("Refused")))
                 problems << line;
         }

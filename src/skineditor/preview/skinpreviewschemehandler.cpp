@@ -43,9 +43,9 @@ void SkinPreviewSchemeHandler::registerScheme()
         return;
     QWebEngineUrlScheme definition(scheme());
     definition.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    // The page loads the player from the program's resources and media from the web.
-    definition.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled
-                        | QWebEngineUrlScheme::LocalAccessAllowed);
+    // The page loads the player from the program's resources and media from the web; it
+    // has no access to local files.
+    definition.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(definition);
 }
 
