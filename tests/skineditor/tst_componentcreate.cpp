@@ -108,6 +108,17 @@ private slots:
         QVERIFY(!dialog.titleEdit->isEnabled());
         QVERIFY(dialog.replaceCombo->isEnabled());
         QVERIFY(dialog.openToolboxCheck->isChecked());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shot = dialog.grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("TURNSCOPE_SHOT"))
+            shot.save(qEnvironmentVariable("TURNSCOPE_SHOT"));
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 3) {
+            for (int x = 0; x < shot.width(); x += 3)
+                colours.insert(shot.pixel(x, y));
+        }
+        QVERIFY(colours.size() > 4);
         dialog.categoryCombo->setCurrentText(QStringLiteral("A"));
         QVERIFY(dialog.titles.isEmpty());
         QCOMPARE(dialog.replaceCombo->count(), 0);
