@@ -185,7 +185,7 @@ public slots:
 
 public:
     QList<QPointer<QWidget>> skinEditorWindows() const { return m_skinEditorWindows; }
-    DlgBcloudBrowser *cloudBrowser() const { return m_cloudBrowser; }
+    DlgBcloudBrowser *cloudBrowser() const;
     QMenu *templatesMenu() const { return m_templatesMenu; }
     // Null when general/autobackupinterval was 0 or less as the window was built.
     QTimer *autoBackupTimer() const { return m_autoBackupTimer; }

@@ -151,3 +151,8 @@ void DlgObjectMainWindow::openCloudBrowser()
     m_cloudBrowser->show();
     m_cloudBrowser->raise();
 }
+
+DlgBcloudBrowser *DlgObjectMainWindow::cloudBrowser() const
+{
+    return m_cloudBrowser;
+}
