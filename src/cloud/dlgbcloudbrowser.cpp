@@ -260,6 +260,9 @@ void DlgBcloudBrowser::updateTableModel()
     m_table->setColumnWidth(BcloudProjectModel::ColumnViews, 100);
     m_table->setColumnWidth(BcloudProjectModel::ColumnUploadTime, 200);
     m_table->setColumnWidth(BcloudProjectModel::ColumnSize, 100);
+    // The empty last column only fills the rest: at 900 pixels the table needs no
+    // horizontal scroll bar.
+    m_table->setColumnWidth(BcloudProjectModel::ColumnEmpty, 0);
     m_table->repaint();
     qCDebug(lcCloud) << "update table model done";
 }

@@ -28,6 +28,7 @@
 #include <QPixmapCache>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -221,6 +222,7 @@ void TestCloudBrowser::opensWithTheNewestProjectFirst()
     browser->show();
     QVERIFY(QTest::qWaitForWindowExposed(browser.get()));
     QVERIFY(WidgetTestSupport::isNotBlank(browser->grab().toImage()));
+    QTRY_VERIFY(!browser->table()->horizontalScrollBar()->isVisible());
     // Fits a small screen with its controls in reach.
     browser->resize(1024, 700);
     QVERIFY(browser->dashboardButton()->geometry().right() < browser->width());
