@@ -46,6 +46,7 @@ BcApplication::BcApplication(int &argc, char **argv)
     installEventFilter(new BcDisableWheelOnControls(this));
     BcloudHost::setCurrent(std::make_shared<BcAppCloudHost>());
     BcloudPublish::installDockPublisher();
+    BcloudHost::installDockAccountSwitch();
 }
 
 BcApplication::~BcApplication()

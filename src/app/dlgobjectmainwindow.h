@@ -23,6 +23,7 @@
 
 class BcGlobalShortcuts;
 class BcObjectProjectController;
+class DlgBcloudBrowser;
 class DockWidgetCameraControl;
 class DockWidgetCapture;
 class DockWidgetHistory;
@@ -174,6 +175,8 @@ public slots:
     void cloudDashboard();
     void cloudLogin();
     void cloudLogout();
+    // The window's one cloud project browser, made on first use; closing it only hides it.
+    void openCloudBrowser();
     void openSkinEditor(bool newWindow);
     void openSkinEditor();
     void openSkinEditorWithFile(const QString &fileName, bool newWindow);
@@ -182,6 +185,7 @@ public slots:
 
 public:
     QList<QPointer<QWidget>> skinEditorWindows() const { return m_skinEditorWindows; }
+    DlgBcloudBrowser *cloudBrowser() const;
     QMenu *templatesMenu() const { return m_templatesMenu; }
     // Null when general/autobackupinterval was 0 or less as the window was built.
     QTimer *autoBackupTimer() const { return m_autoBackupTimer; }
@@ -240,6 +244,7 @@ private:
     // The skin editors opened from this window; entries of closed editors are dropped
     // each time one is opened.
     QList<QPointer<QWidget>> m_skinEditorWindows;
+    QPointer<DlgBcloudBrowser> m_cloudBrowser;
 
     // Every command of the window; the table in createActions gives each its text, icon,
     // tips and shortcut id.

@@ -229,15 +229,6 @@ void DlgObjectMainWindow::createActions()
     // The light table takes these over when it is first opened.
     m_selectAllAction->setEnabled(false);
     m_deselectAction->setEnabled(false);
-    // Commands whose windows this build does not carry yet stay visible but cannot be
-    // chosen, and say why.
-    const std::pair<QAction *, QString> pending[] = {
-        {m_cloudBrowserAction, tr("The cloud browser is not available yet.")}};
-    for (const auto &[action, reason] : pending) {
-        action->setEnabled(false);
-        action->setToolTip(action->text() + QLatin1String(": ") + reason);
-        action->setStatusTip(reason);
-    }
 
     // Close Window sits in no menu; held by the window its keys still act.
     addAction(m_closeAction);

@@ -10,6 +10,7 @@
 #include "cloud/bcloudapi.h"
 #include "cloud/bcloudauth.h"
 #include "cloud/bcloudhost.h"
+#include "cloud/dlgbcloudbrowser.h"
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "preferences/dialogobjectsettings.h"
@@ -33,6 +34,7 @@ void DlgObjectMainWindow::connectApplicationActions()
     connect(m_cloudDashboardAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudDashboard);
     connect(m_cloudLoginAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudLogin);
     connect(m_cloudLogoutAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudLogout);
+    connect(m_cloudBrowserAction, &QAction::triggered, this, &DlgObjectMainWindow::openCloudBrowser);
 }
 
 void DlgObjectMainWindow::startApplicationServices()
@@ -140,4 +142,17 @@ void DlgObjectMainWindow::cloudLogout()
 {
     if (const BcloudApiSPtr api = BcloudApi::instance())
         api->logout();
+}
+
+void DlgObjectMainWindow::openCloudBrowser()
+{
+    if (!m_cloudBrowser)
+        m_cloudBrowser = new DlgBcloudBrowser(m_controller, this);
+    m_cloudBrowser->show();
+    m_cloudBrowser->raise();
+}
+
+DlgBcloudBrowser *DlgObjectMainWindow::cloudBrowser() const
+{
+    return m_cloudBrowser;
 }

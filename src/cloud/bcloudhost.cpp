@@ -6,6 +6,7 @@
 #include "cloud/dlgbcloudlogin.h"
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
+#include "export/dockwidgetoutput.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QCoreApplication>
@@ -171,4 +172,24 @@ bool BcloudHost::bcloudConnectDialog()
     BcDialogRunner::current()->run(dialog);
     const BcloudAuthSPtr auth = BcloudAuth::instance();
     return auth && auth->isLoggedIn(true);
+}
+
+void BcloudHost::installDockAccountSwitch()
+{
+    DockWidgetOutput::CloudAccountSwitch &accounts = DockWidgetOutput::cloudAccountSwitch();
+    accounts.accounts = [] {
+        QList<DockWidgetOutput::CloudAccountEntry> entries;
+        const BcloudAuthSPtr auth = BcloudAuth::instance();
+        const BcloudApiSPtr api = BcloudApi::instance();
+        if (!auth || !api || !auth->isLoggedIn(true))
+            return entries;
+        for (const BcloudAccountSPtr &account : api->accounts())
+            entries.append({account->id, account->accountLabel});
+        return entries;
+    };
+    accounts.choose = [](const QString &id) {
+        const BcloudApiSPtr api = BcloudApi::instance();
+        if (const BcloudAccountSPtr account = api ? api->accountById(id) : BcloudAccountSPtr())
+            api->setCurrentAccount(account);
+    };
 }

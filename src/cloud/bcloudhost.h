@@ -48,6 +48,8 @@ public:
     void revokeBcloudAccess();
     // The name under which the secret store keeps an account's refresh token.
     static QString tokenSecretName(bool cloud);
+    // Lets the output dock's status menu list the signed-in accounts and make one current.
+    static void installDockAccountSwitch();
 
 private:
     // Keeps each account's refresh token in the secret store after every log-in and

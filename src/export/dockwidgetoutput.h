@@ -78,6 +78,17 @@ public:
     // and the upload button stays disabled.
     using CloudPublisher = std::function<void(DockWidgetOutput *dock, TscConfigObjectOutputItem *output)>;
     static CloudPublisher &cloudPublisher();
+    // The cloud accounts of the signed-in user and the choice of the current one; unset
+    // while there is no cloud client, and the status menu offers no account.
+    struct CloudAccountEntry {
+        QString id;
+        QString label;
+    };
+    struct CloudAccountSwitch {
+        std::function<QList<CloudAccountEntry>()> accounts;
+        std::function<void(const QString &id)> choose;
+    };
+    static CloudAccountSwitch &cloudAccountSwitch();
     // The publishing job works through the dock's controller.
     using BcObjectLink::controller;
 
@@ -125,6 +136,8 @@ public slots:
     void eraseOutputFolder();
     void slotFocusIn();
     void showStatusContextMenu(const QPoint &pos);
+    // The entries of the cloud status menu, each acting when triggered.
+    void fillStatusMenu(QMenu *menu);
 
 protected:
     QWidget *mainWindow = nullptr;

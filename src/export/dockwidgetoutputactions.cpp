@@ -79,6 +79,12 @@ DockWidgetOutput::CloudPublisher &DockWidgetOutput::cloudPublisher()
     return publisher;
 }
 
+DockWidgetOutput::CloudAccountSwitch &DockWidgetOutput::cloudAccountSwitch()
+{
+    static CloudAccountSwitch accounts;
+    return accounts;
+}
+
 void DockWidgetOutput::generateOutput()
 {
     if (keyboardModifiers()() & Qt::AltModifier) {
@@ -228,21 +234,38 @@ void DockWidgetOutput::setBcloudOnlineStatus()
 
 void DockWidgetOutput::showStatusContextMenu(const QPoint &pos)
 {
+    if (!project())
+        return;
+    QMenu menu(this);
+    fillStatusMenu(&menu);
+    menu.exec(m_cloudStatus->mapToGlobal(pos));
+}
+
+void DockWidgetOutput::fillStatusMenu(QMenu *menu)
+{
     const BcObjectProjectSPtr p = project();
     if (!p)
         return;
-    QMenu menu(this);
-    QAction *disconnectAction = menu.addAction(tr("Disconnect from Crest Cloud"));
-    QAction *accountAction = menu.addAction(tr("Select Crest Cloud Account"));
     const bool connected = !p->cloudId().isEmpty();
+    QAction *disconnectAction = menu->addAction(tr("Disconnect from Crest Cloud"));
     disconnectAction->setEnabled(connected);
-    // Choosing an account needs the cloud client, which this build does not have.
-    accountAction->setEnabled(false);
-    QAction *chosen = menu.exec(m_cloudStatus->mapToGlobal(pos));
-    if (chosen == disconnectAction) {
+    connect(disconnectAction, &QAction::triggered, this, [this] {
         if (const BcObjectProjectControllerSPtr c = controller())
             c->slotSetBcloudId(QString(), QString());
+    });
+    QMenu *accountMenu = menu->addMenu(tr("Select Crest Cloud Account"));
+    const CloudAccountSwitch &cloud = cloudAccountSwitch();
+    const QList<CloudAccountEntry> accounts = cloud.accounts ? cloud.accounts() : QList<CloudAccountEntry>();
+    for (const CloudAccountEntry &account : accounts) {
+        QAction *item = accountMenu->addAction(account.label);
+        item->setCheckable(true);
+        item->setChecked(account.id == p->cloudAccountId());
+        connect(item, &QAction::triggered, this, [id = account.id] {
+            if (cloudAccountSwitch().choose)
+                cloudAccountSwitch().choose(id);
+        });
     }
+    accountMenu->menuAction()->setEnabled(connected && !accounts.isEmpty());
 }
 
 void DockWidgetOutput::addOutput()

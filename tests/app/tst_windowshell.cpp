@@ -2,6 +2,10 @@
 // and their places between runs, hiding all panels, named arrangements and the capture
 // log.
 #include "app/dlgobjectmainwindow.h"
+#include "cloud/bcloudapi.h"
+#include "cloud/bcloudauth.h"
+#include "cloud/bcsecretstore.h"
+#include "cloud/dlgbcloudbrowser.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcdockwidget.h"
 #include "preferences/bcglobalshortcuts.h"
@@ -122,7 +126,7 @@ private slots:
     void windowIsNotBlank();
     void settingsReachTheWindow_data();
     void settingsReachTheWindow();
-    void commandsWithoutTheirWindowSayWhy();
+    void cloudBrowserOpensOnceAndClosingHidesIt();
     void ctrlYRedoesBesideThePlatformKey();
     void ctrlTabHidesPanelsFromADock();
 
@@ -652,14 +656,31 @@ void TestWindowShell::settingsReachTheWindow()
     QCOMPARE(window.windowTitle(), title);
 }
 
-void TestWindowShell::commandsWithoutTheirWindowSayWhy()
+void TestWindowShell::cloudBrowserOpensOnceAndClosingHidesIt()
 {
-    DlgObjectMainWindow window(0);
-    for (const char *text : {"Cloud Browser"}) {
-        QAction *action = actionTexted(&window, QLatin1String(text));
-        QVERIFY2(action && !action->isEnabled(), text);
-        QVERIFY2(action->toolTip().contains(QLatin1String("not available")), qPrintable(action->toolTip()));
+    // Tokens stay in memory; the browser asks for a log-in, which the fake runner declines.
+    BcMemorySecretStore secrets;
+    BcSecretStore *previousSecrets = BcSecretStore::instance();
+    BcSecretStore::setInstance(&secrets);
+    {
+        DlgObjectMainWindow window(0);
+        QAction *action = actionTexted(&window, QStringLiteral("Cloud Browser"));
+        QVERIFY(action && action->isEnabled());
+        QVERIFY(!window.cloudBrowser());
+        action->trigger();
+        QPointer<DlgBcloudBrowser> browser = window.cloudBrowser();
+        QVERIFY(browser && browser->isVisible());
+        QCOMPARE(browser->parentWidget(), &window);
+        browser->close();
+        QVERIFY(browser && !browser->isVisible());
+        action->trigger();
+        QCOMPARE(window.cloudBrowser(), browser.data());
+        QVERIFY(browser->isVisible());
+        QTRY_COMPARE(m_runner->runs, 1);
     }
+    BcloudAuth::setInstance(nullptr);
+    BcloudApi::setInstance(nullptr);
+    BcSecretStore::setInstance(previousSecrets);
 }
 
 void TestWindowShell::ctrlYRedoesBesideThePlatformKey()

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QtTest>
 
 namespace CloudTest {
 
@@ -213,6 +214,32 @@ ClientFixture::~ClientFixture()
     BcloudAuth::setTestHosts({});
     m_window.reset();
     BcSecretStore::setInstance(m_previousSecrets);
+}
+
+std::unique_ptr<ClientFixture> signedInClient(FakeCloud &fake)
+{
+    fake.reset();
+    fake.setState({{QStringLiteral("cloudAccess"), QJsonArray{QStringLiteral("ca-1")}}});
+    auto client = std::make_unique<ClientFixture>(fake);
+    BcloudAuth::instance()->setAccessToken(QStringLiteral("ca-1"), true);
+    return client;
+}
+
+void waitForProgress(const BcAsyncProgressSPtr &progress)
+{
+    QVERIFY(progress);
+    QTRY_VERIFY_WITH_TIMEOUT(progress->isFinished, 20000);
+}
+
+EnglishLocaleScope::EnglishLocaleScope()
+    : m_previous(QLocale())
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+EnglishLocaleScope::~EnglishLocaleScope()
+{
+    QLocale::setDefault(m_previous);
 }
 
 FakeCloud::Answer followAuthorization(FakeCloud &fake, const QUrl &authorizeUrl)

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "cloud/bcsecretstore.h"
+#include "common/bcasyncprogress.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -100,6 +102,23 @@ private:
     std::unique_ptr<BcMemorySecretStore> m_secrets;
     BcSecretStore *m_previousSecrets = nullptr;
     std::unique_ptr<BcWebServerDialog> m_window;
+};
+
+// A fresh fake whose only cloud access token "ca-1" the new client holds.
+std::unique_ptr<ClientFixture> signedInClient(FakeCloud &fake);
+
+// Waits for the progress to finish; fails the test when there is none.
+void waitForProgress(const BcAsyncProgressSPtr &progress);
+
+// US English as the default locale while it lives: its collation and digit grouping.
+class EnglishLocaleScope
+{
+public:
+    EnglishLocaleScope();
+    ~EnglishLocaleScope();
+
+private:
+    QLocale m_previous;
 };
 
 // Runs the browser part of the log-in: asks the fake's authorization page, then calls
