@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -731,10 +732,14 @@ private slots:
         // A real click: the label that delivers the click is still in use while the bar rebuilds.
         QLabel *sa = interactionBreadcrumbLabel(bar, QStringLiteral("sa"));
         QVERIFY(sa);
+        const QPointer<QLabel> clicked = sa;
         QTest::mouseClick(sa, Qt::LeftButton, Qt::NoModifier, QPoint(4, sa->height() / 2));
         QCOMPARE(model->enteredContainer(), SkinElementSPtr(area));
         QCOMPARE(interactionBreadcrumbText(bar), QStringLiteral("Skin > sa"));
+        // Out of the bar, but alive until the event loop takes over again.
+        QVERIFY(clicked);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!clicked);
 
         // Ids are read anew at every change.
         area->setId(QStringLiteral("pane"));
