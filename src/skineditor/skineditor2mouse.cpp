@@ -309,6 +309,8 @@ void SkinEditor2::mousePressEvent(QMouseEvent *event)
     m_resizeDx = m_resizeDy = m_resizeDw = m_resizeDh = 0;
     // A live edit whose release never came is undone rather than left in the skin.
     restoreLiveEdit();
+    m_moving = false;
+    m_resizing = false;
     if (const SkinElementSPtr current = handleElement()) {
         m_resizing = handleAt(*current, m_pressX, m_pressY, &m_handle)
                      && !clippedByScrollArea(current, m_pressX, m_pressY) && !canvasIsSafeAreaContainer(*current);
