@@ -6,7 +6,8 @@
 //
 // One mouse event of a live drag over the same skin: 20 selected elements follow the
 // mouse with "Snap to Guides" on (the move, the snap over every element and the repaint)
-// must fit in the same 16 ms frame; the reference is the repaint alone.
+// must fit in the same 16 ms frame; the reference is the repaint alone (BM_CanvasPaint at
+// zoom 1), and "repaint:0" shows the move and snap without it.
 #include "benchsupport.h"
 
 #include "skin/skinelementcloner.h"
@@ -138,7 +139,8 @@ void BM_BareRectangles(benchmark::State &state)
 BENCHMARK(BM_BareRectangles)->ArgName("zoom")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // Each iteration is one mouse event of a drag: 20 elements move, snap to the other
-// elements' lines and the skin's centre, and the visible part repaints.
+// elements' lines and the skin's centre, and the visible part repaints (unless the
+// argument is 0).
 void BM_CanvasLiveDrag(benchmark::State &state)
 {
     const SkinModel2SPtr model = canvasBenchSkin();
@@ -159,13 +161,15 @@ void BM_CanvasLiveDrag(benchmark::State &state)
     model->setCurrentElement(grabbed);
     QImage frame(1200, 800, QImage::Format_ARGB32_Premultiplied);
     const QRegion visible(0, 0, 1200, 800);
+    const bool repaint = state.range(0) != 0;
     int step = 0;
     for (auto _ : state) {
         const QPointF to(press.x() + (step * 7) % 300, press.y() + (step * 3) % 200);
         ++step;
         QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&canvas, &move);
-        canvas.render(&frame, QPoint(), visible);
+        if (repaint)
+            canvas.render(&frame, QPoint(), visible);
         benchmark::DoNotOptimize(frame.constBits());
     }
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(press), QPointF(press), Qt::LeftButton, Qt::NoButton,
@@ -175,7 +179,7 @@ void BM_CanvasLiveDrag(benchmark::State &state)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["budget_s"] = 0.016;
 }
-BENCHMARK(BM_CanvasLiveDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasLiveDrag)->ArgName("repaint")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
