@@ -3,6 +3,11 @@
 // pixels shows it at zoom 1 and at zoom 4. A repaint must fit in one 16 ms frame
 // ("frame_s" beside the counter "budget_s"); the reference is the same area painted
 // as bare rectangles, the least any drawing of these elements costs.
+//
+// One mouse event of a live drag over the same skin: 20 selected elements follow the
+// mouse with "Snap to Guides" on (the move, the snap over every element and the repaint)
+// must fit in the same 16 ms frame; the reference is the repaint alone (BM_CanvasPaint at
+// zoom 1), and "repaint:0" shows the move and snap without it.
 #include "benchsupport.h"
 
 #include "skin/skinelementcloner.h"
@@ -14,6 +19,7 @@
 #include "skin/bcskinimage.h"
 #include "skineditor/skineditor2.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -131,6 +137,49 @@ void BM_BareRectangles(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BareRectangles)->ArgName("zoom")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Each iteration is one mouse event of a drag: 20 elements move, snap to the other
+// elements' lines and the skin's centre, and the visible part repaints (unless the
+// argument is 0).
+void BM_CanvasLiveDrag(benchmark::State &state)
+{
+    const SkinModel2SPtr model = canvasBenchSkin();
+    SkinEditor2 canvas(nullptr, model);
+    canvas.snapToElementsOn = true;
+    QList<SkinElementSPtr> dragged;
+    for (const SkinElementSPtr &e : std::as_const(model->rootElement->children)) {
+        if (dragged.size() < 20 && e->children.isEmpty())
+            dragged.append(e);
+    }
+    const SkinElementSPtr grabbed = dragged.first();
+    const QPoint press(int(grabbed->absoluteX()) + 5, int(grabbed->absoluteY()) + 5);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(press), QPointF(press), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &down);
+    // Whatever the press hit, the drag carries these 20.
+    model->selectedElements = dragged;
+    model->setCurrentElement(grabbed);
+    QImage frame(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    const QRegion visible(0, 0, 1200, 800);
+    const bool repaint = state.range(0) != 0;
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF to(press.x() + (step * 7) % 300, press.y() + (step * 3) % 200);
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &move);
+        if (repaint)
+            canvas.render(&frame, QPoint(), visible);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(press), QPointF(press), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &up);
+    state.counters["frame_s"] = benchmark::Counter(double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget_s"] = 0.016;
+}
+BENCHMARK(BM_CanvasLiveDrag)->ArgName("repaint")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

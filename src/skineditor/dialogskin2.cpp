@@ -1413,8 +1413,8 @@ void DialogSkin2::slotResetTool()
 
 void DialogSkin2::slotSnapping()
 {
-    m_canvas->snapToGrid = m_snapGridAction->isChecked();
-    m_canvas->snapToElements = m_snapGuidesAction->isChecked();
+    m_canvas->snapToGridOn = m_snapGridAction->isChecked();
+    m_canvas->snapToElementsOn = m_snapGuidesAction->isChecked();
 }
 
 void DialogSkin2::slotShowOffCanvasElements()

@@ -41,6 +41,12 @@ SkinEditor2::SkinEditor2(const std::shared_ptr<BcSkinController> &controller, co
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves arrive without a pressed button too, for the hover cursors.
+    setAttribute(Qt::WA_MouseTracking);
+    setAcceptDrops(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    if (model)
+        connect(model.get(), &SkinModel2::changed, this, qOverload<>(&QWidget::update));
     slotUpdateEditor();
 }
 

@@ -1,6 +1,8 @@
-// The canvas of the skin editor: it paints the skin at the chosen zoom and view state
-// and tells the window what the user asks of it through its signals. A skin point maps to
-// canvas pixels by adding canvasOffset() and multiplying by the zoom.
+// The canvas of the skin editor: it paints the skin at the chosen zoom and view state,
+// edits it with the mouse and the keyboard, and tells the window what the user asks of it
+// through its signals. A skin point maps to canvas pixels by adding canvasOffset() and
+// multiplying by the zoom. A mouse edit shows live on the elements; the release puts them
+// back and hands the whole change to the controller as one call, hence one undo step.
 #pragma once
 
 #include "skin/skintypes.h"
@@ -59,6 +61,19 @@ public:
     };
     Q_ENUM(ElementTool)
 
+    // The eight handles of the current element's outer box.
+    enum ResizeHandle {
+        TopLeft = 0,
+        Top = 1,
+        TopRight = 2,
+        Left = 3,
+        Right = 4,
+        BottomLeft = 5,
+        Bottom = 6,
+        BottomRight = 7
+    };
+    Q_ENUM(ResizeHandle)
+
     SkinEditor2(const std::shared_ptr<BcSkinController> &controller, const SkinModel2SPtr &model,
                 QWidget *parent = nullptr);
 
@@ -75,8 +90,25 @@ public:
     static inline const BcAppSetting<QString> canvasBackground{QStringLiteral("skineditor/canvasbgcolor"),
                                                               QStringLiteral("white")};
 
-    bool snapToGrid = false;
-    bool snapToElements = false;
+    // The window's "Snap to Grid" and "Snap to Guides" switches; Ctrl inverts both.
+    bool snapToGridOn = false;
+    bool snapToElementsOn = false;
+
+    // A widget position in skin pixels; every threshold of the mouse handling is in skin
+    // pixels, whatever the zoom.
+    void toSkinPosition(QPoint position, int &x, int &y) const;
+    // The topmost element at a skin point below the current root (null for the root
+    // itself). Hidden and locked elements are never hit. With passPermeable, a permeable
+    // element is taken only when nothing else lies there, and images and buttons are hit
+    // only where their picture is not fully transparent.
+    SkinElementSPtr elementAt(int x, int y, bool passPermeable) const;
+    // Rounds to the grid when the grid is on (Ctrl inverts the switch): positive values to
+    // the nearest multiple, a half rounding down; negative values toward zero.
+    QPoint snapToGrid(QPoint point, bool ctrl) const;
+    // Jumps to an element's edge or centre within 10 pixels (the skin's centre last, so
+    // it wins) and notes the guides to paint for lines within 20.
+    QPoint snapToElements(QPoint point, bool ctrl);
+    void makeElementCurrent(const SkinElementSPtr &element);
 
     // The negated top-left of the elements' area while off-canvas elements are shown or a
     // container is entered, else (0, 0).
@@ -127,9 +159,52 @@ public slots:
     void slotUpdateEditor();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Tab never leaves the canvas: it hands the focus to the element tree instead.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Where an element stood (and how large it was) before a live edit, so that the
+    // release puts it back exactly, percent values included.
+    struct ElementPlace
+    {
+        double xValue = 0;
+        double yValue = 0;
+        float width = 0;
+        float height = 0;
+    };
+    static ElementPlace placeOf(const SkinElement &element);
+    static void restorePlace(SkinElement &element, const ElementPlace &place);
+
+    // Element snapping, then the grid when no snap line changed the point.
+    QPoint snapPoint(QPoint point, bool ctrl);
+    // The handle of the element's outer box at a skin point; false strictly inside the
+    // box or away from every edge.
+    static bool handleAt(const SkinElement &element, int x, int y, ResizeHandle *handle);
+    // Whether a scroll area between the element and the current root hides the point.
+    bool clippedByScrollArea(const SkinElementSPtr &element, int x, int y) const;
+    // The current element when its handles may be grabbed: resizable, not locked.
+    SkinElementSPtr handleElement() const;
+    void drawRectangleTo(int x, int y, bool ctrl);
+    void selectByRubberBand(bool ctrl);
+    void moveLive(int x, int y, Qt::KeyboardModifiers modifiers);
+    void resizeLive(int x, int y, Qt::KeyboardModifiers modifiers);
+    // Gives every selected resizable element its start rectangle changed by the deltas.
+    void applyResizeDeltas();
+    void updateHoverCursor(int x, int y);
+    Qt::CursorShape idleCursor() const { return m_panKeyHeld ? Qt::OpenHandCursor : Qt::ArrowCursor; }
+    // Puts every element a live edit touched back where it was before the edit.
+    void restoreLiveEdit();
+    void releaseClick(int x, int y, bool ctrl);
+    void releaseMove(int dx, int dy, Qt::KeyboardModifiers modifiers);
+    void releaseTool(int x, int y, bool ctrl);
+
     void drawMargins(QPainter *painter);
     void drawAreaFrame(QPainter *painter);
     void drawSnapGuides(QPainter *painter);
@@ -162,4 +237,27 @@ private:
     bool m_insideScrollArea = false;
     // Parsed SVG documents by their data: the same picture is not parsed at every paint.
     QHash<QByteArray, std::shared_ptr<QSvgRenderer>> m_svgRenderers;
+
+    // Mouse state: at most one of panning, drawing (drawnRectVisible), moving and
+    // resizing is set. Coordinates are skin pixels.
+    int m_pressX = 0;
+    int m_pressY = 0;
+    bool m_moving = false;
+    bool m_resizing = false;
+    ResizeHandle m_handle = TopLeft;
+    int m_resizeDx = 0;
+    int m_resizeDy = 0;
+    int m_resizeDw = 0;
+    int m_resizeDh = 0;
+    QMap<SkinElementSPtr, QRectF> m_resizeStartRects;
+    QMap<SkinElementSPtr, QPoint> m_moveOffsets;
+    // Every element a live move or resize changed, as it was before.
+    QMap<SkinElementSPtr, ElementPlace> m_startPlaces;
+    // The element the last press selected; a Ctrl release on it keeps it.
+    SkinElementSPtr m_pressedElement;
+    QList<SkinElementSPtr> m_selectionSnapshot;
+    bool m_ignoreNextRelease = false;
+    bool m_panKeyHeld = false;
+    bool m_panning = false;
+    QPoint m_lastGlobalPosition;
 };
