@@ -60,6 +60,7 @@ void DialogSkin2::connectElementCommands()
     treeActions.rename = m_renameAction;
     treeActions.createComponent = m_componentSelectionAction;
     m_tree->setMenuActions(treeActions);
+    m_canvas->setAcceptDrops(true);
     m_canvas->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_canvas, &QWidget::customContextMenuRequested, this, &DialogSkin2::showCanvasContextMenu);
 }

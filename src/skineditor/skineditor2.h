@@ -128,6 +128,10 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Dropped files and library items (skineditor2drop.cpp).
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void drawMargins(QPainter *painter);

@@ -3,15 +3,22 @@
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/skintree.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QUrl>
 
 TreeScrollArea::TreeScrollArea(const std::shared_ptr<BcSkinController> &controller, QWidget *parent)
     : QScrollArea(parent)
     , m_controller(controller)
 {
     setAcceptDrops(true);
+    // Drags below the tree arrive at the viewport, which hands them to this area.
+    viewport()->setAcceptDrops(true);
     setBackgroundRole(QPalette::Window);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &TreeScrollArea::showContextMenu);
@@ -66,4 +73,38 @@ void TreeScrollArea::showContextMenu(const QPoint &pos)
         return;
     menu->exec(viewport()->mapToGlobal(pos));
     delete menu;
+}
+
+namespace treescrollarea {
+
+bool isSoundFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace treescrollarea
+
+void TreeScrollArea::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (mime->hasUrls() && !mime->urls().isEmpty() && treescrollarea::isSoundFile(mime->urls().first().toLocalFile())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void TreeScrollArea::dropEvent(QDropEvent *event)
+{
+    // Only sound files become sounds: a picture or an SVG of the same drag is no sound.
+    QStringList sounds;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl &url : urls) {
+        const QString path = url.toLocalFile();
+        if (treescrollarea::isSoundFile(path))
+            sounds.append(path);
+    }
+    if (const auto controller = m_controller.lock(); controller && !sounds.isEmpty())
+        controller->slotAddMultipleSounds(sounds);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }

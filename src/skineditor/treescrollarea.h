@@ -37,6 +37,9 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // MP3 files dropped below the tree's rows become skin sounds.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     std::weak_ptr<BcSkinController> m_controller;

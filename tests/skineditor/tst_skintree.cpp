@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -639,6 +640,47 @@ private slots:
         QCOMPARE(scene.tree.rowCenterY(scene.b), 3 * 24 + 12);
         QCOMPARE(scene.tree.contentHeight(), 5 * 24 + 5);
         QVERIFY(skinDialogShowsSomething(scene.tree.grab().toImage()));
+    }
+
+    void autoScrollNearTheEdges()
+    {
+        SkinTreeScene scene;
+        scene.tree.setScrollPosition(100);
+        scene.tree.setViewportHeight(60);
+        QSignalSpy scrollSpy(&scene.tree, &SkinTree::signalScrollToYPos);
+        QTest::mousePress(&scene.tree, Qt::LeftButton, Qt::NoModifier, QPoint(150, scene.rowY("B")));
+        // Within 50 pixels of the viewport's top edge: the timer scrolls up in steps of 50.
+        QTest::mouseMove(&scene.tree, QPoint(150, 120));
+        QVERIFY(scene.tree.autoScrollTimer()->isActive());
+        QCOMPARE(scene.tree.autoScrollTimer()->interval(), 200);
+        scrollSpy.clear();
+        QVERIFY(scrollSpy.wait(5000));
+        QCOMPARE(scrollSpy.last().at(0).toInt(), 50);
+        // Below the viewport's bottom edge it scrolls down past it.
+        QTest::mouseMove(&scene.tree, QPoint(150, 175));
+        scrollSpy.clear();
+        QVERIFY(scrollSpy.wait(5000));
+        QCOMPARE(scrollSpy.last().at(0).toInt(), 100 + 60 + 50);
+        QTest::mouseRelease(&scene.tree, Qt::LeftButton, Qt::NoModifier, QPoint(150, 175));
+        QVERIFY(!scene.tree.autoScrollTimer()->isActive());
+    }
+
+    void toolTips()
+    {
+        SkinTreeScene scene;
+        scene.b->notes = QStringLiteral("Only shown on phones");
+        scene.model->addElementWarning(scene.b, SkinElementWarning::IdNotUnique, SkinModel2::NoLogicProperty);
+        scene.tree.slotUpdateTree();
+        const auto tipAt = [&](int x) {
+            QToolTip::hideText();
+            const QPoint pos(x, scene.rowY("B"));
+            QHelpEvent help(QEvent::ToolTip, pos, scene.tree.mapToGlobal(pos));
+            QApplication::sendEvent(&scene.tree, &help);
+            return QToolTip::text();
+        };
+        // Over the warning icon at the row's right end: the warnings; elsewhere the notes.
+        QCOMPARE(tipAt(scene.tree.width() - 12), QStringLiteral("The ID of this element is not unique."));
+        QCOMPARE(tipAt(100), QStringLiteral("Only shown on phones"));
     }
 
     void revealExpandsAncestors()
