@@ -1,6 +1,7 @@
 #include "skineditor/skintree.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "common/bcappsettings.h"
 #include "common/bcimageutils.h"
@@ -237,7 +238,12 @@ QString SkinTree::elementPositionText(const SkinElementSPtr &element)
 
 QString SkinTree::soundLevelText(const SkinSound &sound)
 {
-    return tr(" (Level: %L2)").arg(double(sound.level), 0, 'g', QLocale::FloatingPointShortest);
+    // The level is a float: its shortest text is taken first, so 0.8 reads "0.8" and not
+    // the digits of its nearest double.
+    char digits[32];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), sound.level);
+    const double level = QByteArray(digits, int(end.ptr - digits)).toDouble();
+    return tr(" (Level: %L2)").arg(level, 0, 'g', QLocale::FloatingPointShortest);
 }
 
 QString SkinTree::pasteEntryText(const QString &clipboardText, bool elementsOnly)

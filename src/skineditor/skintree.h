@@ -56,6 +56,8 @@ public:
     int rowCenterY(const SkinElementSPtr &element) const;
     // The anchor arrow and the position, "  ⭥12,34" or with two decimals and "%".
     static QString elementPositionText(const SkinElementSPtr &element);
+    // " (Level: 0.5)" after a sound's id, in the user's locale.
+    static QString soundLevelText(const SkinSound &sound);
     // The paste entry a tree menu offers for the clipboard text ("Paste Actions", …);
     // empty for text that is no XML or has another root. elementsOnly admits only skins.
     static QString pasteEntryText(const QString &clipboardText, bool elementsOnly);
@@ -150,8 +152,6 @@ private:
     int soundAreaTop(const SkinModel2SPtr &model) const;
     // The row of the sound area under y: 0 the header, k >= 1 sound k - 1; -1 above it.
     int soundAreaRow(const SkinModel2SPtr &model, int y) const;
-    // " (Level: 0.5)" after a sound's id, in the user's locale.
-    static QString soundLevelText(const SkinSound &sound);
     SkinSoundSPtr soundHandle(const SkinModel2SPtr &model, SkinSound *sound) const;
     void buildIcons();
     void paintElementRow(QPainter &painter, const SkinModel2SPtr &model, const SkinElementSPtr &element,

@@ -25,6 +25,13 @@ TreeScrollArea::TreeScrollArea(const std::shared_ptr<BcSkinController> &controll
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TreeScrollArea::vertScrollPosChanged);
 }
 
+QSize TreeScrollArea::sizeHint() const
+{
+    // The tree follows the area's width instead of asking for one: without this the area
+    // would start at its minimum and the ids would give way to the position texts.
+    return {260, QScrollArea::sizeHint().height()};
+}
+
 void TreeScrollArea::slotScrollToYPos(int y)
 {
     ensureVisible(1, y, 0, 0);

@@ -24,6 +24,8 @@ public:
     // The menu for a right click at pos (viewport coordinates), built anew; null above the
     // end of the tree's content. The caller owns it.
     QMenu *createContextMenu(const QPoint &pos);
+    // Wide enough for a nested row's id beside its position text.
+    QSize sizeHint() const override;
 
 signals:
     void signalDeselect();

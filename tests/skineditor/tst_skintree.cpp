@@ -226,6 +226,26 @@ private slots:
         QCOMPARE(SkinTree::elementPositionText(e), text);
     }
 
+    void soundLevelText_data()
+    {
+        QTest::addColumn<float>("level");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a fraction reads as typed, not as its nearest double") << 0.8f << " (Level: 0.8)";
+        QTest::newRow("a whole level has no decimals") << 1.0f << " (Level: 1)";
+        QTest::newRow("quarter") << 0.25f << " (Level: 0.25)";
+    }
+
+    void soundLevelText()
+    {
+        QFETCH(float, level);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale::c());
+        const SkinModel2SPtr model = skinEditorTestModel();
+        SkinSound sound(model);
+        sound.level = level;
+        QCOMPARE(SkinTree::soundLevelText(sound), text);
+    }
+
     void dropPositions_data()
     {
         QTest::addColumn<QString>("dragged");
