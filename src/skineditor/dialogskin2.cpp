@@ -269,6 +269,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setFocusPolicy(Qt::StrongFocus);
 
+    connectElementCommands();
     readSettings();
     slotSelectionChanged();
     computeToolBarWidths();
@@ -393,48 +394,45 @@ void DialogSkin2::createActions()
     connect(m_deselectAction, &QAction::triggered, this, &DialogSkin2::deselect);
 
     // Arrange.
+    // Each slot reads its line or axes from the sending action's place in its list.
     struct ArrangeRow {
         const char *text;
         const char *id;
         const char *icon;
-        std::function<void()> run;
     };
-    using Position = BcSkinController::AlignDistributePosition;
-    const auto align = [this](Position position) { return [this, position] { m_controller->slotAlignElements(position); }; };
-    const auto distribute = [this](Position position) {
-        return [this, position] { m_controller->slotDistributeElements(position); };
-    };
-    const auto center = [this](bool hor, bool vert) { return [this, hor, vert] { m_controller->slotCenterElements(hor, vert); }; };
-    const auto match = [this](bool hor, bool vert) { return [this, hor, vert] { m_controller->slotMatchSizes(hor, vert); }; };
-    const auto arrangeActions = [this](std::initializer_list<ArrangeRow> rows) {
+    const auto arrangeActions = [this](std::initializer_list<ArrangeRow> rows, void (DialogSkin2::*slot)()) {
         QList<QAction *> list;
         for (const ArrangeRow &row : rows) {
             QAction *action = makeAction(tr(row.text), QLatin1String(":/images/") + QLatin1String(row.icon)
                                                            + QLatin1String(".png"),
                                          QLatin1String(row.id));
-            connect(action, &QAction::triggered, this, row.run);
+            connect(action, &QAction::triggered, this, slot);
             list.append(action);
         }
         return list;
     };
-    m_alignActions = arrangeActions({{QT_TR_NOOP("Top Edges"), "SkinEditor_AlignTop", "align_top", align(Position::Top)},
-                                     {QT_TR_NOOP("Vertical Centers"), "SkinEditor_AlignVertCenter", "align_middle", align(Position::VertCenter)},
-                                     {QT_TR_NOOP("Bottom Edges"), "SkinEditor_AlignBottom", "align_bottom", align(Position::Bottom)},
-                                     {QT_TR_NOOP("Left Edges"), "SkinEditor_AlignLeft", "align_left", align(Position::Left)},
-                                     {QT_TR_NOOP("Horizontal Centers"), "SkinEditor_AlignHorCenter", "align_center", align(Position::HorCenter)},
-                                     {QT_TR_NOOP("Right Edges"), "SkinEditor_AlignRight", "align_right", align(Position::Right)}});
+    m_alignActions = arrangeActions({{QT_TR_NOOP("Top Edges"), "SkinEditor_AlignTop", "align_top"},
+                                     {QT_TR_NOOP("Vertical Centers"), "SkinEditor_AlignVertCenter", "align_middle"},
+                                     {QT_TR_NOOP("Bottom Edges"), "SkinEditor_AlignBottom", "align_bottom"},
+                                     {QT_TR_NOOP("Left Edges"), "SkinEditor_AlignLeft", "align_left"},
+                                     {QT_TR_NOOP("Horizontal Centers"), "SkinEditor_AlignHorCenter", "align_center"},
+                                     {QT_TR_NOOP("Right Edges"), "SkinEditor_AlignRight", "align_right"}},
+                                    &DialogSkin2::slotAlignElements);
     m_distributeActions =
-        arrangeActions({{QT_TR_NOOP("Top Edges"), "SkinEditor_DistributeTop", "distribute_top", distribute(Position::Top)},
-                        {QT_TR_NOOP("Vertical Centers"), "SkinEditor_DistributeVertCenter", "distribute_middle", distribute(Position::VertCenter)},
-                        {QT_TR_NOOP("Bottom Edges"), "SkinEditor_DistributeBottom", "distribute_bottom", distribute(Position::Bottom)},
-                        {QT_TR_NOOP("Left Edges"), "SkinEditor_DistributeLeft", "distribute_left", distribute(Position::Left)},
-                        {QT_TR_NOOP("Horizontal Centers"), "SkinEditor_DistributeHorCenter", "distribute_center", distribute(Position::HorCenter)},
-                        {QT_TR_NOOP("Right Edges"), "SkinEditor_DistributeRight", "distribute_right", distribute(Position::Right)}});
-    m_centerActions = arrangeActions({{QT_TR_NOOP("Horizontal"), "SkinEditor_CenterHorizontal", "center_hor", center(true, false)},
-                                      {QT_TR_NOOP("Vertical"), "SkinEditor_CenterVertical", "center_vert", center(false, true)}});
-    m_matchSizeActions = arrangeActions({{QT_TR_NOOP("Width"), "SkinEditor_MatchWidth", "resize_width", match(true, false)},
-                                         {QT_TR_NOOP("Height"), "SkinEditor_MatchHeight", "resize_height", match(false, true)},
-                                         {QT_TR_NOOP("Both"), "SkinEditor_MatchBoth", "resize_both", match(true, true)}});
+        arrangeActions({{QT_TR_NOOP("Top Edges"), "SkinEditor_DistributeTop", "distribute_top"},
+                        {QT_TR_NOOP("Vertical Centers"), "SkinEditor_DistributeVertCenter", "distribute_middle"},
+                        {QT_TR_NOOP("Bottom Edges"), "SkinEditor_DistributeBottom", "distribute_bottom"},
+                        {QT_TR_NOOP("Left Edges"), "SkinEditor_DistributeLeft", "distribute_left"},
+                        {QT_TR_NOOP("Horizontal Centers"), "SkinEditor_DistributeHorCenter", "distribute_center"},
+                        {QT_TR_NOOP("Right Edges"), "SkinEditor_DistributeRight", "distribute_right"}},
+                       &DialogSkin2::slotDistributeElements);
+    m_centerActions = arrangeActions({{QT_TR_NOOP("Horizontal"), "SkinEditor_CenterHorizontal", "center_hor"},
+                                      {QT_TR_NOOP("Vertical"), "SkinEditor_CenterVertical", "center_vert"}},
+                                     &DialogSkin2::slotCenterElements);
+    m_matchSizeActions = arrangeActions({{QT_TR_NOOP("Width"), "SkinEditor_MatchWidth", "resize_width"},
+                                         {QT_TR_NOOP("Height"), "SkinEditor_MatchHeight", "resize_height"},
+                                         {QT_TR_NOOP("Both"), "SkinEditor_MatchBoth", "resize_both"}},
+                                        &DialogSkin2::slotMatchSize);
 
     // View.
     m_zoomInAction = makeAction(tr("Zoom In"), QStringLiteral(":/images/zoomin.png"), QStringLiteral("SkinEditor_ZoomIn"));
@@ -534,17 +532,13 @@ void DialogSkin2::createActions()
                                         QStringLiteral("SkinEditor_SupportPackage"));
     connect(m_supportPackageAction, &QAction::triggered, this, &DialogSkin2::slotEmitSignalSupportPackage);
 
-    connect(m_cutAction, &QAction::triggered, this, [this] { m_controller->slotCutCopy(true); });
-    connect(m_copyAction, &QAction::triggered, this, [this] { m_controller->slotCutCopy(false); });
+    connect(m_cutAction, &QAction::triggered, this, &DialogSkin2::cut);
+    connect(m_copyAction, &QAction::triggered, this, &DialogSkin2::copy);
     connect(m_pasteAction, &QAction::triggered, this, [this] { m_controller->slotPaste(true); });
-    // Revealing and components from the skin come with the element tree and the
-    // component dialogs.
-    for (QAction *action : {m_revealCanvasAction, m_revealTreeAction})
-        markUnavailable(action, unavailableCommand());
     connect(m_findAction, &QAction::triggered, this, &DialogSkin2::findElements);
     connect(m_findWarningsAction, &QAction::triggered, this, &DialogSkin2::findWarnings);
     connect(m_findUsageAction, &QAction::triggered, this, [this] { findElementUsage(false); });
-    connect(m_renameAction, &QAction::triggered, this, [this] { findElementUsage(true); });
+    connect(m_renameAction, &QAction::triggered, this, &DialogSkin2::renameElement);
 }
 
 void DialogSkin2::createMenus()
@@ -1501,8 +1495,11 @@ void DialogSkin2::expandElement()
 DlgSkinSearch *DialogSkin2::searchDialog(bool *existed)
 {
     *existed = bool(m_searchDialog);
-    if (!m_searchDialog)
+    if (!m_searchDialog) {
         m_searchDialog = new DlgSkinSearch(m_model, this, m_controller.get());
+        connect(m_searchDialog, &DlgSkinSearch::revealInTreeRequested, this, &DialogSkin2::revealInTree);
+        connect(m_searchDialog, &DlgSkinSearch::revealInCanvasRequested, this, &DialogSkin2::revealInCanvas);
+    }
     return m_searchDialog;
 }
 

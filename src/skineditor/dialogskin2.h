@@ -180,12 +180,39 @@ public slots:
     void slotLivePreviewToggleIsMobile();
     void slotPreviewSizeSelected(QAction *action);
 
+    // Element commands on the selection (dialogskin2elements.cpp).
+    void cut();
+    void copy();
+    // The arrange commands take their line or axes from the sending action.
+    void slotAlignElements();
+    void slotDistributeElements();
+    void slotCenterElements();
+    void slotMatchSize();
+    // The reference coordinate of the element for an align or distribute action; 0 for
+    // any other action.
+    Q_INVOKABLE int getAlignAndDistributeValueForAction(QAction *action, SkinElementSPtr e);
+    void revealInCanvas();
+    void revealInTree();
+    void renameElement();
+    // The places that use a skin variable; with rename, ready to type its new name.
+    void findVariableUsage(const QString &name, bool rename);
+    // Brings the search dialog forward when there is one.
+    void openSearchDialog();
+    void showCanvasContextMenu(const QPoint &pos);
+
+public:
+    // The canvas's context menu, built anew; null while nothing is selected. The caller
+    // owns it.
+    QMenu *createCanvasContextMenu();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     DlgSkinSearch *searchDialog(bool *existed);
+    // Wires the reveal commands, the tree's menu and the canvas's menu.
+    void connectElementCommands();
     void showSearchDialog();
     void createActions();
     void createMenus();

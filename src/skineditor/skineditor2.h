@@ -168,6 +168,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     // Tab never leaves the canvas: it hands the focus to the element tree instead.
     bool focusNextPrevChild(bool next) override;
+    // Dropped files and library items (skineditor2drop.cpp).
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Where an element stood (and how large it was) before a live edit, so that the

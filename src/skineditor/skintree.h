@@ -1,29 +1,89 @@
-// The element tree of the skin editor: one painted row per element, indented by depth.
-// It tells the window about selection requests and drops through its signals.
+// The element tree of the skin editor: a painted outline of the displayed elements (the
+// entered container's content, else the whole skin) and, below them, the skin's sounds.
+// It keeps no rows of its own: every paint, hit test and key walks the live model. Clicks
+// select, toggle the editor-only flags and expand branches; row drags rearrange through
+// the controller; double clicks rename in place or enter a container.
 #pragma once
 
 #include "skin/skintypes.h"
 #include "skineditor/skinmodel2.h"
 
+#include <QColor>
+#include <QHash>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 class BcSkinController;
+class QAction;
+class QMenu;
 
 class SkinTree : public QWidget
 {
     Q_OBJECT
 
 public:
+    // Where a row drag would put the selection, relative to the drop target.
+    enum DropPosition { DropAbove = 0, DropInto = 1, DropBelow = 2, DropAtEnd = 3 };
+
+    // The window's commands that the tree's menu offers; a null entry is left out.
+    struct MenuActions
+    {
+        QAction *copy = nullptr;
+        QAction *cut = nullptr;
+        QAction *hide = nullptr;
+        QAction *lock = nullptr;
+        QAction *revealInCanvas = nullptr;
+        QAction *findUsage = nullptr;
+        QAction *rename = nullptr;
+        QAction *createComponent = nullptr;
+    };
+
     SkinTree(const std::shared_ptr<BcSkinController> &controller, const SkinModel2SPtr &model,
              QWidget *parent = nullptr);
+    ~SkinTree() override;
+
+    void setMenuActions(const MenuActions &actions) { m_menuActions = actions; }
+
+    // The element whose row contains y; null outside the element rows.
+    SkinElementSPtr elementAt(int x, int y) const;
+    // The middle of the element's row; -1 when it has no row (inside a collapsed element,
+    // or outside the displayed root).
+    int rowCenterY(const SkinElementSPtr &element) const;
+    // The anchor arrow and the position, "  ⭥12,34" or with two decimals and "%".
+    static QString elementPositionText(const SkinElementSPtr &element);
+    // " (Level: 0.5)" after a sound's id, in the user's locale.
+    static QString soundLevelText(const SkinSound &sound);
+    // The paste entry a tree menu offers for the clipboard text ("Paste Actions", …);
+    // empty for text that is no XML or has another root. elementsOnly admits only skins.
+    static QString pasteEntryText(const QString &clipboardText, bool elementsOnly);
+    // Adds the paste entry for the clipboard's text, after a separator, when there is one.
+    static void addPasteEntry(QMenu *menu, const std::weak_ptr<BcSkinController> &controller, bool elementsOnly);
 
     bool compactMode() const { return m_compact; }
-    int rowHeight() const;
-    // The height of the part the scroll area shows.
-    int visibleHeight = 0;
-    QSize sizeHint() const override;
+    bool inCompactMode() const { return m_compact; }
+    int rowHeight() const { return m_rowHeight; }
+    int thumbnailSize() const { return m_thumbnailSize; }
+    // The height the rows, the end band and the sounds need, at least 1.
+    int contentHeight() const { return m_contentHeight; }
+    // The y where the element rows end and the end band begins.
+    int elementRowsEnd() const;
+    void setViewportHeight(int height) { m_viewportHeight = height; }
+    bool isDragging() const { return m_dragging; }
+    SkinElementSPtr dropTarget() const { return m_dropTarget; }
+    int dropPosition() const { return m_dropPosition; }
+    SkinSound *highlightedSound() const { return m_highlightedSound; }
+    QLineEdit *idEditor() { return &m_idEditor; }
+    QTimer *autoScrollTimer() { return &m_autoScrollTimer; }
+    // The context menu for a click at pos, built anew; null where none is shown. The
+    // caller owns it; its own entries go with it.
+    QMenu *createContextMenu(const QPoint &pos);
+    // The sound whose row contains y; null elsewhere (the header included).
+    SkinSound *soundAt(int y) const;
 
 signals:
     void signalDeselect();
@@ -39,16 +99,128 @@ public slots:
     void slotDeselectSounds();
     void setScrollPosition(int pos) { m_scrollPosition = pos; }
     void setCompactMode(bool compact);
+    void showContextMenu(const QPoint &pos);
+    // Expands every ancestor of the element and scrolls the current element's row into view.
+    void revealElement(const SkinElementSPtr &element);
+
+private slots:
+    void slotIdEdited();
+    void slotScrollTimer();
+    void slotElementColorSelected(const QString &color);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Files and library items dropped on a row go under that row's element.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
-    // The rows in display order with their depth.
-    QList<QPair<SkinElementSPtr, int>> rows() const;
+    // The toggle column's width and the indent of one tree level.
+    static constexpr int toggleColumnWidth = 24;
+    static constexpr int levelIndent = 20;
+
+    struct Row
+    {
+        SkinElementSPtr element;
+        int level = 1;
+    };
+    struct PaintFlags
+    {
+        bool ancestorsVisible = true;
+        bool ancestorLocked = false;
+    };
+    struct CachedThumbnail
+    {
+        SkinElementWPtr element;
+        qint64 imageKey = 0;
+        int size = 0;
+        QPixmap pixmap;
+    };
+
+    // The displayed rows in row order: children from the top of the stacking order down,
+    // a branch only while its element is expanded.
+    QList<Row> displayedRows(const SkinModel2SPtr &model) const;
+    // The row index and level of the element; -1 when it has no row.
+    int rowIndexOf(const SkinModel2SPtr &model, const SkinElementSPtr &element, int *level = nullptr) const;
+    bool hasEndBand(const SkinModel2SPtr &model) const;
+    int soundAreaTop(const SkinModel2SPtr &model) const;
+    // The row of the sound area under y: 0 the header, k >= 1 sound k - 1; -1 above it.
+    int soundAreaRow(const SkinModel2SPtr &model, int y) const;
+    SkinSoundSPtr soundHandle(const SkinModel2SPtr &model, SkinSound *sound) const;
+    void buildIcons();
+    void paintElementRow(QPainter &painter, const SkinModel2SPtr &model, const SkinElementSPtr &element,
+                         int level, int &y, PaintFlags flags);
+    void paintThumbnail(QPainter &painter, const SkinElementSPtr &element, int x, int y);
+    void paintSounds(QPainter &painter, const SkinModel2SPtr &model, int y);
+    QPixmap thumbnailFor(const SkinElementSPtr &element);
+    QPixmap fittedThumbnail(const SkinElementSPtr &element, const QImage &image);
+    // A resource icon at the thumbnail size.
+    QPixmap cachedIcon(const QString &path);
+    // Whether x lies on the expander of an element with children at the level.
+    static bool onExpander(const SkinElementSPtr &element, int level, int x);
+    // Up or Down from the current element; false when the key has nothing to do.
+    void selectAdjacentRow(const SkinModel2SPtr &model, bool down);
+    void clickElementRow(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level,
+                         const QPoint &pos, Qt::KeyboardModifiers modifiers);
+    void clickSoundArea(const SkinModel2SPtr &model, const QPoint &pos);
+    void toggleFlags(const SkinModel2SPtr &model, const SkinElementSPtr &element, bool onExpander, bool alt);
+    void updateDropTarget(const SkinModel2SPtr &model, int y);
+    void finishRowDrop(const SkinModel2SPtr &model);
+    void selectSound(const SkinModel2SPtr &model, SkinSound *sound);
+    void setExpanded(const SkinModel2SPtr &model, const SkinElementSPtr &element, bool expanded);
+    void startSoundDrag(const SkinModel2SPtr &model, SkinSound *sound);
 
     std::weak_ptr<BcSkinController> m_controller;
     SkinModel2WPtr m_model;
+    QWidget *m_window = nullptr;
+    SkinSound *m_highlightedSound = nullptr;
+    int m_contentHeight = 1;
+    int m_rowHeight = 36;
+    bool m_dragging = false;
+    int m_dropPosition = DropAbove;
+    SkinElementSPtr m_dropTarget;
+    SkinElementSPtr m_pressedElement;
+    SkinElementSPtr m_firstRowElement;
+    SkinElementSPtr m_lastRowElement;
+    bool m_soundsExpanded = true;
+    int m_thumbnailSize = 30;
+    int m_warningIconSize = 14;
+    int m_rightMargin = 8;
     bool m_compact = false;
+    bool m_darkTheme = true;
+    QPixmap m_visibleIcon;
+    QPixmap m_invisibleIcon;
+    QPixmap m_lockedIcon;
+    QPixmap m_visibleFadedIcon;
+    QPixmap m_invisibleFadedIcon;
+    QPixmap m_lockedFadedIcon;
+    QPixmap m_collapsedIcon;
+    QPixmap m_expandedIcon;
+    QPixmap m_warningIcon;
+    QPoint m_pressPosition;
+    QPoint m_selectionAnchor;
+    bool m_ignoreNextRelease = false;
+    bool m_skipNextScroll = false;
+    QColor m_separatorColor;
+    QLineEdit m_idEditor;
+    SkinElementSPtr m_editedElement;
+    SkinSound *m_editedSound = nullptr;
     int m_scrollPosition = 0;
+    bool m_autoScrollUp = true;
+    int m_viewportHeight = 0;
+    QTimer m_autoScrollTimer;
+    bool m_updatesSuspended = false;
+    // Thumbnails of pictures by element, rebuilt when the picture or the size changes,
+    // and the icons by type or path and size: a paint then scales no picture twice.
+    QHash<const SkinElement *, CachedThumbnail> m_thumbnails;
+    QHash<QString, QPixmap> m_icons;
+    // The area the current paint exposes.
+    QRect m_exposed;
+    MenuActions m_menuActions;
 };

@@ -1,5 +1,6 @@
-// The scroll area around the skin editor's element tree: a press below the rows clears
-// the selection, and the tree keeps the scroll position to draw only what is seen.
+// The scroll area around the skin editor's element tree: the tree takes the area's width
+// and its own content's height; a press below the rows clears the selection, and a
+// right click there offers to add a sound or paste elements.
 #pragma once
 
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <memory>
 
 class BcSkinController;
+class QMenu;
 class SkinTree;
 
 class TreeScrollArea : public QScrollArea
@@ -19,6 +21,12 @@ public:
 
     QPointer<SkinTree> skinTree;
 
+    // The menu for a right click at pos (viewport coordinates), built anew; null above the
+    // end of the tree's content. The caller owns it.
+    QMenu *createContextMenu(const QPoint &pos);
+    // Wide enough for a nested row's id beside its position text.
+    QSize sizeHint() const override;
+
 signals:
     void signalDeselect();
     void signalScrollPosChanged(int pos);
@@ -26,10 +34,14 @@ signals:
 public slots:
     void slotScrollToYPos(int y);
     void vertScrollPosChanged(int pos);
+    void showContextMenu(const QPoint &pos);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // MP3 files dropped below the tree's rows become skin sounds.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     std::weak_ptr<BcSkinController> m_controller;

@@ -25,3 +25,16 @@ std::shared_ptr<T> skinEditorTestElement(const SkinModel2SPtr &model, const QStr
     element->setParent(parent ? parent : model->rootElement);
     return element;
 }
+
+// A new element with the id at the absolute place and size, the last child of parent.
+template<class T>
+std::shared_ptr<T> skinEditorTestPlaced(const SkinModel2SPtr &model, const QString &id, float x, float y, float w,
+                                        float h, const SkinElementSPtr &parent = nullptr)
+{
+    auto element = skinEditorTestElement<T>(model, id, parent);
+    element->setAbsoluteX(x);
+    element->setAbsoluteY(y);
+    element->setWidth(w, true);
+    element->setHeight(h, true);
+    return element;
+}

@@ -257,8 +257,8 @@ private slots:
         QVERIFY(!dialogSkin2Action(window, "&Select")->isChecked());
         QCOMPARE(window.canvas()->tool(), SkinEditor2::Timer);
         // A command not in this build says so.
-        QVERIFY(!dialogSkin2Action(window, "Reveal in Canvas")->isEnabled());
-        QVERIFY(!dialogSkin2Action(window, "Reveal in Canvas")->toolTip().isEmpty());
+        QVERIFY(!dialogSkin2Action(window, "Reload Linked Images")->isEnabled());
+        QVERIFY(!dialogSkin2Action(window, "Reload Linked Images")->toolTip().isEmpty());
     }
 
     void componentsToolboxOpensOnce()
