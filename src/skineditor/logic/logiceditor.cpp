@@ -2,7 +2,6 @@
 
 #include "common/bccolorbutton.h"
 #include "common/bcdialogrunner.h"
-#include "common/bcimageutils.h"
 #include "common/bcinfoicon.h"
 #include "common/bcmessagebox.h"
 #include "common/bcmarkdown.h"
@@ -16,6 +15,7 @@
 #include "skin/skinxmlio.h"
 #include "skin/vlmconfigskinelement.h"
 #include "skineditor/logic/expressionblock.h"
+#include "skineditor/logic/logicdialogparts.h"
 #include "skineditor/logic/splitvalueswidget.h"
 #include "skineditor/skinmodel2.h"
 
@@ -41,16 +41,6 @@ namespace {
 
 // The longest transition and delay the spin boxes offer, in seconds.
 constexpr double logicEditorMaxSeconds = 10;
-
-// The root of the clipboard's logic block document; null when the clipboard holds none.
-QDomElement logicEditorClipboardBlock(QDomDocument &doc)
-{
-    const QString text = QApplication::clipboard()->text();
-    if (text.isEmpty() || !doc.setContent(text))
-        return QDomElement();
-    const QDomElement root = doc.documentElement();
-    return root.tagName() == QLatin1String("logicblock") ? root : QDomElement();
-}
 
 // A coordinate or size as shown: the CSS text, two decimals in percent, else whole pixels.
 QString logicEditorMeasure(bool css, const QString &cssText, bool relative, double value)
@@ -87,15 +77,8 @@ LogicEditor::LogicEditor(const std::shared_ptr<SkinModel2> &model, const SkinEle
     topRow->addWidget(
         new BcInfoIcon(tr("See the documentation on logic blocks."), QStringLiteral("skin-logic"), QString(), group));
     topRow->addStretch();
-    m_add = new QPushButton(group);
-    m_add->setFlat(true);
-    m_add->setMaximumWidth(25);
-    m_add->setIcon(QIcon(
-        scaledPixmap(this, QStringLiteral(":/images/actions/add.png"), QSize(20, 20), Qt::KeepAspectRatio)));
+    m_add = createAddExpressionButton(group);
     m_add->setIconSize(QSize(20, 20));
-    m_add->setToolTip(tr("Add Expression"));
-    m_add->setDefault(false);
-    m_add->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, &LogicEditor::addClicked);
     topRow->addWidget(m_add);
     groupLayout->addLayout(topRow);
@@ -159,21 +142,15 @@ LogicEditor::LogicEditor(const std::shared_ptr<SkinModel2> &model, const SkinEle
     buildTransition(mainLayout, bool(current));
 
     auto *buttons = new QDialogButtonBox(this);
-    auto makeButton = [buttons](const QString &text) {
-        QPushButton *button = buttons->addButton(text, QDialogButtonBox::ResetRole);
-        button->setDefault(false);
-        button->setAutoDefault(false);
-        return button;
-    };
-    m_deleteButton = makeButton(tr("Delete"));
-    m_copyButton = makeButton(tr("Copy"));
-    m_pasteButton = makeButton(tr("Paste"));
+    m_deleteButton = addLogicDialogButton(buttons, tr("Delete"));
+    m_copyButton = addLogicDialogButton(buttons, tr("Copy"));
+    m_pasteButton = addLogicDialogButton(buttons, tr("Paste"));
     buttons->addButton(QDialogButtonBox::Cancel);
     buttons->addButton(QDialogButtonBox::Ok);
     m_deleteButton->setEnabled(!m_isNew && current);
     // Looked at once: another program may change the clipboard at any time.
     QDomDocument clipboard;
-    m_pasteButton->setEnabled(!logicEditorClipboardBlock(clipboard).isNull());
+    m_pasteButton->setEnabled(!clipboardLogicBlock(clipboard).isNull());
     connect(buttons, &QDialogButtonBox::accepted, this, &LogicEditor::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::clicked, this, &LogicEditor::buttonClicked);
@@ -559,7 +536,7 @@ void LogicEditor::slotPasteLogicBlock()
     if (!m_model.lock())
         return;
     QDomDocument doc;
-    const QDomElement root = logicEditorClipboardBlock(doc);
+    const QDomElement root = clipboardLogicBlock(doc);
     if (root.isNull())
         return;
     VlmConfigSkinElementLogic node(root);

@@ -79,7 +79,7 @@ QString ModifiersTable::cellText(int row, int column) const
 
 void ModifiersTable::addRow(int row)
 {
-    if (!m_element)
+    if (!m_element || !model())
         return;
     ModifierEditor editor(row, this);
     if (QWidget *h = host())
