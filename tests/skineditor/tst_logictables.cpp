@@ -693,6 +693,15 @@ private slots:
         QCOMPARE(controller.undoStack()->count(), 1);
         QCOMPARE(controller.undoStack()->undoText(), QStringLiteral("Create Modifier"));
         QCOMPARE(table.actionRow, -1);
+        controller.undoStack()->undo();
+        QCOMPARE(element->modifiers.size(), 3);
+
+        // A cancelled editor leaves no empty undo step.
+        dialogs.answer = nullptr;
+        table.insertRowAbove(0);
+        QCOMPARE(element->modifiers.size(), 3);
+        QCOMPARE(controller.undoStack()->index(), 0);
+        QVERIFY(!controller.undoStack()->canUndo());
     }
 
     // ---- External and local files ----

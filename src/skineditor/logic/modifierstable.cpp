@@ -95,10 +95,17 @@ void ModifiersTable::slotSendCommitModifier(const SkinElementModifierSPtr &commi
     const int r = actionRow;
     const int n = modifierCount();
     if (commitModifier->type != 0 && commitModifier->source != 0) {
-        if (r >= 0 && r < n)
+        if (r >= 0 && r < n) {
             emit signalModifyModifier(m_element, commitModifier, m_element->modifiers.at(r));
-        else
+        } else {
+            // Insert Above opens its undo step only now, so that a cancelled editor leaves
+            // no empty step behind.
+            if (m_insertingAbove && !m_macroOpen) {
+                emit signalBeginUndoMacro(tr("Create Modifier"));
+                m_macroOpen = true;
+            }
             emit signalCreateModifier(m_element, commitModifier);
+        }
     } else if (r >= 0 && r < n) {
         emit signalDeleteModifier(m_element, m_element->modifiers.at(r));
     }
@@ -111,12 +118,16 @@ void ModifiersTable::insertRowAbove(int row)
     const SkinElementSPtr element = m_element;
     const int n = modifierCount();
     actionRow = n;
-    emit signalBeginUndoMacro(tr("Create Modifier"));
+    m_insertingAbove = true;
     addRow(rowCount);
+    m_insertingAbove = false;
     // The controller applied the commit while the editor ran.
     if (element->modifiers.size() > n)
         emit signalRearrangeModifier(element, element->modifiers.last(), row);
-    emit signalEndUndoMacro();
+    if (m_macroOpen) {
+        emit signalEndUndoMacro();
+        m_macroOpen = false;
+    }
     actionRow = -1;
 }
 

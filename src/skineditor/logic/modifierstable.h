@@ -41,4 +41,8 @@ protected:
 
 private slots:
     void slotSendCommitModifier(const SkinElementModifierSPtr &commitModifier);
+
+private:
+    bool m_insertingAbove = false;
+    bool m_macroOpen = false;
 };
