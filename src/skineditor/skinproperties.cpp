@@ -5,9 +5,12 @@
 #include "skineditor/skinelementproperty.h"
 #include "common/bcmessagebox.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controller, const SkinModel2SPtr &model,
                                QWidget *parent, QScrollArea *scrollArea)
@@ -108,4 +111,25 @@ bool actionTypeTargetsElement(int type)
 bool actionTypeTargetsSound(int type)
 {
     return (type >= 46 && type <= 51) || (type >= 54 && type <= 58) || type == 63;
+}
+
+QString modifierSourceName(int source)
+{
+    static const char *const names[] = {"Pan",  "Pan North", "cos(Pan)", "Tilt",    "cos(Tilt)", "FoV", "tan(FoV)",
+                                        "Zoom", "Mouse X",   "Mouse Y",  "Loading", "Roll"};
+    if (source == 0)
+        return QCoreApplication::translate("SkinProperties", "None");
+    if (source < 1 || source > int(std::size(names)))
+        return QString();
+    return QCoreApplication::translate("SkinProperties", names[source - 1], "modifier");
+}
+
+QString modifierTargetName(int target)
+{
+    static const char *const names[] = {"Rotate", "Scale", "Scale X", "Scale Y", "Move X", "Move Y"};
+    if (target == 0)
+        return QCoreApplication::translate("SkinProperties", "None");
+    if (target < 1 || target > int(std::size(names)))
+        return QString();
+    return QCoreApplication::translate("SkinProperties", names[target - 1], "modifier");
 }

@@ -93,3 +93,7 @@ bool actionTypeTargetsElement(int type);
 // Whether an action of the type acts on a sound or a media element (play, stop, pause,
 // play/pause, activate, seek, volume, mute, play/stop).
 bool actionTypeTargetsSound(int type);
+// The shown names of a modifier's source and target (the property it drives); empty for a
+// number without a name.
+QString modifierSourceName(int source);
+QString modifierTargetName(int target);

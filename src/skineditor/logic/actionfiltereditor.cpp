@@ -6,6 +6,7 @@
 #include "skin/skinxmlio.h"
 #include "skin/vlmconfigskinelement.h"
 #include "skineditor/logic/expressionblock.h"
+#include "skineditor/logic/logicdialogparts.h"
 #include "skineditor/skinmodel2.h"
 
 #include <QApplication>
@@ -26,9 +27,8 @@ constexpr int filterLogicProperty = 100;
 
 bool filterClipboardHoldsLogicBlock()
 {
-    const QString text = QApplication::clipboard()->text();
     QDomDocument doc;
-    return !text.isEmpty() && doc.setContent(text) && doc.documentElement().tagName() == QLatin1String("logicblock");
+    return !clipboardLogicBlock(doc).isNull();
 }
 
 } // namespace
@@ -49,15 +49,7 @@ ActionFilterEditor::ActionFilterEditor(const std::shared_ptr<SkinModel2> &skin,
     auto *groupLayout = new QVBoxLayout(group);
     auto *addRow = new QHBoxLayout();
     addRow->addStretch();
-    auto *add = new QPushButton(group);
-    add->setIcon(QIcon(scaledPixmap(this, QStringLiteral(":/images/actions/add.png"), QSize(20, 20),
-                                    Qt::KeepAspectRatio)));
-    add->setToolTip(tr("Add Expression"));
-    add->setMaximumWidth(25);
-    add->setFlat(true);
-    add->setDefault(false);
-    add->setAutoDefault(false);
-    add->setObjectName(QStringLiteral("addExpression"));
+    QPushButton *add = createAddExpressionButton(group);
     connect(add, &QPushButton::clicked, this, &ActionFilterEditor::addClicked);
     addRow->addWidget(add);
     groupLayout->addLayout(addRow);
@@ -80,15 +72,9 @@ ActionFilterEditor::ActionFilterEditor(const std::shared_ptr<SkinModel2> &skin,
     mainLayout->addWidget(group, 2);
 
     auto *box = new QDialogButtonBox(this);
-    auto makeButton = [box](const QString &text) {
-        QPushButton *button = box->addButton(text, QDialogButtonBox::ResetRole);
-        button->setDefault(false);
-        button->setAutoDefault(false);
-        return button;
-    };
-    m_deleteButton = makeButton(tr("Delete"));
-    m_copyButton = makeButton(tr("Copy"));
-    m_pasteButton = makeButton(tr("Paste"));
+    m_deleteButton = addLogicDialogButton(box, tr("Delete"));
+    m_copyButton = addLogicDialogButton(box, tr("Copy"));
+    m_pasteButton = addLogicDialogButton(box, tr("Paste"));
     box->addButton(QDialogButtonBox::Cancel);
     box->addButton(QDialogButtonBox::Ok);
     m_deleteButton->setEnabled(!wasEmpty);
@@ -179,10 +165,10 @@ void ActionFilterEditor::slotPasteActionFilter()
     if (!m_skin.lock())
         return;
     QDomDocument doc;
-    const QString text = QApplication::clipboard()->text();
-    if (text.isEmpty() || !doc.setContent(text) || doc.documentElement().tagName() != QLatin1String("logicblock"))
+    const QDomElement root = clipboardLogicBlock(doc);
+    if (root.isNull())
         return;
-    VlmConfigSkinElementLogic node(doc.documentElement());
+    VlmConfigSkinElementLogic node(root);
     if (node.expressions.isEmpty())
         return;
     if (!m_blocks.isEmpty() && m_blocks.last()->expression()->conditions.isEmpty())
