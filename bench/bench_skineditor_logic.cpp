@@ -1,7 +1,9 @@
 // The logic tables rebuild their lists on every change of the skin: the actions table's
 // name lists over a skin of 2,000 elements, beside one plain walk collecting the ids (the
 // least any rebuild must do), and a condition table built for a skin of 300 variables,
-// beside a bare menu of 300 entries (the least its trigger menu costs).
+// beside a bare menu of 300 entries (the least its trigger menu costs); and the logic
+// block editor opened on a block of 30 expressions in a skin of 300 variables, beside 30
+// condition tables alone (the least the editor must build).
 #include "benchsupport.h"
 
 #include "config/bcenumerationtables.h"
@@ -15,6 +17,7 @@
 #include "skin/skinsound.h"
 #include "skin/skinvariable.h"
 #include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/logiceditor.h"
 #include "skineditor/logic/logicedittable.h"
 #include "skineditor/skinmodel2.h"
 
@@ -122,6 +125,58 @@ void BM_PlainMenuEntries(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PlainMenuEntries)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// A rectangle whose alpha block has the expressions, each with a variable condition.
+SkinElementSPtr logicBenchBlockOwner(const SkinModel2SPtr &model, int variables, int expressions)
+{
+    for (int v = 0; v < variables; ++v) {
+        auto variable = std::make_shared<SkinVariable>();
+        variable->name = QStringLiteral("variable%1").arg(v);
+        model->variables.append(variable);
+    }
+    const SkinElementSPtr owner = model->rootElement->children.first()->children.last();
+    auto block = std::make_shared<SkinElementLogicBlock>(owner, LogicAlpha);
+    for (int e = 0; e < expressions; ++e) {
+        auto expression = std::make_shared<SkinElementLogicExpression>(block.get(), LogicAlpha);
+        auto condition = std::make_shared<SkinElementLogicCondition>(expression.get());
+        condition->logicTrigger = 18;
+        condition->variableName = QStringLiteral("variable%1").arg(e);
+        expression->addCondition(condition);
+        block->addExpression(expression);
+    }
+    owner->logicBlocks.append(block);
+    return owner;
+}
+
+void BM_OpenLogicEditor(benchmark::State &state)
+{
+    logicBenchTables();
+    const SkinModel2SPtr model = logicBenchSkin(10);
+    const SkinElementSPtr owner = logicBenchBlockOwner(model, 300, int(state.range(0)));
+    for (auto _ : state) {
+        LogicEditor editor(model, owner, nullptr, LogicAlpha, false, nullptr);
+        benchmark::DoNotOptimize(editor.blocks().size());
+    }
+}
+BENCHMARK(BM_OpenLogicEditor)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The reference: the condition tables of the same expressions, without the dialog.
+void BM_ConditionTablesOnly(benchmark::State &state)
+{
+    logicBenchTables();
+    const SkinModel2SPtr model = logicBenchSkin(10);
+    const SkinElementSPtr owner = logicBenchBlockOwner(model, 300, int(state.range(0)));
+    const SkinElementLogicBlockSPtr block = owner->logicBlockForProperty(LogicAlpha);
+    for (auto _ : state) {
+        QWidget holder;
+        for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
+            auto *table = new LogicEditTable(model, &holder);
+            table->setExpression(expression);
+        }
+        benchmark::DoNotOptimize(holder.children().size());
+    }
+}
+BENCHMARK(BM_ConditionTablesOnly)->Arg(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

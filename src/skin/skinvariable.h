@@ -9,8 +9,10 @@ class SkinVariable
 {
 public:
     SkinVariable() = default;
-    SkinVariable(const SkinVariable &) = delete;
-    SkinVariable &operator=(const SkinVariable &) = delete;
+    // Every field; the logic block is shared, not copied: an editor that changes a copy
+    // gives it a block of its own before touching the block.
+    SkinVariable(const SkinVariable &) = default;
+    SkinVariable &operator=(const SkinVariable &) = default;
 
     void setInitValue(const QString &value) { initValue = value; }
 

@@ -10,6 +10,10 @@
 #include "skin/skinelementlogicblock.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/custompropertiestable.h"
+#include "skineditor/logic/externalfilestable.h"
+#include "skineditor/logic/modifierstable.h"
+#include "skineditor/logic/variablestable.h"
 #include "skineditor/modifyelementsundocommand.h"
 #include "skineditor/skinelementproperty.h"
 
@@ -21,10 +25,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace skinpropertiesframe {
 
@@ -336,6 +343,8 @@ void SkinProperties::slotUpdateProperties()
         logicElement = model->enteredContainer();
     if (m_actionsTable)
         m_actionsTable->setElement(logicElement);
+    if (m_modifiersTable)
+        m_modifiersTable->setElement(logicElement);
     m_headers[SectionActions]->setVisible(logicElement != nullptr);
     m_headers[SectionModifiers]->setVisible(logicElement != nullptr);
     m_headers[SectionNotes]->setVisible(!selection.isEmpty());
@@ -361,6 +370,14 @@ void SkinProperties::slotUpdateProperties()
     }
     adjustSize();
     fillEditorsFromSelection();
+    if (m_variablesTable)
+        m_variablesTable->slotUpdateEditTable();
+    if (m_customPropertiesTable && model->variables.size() != m_cachedVariableCount) {
+        m_cachedVariableCount = int(model->variables.size());
+        m_customPropertiesTable->slotUpdateEditTable();
+    }
+    if (m_externalFilesTable)
+        m_externalFilesTable->slotUpdateEditTable();
     m_lastShownElement = current;
 }
 
@@ -635,4 +652,25 @@ bool actionTypeTargetsElement(int type)
 bool actionTypeTargetsSound(int type)
 {
     return (type >= 46 && type <= 51) || (type >= 54 && type <= 58) || type == 63;
+}
+
+QString modifierSourceName(int source)
+{
+    static const char *const names[] = {"Pan",  "Pan North", "cos(Pan)", "Tilt",    "cos(Tilt)", "FoV", "tan(FoV)",
+                                        "Zoom", "Mouse X",   "Mouse Y",  "Loading", "Roll"};
+    if (source == 0)
+        return QCoreApplication::translate("SkinProperties", "None");
+    if (source < 1 || source > int(std::size(names)))
+        return QString();
+    return QCoreApplication::translate("SkinProperties", names[source - 1], "modifier");
+}
+
+QString modifierTargetName(int target)
+{
+    static const char *const names[] = {"Rotate", "Scale", "Scale X", "Scale Y", "Move X", "Move Y"};
+    if (target == 0)
+        return QCoreApplication::translate("SkinProperties", "None");
+    if (target < 1 || target > int(std::size(names)))
+        return QString();
+    return QCoreApplication::translate("SkinProperties", names[target - 1], "modifier");
 }

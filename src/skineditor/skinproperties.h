@@ -31,6 +31,10 @@
 #include <optional>
 
 class ActionsTable;
+class CustomPropertiesTable;
+class ExternalFilesTable;
+class ModifiersTable;
+class VariablesTable;
 class BcAnchorWidget;
 class BcCollapseHeader;
 class BcDoubleSpinBox;
@@ -134,9 +138,6 @@ public:
     QList<SkinElementModifierSPtr> selectedModifiers() const;
     QList<SkinVariableSPtr> selectedVariables() const;
 
-    // Display names of modifier sources (0 to 12) and targets (0 to 6); empty for others.
-    static QString modifierSourceName(int source);
-    static QString modifierTargetName(int target);
     // The small flat button beside a property a logic block can drive; its press goes to
     // receiver's slotLogic.
     static QPushButton *createLogicButton(QObject *receiver);
@@ -377,6 +378,11 @@ private:
 
     // Element-wide logic and notes.
     ActionsTable *m_actionsTable = nullptr;
+    ModifiersTable *m_modifiersTable = nullptr;
+    VariablesTable *m_variablesTable = nullptr;
+    CustomPropertiesTable *m_customPropertiesTable = nullptr;
+    ExternalFilesTable *m_externalFilesTable = nullptr;
+    int m_cachedVariableCount = -1;
     BcTextEdit *m_notes = nullptr;
 };
 
@@ -394,3 +400,7 @@ bool actionTypeTargetsElement(int type);
 // Whether an action of the type acts on a sound or a media element (play, stop, pause,
 // play/pause, activate, seek, volume, mute, play/stop).
 bool actionTypeTargetsSound(int type);
+// The shown names of a modifier's source and target (the property it drives); empty for a
+// number without a name.
+QString modifierSourceName(int source);
+QString modifierTargetName(int target);

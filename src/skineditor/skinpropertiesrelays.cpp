@@ -8,6 +8,9 @@
 #include "skin/skinvariable.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/custompropertiestable.h"
+#include "skineditor/logic/modifierstable.h"
+#include "skineditor/logic/variablestable.h"
 
 #include <QPushButton>
 
@@ -190,20 +193,35 @@ void SkinProperties::slotPaste()
 
 void SkinProperties::slotAddCustPropVariables()
 {
-    // The project properties table is not part of the panel yet: it selects nothing.
-    const QList<SkinVariableSPtr> chosen;
+    const QList<CustomProperty *> chosen =
+        m_customPropertiesTable ? m_customPropertiesTable->getSelectedCustomProperties() : QList<CustomProperty *>();
     if (chosen.isEmpty()) {
         BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
                           tr("You first have to select the variables you want to add to the skin in the table above!"),
                           QMessageBox::Ok, this);
         return;
     }
+    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    if (!controller)
+        return;
+    controller->slotBeginUndoMacro(chosen.size() == 1 ? tr("Add Custom Property Variable")
+                                                       : tr("Add Custom Property Variables"));
+    for (const CustomProperty *property : chosen) {
+        auto variable = std::make_shared<SkinVariable>();
+        variable->name = property->name;
+        variable->type = property->type;
+        variable->description = property->description;
+        variable->propertyType = property->propertyType;
+        variable->initValue = property->defaultValue;
+        controller->slotCreateVariable(variable);
+    }
+    controller->slotEndUndoMacro();
 }
 
 void SkinProperties::slotShowHideCustomProperties()
 {
-    if (m_customPropertiesBlock)
-        m_customPropertiesBlock->setVisible(false);
+    if (m_customPropertiesBlock && m_customPropertiesTable)
+        m_customPropertiesBlock->setVisible(m_customPropertiesTable->shownCount() > 0);
 }
 
 void SkinProperties::slotSelectVariable(SkinVariable *var)
@@ -214,6 +232,10 @@ void SkinProperties::slotSelectVariable(SkinVariable *var)
     model->clearSelection();
     model->setCurrentElement(nullptr);
     setSectionOpen(m_headers[SectionVariables], true);
+    for (const SkinVariableSPtr &variable : std::as_const(model->variables)) {
+        if (variable.get() == var && m_variablesTable)
+            m_variablesTable->selectVariable(variable);
+    }
 }
 
 QList<SkinElementActionSPtr> SkinProperties::selectedActions() const
@@ -223,68 +245,12 @@ QList<SkinElementActionSPtr> SkinProperties::selectedActions() const
 
 QList<SkinElementModifierSPtr> SkinProperties::selectedModifiers() const
 {
-    return {};
+    return m_modifiersTable ? m_modifiersTable->selectedModifiers() : QList<SkinElementModifierSPtr>();
 }
 
 QList<SkinVariableSPtr> SkinProperties::selectedVariables() const
 {
-    return {};
-}
-
-QString SkinProperties::modifierSourceName(int source)
-{
-    switch (source) {
-    case 0:
-        return tr("None");
-    case 1:
-        return tr("Pan", "modifier");
-    case 2:
-        return tr("Pan North", "modifier");
-    case 3:
-        return tr("cos(Pan)", "modifier");
-    case 4:
-        return tr("Tilt", "modifier");
-    case 5:
-        return tr("cos(Tilt)", "modifier");
-    case 6:
-        return tr("FoV", "modifier");
-    case 7:
-        return tr("tan(FoV)", "modifier");
-    case 8:
-        return tr("Zoom", "modifier");
-    case 9:
-        return tr("Mouse X", "modifier");
-    case 10:
-        return tr("Mouse Y", "modifier");
-    case 11:
-        return tr("Loading", "modifier");
-    case 12:
-        return tr("Roll", "modifier");
-    default:
-        return QString();
-    }
-}
-
-QString SkinProperties::modifierTargetName(int target)
-{
-    switch (target) {
-    case 0:
-        return tr("None");
-    case 1:
-        return tr("Rotate", "modifier");
-    case 2:
-        return tr("Scale", "modifier");
-    case 3:
-        return tr("Scale X", "modifier");
-    case 4:
-        return tr("Scale Y", "modifier");
-    case 5:
-        return tr("Move X", "modifier");
-    case 6:
-        return tr("Move Y", "modifier");
-    default:
-        return QString();
-    }
+    return m_variablesTable ? m_variablesTable->selectedVariables() : QList<SkinVariableSPtr>();
 }
 
 QPushButton *SkinProperties::createLogicButton(QObject *receiver)

@@ -11,6 +11,10 @@
 #include "skin/skinvariable.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/custompropertiestable.h"
+#include "skineditor/logic/externalfilestable.h"
+#include "skineditor/logic/modifierstable.h"
+#include "skineditor/logic/variablestable.h"
 #include "skineditor/modifyskinsettingscommand.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -21,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace skinpropertiesskin {
 
@@ -36,15 +41,6 @@ QSpinBox *settingSpinBox(int maximum, int step, QWidget *parent)
 QBoxLayout *boxOf(BcCollapseHeader *header)
 {
     return static_cast<QBoxLayout *>(header->body->layout());
-}
-
-// Where a table still to come will stand: a disabled note saying so.
-void addPendingTable(QBoxLayout *layout, const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setEnabled(false);
-    layout->addWidget(label);
 }
 
 } // namespace skinpropertiesskin
@@ -139,7 +135,26 @@ void SkinProperties::createSkinSections()
 
     // Variables, with the project's properties that are no skin variables yet.
     QBoxLayout *variablesBox = boxOf(m_headers[SectionVariables]);
-    addPendingTable(variablesBox, tr("The table of skin variables comes with a later version."));
+    QWidget *host = m_editorWindow ? m_editorWindow.data() : this;
+    m_variablesTable = new VariablesTable(model, host, m_headers[SectionVariables]->body);
+    m_variablesTable->scrollArea = m_scrollArea;
+    variablesBox->addWidget(m_variablesTable);
+    connect(m_variablesTable, &VariablesTable::signalCreateVariable, this, &SkinProperties::slotCreateVariable);
+    connect(m_variablesTable, &VariablesTable::signalModifyVariable, this, &SkinProperties::slotModifyVariable);
+    connect(m_variablesTable, &VariablesTable::signalDeleteVariable, this, &SkinProperties::slotDeleteVariable);
+    connect(m_variablesTable, &VariablesTable::signalDeleteAllVariables, this, &SkinProperties::slotDeleteAllVariables);
+    connect(m_variablesTable, &VariablesTable::signalRearrangeVariable, this, &SkinProperties::slotRearrangeVariable);
+    connect(m_variablesTable, &VariablesTable::signalCutCopy, this, &SkinProperties::slotCutCopy);
+    connect(m_variablesTable, &VariablesTable::signalPaste, this, &SkinProperties::slotPaste);
+    connect(m_variablesTable, &VariablesTable::signalCreateVariableLogicBlock, this,
+            &SkinProperties::slotCreateVariableLogicBlock);
+    connect(m_variablesTable, &VariablesTable::signalModifyVariableLogicBlock, this,
+            &SkinProperties::slotModifyVariableLogicBlock);
+    connect(m_variablesTable, &VariablesTable::signalRemoveVariableLogicBlock, this,
+            &SkinProperties::slotRemoveVariableLogicBlock);
+    connect(m_variablesTable, &VariablesTable::signalBeginUndoMacro, this, &SkinProperties::slotBeginUndoMacro);
+    connect(m_variablesTable, &VariablesTable::signalEndUndoMacro, this, &SkinProperties::slotEndUndoMacro);
+    connect(model.get(), &SkinModel2::changed, m_variablesTable, &VariablesTable::slotUpdateEditTable);
     if (m_editorWindow) {
         variablesBox->addSpacing(10);
         m_customPropertiesBlock = new QWidget(m_headers[SectionVariables]->body);
@@ -152,6 +167,14 @@ void SkinProperties::createSkinSections()
                                            QString(), QString(), m_customPropertiesBlock));
         titleRow->addStretch();
         blockBox->addLayout(titleRow);
+        m_customPropertiesTable = new CustomPropertiesTable(model, model->project.lock(), m_customPropertiesBlock);
+        m_customPropertiesTable->scrollArea = m_scrollArea;
+        connect(m_customPropertiesTable, &CustomPropertiesTable::signalChangeVisibility, this,
+                &SkinProperties::slotShowHideCustomProperties);
+        auto *tableRow = new QHBoxLayout;
+        tableRow->addSpacing(m_variablesTable->cellMargin);
+        tableRow->addWidget(m_customPropertiesTable);
+        blockBox->addLayout(tableRow);
         m_addCustomPropertiesButton = new QPushButton(tr("Add Variables to Skin"), m_customPropertiesBlock);
         m_addCustomPropertiesButton->setDefault(false);
         m_addCustomPropertiesButton->setAutoDefault(false);
@@ -162,12 +185,23 @@ void SkinProperties::createSkinSections()
         blockBox->addLayout(buttonRow);
         variablesBox->addWidget(m_customPropertiesBlock);
         m_customPropertiesBlock->hide();
+        QTimer::singleShot(50, m_customPropertiesTable, &CustomPropertiesTable::slotUpdateEditTable);
     }
 
     // External Files.
     QBoxLayout *filesBox = boxOf(m_headers[SectionExternalFiles]);
-    addPendingTable(filesBox, tr("The table of external files comes with a later version."));
+    m_externalFilesTable = new ExternalFilesTable(&model->externalFiles, m_headers[SectionExternalFiles]->body);
+    m_externalFilesTable->scrollArea = m_scrollArea;
+    filesBox->addWidget(m_externalFilesTable);
     filesBox->addSpacing(10);
+    connect(m_externalFilesTable, &ExternalFilesTable::signalAddExternalFile, this, &SkinProperties::slotAddExternalFile);
+    connect(m_externalFilesTable, &ExternalFilesTable::signalRemoveExternalFile, this,
+            &SkinProperties::slotRemoveExternalFile);
+    connect(m_externalFilesTable, &ExternalFilesTable::signalModifyExternalFile, this,
+            &SkinProperties::slotModifyExternalFile);
+    connect(m_externalFilesTable, &ExternalFilesTable::signalRearrangeExternalFile, this,
+            &SkinProperties::slotRearrangeExternalFile);
+    connect(model.get(), &SkinModel2::changed, m_externalFilesTable, &ExternalFilesTable::slotUpdateEditTable);
 
     // Skin Notes.
     m_skinNotes = new BcTextEdit(m_headers[SectionSkinNotes]->body);
@@ -195,7 +229,19 @@ void SkinProperties::createLogicSections()
     connect(m_actionsTable, &EditTable::signalEndUndoMacro, this, &SkinProperties::slotEndUndoMacro);
     connect(model.get(), &SkinModel2::changed, m_actionsTable, &ActionsTable::slotUpdateEditTable);
 
-    addPendingTable(boxOf(m_headers[SectionModifiers]), tr("The table of modifiers comes with a later version."));
+    m_modifiersTable = new ModifiersTable(model, m_editorWindow ? m_editorWindow.data() : this);
+    boxOf(m_headers[SectionModifiers])->addWidget(m_modifiersTable);
+    connect(m_modifiersTable, &ModifiersTable::signalCreateModifier, this, &SkinProperties::slotCreateModifier);
+    connect(m_modifiersTable, &ModifiersTable::signalModifyModifier, this, &SkinProperties::slotModifyModifier);
+    connect(m_modifiersTable, &ModifiersTable::signalRearrangeModifier, this, &SkinProperties::slotRearrangeModifier);
+    connect(m_modifiersTable, &ModifiersTable::signalDeleteModifier, this, &SkinProperties::slotDeleteModifier);
+    connect(m_modifiersTable, &EditTable::signalCutCopy, this, &SkinProperties::slotCutCopy);
+    connect(m_modifiersTable, &EditTable::signalPaste, this, &SkinProperties::slotPaste);
+    connect(m_modifiersTable, &EditTable::signalDeleteActionsModifiers, this,
+            &SkinProperties::slotDeleteActionsModifiers);
+    connect(m_modifiersTable, &EditTable::signalBeginUndoMacro, this, &SkinProperties::slotBeginUndoMacro);
+    connect(m_modifiersTable, &EditTable::signalEndUndoMacro, this, &SkinProperties::slotEndUndoMacro);
+    connect(model.get(), &SkinModel2::changed, m_modifiersTable, &ModifiersTable::slotUpdateEditTable);
 
     m_notes = new BcTextEdit(m_headers[SectionNotes]->body);
     boxOf(m_headers[SectionNotes])->addWidget(m_notes);

@@ -1,0 +1,66 @@
+// The local files of a code element: files whose bytes the skin carries and copies into
+// the output under their names. The table only reads the bound list: every change leaves
+// as a signal with a new record and the list it concerns.
+#pragma once
+
+#include "common/bcedittable.h"
+#include "skin/skintypes.h"
+
+#include <memory>
+
+class BcSkinController;
+class EditTableLineEdit;
+
+class LocalFilesTable : public BcEditTable
+{
+    Q_OBJECT
+
+public:
+    LocalFilesTable(const std::shared_ptr<BcSkinController> &controller, QList<SkinLocalFileSPtr> *files,
+                    QWidget *parent);
+    ~LocalFilesTable() override;
+
+    // Points the table at another list (null: none); the caller then updates the table.
+    void setFiles(QList<SkinLocalFileSPtr> *files) { m_files = files; }
+    QList<SkinLocalFileSPtr> *files() const { return m_files; }
+
+    // Whether name may become the name of the local file at row (-1: a new one): a plain
+    // file name, since it becomes a path in the output, and unique in the list.
+    bool isAcceptableName(const QString &name, int row) const;
+    // Adds the files at the paths as one undo step; unreadable files are left out.
+    void addFiles(const QStringList &paths);
+
+    QString cellText(int row, int column) const override;
+
+    EditTableLineEdit *nameEditor() const { return m_nameEdit; }
+
+signals:
+    void signalAddLocalFile(const SkinLocalFileSPtr &file, QList<SkinLocalFileSPtr> *files);
+    void signalModifyLocalFile(int row, const SkinLocalFileSPtr &file, QList<SkinLocalFileSPtr> *files);
+    void signalRemoveLocalFile(const SkinLocalFileSPtr &file, QList<SkinLocalFileSPtr> *files);
+    // For the host; adding files calls the controller's macro slots itself.
+    void signalBeginUndoMacro(const QString &text);
+    void signalEndUndoMacro();
+
+public slots:
+    void slotUpdateEditTable();
+
+protected:
+    void addRow(int row) override;
+    void deleteRow(int row) override;
+    void editCell(int row, int column) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void slotFileEdited();
+
+private:
+    SkinLocalFileSPtr fileAt(int row) const;
+    void placeEditor();
+    void warn(const QString &text);
+
+    std::weak_ptr<BcSkinController> m_controller;
+    QList<SkinLocalFileSPtr> *m_files;
+    EditTableLineEdit *m_nameEdit = nullptr;
+    int m_editRow = -1;
+};
