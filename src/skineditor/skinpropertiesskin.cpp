@@ -137,7 +137,6 @@ void SkinProperties::createSkinSections()
     QBoxLayout *variablesBox = boxOf(m_headers[SectionVariables]);
     QWidget *host = m_editorWindow ? m_editorWindow.data() : this;
     m_variablesTable = new VariablesTable(model, host, m_headers[SectionVariables]->body);
-    m_variablesTable->scrollArea = m_scrollArea;
     variablesBox->addWidget(m_variablesTable);
     connect(m_variablesTable, &VariablesTable::signalCreateVariable, this, &SkinProperties::slotCreateVariable);
     connect(m_variablesTable, &VariablesTable::signalModifyVariable, this, &SkinProperties::slotModifyVariable);
@@ -168,11 +167,10 @@ void SkinProperties::createSkinSections()
         titleRow->addStretch();
         blockBox->addLayout(titleRow);
         m_customPropertiesTable = new CustomPropertiesTable(model, model->project.lock(), m_customPropertiesBlock);
-        m_customPropertiesTable->scrollArea = m_scrollArea;
         connect(m_customPropertiesTable, &CustomPropertiesTable::signalChangeVisibility, this,
                 &SkinProperties::slotShowHideCustomProperties);
         auto *tableRow = new QHBoxLayout;
-        tableRow->addSpacing(m_variablesTable->cellMargin);
+        tableRow->addSpacing(10);
         tableRow->addWidget(m_customPropertiesTable);
         blockBox->addLayout(tableRow);
         m_addCustomPropertiesButton = new QPushButton(tr("Add Variables to Skin"), m_customPropertiesBlock);
@@ -191,7 +189,6 @@ void SkinProperties::createSkinSections()
     // External Files.
     QBoxLayout *filesBox = boxOf(m_headers[SectionExternalFiles]);
     m_externalFilesTable = new ExternalFilesTable(&model->externalFiles, m_headers[SectionExternalFiles]->body);
-    m_externalFilesTable->scrollArea = m_scrollArea;
     filesBox->addWidget(m_externalFilesTable);
     filesBox->addSpacing(10);
     connect(m_externalFilesTable, &ExternalFilesTable::signalAddExternalFile, this, &SkinProperties::slotAddExternalFile);
