@@ -197,6 +197,8 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     , m_lastPath(BcAppSettings::lastFolder.value())
     , m_codeFileWatcher(new QFileSystemWatcher(this))
 {
+    // The builders give the editors their first values; none of that is an edit.
+    m_updatingWidgets = true;
     auto *mainLayout = new QVBoxLayout;
     buildSectionFrames(mainLayout);
     createSkinSections();

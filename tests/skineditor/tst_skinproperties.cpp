@@ -216,7 +216,7 @@ void TstSkinProperties::refreshesPushNothing()
     for (int i = 0; i < 20; ++i) {
         scene.model->setSize(640 + i, 480 + 2 * i);
         if (i % 2)
-            scene.model->selectOnly(i % 4 == 1 ? text : container);
+            scene.model->selectOnly(i % 4 == 1 ? SkinElementSPtr(text) : SkinElementSPtr(container));
         else
             scene.model->clearSelection();
         scene.model->notifyChanged();

@@ -233,17 +233,17 @@ void TstSkinPropertiesEditors::scaleEditsMergeAndReachEveryElement()
     scene.select({a, b, c});
     auto *scaleX = scene.editor<BcDoubleSpinBox>("scaleX");
     scaleX->setValue(150);
-    QCOMPARE(a->scaleX, 1.5);
+    QCOMPARE(a->scaleX, 1.5f);
     scaleX->setValue(160);
     scaleX->setValue(170);
     QCOMPARE(scene.stack()->count(), 1);
     for (const SkinElementSPtr &element : QList<SkinElementSPtr>{a, b, c})
-        QCOMPARE(element->scaleX, 1.7);
+        QCOMPARE(element->scaleX, 1.7f);
 
     auto *alpha = scene.editor<BcDoubleSpinBox>("alpha");
     alpha->setValue(0.25);
     for (const SkinElementSPtr &element : QList<SkinElementSPtr>{a, b, c})
-        QCOMPARE(element->alpha, 0.25);
+        QCOMPARE(element->alpha, 0.25f);
     QCOMPARE(scene.stack()->count(), 2);
 }
 
