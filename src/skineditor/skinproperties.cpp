@@ -104,10 +104,12 @@ const SectionRow sectionTable[] = {
      "codecustomproperties", BodyLayout::Grid, bit(33)},
     {SkinProperties::SectionCode, QT_TRANSLATE_NOOP("SkinProperties", "Code Element"), "codeproperties",
      BodyLayout::Grid, bit(33)},
+    // Their text fields follow the panel's width, so the panel never needs a horizontal
+    // scroll bar.
     {SkinProperties::SectionAccessibility, QT_TRANSLATE_NOOP("SkinProperties", "Accessibility"),
-     "accessibilityproperties", BodyLayout::GridFixed, bit(7)},
+     "accessibilityproperties", BodyLayout::Grid, bit(7)},
     {SkinProperties::SectionAdvanced, QT_TRANSLATE_NOOP("SkinProperties", "Advanced"), "advancedproperties",
-     BodyLayout::GridFixed, bit(7)},
+     BodyLayout::Grid, bit(7)},
     {SkinProperties::SectionSound, QT_TRANSLATE_NOOP("SkinProperties", "Sound"), "soundproperties",
      BodyLayout::GridFixed, bit(18)},
     {SkinProperties::SectionActions, QT_TRANSLATE_NOOP("SkinProperties", "Actions"), "actionsproperties",
