@@ -207,6 +207,8 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createSoundSection();
     createPositionSection();
     createAppearanceSection();
+    createRectangleSection();
+    createHotspotTemplateSection();
     createAccessibilitySection();
     createAdvancedSection();
     for (BcWarningIcon *icon : std::as_const(m_logicWarningIcons)) {
@@ -476,6 +478,7 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
         else if (binding.mixed)
             binding.mixed();
     }
+    fillSplitRows(model, reference);
 }
 
 int SkinProperties::bindEditor(const EditorBinding &binding)

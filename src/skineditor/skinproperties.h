@@ -39,6 +39,7 @@ class BcAnchorWidget;
 class BcCollapseHeader;
 class BcDoubleSpinBox;
 class KeycodeLineEdit;
+class SplitValuesWidget;
 class QCheckBox;
 class QComboBox;
 class BcLanguageSelector;
@@ -267,6 +268,14 @@ private:
     void createSoundSection();
     void createPositionSection();
     void createAppearanceSection();
+    void createRectangleSection();
+    void createHotspotTemplateSection();
+    void addHotspotCustImgElement();
+    // An edit of a value given once or per side: one command for each of the single
+    // value, the mode and the four values that differ from the current element.
+    void splitValueEdited(int rowIndex);
+    void fillSplitRows(const SkinModel2 &model, const SkinElementSPtr &reference);
+    void updateBorderColorEnabled();
     void createAccessibilitySection();
     void createAdvancedSection();
     // Fills every element editor from the selection: a value all selected elements agree
@@ -322,6 +331,20 @@ private:
     QHash<QString, bool> m_codeFileConsent;
     QList<EditorBinding> m_bindings;
     QList<MaskRow> m_maskRows;
+    // A value given once or per side or corner, with its three properties.
+    struct SplitRow
+    {
+        SplitValuesWidget *widget;
+        PropertiesElements single;
+        PropertiesElements split;
+        PropertiesElements values;
+        bool colors;
+    };
+    QList<SplitRow> m_splitRows;
+    SplitValuesWidget *m_borderWidthSplit = nullptr;
+    SplitValuesWidget *m_borderColorSplit = nullptr;
+    QLabel *m_borderColorLabel = nullptr;
+    QPushButton *m_addCustomImageButton = nullptr;
     QMap<int, QPushButton *> m_logicButtons;
 
     // Skin-wide editors.

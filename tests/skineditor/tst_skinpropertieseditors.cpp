@@ -14,12 +14,15 @@
 #include "skin/skinsound.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/logic/resetlabel.h"
+#include "skineditor/logic/splitvalueswidget.h"
 #include "skineditor/skinproperties.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -126,6 +129,7 @@ private slots:
     void checkBoxesShowPartialOnlyWhenMixed();
     void resetGestures();
     void soundLevelEditsTheSelectedSound();
+    void splitBorderWidthPushesOnlyWhatDiffers();
 };
 
 void TstSkinPropertiesEditors::idOfMoreThanFiftyCharactersIsRefused()
@@ -378,6 +382,30 @@ void TstSkinPropertiesEditors::soundLevelEditsTheSelectedSound()
     QCOMPARE(scene.stack()->count(), 1);
     QCOMPARE(scene.stack()->command(0)->id(), int(SkinProperties::PropSoundLevel));
     QCOMPARE(scene.model->sounds.first()->level, 0.5f);
+}
+
+void TstSkinPropertiesEditors::splitBorderWidthPushesOnlyWhatDiffers()
+{
+    EditorsPanelScene scene;
+    auto box = scene.add<SkinElementRectangle>(QStringLiteral("box"));
+    box->setBorderWidth(2);
+    box->setBorderWidthSplitValues({2, 2, 2, 2});
+    scene.select({box});
+    auto *width = scene.editor<SplitValuesWidget>("borderWidth");
+    QVERIFY(width);
+    QVERIFY(!width->splitMode());
+    QTest::mouseClick(width->modeToggle(), Qt::LeftButton);
+    QCOMPARE(scene.stack()->count(), 1);
+    QCOMPARE(scene.lastStepIds(), QList<int>{SkinProperties::PropSplitBorderWidth});
+    QVERIFY(box->splitBorderWidth);
+
+    // One side changed: only the four values.
+    auto *top = qobject_cast<QSpinBox *>(width->splitEditor(0));
+    QVERIFY(top);
+    top->setValue(5);
+    QCOMPARE(scene.stack()->count(), 2);
+    QCOMPARE(scene.lastStepIds(), QList<int>{SkinProperties::PropBorderWidthSplitValues});
+    QCOMPARE(box->borderWidthSplitValues(), (QList<int>{5, 2, 2, 2}));
 }
 
 TURNSCOPE_TEST(TstSkinPropertiesEditors);
