@@ -13,6 +13,7 @@
 #include "skineditor/logic/custompropertiestable.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/modifierstable.h"
+#include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/logic/variablestable.h"
 #include "skineditor/modifyelementsundocommand.h"
 #include "skineditor/skinelementproperty.h"
@@ -208,6 +209,7 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createPositionSection();
     createAppearanceSection();
     createRectangleSection();
+    createTextSection();
     createHotspotTemplateSection();
     createAccessibilitySection();
     createAdvancedSection();
@@ -331,6 +333,8 @@ void SkinProperties::slotUpdateProperties()
     if (current != m_lastShownElement && model->aspectRatioLocked)
         model->aspectRatioLocked = false;
 
+    if (current && m_placeholdersMenu)
+        m_placeholdersMenu->updateForCurrentElement(model);
     m_updatingWidgets = true;
     const QList<SkinElementSPtr> &selection = model->selectedElements;
     quint64 mask = 0;

@@ -39,6 +39,8 @@ class BcAnchorWidget;
 class BcCollapseHeader;
 class BcDoubleSpinBox;
 class KeycodeLineEdit;
+class BcMarkdownHtmlLineEdit;
+class PlaceholdersMenu;
 class SplitValuesWidget;
 class QCheckBox;
 class QComboBox;
@@ -276,6 +278,9 @@ private:
     void splitValueEdited(int rowIndex);
     void fillSplitRows(const SkinModel2 &model, const SkinElementSPtr &reference);
     void updateBorderColorEnabled();
+    // Back to one value: the mode off, then the single value, as one "Modify Element" step.
+    void resetSplitValue(PropertiesElements split, PropertiesElements single, const QVariant &value);
+    void createTextSection();
     void createAccessibilitySection();
     void createAdvancedSection();
     // Fills every element editor from the selection: a value all selected elements agree
@@ -345,6 +350,8 @@ private:
     SplitValuesWidget *m_borderColorSplit = nullptr;
     QLabel *m_borderColorLabel = nullptr;
     QPushButton *m_addCustomImageButton = nullptr;
+    BcMarkdownHtmlLineEdit *m_textEdit = nullptr;
+    PlaceholdersMenu *m_placeholdersMenu = nullptr;
     QMap<int, QPushButton *> m_logicButtons;
 
     // Skin-wide editors.

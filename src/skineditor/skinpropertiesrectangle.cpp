@@ -132,29 +132,31 @@ void SkinProperties::createRectangleSection()
     connect(m_borderWidthSplit, &SplitValuesWidget::splitValueChanged, this, &SkinProperties::updateBorderColorEnabled);
     connect(m_borderWidthSplit, &SplitValuesWidget::valueModeChanged, this, &SkinProperties::updateBorderColorEnabled);
 
-    auto resetSplit = [this](PropertiesElements split, PropertiesElements single, const QVariant &value) {
-        const SkinModel2SPtr model = m_model.lock();
-        const std::shared_ptr<BcSkinController> controller = m_controller.lock();
-        const SkinElementSPtr current = model ? model->currentElement() : nullptr;
-        const SkinElementProperty *splitProperty = SkinElementProperty::find(split);
-        const SkinElementProperty *singleProperty = SkinElementProperty::find(single);
-        if (!current || !controller || !splitProperty->belongsTo(*current))
-            return;
-        controller->slotBeginUndoMacro(tr("Modify Element"));
-        SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
-        splitProperty->setValue(*modified, false);
-        controller->slotModifySelectedElements(modified, split);
-        modified = ModifyElementsUndoCommand::copyElement(*current);
-        singleProperty->setValue(*modified, value);
-        controller->slotModifySelectedElements(modified, single);
-        controller->slotEndUndoMacro();
-    };
     connect(widthLabel, &ResetLabel::doubleClicked, this,
-            [resetSplit] { resetSplit(PropSplitBorderWidth, PropBorderWidth, 1); });
+            [this] { resetSplitValue(PropSplitBorderWidth, PropBorderWidth, 1); });
     connect(radiusLabel, &ResetLabel::doubleClicked, this,
-            [resetSplit] { resetSplit(PropSplitBorderRadius, PropBorderRadius, 0); });
+            [this] { resetSplitValue(PropSplitBorderRadius, PropBorderRadius, 0); });
     connect(borderColorLabel, &ResetLabel::doubleClicked, this,
-            [resetSplit] { resetSplit(PropSplitBorderColor, PropBorderColor, QColor(0, 0, 0)); });
+            [this] { resetSplitValue(PropSplitBorderColor, PropBorderColor, QColor(0, 0, 0)); });
+}
+
+void SkinProperties::resetSplitValue(PropertiesElements split, PropertiesElements single, const QVariant &value)
+{
+    const SkinModel2SPtr model = m_model.lock();
+    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    const SkinElementSPtr current = model ? model->currentElement() : nullptr;
+    const SkinElementProperty *splitProperty = SkinElementProperty::find(split);
+    const SkinElementProperty *singleProperty = SkinElementProperty::find(single);
+    if (!current || !controller || !splitProperty->belongsTo(*current))
+        return;
+    controller->slotBeginUndoMacro(tr("Modify Element"));
+    SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
+    splitProperty->setValue(*modified, false);
+    controller->slotModifySelectedElements(modified, split);
+    modified = ModifyElementsUndoCommand::copyElement(*current);
+    singleProperty->setValue(*modified, value);
+    controller->slotModifySelectedElements(modified, single);
+    controller->slotEndUndoMacro();
 }
 
 void SkinProperties::createHotspotTemplateSection()

@@ -130,6 +130,7 @@ private slots:
     void resetGestures();
     void soundLevelEditsTheSelectedSound();
     void splitBorderWidthPushesOnlyWhatDiffers();
+    void fontSizeFollowsTheDefaultFont();
 };
 
 void TstSkinPropertiesEditors::idOfMoreThanFiftyCharactersIsRefused()
@@ -406,6 +407,26 @@ void TstSkinPropertiesEditors::splitBorderWidthPushesOnlyWhatDiffers()
     QCOMPARE(scene.stack()->count(), 2);
     QCOMPARE(scene.lastStepIds(), QList<int>{SkinProperties::PropBorderWidthSplitValues});
     QCOMPARE(box->borderWidthSplitValues(), (QList<int>{5, 2, 2, 2}));
+}
+
+void TstSkinPropertiesEditors::fontSizeFollowsTheDefaultFont()
+{
+    EditorsPanelScene scene;
+    auto text = scene.add<SkinElementText>(QStringLiteral("t"));
+    auto box = scene.add<SkinElementRectangle>(QStringLiteral("r"));
+    text->defaultFont = true;
+    scene.select({text, box});
+    auto *size = scene.editor<QSpinBox>("fontSize");
+    QVERIFY(size);
+    QVERIFY(!size->isEnabled());
+    text->defaultFont = false;
+    scene.model->notifyChanged();
+    QVERIFY(size->isEnabled());
+    QCOMPARE(size->value(), 14);
+    size->setValue(20);
+    QCOMPARE(text->fontSize, 20);
+    QCOMPARE(scene.stack()->count(), 1);
+    QCOMPARE(scene.lastStepIds(), QList<int>{SkinProperties::PropFontSize});
 }
 
 TURNSCOPE_TEST(TstSkinPropertiesEditors);
