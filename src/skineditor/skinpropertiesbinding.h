@@ -16,18 +16,26 @@
 
 namespace skinpropertiesbinding {
 
+// A text editor read and written through get and set, edited by signal; its text is
+// only rewritten when it differs, so the cursor stays where the user types.
+template<class W, class Get, class Set, class Signal>
+BcBoundWidget boundText(W *edit, Get get, Set set, Signal signal)
+{
+    return BcBoundWidget(
+        edit, [edit, get] { return QVariant((edit->*get)()); },
+        [edit, get, set](const QVariant &value) {
+            if ((edit->*get)() != value.toString())
+                (edit->*set)(value.toString());
+        },
+        [edit, signal](QObject *receiver, const std::function<void()> &edited) {
+            return QObject::connect(edit, signal, receiver, [edited] { edited(); });
+        });
+}
+
 // A text edit by its plain text, edited when it loses the focus changed.
 inline BcBoundWidget boundTextEdit(BcTextEdit *edit)
 {
-    return BcBoundWidget(
-        edit, [edit] { return QVariant(edit->toPlainText()); },
-        [edit](const QVariant &value) {
-            if (edit->toPlainText() != value.toString())
-                edit->setPlainText(value.toString());
-        },
-        [edit](QObject *receiver, const std::function<void()> &edited) {
-            return QObject::connect(edit, &BcTextEdit::editingFinished, receiver, edited);
-        });
+    return boundText(edit, &QTextEdit::toPlainText, &QTextEdit::setPlainText, &BcTextEdit::editingFinished);
 }
 
 inline BcBoundWidget boundLanguage(BcLanguageSelector *selector)
@@ -40,20 +48,11 @@ inline BcBoundWidget boundLanguage(BcLanguageSelector *selector)
         });
 }
 
-// A line edit edited by the given signal (textChanged, textEdited or editingFinished);
-// its text is only rewritten when it differs, so the cursor stays where the user types.
+// A line edit edited by the given signal (textChanged, textEdited or editingFinished).
 template<class Signal>
 BcBoundWidget boundLineEdit(QLineEdit *edit, Signal signal)
 {
-    return BcBoundWidget(
-        edit, [edit] { return QVariant(edit->text()); },
-        [edit](const QVariant &value) {
-            if (edit->text() != value.toString())
-                edit->setText(value.toString());
-        },
-        [edit, signal](QObject *receiver, const std::function<void()> &edited) {
-            return QObject::connect(edit, signal, receiver, [edited] { edited(); });
-        });
+    return boundText(edit, &QLineEdit::text, &QLineEdit::setText, signal);
 }
 
 inline BcBoundWidget boundAnchor(BcAnchorWidget *anchor)

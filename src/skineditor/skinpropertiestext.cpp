@@ -35,15 +35,8 @@ bool isTextElement(const SkinElement &element)
 
 BcBoundWidget boundMarkdown(BcMarkdownHtmlLineEdit *edit)
 {
-    return BcBoundWidget(
-        edit, [edit] { return QVariant(edit->text()); },
-        [edit](const QVariant &value) {
-            if (edit->text() != value.toString())
-                edit->setText(value.toString());
-        },
-        [edit](QObject *receiver, const std::function<void()> &edited) {
-            return QObject::connect(edit, &BcMarkdownHtmlLineEdit::textChanged, receiver, edited);
-        });
+    return boundText(edit, &BcMarkdownHtmlLineEdit::text, &BcMarkdownHtmlLineEdit::setText,
+                     &BcMarkdownHtmlLineEdit::textChanged);
 }
 
 } // namespace skinpropertiestext
