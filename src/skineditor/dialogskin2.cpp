@@ -478,9 +478,9 @@ void DialogSkin2::createActions()
     m_soloModeAction->setCheckable(true);
     connect(m_soloModeAction, &QAction::toggled, m_properties, &SkinProperties::setSoloMode);
     m_showActionsAction = makeAction(tr("Show Actions"), QString(), QStringLiteral("SkinEditor_ShowActions"));
-    markUnavailable(m_showActionsAction, unavailableCommand());
+    connect(m_showActionsAction, &QAction::triggered, m_properties, &SkinProperties::slotShowActions);
     m_showModifiersAction = makeAction(tr("Show Modifiers"), QString(), QStringLiteral("SkinEditor_ShowModifiers"));
-    markUnavailable(m_showModifiersAction, unavailableCommand());
+    connect(m_showModifiersAction, &QAction::triggered, m_properties, &SkinProperties::slotShowModifiers);
     m_liveUpdateOnSaveAction = makeAction(tr("Live Update On Save Only"), QString(),
                                           QStringLiteral("SkinEditor_LiveUpdateOnSave"));
     m_liveUpdateOnSaveAction->setCheckable(true);
@@ -1571,6 +1571,21 @@ void DialogSkin2::slotSelectionChanged()
                             m_renameAction})
         setActionEnabled(action, n >= 1);
     slotUpdateActionTexts();
+}
+
+QList<SkinElementActionSPtr> DialogSkin2::selectedActions() const
+{
+    return m_properties->selectedActions();
+}
+
+QList<SkinElementModifierSPtr> DialogSkin2::selectedModifiers() const
+{
+    return m_properties->selectedModifiers();
+}
+
+QList<SkinVariableSPtr> DialogSkin2::selectedVariables() const
+{
+    return m_properties->selectedVariables();
 }
 
 int DialogSkin2::canvasStateView() const

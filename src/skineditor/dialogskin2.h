@@ -67,9 +67,9 @@ public:
     int canvasTool() const override;
     QString lastPath() const override { return m_lastPath; }
     void setLastPath(const QString &path) override { m_lastPath = path; }
-    QList<SkinElementActionSPtr> selectedActions() const override { return {}; }
-    QList<SkinElementModifierSPtr> selectedModifiers() const override { return {}; }
-    QList<SkinVariableSPtr> selectedVariables() const override { return {}; }
+    QList<SkinElementActionSPtr> selectedActions() const override;
+    QList<SkinElementModifierSPtr> selectedModifiers() const override;
+    QList<SkinVariableSPtr> selectedVariables() const override;
     Qt::KeyboardModifiers keyboardModifiers() const override;
 
     // True when the current skin may be discarded: it is unchanged, or the user saved or

@@ -1,31 +1,316 @@
 #include "skineditor/skinproperties.h"
 
-#include "skin/skinelement.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/skinelementproperty.h"
+#include "common/bcappsettings.h"
+#include "common/bccollapseheader.h"
+#include "common/bccontainedpath.h"
 #include "common/bcmessagebox.h"
+#include "common/bcwarningicon.h"
+#include "skin/skinelement.h"
+#include "skin/skinelementcode.h"
+#include "skin/skinelementlogicblock.h"
+#include "skineditor/bcskincontroller.h"
+#include "skineditor/logic/actionstable.h"
+#include "skineditor/logic/custompropertiestable.h"
+#include "skineditor/logic/externalfilestable.h"
+#include "skineditor/logic/modifierstable.h"
+#include "skineditor/logic/placeholdersmenu.h"
+#include "skineditor/logic/variablestable.h"
+#include "skineditor/modifyelementsundocommand.h"
+#include "skineditor/skinelementproperty.h"
 
+#include <QAbstractSpinBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QCoreApplication>
-#include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include <iterator>
+
+namespace skinpropertiesframe {
+
+enum class BodyLayout { Grid, GridFixed, Box0, Box2 };
+
+// Bits of the section mask that show a section's header (any of them); 0 for the
+// sections that follow other rules (the skin-wide ones and the logic ones).
+constexpr quint64 bit(int n)
+{
+    return quint64(1) << n;
+}
+
+struct SectionRow
+{
+    SkinProperties::Section section;
+    const char *title;
+    const char *keyName;
+    BodyLayout layout;
+    quint64 showBits;
+};
+
+// One row per section, in panel order.
+const SectionRow sectionTable[] = {
+    {SkinProperties::SectionCanvas, QT_TRANSLATE_NOOP("SkinProperties", "Skin Settings"), "canvasproperties",
+     BodyLayout::Grid, 0},
+    {SkinProperties::SectionMargins, QT_TRANSLATE_NOOP("SkinProperties", "Margins"), "marginsproperties",
+     BodyLayout::GridFixed, 0},
+    {SkinProperties::SectionVariables, QT_TRANSLATE_NOOP("SkinProperties", "Variables"), "variablesproperties",
+     BodyLayout::Box0, 0},
+    {SkinProperties::SectionExternalFiles, QT_TRANSLATE_NOOP("SkinProperties", "External Files"),
+     "externalfilesproperties", BodyLayout::Box0, 0},
+    {SkinProperties::SectionSkinNotes, QT_TRANSLATE_NOOP("SkinProperties", "Skin Notes"), "skinnotes", BodyLayout::Box2, 0},
+    {SkinProperties::SectionPosition, QT_TRANSLATE_NOOP("SkinProperties", "Position"), "generalpositionproperties",
+     BodyLayout::Grid, bit(0) | bit(1) | bit(2)},
+    {SkinProperties::SectionAppearance, QT_TRANSLATE_NOOP("SkinProperties", "Appearance"),
+     "generalappearanceproperties", BodyLayout::GridFixed, bit(3) | bit(4) | bit(5)},
+    {SkinProperties::SectionRectangle, QT_TRANSLATE_NOOP("SkinProperties", "Rectangle"), "rectangleproperties",
+     BodyLayout::GridFixed, bit(8) | bit(9) | bit(21) | bit(32)},
+    {SkinProperties::SectionScrollArea, QT_TRANSLATE_NOOP("SkinProperties", "Scroll Area"), "scrollareaproperties",
+     BodyLayout::GridFixed, bit(20)},
+    {SkinProperties::SectionText, QT_TRANSLATE_NOOP("SkinProperties", "Text"), "textproperties", BodyLayout::Grid,
+     bit(10)},
+    {SkinProperties::SectionImage, QT_TRANSLATE_NOOP("SkinProperties", "Image"), "imageproperties",
+     BodyLayout::GridFixed, bit(11) | bit(12) | bit(13) | bit(14)},
+    {SkinProperties::SectionNodeImage, QT_TRANSLATE_NOOP("SkinProperties", "Node Image"), "nodeimageproperties",
+     BodyLayout::GridFixed, bit(23)},
+    {SkinProperties::SectionSvg, QT_TRANSLATE_NOOP("SkinProperties", "SVG Image"), "svgproperties",
+     BodyLayout::GridFixed, bit(19)},
+    {SkinProperties::SectionLottie, QT_TRANSLATE_NOOP("SkinProperties", "Lottie Animation"), "lottieproperties",
+     BodyLayout::Grid, bit(31)},
+    {SkinProperties::SectionPdf, QT_TRANSLATE_NOOP("SkinProperties", "PDF Document"), "pdfproperties",
+     BodyLayout::Grid, bit(30)},
+    {SkinProperties::SectionExternal, QT_TRANSLATE_NOOP("SkinProperties", "External Image"), "externalproperties",
+     BodyLayout::Grid, bit(15)},
+    {SkinProperties::SectionHotspot, QT_TRANSLATE_NOOP("SkinProperties", "Hotspot Template"), "hotspotproperties",
+     BodyLayout::GridFixed, bit(16)},
+    {SkinProperties::SectionMarker, QT_TRANSLATE_NOOP("SkinProperties", "Node Marker"), "markerproperties",
+     BodyLayout::GridFixed, bit(17)},
+    {SkinProperties::SectionCloner, QT_TRANSLATE_NOOP("SkinProperties", "Cloner"), "clonerproperties",
+     BodyLayout::Grid, bit(24)},
+    {SkinProperties::SectionTimer, QT_TRANSLATE_NOOP("SkinProperties", "Timer"), "timerproperties",
+     BodyLayout::GridFixed, bit(25)},
+    {SkinProperties::SectionMap, QT_TRANSLATE_NOOP("SkinProperties", "Map"), "mapproperties", BodyLayout::GridFixed,
+     bit(26)},
+    {SkinProperties::SectionVideo, QT_TRANSLATE_NOOP("SkinProperties", "Video"), "videoproperties", BodyLayout::Grid,
+     bit(27)},
+    {SkinProperties::SectionSeekbar, QT_TRANSLATE_NOOP("SkinProperties", "Seekbar"), "seekbarproperties",
+     BodyLayout::GridFixed, bit(28)},
+    {SkinProperties::SectionCodeCustom, QT_TRANSLATE_NOOP("SkinProperties", "Code Element Custom Properties"),
+     "codecustomproperties", BodyLayout::Grid, bit(33)},
+    {SkinProperties::SectionCode, QT_TRANSLATE_NOOP("SkinProperties", "Code Element"), "codeproperties",
+     BodyLayout::Grid, bit(33)},
+    // Their text fields follow the panel's width, so the panel never needs a horizontal
+    // scroll bar.
+    {SkinProperties::SectionAccessibility, QT_TRANSLATE_NOOP("SkinProperties", "Accessibility"),
+     "accessibilityproperties", BodyLayout::Grid, bit(7)},
+    {SkinProperties::SectionAdvanced, QT_TRANSLATE_NOOP("SkinProperties", "Advanced"), "advancedproperties",
+     BodyLayout::Grid, bit(7)},
+    {SkinProperties::SectionSound, QT_TRANSLATE_NOOP("SkinProperties", "Sound"), "soundproperties",
+     BodyLayout::GridFixed, bit(18)},
+    {SkinProperties::SectionActions, QT_TRANSLATE_NOOP("SkinProperties", "Actions"), "actionsproperties",
+     BodyLayout::Box2, 0},
+    {SkinProperties::SectionModifiers, QT_TRANSLATE_NOOP("SkinProperties", "Modifiers"), "modifierproperties",
+     BodyLayout::Box2, 0},
+    {SkinProperties::SectionNotes, QT_TRANSLATE_NOOP("SkinProperties", "Notes"), "notes", BodyLayout::Box2, 0},
+};
+static_assert(std::size(sectionTable) == SkinProperties::SectionCount, "one row per section");
+
+bool isSkinWide(SkinProperties::Section section)
+{
+    return section <= SkinProperties::SectionSkinNotes;
+}
+
+bool isLogic(SkinProperties::Section section)
+{
+    return section >= SkinProperties::SectionActions;
+}
+
+// The mask of an element class; the most derived classes come first, so the first
+// class the element belongs to decides.
+struct ClassMask
+{
+    bool (*belongs)(const SkinElement &);
+    quint64 mask;
+};
+
+template<class T>
+bool isA(const SkinElement &element)
+{
+    return dynamic_cast<const T *>(&element) != nullptr;
+}
+
+} // namespace skinpropertiesframe
+
+#include "skin/skinelementbutton.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinelementcontainer.h"
+#include "skin/skinelementexternal.h"
+#include "skin/skinelementhotspot.h"
+#include "skin/skinelementimage.h"
+#include "skin/skinelementlottie.h"
+#include "skin/skinelementmarker.h"
+#include "skin/skinelementpdf.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinelementscrollarea.h"
+#include "skin/skinelementseekbar.h"
+#include "skin/skinelementsvg.h"
+#include "skin/skinelementtext.h"
+#include "skin/skinelementtimer.h"
+#include "skin/skinelementvideo.h"
+
+namespace skinpropertiesframe {
+
+const ClassMask classMasks[] = {
+    {isA<SkinElementCloner>, 0x8010000FFull},
+    {isA<SkinElementContainer>, 0xC000000FFull},
+    {isA<SkinElementScrollarea>, 0x8201003BFull},
+    {isA<SkinElementText>, 0x8202007BFull},
+    {isA<SkinElementExternal>, 0x9202083BFull},
+    {isA<SkinElementSeekbar>, 0x8102003BFull},
+    {isA<SkinElementLottie>, 0x8800000BFull},
+    {isA<SkinElementPdf>, 0x400003BFull},
+    {isA<SkinElementRectangle>, 0x8002003FFull},
+    {isA<SkinElementButton>, 0x9204078BFull},
+    {isA<SkinElementVideo>, 0x8280000BFull},
+    {isA<SkinElementImage>, 0x9204068BFull},
+    {isA<SkinElementSvg>, 0x9204800BFull},
+    {isA<SkinElementHotspot>, 0x8000100BBull},
+    {isA<SkinElementMarker>, 0x8000200BBull},
+    {isA<SkinElementTimer>, 0x8020000BFull},
+    {isA<SkinElementCode>, 0xA000000BFull},
+};
+
+} // namespace skinpropertiesframe
+
+using namespace skinpropertiesframe;
 
 SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controller, const SkinModel2SPtr &model,
                                QWidget *parent, QScrollArea *scrollArea)
     : QWidget(parent)
     , m_controller(controller)
     , m_model(model)
+    , m_editorWindow(parent)
     , m_scrollArea(scrollArea)
-    , m_summary(new QLabel(this))
+    , m_lastPath(BcAppSettings::lastFolder.value())
+    , m_codeFileWatcher(new QFileSystemWatcher(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    m_summary->setWordWrap(true);
-    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(m_summary);
-    layout->addStretch();
+    // The builders give the editors their first values; none of that is an edit.
+    m_updatingWidgets = true;
+    auto *mainLayout = new QVBoxLayout;
+    buildSectionFrames(mainLayout);
+    createSkinSections();
+    createSoundSection();
+    createPositionSection();
+    createAppearanceSection();
+    createRectangleSection();
+    createTextSection();
+    createHotspotTemplateSection();
+    createAccessibilitySection();
+    createAdvancedSection();
+    for (BcWarningIcon *icon : std::as_const(m_logicWarningIcons)) {
+        icon->setWarning(tr("This logic block contains invalid variables."), QString());
+        icon->hide();
+    }
+    createLogicSections();
+    setLayout(mainLayout);
+
+    for (int i = 0; i < SectionCount; ++i) {
+        const auto section = Section(i);
+        BcCollapseHeader *header = m_headers[i];
+        if (section == SectionCanvas || section == SectionMargins) {
+            header->setOpen(true, true);
+            header->show();
+        } else if (isSkinWide(section)) {
+            header->setOpen(false, true);
+            header->hide();
+        } else if (section == SectionPosition || section == SectionSound || section == SectionActions
+                   || section == SectionModifiers) {
+            header->hide();
+        } else {
+            header->setOpen(false, true);
+            header->hide();
+        }
+    }
+    restoreSectionStates();
+    m_headers[SectionVariables]->show();
+    m_headers[SectionExternalFiles]->show();
+    m_headers[SectionSkinNotes]->show();
+    connect(m_codeFileWatcher, &QFileSystemWatcher::fileChanged, this, &SkinProperties::slotCodeFileChanged);
     slotUpdateProperties();
+}
+
+SkinProperties::~SkinProperties()
+{
+    saveSectionStates();
+}
+
+void SkinProperties::buildSectionFrames(QBoxLayout *mainLayout)
+{
+    for (const SectionRow &row : sectionTable) {
+        auto *body = new QWidget(this);
+        switch (row.layout) {
+        case BodyLayout::Grid:
+        case BodyLayout::GridFixed: {
+            auto *grid = new QGridLayout(body);
+            if (row.layout == BodyLayout::GridFixed)
+                grid->setSizeConstraint(QLayout::SetFixedSize);
+            if (row.section >= SectionPosition)
+                grid->setColumnMinimumWidth(0, 80);
+            if (row.section == SectionText)
+                grid->setColumnStretch(1, 10);
+            else if (row.section == SectionCloner)
+                grid->setColumnStretch(3, 10);
+            break;
+        }
+        case BodyLayout::Box0:
+        case BodyLayout::Box2: {
+            auto *box = new QVBoxLayout(body);
+            const int margin = row.layout == BodyLayout::Box0 ? 0 : 2;
+            box->setContentsMargins(margin, margin, margin, margin);
+            break;
+        }
+        }
+        auto *header = new BcCollapseHeader(tr(row.title), body, this);
+        if (row.section != SectionSound) {
+            connect(header, &BcCollapseHeader::toggled, this, &SkinProperties::slotPropertiesHeaderToggled);
+            connect(header, &BcCollapseHeader::toggleSoloMode, this, &SkinProperties::slotEmitToggleSoloMode);
+            connect(header, &BcCollapseHeader::toggleAllOpen, this, &SkinProperties::slotToggleAllOpen);
+            connect(this, &SkinProperties::signalToggleSoloMode, header, &BcCollapseHeader::setSoloMode);
+            m_navigation.append(header);
+        }
+        mainLayout->addWidget(header);
+        mainLayout->addWidget(body);
+        m_headers.append(header);
+    }
+    mainLayout->addStretch(1);
+}
+
+QString SkinProperties::sectionKey(Section section)
+{
+    return QStringLiteral("skineditor/%1open").arg(QLatin1String(sectionTable[section].keyName));
+}
+
+quint64 SkinProperties::sectionMaskFor(const SkinElementSPtr &element)
+{
+    if (!element)
+        return 0;
+    for (const ClassMask &row : classMasks) {
+        if (row.belongs(*element))
+            return row.mask;
+    }
+    return 0;
+}
+
+void SkinProperties::blankSpinBox(QAbstractSpinBox *box)
+{
+    box->stepUp();
+    box->clear();
 }
 
 bool SkinProperties::validateElementId(const QString &id)
@@ -43,35 +328,302 @@ void SkinProperties::slotUpdateProperties()
     const SkinModel2SPtr model = m_model.lock();
     if (!model)
         return;
+    const SkinElementSPtr current = model->currentElement();
+    // The aspect-ratio lock never carries over from one current element to another.
+    if (current != m_lastShownElement && model->aspectRatioLocked)
+        model->aspectRatioLocked = false;
+
+    if (current && m_placeholdersMenu)
+        m_placeholdersMenu->updateForCurrentElement(model);
+    m_updatingWidgets = true;
     const QList<SkinElementSPtr> &selection = model->selectedElements;
-    if (selection.isEmpty())
-        m_summary->setText(tr("Skin: %1 x %2").arg(model->width).arg(model->height));
-    else if (selection.size() == 1)
-        m_summary->setText(tr("Element \"%1\"").arg(selection.first()->id()));
+    quint64 mask = 0;
+    if (selection.isEmpty()) {
+        mask = model->selectedSound ? bit(18) : 0;
+    } else {
+        mask = ~quint64(0);
+        for (const SkinElementSPtr &element : selection)
+            mask &= sectionMaskFor(element);
+    }
+
+    SkinElementSPtr logicElement;
+    if (selection.size() == 1)
+        logicElement = selection.first();
+    else if (selection.isEmpty() && model->containerEntered)
+        logicElement = model->enteredContainer();
+    if (m_actionsTable)
+        m_actionsTable->setElement(logicElement);
+    if (m_modifiersTable)
+        m_modifiersTable->setElement(logicElement);
+    m_headers[SectionActions]->setVisible(logicElement != nullptr);
+    m_headers[SectionModifiers]->setVisible(logicElement != nullptr);
+    m_headers[SectionNotes]->setVisible(!selection.isEmpty());
+
+    if (mask != m_sectionMask) {
+        m_sectionMask = mask;
+        applySectionMask(mask, selection.isEmpty());
+    }
+
+    for (auto it = m_logicButtons.cbegin(); it != m_logicButtons.cend(); ++it) {
+        const int logicProperty = it.key();
+        bool any = false;
+        for (const SkinElementSPtr &element : selection)
+            any = any || element->logicBlockForProperty(logicProperty) != nullptr;
+        const SkinElementLogicBlockSPtr own = current ? current->logicBlockForProperty(logicProperty) : nullptr;
+        it.value()->setIcon(QIcon(!any ? QStringLiteral(":/images/logic.png")
+                                  : own && own->additiveMode ? QStringLiteral(":/images/logic_active_additive.png")
+                                                             : QStringLiteral(":/images/logic_active.png")));
+    }
+    for (auto it = m_logicWarningIcons.cbegin(); it != m_logicWarningIcons.cend(); ++it) {
+        const QList<int> *warnings = current ? model->elementLogicWarnings.value(current.get()) : nullptr;
+        it.value()->setVisible(warnings && warnings->contains(it.key()));
+    }
+    adjustSize();
+    fillEditorsFromSelection();
+    if (m_variablesTable)
+        m_variablesTable->slotUpdateEditTable();
+    if (m_customPropertiesTable && model->variables.size() != m_cachedVariableCount) {
+        m_cachedVariableCount = int(model->variables.size());
+        m_customPropertiesTable->slotUpdateEditTable();
+    }
+    if (m_externalFilesTable)
+        m_externalFilesTable->slotUpdateEditTable();
+    m_lastShownElement = current;
+}
+
+void SkinProperties::applySectionMask(quint64 mask, bool nothingSelected)
+{
+    for (const SectionRow &row : sectionTable) {
+        if (isLogic(row.section))
+            continue;
+        const bool shown = isSkinWide(row.section) ? nothingSelected && mask == 0 : (mask & row.showBits) != 0;
+        m_headers[row.section]->setVisible(shown);
+    }
+    for (const MaskRow &row : std::as_const(m_maskRows)) {
+        for (QWidget *widget : row.widgets)
+            widget->setVisible((mask & row.bits) != 0);
+    }
+    if (m_sizeSpacer)
+        m_sizeSpacer->setFixedSize(8, (mask & bit(2)) ? 8 : 0);
+}
+
+void SkinProperties::addMaskRow(quint64 bits, const QList<QWidget *> &widgets)
+{
+    m_maskRows.append({bits, widgets});
+}
+
+QWidget *SkinProperties::logicRowLabel(QWidget *label, int logicProperty, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    label->setParent(row);
+    box->addWidget(label);
+    box->addStretch();
+    QPushButton *button = createLogicButton(this);
+    button->setParent(row);
+    // The logic editor comes with its own window; until then the button only shows
+    // whether a logic block drives the property.
+    button->setEnabled(false);
+    button->setToolTip(tr("The logic editor is not available yet."));
+    box->addWidget(button);
+    auto *icon = new BcWarningIcon(QString(), QString(), row);
+    box->addWidget(icon);
+    box->addSpacing(5);
+    m_logicButtons.insert(logicProperty, button);
+    m_logicWarningIcons.insert(logicProperty, icon);
+    return row;
+}
+
+void SkinProperties::fillEditorsFromSelection()
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model)
+        return;
+    m_updatingWidgets = true;
+    SkinElementSPtr reference = model->selectedElements.value(0);
+    if (!reference && model->containerEntered)
+        reference = model->enteredContainer();
+    if (reference)
+        fillElementEditors(*model, reference);
+    else if (model->selectedSound)
+        fillSoundEditors(*model);
     else
-        m_summary->setText(tr("%n elements selected", nullptr, int(selection.size())));
+        fillSkinEditors(*model);
+    m_updatingWidgets = false;
+}
+
+int SkinProperties::bindElement(const BcBoundWidget &widget, const std::function<void()> &mixed,
+                                PropertiesElements property, const std::function<bool(const SkinElement &)> &guard)
+{
+    return bindEditor({widget, mixed, EditorBinding::Element, property, guard, {}, {}, {}});
+}
+
+void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinElementSPtr &reference)
+{
+    // Units and decimals first: a number shows with the decimals of its unit.
+    fillPositionExtras(model, reference);
+    const QList<SkinElementSPtr> &selection = model.selectedElements;
+    for (const EditorBinding &binding : std::as_const(m_bindings)) {
+        if (binding.target != EditorBinding::Element)
+            continue;
+        const SkinElementProperty *property = SkinElementProperty::find(binding.id);
+        if (!property || !property->belongsTo(*reference))
+            continue;
+        const QVariant value = property->value(*reference);
+        bool agree = true;
+        for (int i = 1; agree && i < selection.size(); ++i) {
+            if (property->belongsTo(*selection[i]))
+                agree = property->value(*selection[i]) == value;
+        }
+        if (agree)
+            binding.widget.show(binding.toShown ? binding.toShown(value) : value);
+        else if (binding.mixed)
+            binding.mixed();
+    }
+    fillSplitRows(model, reference);
+}
+
+int SkinProperties::bindEditor(const EditorBinding &binding)
+{
+    const int index = int(m_bindings.size());
+    m_bindings.append(binding);
+    binding.widget.connectEdited(this, [this, index] { propertyModified(index); });
+    return index;
+}
+
+void SkinProperties::propertyModified(int bindingIndex)
+{
+    if (m_updatingWidgets)
+        return;
+    const SkinModel2SPtr model = m_model.lock();
+    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    if (!model || !controller || bindingIndex < 0 || bindingIndex >= m_bindings.size())
+        return;
+    const EditorBinding &binding = m_bindings[bindingIndex];
+    QVariant value = binding.widget.value();
+    if (binding.toStored)
+        value = binding.toStored(value);
+
+    if (model->selectedElements.isEmpty()) {
+        if (model->selectedSound) {
+            // A sound edit is served here or not at all.
+            if (binding.target == EditorBinding::Sound)
+                editSound(*model, *controller, binding.id, value);
+            return;
+        }
+        if (!model->containerEntered && binding.target == EditorBinding::SkinSetting) {
+            const auto setting = CanvasProperties(binding.id);
+            if (value.typeId() == QMetaType::QString)
+                controller->slotModifySkinSettings(value.toString(), setting);
+            else
+                controller->slotModifySkinSettings(value.toInt(), setting);
+            return;
+        }
+    }
+    if (binding.target != EditorBinding::Element)
+        return;
+    const SkinElementSPtr current = model->currentElement();
+    if (!current || (binding.guard && !binding.guard(*current)))
+        return;
+    const SkinElementProperty *property = SkinElementProperty::find(binding.id);
+    if (!property || !property->belongsTo(*current))
+        return;
+    // A copy of the current element carries the new value; the command copies only the
+    // named property from it into every selected element.
+    const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
+    if (!property->setValue(*modified, value))
+        return;
+    if (binding.alsoSet)
+        binding.alsoSet(*modified, value);
+    controller->slotModifySelectedElements(modified, PropertiesElements(binding.id));
 }
 
 void SkinProperties::slotSkinChanged()
 {
-    slotUpdateProperties();
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model)
+        return;
+    const QList<SkinElementSPtr> codeElements = model->elementsOfType(SkinTypeCode);
+    const QStringList watched = m_codeFileWatcher->files();
+    if (!watched.isEmpty())
+        m_codeFileWatcher->removePaths(watched);
+    for (const SkinElementSPtr &element : codeElements) {
+        const auto *code = static_cast<const SkinElementCode *>(element.get());
+        if (!code->codeFromFile || code->codeFile.isEmpty())
+            continue;
+        const QString path = readableCodeFile(*model, code->codeFile);
+        if (path.isEmpty())
+            continue;
+        syncCodeFromFile(model, element, path);
+        m_codeFileWatcher->addPath(path);
+    }
 }
 
-void SkinProperties::setSoloMode(bool solo)
+void SkinProperties::slotCodeFileChanged(const QString &path)
 {
-    m_soloMode = solo;
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model)
+        return;
+    for (const SkinElementSPtr &element : model->elementsOfType(SkinTypeCode)) {
+        const auto *code = static_cast<const SkinElementCode *>(element.get());
+        if (code->codeFromFile && !code->codeFile.isEmpty() && readableCodeFile(*model, code->codeFile) == path)
+            syncCodeFromFile(model, element, path);
+    }
+    // Editors replace a file by a new one; the watcher loses it then.
+    if (QFile::exists(path) && !m_codeFileWatcher->files().contains(path))
+        m_codeFileWatcher->addPath(path);
 }
 
-void SkinProperties::slotShowPrevNextPane(bool)
+QString SkinProperties::readableCodeFile(const SkinModel2 &model, const QString &codeFile)
 {
+    const QString skinFolder = model.fileName.isEmpty() ? QString() : QFileInfo(model.fileName).absolutePath();
+    QString path;
+    if (QDir::isRelativePath(codeFile)) {
+        if (skinFolder.isEmpty())
+            return QString();
+        const QString inside = containedPath(skinFolder, codeFile);
+        if (!inside.isEmpty())
+            return inside;
+        path = QDir::cleanPath(QDir(skinFolder).absoluteFilePath(codeFile));
+    } else {
+        path = QDir::cleanPath(codeFile);
+        if (!skinFolder.isEmpty()) {
+            const QString inside = containedPath(skinFolder, QDir(skinFolder).relativeFilePath(path));
+            if (!inside.isEmpty())
+                return inside;
+        }
+    }
+    // A skin file may name any file on the disk; reading one outside the skin's folder
+    // is the user's choice, asked once per file.
+    auto known = m_codeFileConsent.constFind(path);
+    if (known == m_codeFileConsent.constEnd()) {
+        const auto answer = BcMessageBox::ask(
+            QMessageBox::Question, tr("Code File"),
+            tr("A code element of this skin reads its code from a file outside the skin's folder:\n%1\n\n"
+               "Do you want to read this file?")
+                .arg(QDir::toNativeSeparators(path)),
+            QMessageBox::Yes | QMessageBox::No, m_editorWindow, QMessageBox::No);
+        known = m_codeFileConsent.insert(path, answer == QMessageBox::Yes);
+    }
+    return known.value() ? path : QString();
 }
 
-void SkinProperties::slotShowActions()
+bool SkinProperties::syncCodeFromFile(const SkinModel2SPtr &model, const SkinElementSPtr &element, const QString &path)
 {
-}
-
-void SkinProperties::slotShowModifiers()
-{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    const auto *code = static_cast<const SkinElementCode *>(element.get());
+    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    if (text == code->code || !controller)
+        return true;
+    auto modified = makeSkinElement<SkinElementCode>(model);
+    modified->code = text;
+    controller->slotModifyElement(model->elementPointer(element.get()), modified, PropCode);
+    return true;
 }
 
 void SkinProperties::openTextEdit()

@@ -164,8 +164,10 @@ private slots:
         QCOMPARE(window.size(), QSize(1200, 800).boundedTo(screen * 0.95));
         QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
         QStringList boxes;
+        // The window's own frames; the properties panel has groups of its own.
         for (const QGroupBox *box : window.findChildren<QGroupBox *>())
-            boxes << box->title();
+            if (!window.properties()->isAncestorOf(box))
+                boxes << box->title();
         boxes.sort();
         QCOMPARE(boxes, (QStringList{"Canvas", "Properties", "Tree"}));
         QPushButton *close = nullptr;

@@ -1,0 +1,129 @@
+// How the properties panel sees its editors of kinds that the common bindings do not
+// cover: the value each shows, how it is given one, the signal its edits arrive by, and
+// how it shows that the selected elements differ.
+#pragma once
+
+#include "common/bcanchorwidget.h"
+#include "common/bcboundwidget.h"
+#include "common/bclanguageselector.h"
+#include "common/bctextedit.h"
+#include "skineditor/logic/keycodelineedit.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace skinpropertiesbinding {
+
+// A text editor read and written through get and set, edited by signal; its text is
+// only rewritten when it differs, so the cursor stays where the user types.
+template<class W, class Get, class Set, class Signal>
+BcBoundWidget boundText(W *edit, Get get, Set set, Signal signal)
+{
+    return BcBoundWidget(
+        edit, [edit, get] { return QVariant((edit->*get)()); },
+        [edit, get, set](const QVariant &value) {
+            if ((edit->*get)() != value.toString())
+                (edit->*set)(value.toString());
+        },
+        [edit, signal](QObject *receiver, const std::function<void()> &edited) {
+            return QObject::connect(edit, signal, receiver, [edited] { edited(); });
+        });
+}
+
+// A text edit by its plain text, edited when it loses the focus changed.
+inline BcBoundWidget boundTextEdit(BcTextEdit *edit)
+{
+    return boundText(edit, &QTextEdit::toPlainText, &QTextEdit::setPlainText, &BcTextEdit::editingFinished);
+}
+
+inline BcBoundWidget boundLanguage(BcLanguageSelector *selector)
+{
+    return BcBoundWidget(
+        selector, [selector] { return QVariant(selector->languageCode); },
+        [selector](const QVariant &value) { selector->setLanguageCode(value.toString()); },
+        [selector](QObject *receiver, const std::function<void()> &edited) {
+            return QObject::connect(selector, &BcLanguageSelector::languageSelected, receiver, edited);
+        });
+}
+
+// A line edit edited by the given signal (textChanged, textEdited or editingFinished).
+template<class Signal>
+BcBoundWidget boundLineEdit(QLineEdit *edit, Signal signal)
+{
+    return boundText(edit, &QLineEdit::text, &QLineEdit::setText, signal);
+}
+
+inline BcBoundWidget boundAnchor(BcAnchorWidget *anchor)
+{
+    return BcBoundWidget(
+        anchor, [anchor] { return QVariant(anchor->id()); }, [anchor](const QVariant &value) { anchor->setId(value.toInt()); },
+        [anchor](QObject *receiver, const std::function<void()> &edited) {
+            return QObject::connect(anchor, &BcAnchorWidget::idChanged, receiver, [edited] { edited(); });
+        });
+}
+
+// An editable combo box whose every text change is an edit.
+inline BcBoundWidget boundEditableCombo(QComboBox *box)
+{
+    return BcBoundWidget(
+        box, [box] { return QVariant(box->currentText()); }, [box](const QVariant &value) { box->setEditText(value.toString()); },
+        [box](QObject *receiver, const std::function<void()> &edited) {
+            return QObject::connect(box, &QComboBox::currentTextChanged, receiver, [edited] { edited(); });
+        });
+}
+
+// The key code; the key text goes with it through the binding's extra setter.
+inline BcBoundWidget boundKeycode(KeycodeLineEdit *edit)
+{
+    return BcBoundWidget(
+        edit, [edit] { return QVariant(edit->keycode()); }, [](const QVariant &) {},
+        [edit](QObject *receiver, const std::function<void()> &edited) {
+            return QObject::connect(edit, &KeycodeLineEdit::keyEdited, receiver, edited);
+        });
+}
+
+// A check box shows its two states while the selection agrees, and the partial state
+// only while it is mixed, so a click never cycles into "partially checked".
+inline BcBoundWidget boundFlag(QCheckBox *box)
+{
+    return BcBoundWidget(
+        box, [box] { return QVariant(box->checkState() == Qt::Checked); },
+        [box](const QVariant &value) {
+            box->setTristate(false);
+            box->setChecked(value.toBool());
+        },
+        [box](QObject *receiver, const std::function<void()> &edited) {
+            return QObject::connect(box, &QCheckBox::stateChanged, receiver, [edited] { edited(); });
+        });
+}
+
+inline std::function<void()> mixedFlag(QCheckBox *box)
+{
+    return [box] {
+        box->setTristate(true);
+        box->setCheckState(Qt::PartiallyChecked);
+    };
+}
+
+// A number field stepped once and emptied: it shows no value.
+inline std::function<void()> mixedNumber(QAbstractSpinBox *box)
+{
+    return [box] {
+        box->stepUp();
+        box->clear();
+    };
+}
+
+inline std::function<void()> mixedText(QLineEdit *edit)
+{
+    return [edit] { edit->clear(); };
+}
+
+inline std::function<void()> mixedCombo(QComboBox *box)
+{
+    return [box] { box->setCurrentIndex(-1); };
+}
+
+} // namespace skinpropertiesbinding

@@ -1,0 +1,171 @@
+// The Text section: the text with its placeholders, colour, font, alignment, formatting
+// and padding of text elements.
+#include "skineditor/skinproperties.h"
+
+#include "common/bccollapseheader.h"
+#include "common/bccolorbutton.h"
+#include "common/bcmarkdownhtmllineedit.h"
+#include "skin/skinelement.h"
+#include "skineditor/logic/placeholdersmenu.h"
+#include "skineditor/logic/resetlabel.h"
+#include "skineditor/logic/splitvalueswidget.h"
+#include "skineditor/bcskincontroller.h"
+#include "skineditor/modifyelementsundocommand.h"
+#include "skineditor/skinelementproperty.h"
+#include "skineditor/skinpropertiesbinding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QToolButton>
+
+using namespace skinpropertiesbinding;
+
+namespace skinpropertiestext {
+
+bool isTextElement(const SkinElement &element)
+{
+    return element.typeId() == SkinTypeText;
+}
+
+BcBoundWidget boundMarkdown(BcMarkdownHtmlLineEdit *edit)
+{
+    return boundText(edit, &BcMarkdownHtmlLineEdit::text, &BcMarkdownHtmlLineEdit::setText,
+                     &BcMarkdownHtmlLineEdit::textChanged);
+}
+
+} // namespace skinpropertiestext
+
+using namespace skinpropertiestext;
+
+void SkinProperties::createTextSection()
+{
+    const SkinModel2SPtr model = m_model.lock();
+    QWidget *body = m_headers[SectionText]->body;
+    auto *grid = static_cast<QGridLayout *>(body->layout());
+    grid->setColumnStretch(2, 100);
+
+    grid->addWidget(logicRowLabel(new QLabel(tr("Text:")), 10, body), 0, 0, Qt::AlignTop);
+    m_textEdit = new BcMarkdownHtmlLineEdit(tr("Text"), false, QString(), true, body);
+    m_textEdit->setMinimumWidth(100);
+    if (m_textEdit->plainEdit)
+        m_textEdit->plainEdit->setFixedHeight(55);
+    if (model)
+        m_textEdit->setPlaceholders(model);
+    grid->addWidget(m_textEdit, 0, 1, 1, 3);
+    bindElement(boundMarkdown(m_textEdit), [this] { m_textEdit->setText(QString()); }, PropText, isTextElement);
+
+    if (model) {
+        auto *placeholders = new QToolButton(body);
+        placeholders->setIcon(QIcon(QStringLiteral(":/images/placeholder.png")));
+        placeholders->setToolTip(tr("Insert Placeholder"));
+        placeholders->setPopupMode(QToolButton::InstantPopup);
+        m_placeholdersMenu = new PlaceholdersMenu(model, placeholders);
+        placeholders->setMenu(m_placeholdersMenu);
+        connect(m_placeholdersMenu, &PlaceholdersMenu::insertPlaceholder, this, [this](const QString &placeholder) {
+            // The inserted text reaches the element through the field's own change.
+            if (QPlainTextEdit *editor = m_textEdit->plainEdit) {
+                editor->insertPlainText(placeholder);
+                editor->setFocus();
+            } else if (QLineEdit *line = m_textEdit->lineEdit) {
+                line->insert(placeholder);
+                line->setFocus();
+            }
+        });
+        auto *placeholderRow = new QHBoxLayout;
+        placeholderRow->addWidget(placeholders);
+        placeholderRow->addStretch();
+        grid->addLayout(placeholderRow, 1, 1, 1, 3);
+    }
+
+    grid->addWidget(logicRowLabel(new QLabel(tr("Color:")), 11, body), 2, 0, Qt::AlignTop);
+    auto *color = new BcColorButton;
+    color->setParent(body);
+    grid->addWidget(color, 2, 1, 1, 2, Qt::AlignLeft);
+    bindElement(BcBoundWidget::of(color), [color] { color->setColor(QColor(), true); }, PropTextColor, isTextElement);
+
+    grid->addWidget(new QLabel(tr("Font:"), body), 3, 0);
+    auto *defaultFont = new QCheckBox(tr("Default"), body);
+    grid->addWidget(defaultFont, 3, 1, 1, 2);
+    bindElement(boundFlag(defaultFont), mixedFlag(defaultFont), PropDefaultFont, isTextElement);
+    auto *sizeLabel = new QLabel(tr("Size:"), body);
+    grid->addWidget(sizeLabel, 4, 1);
+    auto *size = new QSpinBox(body);
+    size->setSuffix(tr("px"));
+    size->setRange(5, 500);
+    size->setObjectName(QStringLiteral("fontSize"));
+    auto *sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(size);
+    sizeRow->addStretch();
+    grid->addLayout(sizeRow, 4, 2, 1, 2);
+    bindElement(BcBoundWidget::of(size), mixedNumber(size), PropFontSize, isTextElement);
+    auto *weightLabel = new QLabel(tr("Weight:"), body);
+    grid->addWidget(weightLabel, 5, 1);
+    auto *weight = new QComboBox(body);
+    const char *const weights[] = {"normal", "bold", "bolder", "lighter", "100", "200", "300",
+                                   "400",    "500",  "600",    "700",     "800", "900", "inherit"};
+    for (int i = 0; i < int(std::size(weights)); ++i)
+        weight->addItem(QString::fromLatin1(weights[i]), i);
+    auto *weightRow = new QHBoxLayout;
+    weightRow->addWidget(weight);
+    weightRow->addStretch();
+    grid->addLayout(weightRow, 5, 2, 1, 2);
+    bindElement(BcBoundWidget::of(weight), mixedCombo(weight), PropFontWeight, isTextElement);
+    // Size and weight are the element's own only while it does not use the default font.
+    auto followDefault = [defaultFont, sizeLabel, size, weightLabel, weight] {
+        const bool own = defaultFont->checkState() == Qt::Unchecked;
+        for (QWidget *widget : {static_cast<QWidget *>(sizeLabel), static_cast<QWidget *>(size),
+                                static_cast<QWidget *>(weightLabel), static_cast<QWidget *>(weight)})
+            widget->setEnabled(own);
+    };
+    connect(defaultFont, &QCheckBox::stateChanged, this, followDefault);
+    followDefault();
+
+    grid->addWidget(new QLabel(tr("Align:"), body), 6, 0);
+    grid->addWidget(new QLabel(tr("Horizontal:"), body), 6, 1);
+    auto *horizontal = new QComboBox(body);
+    horizontal->addItem(tr("Left"), 0);
+    horizontal->addItem(tr("Center"), 1);
+    horizontal->addItem(tr("Right"), 2);
+    horizontal->addItem(tr("Justify"), 3);
+    grid->addWidget(horizontal, 6, 2, Qt::AlignLeft);
+    bindElement(BcBoundWidget::of(horizontal), mixedCombo(horizontal), PropTextAlign, isTextElement);
+    grid->addWidget(new QLabel(tr("Vertical:"), body), 7, 1);
+    auto *vertical = new QComboBox(body);
+    vertical->addItem(tr("Top"), 0);
+    vertical->addItem(tr("Center"), 1);
+    vertical->addItem(tr("Bottom"), 2);
+    grid->addWidget(vertical, 7, 2, Qt::AlignLeft);
+    bindElement(BcBoundWidget::of(vertical), mixedCombo(vertical), PropTextAlignVert, isTextElement);
+
+    grid->addWidget(new QLabel(tr("Formatting:"), body), 8, 0);
+    const std::pair<QString, PropertiesElements> flags[] = {{tr("Word wrap"), PropWordWrap},
+                                                            {tr("Auto size"), PropAutoSize},
+                                                            {tr("Scroll bar"), PropTextScrollbar},
+                                                            {tr("Enable trailing ellipses"), PropElide}};
+    int row = 8;
+    for (const auto &[text, property] : flags) {
+        auto *box = new QCheckBox(text, body);
+        grid->addWidget(box, row++, 1, 1, 2);
+        bindElement(boundFlag(box), mixedFlag(box), property, isTextElement);
+    }
+
+    auto *paddingLabel = new ResetLabel(tr("Padding:"), body);
+    grid->addWidget(paddingLabel, 12, 0, Qt::AlignTop);
+    auto *padding = new SplitValuesWidget(SplitValuesWidget::Integers, 0, body);
+    padding->setRange(0, 999);
+    grid->addWidget(padding, 12, 1, 1, 2);
+    const int index = int(m_splitRows.size());
+    m_splitRows.append({padding, PropPadding, PropSplitPadding, PropPaddingSplitValues, false});
+    auto edited = [this, index] { splitValueEdited(index); };
+    connect(padding, &SplitValuesWidget::singleValueChanged, this, edited);
+    connect(padding, &SplitValuesWidget::splitValueChanged, this, edited);
+    connect(padding, &SplitValuesWidget::valueModeChanged, this, edited);
+    connect(paddingLabel, &ResetLabel::doubleClicked, this,
+            [this] { resetSplitValue(PropSplitPadding, PropPadding, 0); });
+}
