@@ -47,6 +47,7 @@ public:
         addRow(row);
         actionRow = -1;
     }
+    int rowY(int row) const { return (row + 1) * rowHeight + rowHeight / 2; }
 };
 
 // A skin with one element whose actions the table shows, the table, and a fake dialog
@@ -189,6 +190,41 @@ private slots:
         QCOMPARE(action->actionTransitionDelay, 2500);
         QCOMPARE(action->actionTransitionTimingFunction, 3);
         QCOMPARE(action->actionVariableName, QString());
+    }
+
+    void doubleClickOnARowEditsItsAction()
+    {
+        ActionEditorScene scene;
+        scene.addAction(scene.button, 3, 35, {}, {}, QStringLiteral("button"));
+        scene.showElement(scene.button);
+        scene.host.resize(400, 200);
+        scene.host.show();
+        scene.table->resize(400, scene.table->height());
+        scene.host.activateWindow();
+        scene.table->setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.host));
+        QTRY_VERIFY_WITH_TIMEOUT(scene.table->hasFocus(), 5000);
+        int opened = 0;
+        scene.ActiveDrive = [&](ActionEditor *editor) {
+            ++opened;
+            QCOMPARE(editor->cbAction->currentData().toInt(), int(ActionCategoryVisibility));
+            QCOMPARE(editor->cbTarget->currentText(), QStringLiteral("button"));
+            actionEditorSelect(editor->cbType, 34);
+            ActionEditorScene::ok(editor);
+        };
+        scene.runner->respond = [&](QDialog *dialog) {
+            auto *editor = qobject_cast<ActionEditor *>(dialog);
+            if (!editor)
+                return int(QDialog::Rejected);
+            scene.ActiveDrive(editor);
+            return editor->result();
+        };
+        const QPoint row0(150, scene.table->rowY(0));
+        QTest::mouseMove(scene.table.get(), row0);
+        QTest::mouseDClick(scene.table.get(), Qt::LeftButton, {}, row0);
+        QCOMPARE(opened, 1);
+        QCOMPARE(scene.kinds, QStringList({"modify"}));
+        QCOMPARE(scene.committed.value(0)->type, 34);
     }
 
     void okWithoutSourceWarnsAndKeepsTheDialog()
