@@ -8,7 +8,11 @@
 
 #include "common/bccategoriescombobox.h"
 #include "common/bcdialogrunner.h"
+#include "common/bclanguageselector.h"
 #include "common/bcwarningicon.h"
+#include "config/tscconfigobject.h"
+#include "config/tscconfigobjectprojectsettings.h"
+#include "project/bcobjectproject.h"
 #include "config/bcenumerationtables.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementcloner.h"
@@ -18,6 +22,7 @@
 #include "skin/skinelementpdf.h"
 #include "skin/skinelementtext.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinsound.h"
 #include "skin/skinvariable.h"
 #include "skineditor/logic/actioneditor.h"
 #include "skineditor/logic/actionfiltereditor.h"
@@ -640,6 +645,94 @@ private slots:
             QCOMPARE(actionEditorWarning(editor), QStringLiteral("missing"));
             QCOMPARE(editor->cbParameter->count(), 1);
         });
+    }
+
+    void viewStatesComeFromTheProject()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("object.tscr"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("<?xml version='1.0' encoding='utf-8'?>\n<turnscopeconfig rev=\"20869\" version=\"4.0.1a\">"
+                      "<object><input><images/><columns>1</columns><rows>1</rows><states>2</states>"
+                      "<animations>1</animations></input></object></turnscopeconfig>\n");
+        }
+        auto project = std::make_shared<BcObjectProject>();
+        project->load(file, BcProgressSPtr(), QString());
+        QVERIFY(project->configuration() && project->configuration()->projectsettings);
+        project->configuration()->projectsettings->setStatesTitles({"Front", "Back"});
+        ActionEditorScene scene;
+        scene.model = std::make_shared<SkinModel2>(project);
+        scene.model->initEmpty(scene.model);
+        scene.table = std::make_unique<ActionEditorTableProbe>(scene.model, &scene.host);
+        QObject::connect(scene.table.get(), &ActionsTable::signalCreateAction, scene.table.get(),
+                         [&](const SkinElementSPtr &, const SkinElementActionSPtr &a) { scene.committed << a; });
+        QObject::connect(scene.table.get(), &ActionsTable::signalModifyAction, scene.table.get(),
+                         [&](const SkinElementSPtr &, const SkinElementActionSPtr &a, int) { scene.committed << a; });
+        auto cloner = skinEditorTestElement<SkinElementCloner>(scene.model, QStringLiteral("states"));
+        cloner->clonerSource = 5;
+        auto cell = skinEditorTestElement<SkinElementImage>(scene.model, QStringLiteral("cell"), cloner);
+        scene.model->setCurrentElement(cell);
+        scene.addAction(cell, 3, 59, QStringLiteral("$(ctag)"), QStringLiteral("2"));
+        scene.showElement(cell);
+        scene.open(1, [&](ActionEditor *editor) {
+            actionEditorSelect(editor->cbSource, 3);
+            actionEditorSelect(editor->cbAction, int(ActionCategorySetViewState));
+            QVERIFY(editor->cbValue1->isVisibleTo(editor));
+            QVERIFY(!editor->sbValue1->isVisibleTo(editor));
+            QCOMPARE(editor->cbValue1->itemData(0).toString(), QStringLiteral("$(ctag)"));
+            QCOMPARE(editor->cbValue1->itemText(3), QStringLiteral("Back"));
+            editor->cbValue1->setCurrentIndex(3);
+            editor->dsbValue2->setValue(0.5);
+            ActionEditorScene::ok(editor);
+        });
+        scene.open(0, [&](ActionEditor *editor) {
+            QVERIFY(!editor->expertMode);
+            QCOMPARE(editor->cbValue1->currentData().toString(), QStringLiteral("$(ctag)"));
+            QCOMPARE(editor->dsbValue2->value(), 2.0);
+            ActionEditorScene::ok(editor);
+        });
+        QCOMPARE(scene.committed.size(), 2);
+        QCOMPARE(scene.committed.at(0)->actionValue, QStringLiteral("1"));
+        QCOMPARE(scene.committed.at(0)->actionValue2, QStringLiteral("0.5000"));
+        QCOMPARE(scene.committed.at(1)->actionValue, QStringLiteral("$(ctag)"));
+        QCOMPARE(scene.committed.at(1)->actionValue2, QStringLiteral("2.0000"));
+    }
+
+    void muteTargetsAllSounds()
+    {
+        ActionEditorScene scene;
+        for (const char *id : {"a", "b", "c", "d"}) {
+            auto sound = std::make_shared<SkinSound>(scene.model);
+            sound->id = QString::fromLatin1(id);
+            scene.model->sounds.append(sound);
+        }
+        scene.showElement(scene.button);
+        scene.open(0, [&](ActionEditor *editor) {
+            actionEditorSelect(editor->cbSource, 3);
+            actionEditorSelect(editor->cbAction, int(ActionCategoryVolume));
+            QCOMPARE(editor->cbTarget->findText(QStringLiteral("_all")), -1);
+            editor->dsbValue1->setValue(80);
+            editor->cbTarget->setCurrentIndex(editor->cbTarget->findText(QStringLiteral("b")));
+            ActionEditorScene::ok(editor);
+        });
+        QCOMPARE(scene.committed.size(), 1);
+        QCOMPARE(scene.committed.value(0)->actionValue, QStringLiteral("0.8000"));
+        QCOMPARE(scene.committed.value(0)->actionTarget, QStringLiteral("b"));
+        scene.open(1, [&](ActionEditor *editor) {
+            actionEditorSelect(editor->cbSource, 3);
+            actionEditorSelect(editor->cbAction, int(ActionCategoryVolume));
+            actionEditorSelect(editor->cbType, 56);
+            QCOMPARE(editor->cbTarget->itemText(3), QStringLiteral("_all"));
+            QVERIFY(!editor->dsbValue1->isVisibleTo(editor));
+            QVERIFY(!editor->chbExpertMode->isVisibleTo(editor));
+            editor->cbTarget->setCurrentIndex(3);
+            ActionEditorScene::ok(editor);
+        });
+        QCOMPARE(scene.committed.size(), 2);
+        QCOMPARE(scene.committed.value(1)->actionValue, QString());
+        QCOMPARE(scene.committed.value(1)->actionTarget, QStringLiteral("_all"));
     }
 
     void dialogIsDrawn()

@@ -502,7 +502,7 @@ void ActionEditor::refillMediaTargets(int type)
     slotTargetChanged();
 }
 
-void ActionEditor::applyLayout()
+void ActionEditor::applyLayout(bool typeChanged)
 {
     for (QWidget *w : m_grid->parentWidget()->findChildren<QWidget *>()) {
         const int index = m_grid->indexOf(w);
@@ -568,7 +568,7 @@ void ActionEditor::applyLayout()
         }
     }
     lastCategory = category;
-    applyTypeLayout(changed);
+    applyTypeLayout(changed || typeChanged);
 }
 
 void ActionEditor::applyTypeLayout(bool typeChanged)
@@ -1084,7 +1084,7 @@ void ActionEditor::cbSourceChanged()
 
 void ActionEditor::slotTypeChanged(int)
 {
-    applyTypeLayout(true);
+    applyLayout(true);
 }
 
 void ActionEditor::loadAction()

@@ -155,8 +155,9 @@ private slots:
 
 private:
     void buildWidgets();
-    // Hides every row the categories use, then lays out the current category and type.
-    void applyLayout();
+    // Hides every row the categories use, then lays out the current category and type;
+    // typeChanged sets the type's widgets up anew (ranges, values, lists).
+    void applyLayout(bool typeChanged = false);
     void applyTypeLayout(bool typeChanged);
     void setDefaultsForCategory(int category);
     void refillTypes(int category);
