@@ -735,6 +735,30 @@ private slots:
         QCOMPARE(scene.committed.value(1)->actionTarget, QStringLiteral("_all"));
     }
 
+    void mediaVisibilityKeepsItsFade()
+    {
+        ActionEditorScene scene;
+        const SkinElementActionSPtr stored = scene.addAction(scene.button, 3, 52, QStringLiteral("0"), {}, QStringLiteral("clip"));
+        stored->actionTransitionTime = 500;
+        stored->actionTransitionTimingFunction = 1;
+        stored->actionTransitionDelay = 250;
+        scene.showElement(scene.button);
+        scene.open(0, [&](ActionEditor *editor) {
+            QVERIFY(!editor->expertMode);
+            QCOMPARE(editor->cbValue1->currentData().toString(), QStringLiteral("0"));
+            QVERIFY(editor->dsbDelay->isVisibleTo(editor));
+            QCOMPARE(editor->cbTarget->currentText(), QStringLiteral("clip"));
+            ActionEditorScene::ok(editor);
+        });
+        QCOMPARE(scene.committed.size(), 1);
+        const SkinElementActionSPtr action = scene.committed.first();
+        QCOMPARE(action->actionValue, QStringLiteral("0"));
+        QCOMPARE(action->actionTarget, QStringLiteral("clip"));
+        QCOMPARE(action->actionTransitionTime, 500);
+        QCOMPARE(action->actionTransitionTimingFunction, 1);
+        QCOMPARE(action->actionTransitionDelay, 250);
+    }
+
     void dialogIsDrawn()
     {
         ActionEditorScene scene;

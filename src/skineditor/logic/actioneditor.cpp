@@ -1146,6 +1146,8 @@ void ActionEditor::loadAction()
             showRawTexts(action->actionValue, action->actionValue2);
         else if (type == ActionTypeSetPolygonMode)
             applyTypeLayout(false);
+        else if (type == ActionTypeVisibilityMedia)
+            applyLayout(); // a stored fade shows its easing and delay too
     }
     m_loading = false;
 }
