@@ -1,5 +1,7 @@
 #include "skineditor/logic/actionstable.h"
 
+#include "skineditor/logic/actioneditor.h"
+
 #include "common/bcimageutils.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementaction.h"
@@ -25,7 +27,7 @@ const QString elementMime = QStringLiteral("vistaloom/skinelement");
 
 ActionsTable::EditorRunner &actionsTableEditorRunner()
 {
-    static ActionsTable::EditorRunner runner;
+    static ActionsTable::EditorRunner runner = ActionEditor::runForRow;
     return runner;
 }
 

@@ -16,7 +16,7 @@ class ActionsTable : public EditTable
 public:
     using CommitFunction = std::function<void(const SkinElementActionSPtr &)>;
     // Runs the action editor for the row (the row count for a new action) modally; each
-    // action the user commits goes to commit. Installed once by the skin editor.
+    // action the user commits goes to commit. The action editor unless another is set.
     using EditorRunner = std::function<void(ActionsTable *table, int row, const CommitFunction &commit)>;
     static void setEditorRunner(EditorRunner runner);
 
@@ -24,6 +24,8 @@ public:
     ~ActionsTable() override;
 
     void setElement(const SkinElementSPtr &element);
+    // The skin the table shows, null when it is gone; the action editor reads it.
+    std::shared_ptr<SkinModel2> skinModel() const { return model(); }
     // The actions of the selected rows, in the order in which the rows were selected.
     QList<SkinElementActionSPtr> selectedActions() const;
 

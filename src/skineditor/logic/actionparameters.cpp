@@ -1,0 +1,661 @@
+#include "skineditor/logic/actionparameters.h"
+
+#include "skin/skinenumerationtables.h"
+#include "skinscript/logicmarginvalue.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+QString actionParametersTr(const char *text)
+{
+    return QCoreApplication::translate("ActionEditor", text);
+}
+
+// The text split at every "/", empty parts kept, each part trimmed.
+QStringList actionParts(const QString &text)
+{
+    QStringList parts = text.split(QLatin1Char('/'));
+    for (QString &part : parts)
+        part = part.trimmed();
+    return parts;
+}
+
+bool actionNumber(const QString &text, double *number)
+{
+    bool ok = false;
+    const double n = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(n))
+        return false;
+    *number = n;
+    return true;
+}
+
+bool actionInteger(const QString &text, int *number)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (ok)
+        *number = n;
+    return ok;
+}
+
+// Parsing back reads what is no number as 0.
+double actionNumberOrZero(const QString &text)
+{
+    double n = 0;
+    return actionNumber(text, &n) ? n : 0.0;
+}
+
+int actionIntegerOrZero(const QString &text)
+{
+    int n = 0;
+    return actionInteger(text, &n) ? n : 0;
+}
+
+bool actionChoiceHolds(const QList<ActionChoice> &choices, const QString &data)
+{
+    for (const ActionChoice &choice : choices)
+        if (choice.data == data)
+            return true;
+    return false;
+}
+
+// The data of a mode list as the integer the list stores, when it holds it.
+bool actionLoadChoiceInteger(int type, const QString &text, QString *choice)
+{
+    int n = 0;
+    if (!actionInteger(text, &n) || !actionChoiceHolds(actionValueChoices(type), QString::number(n)))
+        return false;
+    *choice = QString::number(n);
+    return true;
+}
+
+constexpr double actionDefaultSeconds = -0.01;
+
+} // namespace
+
+QList<ActionCategory> actionCategories()
+{
+    const auto typeName = [](int type) { return EnumTable::ActionType.name(type); };
+    return {
+        {ActionCategoryNone, typeName(0), {}},
+        {ActionCategoryObjectMovement, actionParametersTr("Object Movement"), {1, 2, 3, 4, 5, 6}},
+        {ActionCategorySetViewState, typeName(59), {}},
+        {ActionCategoryPlayerSettings, actionParametersTr("Player Settings"), {60, 61, 67, 85, 94}},
+        {ActionCategoryFullScreen, actionParametersTr("Full Screen"), {14, 15, 13}},
+        {ActionCategoryAutoRotate, actionParametersTr("Auto Rotate"), {25, 26, 27, 90, 91}},
+        {ActionCategoryView, actionParametersTr("View"), {9, 10, 11, 12, 96, 97, 95}},
+        {ActionCategoryGoToUrl, typeName(7), {}},
+        {ActionCategoryPositionSize,
+         actionParametersTr("Position / Size"),
+         {16, 17, 18, 19, 20, 87, ActionTypeSeparator, 21, 77, ActionTypeSeparator, 83, 84}},
+        {ActionCategoryAngle, actionParametersTr("Angle"), {22, 23, 24}},
+        {ActionCategoryVisibility, actionParametersTr("Visibility"), {35, 34, 43, 81, 82}},
+        {ActionCategoryAlpha, actionParametersTr("Alpha"), {31, 32, 33}},
+        {ActionCategoryScale, actionParametersTr("Scale"), {28, 29, 30}},
+        {ActionCategoryTriggerClick, typeName(44), {}},
+        {ActionCategorySetValue, typeName(45), {}},
+        {ActionCategoryMedia, actionParametersTr("Media"), {46, 48, 47, 49, 63, 51, 50, 52, 53, 92}},
+        {ActionCategoryVolume, actionParametersTr("Volume"), {54, 55, 56, 57, 58}},
+        {ActionCategorySetVariableValue, typeName(62), {}},
+    };
+}
+
+int actionCategoryOfType(int type)
+{
+    struct Range
+    {
+        int first;
+        int last;
+        int category;
+    };
+    static const Range ranges[] = {
+        {2, 6, ActionCategoryObjectMovement}, {10, 12, ActionCategoryView},
+        {95, 97, ActionCategoryView},         {13, 13, ActionCategoryFullScreen},
+        {15, 15, ActionCategoryFullScreen},   {78, 80, ActionCategoryFullScreen},
+        {93, 93, ActionCategoryFullScreen},   {17, 21, ActionCategoryPositionSize},
+        {77, 77, ActionCategoryPositionSize}, {83, 84, ActionCategoryPositionSize},
+        {87, 87, ActionCategoryPositionSize}, {23, 24, ActionCategoryAngle},
+        {26, 27, ActionCategoryAutoRotate},   {65, 65, ActionCategoryAutoRotate},
+        {86, 86, ActionCategoryAutoRotate},   {89, 91, ActionCategoryAutoRotate},
+        {29, 30, ActionCategoryScale},        {32, 33, ActionCategoryAlpha},
+        {34, 34, ActionCategoryVisibility},   {43, 43, ActionCategoryVisibility},
+        {81, 82, ActionCategoryVisibility},   {47, 53, ActionCategoryMedia},
+        {63, 63, ActionCategoryMedia},        {92, 92, ActionCategoryMedia},
+        {55, 58, ActionCategoryVolume},       {61, 61, ActionCategoryPlayerSettings},
+        {66, 67, ActionCategoryPlayerSettings}, {75, 76, ActionCategoryPlayerSettings},
+        {85, 85, ActionCategoryPlayerSettings}, {94, 94, ActionCategoryPlayerSettings},
+        {37, 40, -1},
+    };
+    for (const ActionCategory &category : actionCategories())
+        if (category.id == type)
+            return type;
+    for (const Range &range : ranges)
+        if (type >= range.first && type <= range.last)
+            return range.category;
+    return ActionCategoryNone;
+}
+
+bool isActionTypeOffered(int type)
+{
+    for (const ActionCategory &category : actionCategories())
+        if (category.id == type || category.types.contains(type))
+            return true;
+    return false;
+}
+
+QList<ActionSourceEntry> actionSources()
+{
+    const QString moreMouse = actionParametersTr("More Mouse Actions");
+    const QString activation = actionParametersTr("Activation");
+    const QString fullScreen = actionParametersTr("Full Screen");
+    const QString tiles = actionParametersTr("Tiles");
+    const QList<QPair<int, QString>> order = {
+        {0, {}},          {3, {}},          {4, moreMouse},   {5, moreMouse},  {10, moreMouse},
+        {6, moreMouse},   {7, moreMouse},   {8, moreMouse},   {9, moreMouse},  {17, activation},
+        {18, activation}, {21, {}},         {1, {}},          {2, {}},         {11, {}},
+        {15, fullScreen}, {16, fullScreen}, {14, tiles},      {13, tiles},     {22, {}},
+        {19, {}},
+    };
+    QList<ActionSourceEntry> sources;
+    for (const auto &entry : order)
+        sources.append({entry.first, actionSourceDisplayName(entry.first), entry.second});
+    return sources;
+}
+
+bool isActionSourceOffered(int source)
+{
+    for (const ActionSourceEntry &entry : actionSources())
+        if (entry.id == source)
+            return true;
+    return false;
+}
+
+QString actionTypeDisplayName(int type)
+{
+    QString name = EnumTable::ActionType.name(type);
+    if (name.isEmpty())
+        name = EnumTable::ActionType.key(type);
+    return name.isEmpty() ? QString::number(type) : name;
+}
+
+QString actionSourceDisplayName(int source)
+{
+    QString name = EnumTable::ActionSource.name(source);
+    if (name.isEmpty())
+        name = EnumTable::ActionSource.key(source);
+    return name.isEmpty() ? QString::number(source) : name;
+}
+
+QList<ActionChoice> actionValueChoices(int type)
+{
+    switch (type) {
+    case ActionTypeSetViewMode:
+        return {{actionParametersTr("Rotate Mode"), QStringLiteral("0")},
+                {actionParametersTr("Drag Mode"), QStringLiteral("1")},
+                {actionParametersTr("Toggle Modes"), QStringLiteral("2")}};
+    case ActionTypeSetPolygonMode:
+        return {{actionParametersTr("Always Hidden"), QStringLiteral("0")},
+                {actionParametersTr("Always Visible"), QStringLiteral("1")},
+                {actionParametersTr("Show Current"), QStringLiteral("2")},
+                {actionParametersTr("Show All"), QStringLiteral("3")},
+                {actionParametersTr("Disabled"), QStringLiteral("-1")},
+                {actionParametersTr("Show One"), QStringLiteral("4")},
+                {actionParametersTr("Hide One"), QStringLiteral("5")},
+                {actionParametersTr("Toggle One"), QStringLiteral("6")}};
+    case ActionTypeChangeMargin:
+        return {{actionParametersTr("Left"), QStringLiteral("left")},
+                {actionParametersTr("Top"), QStringLiteral("top")},
+                {actionParametersTr("Right"), QStringLiteral("right")},
+                {actionParametersTr("Bottom"), QStringLiteral("bottom")}};
+    case ActionTypeActivateMedia:
+        return {{actionParametersTr("Activate"), QStringLiteral("1")},
+                {actionParametersTr("Deactivate"), QStringLiteral("0")},
+                {actionParametersTr("Toggle"), QStringLiteral("2")}};
+    case ActionTypeVisibilityMedia:
+        return {{actionParametersTr("Show"), QStringLiteral("1")},
+                {actionParametersTr("Hide"), QStringLiteral("0")},
+                {actionParametersTr("Toggle"), QStringLiteral("2")}};
+    default:
+        return {};
+    }
+}
+
+QList<int> variableOperationsForType(int variableType)
+{
+    switch (variableType) {
+    case 0:
+        return {0, 1, 2};
+    case 1:
+        return {0, 1, 2, 3, 4, 5, 7, 6};
+    case 2:
+        return {0, 8, 9, VariableOperationNot};
+    default:
+        return {};
+    }
+}
+
+QString actionFixedText(double number, int decimals)
+{
+    return QString::number(number, 'f', decimals);
+}
+
+QString actionGeneralText(double number)
+{
+    return QString::number(number, 'g', 6);
+}
+
+int actionSecondsToMilliseconds(double seconds)
+{
+    return int(std::lround(seconds * 1000.0));
+}
+
+QString actionTargetPattern(const QString &id)
+{
+    return QLatin1Char('#') + QRegularExpression::escape(id);
+}
+
+ActionTexts composeActionTexts(int type, const ActionWidgetValues &w, const ActionCodecContext &context)
+{
+    ActionTexts t;
+    switch (type) {
+    case 1: case 2: case 3: case 4: case 5: case 6:
+    case ActionTypeMoveToDefaultView:
+        t.value = actionFixedText(w.number1, 4);
+        break;
+    case ActionTypeSetViewState:
+        t.value = context.stateChoices.isEmpty() ? QString::number(w.integer1) : w.choice1;
+        t.value2 = actionFixedText(w.number2, 4);
+        break;
+    case ActionTypeSetViewMode:
+    case ActionTypeSetPolygonMode:
+        t.value = w.choice1;
+        t.value2 = w.text2;
+        break;
+    case ActionTypeSetPolygonColor:
+        t.value = w.text1;
+        t.value2 = w.color2.name(QColor::HexArgb) + QLatin1Char('/') + w.color2b.name(QColor::HexArgb);
+        break;
+    case ActionTypeSetLanguage:
+        t.value = w.choice1;
+        break;
+    case ActionTypeChangeMargin:
+        t.value = w.choice1;
+        t.value2 = QString::number(w.integer2) + w.edit2;
+        break;
+    case ActionTypeStartAutoRotate:
+        if (w.number3 != actionDefaultSeconds)
+            t.value = QStringLiteral("%1/%2/%3")
+                          .arg(actionGeneralText(w.number1), actionGeneralText(w.number2), actionGeneralText(w.number3));
+        else if (w.number2 != actionDefaultSeconds)
+            t.value = QStringLiteral("%1/%2").arg(actionGeneralText(w.number1), actionGeneralText(w.number2));
+        else
+            t.value = actionGeneralText(w.number1);
+        break;
+    case ActionTypeSetView:
+    case ActionTypeMoveToView:
+    case ActionTypeSetColumnRow:
+    case ActionTypeMoveToColumnRow:
+        t.value = QStringLiteral("%1/%2/%3")
+                      .arg(actionGeneralText(w.number1), actionGeneralText(w.number2), actionGeneralText(w.number3));
+        if (type == ActionTypeMoveToView || type == ActionTypeMoveToColumnRow)
+            t.value2 = actionFixedText(w.number4, 4);
+        break;
+    case ActionTypeSetZoom:
+        t.value = actionFixedText(w.number1, 2);
+        break;
+    case ActionTypeGoToUrl:
+        t.value = w.text1;
+        t.value2 = w.edit2;
+        break;
+    case 16: case 17: case 18: case 77: case 83: case 84:
+        t.value = QStringLiteral("%1/%2").arg(w.integer1).arg(w.integer1b);
+        break;
+    case ActionTypeSetRelativePosition:
+    case ActionTypeChangeRelativePosition:
+        t.value = w.check4 ? QStringLiteral("%1/%2/%3/%4").arg(w.integer1).arg(w.integer1b).arg(w.integer2).arg(w.integer2b)
+                           : QStringLiteral("%1/%2").arg(w.integer1).arg(w.integer1b);
+        break;
+    case ActionTypeSetZIndex:
+        t.value = QString::number(w.integer1);
+        break;
+    case 22: case 23: case 24: case 31: case 32: case 33:
+        t.value = actionFixedText(w.number1, 4);
+        break;
+    case 28: case 29: case 30:
+        t.value = actionFixedText(w.number1 / 100.0, 4) + QLatin1Char('/') + actionFixedText(w.number1b / 100.0, 4);
+        break;
+    case ActionTypeSetValue:
+        t.value = w.text1;
+        t.value2 = QString::number(w.parameter);
+        break;
+    case ActionTypePlayMedia: case 49: case 63:
+        t.value = QString::number(w.integer1);
+        break;
+    case ActionTypeSeekMedia:
+    case ActionTypeMediaSpeed:
+        t.value = actionFixedText(w.number1, 2);
+        break;
+    case ActionTypeActivateMedia:
+    case ActionTypeVisibilityMedia:
+        t.value = w.choice1;
+        break;
+    case ActionTypeSetVolume:
+    case ActionTypeChangeVolume:
+        t.value = actionFixedText(w.number1 / 100.0, 4);
+        break;
+    case ActionTypeSetVariableValue:
+        t.value = w.choice1;
+        switch (context.variableType) {
+        case 0:
+            t.value2 = w.text2;
+            break;
+        case 1:
+            t.value2 = actionFixedText(w.number2, 2);
+            break;
+        case 2:
+            if (w.choice1 != QString::number(VariableOperationNot))
+                t.value2 = w.choice2;
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+bool loadActionTexts(int type, const QString &value, const QString &value2, const ActionCodecContext &context,
+                     ActionWidgetValues *w)
+{
+    const QStringList parts = actionParts(value);
+    switch (type) {
+    case 1: case 2: case 3: case 4: case 5: case 6:
+    case 22: case 23: case 24: case 31: case 32: case 33:
+        return actionNumber(value, &w->number1);
+    case ActionTypeMoveToDefaultView:
+        // A second parameter has no widget here: it stays in the second expert line.
+        return actionNumber(value, &w->number1) && value2.isEmpty();
+    case ActionTypeSetViewState: {
+        bool shown = false;
+        if (context.stateChoices.isEmpty()) {
+            shown = actionInteger(value, &w->integer1);
+        } else if (context.stateChoices.contains(value)) {
+            w->choice1 = value;
+            shown = true;
+        }
+        return actionNumber(value2, &w->number2) && shown;
+    }
+    case ActionTypeSetViewMode:
+        w->text2 = value2;
+        return actionLoadChoiceInteger(type, value, &w->choice1);
+    case ActionTypeSetPolygonMode: {
+        if (!actionLoadChoiceInteger(type, value, &w->choice1))
+            return false;
+        const bool withId = w->choice1.toInt() >= 4;
+        w->text2 = withId ? value2 : QString();
+        return withId || value2.isEmpty();
+    }
+    case ActionTypeSetPolygonColor: {
+        const QStringList colors = value2.split(QLatin1Char('/'));
+        if (colors.size() != 2 || !QColor::isValidColorName(colors.at(0).trimmed())
+            || !QColor::isValidColorName(colors.at(1).trimmed()))
+            return false;
+        w->text1 = value;
+        w->color2 = QColor::fromString(colors.at(0).trimmed());
+        w->color2b = QColor::fromString(colors.at(1).trimmed());
+        return true;
+    }
+    case ActionTypeSetLanguage:
+        if (!context.knownLanguage || !context.knownLanguage(value) || !value2.isEmpty())
+            return false;
+        w->choice1 = value;
+        return true;
+    case ActionTypeChangeMargin: {
+        if (!actionChoiceHolds(actionValueChoices(type), value))
+            return false;
+        w->choice1 = value;
+        double margin = 0;
+        parseMarginValue(value2, &margin, &w->edit2);
+        w->integer2 = int(std::lround(margin));
+        return true;
+    }
+    case ActionTypeStartAutoRotate: {
+        w->number2 = actionDefaultSeconds;
+        w->number3 = actionDefaultSeconds;
+        double *fields[] = {&w->number1, &w->number2, &w->number3};
+        if (parts.size() > 3)
+            return false;
+        for (int i = 0; i < parts.size(); ++i)
+            if (!actionNumber(parts.at(i), fields[i]))
+                return false;
+        return true;
+    }
+    case ActionTypeSetView:
+    case ActionTypeMoveToView:
+    case ActionTypeSetColumnRow:
+    case ActionTypeMoveToColumnRow: {
+        if (parts.size() != 3 || !actionNumber(parts.at(0), &w->number1) || !actionNumber(parts.at(1), &w->number2)
+            || !actionNumber(parts.at(2), &w->number3))
+            return false;
+        if (type == ActionTypeMoveToView || type == ActionTypeMoveToColumnRow)
+            return actionNumber(value2, &w->number4);
+        return value2.isEmpty();
+    }
+    case ActionTypeSetZoom:
+        return actionNumber(value, &w->number1) && value2.isEmpty();
+    case ActionTypeGoToUrl:
+        w->text1 = value;
+        w->edit2 = value2;
+        return true;
+    case 16: case 17: case 18: case 77: case 83: case 84:
+        return parts.size() == 2 && actionInteger(parts.at(0), &w->integer1)
+               && actionInteger(parts.at(1), &w->integer1b) && value2.isEmpty();
+    case ActionTypeSetRelativePosition:
+    case ActionTypeChangeRelativePosition:
+        w->check4 = parts.size() == 4;
+        w->integer2 = 0;
+        w->integer2b = 0;
+        if (parts.size() != 2 && parts.size() != 4)
+            return false;
+        if (!actionInteger(parts.at(0), &w->integer1) || !actionInteger(parts.at(1), &w->integer1b))
+            return false;
+        if (parts.size() == 4
+            && (!actionInteger(parts.at(2), &w->integer2) || !actionInteger(parts.at(3), &w->integer2b)))
+            return false;
+        return value2.isEmpty();
+    case ActionTypeSetZIndex:
+        return actionInteger(value, &w->integer1) && value2.isEmpty();
+    case 28: case 29: case 30: {
+        if (parts.size() > 2)
+            return false;
+        double x = 0;
+        double y = 0;
+        if (!actionNumber(parts.at(0), &x) || (parts.size() == 2 && !actionNumber(parts.at(1), &y)))
+            return false;
+        if (parts.size() == 1)
+            y = x;
+        w->number1 = x * 100.0;
+        w->number1b = y * 100.0;
+        w->check4 = parts.size() == 1 || x == y;
+        return value2.isEmpty();
+    }
+    case ActionTypeSetValue: {
+        w->text1 = value;
+        int parameter = 0;
+        if (!value2.isEmpty() && !actionInteger(value2, &parameter))
+            return false;
+        if (!context.parameters.contains(parameter))
+            return false;
+        w->parameter = parameter;
+        return true;
+    }
+    case ActionTypePlayMedia: case 49: case 63:
+        return actionInteger(value, &w->integer1) && value2.isEmpty();
+    case ActionTypeSeekMedia:
+    case ActionTypeMediaSpeed:
+        return actionNumber(value, &w->number1) && value2.isEmpty();
+    case ActionTypeActivateMedia:
+    case ActionTypeVisibilityMedia:
+        return actionLoadChoiceInteger(type, value, &w->choice1) && value2.isEmpty();
+    case ActionTypeSetVolume:
+    case ActionTypeChangeVolume: {
+        double level = 0;
+        if (!actionNumber(value, &level))
+            return false;
+        w->number1 = level * 100.0;
+        return value2.isEmpty();
+    }
+    case ActionTypeSetVariableValue: {
+        int operation = 0;
+        if (!actionInteger(value, &operation))
+            return false;
+        w->choice1 = QString::number(operation);
+        const QList<int> operations = variableOperationsForType(context.variableType);
+        if (context.variableType >= 0 && context.variableType <= 2 && !operations.contains(operation))
+            return false;
+        switch (context.variableType) {
+        case 1:
+            return actionNumber(value2, &w->number2);
+        case 2:
+            if (operation == VariableOperationNot)
+                return value2.isEmpty();
+            w->choice2 = value2;
+            return value2 == QLatin1String("true") || value2 == QLatin1String("false");
+        case 0:
+            w->text2 = value2;
+            return true;
+        default:
+            // Without the variable the operation list is empty: the texts are shown raw.
+            w->text2 = value2;
+            return false;
+        }
+    }
+    default:
+        // Types without parameters: anything stored is shown raw.
+        return value.isEmpty() && value2.isEmpty();
+    }
+}
+
+void parseBackActionTexts(int type, const QString &expert1, const QString &expert2, const ActionCodecContext &context,
+                          ActionWidgetValues *w)
+{
+    const QStringList parts = actionParts(expert1);
+    switch (type) {
+    case 1: case 2: case 3: case 4: case 5: case 6:
+    case 22: case 23: case 24: case 31: case 32: case 33:
+    case ActionTypeMoveToDefaultView:
+    case ActionTypeSetZoom:
+    case ActionTypeSeekMedia:
+    case ActionTypeMediaSpeed:
+        w->number1 = actionNumberOrZero(expert1);
+        break;
+    case ActionTypeSetViewState:
+        w->integer1 = actionIntegerOrZero(expert1);
+        if (context.stateChoices.contains(expert1.trimmed()))
+            w->choice1 = expert1.trimmed();
+        w->number2 = actionNumberOrZero(expert2);
+        break;
+    case ActionTypeSetViewMode:
+    case ActionTypeSetPolygonMode:
+        w->choice1 = QString::number(actionIntegerOrZero(expert1));
+        w->text2 = expert2;
+        break;
+    case ActionTypeSetPolygonColor: {
+        w->text1 = expert1;
+        const QStringList colors = expert2.split(QLatin1Char('/'));
+        if (colors.size() == 2) {
+            w->color2 = QColor::fromString(colors.at(0).trimmed());
+            w->color2b = QColor::fromString(colors.at(1).trimmed());
+        }
+        break;
+    }
+    case ActionTypeSetLanguage:
+        w->choice1 = expert1;
+        break;
+    case ActionTypeChangeMargin: {
+        w->choice1 = expert1.trimmed();
+        double margin = 0;
+        parseMarginValue(expert2, &margin, &w->edit2);
+        w->integer2 = int(std::lround(margin));
+        break;
+    }
+    case ActionTypeStartAutoRotate:
+        w->number1 = actionNumberOrZero(parts.at(0));
+        w->number2 = parts.size() >= 2 ? actionNumberOrZero(parts.at(1)) : actionDefaultSeconds;
+        w->number3 = parts.size() == 3 ? actionNumberOrZero(parts.at(2)) : actionDefaultSeconds;
+        break;
+    case ActionTypeSetView:
+    case ActionTypeMoveToView:
+    case ActionTypeSetColumnRow:
+    case ActionTypeMoveToColumnRow:
+        if (parts.size() > 2) {
+            w->number1 = actionNumberOrZero(parts.at(0));
+            w->number2 = actionNumberOrZero(parts.at(1));
+            w->number3 = actionNumberOrZero(parts.at(2));
+        }
+        if (type == ActionTypeMoveToView || type == ActionTypeMoveToColumnRow)
+            w->number4 = actionNumberOrZero(expert2);
+        break;
+    case ActionTypeGoToUrl:
+        w->text1 = expert1;
+        w->edit2 = expert2;
+        break;
+    case 16: case 17: case 18: case 77: case 83: case 84:
+    case ActionTypeSetRelativePosition:
+    case ActionTypeChangeRelativePosition: {
+        const bool relative = type == ActionTypeSetRelativePosition || type == ActionTypeChangeRelativePosition;
+        if (parts.size() == 2 || (relative && parts.size() == 4)) {
+            w->integer1 = actionIntegerOrZero(parts.at(0));
+            w->integer1b = actionIntegerOrZero(parts.at(1));
+        }
+        if (relative && parts.size() == 2)
+            w->check4 = false;
+        if (relative && parts.size() == 4) {
+            w->integer2 = actionIntegerOrZero(parts.at(2));
+            w->integer2b = actionIntegerOrZero(parts.at(3));
+            w->check4 = true;
+        }
+        break;
+    }
+    case ActionTypeSetZIndex:
+    case ActionTypePlayMedia: case 49: case 63:
+        w->integer1 = actionIntegerOrZero(expert1);
+        break;
+    case 28: case 29: case 30:
+        if (parts.size() == 2) {
+            w->number1 = actionNumberOrZero(parts.at(0)) * 100.0;
+            w->number1b = actionNumberOrZero(parts.at(1)) * 100.0;
+        }
+        break;
+    case ActionTypeSetValue:
+        w->text1 = expert1;
+        w->parameter = actionIntegerOrZero(expert2);
+        break;
+    case ActionTypeActivateMedia:
+    case ActionTypeVisibilityMedia:
+        w->choice1 = QString::number(actionIntegerOrZero(expert1));
+        break;
+    case ActionTypeSetVolume:
+    case ActionTypeChangeVolume:
+        w->number1 = actionNumberOrZero(expert1) * 100.0;
+        break;
+    case ActionTypeSetVariableValue:
+        w->choice1 = QString::number(actionIntegerOrZero(expert1));
+        if (context.variableType == 0)
+            w->text2 = expert2;
+        else if (context.variableType == 1)
+            w->number2 = actionNumberOrZero(expert2);
+        else if (context.variableType == 2)
+            w->choice2 = expert2.trimmed();
+        break;
+    default:
+        break;
+    }
+}
