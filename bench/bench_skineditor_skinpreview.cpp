@@ -144,15 +144,22 @@ bool previewBenchWaitForLoad(QWebEngineView *view)
     return loaded;
 }
 
+// Shows the preview and waits for its first page, which is not timed.
+bool previewBenchShow(SkinPreview &preview, benchmark::State &state)
+{
+    preview.show();
+    if (previewBenchWaitForLoad(preview.view()))
+        return true;
+    state.SkipWithError("the first page did not load");
+    return false;
+}
+
 void BM_PreviewChangeToLoadFinished(benchmark::State &state)
 {
     const SkinModel2SPtr model = previewBenchSkin(int(state.range(0)), 20);
     SkinPreview preview(QString(), model, false, nullptr, nullptr);
-    preview.show();
-    if (!previewBenchWaitForLoad(preview.view())) {
-        state.SkipWithError("the first page did not load");
+    if (!previewBenchShow(preview, state))
         return;
-    }
     int round = 0;
     for (auto _ : state) {
         model->rootElement->children.first()->setAbsoluteX(float(++round % 100));
@@ -176,11 +183,8 @@ void BM_PreviewReferencePageReload(benchmark::State &state)
 {
     const SkinModel2SPtr model = previewBenchSkin(int(state.range(0)), 20);
     SkinPreview preview(QString(), model, false, nullptr, nullptr);
-    preview.show();
-    if (!previewBenchWaitForLoad(preview.view())) {
-        state.SkipWithError("the first page did not load");
+    if (!previewBenchShow(preview, state))
         return;
-    }
     for (auto _ : state) {
         preview.view()->reload();
         if (!previewBenchWaitForLoad(preview.view())) {
