@@ -5,7 +5,10 @@
 // beside the reference of saving the same skin as a skin file, the least a copy of it
 // costs; and the bytes a second generation rewrites when nothing changed. The toolbox's
 // edit of one component's author in a library of 200 components stands beside the
-// reference of reading and writing that one package unchanged.
+// reference of reading and writing that one package unchanged. A change in the open
+// preview window until the browser has loaded the new page (wall time, the 200 ms tick
+// included, as the user waits for it) stands beside the reference of reloading the same
+// page without a new generation.
 #include "benchsupport.h"
 
 #include "common/bcappsettings.h"
@@ -15,11 +18,15 @@
 #include "skin/skinelementrectangle.h"
 #include "skin/zipcontainer.h"
 #include "skineditor/components/dialogskinwidgets.h"
+#include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/updatepreviewworker.h"
 #include "skineditor/skinmodel2.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
+#include <QWebEngineView>
 
 namespace {
 
@@ -120,6 +127,79 @@ void BM_PreviewUnchangedRewrite(benchmark::State &state)
 }
 BENCHMARK(BM_PreviewUnchangedRewrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Runs the event loop until the view has loaded a page; false when loading failed or
+// nothing came within a minute.
+bool previewBenchWaitForLoad(QWebEngineView *view)
+{
+    QEventLoop loop;
+    bool loaded = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&](bool ok) {
+            loaded = ok;
+            loop.quit();
+        });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return loaded;
+}
+
+// Shows the preview and waits for its first page, which is not timed.
+bool previewBenchShow(SkinPreview &preview, benchmark::State &state)
+{
+    preview.show();
+    if (previewBenchWaitForLoad(preview.view()))
+        return true;
+    state.SkipWithError("the first page did not load");
+    return false;
+}
+
+void BM_PreviewChangeToLoadFinished(benchmark::State &state)
+{
+    const SkinModel2SPtr model = previewBenchSkin(int(state.range(0)), 20);
+    SkinPreview preview(QString(), model, false, nullptr, nullptr);
+    if (!previewBenchShow(preview, state))
+        return;
+    int round = 0;
+    for (auto _ : state) {
+        model->rootElement->children.first()->setAbsoluteX(float(++round % 100));
+        preview.requestUpdate();
+        if (!previewBenchWaitForLoad(preview.view())) {
+            state.SkipWithError("the changed page did not load");
+            break;
+        }
+    }
+    state.counters["generations"] = preview.worker()->generations();
+}
+BENCHMARK(BM_PreviewChangeToLoadFinished)
+    ->Arg(50)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+
+// The reference: the same page loaded again, without a new generation.
+void BM_PreviewReferencePageReload(benchmark::State &state)
+{
+    const SkinModel2SPtr model = previewBenchSkin(int(state.range(0)), 20);
+    SkinPreview preview(QString(), model, false, nullptr, nullptr);
+    if (!previewBenchShow(preview, state))
+        return;
+    for (auto _ : state) {
+        preview.view()->reload();
+        if (!previewBenchWaitForLoad(preview.view())) {
+            state.SkipWithError("the page did not load again");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PreviewReferencePageReload)
+    ->Arg(50)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+
 void previewBenchFillComponents(const QString &root, int count)
 {
     QDir().mkpath(root + QStringLiteral("/Mine"));
@@ -170,5 +250,9 @@ BENCHMARK(BM_InformationEditReferencePackageRewrite)->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
+    // The browser runs offscreen without a sandbox or a GPU, as in the tests.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return BenchSupport::runBenchmarks(argc, argv);
 }

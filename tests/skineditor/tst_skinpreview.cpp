@@ -3,18 +3,24 @@
 #include "testsupport/testsupport.h"
 
 #include "project/bcobjectproject.h"
+#include "common/bcprogressdialog.h"
+#include "common/bcprogresswidget.h"
 #include "skin/skinelementlottie.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementvideo.h"
+#include "skin/zipcontainer.h"
 #include "skineditor/dialogskin2.h"
 #include "skineditor/preview/bcwebpage.h"
 #include "skineditor/preview/skinpreview.h"
+#include "skineditor/preview/skinpreviewprogress.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
 #include "skineditor/preview/updatepreviewworker.h"
 #include "skineditor/skinmodel2.h"
 #include "skineditortestscene.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QToolButton>
 #include <QLoggingCategory>
@@ -142,6 +148,76 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!preview.worker()->isBusy() && preview.worker()->generations() >= 2, 20000);
         QVERIFY(preview.worker()->generations() < 20);
+    }
+
+    void progressDialogFollowsTheWriting()
+    {
+        const SkinModel2SPtr model = skinEditorTestModel();
+        SkinPreview preview(QString(), model, false, nullptr, nullptr);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        BcProgressDialog *dialog = preview.progressDialog();
+        QCOMPARE(dialog->windowType(), Qt::Sheet);
+        // The first generation has come and gone: nothing runs, nothing shows.
+        QTRY_VERIFY_WITH_TIMEOUT(preview.reloads() >= 1 && !preview.worker()->isBusy(), 20000);
+        QTRY_VERIFY(!dialog->isVisible());
+
+        const BcProgressSPtr progress = preview.progress();
+        progress->setMaximum(40);
+        progress->setValue(0);
+        progress->start();
+        progress->setValue(7);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+        QTRY_COMPARE(dialog->progress()->value(), 7);
+        QCOMPARE(dialog->progress()->maximum(), 40);
+        QVERIFY(!progress->isCanceled());
+
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        buttons->button(QDialogButtonBox::Cancel)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isCanceled(), 5000);
+        QVERIFY(dialog->isVisible());
+
+        progress->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 5000);
+        // The Cancel stopped that run only: the next one writes again.
+        QTRY_VERIFY_WITH_TIMEOUT(!progress->isCanceled() && !dialog->progress()->isCanceled(), 5000);
+    }
+
+    void cancelledWritingStillShowsTheSkin()
+    {
+        const SkinModel2SPtr model = skinEditorTestModel();
+        for (int i = 0; i < 4; ++i)
+            skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("box%1").arg(i));
+        QTemporaryDir folder;
+        const BcProgressSPtr progress(new SkinPreviewProgress);
+        UpdatePreviewWorker worker(folder.path(), nullptr, progress);
+        QSignalSpy written(&worker, &UpdatePreviewWorker::signalFilesUpdated);
+        const auto generate = [&] {
+            SkinPreviewSnapshot snapshot;
+            snapshot.files = std::make_shared<ZipContainer>();
+            snapshot.xml = model->toXml(snapshot.files.get());
+            worker.setSnapshot(snapshot);
+            worker.generatePreviewFiles();
+        };
+        const QString script = folder.filePath(QStringLiteral("skin.js"));
+
+        // Cancelled, the writer stops after its first element, yet the page gets the skin.
+        progress->setCanceled(true);
+        generate();
+        QCOMPARE(written.count(), 1);
+        QVERIFY(QFileInfo(script).size() > 0);
+        QVERIFY(!progress->isRunning());
+        QVERIFY(progress->maximum() > 1);
+        QCOMPARE(progress->value(), 1);
+
+        // The next generation starts its count afresh and runs through.
+        progress->setCanceled(false);
+        model->rootElement->children.first()->setAbsoluteX(12);
+        generate();
+        QCOMPARE(written.count(), 2);
+        QCOMPARE(progress->value(), progress->maximum());
+        QVERIFY(!progress->isRunning());
     }
 
     void titleNamesSizeModeAndFile()

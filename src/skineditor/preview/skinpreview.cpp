@@ -1,8 +1,11 @@
 #include "skineditor/preview/skinpreview.h"
 
+#include "common/bcprogressdialog.h"
+#include "common/bcprogresswidget.h"
 #include "project/bcobjectproject.h"
 #include "skin/zipcontainer.h"
 #include "skineditor/preview/bcwebpage.h"
+#include "skineditor/preview/skinpreviewprogress.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
 #include "skineditor/preview/updatepreviewworker.h"
 #include "skineditor/skinmodel2.h"
@@ -42,6 +45,14 @@ SkinPreview::SkinPreview(const QString &skinFileName, const std::shared_ptr<Skin
     , m_mobile(mobile)
 {
     loadSettings(QStringLiteral("skineditor/livepreview"));
+    m_progress.reset(new SkinPreviewProgress);
+    m_progressDialog = new BcProgressDialog(this);
+    m_progressDialog->hide();
+    m_progressDialog->setWindowFlags((m_progressDialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Sheet);
+    // It blocks the preview only; the user goes on editing the skin meanwhile.
+    m_progressDialog->setWindowModality(Qt::WindowModal);
+    // The tick copies the progress into the dialog and must not run the event loop.
+    m_progressDialog->progress()->setProcessEvents(false);
     setAttribute(Qt::WA_DeleteOnClose);
     setContentsMargins(0, 0, 0, 0);
     auto *layout = new QVBoxLayout(this);
@@ -61,7 +72,7 @@ SkinPreview::SkinPreview(const QString &skinFileName, const std::shared_ptr<Skin
     const int height = model ? model->height : 480;
     m_view->resize(width, height);
 
-    m_worker = new UpdatePreviewWorker(m_folder.path(), project);
+    m_worker = new UpdatePreviewWorker(m_folder.path(), project, m_progress);
     m_thread = new QThread;
     connect(this, &SkinPreview::signalUpdateFiles, m_worker, &UpdatePreviewWorker::generatePreviewFiles);
     connect(m_worker, &UpdatePreviewWorker::signalFilesUpdated, this, &SkinPreview::reloadPage);
@@ -92,6 +103,11 @@ SkinPreview::~SkinPreview()
     // QTemporaryDir removes the folder with what the preview wrote into it.
 }
 
+BcProgressSPtr SkinPreview::progress() const
+{
+    return m_progress;
+}
+
 QString SkinPreview::tempFolder() const
 {
     return m_folder.isValid() ? m_folder.path() : QString();
@@ -117,6 +133,16 @@ void SkinPreview::slotTimer()
         m_worker->setSnapshot(snapshot);
         emit signalUpdateFiles();
     }
+    const bool running = m_progress->isRunning();
+    if (m_progressDialog->isVisible() != running)
+        m_progressDialog->setVisible(running);
+    const BcProgressSPtr shown = m_progressDialog->progress();
+    if (running)
+        shown->trackSubProgress(m_progress);
+    else if (shown->isCanceled() && !m_worker->isBusy())
+        // A Cancel stops the run it was pressed in; the next edit is written again.
+        shown->setCanceled(false);
+    m_progress->setCanceled(shown->isCanceled());
     m_timerBusy = false;
 }
 

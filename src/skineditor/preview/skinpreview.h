@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/bcdialog.h"
+#include "common/bcprogress.h"
 
 #include <QPointer>
 #include <QString>
@@ -9,6 +10,8 @@
 #include <memory>
 
 class BcObjectProject;
+class BcProgressDialog;
+class SkinPreviewProgress;
 class BcWebPage;
 class QThread;
 class QTimer;
@@ -49,6 +52,9 @@ public:
     QWebEngineView *view() const { return m_view; }
     BcWebPage *page() const { return m_page; }
     UpdatePreviewWorker *worker() const { return m_worker; }
+    // The progress the worker writes the files into, and the dialog that shows it.
+    BcProgressSPtr progress() const;
+    BcProgressDialog *progressDialog() const { return m_progressDialog; }
     // How many times the page was written and loaded.
     int reloads() const { return m_reloads; }
 
@@ -75,6 +81,8 @@ private:
     QThread *m_thread = nullptr;
     UpdatePreviewWorker *m_worker = nullptr;
     QTimer *m_timer = nullptr;
+    QSharedPointer<SkinPreviewProgress> m_progress;
+    BcProgressDialog *m_progressDialog = nullptr;
     bool m_updatePending = true;
     bool m_timerBusy = false;
     bool m_mobile = false;

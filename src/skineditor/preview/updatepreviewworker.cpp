@@ -31,11 +31,21 @@ private:
 
 } // namespace
 
-UpdatePreviewWorker::UpdatePreviewWorker(const QString &tempFolder, const std::shared_ptr<BcObjectProject> &project)
+UpdatePreviewWorker::UpdatePreviewWorker(const QString &tempFolder, const std::shared_ptr<BcObjectProject> &project,
+                                         const QSharedPointer<BcProgress> &progress)
     : m_tempFolder(tempFolder)
     , m_project(project)
+    , m_progress(progress)
     , m_startedAt(QDateTime::currentDateTime())
 {
+}
+
+void UpdatePreviewWorker::cancel()
+{
+    m_canceled = true;
+    // The writer checks the progress between files; a closing preview stops it there.
+    if (const QSharedPointer<BcProgress> progress = m_progress.toStrongRef())
+        progress->setCanceled(true);
 }
 
 void UpdatePreviewWorker::setSnapshot(const SkinPreviewSnapshot &snapshot)
@@ -79,8 +89,12 @@ void UpdatePreviewWorker::generatePreviewFiles()
     // then is not written again.
     writer.generatedAt = m_startedAt;
     const QByteArray script = writer.generateScript();
-    const BcProgressSPtr progress(new UpdatePreviewProgress(this));
+    BcProgressSPtr progress = m_progress.toStrongRef();
+    if (!progress)
+        progress.reset(new UpdatePreviewProgress(this));
     progress->setProcessEvents(false);
+    progress->setValue(0);
+    // A Cancel stops only the writing of files: what was written is still shown.
     writer.processFiles(progress);
     if (!m_canceled) {
         writer.writeFiles();

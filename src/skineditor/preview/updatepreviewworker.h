@@ -6,11 +6,13 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QWeakPointer>
 
 #include <atomic>
 #include <memory>
 
 class BcObjectProject;
+class BcProgress;
 class ZipContainer;
 
 // The skin as the live preview's worker writes it: skin.xml and its files, taken on the
@@ -24,17 +26,20 @@ struct SkinPreviewSnapshot {
 // pictures and the Lottie player) into the preview folder, on a thread of its own. Each
 // request generates from the newest snapshot handed over; requests that find no new
 // snapshot do nothing, so edits that arrive while one generation runs cause one more.
+// The file writing reports into the shared progress, when one is given, and stops when
+// that progress is cancelled.
 class UpdatePreviewWorker : public QObject
 {
     Q_OBJECT
 
 public:
-    UpdatePreviewWorker(const QString &tempFolder, const std::shared_ptr<BcObjectProject> &project);
+    UpdatePreviewWorker(const QString &tempFolder, const std::shared_ptr<BcObjectProject> &project,
+                        const QSharedPointer<BcProgress> &progress = QSharedPointer<BcProgress>());
 
     // Called on the GUI thread: the skin to write next.
     void setSnapshot(const SkinPreviewSnapshot &snapshot);
     // Stops a generation between its steps; the closing preview sets it for good.
-    void cancel() { m_canceled = true; }
+    void cancel();
     bool isCanceled() const { return m_canceled; }
     bool isBusy() const { return m_busy; }
     int generations() const { return m_generations; }
@@ -55,6 +60,7 @@ public slots:
 private:
     QString m_tempFolder;
     std::weak_ptr<BcObjectProject> m_project;
+    QWeakPointer<BcProgress> m_progress;
     QDateTime m_startedAt;
     QMutex m_mutex;
     SkinPreviewSnapshot m_next;
