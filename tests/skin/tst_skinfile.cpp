@@ -755,6 +755,8 @@ private slots:
     void randomRoundTrip_data();
     void randomRoundTrip();
     void saveLoadSaveIsByteIdentical();
+    void savedTextMatchesGolden_data();
+    void savedTextMatchesGolden();
     void savedTextIsTheWholeDocumentsText_data();
     void savedTextIsTheWholeDocumentsText();
     void elementsReadAloneOrWithTheDocument_data();
@@ -831,6 +833,33 @@ void TestSkinFile::saveLoadSaveIsByteIdentical()
     QCOMPARE(b.entryData(QStringLiteral("skin.xml")), a.entryData(QStringLiteral("skin.xml")));
     QCOMPARE(b.entries.size(), a.entries.size());
     QVERIFY(a.entryData(QStringLiteral("skin.xml")).startsWith("<?xml version='1.0' encoding='utf-8'?>\n<skin>"));
+}
+
+void TestSkinFile::savedTextMatchesGolden_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("every kind of element with actions, modifiers and logic")
+        << 3u << 1 << QStringLiteral("skinfile/random3.golden");
+}
+
+// The text of skin.xml is what other versions and tools read: pinned byte for byte, as
+// written, and again after a load and a save.
+void TestSkinFile::savedTextMatchesGolden()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, rounds);
+    QFETCH(QString, golden);
+    RandomSkin random(seed);
+    SkinSPtr skin = random.skin(rounds);
+    ZipContainer container;
+    const QByteArray xml = skin->toXml(&container);
+    TURNSCOPE_COMPARE_GOLDEN(xml, TestSupport::dataPath(golden));
+    SkinSPtr loaded = makeSkin();
+    QCOMPARE(loaded->fromXml(xml, &container), 0);
+    ZipContainer again;
+    QCOMPARE(loaded->toXml(&again), xml);
 }
 
 void TestSkinFile::savedTextIsTheWholeDocumentsText_data()
