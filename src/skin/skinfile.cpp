@@ -62,12 +62,14 @@ constexpr int elementsPerBatch = 256;
 // all they hold. One DOM tree of the whole skin would hold every setting of every element
 // at once, and on a skin of many thousands of elements making that tree takes most of the
 // save; a few hundred elements at a time, the memory of one batch serves the next and the
-// time grows with the number of elements. The text is the one the whole tree gives.
-QByteArray elementLines(const SkinElement &root, ZipContainer *container)
+// time grows with the number of elements. The text is the one the whole tree gives, in
+// pieces of a batch each: the caller copies them once into the file's text, where one
+// growing buffer would be copied again at every growth.
+std::vector<QByteArray> elementLines(const SkinElement &root, ZipContainer *container)
 {
     static const QString openTag = QStringLiteral("  <elements>\n");
     static const QString closeTag = QStringLiteral("  </elements>\n");
-    QByteArray lines;
+    std::vector<QByteArray> lines;
     QDomDocument batch;
     std::unique_ptr<VlmConfigSkinElement> batchNode;
     // The root counts as element -1 and writes no settings of its own: its children
@@ -80,7 +82,8 @@ QByteArray elementLines(const SkinElement &root, ZipContainer *container)
         // The batch's node is written one level in, as the skin's "elements" node is,
         // so its children come out at the depth they have in the skin.
         const QString text = xmlText(batchNode->node(), 2);
-        lines += QStringView(text).sliced(openTag.size(), text.size() - openTag.size() - closeTag.size()).toUtf8();
+        lines.push_back(
+            QStringView(text).sliced(openTag.size(), text.size() - openTag.size() - closeTag.size()).toUtf8());
         batchNode.reset();
         batch = QDomDocument();
     };
@@ -383,7 +386,8 @@ QByteArray Skin::toXml(ZipContainer *container)
 
     // The elements are written apart from the document and take the place of its empty
     // "elements" node at the end.
-    const QByteArray elements = rootElement ? elementLines(*rootElement, container) : QByteArray();
+    const std::vector<QByteArray> elements =
+        rootElement ? elementLines(*rootElement, container) : std::vector<QByteArray>();
     config.removeAllSounds();
     for (int i = 0; i < sounds.size(); ++i)
         saveSound(*sounds.at(i), config.addSound(), container, i);
@@ -415,15 +419,28 @@ QByteArray Skin::toXml(ZipContainer *container)
         if (used)
             saveExternalizedColor(*color, config.addExternalizedColor());
     }
-    QByteArray xml = QByteArray("<?xml version='1.0' encoding='utf-8'?>\n") + xmlBytes(document, 2);
-    if (!elements.isEmpty()) {
-        // The "elements" node is the first child of the skin, so its empty form is the
-        // first of its kind in the text.
-        static const QByteArray emptyNode("<elements/>");
-        const qsizetype at = xml.indexOf(emptyNode);
-        if (at >= 0)
-            xml.replace(at, emptyNode.size(), QByteArray("<elements>\n" + elements + "  </elements>"));
-    }
+    const QByteArray declaration("<?xml version='1.0' encoding='utf-8'?>\n");
+    const QByteArray rest = xmlBytes(document, 2);
+    // The "elements" node is the first child of the skin, so its empty form is the first
+    // of its kind in the text.
+    static const QByteArray emptyNode("<elements/>");
+    static const QByteArray openNode("<elements>\n");
+    static const QByteArray closeNode("  </elements>");
+    const qsizetype at = elements.empty() ? -1 : rest.indexOf(emptyNode);
+    if (at < 0)
+        return declaration + rest;
+    qsizetype size = declaration.size() + rest.size() - emptyNode.size() + openNode.size() + closeNode.size();
+    for (const QByteArray &piece : elements)
+        size += piece.size();
+    QByteArray xml;
+    xml.reserve(size);
+    xml += declaration;
+    xml += QByteArrayView(rest).first(at);
+    xml += openNode;
+    for (const QByteArray &piece : elements)
+        xml += piece;
+    xml += closeNode;
+    xml += QByteArrayView(rest).sliced(at + emptyNode.size());
     return xml;
 }
 
