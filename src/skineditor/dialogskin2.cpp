@@ -19,6 +19,8 @@
 #include "skineditor/floatingdialog.h"
 #include "skineditor/skineditor2.h"
 #include "skineditor/skinproperties.h"
+#include "skin/skinvariable.h"
+#include "skineditor/logic/variablestable.h"
 #include "skineditor/skintree.h"
 #include "skineditor/treescrollarea.h"
 
@@ -217,6 +219,13 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     m_properties = new SkinProperties(m_controller, m_model, this, propertiesScrollArea);
     connect(m_properties, &SkinProperties::signalToggleSoloMode, this, &DialogSkin2::slotToggleSoloMode);
     connect(m_canvas, &SkinEditor2::signalEditSkinElementText, m_properties, &SkinProperties::openTextEdit);
+    if (VariablesTable *variables = m_properties->variablesTable()) {
+        connect(variables, &VariablesTable::signalFindVariable, this,
+                [this](const SkinVariableSPtr &variable, bool rename) {
+                    if (variable)
+                        findVariableUsage(variable->name, rename);
+                });
+    }
     propertiesScrollArea->setWidget(m_properties);
     m_propertiesContainer->setMinimumWidth(340);
     if (propertiesFloating) {

@@ -125,6 +125,8 @@ public:
     ~SkinProperties() override;
 
     bool soloMode() const { return m_soloMode; }
+    // The skin's variables table; its usage searches go to the window.
+    VariablesTable *variablesTable() const { return m_variablesTable; }
     bool inSoloMode() const { return m_soloMode; }
 
     BcCollapseHeader *sectionHeader(Section section) const { return m_headers.value(section); }

@@ -13,10 +13,13 @@
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinvariable.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/dialogskin2.h"
 #include "skineditor/dlgskinsearch.h"
+#include "skineditor/logic/variablestable.h"
 #include "skineditor/skineditor2.h"
+#include "skineditor/skinproperties.h"
 #include "skineditor/skintree.h"
 
 #include <QApplication>
@@ -323,6 +326,17 @@ private slots:
         QVERIFY(dialog->isVisible());
         dialog->hide();
         window.openSearchDialog();
+        QVERIFY(dialog->isVisible());
+        // The variables table's "Rename" searches the variable's usage, ready to replace.
+        dialog->hide();
+        dialog->setReplaceMode(false);
+        auto variable = std::make_shared<SkinVariable>();
+        variable->name = QStringLiteral("speed");
+        QVERIFY(window.properties()->variablesTable());
+        emit window.properties()->variablesTable()->signalFindVariable(variable, true);
+        QCOMPARE(dialog->searchField()->text(), QStringLiteral("speed"));
+        QCOMPARE(dialog->scopeList()->currentData().toInt(), 4);
+        QVERIFY(dialog->replaceMode());
         QVERIFY(dialog->isVisible());
     }
 
