@@ -42,8 +42,12 @@ void BcAnchorWidget::paintEvent(QPaintEvent *)
 void BcAnchorWidget::chooseAt(const QPoint &pos)
 {
     // Division truncates toward zero, so the gap pixel after a cell belongs to it.
-    const int column = pos.x() / cellPitch;
-    const int row = pos.y() / cellPitch;
+    int column = pos.x() / cellPitch;
+    int row = pos.y() / cellPitch;
+    if (column == 1 && !m_centerColumnOffered)
+        column = 0;
+    if (row == 1 && !m_centerRowOffered)
+        row = 0;
     if (column >= 0 && column <= 2 && row >= 0 && row <= 2)
         setId(column + 3 * row);
     update();

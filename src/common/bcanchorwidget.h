@@ -15,6 +15,13 @@ public:
     // A value outside 0 to 8 becomes -1; emits idChanged when the id changes.
     void setId(int id);
 
+    // Whether a click may choose the centre column (row); when not, a click there picks
+    // the left column (top row). A position given as a CSS expression cannot be centred.
+    void setCenterColumnOffered(bool offered) { m_centerColumnOffered = offered; }
+    void setCenterRowOffered(bool offered) { m_centerRowOffered = offered; }
+    bool centerColumnOffered() const { return m_centerColumnOffered; }
+    bool centerRowOffered() const { return m_centerRowOffered; }
+
 signals:
     void idChanged(int v);
 
@@ -27,4 +34,6 @@ private:
     void chooseAt(const QPoint &pos);
 
     int m_id = -1;
+    bool m_centerColumnOffered = true;
+    bool m_centerRowOffered = true;
 };

@@ -527,6 +527,10 @@ void SkinProperties::fillPositionExtras(const SkinModel2 &model, const SkinEleme
                                         QStringLiteral(":/images/posY_fromBottom.png")};
     const int xPicture = column == 1 && reference->useXPosCss() ? 0 : column;
     const int yPicture = row == 1 && reference->useYPosCss() ? 0 : row;
+    // A position written as a CSS expression cannot be measured from the centre.
+    m_anchor->setCenterColumnOffered(!reference->useXPosCss());
+    m_anchor->setCenterRowOffered(!reference->useYPosCss());
+    m_anchor->update();
     m_xIcon->setPixmap(sameColumn ? anchorPicture(xPictures[xPicture]) : QPixmap());
     m_yIcon->setPixmap(sameRow ? anchorPicture(yPictures[yPicture]) : QPixmap());
     setVisibilityPositionDimensionFields();

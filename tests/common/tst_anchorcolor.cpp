@@ -46,18 +46,28 @@ private slots:
     {
         QTest::addColumn<QPoint>("pos");
         QTest::addColumn<int>("id");
-        QTest::newRow("the gap pixel belongs to the cell above and left") << QPoint(7, 7) << 0;
-        QTest::newRow("bottom right corner") << QPoint(22, 22) << 8;
-        QTest::newRow("centre") << QPoint(11, 11) << 4;
-        QTest::newRow("beyond the grid changes nothing") << QPoint(24, 11) << 2;
+        QTest::addColumn<bool>("centerColumn");
+        QTest::addColumn<bool>("centerRow");
+        QTest::newRow("the gap pixel belongs to the cell above and left") << QPoint(7, 7) << 0 << true << true;
+        QTest::newRow("bottom right corner") << QPoint(22, 22) << 8 << true << true;
+        QTest::newRow("centre") << QPoint(11, 11) << 4 << true << true;
+        QTest::newRow("beyond the grid changes nothing") << QPoint(24, 11) << 2 << true << true;
+        QTest::newRow("centre column not offered: left column") << QPoint(11, 19) << 6 << false << true;
+        QTest::newRow("centre row not offered: top row") << QPoint(19, 11) << 2 << true << false;
+        QTest::newRow("neither offered: top left") << QPoint(11, 11) << 0 << false << false;
+        QTest::newRow("right column stays offered") << QPoint(19, 19) << 8 << false << false;
     }
 
     void pressChoosesTheCell()
     {
         QFETCH(QPoint, pos);
         QFETCH(int, id);
+        QFETCH(bool, centerColumn);
+        QFETCH(bool, centerRow);
         BcAnchorWidget anchor;
         anchor.setId(2);
+        anchor.setCenterColumnOffered(centerColumn);
+        anchor.setCenterRowOffered(centerRow);
         QTest::mousePress(&anchor, Qt::LeftButton, Qt::NoModifier, pos);
         QCOMPARE(anchor.id(), id);
     }

@@ -125,6 +125,7 @@ private slots:
     void maskingOnATextPushesNothing();
     void mixedValuesShowEmpty();
     void anchorsOfDifferentRowsKeepTheColumnPicture();
+    void cssPositionIsNotOfferedTheCentre();
     void checkBoxesShowPartialOnlyWhenMixed_data();
     void checkBoxesShowPartialOnlyWhenMixed();
     void resetGestures();
@@ -430,4 +431,23 @@ void TstSkinPropertiesEditors::fontSizeFollowsTheDefaultFont()
 }
 
 TURNSCOPE_TEST(TstSkinPropertiesEditors);
+void TstSkinPropertiesEditors::cssPositionIsNotOfferedTheCentre()
+{
+    EditorsPanelScene scene;
+    auto css = scene.add<SkinElementRectangle>(QStringLiteral("css"));
+    auto plain = scene.add<SkinElementRectangle>(QStringLiteral("plain"));
+    css->setUseXPosCss(true);
+    css->setXPosCss(QStringLiteral("calc(50% - 10px)"));
+    auto *anchor = scene.editor<BcAnchorWidget>("positionAnchor");
+    scene.select({css});
+    QVERIFY(!anchor->centerColumnOffered());
+    QVERIFY(anchor->centerRowOffered());
+    // A click on the centre column picks the left one.
+    QTest::mousePress(anchor, Qt::LeftButton, Qt::NoModifier, QPoint(11, 11));
+    QCOMPARE(anchor->id(), 3);
+    scene.select({plain});
+    QVERIFY(anchor->centerColumnOffered());
+    QVERIFY(anchor->centerRowOffered());
+}
+
 #include "tst_skinpropertieseditors.moc"
