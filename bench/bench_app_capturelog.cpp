@@ -3,6 +3,8 @@
 // a project window's log; the time per message of the last thousand is compared with
 // that of the first thousand (the counter "last/first" stays near 1). The reference is
 // a view that gets the whole text set again for each message, at the same log sizes.
+#include "benchsupport.h"
+
 #include "app/dlgobjectmainwindow.h"
 
 #include <QApplication>
@@ -84,11 +86,5 @@ BENCHMARK(referenceSetWholeText)->Arg(block)->Arg(messages - block)->Unit(benchm
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }

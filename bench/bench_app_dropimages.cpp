@@ -2,6 +2,8 @@
 // every file in one undo step, so the time per file must not grow with the number of
 // files. Runs with 250 to 2,000 files report the time per file and the fitted
 // complexity, which should read O(N).
+#include "benchsupport.h"
+
 #include "app/dlgobjectmainwindow.h"
 #include "project/bcobjectprojectcontroller.h"
 
@@ -71,10 +73,5 @@ BENCHMARK(dropIntoEmptyProject)->RangeMultiplier(2)->Range(250, 2000)->Unit(benc
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }

@@ -8,6 +8,8 @@
 // watchedFolderNewFile: the CPU time per new file noticed in a watched folder that
 // already holds 2,000 files. The reference is one listing of that folder, which every
 // change needs; "ratio" compares the two.
+#include "benchsupport.h"
+
 #include "capture/bcturntablesequence.h"
 #include "config/bcenumerationtables.h"
 #include "project/bcobjectproject.h"
@@ -140,11 +142,5 @@ BENCHMARK(watchedFolderNewFile)->Iterations(200)->UseManualTime()->Unit(benchmar
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,8 @@
 // scrolling by one row must each repaint within a frame (16 ms). Qt's own table widget
 // with the same rows does the same steps in the same run, so the ratio means something
 // on a noisy machine.
+#include "benchsupport.h"
+
 #include "common/bcedittable.h"
 
 #include <QApplication>
@@ -135,11 +137,5 @@ BENCHMARK(referenceTableScrollStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,8 @@
 // elements), and the translations table reading 10 catalogues of 10,000 entries. As the
 // reference, gettext's msgfmt compiles the same template or catalogues in the same run,
 // so our time reads as a ratio to the time gettext itself needs for those files.
+#include "benchsupport.h"
+
 #include "common/bcdialogrunner.h"
 #include "config/tscconfigobject.h"
 #include "export/translations/bctranslationsgenerator.h"
@@ -177,12 +179,6 @@ BENCHMARK(tableRebuildMsgfmt)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QLoggingCategory::setFilterRules(QStringLiteral("turnscope.*.debug=false"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }
