@@ -211,6 +211,7 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createRectangleSection();
     createTextSection();
     createHotspotTemplateSection();
+    createContainerSections();
     createAccessibilitySection();
     createAdvancedSection();
     for (BcWarningIcon *icon : std::as_const(m_logicWarningIcons)) {
@@ -464,6 +465,7 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
 {
     // Units and decimals first: a number shows with the decimals of its unit.
     fillPositionExtras(model, reference);
+    fillContainerEditors(model, reference);
     const QList<SkinElementSPtr> &selection = model.selectedElements;
     for (const EditorBinding &binding : std::as_const(m_bindings)) {
         if (binding.target != EditorBinding::Element)

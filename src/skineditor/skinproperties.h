@@ -295,6 +295,60 @@ private:
     void generateUniqueId();
     // Sets editors to neutral values by a reset gesture, as one "Modify Element" step.
     void resetInMacro(const QList<std::pair<BcDoubleSpinBox *, double>> &targets);
+
+    // Cloner, Scroll Area, Node Marker, External Image and Timer sections, and the rows of
+    // the Text section whose state follows the selected text.
+    void createContainerSections();
+    void createClonerSection();
+    void createScrollAreaSection();
+    void createNodeMarkerSection();
+    void createExternalSection();
+    void createTimerSection();
+    // "Invert clone order" only means something for an inverted cloner.
+    void slotClonerInvertControls();
+    // The filter row offers what the chosen source can be filtered by.
+    void slotClonerSourceChanged();
+    // A manual timer is started by logic, so it has no timeout.
+    void slotTimerTypeChanged();
+    // Before the bound editors show their values: the item lists, labels, decimals,
+    // visibility and enabled states of these sections that follow the selection.
+    void fillContainerEditors(const SkinModel2 &model, const SkinElementSPtr &reference);
+    void fillTextExtras(const SkinElementSPtr &reference);
+    // A unit switch of the scroll area's inner width or height; a switch to CSS seeds an
+    // empty CSS text from the value, in the same step.
+    void switchInnerSizeUnit(const SkinElementSPtr &current, BcSkinController &controller, bool width, int newUnit);
+    QComboBox *m_clonerDirection = nullptr;
+    QCheckBox *m_clonerInvert = nullptr;
+    QCheckBox *m_clonerInvertOrder = nullptr;
+    QCheckBox *m_clonerCenter = nullptr;
+    QWidget *m_clonerRepeatRow = nullptr;
+    QLabel *m_clonerRepeatLabel = nullptr;
+    BcDoubleSpinBox *m_clonerRepeat = nullptr;
+    QComboBox *m_clonerRepeatUnit = nullptr;
+    QComboBox *m_clonerSource = nullptr;
+    QLabel *m_clonerFilterLabel = nullptr;
+    QLabel *m_clonerFilterNameLabel = nullptr;
+    QComboBox *m_clonerFilter = nullptr;
+    QStringList m_clonerFilterItems;
+    QCheckBox *m_clonerSkipEmpty = nullptr;
+    BcDoubleSpinBox *m_innerWidth = nullptr;
+    BcDoubleSpinBox *m_innerHeight = nullptr;
+    QLineEdit *m_innerWidthCss = nullptr;
+    QLineEdit *m_innerHeightCss = nullptr;
+    QComboBox *m_innerWidthUnit = nullptr;
+    QComboBox *m_innerHeightUnit = nullptr;
+    QComboBox *m_markerNode = nullptr;
+    QComboBox *m_markerNormalClone = nullptr;
+    QComboBox *m_markerActiveClone = nullptr;
+    BcWarningIcon *m_markerNormalWarning = nullptr;
+    BcWarningIcon *m_markerActiveWarning = nullptr;
+    QStringList m_markerCloneIds;
+    QCheckBox *m_externalScrollbars = nullptr;
+    QComboBox *m_timerType = nullptr;
+    BcDoubleSpinBox *m_timerTimeout = nullptr;
+    QWidget *m_textPlaceholderButton = nullptr;
+    QCheckBox *m_textElide = nullptr;
+
     void createSkinSections();
     void createLogicSections();
     void restoreSectionStates();

@@ -6,6 +6,7 @@
 #include "common/bccolorbutton.h"
 #include "common/bcmarkdownhtmllineedit.h"
 #include "skin/skinelement.h"
+#include "skin/skinelementtext.h"
 #include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/logic/resetlabel.h"
 #include "skineditor/logic/splitvalueswidget.h"
@@ -67,6 +68,7 @@ void SkinProperties::createTextSection()
         placeholders->setPopupMode(QToolButton::InstantPopup);
         m_placeholdersMenu = new PlaceholdersMenu(model, placeholders);
         placeholders->setMenu(m_placeholdersMenu);
+        m_textPlaceholderButton = placeholders;
         connect(m_placeholdersMenu, &PlaceholdersMenu::insertPlaceholder, this, [this](const QString &placeholder) {
             // The inserted text reaches the element through the field's own change.
             if (QPlainTextEdit *editor = m_textEdit->plainEdit) {
@@ -153,6 +155,8 @@ void SkinProperties::createTextSection()
         auto *box = new QCheckBox(text, body);
         grid->addWidget(box, row++, 1, 1, 2);
         bindElement(boundFlag(box), mixedFlag(box), property, isTextElement);
+        if (property == PropElide)
+            m_textElide = box;
     }
 
     auto *paddingLabel = new ResetLabel(tr("Padding:"), body);
@@ -168,4 +172,18 @@ void SkinProperties::createTextSection()
     connect(padding, &SplitValuesWidget::valueModeChanged, this, edited);
     connect(paddingLabel, &ResetLabel::doubleClicked, this,
             [this] { resetSplitValue(PropSplitPadding, PropPadding, 0); });
+}
+
+void SkinProperties::fillTextExtras(const SkinElementSPtr &reference)
+{
+    const auto *text = dynamic_cast<const SkinElementText *>(reference.get());
+    if (!text)
+        return;
+    // A text that starts with a closing comment is generated markup, not a place to type
+    // placeholders into.
+    if (m_textPlaceholderButton)
+        m_textPlaceholderButton->setVisible(!text->text.startsWith(QLatin1String("<!-- /")));
+    // A wrapped or self-sizing text never runs past its box, so it has nothing to cut.
+    if (m_textElide)
+        m_textElide->setEnabled(!text->wordWrap && !text->autosize);
 }
