@@ -138,52 +138,53 @@ void SkinProperties::createClonerSection()
     m_clonerDirection->addItem(tr("Vertical"), 1);
     m_clonerDirection->addItem(tr("Single Row"), 2);
     m_clonerDirection->addItem(tr("Single Column"), 3);
-    grid->addWidget(m_clonerDirection, 0, 1);
+    grid->addWidget(m_clonerDirection, 0, 1, 1, 2, Qt::AlignLeft);
     bindElement(BcBoundWidget::of(m_clonerDirection), mixedCombo(m_clonerDirection), PropClonerDirection, isCloner);
     m_clonerInvert = new QCheckBox(tr("Invert"), body);
-    grid->addWidget(m_clonerInvert, 0, 2);
+    // The check boxes stand on rows of their own, so the section fits the panel's width.
+    grid->addWidget(m_clonerInvert, 1, 1, 1, -1);
     connect(m_clonerInvert, &QCheckBox::stateChanged, this, &SkinProperties::slotClonerInvertControls);
     bindElement(boundFlag(m_clonerInvert), mixedFlag(m_clonerInvert), PropClonerInvert, isCloner);
 
     m_clonerInvertOrder = new QCheckBox(tr("Invert clone order"), body);
     m_clonerInvertOrder->setEnabled(false);
-    grid->addWidget(m_clonerInvertOrder, 1, 2);
+    grid->addWidget(m_clonerInvertOrder, 2, 1, 1, -1);
     bindElement(boundFlag(m_clonerInvertOrder), mixedFlag(m_clonerInvertOrder), PropClonerInvertOrder, isCloner);
 
     m_clonerCenter = new QCheckBox(tr("Center in Parent"), body);
-    grid->addWidget(m_clonerCenter, 2, 1);
+    grid->addWidget(m_clonerCenter, 3, 1, 1, -1);
     bindElement(boundFlag(m_clonerCenter), mixedFlag(m_clonerCenter), PropClonerCenter, isCloner);
 
     m_clonerRepeatLabel = new QLabel(tr("Vertical:"));
     m_clonerRepeatRow = logicRowLabel(m_clonerRepeatLabel, 12, body);
-    grid->addWidget(m_clonerRepeatRow, 3, 0);
+    grid->addWidget(m_clonerRepeatRow, 4, 0);
     m_clonerRepeat = new BcDoubleSpinBox(body);
     m_clonerRepeat->setObjectName(QStringLiteral("clonerRepeat"));
     m_clonerRepeat->setDecimals(0);
     m_clonerRepeat->setRange(1, 999);
-    grid->addWidget(m_clonerRepeat, 3, 1);
+    grid->addWidget(m_clonerRepeat, 4, 1);
     bindElement(BcBoundWidget::of(m_clonerRepeat), mixedNumber(m_clonerRepeat), PropClonerRepeat, isCloner);
     m_clonerRepeatUnit = new QComboBox(body);
     m_clonerRepeatUnit->setObjectName(QStringLiteral("clonerRepeatUnit"));
     m_clonerRepeatUnit->addItem(tr("Rows"), clonerUnitRows);
     m_clonerRepeatUnit->addItem(tr("Percent"), clonerUnitPercent);
     m_clonerRepeatUnit->addItem(tr("Pixels"), clonerUnitPixels);
-    grid->addWidget(m_clonerRepeatUnit, 3, 2);
+    grid->addWidget(m_clonerRepeatUnit, 4, 2, Qt::AlignLeft);
     bindElement(BcBoundWidget::of(m_clonerRepeatUnit), mixedCombo(m_clonerRepeatUnit), PropClonerRepeatUnit, isCloner);
 
-    grid->addWidget(new QLabel(tr("Source:"), body), 4, 0);
+    grid->addWidget(new QLabel(tr("Source:"), body), 5, 0);
     m_clonerSource = new QComboBox(body);
     m_clonerSource->setObjectName(QStringLiteral("clonerSource"));
     // Nodes, tables and floor plans belong to other kinds of projects; a cloner here
     // repeats over what this skin has.
     for (const int source : {clonerSourceHotspots, 2, 5})
         m_clonerSource->addItem(EnumTable::ClonerSource.name(source), source);
-    grid->addLayout(containerRow({m_clonerSource}), 4, 1, 1, 10);
+    grid->addLayout(containerRow({m_clonerSource}), 5, 1, 1, -1);
     connect(m_clonerSource, &QComboBox::currentIndexChanged, this, &SkinProperties::slotClonerSourceChanged);
     bindElement(BcBoundWidget::of(m_clonerSource), mixedCombo(m_clonerSource), PropClonerSource, isCloner);
 
     m_clonerFilterLabel = new QLabel(tr("Filter:"), body);
-    grid->addWidget(m_clonerFilterLabel, 5, 0, Qt::AlignVCenter);
+    grid->addWidget(m_clonerFilterLabel, 6, 0, Qt::AlignVCenter);
     m_clonerFilterNameLabel = new QLabel(tr("Tags:"), body);
     m_clonerFilter = new QComboBox(body);
     m_clonerFilter->setObjectName(QStringLiteral("clonerFilter"));
@@ -192,12 +193,12 @@ void SkinProperties::createClonerSection()
     filterRow->addWidget(m_clonerFilterNameLabel, 0, Qt::AlignVCenter);
     filterRow->addWidget(m_clonerFilter);
     filterRow->addStretch();
-    grid->addLayout(filterRow, 5, 1, 1, 10);
+    grid->addLayout(filterRow, 6, 1, 1, -1);
     bindElement(boundEditableCombo(m_clonerFilter), mixedCombo(m_clonerFilter), PropClonerFilterHsSkinId, isCloner);
 
     m_clonerSkipEmpty = new QCheckBox(tr("Skip empty entries"), body);
     m_clonerSkipEmpty->hide();
-    grid->addWidget(m_clonerSkipEmpty, 6, 1, 1, 10);
+    grid->addWidget(m_clonerSkipEmpty, 7, 1, 1, -1);
     bindElement(boundFlag(m_clonerSkipEmpty), mixedFlag(m_clonerSkipEmpty), PropClonerSkipEmpty, isCloner);
     slotClonerSourceChanged();
 }
@@ -224,10 +225,12 @@ void SkinProperties::createScrollAreaSection()
     QGridLayout *grid = containerGridOf(m_headers[SectionScrollArea]);
     const auto isScrollArea = ofType(SkinTypeScrollarea);
 
-    grid->addWidget(new QLabel(tr("Inner Size:"), body), 0, 0, Qt::AlignTop);
+    // The two groups are headed by a line of their own, so that their rows' labels share
+    // the first column and the section fits the panel's width.
+    grid->addWidget(new QLabel(tr("Inner Size:"), body), 0, 0, 1, -1);
     auto addInnerSize = [&](int row, const QString &name, BcDoubleSpinBox *&spin, QLineEdit *&css, QComboBox *&unit,
                             PropertiesElements valueProperty, PropertiesElements cssProperty) {
-        grid->addWidget(new QLabel(name, body), row, 1);
+        grid->addWidget(new QLabel(name, body), row, 0);
         spin = new BcDoubleSpinBox(body);
         spin->setDecimals(0);
         spin->setRange(1, 10000);
@@ -241,20 +244,20 @@ void SkinProperties::createScrollAreaSection()
         editRow->addWidget(spin);
         editRow->addWidget(css, 2);
         editRow->addWidget(unit);
-        grid->addLayout(editRow, row, 2);
+        grid->addLayout(editRow, row, 1);
         bindElement(BcBoundWidget::of(spin), mixedNumber(spin), valueProperty, isScrollArea);
         bindElement(boundLineEdit(css, &QLineEdit::textEdited), mixedText(css), cssProperty, isScrollArea);
         QComboBox *unitBox = unit;
         connect(unit, &QComboBox::currentIndexChanged, this, [this, unitBox] { slotUnitChanged(unitBox); });
     };
-    addInnerSize(0, tr("Width:"), m_innerWidth, m_innerWidthCss, m_innerWidthUnit, PropInnerWidth, PropInnerWidthCss);
-    addInnerSize(1, tr("Height:"), m_innerHeight, m_innerHeightCss, m_innerHeightUnit, PropInnerHeight,
+    addInnerSize(1, tr("Width:"), m_innerWidth, m_innerWidthCss, m_innerWidthUnit, PropInnerWidth, PropInnerWidthCss);
+    addInnerSize(2, tr("Height:"), m_innerHeight, m_innerHeightCss, m_innerHeightUnit, PropInnerHeight,
                  PropInnerHeightCss);
     m_innerWidth->setObjectName(QStringLiteral("innerWidth"));
     m_innerWidthCss->setObjectName(QStringLiteral("innerWidthCss"));
     m_innerWidthUnit->setObjectName(QStringLiteral("innerWidthUnit"));
 
-    grid->addWidget(new QLabel(tr("Alignment:"), body), 2, 1);
+    grid->addWidget(new QLabel(tr("Alignment:"), body), 3, 0);
     auto *alignment = new BcAnchorWidget(body);
     auto *info = new BcInfoIcon(tr("The alignment setting will only affect the final output or the live preview "
                                    "window.\nIt will not show in the canvas!"),
@@ -262,37 +265,37 @@ void SkinProperties::createScrollAreaSection()
     auto *alignmentRow = new QHBoxLayout;
     alignmentRow->addWidget(alignment);
     alignmentRow->addWidget(info);
-    grid->addLayout(alignmentRow, 2, 2);
+    grid->addLayout(alignmentRow, 3, 1);
     bindElement(boundAnchor(alignment), [alignment] { alignment->setId(-1); }, PropScrollAlignment, isScrollArea);
-    grid->addItem(new QSpacerItem(5, 5), 3, 0);
+    grid->addItem(new QSpacerItem(5, 5), 4, 0);
 
-    grid->addWidget(new QLabel(tr("Scrollbars:"), body), 4, 0);
+    grid->addWidget(new QLabel(tr("Scrollbars:"), body), 5, 0, 1, -1);
     auto addBarMode = [&](int row, const QString &name, PropertiesElements property) {
-        grid->addWidget(new QLabel(name, body), row, 1);
+        grid->addWidget(new QLabel(name, body), row, 0);
         auto *mode = new QComboBox(body);
         mode->addItem(tr("No"), 0);
         mode->addItem(tr("Yes"), 1);
         mode->addItem(tr("Auto"), 2);
-        grid->addLayout(containerRow({mode}), row, 2);
+        grid->addLayout(containerRow({mode}), row, 1);
         bindElement(BcBoundWidget::of(mode), mixedCombo(mode), property, isScrollArea);
     };
-    addBarMode(4, tr("Horizontal:"), PropHorScrollbar);
-    addBarMode(5, tr("Vertical:"), PropVertScrollbar);
+    addBarMode(6, tr("Horizontal:"), PropHorScrollbar);
+    addBarMode(7, tr("Vertical:"), PropVertScrollbar);
     auto addColor = [&](int row, const QString &name, PropertiesElements property) {
-        grid->addWidget(new QLabel(name, body), row, 1);
+        grid->addWidget(new QLabel(name, body), row, 0);
         auto *color = new BcColorButton;
         color->setParent(body);
         color->setShowAlpha(true);
-        grid->addWidget(color, row, 2, Qt::AlignLeft);
+        grid->addWidget(color, row, 1, Qt::AlignLeft);
         bindElement(BcBoundWidget::of(color), [color] { color->setColor(QColor(), true); }, property, isScrollArea);
     };
-    addColor(6, tr("Foreground:"), PropScrollbarForeground);
-    addColor(7, tr("Background:"), PropScrollbarBackground);
-    addColor(8, tr("Corner:"), PropScrollbarCorner);
-    grid->addWidget(new QLabel(tr("Width:"), body), 9, 1);
+    addColor(8, tr("Foreground:"), PropScrollbarForeground);
+    addColor(9, tr("Background:"), PropScrollbarBackground);
+    addColor(10, tr("Corner:"), PropScrollbarCorner);
+    grid->addWidget(new QLabel(tr("Width:"), body), 11, 0);
     auto *barWidth = new QSpinBox(body);
     barWidth->setRange(0, 50);
-    grid->addLayout(containerRow({barWidth}), 9, 2);
+    grid->addLayout(containerRow({barWidth}), 11, 1);
     bindElement(BcBoundWidget::of(barWidth), mixedNumber(barWidth), PropScrollbarsWidth, isScrollArea);
 }
 
@@ -338,7 +341,7 @@ void SkinProperties::createNodeMarkerSection()
     m_markerNode = new QComboBox(body);
     m_markerNode->setObjectName(QStringLiteral("markerNode"));
     m_markerNode->setEditable(true);
-    grid->addLayout(containerRow({m_markerNode}), 0, 1, 1, 10);
+    grid->addLayout(containerRow({m_markerNode}), 0, 1, 1, -1);
     bindElement(boundNodeBox(m_markerNode), mixedCombo(m_markerNode), PropMarkerNodeId, isMarker);
 
     auto addClone = [&](int row, const QString &name, QComboBox *&box, BcWarningIcon *&warning,
@@ -349,7 +352,7 @@ void SkinProperties::createNodeMarkerSection()
         box->setMinimumContentsLength(12);
         warning = new BcWarningIcon(tr("The skin does not contain an element with the given ID!"), QString(), body);
         warning->hide();
-        grid->addLayout(containerRow({box, warning}), row, 1, 1, 10);
+        grid->addLayout(containerRow({box, warning}), row, 1, 1, -1);
         QComboBox *cloneBox = box;
         bindElement(boundEditableCombo(box), [cloneBox] { cloneBox->setEditText(QString()); }, property, isMarker);
     };
@@ -366,44 +369,48 @@ void SkinProperties::createExternalSection()
     grid->setColumnStretch(1, 10);
     const auto isExternal = ofType(SkinTypeExternal);
 
-    grid->addWidget(logicRowLabel(new QLabel(tr("External URL:")), 13, body), 0, 0);
+    // The address takes a line of its own under its label: it is long, and the label
+    // with its logic button would widen the first column beyond the panel.
+    grid->addWidget(logicRowLabel(new QLabel(tr("External URL:")), 13, body), 0, 0, 1, -1);
     auto *url = new UrlDropLineEdit(body);
     url->setObjectName(QStringLiteral("externalUrl"));
-    grid->addWidget(url, 0, 1, 1, 10);
+    grid->addWidget(url, 1, 0, 1, -1);
     bindElement(boundLineEdit(url, &QLineEdit::textEdited), mixedText(url), PropExternalUrl, isExternal);
 
-    grid->addWidget(new QLabel(tr("Loading:"), body), 1, 0);
+    grid->addWidget(new QLabel(tr("Loading:"), body), 2, 0);
     auto *unload = new QCheckBox(tr("Unload content on hide"), body);
-    grid->addLayout(containerRow({unload}), 1, 1, 1, 10);
+    grid->addLayout(containerRow({unload}), 2, 1, 1, -1);
     bindElement(boundFlag(unload), mixedFlag(unload), PropExternalUnloadOnHide, isExternal);
 
-    grid->addWidget(new QLabel(tr("Content Scaling:"), body), 2, 0);
+    grid->addWidget(new QLabel(tr("Content Scaling:"), body), 3, 0);
     auto *scaling = new QComboBox(body);
     const QString scalings[] = {tr("None"), tr("Min"), tr("Max"), tr("Horizontal"), tr("Vertical"), tr("Fill")};
     for (int i = 0; i < int(std::size(scalings)); ++i)
         scaling->addItem(scalings[i], i);
-    grid->addLayout(containerRow({scaling}), 2, 1, 1, 2);
+    grid->addLayout(containerRow({scaling}), 3, 1, 1, 2);
     bindElement(BcBoundWidget::of(scaling), mixedCombo(scaling), PropExternalScaling, isExternal);
 
     auto *enlarge = new QCheckBox(tr("Never enlarge"), body);
-    grid->addWidget(enlarge, 3, 1, 1, 2);
+    grid->addWidget(enlarge, 4, 1, 1, 2);
     bindElement(boundFlag(enlarge), mixedFlag(enlarge), PropExternalEnlarge, isExternal);
 
     auto *clip = new QCheckBox(tr("Clip content"), body);
     clip->setObjectName(QStringLiteral("externalClip"));
     m_externalScrollbars = new QCheckBox(tr("Scrollbars"), body);
     m_externalScrollbars->setObjectName(QStringLiteral("externalScrollbars"));
-    grid->addLayout(containerRow({clip, m_externalScrollbars}), 4, 1, 1, 2);
+    // One above the other, so the section fits the panel's width.
+    grid->addWidget(clip, 5, 1, 1, 2);
+    grid->addWidget(m_externalScrollbars, 6, 1, 1, 2);
     bindElement(boundFlag(clip), mixedFlag(clip), PropExternalClip, isExternal);
     bindElement(boundFlag(m_externalScrollbars), mixedFlag(m_externalScrollbars), PropExternalScrollbars, isExternal);
 
     auto *alignment = new BcAnchorWidget(body);
-    grid->addLayout(containerRow({new QLabel(tr("Alignment:"), body), alignment}), 5, 1, 1, 2);
+    grid->addLayout(containerRow({new QLabel(tr("Alignment:"), body), alignment}), 7, 1, 1, 2);
     bindElement(boundAnchor(alignment), [alignment] { alignment->setId(-1); }, PropExternalAlignment, isExternal);
 
-    grid->addWidget(new QLabel(tr("Alternative Text:"), body), 6, 0);
+    grid->addWidget(new QLabel(tr("Alternative Text:"), body), 8, 0);
     auto *altText = new QLineEdit(body);
-    grid->addWidget(altText, 6, 1, 1, 10);
+    grid->addWidget(altText, 8, 1, 1, -1);
     bindElement(boundLineEdit(altText, &QLineEdit::textEdited), mixedText(altText), PropExternalAltText, isExternal);
 }
 
