@@ -371,7 +371,7 @@ void SkinProperties::createExternalSection()
 
     // The address takes a line of its own under its label: it is long, and the label
     // with its logic button would widen the first column beyond the panel.
-    grid->addWidget(logicRowLabel(new QLabel(tr("External URL:")), 13, body), 0, 0, 1, -1);
+    grid->addWidget(logicRowLabel(new QLabel(tr("External URL:")), 13, body), 0, 0, 1, -1, Qt::AlignLeft);
     auto *url = new UrlDropLineEdit(body);
     url->setObjectName(QStringLiteral("externalUrl"));
     grid->addWidget(url, 1, 0, 1, -1);
