@@ -126,6 +126,17 @@ void componentInsertWritePng(const QString &path)
     QVERIFY(image.save(path));
 }
 
+// A window in which Alt is held.
+class ComponentInsertAltWindow : public DialogSkin2
+{
+public:
+    ComponentInsertAltWindow()
+        : DialogSkin2(nullptr, nullptr, false, false)
+    {
+    }
+    Qt::KeyboardModifiers keyboardModifiers() const override { return Qt::AltModifier; }
+};
+
 } // namespace componentinserttest
 
 using namespace componentinserttest;
@@ -332,16 +343,19 @@ void TstComponentInsert::versions()
 
 void TstComponentInsert::positions_data()
 {
+    QTest::addColumn<bool>("alt");
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<QPointF>("topLeft");
     QTest::addColumn<QPointF>("centred");
-    QTest::newRow("dropped at (100, 50)") << 100 << 50 << QPointF(110, 70) << QPointF(100, 50);
-    QTest::newRow("(0, 0) keeps the stored places") << 0 << 0 << QPointF(10, 20) << QPointF(-1, -1);
+    QTest::newRow("dropped at (100, 50)") << false << 100 << 50 << QPointF(110, 70) << QPointF(100, 50);
+    QTest::newRow("(0, 0) keeps the stored places") << false << 0 << 0 << QPointF(10, 20) << QPointF(-1, -1);
+    QTest::newRow("Alt keeps the stored places") << true << 100 << 50 << QPointF(10, 20) << QPointF(-1, -1);
 }
 
 void TstComponentInsert::positions()
 {
+    QFETCH(bool, alt);
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(QPointF, topLeft);
@@ -358,9 +372,10 @@ void TstComponentInsert::positions()
     const QString path = file(QStringLiteral("places.bcskc"));
     componentInsertWriteFile(path, source, QStringLiteral("3"));
 
-    DialogSkin2 window(nullptr, nullptr, false, false);
-    window.slotAddDragDropWidget(nullptr, path, x, y);
-    const QList<SkinElementSPtr> top = window.model()->rootElement->children;
+    std::unique_ptr<DialogSkin2> window =
+        alt ? std::make_unique<ComponentInsertAltWindow>() : std::make_unique<DialogSkin2>(nullptr, nullptr, false, false);
+    window->slotAddDragDropWidget(nullptr, path, x, y);
+    const QList<SkinElementSPtr> top = window->model()->rootElement->children;
     QCOMPARE(top.size(), 2);
     QCOMPARE(QPointF(top.at(0)->absoluteX(), top.at(0)->absoluteY()), topLeft);
     QCOMPARE(QPointF(top.at(1)->absoluteX(), top.at(1)->absoluteY()), centred.x() < 0 ? storedMiddle : centred);
