@@ -1658,7 +1658,6 @@ void BcSkinController::pasteElements(const QDomElement &root, bool keepSelection
 
     QList<SkinElementSPtr> pasted;
     QMap<QString, QString> renames;
-    QSet<QString> newIds;
     QHash<SkinElement *, QPointF> relativePositions;
     QList<SkinVariableSPtr> variables;
     int elementNodes = 0;
@@ -1683,20 +1682,7 @@ void BcSkinController::pasteElements(const QDomElement &root, bool keepSelection
         const bool useRelative = node.getString("userelpos") == QLatin1String("true");
         // Every id of the subtree that the skin has already gets the first free "_n", so
         // that no two elements of the skin share one and references inside follow.
-        bcskincontroller::walkBreadthFirst(element, [&](const SkinElementSPtr &inner) {
-            const QString id = inner->id();
-            if (!id.isEmpty() && !renames.contains(id) && !model->isIdUnique(inner)) {
-                QString candidate;
-                for (int n = 1;; ++n) {
-                    candidate = QStringLiteral("%1_%2").arg(id).arg(n);
-                    if (!model->isIdInUse(candidate) && !newIds.contains(candidate))
-                        break;
-                }
-                renames.insert(id, candidate);
-                newIds.insert(candidate);
-            }
-            return true;
-        });
+        BcSkinSearch::collectIdRenames(*model, element, renames);
         element->setParent(nullptr);
         pasted.prepend(element);
         if (useRelative)

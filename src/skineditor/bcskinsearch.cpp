@@ -19,6 +19,23 @@
 
 namespace bcskinsearch {
 
+// Visits every element of the subtrees breadth first, each element before its children.
+template<class Visit>
+void walkSubtrees(const QList<SkinElementSPtr> &tops, Visit &&visit)
+{
+    QQueue<SkinElementSPtr> queue;
+    for (const SkinElementSPtr &top : tops) {
+        if (top)
+            queue.enqueue(top);
+    }
+    while (!queue.isEmpty()) {
+        const SkinElementSPtr element = queue.dequeue();
+        visit(element);
+        for (const SkinElementSPtr &child : std::as_const(element->children))
+            queue.enqueue(child);
+    }
+}
+
 constexpr int ActionGoToUrl = 7;
 constexpr int ActionOpenNextPanorama = 8;
 constexpr int ActionSetValue = 45;
@@ -559,16 +576,36 @@ void BcSkinSearch::renameElementIds(QMap<QString, QString> renames, QList<SkinEl
     replaceText = renames.last();
     m_renames = &renames;
     QList<SearchResult *> none;
-    for (const SkinElementSPtr &top : std::as_const(elements)) {
-        QQueue<SkinElementSPtr> queue;
-        if (top)
-            queue.enqueue(top);
-        while (!queue.isEmpty()) {
-            const SkinElementSPtr element = queue.dequeue();
-            searchElements(element, none);
-            for (const SkinElementSPtr &child : std::as_const(element->children))
-                queue.enqueue(child);
-        }
-    }
+    bcskinsearch::walkSubtrees(elements, [&](const SkinElementSPtr &element) { searchElements(element, none); });
     m_renames = nullptr;
+}
+
+void BcSkinSearch::collectIdRenames(const SkinModel2 &model, const SkinElementSPtr &element,
+                                    QMap<QString, QString> &renames)
+{
+    bcskinsearch::walkSubtrees({element}, [&](const SkinElementSPtr &inner) {
+        const QString id = inner->id();
+        if (id.isEmpty() || renames.contains(id) || model.isIdUnique(inner))
+            return;
+        const QList<QString> taken = renames.values();
+        QString candidate;
+        for (int n = 1;; ++n) {
+            candidate = QStringLiteral("%1_%2").arg(id).arg(n);
+            if (!model.isIdInUse(candidate) && !taken.contains(candidate))
+                break;
+        }
+        renames.insert(id, candidate);
+    });
+}
+
+void BcSkinSearch::renameVariable(const QString &oldName, const QString &newName,
+                                  const QList<SkinElementSPtr> &elements)
+{
+    scope = 4;
+    exactMatch = true;
+    renameMode = true;
+    searchText = oldName;
+    replaceText = newName;
+    QList<SearchResult *> none;
+    bcskinsearch::walkSubtrees(elements, [&](const SkinElementSPtr &element) { searchElementInScope(element, none); });
 }

@@ -180,6 +180,16 @@ public slots:
     void slotLivePreviewToggleIsMobile();
     void slotPreviewSizeSelected(QAction *action);
 
+    // Components, icons, Lottie animations and markers placed into the skin
+    // (dialogskin2insert.cpp). A null parent is the skin root; a component dropped at
+    // (0, 0), or with Alt held, keeps the positions it stores.
+    void slotAddDragDropWidget(SkinElementSPtr parent, QString file, int x, int y);
+    void slotAddDragDropIcon(SkinElementSPtr parent, QString file, int x, int y);
+    void slotAddDragDropLottie(SkinElementSPtr parent, QString file, int x, int y);
+    // A marker for the tour node, made from the element "markertemplate", under the
+    // current element.
+    void slotAddDragDropMarker(SkinElementSPtr parent, QString nodeId, int x, int y);
+
     // Element commands on the selection (dialogskin2elements.cpp).
     void cut();
     void copy();
@@ -234,6 +244,10 @@ private:
     void toggleEditorFlag(bool SkinElement::*flag);
     int saveSkinTo(const QString &path);
     void wireComponentsAndPreview();
+    // Connects the canvas, the tree and the library to the insert slots.
+    void connectInsertion();
+    // The library dialog, made on first use but not loaded: enough to read a component file.
+    DialogSkinWidgets *componentsToolbox();
     void createComponent(bool selectionOnly);
     void updateLivePreviewTitle();
 

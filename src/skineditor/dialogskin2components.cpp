@@ -44,14 +44,27 @@ void DialogSkin2::wireComponentsAndPreview()
     m_livePreviewButton->setEnabled(true);
     m_livePreviewButton->setToolTip(tr("Live Preview"));
     m_componentSelectionAction->setEnabled(!m_model->selectedElements.isEmpty());
+    connectInsertion();
 }
 
-DialogSkinWidgets *DialogSkin2::componentLibrary()
+DialogSkinWidgets *DialogSkin2::componentsToolbox()
 {
     if (!m_componentsToolbox) {
         m_componentsToolbox = new DialogSkinWidgets(m_project.lock(), m_model, this);
         connect(m_componentsToolbox, &QDialog::finished, this, &QWidget::raise);
+        connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertWidgetIntoSkin, this,
+                &DialogSkin2::slotAddDragDropWidget);
+        connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertIconIntoSkin, this,
+                &DialogSkin2::slotAddDragDropIcon);
+        connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertLottieIntoSkin, this,
+                &DialogSkin2::slotAddDragDropLottie);
     }
+    return m_componentsToolbox;
+}
+
+DialogSkinWidgets *DialogSkin2::componentLibrary()
+{
+    componentsToolbox();
     if (!m_componentLibraryLoaded) {
         m_componentLibraryLoaded = true;
         m_componentsToolbox->loadLibrary();
