@@ -240,6 +240,18 @@ void TstSkinPropertiesLogic::newLogicBlockLandsOnEverySelectedElementInOneStep()
     for (const SkinElementSPtr &element : QList<SkinElementSPtr>{a, b, c})
         QVERIFY(element->logicBlockForProperty(5));
 
+    // Opened again for another of them, the editor edits that element's block.
+    scene.select({b});
+    SkinElementSPtr edited;
+    answers.handler = [&edited](QDialog *dialog) {
+        if (auto *editor = qobject_cast<LogicEditor *>(dialog))
+            edited = editor->workingCopy()->element();
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(scene.logicButton(SkinProperties::SectionAppearance, QStringLiteral("Alpha:")), Qt::LeftButton);
+    QCOMPARE(answers.editorsNew, 1);
+    QCOMPARE(edited, SkinElementSPtr(b));
+
     scene.stack()->undo();
     for (const SkinElementSPtr &element : QList<SkinElementSPtr>{a, b, c})
         QVERIFY(!element->logicBlockForProperty(5));
