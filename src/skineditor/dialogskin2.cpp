@@ -20,6 +20,7 @@
 #include "skineditor/skineditor2.h"
 #include "skineditor/skinproperties.h"
 #include "skin/skinvariable.h"
+#include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/logic/variablestable.h"
 #include "skineditor/skintree.h"
 #include "skineditor/treescrollarea.h"
@@ -133,6 +134,8 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     , m_generateOutputEnabled(generateOutputEnabled)
     , m_vrSkin(vrSkin)
 {
+    // A text dialog given a skin as its placeholder source offers the skin's placeholders.
+    installPlaceholdersMenuFactory();
     m_model = std::make_shared<SkinModel2>(project);
     m_model->initEmpty(m_model);
 

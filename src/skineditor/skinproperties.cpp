@@ -424,10 +424,6 @@ QWidget *SkinProperties::logicRowLabel(QWidget *label, int logicProperty, QWidge
     box->addStretch();
     QPushButton *button = createLogicButton(this);
     button->setParent(row);
-    // The logic editor comes with its own window; until then the button only shows
-    // whether a logic block drives the property.
-    button->setEnabled(false);
-    button->setToolTip(tr("The logic editor is not available yet."));
     box->addWidget(button);
     auto *icon = new BcWarningIcon(QString(), QString(), row);
     box->addWidget(icon);
@@ -626,10 +622,6 @@ bool SkinProperties::syncCodeFromFile(const SkinModel2SPtr &model, const SkinEle
     modified->code = text;
     controller->slotModifyElement(model->elementPointer(element.get()), modified, PropCode);
     return true;
-}
-
-void SkinProperties::openTextEdit()
-{
 }
 
 namespace skinproperties {

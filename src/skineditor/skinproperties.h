@@ -222,9 +222,27 @@ private slots:
     void slotToggleAllOpen(bool open);
     // Edits the embedded style sheet in a dialog of several lines.
     void slotValueEditor();
-    // Edits the line's text in a dialog of several lines; the line then reports the edit.
-    void editLineInDialog(QLineEdit *edit, const QString &title);
+    // Edits the line's text in a dialog of several lines, captioned as its row; the line
+    // then reports the edit.
+    void editLineInDialog(QLineEdit *edit, const QString &caption);
     void slotCodeFileChanged(const QString &path);
+
+    // Value and text editors, placeholders, z-index and key-code options, and the logic
+    // button per property.
+public slots:
+    // Opens the logic block editor for the property of the pressed logic button.
+    void slotLogic();
+    // Puts the placeholder at the cursor of the "Text:" field.
+    void slotInsertPlaceholder(const QString &placeholder);
+    // The disabled z-index box was clicked: it is no longer the default.
+    void slotEnableZIndex();
+    // "default" beside "Z-Index:" was ticked or cleared.
+    void slotDisableZIndex();
+    void slotClearKeyCode();
+
+private:
+    // The logic property a logic button of the panel stands for; -1 for any other object.
+    int logicPropertyOfButton(const QObject *button) const;
 
 private:
     // One editor bound to the value it edits: a skin-wide setting, a value of the current

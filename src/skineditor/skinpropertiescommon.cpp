@@ -389,13 +389,8 @@ void SkinProperties::createAdvancedSection()
     zRow->addStretch();
     grid->addLayout(zRow, 0, 1);
     bindElement(BcBoundWidget::of(m_zIndex), mixedNumber(m_zIndex), PropZIndex);
-    connect(zIndex, &BcEnableSpinBox::signalEnable, this, [this] { m_zIndexDefault->setChecked(false); });
-    connect(m_zIndexDefault, &QCheckBox::stateChanged, this, [this] {
-        const bool useDefault = m_zIndexDefault->isChecked();
-        m_zIndex->setEnabled(!useDefault);
-        if (!m_updatingWidgets)
-            m_zIndex->setValue(useDefault ? zIndexDefault : 0);
-    });
+    connect(zIndex, &BcEnableSpinBox::signalEnable, this, &SkinProperties::slotEnableZIndex);
+    connect(m_zIndexDefault, &QCheckBox::stateChanged, this, &SkinProperties::slotDisableZIndex);
 
     grid->addWidget(new QLabel(tr("Permeable:"), body), 1, 0);
     auto *permeable = new QCheckBox(body);
@@ -442,7 +437,7 @@ void SkinProperties::createAdvancedSection()
     m_bindings[keyBinding].alsoSet = [this](SkinElement &element, const QVariant &) {
         element.keyText = m_keyCode->keyText();
     };
-    connect(clear, &QPushButton::clicked, this, [this] { m_keyCode->setKeycode(-1, QString(), true); });
+    connect(clear, &QPushButton::clicked, this, &SkinProperties::slotClearKeyCode);
 
     grid->addWidget(new QLabel(tr("Exclude from Translation:"), body), 7, 0);
     auto *noTranslation = new QCheckBox(body);

@@ -264,12 +264,12 @@ void SkinProperties::fillSkinEditors(const SkinModel2 &model)
 
 void SkinProperties::slotValueEditor()
 {
-    editLineInDialog(m_embeddedStylesheet, tr("Embedded Stylesheet"));
+    editLineInDialog(m_embeddedStylesheet, tr("Embedded Stylesheet:"));
 }
 
-void SkinProperties::editLineInDialog(QLineEdit *edit, const QString &title)
+void SkinProperties::editLineInDialog(QLineEdit *edit, const QString &caption)
 {
-    BcMultiLineInputDialog dialog(m_editorWindow, title, title, edit->text(), false, true);
+    BcMultiLineInputDialog dialog(this, tr("Enter Value"), caption, edit->text(), false, true);
     bool accepted = false;
     const QString text = dialog.getText(&accepted);
     if (m_editorWindow)

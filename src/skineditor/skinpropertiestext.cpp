@@ -69,16 +69,7 @@ void SkinProperties::createTextSection()
         m_placeholdersMenu = new PlaceholdersMenu(model, placeholders);
         placeholders->setMenu(m_placeholdersMenu);
         m_textPlaceholderButton = placeholders;
-        connect(m_placeholdersMenu, &PlaceholdersMenu::insertPlaceholder, this, [this](const QString &placeholder) {
-            // The inserted text reaches the element through the field's own change.
-            if (QPlainTextEdit *editor = m_textEdit->plainEdit) {
-                editor->insertPlainText(placeholder);
-                editor->setFocus();
-            } else if (QLineEdit *line = m_textEdit->lineEdit) {
-                line->insert(placeholder);
-                line->setFocus();
-            }
-        });
+        connect(m_placeholdersMenu, &PlaceholdersMenu::insertPlaceholder, this, &SkinProperties::slotInsertPlaceholder);
         auto *placeholderRow = new QHBoxLayout;
         placeholderRow->addWidget(placeholders);
         placeholderRow->addStretch();

@@ -2,7 +2,7 @@
 // undo step, and after every change shows the selection's value or its mixed state.
 #include "testsupport/testsupport.h"
 
-#include "skineditortestscene.h"
+#include "skinpropertiestestscene.h"
 
 #include "common/bcanchorwidget.h"
 #include "common/bcdialogrunner.h"
@@ -29,37 +29,7 @@
 namespace skinpropertieseditorstest {
 
 // A panel in a window over a fresh skin, with its controller.
-struct EditorsPanelScene {
-    SkinModel2SPtr model = skinEditorTestModel();
-    std::shared_ptr<BcSkinController> controller = std::make_shared<BcSkinController>(model);
-    QWidget window;
-    SkinProperties *panel = nullptr;
-
-    EditorsPanelScene()
-    {
-        panel = new SkinProperties(controller, model, &window);
-        QObject::connect(model.get(), &SkinModel2::changed, panel, &SkinProperties::slotUpdateProperties);
-        window.resize(400, 1000);
-        window.show();
-    }
-
-    QUndoStack *stack() const { return controller->undoStack(); }
-
-    template<class T>
-    std::shared_ptr<T> add(const QString &id)
-    {
-        return skinEditorTestElement<T>(model, id);
-    }
-
-    void select(const QList<SkinElementSPtr> &elements)
-    {
-        model->clearSelection();
-        for (const SkinElementSPtr &element : elements)
-            model->addToSelection(element);
-        model->setCurrentElement(elements.value(0));
-        model->notifyChanged();
-    }
-
+struct EditorsPanelScene : SkinPropertiesTestScene {
     template<class T>
     T *editor(const char *name) const
     {

@@ -99,6 +99,10 @@ LogicEditor::LogicEditor(const std::shared_ptr<SkinModel2> &model, const SkinEle
         current = m_variable->logicBlock;
     if (current) {
         m_block = std::make_shared<SkinElementLogicBlock>(*current);
+        // A block given to several elements at once is one object that names the first of
+        // them; the copy belongs to the element it is edited for, whose values it shows.
+        if (m_element)
+            m_block->setElement(m_element);
         for (const SkinElementLogicExpressionSPtr &expression : std::as_const(m_block->expressions))
             appendBlock(expression);
         updateMoveButtons();

@@ -52,6 +52,11 @@ public:
 
     void updateMoveButtons();
 
+    // Set when the user chose to give the active element's block to every selected
+    // element, although their blocks for the property differ.
+    void setApplyToSelection(bool apply) { m_applyToSelection = apply; }
+    bool applyToSelection() const { return m_applyToSelection; }
+
 signals:
     void signalCreateLogicBlock(const SkinElementLogicBlockSPtr &lb);
     void signalModifyLogicBlock(const SkinElementLogicBlockSPtr &lb);
@@ -83,6 +88,7 @@ private:
     SkinVariable *m_variable;
     int m_logicProperty;
     bool m_isNew;
+    bool m_applyToSelection = false;
     SkinElementLogicBlockSPtr m_block;
     QList<ExpressionBlock *> m_blocks;
 

@@ -1,0 +1,148 @@
+// The panel's larger editors and small option slots: the text of a text element in a
+// dialog of several lines, placeholders into the "Text:" field, the z-index default and
+// the key-code clearing, and the logic block editor opened for one property.
+#include "skineditor/skinproperties.h"
+
+#include "common/bcdialogrunner.h"
+#include "common/bcmarkdownhtmllineedit.h"
+#include "common/bcmessagebox.h"
+#include "common/bcmultilineinputdialog.h"
+#include "skin/skinelement.h"
+#include "skineditor/bcskincontroller.h"
+#include "skineditor/logic/keycodelineedit.h"
+#include "skineditor/logic/logiceditor.h"
+#include "skineditor/modifyelementsundocommand.h"
+#include "skineditor/skinelementproperty.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace skinpropertieslogic {
+
+// Whether the selected elements disagree on the block for the property: with a block on
+// the current element, any element without one or with another block differs; without
+// one, any element that has one differs.
+bool selectionLogicDiffers(const QList<SkinElementSPtr> &selection, const SkinElementLogicBlockSPtr &own,
+                           int logicProperty)
+{
+    for (const SkinElementSPtr &element : selection) {
+        const SkinElementLogicBlockSPtr other = element->logicBlockForProperty(logicProperty);
+        if (own ? (!other || logicBlocksDiffer(own, other)) : other != nullptr)
+            return true;
+    }
+    return false;
+}
+
+} // namespace skinpropertieslogic
+
+void SkinProperties::openTextEdit()
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model || !m_textEdit)
+        return;
+    BcMultiLineInputDialog dialog(this, tr("Enter Text"), tr("Text"), m_textEdit->text(), false, false);
+    dialog.plainEdit->selectAll();
+    dialog.setPlaceholders(model);
+    bool accepted = false;
+    const QString text = dialog.getText(&accepted);
+    if (!accepted)
+        return;
+    const SkinElementSPtr current = model->currentElement();
+    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    const SkinElementProperty *property = SkinElementProperty::find(PropText);
+    if (!current || !controller || !property || !property->belongsTo(*current))
+        return;
+    // The command copies only the text (with its marker) into every selected element.
+    const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
+    if (property->setValue(*modified, text))
+        controller->slotModifySelectedElements(modified, PropText);
+}
+
+void SkinProperties::slotInsertPlaceholder(const QString &placeholder)
+{
+    // The inserted text reaches the element through the field's own change.
+    if (!m_textEdit)
+        return;
+    if (QPlainTextEdit *editor = m_textEdit->plainEdit) {
+        editor->insertPlainText(placeholder);
+        editor->setFocus();
+    } else if (QLineEdit *line = m_textEdit->lineEdit) {
+        line->insert(placeholder);
+        line->setFocus();
+    }
+}
+
+void SkinProperties::slotEnableZIndex()
+{
+    if (m_zIndexDefault)
+        m_zIndexDefault->setChecked(false);
+}
+
+void SkinProperties::slotDisableZIndex()
+{
+    if (!m_zIndex || !m_zIndexDefault)
+        return;
+    const bool useDefault = m_zIndexDefault->isChecked();
+    m_zIndex->setEnabled(!useDefault);
+    // The box's lowest value is the one it shows as "default". While the editors are
+    // filled the box already shows the stored value.
+    if (!m_updatingWidgets)
+        m_zIndex->setValue(useDefault ? m_zIndex->minimum() : 0);
+}
+
+void SkinProperties::slotClearKeyCode()
+{
+    if (m_keyCode)
+        m_keyCode->setKeycode(-1, QString(), true);
+}
+
+int SkinProperties::logicPropertyOfButton(const QObject *button) const
+{
+    for (auto it = m_logicButtons.cbegin(); it != m_logicButtons.cend(); ++it) {
+        if (it.value() == button)
+            return it.key();
+    }
+    return -1;
+}
+
+void SkinProperties::slotLogic()
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model)
+        return;
+    const int logicProperty = logicPropertyOfButton(sender());
+    if (logicProperty < 0)
+        return;
+    // The press opens a modal window: the button would stay down behind it.
+    static_cast<QPushButton *>(sender())->setDown(false);
+    const SkinElementSPtr current = model->currentElement();
+    if (!current)
+        return;
+    const SkinElementLogicBlockSPtr own = current->logicBlockForProperty(logicProperty);
+
+    bool applyToSelection = false;
+    if (model->selectedElements.size() >= 2
+        && skinpropertieslogic::selectionLogicDiffers(model->selectedElements, own, logicProperty)) {
+        const QMessageBox::StandardButton answer = BcMessageBox::ask(
+            QMessageBox::Warning, tr("Warning"),
+            tr("You have selected a number of skin elements with different logic blocks for this property.\n"
+               "Do you want to assign the active element's logic block to all elements in the selection?"),
+            QMessageBox::Yes | QMessageBox::No, this);
+        if (answer != QMessageBox::Yes)
+            return;
+        applyToSelection = true;
+    }
+
+    QWidget *window = m_editorWindow ? m_editorWindow.data() : this;
+    auto *editor = new LogicEditor(model, current, nullptr, logicProperty, own == nullptr, window);
+    editor->setApplyToSelection(applyToSelection);
+    connect(editor, &QDialog::finished, window, &QWidget::raise);
+    connect(editor, &LogicEditor::signalCreateLogicBlock, this, &SkinProperties::slotCreateLogicBlock);
+    connect(editor, &LogicEditor::signalModifyLogicBlock, this, &SkinProperties::slotModifyLogicBlock);
+    connect(editor, &LogicEditor::signalRemoveLogicBlock, this, &SkinProperties::slotRemoveLogicBlock);
+    BcDialogRunner::current()->run(editor);
+    editor->deleteLater();
+}
