@@ -206,6 +206,7 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     buildSectionFrames(mainLayout);
     createSkinSections();
     createSoundSection();
+    createMediaSections();
     createPositionSection();
     createAppearanceSection();
     createRectangleSection();

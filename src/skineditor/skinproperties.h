@@ -288,6 +288,37 @@ private:
 
     void buildSectionFrames(QBoxLayout *mainLayout);
     void createSoundSection();
+    // PDF Document, Seekbar and Video sections and the sound preview.
+    void createMediaSections();
+    void createPdfSection();
+    void createSeekbarSection();
+    void createVideoSection();
+    void createSoundPreview();
+    // The toolbar's options count only while the toolbar is on.
+    void slotPdfToolbarChanged();
+    // Shows the rows of the chosen video source.
+    void slotVideoTypeChanged();
+    // Plays the selected sound, or stops the one playing.
+    void slotPlayStopSkinSound();
+    void slotSoundStateChanged(bool playing);
+    // Whether the model's current element has the warning.
+    bool currentElementWarns(int kind) const;
+    // The media a seek bar can control: playable videos, sounds, the background sound.
+    QStringList seekbarMediaChoices() const;
+    QCheckBox *m_pdfToolbar = nullptr;
+    QList<QWidget *> m_pdfToolbarRows;
+    QComboBox *m_videoType = nullptr;
+    QList<QWidget *> m_videoFileRow;
+    QList<QWidget *> m_videoUrlRow;
+    QList<QWidget *> m_videoIdRow;
+    QList<QWidget *> m_videoPosterFileRow;
+    QList<QWidget *> m_videoPosterUrlRow;
+    QLabel *m_videoIdLabel = nullptr;
+    class BcVideoIdEdit *m_videoIdEdit = nullptr;
+    QCheckBox *m_videoControls = nullptr;
+    QCheckBox *m_videoMute = nullptr;
+    QPushButton *m_soundPreviewButton = nullptr;
+    class SoundPreviewPlayer *m_soundPlayer = nullptr;
     void createPositionSection();
     void createAppearanceSection();
     void createRectangleSection();

@@ -560,7 +560,7 @@ void SkinProperties::createSoundSection()
     auto *id = new QLineEdit(body);
     grid->addWidget(id, 0, 1);
     grid->addWidget(new QLabel(tr("Level:"), body), 1, 0);
-    auto *level = numberBox(0, 1, 2, body);
+    auto *level = numberBox(0, 1, 3, body);
     level->setSingleStep(0.1);
     level->setObjectName(QStringLiteral("soundLevel"));
     grid->addWidget(level, 1, 1);
