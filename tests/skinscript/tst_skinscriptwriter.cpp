@@ -9,6 +9,9 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementcontainer.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinelementmodifier.h"
+#include "skin/skinelementtimer.h"
 #include "skin/skinelementhotspot.h"
 #include "skin/skinelementimage.h"
 #include "skin/skinelementrectangle.h"
@@ -67,6 +70,77 @@ SkinSPtr smallSkin()
     return skin;
 }
 
+// A skin whose elements carry what fills the event sections of the writer: actions on
+// mouse and player events, modifiers, a logic block on a variable, a timer, a text and a
+// key code, beside elements of several kinds.
+SkinSPtr busySkin()
+{
+    SkinSPtr skin = smallSkin();
+    const auto addAction = [](const SkinElementSPtr &element, const char *source, const char *type,
+                              const QString &value, const QString &target = QString()) {
+        auto action = std::make_shared<SkinElementAction>(element);
+        action->source = EnumTable::ActionSource.valueOf(QLatin1String(source), 0);
+        action->type = EnumTable::ActionType.valueOf(QLatin1String(type), 0);
+        action->actionValue = value;
+        action->actionTarget = target;
+        element->actions << action;
+    };
+    const auto addModifier = [](const SkinElementSPtr &element, const char *type, const char *source,
+                                float factor, float offset) {
+        auto modifier = std::make_shared<SkinElementModifier>(element);
+        modifier->type = EnumTable::ModifierType.valueOf(QLatin1String(type), 0);
+        modifier->source = EnumTable::ModifierSource.valueOf(QLatin1String(source), 0);
+        modifier->factor = factor;
+        modifier->offset = offset;
+        element->modifiers << modifier;
+    };
+    auto button = addSkinElement<SkinElementRectangle>(skin, skin->rootElement, QStringLiteral("Opener"));
+    button->setWidth(32);
+    button->setHeight(32);
+    button->keyCode = 79;
+    addAction(button, "click", "setvariablevalue", QStringLiteral("true"));
+    button->actions.last()->actionVariableName = QStringLiteral("opened");
+    addAction(button, "click", "togglevisible", QString(), QStringLiteral("$Panel"));
+    addAction(button, "enter", "setalpha", QStringLiteral("0.5"), QStringLiteral("$self"));
+    addAction(button, "leave", "setalpha", QStringLiteral("1"), QStringLiteral("$self"));
+    addAction(button, "viewerinit", "show", QString(), QStringLiteral("$Box"));
+    addModifier(button, "rotate", "pan", 1, 0);
+    addModifier(button, "movex", "tilt", 0.5f, 10);
+    auto label = addSkinElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("Caption"));
+    label->text = QStringLiteral("Row $(row), it's \"here\"");
+    label->setWidth(200);
+    label->setHeight(24);
+    addAction(label, "doubleclick", "gotourl", QStringLiteral("https://example.org/?a=1&b=2"));
+    auto block = std::make_shared<SkinElementLogicBlock>(label, 5);
+    auto expression = std::make_shared<SkinElementLogicExpression>(block.get(), block->logicProperty);
+    expression->newValue = QStringLiteral("0.25");
+    auto condition = std::make_shared<SkinElementLogicCondition>();
+    condition->logicTrigger = 18;
+    condition->variableName = QStringLiteral("opened");
+    condition->compareValue = QStringLiteral("true");
+    expression->addCondition(condition);
+    block->addExpression(expression);
+    label->logicBlocks << block;
+    auto timer = addSkinElement<SkinElementTimer>(skin, skin->rootElement, QStringLiteral("Clock"));
+    timer->timeout = 2500;
+    timer->timerRepeat = 1;
+    addAction(timer, "activate", "hide", QString(), QStringLiteral("$Caption"));
+    auto image = addSkinElement<SkinElementImage>(skin, skin->rootElement, QStringLiteral("Logo"));
+    addModifier(image, "scale", "fov", 2, 0);
+    addAction(image, "mousedown", "changeposition", QStringLiteral("5/5"), QStringLiteral("$self"));
+    return skin;
+}
+
+// The skins of the golden scripts, by the name of their row's shape.
+SkinSPtr goldenSkin(const QString &shape)
+{
+    if (shape == QLatin1String("small"))
+        return smallSkin();
+    if (shape == QLatin1String("busy"))
+        return busySkin();
+    return newSkin();
+}
+
 QByteArray scriptBytes(const QStringList &lines)
 {
     return lines.join(QLatin1Char('\n')).toUtf8();
@@ -93,21 +167,24 @@ private slots:
 void TestSkinScriptWriter::goldenScripts_data()
 {
     QTest::addColumn<QString>("golden");
-    QTest::addColumn<bool>("small");
-    QTest::newRow("root element only") << QStringLiteral("skinscript/minimal.golden") << false;
-    QTest::newRow("elements in every kind of scope") << QStringLiteral("skinscript/small.golden") << true;
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("root element only") << QStringLiteral("skinscript/minimal.golden") << QString();
+    QTest::newRow("elements in every kind of scope") << QStringLiteral("skinscript/small.golden")
+                                                     << QStringLiteral("small");
+    QTest::newRow("actions, modifiers, logic, timer and key code")
+        << QStringLiteral("skinscript/busy.golden") << QStringLiteral("busy");
 }
 
 void TestSkinScriptWriter::goldenScripts()
 {
     QFETCH(QString, golden);
-    QFETCH(bool, small);
-    const SkinSPtr skin = small ? smallSkin() : newSkin();
+    QFETCH(QString, shape);
+    const SkinSPtr skin = goldenSkin(shape);
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     const QStringList lines = generateScript(writer);
     TURNSCOPE_COMPARE_GOLDEN(scriptBytes(lines), TestSupport::dataPath(golden));
     // The export takes the file's bytes in one piece: they are the same lines joined.
-    const SkinSPtr again = small ? smallSkin() : newSkin();
+    const SkinSPtr again = goldenSkin(shape);
     JavaScriptSkin exporter(again, QStringLiteral("images"), false);
     exporter.userAgent = writer.userAgent;
     exporter.generatedAt = writer.generatedAt;
