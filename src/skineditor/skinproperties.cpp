@@ -210,6 +210,9 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createAppearanceSection();
     createRectangleSection();
     createTextSection();
+    createImageSection();
+    createSvgImageSection();
+    createLottieSection();
     createHotspotTemplateSection();
     createAccessibilitySection();
     createAdvancedSection();
@@ -483,6 +486,7 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
             binding.mixed();
     }
     fillSplitRows(model, reference);
+    fillMediaSections(model, reference);
 }
 
 int SkinProperties::bindEditor(const EditorBinding &binding)
