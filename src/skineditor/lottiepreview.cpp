@@ -69,7 +69,7 @@ QuickLottiePreview::QuickLottiePreview() = default;
 
 QuickLottiePreview::~QuickLottiePreview() = default;
 
-void QuickLottiePreview::render(const QString &fileName, QObject *receiver, Done done)
+void QuickLottiePreview::render(const QString &fileName, const QSize &frameSize, QObject *receiver, Done done)
 {
     // The view of a request still running goes; its answer would name the old file.
     if (m_view)
@@ -83,7 +83,11 @@ void QuickLottiePreview::render(const QString &fileName, QObject *receiver, Done
     view->setResizeMode(QQuickWidget::SizeViewToRootObject);
     auto *relay = new lottiepreview::LottiePreviewRelay(view, [this, view](const QImage &frame) { finish(view, frame); });
     const QUrl source = QUrl::fromLocalFile(fileName);
-    const auto statusReached = [this, view, relay, source](QQuickWidget::Status status) {
+    // A frame of the editor's own size at most; the animation is scaled into it.
+    const QSize size = frameSize.isValid() && !frameSize.isEmpty()
+                           ? frameSize.scaled(QSize(512, 512).boundedTo(frameSize), Qt::KeepAspectRatio)
+                           : QSize(256, 256);
+    const auto statusReached = [this, view, relay, source, size](QQuickWidget::Status status) {
         if (status == QQuickWidget::Error || (status == QQuickWidget::Ready && !view->rootObject())) {
             finish(view, QImage());
             return;
@@ -94,10 +98,15 @@ void QuickLottiePreview::render(const QString &fileName, QObject *receiver, Done
         QObject::connect(view->rootObject(), SIGNAL(frameReady()), relay, SLOT(frameReady()));
         QObject::connect(view->rootObject(), SIGNAL(failed()), relay, SLOT(failed()));
         // The file is handed over as data once the document stands, never as QML text.
+        view->rootObject()->setProperty("frameWidth", size.width());
+        view->rootObject()->setProperty("frameHeight", size.height());
+        view->resize(size);
         view->rootObject()->setProperty("animationSource", source);
     };
     QObject::connect(view, &QQuickWidget::statusChanged, relay, statusReached);
     view->setSource(QUrl(QStringLiteral("qrc:/resources/3rdparty/lottie/lottie.qml")));
+    // Shown but never on the screen: the scene only draws for a view that is shown.
+    view->show();
     // A document read at once may have reached its state before anyone listened.
     statusReached(view->status());
 }

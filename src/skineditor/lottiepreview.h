@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -22,10 +23,11 @@ public:
     using Done = std::function<void(const QImage &frame)>;
 
     virtual ~LottiePreview() = default;
-    // Renders the file's first frame and hands it to done on the GUI thread, at most once
-    // and only while receiver lives; a null picture when the file does not play. A new
-    // request replaces one still running, whose done is then never called.
-    virtual void render(const QString &fileName, QObject *receiver, Done done) = 0;
+    // Renders the file's first frame at frameSize (the animation's own size) and hands it
+    // to done on the GUI thread, at most once and only while receiver lives; a null
+    // picture when the file does not play. A new request replaces one still running,
+    // whose done is then never called.
+    virtual void render(const QString &fileName, const QSize &frameSize, QObject *receiver, Done done) = 0;
 };
 
 // Loads ":/resources/3rdparty/lottie/lottie.qml" in a view that is never shown and
@@ -37,7 +39,7 @@ public:
     QuickLottiePreview();
     ~QuickLottiePreview() override;
 
-    void render(const QString &fileName, QObject *receiver, Done done) override;
+    void render(const QString &fileName, const QSize &frameSize, QObject *receiver, Done done) override;
 
 private:
     void finish(QQuickWidget *view, const QImage &frame);
@@ -51,8 +53,9 @@ private:
 class FakeLottiePreview : public LottiePreview
 {
 public:
-    void render(const QString &fileName, QObject *receiver, Done done) override
+    void render(const QString &fileName, const QSize &frameSize, QObject *receiver, Done done) override
     {
+        Q_UNUSED(frameSize)
         requests.append(fileName);
         if (receiver && done)
             done(frame);

@@ -184,16 +184,19 @@ void SkinProperties::clearImage(int rowIndex)
 void SkinProperties::setLottieFromFilename(const QString &fn)
 {
     m_lastPath = QFileInfo(fn).absolutePath();
-    bool ok = false;
-    const QByteArray bytes = QFileInfo(fn).isFile() ? readMediaFile(fn, &ok) : QByteArray();
-    if (!ok)
+    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    QFile file(fn);
+    if (!controller || !QFileInfo(fn).isFile() || !file.open(QIODevice::ReadOnly))
         return;
+    QByteArray bytes;
+    int width = 0;
+    int height = 0;
+    controller->getLottieData(file, bytes, width, height);
     m_pendingNormalImage.data = bytes;
     m_pendingNormalImage.fileName = fn;
     const SkinModel2SPtr model = m_model.lock();
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
     const SkinElementSPtr current = model ? model->currentElement() : nullptr;
-    if (!current || !controller || current->typeId() != SkinTypeLottie)
+    if (!current || current->typeId() != SkinTypeLottie)
         return;
     const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
     auto &lottie = static_cast<SkinElementLottie &>(*modified);
@@ -201,7 +204,8 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
     lottie.lottieSourceFile = fn;
     lottie.lottiePreview = QImage();
     controller->slotModifySelectedElements(modified, PropLottieSourceFile);
-    LottiePreview::current()->render(fn, this, [this, bytes](const QImage &frame) { lottieRendered(bytes, frame); });
+    LottiePreview::current()->render(fn, QSize(width, height), this,
+                                     [this, bytes](const QImage &frame) { lottieRendered(bytes, frame); });
 }
 
 void SkinProperties::lottieRendered(const QByteArray &data, const QImage &frame)

@@ -169,6 +169,7 @@ private slots:
     void buttonsWithDifferentOverImages();
     void identicalSvgsAgree();
     void lottieFileAndHover();
+    void desktopLottiePreviewDrawsTheFirstFrame();
 };
 
 void TstSkinPropertiesImage::imageSectionRows_data()
@@ -510,6 +511,41 @@ void TstSkinPropertiesImage::lottieFileAndHover()
     QCOMPARE(lottie->lottieScaling, 5);
     hover->setCurrentIndex(hover->findData(0));
     QVERIFY(autoplay->isEnabled());
+}
+
+void TstSkinPropertiesImage::desktopLottiePreviewDrawsTheFirstFrame()
+{
+    // A red square of 20 x 20 pixels, one frame long.
+    const QByteArray animation =
+        "{\"v\":\"5.5.2\",\"fr\":30,\"ip\":0,\"op\":30,\"w\":20,\"h\":20,\"layers\":[{\"ty\":4,\"ind\":1,"
+        "\"ip\":0,\"op\":30,\"st\":0,\"ks\":{\"o\":{\"a\":0,\"k\":100},\"r\":{\"a\":0,\"k\":0},"
+        "\"p\":{\"a\":0,\"k\":[0,0,0]},\"a\":{\"a\":0,\"k\":[0,0,0]},\"s\":{\"a\":0,\"k\":[100,100,100]}},"
+        "\"shapes\":[{\"ty\":\"gr\",\"it\":[{\"ty\":\"rc\",\"p\":{\"a\":0,\"k\":[10,10]},"
+        "\"s\":{\"a\":0,\"k\":[20,20]},\"r\":{\"a\":0,\"k\":0}},{\"ty\":\"fl\",\"c\":{\"a\":0,"
+        "\"k\":[1,0,0,1]},\"o\":{\"a\":0,\"k\":100}},{\"ty\":\"tr\",\"p\":{\"a\":0,\"k\":[0,0]},"
+        "\"a\":{\"a\":0,\"k\":[0,0]},\"s\":{\"a\":0,\"k\":[100,100]},\"r\":{\"a\":0,\"k\":0},"
+        "\"o\":{\"a\":0,\"k\":100}}]}]}]}";
+    QTemporaryDir folder;
+    // A quote in the name would break a document pasted together from text.
+    const QString path = folder.filePath(QStringLiteral("square \" name.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(animation);
+    file.close();
+
+    QuickLottiePreview preview;
+    QObject receiver;
+    bool answered = false;
+    QImage frame;
+    preview.render(path, QSize(20, 20), &receiver, [&](const QImage &image) {
+        answered = true;
+        frame = image;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+    QVERIFY(!frame.isNull());
+    QCOMPARE(frame.size(), QSize(20, 20));
+    const QColor centre = frame.pixelColor(10, 10);
+    QVERIFY2(centre.red() > 200 && centre.green() < 50 && centre.blue() < 50, qPrintable(centre.name()));
 }
 
 TURNSCOPE_TEST(TstSkinPropertiesImage);

@@ -7,14 +7,17 @@ import Qt.labs.lottieqt 1.0
 Item {
     id: root
     property url animationSource
+    property int frameWidth: 1
+    property int frameHeight: 1
     signal frameReady()
     signal failed()
 
-    width: Math.max(1, animation.width)
-    height: Math.max(1, animation.height)
+    width: frameWidth
+    height: frameHeight
 
     LottieAnimation {
         id: animation
+        anchors.fill: parent
         source: root.animationSource
         quality: LottieAnimation.MediumQuality
         autoPlay: false
