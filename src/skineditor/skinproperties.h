@@ -481,6 +481,9 @@ private:
     void revealSourceFile(int rowIndex);
     void refreshAssets(const QList<int> &rowIndexes);
     void lottieRendered(const QByteArray &data, const QImage &frame);
+    // The Lottie file's bytes and the animation's own size; ok false when it does not read.
+    QByteArray readLottieFile(const QString &fn, QSize *frameSize, bool *ok) const;
+    void startLottiePreview(const QString &fn, const QByteArray &data, const QSize &frameSize);
     void setMediaPreview(int rowIndex, const QImage &image);
     // The elements the asset operations act on: the selection, or every element.
     QList<SkinElementSPtr> assetElements() const;

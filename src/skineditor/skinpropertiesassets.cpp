@@ -181,22 +181,42 @@ void SkinProperties::clearImage(int rowIndex)
     setMediaPreview(rowIndex, QImage());
 }
 
-void SkinProperties::setLottieFromFilename(const QString &fn)
+QByteArray SkinProperties::readLottieFile(const QString &fn, QSize *frameSize, bool *ok) const
 {
-    m_lastPath = QFileInfo(fn).absolutePath();
+    *ok = false;
     const std::shared_ptr<BcSkinController> controller = m_controller.lock();
     QFile file(fn);
     if (!controller || !QFileInfo(fn).isFile() || !file.open(QIODevice::ReadOnly))
-        return;
+        return QByteArray();
     QByteArray bytes;
     int width = 0;
     int height = 0;
     controller->getLottieData(file, bytes, width, height);
+    *frameSize = QSize(width, height);
+    *ok = true;
+    return bytes;
+}
+
+void SkinProperties::startLottiePreview(const QString &fn, const QByteArray &data, const QSize &frameSize)
+{
+    LottiePreview::current()->render(fn, frameSize, this,
+                                     [this, data](const QImage &frame) { lottieRendered(data, frame); });
+}
+
+void SkinProperties::setLottieFromFilename(const QString &fn)
+{
+    m_lastPath = QFileInfo(fn).absolutePath();
+    QSize frameSize;
+    bool ok = false;
+    const QByteArray bytes = readLottieFile(fn, &frameSize, &ok);
+    if (!ok)
+        return;
     m_pendingNormalImage.data = bytes;
     m_pendingNormalImage.fileName = fn;
     const SkinModel2SPtr model = m_model.lock();
+    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
     const SkinElementSPtr current = model ? model->currentElement() : nullptr;
-    if (!current || current->typeId() != SkinTypeLottie)
+    if (!current || !controller || current->typeId() != SkinTypeLottie)
         return;
     const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
     auto &lottie = static_cast<SkinElementLottie &>(*modified);
@@ -204,8 +224,7 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
     lottie.lottieSourceFile = fn;
     lottie.lottiePreview = QImage();
     controller->slotModifySelectedElements(modified, PropLottieSourceFile);
-    LottiePreview::current()->render(fn, QSize(width, height), this,
-                                     [this, bytes](const QImage &frame) { lottieRendered(bytes, frame); });
+    startLottiePreview(fn, bytes, frameSize);
 }
 
 void SkinProperties::lottieRendered(const QByteArray &data, const QImage &frame)
@@ -332,6 +351,7 @@ void SkinProperties::refreshAssets(const QList<int> &rowIndexes)
         PropertiesElements property;
     };
     QList<Reload> reloads;
+    QString lottieFile;
     for (const SkinElementSPtr &element : assetElements()) {
         for (int rowIndex : rowIndexes) {
             const MediaRow &row = m_mediaRows[rowIndex];
@@ -360,6 +380,7 @@ void SkinProperties::refreshAssets(const QList<int> &rowIndexes)
                     auto &lottie = static_cast<SkinElementLottie &>(*modified);
                     lottie.lottieData = bytes;
                     lottie.lottiePreview = QImage();
+                    lottieFile = source;
                 }
             }
             reloads.append({element, modified, row.property});
@@ -372,6 +393,12 @@ void SkinProperties::refreshAssets(const QList<int> &rowIndexes)
     for (const Reload &reload : std::as_const(reloads))
         controller->slotModifyElement(reload.element, reload.modified, reload.property);
     controller->slotEndUndoMacro();
+    // A reloaded animation needs its first frame drawn anew.
+    QSize frameSize;
+    bool ok = false;
+    const QByteArray bytes = lottieFile.isEmpty() ? QByteArray() : readLottieFile(lottieFile, &frameSize, &ok);
+    if (ok)
+        startLottiePreview(lottieFile, bytes, frameSize);
 }
 
 void SkinProperties::slotRemoveAssetsLinks(QWidget *refreshButton)

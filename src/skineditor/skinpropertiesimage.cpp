@@ -261,6 +261,9 @@ void SkinProperties::createLottieSection()
     m_lottieHover->setObjectName(QStringLiteral("lottieHover"));
     for (int action = 0; action <= 3; ++action)
         m_lottieHover->addItem(EnumTable::LottieHoverAction.name(action), action);
+    // The longest entry would widen the panel past its default width.
+    m_lottieHover->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_lottieHover->setMinimumContentsLength(12);
     grid->addWidget(mediaBox({m_lottieHover}, body), 1, 2);
     bindElement(BcBoundWidget::of(m_lottieHover), mixedCombo(m_lottieHover), PropLottieHoverAction);
     connect(m_lottieHover, &QComboBox::currentIndexChanged, this, &SkinProperties::slotLottieHoverChanged);

@@ -511,6 +511,17 @@ void TstSkinPropertiesImage::lottieFileAndHover()
     QCOMPARE(lottie->lottieScaling, 5);
     hover->setCurrentIndex(hover->findData(0));
     QVERIFY(autoplay->isEnabled());
+
+    // The row's own refresh reads the changed file again and draws its first frame anew.
+    const QByteArray changed = "{\"v\":\"6\",\"w\":8,\"h\":8}";
+    scene.write(QStringLiteral("animation.json"), changed);
+    const int steps = scene.stack()->count();
+    scene.widget<QPushButton>("lottieRefresh0")->click();
+    QCOMPARE(scene.stack()->count(), steps + 1);
+    QCOMPARE(scene.stack()->text(steps), QStringLiteral("Refresh Assets"));
+    QCOMPARE(lottie->lottieData, changed);
+    QCOMPARE(fakes.lottie->requests, (QStringList{path, path}));
+    QCOMPARE(lottie->lottiePreview, fakes.lottie->frame);
 }
 
 void TstSkinPropertiesImage::desktopLottiePreviewDrawsTheFirstFrame()
