@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -163,6 +164,7 @@ private slots:
     void imageReaders();
     void badFilesChangeNothing();
     void removeEmptiesTheStateImage();
+    void pickedIconFillsTheRowThatAsked();
     void refreshAssetsReloadsTheWholeSkin();
     void unlinkTextsFollowTheCaller();
     void revealActsOnTheCurrentElement();
@@ -236,6 +238,15 @@ void TstSkinPropertiesImage::formatAndQualityEditOnce()
     QCOMPARE(image->imageFormat, 0);
     QVERIFY(!quality->isEnabled());
     QVERIFY(!slider->isEnabled());
+
+    // Only a picture that keeps its file's bytes offers to write the original file.
+    auto *list = qobject_cast<QListView *>(format->view());
+    QVERIFY(list);
+    QVERIFY(list->isRowHidden(2));
+    scene.panel->setImageFromFilename(scene.writeImage(QStringLiteral("picture.png"), Qt::red, "png"), false,
+                                      scene.widget<QToolButton>("imageChange0"));
+    QVERIFY(!image->images.value(0)->rawData.isEmpty());
+    QVERIFY(!list->isRowHidden(2));
 }
 
 void TstSkinPropertiesImage::svgFileBecomesTheNormalSvg()
@@ -356,6 +367,25 @@ void TstSkinPropertiesImage::removeEmptiesTheStateImage()
     QVERIFY(scene.widget<ImageLabel>("imagePreview1")->pixmap().isNull());
     scene.stack()->undo();
     QCOMPARE(button->overImage().pixelColor(0, 0), QColor(Qt::yellow));
+}
+
+void TstSkinPropertiesImage::pickedIconFillsTheRowThatAsked()
+{
+    MediaPanelScene scene;
+    auto button = scene.add<SkinElementButton>(QStringLiteral("button"));
+    scene.select({button});
+    const QStringList icon{scene.writeImage(QStringLiteral("normal.png"), Qt::red, "png"),
+                           scene.writeImage(QStringLiteral("over.png"), Qt::green, "png"),
+                           scene.writeImage(QStringLiteral("pressed.png"), Qt::blue, "png")};
+
+    // Outside the editor window the toolbox does not open; the row is remembered all the same.
+    scene.widget<QPushButton>("imagePick1")->click();
+    scene.panel->compToolboxGraphicPicked(icon);
+
+    QCOMPARE(button->overImage().pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(button->images.value(1)->sourceFileName, icon[1]);
+    QVERIFY(button->normalImage().isNull());
+    QCOMPARE(scene.stack()->count(), 1);
 }
 
 void TstSkinPropertiesImage::refreshAssetsReloadsTheWholeSkin()
