@@ -12,6 +12,7 @@ packages=(
   qt6-declarative-dev qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtqml-workerscript
+  qml6-module-qt-labs-lottieqt
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev qt6-5compat-dev
   qt6-image-formats-plugins qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-websockets-dev

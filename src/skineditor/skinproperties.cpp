@@ -211,6 +211,9 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createAppearanceSection();
     createRectangleSection();
     createTextSection();
+    createImageSection();
+    createSvgImageSection();
+    createLottieSection();
     createHotspotTemplateSection();
     createContainerSections();
     createAccessibilitySection();
@@ -482,6 +485,7 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
             binding.mixed();
     }
     fillSplitRows(model, reference);
+    fillMediaSections(model, reference);
 }
 
 int SkinProperties::bindEditor(const EditorBinding &binding)
