@@ -9,12 +9,21 @@
 #include "common/bctextedit.h"
 #include "skineditor/logic/keycodelineedit.h"
 
+#include "common/bccollapseheader.h"
+
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLineEdit>
 
 namespace skinpropertiesbinding {
+
+// Every section body is laid out on a grid.
+inline QGridLayout *sectionGridOf(BcCollapseHeader *header)
+{
+    return static_cast<QGridLayout *>(header->body->layout());
+}
 
 // A text editor read and written through get and set, edited by signal; its text is
 // only rewritten when it differs, so the cursor stays where the user types.

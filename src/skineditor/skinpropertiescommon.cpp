@@ -39,11 +39,6 @@ constexpr int unitPercent = 1;
 constexpr int unitCss = 4;
 constexpr int zIndexDefault = -10000;
 
-QGridLayout *gridOf(BcCollapseHeader *header)
-{
-    return static_cast<QGridLayout *>(header->body->layout());
-}
-
 void fillUnitComboBox(QComboBox *box, bool withAuto)
 {
     box->addItem(QIcon(), SkinProperties::tr("Pixels"), unitPixels);
@@ -87,7 +82,7 @@ using namespace skinpropertiescommon;
 void SkinProperties::createPositionSection()
 {
     QWidget *body = m_headers[SectionPosition]->body;
-    QGridLayout *grid = gridOf(m_headers[SectionPosition]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionPosition]);
 
     grid->addWidget(new QLabel(tr("ID:"), body), 0, 0);
     m_idEdit = new QLineEdit(body);
@@ -241,7 +236,7 @@ void SkinProperties::createPositionSection()
 void SkinProperties::createAppearanceSection()
 {
     QWidget *body = m_headers[SectionAppearance]->body;
-    QGridLayout *grid = gridOf(m_headers[SectionAppearance]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionAppearance]);
     auto scaleBox = [&] {
         BcDoubleSpinBox *box = numberBox(0, 10000, 0, body);
         box->setSuffix(tr("%"));
@@ -327,7 +322,7 @@ void SkinProperties::createAppearanceSection()
 void SkinProperties::createAccessibilitySection()
 {
     QWidget *body = m_headers[SectionAccessibility]->body;
-    QGridLayout *grid = gridOf(m_headers[SectionAccessibility]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionAccessibility]);
     grid->addWidget(logicRowLabel(new QLabel(tr("Tab Index:")), 16, body), 0, 0, Qt::AlignTop);
     auto *tabIndex = new QSpinBox(body);
     tabIndex->setRange(-1, 99);
@@ -375,7 +370,7 @@ void SkinProperties::createAccessibilitySection()
 void SkinProperties::createAdvancedSection()
 {
     QWidget *body = m_headers[SectionAdvanced]->body;
-    QGridLayout *grid = gridOf(m_headers[SectionAdvanced]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionAdvanced]);
 
     grid->addWidget(new QLabel(tr("Z-Index:"), body), 0, 0);
     auto *zIndex = new BcEnableSpinBox(body);
@@ -555,7 +550,7 @@ void SkinProperties::fillPositionExtras(const SkinModel2 &model, const SkinEleme
 void SkinProperties::createSoundSection()
 {
     QWidget *body = m_headers[SectionSound]->body;
-    QGridLayout *grid = gridOf(m_headers[SectionSound]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionSound]);
     grid->addWidget(new QLabel(tr("ID:"), body), 0, 0);
     auto *id = new QLineEdit(body);
     grid->addWidget(id, 0, 1);

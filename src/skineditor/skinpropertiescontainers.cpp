@@ -48,11 +48,6 @@ constexpr int innerUnitCss = 4;
 constexpr int innerUnitAuto = 5;
 constexpr int timerManual = 3;
 
-QGridLayout *containerGridOf(BcCollapseHeader *header)
-{
-    return static_cast<QGridLayout *>(header->body->layout());
-}
-
 // A row of widgets followed by a stretch, so that they keep their own widths.
 QHBoxLayout *containerRow(const QList<QWidget *> &widgets)
 {
@@ -128,7 +123,7 @@ void SkinProperties::createContainerSections()
 void SkinProperties::createClonerSection()
 {
     QWidget *body = m_headers[SectionCloner]->body;
-    QGridLayout *grid = containerGridOf(m_headers[SectionCloner]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionCloner]);
     const auto isCloner = ofType(SkinTypeCloner);
 
     grid->addWidget(new QLabel(tr("Clone Direction:"), body), 0, 0);
@@ -222,7 +217,7 @@ void SkinProperties::slotClonerSourceChanged()
 void SkinProperties::createScrollAreaSection()
 {
     QWidget *body = m_headers[SectionScrollArea]->body;
-    QGridLayout *grid = containerGridOf(m_headers[SectionScrollArea]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionScrollArea]);
     const auto isScrollArea = ofType(SkinTypeScrollarea);
 
     // The two groups are headed by a line of their own, so that their rows' labels share
@@ -334,7 +329,7 @@ void SkinProperties::switchInnerSizeUnit(const SkinElementSPtr &current, BcSkinC
 void SkinProperties::createNodeMarkerSection()
 {
     QWidget *body = m_headers[SectionMarker]->body;
-    QGridLayout *grid = containerGridOf(m_headers[SectionMarker]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionMarker]);
     const auto isMarker = ofType(SkinTypeMarker);
 
     grid->addWidget(new QLabel(tr("Tour Node/Tag:"), body), 0, 0);
@@ -365,7 +360,7 @@ void SkinProperties::createNodeMarkerSection()
 void SkinProperties::createExternalSection()
 {
     QWidget *body = m_headers[SectionExternal]->body;
-    QGridLayout *grid = containerGridOf(m_headers[SectionExternal]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionExternal]);
     grid->setColumnStretch(1, 10);
     const auto isExternal = ofType(SkinTypeExternal);
 
@@ -417,7 +412,7 @@ void SkinProperties::createExternalSection()
 void SkinProperties::createTimerSection()
 {
     QWidget *body = m_headers[SectionTimer]->body;
-    QGridLayout *grid = containerGridOf(m_headers[SectionTimer]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionTimer]);
     const auto isTimer = ofType(SkinTypeTimer);
 
     grid->addWidget(new QLabel(tr("Type:"), body), 0, 0);

@@ -45,11 +45,6 @@ constexpr quint64 buttonsOnlyBit = quint64(1) << 12;
 constexpr int formatJpeg = 1;
 constexpr int formatOriginal = 2;
 
-QGridLayout *mediaGridOf(BcCollapseHeader *header)
-{
-    return static_cast<QGridLayout *>(header->body->layout());
-}
-
 QPushButton *mediaRowButton(const QString &icon, const QString &toolTip, QWidget *parent)
 {
     auto *button = new QPushButton(QIcon(icon), QString(), parent);
@@ -133,7 +128,7 @@ int SkinProperties::addMediaRow(Section section, int state, PropertiesElements p
 void SkinProperties::createImageSection()
 {
     QWidget *body = m_headers[SectionImage]->body;
-    QGridLayout *grid = mediaGridOf(m_headers[SectionImage]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionImage]);
 
     m_imageLabel = new QLabel(tr("Image:"), body);
     m_imageLabel->setObjectName(QStringLiteral("imageLabel"));
@@ -220,7 +215,7 @@ void SkinProperties::updateQualityEnabled()
 void SkinProperties::createSvgImageSection()
 {
     QWidget *body = m_headers[SectionSvg]->body;
-    QGridLayout *grid = mediaGridOf(m_headers[SectionSvg]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionSvg]);
     const std::pair<QString, PropertiesElements> states[] = {
         {tr("Normal:"), PropSvgNormal}, {tr("Mouse Over:"), PropSvgOver}, {tr("Mouse Pressed:"), PropSvgActive}};
     for (int i = 0; i < 3; ++i) {
@@ -249,7 +244,7 @@ void SkinProperties::createLottieSection()
     if (EnumTable::LottieHoverAction.isEmpty())
         initSkinEnumerationTables();
     QWidget *body = m_headers[SectionLottie]->body;
-    QGridLayout *grid = mediaGridOf(m_headers[SectionLottie]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionLottie]);
     grid->setColumnStretch(2, 10);
 
     grid->addWidget(new QLabel(tr("File:"), body), 0, 0);

@@ -41,11 +41,6 @@ constexpr int videoUrl = 1;
 constexpr int videoYoutube = 2;
 constexpr int videoVimeo = 3;
 
-QGridLayout *mediaGridOf(BcCollapseHeader *header)
-{
-    return static_cast<QGridLayout *>(header->body->layout());
-}
-
 // The binding of an editor with something more to do before or after it shows a value.
 BcBoundWidget showingAlso(const BcBoundWidget &inner, const std::function<void()> &before,
                           const std::function<void()> &after)
@@ -163,7 +158,7 @@ bool SkinProperties::currentElementWarns(int kind) const
 void SkinProperties::createPdfSection()
 {
     QWidget *body = m_headers[SectionPdf]->body;
-    QGridLayout *grid = mediaGridOf(m_headers[SectionPdf]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionPdf]);
     grid->setColumnStretch(2, 10);
     auto isPdf = [](const SkinElement &element) { return element.typeId() == SkinTypePdf; };
 
@@ -243,7 +238,7 @@ void SkinProperties::slotPdfToolbarChanged()
 void SkinProperties::createVideoSection()
 {
     QWidget *body = m_headers[SectionVideo]->body;
-    QGridLayout *grid = mediaGridOf(m_headers[SectionVideo]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionVideo]);
     grid->setColumnStretch(2, 10);
     auto isVideo = [](const SkinElement &element) { return element.typeId() == SkinTypeVideo; };
 
@@ -368,7 +363,7 @@ void SkinProperties::slotVideoTypeChanged()
 void SkinProperties::createSeekbarSection()
 {
     QWidget *body = m_headers[SectionSeekbar]->body;
-    QGridLayout *grid = mediaGridOf(m_headers[SectionSeekbar]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionSeekbar]);
     auto isSeekbar = [](const SkinElement &element) { return element.typeId() == SkinTypeSeekbar; };
 
     auto colorButton = [&](bool alpha, PropertiesElements property) {
@@ -482,7 +477,7 @@ QStringList SkinProperties::seekbarMediaChoices() const
 void SkinProperties::createSoundPreview()
 {
     QWidget *body = m_headers[SectionSound]->body;
-    QGridLayout *grid = mediaGridOf(m_headers[SectionSound]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionSound]);
     grid->addWidget(new QLabel(tr("Preview:"), body), 3, 0);
     m_soundPreviewButton = new QPushButton(QIcon(QStringLiteral(":/images/media_play.png")), QString(), body);
     m_soundPreviewButton->setObjectName(QStringLiteral("soundPreview"));

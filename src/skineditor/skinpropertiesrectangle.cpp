@@ -24,11 +24,6 @@
 
 namespace skinpropertiesrectangle {
 
-QGridLayout *rectangleGridOf(BcCollapseHeader *header)
-{
-    return static_cast<QGridLayout *>(header->body->layout());
-}
-
 // The four values a split editor shows, as the element stores them.
 QVariant splitEditorValues(const SplitValuesWidget &widget, bool colors)
 {
@@ -65,7 +60,7 @@ using namespace skinpropertiesrectangle;
 void SkinProperties::createRectangleSection()
 {
     QWidget *body = m_headers[SectionRectangle]->body;
-    QGridLayout *grid = rectangleGridOf(m_headers[SectionRectangle]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionRectangle]);
 
     auto *backgroundLabel = new QLabel(tr("Background:"), body);
     auto *enabledLabel = new QLabel(tr("Enabled:"), body);
@@ -162,7 +157,7 @@ void SkinProperties::resetSplitValue(PropertiesElements split, PropertiesElement
 void SkinProperties::createHotspotTemplateSection()
 {
     QWidget *body = m_headers[SectionHotspot]->body;
-    QGridLayout *grid = rectangleGridOf(m_headers[SectionHotspot]);
+    QGridLayout *grid = sectionGridOf(m_headers[SectionHotspot]);
     auto isTemplate = [](const SkinElement &element) { return element.typeId() == SkinTypeHotspot; };
 
     grid->addWidget(new QLabel(tr("3D Distortion:"), body), 0, 0);
