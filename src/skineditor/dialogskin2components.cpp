@@ -63,6 +63,7 @@ void DialogSkin2::widgetsToolboxPickGraphic(PickGraphicType type)
 {
     DialogSkinWidgets *library = componentLibrary();
     library->setPickGraphicMode(type);
+    connect(library, &DialogSkinWidgets::signalGraphicPicked, this, &DialogSkin2::slotGraphicPicked, Qt::UniqueConnection);
     library->show();
     library->activateWindow();
     library->raise();

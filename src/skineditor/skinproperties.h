@@ -216,6 +216,15 @@ public slots:
     // Empties the element selection and shows the variable in the Variables section.
     void slotSelectVariable(SkinVariable *var);
 
+    // Linked graphic files (skinpropertiesassets.cpp). Both act on the selection, or on
+    // every element of the skin while nothing is selected.
+    // Reloads the images and SVGs whose source files changed on disk, as one step.
+    void slotRefreshAssets();
+    // Forgets the source files of the images, SVGs and Lottie animations; the graphics
+    // themselves stay. sender is the button that asked, null when the window asks; it
+    // names the step.
+    void slotRemoveAssetsLinks(QWidget *sender);
+
 private slots:
     void slotPropertiesHeaderToggled(bool open);
     void slotEmitToggleSoloMode(bool solo);
