@@ -199,7 +199,8 @@ private slots:
         QFETCH(QString, step);
         CompanionsAnswers answers;
         answers.install();
-        CompanionsWindow window(companionsProject(properties));
+        const BcObjectProjectSPtr project = companionsProject(properties);
+        CompanionsWindow window(project);
         const SkinModel2SPtr model = window.model();
         for (const QString &name : std::as_const(skinVariables)) {
             auto variable = std::make_shared<SkinVariable>();
