@@ -7,12 +7,12 @@
 #include "skin/skinelementimage.h"
 #include "skin/skinelementlottie.h"
 #include "skin/skinelementsvg.h"
+#include "skineditor/bcskincolors.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/modifyelementsundocommand.h"
 #include "skineditor/skinmodel2.h"
 
 #include <QFile>
-#include <QQueue>
 
 #include <vector>
 
@@ -29,21 +29,7 @@ struct AssetsEdit {
 // The selection, else every element of the skin below the root, breadth first.
 QList<SkinElementSPtr> assetsElementSet(const SkinModel2 &model)
 {
-    if (!model.selectedElements.isEmpty())
-        return model.selectedElements;
-    QList<SkinElementSPtr> elements;
-    if (!model.rootElement)
-        return elements;
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(model.rootElement);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
-        if (element != model.rootElement)
-            elements.append(element);
-        for (const SkinElementSPtr &child : std::as_const(element->children))
-            queue.enqueue(child);
-    }
-    return elements;
+    return model.selectedElements.isEmpty() ? skinElementsBreadthFirst(model) : model.selectedElements;
 }
 
 // The picture slots of an image element (a button has three) with their properties.
