@@ -187,19 +187,6 @@ public slots:
     void slotLivePreviewToggleIsMobile();
     void slotPreviewSizeSelected(QAction *action);
 
-    // Companion windows and linked assets (dialogskin2companions.cpp).
-    // Writes the skin's translations template through the installed writer.
-    void slotSkinTranslations();
-    // Opens the skin's translations folder in the file manager once a template exists.
-    void slotTranslationsFolder();
-    // Reloads the linked images of the selection (or of the whole skin); with Shift held,
-    // offers to remove the links instead.
-    void slotRefreshLinkedAssets();
-    // Shows the component library; screenshots lays it out the same way every time.
-    void slotWidgetsToolbox(bool screenshots);
-    // Hands the graphics picked in the component library to the properties panel.
-    void slotGraphicPicked(const QStringList &files);
-
     // Element commands on the selection (dialogskin2elements.cpp).
     void cut();
     void copy();
@@ -219,6 +206,19 @@ public slots:
     // Brings the search dialog forward when there is one.
     void openSearchDialog();
     void showCanvasContextMenu(const QPoint &pos);
+
+    // Companion windows and linked assets (dialogskin2companions.cpp).
+    // Writes the skin's translations template through the installed writer.
+    void slotSkinTranslations();
+    // Opens the skin's translations folder in the file manager once a template exists.
+    void slotTranslationsFolder();
+    // Reloads the linked images of the selection (or of the whole skin); with Shift held,
+    // offers to remove the links instead.
+    void slotRefreshLinkedAssets();
+    // Shows the component library; screenshots lays it out the same way every time.
+    void slotWidgetsToolbox(bool screenshots);
+    // Hands the graphics picked in the component library to the properties panel.
+    void slotGraphicPicked(const QStringList &files);
 
 public:
     // The canvas's context menu, built anew; null while nothing is selected. The caller
