@@ -12,6 +12,7 @@
 #include "export/bcfolderutils.h"
 #include "export/bcoutputskinwidget.h"
 #include "export/htmltemplate.h"
+#include "export/translations/bctranslationsgenerator.h"
 #include "image/bcimagecache.h"
 #include "preferences/bcpreferencesservices.h"
 #include "project/bcobjectprojectcontroller.h"
@@ -67,6 +68,7 @@ TurnscopeApplication::~TurnscopeApplication()
         BcPreferencesServices::current() = BcPreferencesServices();
     BcInfoIcon::setHelpHandler({});
     BcOutputSkinWidget::skinEditorFactory() = nullptr;
+    DialogSkin2::translationsTemplateWriter() = nullptr;
 }
 
 TurnscopeApplication *TurnscopeApplication::instance()
@@ -127,6 +129,10 @@ void TurnscopeApplication::installSkinEditor()
 {
     BcOutputSkinWidget::skinEditorFactory() = [](const BcObjectProjectSPtr &project, bool vr) -> BcSkinEditorDialog * {
         return new DialogSkin2(nullptr, project, !vr, vr);
+    };
+    DialogSkin2::translationsTemplateWriter() = [](const SkinModel2SPtr &skin) {
+        BcTranslationsGenerator generator;
+        generator.generateSkinTemplate(skin);
     };
     // The restored skin opens in a skin editor of the window that started with it.
     connect(&m_windows, &BcMainWindowList::skinBackupAccepted, this,

@@ -90,16 +90,6 @@ const QRegularExpression &backupNamePattern()
     return pattern;
 }
 
-QString unavailableCommand()
-{
-    return DialogSkin2::tr("This command is not available yet.");
-}
-
-QString unavailableWindow()
-{
-    return DialogSkin2::tr("This window is not available yet.");
-}
-
 QLabel *groupLabel(const QString &text, const QString &styleSheet, bool bold)
 {
     auto *label = new QLabel(text);
@@ -529,9 +519,6 @@ void DialogSkin2::createActions()
     m_translationsFolderAction->setParent(this);
     connect(m_componentsAction, &QAction::triggered, this, &DialogSkin2::openComponentsToolbox);
     connect(m_colorToolAction, &QAction::triggered, this, &DialogSkin2::slotSkinColors);
-    for (QAction *action : {m_translationsAction, m_translationsFolderAction})
-        markUnavailable(action, unavailableWindow());
-    markUnavailable(m_reloadLinkedAction, unavailableCommand());
     m_generateOutputAction = makeAction(tr("Generate Output"), QStringLiteral(":/images/actions/gears.png"),
                                         QStringLiteral("SkinEditor_GenerateOutput"));
     connect(m_generateOutputAction, &QAction::triggered, this, &DialogSkin2::slotEmitGenerateOutput);
@@ -778,9 +765,9 @@ void DialogSkin2::createToolBars()
     m_translationsButton->setIcon(QIcon(QStringLiteral(":/images/translate.png")));
     m_translationsButton->setPopupMode(QToolButton::DelayedPopup);
     m_translationsButton->addAction(m_translationsFolderAction);
-    m_translationsButton->setEnabled(false);
-    m_translationsButton->setToolTip(tr("Generate Translations Template") + QLatin1String(": ") + unavailableWindow());
+    m_translationsButton->setToolTip(tr("Generate Translations Template"));
     m_toolBar->addWidget(m_translationsButton);
+    wireCompanions();
     m_toolBar->addAction(m_componentsAction);
 
     m_mainLayout->addWidget(m_toolBar);
@@ -1151,12 +1138,6 @@ bool DialogSkin2::openSkinFile(const QString &path, const QString &savePath, boo
     m_model->notifyChanged();
     m_undoStack->clear();
     return true;
-}
-
-void DialogSkin2::addCustomPropertyVariables()
-{
-    // The variables are made through the controller's variable command, which comes with
-    // the logic editors; until then the skin keeps its own variables only.
 }
 
 int DialogSkin2::saveSkinTo(const QString &path)
@@ -1617,8 +1598,5 @@ Qt::KeyboardModifiers DialogSkin2::keyboardModifiers() const
 
 void DialogSkin2::openComponentsToolbox()
 {
-    componentLibrary();
-    m_componentsToolbox->show();
-    m_componentsToolbox->raise();
-    m_componentsToolbox->activateWindow();
+    slotWidgetsToolbox(false);
 }

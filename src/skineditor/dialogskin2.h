@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class BcSkinController;
@@ -61,6 +62,12 @@ public:
     // the file could not be read: the previous skin and its file stay.
     bool openSkinFile(const QString &path, const QString &savePath, bool fromBackup);
     void addCustomPropertyVariables() override;
+
+    // Writes the translations template of a skin. The writer lives with the export, which
+    // the skin editor does not reach; the application installs it, and without it the
+    // window's command stays disabled.
+    using TranslationsTemplateWriter = std::function<void(const SkinModel2SPtr &skin)>;
+    static TranslationsTemplateWriter &translationsTemplateWriter();
 
     // What the controller reads of its window.
     int canvasStateView() const override;
@@ -210,6 +217,17 @@ public slots:
     void openSearchDialog();
     void showCanvasContextMenu(const QPoint &pos);
 
+    // Companion windows and linked assets (dialogskin2companions.cpp).
+    // Writes the skin's translations template through the installed writer.
+    void slotSkinTranslations();
+    // Opens the skin's translations folder in the file manager once a template exists.
+    void slotTranslationsFolder();
+    // Reloads the linked images of the selection (or of the whole skin); with Shift held,
+    // offers to remove the links instead.
+    void slotRefreshLinkedAssets();
+    // Shows the component library; screenshots lays it out the same way every time.
+    void slotWidgetsToolbox(bool screenshots);
+
 public:
     // The canvas's context menu, built anew; null while nothing is selected. The caller
     // owns it.
@@ -250,6 +268,8 @@ private:
     DialogSkinWidgets *componentsToolbox();
     void createComponent(bool selectionOnly);
     void updateLivePreviewTitle();
+    // Connects the companion commands of the menus and the tool bar.
+    void wireCompanions();
 
     std::weak_ptr<BcObjectProject> m_project;
     bool m_generateOutputEnabled = false;

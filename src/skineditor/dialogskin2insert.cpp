@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 #include <QSet>
 

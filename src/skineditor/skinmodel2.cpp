@@ -318,6 +318,12 @@ SkinModel2SPtr SkinModel2::selfPointer() const
     return std::static_pointer_cast<SkinModel2>(selfReference.lock());
 }
 
+QDir SkinModel2::translationsFolder() const
+{
+    const QFileInfo file(fileName);
+    return QDir(file.dir().filePath(QStringLiteral("%1_translations").arg(file.baseName())));
+}
+
 void SkinModel2::dropEditorState()
 {
     // Editor state of a previous skin would point into a tree (and a sound list) that is gone.

@@ -7,6 +7,7 @@
 #include "skin/skin.h"
 
 #include <QChar>
+#include <QDir>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -55,6 +56,10 @@ public:
     void initEmpty(const SkinModel2SPtr &self);
     // The model's own handle, or null before initEmpty.
     SkinModel2SPtr selfPointer() const;
+    // The folder beside the skin file that holds its translations: "<base name>_translations",
+    // the base name being the file name up to its first dot. Meaningful only for a skin
+    // that has a file.
+    QDir translationsFolder() const;
 
     // Reads a skin file and validates it. The editor state of the previous skin (selection,
     // current, entered and highlighted element, selected sound) is dropped first.

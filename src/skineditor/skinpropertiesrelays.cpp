@@ -206,15 +206,8 @@ void SkinProperties::slotAddCustPropVariables()
         return;
     controller->slotBeginUndoMacro(chosen.size() == 1 ? tr("Add Custom Property Variable")
                                                        : tr("Add Custom Property Variables"));
-    for (const CustomProperty *property : chosen) {
-        auto variable = std::make_shared<SkinVariable>();
-        variable->name = property->name;
-        variable->type = property->type;
-        variable->description = property->description;
-        variable->propertyType = property->propertyType;
-        variable->initValue = property->defaultValue;
-        controller->slotCreateVariable(variable);
-    }
+    for (const CustomProperty *property : chosen)
+        controller->slotCreateVariable(skinVariableFromCustomProperty(*property));
     controller->slotEndUndoMacro();
 }
 

@@ -258,9 +258,7 @@ private slots:
         dialogSkin2Action(window, "Timer")->trigger();
         QVERIFY(!dialogSkin2Action(window, "&Select")->isChecked());
         QCOMPARE(window.canvas()->tool(), SkinEditor2::Timer);
-        // A command not in this build says so.
-        QVERIFY(!dialogSkin2Action(window, "Reload Linked Images")->isEnabled());
-        QVERIFY(!dialogSkin2Action(window, "Reload Linked Images")->toolTip().isEmpty());
+        QVERIFY(dialogSkin2Action(window, "Reload Linked Images")->isEnabled());
     }
 
     void componentsToolboxOpensOnce()

@@ -443,12 +443,10 @@ void BcTranslationsGenerator::generateSkinTemplate(SkinModel2SPtr skin)
         return;
     }
     const QFileInfo skinFile(skin->fileName);
-    const QString baseName = skinFile.baseName();
-    QDir folder(skinFile.absolutePath());
-    const QString sub = QStringLiteral("%1_translations").arg(baseName);
-    if (!folder.exists(sub))
-        folder.mkdir(sub);
-    const QString potPath = QDir(folder.filePath(sub)).absoluteFilePath(baseName + QStringLiteral(".pot"));
+    const QDir folder = skin->translationsFolder();
+    if (!folder.exists())
+        folder.mkpath(QStringLiteral("."));
+    const QString potPath = folder.absoluteFilePath(skinFile.baseName() + QStringLiteral(".pot"));
 
     skinRun = true;
     skinProject = skin->objectProject();

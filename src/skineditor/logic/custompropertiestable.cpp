@@ -25,23 +25,42 @@ CustomPropertiesTable::CustomPropertiesTable(const std::shared_ptr<SkinModel2> &
     showHandles = false;
     contextMenuEnabled = false;
 
-    if (project && project->configuration()) {
-        QSet<QString> names;
-        for (const BcConfigCustomProperty *definition : std::as_const(project->configuration()->customProperties)) {
-            const QString name = definition->variableName();
-            if (names.contains(name))
-                continue;
-            names.insert(name);
-            CustomProperty record;
-            record.name = name;
-            record.type = definition->type();
-            record.propertyType = definition->propertyType();
-            record.description = definition->description();
-            record.defaultValue = definition->defaultValue();
-            m_records.append(record);
-        }
-    }
+    if (project)
+        m_records = projectCustomProperties(*project);
     updateHeight();
+}
+
+QList<CustomProperty> projectCustomProperties(const BcObjectProject &project)
+{
+    QList<CustomProperty> records;
+    if (!project.configuration())
+        return records;
+    QSet<QString> names;
+    for (const BcConfigCustomProperty *definition : std::as_const(project.configuration()->customProperties)) {
+        const QString name = definition->variableName();
+        if (names.contains(name))
+            continue;
+        names.insert(name);
+        CustomProperty record;
+        record.name = name;
+        record.type = definition->type();
+        record.propertyType = definition->propertyType();
+        record.description = definition->description();
+        record.defaultValue = definition->defaultValue();
+        records.append(record);
+    }
+    return records;
+}
+
+SkinVariableSPtr skinVariableFromCustomProperty(const CustomProperty &property)
+{
+    auto variable = std::make_shared<SkinVariable>();
+    variable->name = property.name;
+    variable->type = property.type;
+    variable->description = property.description;
+    variable->propertyType = property.propertyType;
+    variable->initValue = property.defaultValue;
+    return variable;
 }
 
 CustomPropertiesTable::~CustomPropertiesTable() = default;

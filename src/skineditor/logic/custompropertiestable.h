@@ -21,6 +21,12 @@ struct CustomProperty {
     QString defaultValue;
 };
 
+// The project's custom properties in the project's order; of two with one variable name
+// the first wins, so one name never gives two skin variables.
+QList<CustomProperty> projectCustomProperties(const BcObjectProject &project);
+// The skin variable that stands for the property in a skin.
+SkinVariableSPtr skinVariableFromCustomProperty(const CustomProperty &property);
+
 class CustomPropertiesTable : public BcEditTable
 {
     Q_OBJECT
