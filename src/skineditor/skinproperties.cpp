@@ -211,6 +211,7 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createRectangleSection();
     createTextSection();
     createHotspotTemplateSection();
+    createCodeSection();
     createAccessibilitySection();
     createAdvancedSection();
     for (BcWarningIcon *icon : std::as_const(m_logicWarningIcons)) {
@@ -451,6 +452,7 @@ void SkinProperties::fillEditorsFromSelection()
         fillSoundEditors(*model);
     else
         fillSkinEditors(*model);
+    fillCodeSection(model, reference);
     m_updatingWidgets = false;
 }
 
