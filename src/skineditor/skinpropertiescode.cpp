@@ -175,6 +175,8 @@ void SkinProperties::createCodeSection()
     QWidget *body = m_headers[SectionCode]->body;
     auto *grid = static_cast<QGridLayout *>(body->layout());
     grid->setColumnStretch(1, 10);
+    // The labels of the custom properties stay beside their editors.
+    codePropertiesGrid()->setColumnStretch(1, 10);
 
     grid->addWidget(new QLabel(tr("Code:"), body), 0, 0, Qt::AlignTop);
     m_codeEdit = new BcTextEdit(body);
