@@ -6,6 +6,7 @@
 #include "skineditortestscene.h"
 
 #include "common/bcdialogrunner.h"
+#include "common/bcmultilineinputdialog.h"
 #include "common/bcsavefile.h"
 #include "common/bctextedit.h"
 #include "skin/skinelementcode.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -174,6 +176,8 @@ private slots:
     void saveToTemporaryFolderMakesCodeExternal();
     void unwritablePathWarnsAndChangesNothing();
     void tablesLetGoOfADeletedCodeElement();
+    void editorDialogFollowsFromFile_data();
+    void editorDialogFollowsFromFile();
 };
 
 void TstSkinPropertiesCode::declarationBuildsTheForm_data()
@@ -507,6 +511,53 @@ void TstSkinPropertiesCode::tablesLetGoOfADeletedCodeElement()
     scene.stack()->undo();
     scene.select({element});
     QCOMPARE(local->files(), &element->localFiles);
+}
+
+void TstSkinPropertiesCode::editorDialogFollowsFromFile_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("codeAfter");
+    QTest::newRow("typed code is edited in the dialog") << false << QStringLiteral("Enter Value")
+                                                         << QStringLiteral("edited");
+    QTest::newRow("code from a file is only shown") << true << QStringLiteral("Value") << QStringLiteral("from file");
+}
+
+void TstSkinPropertiesCode::editorDialogFollowsFromFile()
+{
+    QFETCH(bool, fromFile);
+    QFETCH(QString, title);
+    QFETCH(QString, codeAfter);
+    CodePanelScene scene;
+    const QString path = scene.write(QStringLiteral("code.js"), "from file");
+    auto element = scene.addCode(QStringLiteral("code 1"), QStringLiteral("from file"));
+    element->codeFile = path;
+    element->codeFromFile = fromFile;
+    scene.select({element});
+    QCOMPARE(scene.codeEdit()->isReadOnly(), fromFile);
+
+    auto runner = std::make_shared<BcFakeDialogRunner>();
+    QString shownTitle;
+    bool readOnly = false;
+    int buttons = 0;
+    runner->respond = [&](QDialog *dialog) {
+        auto *editor = qobject_cast<BcMultiLineInputDialog *>(dialog);
+        if (!editor)
+            return int(QDialog::Rejected);
+        shownTitle = editor->windowTitle();
+        readOnly = editor->plainEdit->isReadOnly();
+        buttons = int(editor->findChildren<QPushButton *>().size());
+        editor->plainEdit->setPlainText(QStringLiteral("edited"));
+        return int(QDialog::Accepted);
+    };
+    const auto previous = BcDialogRunner::setCurrent(runner);
+    scene.child<QPushButton>(QStringLiteral("codeEditorButton"))->click();
+    BcDialogRunner::setCurrent(previous);
+
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(readOnly, fromFile);
+    QCOMPARE(buttons, fromFile ? 1 : 2);
+    QCOMPARE(element->code, codeAfter);
 }
 
 TURNSCOPE_TEST(TstSkinPropertiesCode);
