@@ -669,11 +669,10 @@ void SkinProperties::fillCodeSection(const SkinModel2SPtr &model, const SkinElem
     slotSetupCodeWidgets();
     slotSetCodePropFields(shown->codeProps);
 
-    const SkinElementSPtr element = model->elementPointer(shown);
-    m_codeTablesElement = element;
-    auto *own = const_cast<SkinElementCode *>(shown);
-    m_codeExternalFilesTable->setFiles(element ? &own->externalFiles : nullptr);
+    const auto code = std::static_pointer_cast<SkinElementCode>(reference);
+    m_codeTablesElement = reference;
+    m_codeExternalFilesTable->setFiles(&code->externalFiles);
     m_codeExternalFilesTable->slotUpdateEditTable();
-    m_codeLocalFilesTable->setFiles(element ? &own->localFiles : nullptr);
+    m_codeLocalFilesTable->setFiles(&code->localFiles);
     m_codeLocalFilesTable->slotUpdateEditTable();
 }
