@@ -216,6 +216,7 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createLottieSection();
     createHotspotTemplateSection();
     createContainerSections();
+    createCodeSection();
     createAccessibilitySection();
     createAdvancedSection();
     for (BcWarningIcon *icon : std::as_const(m_logicWarningIcons)) {
@@ -452,6 +453,7 @@ void SkinProperties::fillEditorsFromSelection()
         fillSoundEditors(*model);
     else
         fillSkinEditors(*model);
+    fillCodeSection(model, reference);
     m_updatingWidgets = false;
 }
 

@@ -38,6 +38,8 @@ class VariablesTable;
 class BcAnchorWidget;
 class BcCollapseHeader;
 class BcDoubleSpinBox;
+class BcFileLabelEdit;
+class LocalFilesTable;
 class KeycodeLineEdit;
 class BcMarkdownHtmlLineEdit;
 class PlaceholdersMenu;
@@ -50,6 +52,7 @@ class BcTextEdit;
 class BcWarningIcon;
 class QBoxLayout;
 class QFileSystemWatcher;
+class QGridLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -607,6 +610,47 @@ private:
     QList<QWidget *> m_imageQualityWidgets;
     QComboBox *m_lottieHover = nullptr;
     QList<QWidget *> m_lottiePlaybackWidgets;
+
+    // Code Element and Code Element Custom Properties sections
+public slots:
+    // The code edit is read only, and the file field usable, while the code comes from a
+    // file.
+    void slotSetupCodeWidgets();
+    void slotCodeModified();
+    // Writes the current element's code to a chosen file and makes the element read it.
+    void slotSaveCode();
+    void slotCodeFilenameChanged();
+    // Rebuilds the custom-property form from the code's declaration and brings the stored
+    // values of the current code element in line with it.
+    void slotParseCodeProperties(const QString &code);
+    void slotCodePropModified();
+    void slotSetCodePropFields(const QVariantMap &props);
+
+private:
+    void createCodeSection();
+    void fillCodeSection(const SkinModel2SPtr &model, const SkinElementSPtr &reference);
+    // Shows the code in a dialog of several lines: read only while it comes from a file.
+    void editCodeInDialog();
+    void codeFromFileEdited();
+    // Forgets the code element whose file lists the tables edit once it left the skin.
+    void releaseRemovedCodeTables(const SkinModel2 &model);
+    QGridLayout *codePropertiesGrid() const;
+
+    BcTextEdit *m_codeEdit = nullptr;
+    QPushButton *m_codeSaveButton = nullptr;
+    QCheckBox *m_codeFromFile = nullptr;
+    BcFileLabelEdit *m_codeFile = nullptr;
+    ExternalFilesTable *m_codeExternalFilesTable = nullptr;
+    LocalFilesTable *m_codeLocalFilesTable = nullptr;
+    std::weak_ptr<SkinElement> m_codeTablesElement;
+    // Raised when the shown code source (the flag or the file) changed: the code is then
+    // read from the file again.
+    bool m_codeSourceChanged = false;
+    // The last parsed declaration: an editor, type and default per property id.
+    QMap<QString, QWidget *> m_codePropertyEditors;
+    QVariantMap m_codePropertyTypes;
+    QVariantMap m_codePropertyDefaults;
+    QPointer<QWidget> m_codePropertyInfoIcon;
 };
 
 // The colour an element holds for a colour property identifier (backgrounds, borders,

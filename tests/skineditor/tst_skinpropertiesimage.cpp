@@ -4,6 +4,7 @@
 
 #include "skineditortestscene.h"
 
+#include "common/bccollapseheader.h"
 #include "common/bcfilemanager.h"
 #include "skin/bcskinimage.h"
 #include "skin/skinelementbutton.h"
@@ -31,14 +32,14 @@
 namespace skinpropertiesimagetest {
 
 // A panel in a window over a fresh skin, with its controller and a folder for files.
-struct MediaPanelScene {
+struct ImagePanelScene {
     SkinModel2SPtr model = skinEditorTestModel();
     std::shared_ptr<BcSkinController> controller = std::make_shared<BcSkinController>(model);
     QWidget window;
     SkinProperties *panel = nullptr;
     QTemporaryDir folder;
 
-    MediaPanelScene()
+    ImagePanelScene()
     {
         panel = new SkinProperties(controller, model, &window);
         QObject::connect(model.get(), &SkinModel2::changed, panel, &SkinProperties::slotUpdateProperties);
@@ -191,7 +192,7 @@ void TstSkinPropertiesImage::imageSectionRows()
     QFETCH(QString, label);
     QFETCH(bool, stateRows);
     QFETCH(bool, convert);
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     QList<SkinElementSPtr> elements;
     for (const QString &type : types) {
         if (type == QLatin1String("button"))
@@ -213,7 +214,7 @@ void TstSkinPropertiesImage::imageSectionRows()
 
 void TstSkinPropertiesImage::formatAndQualityEditOnce()
 {
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     auto image = scene.add<SkinElementImage>(QStringLiteral("picture"));
     scene.select({image});
     auto *format = scene.widget<QComboBox>("imageFormat");
@@ -251,7 +252,7 @@ void TstSkinPropertiesImage::formatAndQualityEditOnce()
 
 void TstSkinPropertiesImage::svgFileBecomesTheNormalSvg()
 {
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     auto svg = scene.add<SkinElementSvg>(QStringLiteral("drawing"));
     scene.select({svg});
     const QByteArray bytes = svgOfSize(800, 300);
@@ -282,7 +283,7 @@ void TstSkinPropertiesImage::imageReaders()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, format);
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     QString path;
     if (format == "gif") {
         // Qt writes no GIF: a 4 x 3 red picture, by hand.
@@ -312,7 +313,7 @@ void TstSkinPropertiesImage::imageReaders()
 void TstSkinPropertiesImage::badFilesChangeNothing()
 {
     MediaFakes fakes;
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     auto image = scene.add<SkinElementImage>(QStringLiteral("picture"));
     auto svg = scene.add<SkinElementSvg>(QStringLiteral("drawing"));
     scene.select({image});
@@ -353,7 +354,7 @@ void TstSkinPropertiesImage::badFilesChangeNothing()
 
 void TstSkinPropertiesImage::removeEmptiesTheStateImage()
 {
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     auto button = scene.add<SkinElementButton>(QStringLiteral("button"));
     button->images[1] = plainSkinImage(Qt::yellow);
     scene.select({button});
@@ -371,7 +372,7 @@ void TstSkinPropertiesImage::removeEmptiesTheStateImage()
 
 void TstSkinPropertiesImage::pickedIconFillsTheRowThatAsked()
 {
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     auto button = scene.add<SkinElementButton>(QStringLiteral("button"));
     scene.select({button});
     const QStringList icon{scene.writeImage(QStringLiteral("normal.png"), Qt::red, "png"),
@@ -390,7 +391,7 @@ void TstSkinPropertiesImage::pickedIconFillsTheRowThatAsked()
 
 void TstSkinPropertiesImage::refreshAssetsReloadsTheWholeSkin()
 {
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     QCOMPARE(scene.stack()->count(), 0);
     scene.panel->slotRefreshAssets();
     QCOMPARE(scene.stack()->count(), 0);
@@ -429,7 +430,7 @@ void TstSkinPropertiesImage::refreshAssetsReloadsTheWholeSkin()
 
 void TstSkinPropertiesImage::unlinkTextsFollowTheCaller()
 {
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     const QString path = scene.writeImage(QStringLiteral("picture.png"), Qt::red, "png");
     auto image = scene.add<SkinElementImage>(QStringLiteral("picture"));
     image->images[0] = plainSkinImage(Qt::red, path);
@@ -453,7 +454,7 @@ void TstSkinPropertiesImage::unlinkTextsFollowTheCaller()
 void TstSkinPropertiesImage::revealActsOnTheCurrentElement()
 {
     MediaFakes fakes;
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     auto first = scene.add<SkinElementImage>(QStringLiteral("first"));
     first->images[0] = plainSkinImage(Qt::red, scene.writeImage(QStringLiteral("first.png"), Qt::red, "png"));
     auto second = scene.add<SkinElementImage>(QStringLiteral("second"));
@@ -469,7 +470,7 @@ void TstSkinPropertiesImage::revealActsOnTheCurrentElement()
 
 void TstSkinPropertiesImage::buttonsWithDifferentOverImages()
 {
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     const QString normalPath = scene.writeImage(QStringLiteral("normal.png"), Qt::red, "png");
     auto one = scene.add<SkinElementButton>(QStringLiteral("one"));
     auto two = scene.add<SkinElementButton>(QStringLiteral("two"));
@@ -488,7 +489,7 @@ void TstSkinPropertiesImage::buttonsWithDifferentOverImages()
 
 void TstSkinPropertiesImage::identicalSvgsAgree()
 {
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     auto one = scene.add<SkinElementSvg>(QStringLiteral("one"));
     auto two = scene.add<SkinElementSvg>(QStringLiteral("two"));
     one->svgNormal = svgOfSize(20, 10);
@@ -508,7 +509,7 @@ void TstSkinPropertiesImage::identicalSvgsAgree()
 void TstSkinPropertiesImage::lottieFileAndHover()
 {
     MediaFakes fakes;
-    MediaPanelScene scene;
+    ImagePanelScene scene;
     auto lottie = scene.add<SkinElementLottie>(QStringLiteral("animation"));
     scene.select({lottie});
     const QByteArray bytes = "{\"v\":\"5\",\"w\":8,\"h\":8}";
