@@ -3,7 +3,7 @@
 // reads, watches and writes, and the file tables of the shown code element.
 #include "testsupport/testsupport.h"
 
-#include "skineditortestscene.h"
+#include "skinpropertiestestscene.h"
 
 #include "common/bcdialogrunner.h"
 #include "common/bcmultilineinputdialog.h"
@@ -35,38 +35,19 @@
 namespace skinpropertiescodetest {
 
 // A panel over a skin saved in a temporary folder, so code files there are the skin's own.
-struct CodePanelScene {
+struct CodePanelScene : SkinPropertiesTestScene {
     QTemporaryDir folder;
-    SkinModel2SPtr model = skinEditorTestModel();
-    std::shared_ptr<BcSkinController> controller = std::make_shared<BcSkinController>(model);
-    QWidget window;
-    SkinProperties *panel = nullptr;
 
     CodePanelScene()
     {
         model->fileName = folder.filePath(QStringLiteral("skin.bcsk"));
-        panel = new SkinProperties(controller, model, &window);
-        QObject::connect(model.get(), &SkinModel2::changed, panel, &SkinProperties::slotUpdateProperties);
-        window.resize(400, 1000);
-        window.show();
     }
-
-    QUndoStack *stack() const { return controller->undoStack(); }
 
     std::shared_ptr<SkinElementCode> addCode(const QString &id, const QString &code = QString())
     {
         auto element = skinEditorTestElement<SkinElementCode>(model, id);
         element->code = code;
         return element;
-    }
-
-    void select(const QList<SkinElementSPtr> &elements)
-    {
-        model->clearSelection();
-        for (const SkinElementSPtr &element : elements)
-            model->addToSelection(element);
-        model->setCurrentElement(elements.value(0));
-        model->notifyChanged();
     }
 
     template<class T>

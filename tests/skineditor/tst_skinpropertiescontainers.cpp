@@ -3,7 +3,7 @@
 // is one undo step, and each refresh shows the selection's values or their mixed state.
 #include "testsupport/testsupport.h"
 
-#include "skineditortestscene.h"
+#include "skinpropertiestestscene.h"
 
 #include "common/bccollapseheader.h"
 #include "common/bcdoublespinbox.h"
@@ -35,40 +35,14 @@
 namespace skinpropertiescontainerstest {
 
 // A panel in a window over a fresh skin, with its controller.
-struct ContainersPanelScene {
-    SkinModel2SPtr model = skinEditorTestModel();
-    std::shared_ptr<BcSkinController> controller = std::make_shared<BcSkinController>(model);
-    QWidget window;
-    SkinProperties *panel = nullptr;
-
+struct ContainersPanelScene : SkinPropertiesTestScene {
     ContainersPanelScene()
     {
-        panel = new SkinProperties(controller, model, &window);
         for (const SkinProperties::Section section :
              {SkinProperties::SectionRectangle, SkinProperties::SectionScrollArea, SkinProperties::SectionText,
               SkinProperties::SectionExternal, SkinProperties::SectionMarker, SkinProperties::SectionCloner,
               SkinProperties::SectionTimer, SkinProperties::SectionHotspot})
             panel->sectionHeader(section)->setOpen(true, false);
-        QObject::connect(model.get(), &SkinModel2::changed, panel, &SkinProperties::slotUpdateProperties);
-        window.resize(400, 1000);
-        window.show();
-    }
-
-    QUndoStack *stack() const { return controller->undoStack(); }
-
-    template<class T>
-    std::shared_ptr<T> add(const QString &id)
-    {
-        return skinEditorTestElement<T>(model, id);
-    }
-
-    void select(const QList<SkinElementSPtr> &elements)
-    {
-        model->clearSelection();
-        for (const SkinElementSPtr &element : elements)
-            model->addToSelection(element);
-        model->setCurrentElement(elements.value(0));
-        model->notifyChanged();
     }
 
     template<class T>

@@ -2,7 +2,7 @@
 // what a chosen file becomes, and the links of the media to their source files.
 #include "testsupport/testsupport.h"
 
-#include "skineditortestscene.h"
+#include "skinpropertiestestscene.h"
 
 #include "common/bccollapseheader.h"
 #include "common/bcfilemanager.h"
@@ -32,36 +32,17 @@
 namespace skinpropertiesimagetest {
 
 // A panel in a window over a fresh skin, with its controller and a folder for files.
-struct ImagePanelScene {
-    SkinModel2SPtr model = skinEditorTestModel();
-    std::shared_ptr<BcSkinController> controller = std::make_shared<BcSkinController>(model);
-    QWidget window;
-    SkinProperties *panel = nullptr;
+struct ImagePanelScene : SkinPropertiesTestScene {
     QTemporaryDir folder;
 
-    ImagePanelScene()
-    {
-        panel = new SkinProperties(controller, model, &window);
-        QObject::connect(model.get(), &SkinModel2::changed, panel, &SkinProperties::slotUpdateProperties);
-        window.resize(400, 1000);
-        window.show();
-    }
-
-    QUndoStack *stack() const { return controller->undoStack(); }
-
-    template<class T>
-    std::shared_ptr<T> add(const QString &id)
-    {
-        return skinEditorTestElement<T>(model, id);
-    }
-
+    // As the shared select, with another current element when one is given.
     void select(const QList<SkinElementSPtr> &elements, const SkinElementSPtr &current = nullptr)
     {
-        model->clearSelection();
-        for (const SkinElementSPtr &element : elements)
-            model->addToSelection(element);
-        model->setCurrentElement(current ? current : elements.value(0));
-        model->notifyChanged();
+        SkinPropertiesTestScene::select(elements);
+        if (current) {
+            model->setCurrentElement(current);
+            model->notifyChanged();
+        }
     }
 
     template<class T>

@@ -4,7 +4,7 @@
 #include "testsupport/testsupport.h"
 
 #include "skindialogtestpixels.h"
-#include "skineditortestscene.h"
+#include "skinpropertiestestscene.h"
 
 #include "common/bccolorbutton.h"
 #include "common/bcfilelabeledit.h"
@@ -31,30 +31,12 @@
 namespace skinpropertiesmediatest {
 
 // A panel over a fresh skin, in a shown window, with its controller.
-struct MediaPanelScene {
-    SkinModel2SPtr model = skinEditorTestModel();
-    std::shared_ptr<BcSkinController> controller = std::make_shared<BcSkinController>(model);
-    QWidget window;
-    SkinProperties *panel = nullptr;
-
-    MediaPanelScene()
-    {
-        panel = new SkinProperties(controller, model, &window);
-        QObject::connect(model.get(), &SkinModel2::changed, panel, &SkinProperties::slotUpdateProperties);
-        window.resize(400, 1000);
-        window.show();
-    }
-
-    QUndoStack *stack() const { return controller->undoStack(); }
-
+struct MediaPanelScene : SkinPropertiesTestScene {
+    // The media rows show the missing-file warnings, so the warnings are found first.
     void select(const QList<SkinElementSPtr> &elements)
     {
-        model->clearSelection();
-        for (const SkinElementSPtr &element : elements)
-            model->addToSelection(element);
-        model->setCurrentElement(elements.value(0));
         model->updateElementWarnings();
-        model->notifyChanged();
+        SkinPropertiesTestScene::select(elements);
     }
 
     template<class T>
