@@ -113,6 +113,52 @@ QFont groupLabelFont(const QFont &base)
     return font;
 }
 
+// The properties scroll area never scrolls sideways, so the column holding it is kept at
+// least as wide as the panel's widest shown row needs (and never below its own floor);
+// otherwise rows would be cut off at the right.
+class PanelWidthFollower : public QObject
+{
+public:
+    PanelWidthFollower(QWidget *panel, QScrollArea *area, QWidget *column, int floor)
+        : QObject(area)
+        , m_panel(panel)
+        , m_area(area)
+        , m_column(column)
+        , m_floor(floor)
+    {
+        panel->installEventFilter(this);
+        follow();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_panel && event->type() == QEvent::LayoutRequest)
+            follow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void follow()
+    {
+        const int frame = 2 * m_area->frameWidth();
+        const int bar = m_area->verticalScrollBar()->sizeHint().width();
+        m_area->setMinimumWidth(m_panel->minimumSizeHint().width() + frame + bar);
+        // The column's own minimum is explicit, so its layout's need is passed up by hand.
+        for (QWidget *widget = m_area->parentWidget(); widget; widget = widget->parentWidget()) {
+            if (widget->layout())
+                widget->layout()->invalidate();
+            if (widget == m_column)
+                break;
+        }
+        m_column->setMinimumWidth(std::max(m_floor, m_column->layout()->minimumSize().width()));
+    }
+
+    QWidget *m_panel;
+    QScrollArea *m_area;
+    QWidget *m_column;
+    int m_floor;
+};
+
 } // namespace dialogskin2
 
 using namespace dialogskin2;
@@ -220,7 +266,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
                 });
     }
     propertiesScrollArea->setWidget(m_properties);
-    m_propertiesContainer->setMinimumWidth(340);
+    new PanelWidthFollower(m_properties, propertiesScrollArea, m_propertiesContainer, 340);
     if (propertiesFloating) {
         m_propertiesWindow = new FloatingDialog(1, this);
         new QVBoxLayout(m_propertiesWindow);

@@ -10,6 +10,7 @@
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementscrollarea.h"
+#include "skin/skinelementtext.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/zipcontainer.h"
 #include "skineditor/bcskincontroller.h"
@@ -18,6 +19,7 @@
 #include "skineditor/dlgskinsearch.h"
 #include "skineditor/floatingdialog.h"
 #include "skineditor/skineditor2.h"
+#include "skineditor/skinproperties.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -33,6 +35,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QScreen>
+#include <QScrollArea>
 #include <QtTest>
 
 namespace {
@@ -325,6 +328,37 @@ private slots:
         QCOMPARE(stack->count(), 2);
         stack->undo();
         QCOMPARE(count(model->rootElement), before);
+    }
+
+    void propertiesPanelIsNeverCutOff_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default") << QSize(1200, 800);
+        QTest::newRow("small screen") << QSize(1024, 700);
+    }
+
+    // The panel never scrolls sideways: the window gives it the room its shown rows need.
+    void propertiesPanelIsNeverCutOff()
+    {
+        QFETCH(QSize, size);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const SkinModel2SPtr model = window.model();
+        auto text = makeSkinElement<SkinElementText>(model);
+        text->setId(QStringLiteral("caption"));
+        text->setParent(model->rootElement);
+        model->addToSelection(text);
+        model->setCurrentElement(text);
+        window.slotSelectionChanged();
+        SkinProperties *panel = window.properties();
+        QTRY_VERIFY(panel->width() >= panel->minimumSizeHint().width());
+        auto *area = qobject_cast<QScrollArea *>(panel->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QTRY_VERIFY(area->viewport()->width() >= panel->minimumSizeHint().width());
+        // The panel's right edge lies inside the window.
+        QTRY_VERIFY(panel->mapTo(&window, QPoint(panel->width(), 0)).x() <= window.width());
     }
 
     void floatingTreeRedocks_data()
