@@ -150,14 +150,10 @@ void ActionFilterEditor::buttonClicked(QAbstractButton *button)
 
 void ActionFilterEditor::slotCopyActionFilter()
 {
-    QDomDocument doc;
-    doc.appendChild(doc.createElement(QStringLiteral("logicblock")));
     SkinElementLogicBlock block(nullptr, filterLogicProperty);
     for (const SkinElementLogicExpressionSPtr &expression : std::as_const(*m_filter))
         block.expressions.append(expression);
-    VlmConfigSkinElementLogic node(doc.documentElement());
-    saveLogicBlock(block, &node);
-    QApplication::clipboard()->setText(doc.toString(2));
+    copyLogicBlockToClipboard(block);
 }
 
 void ActionFilterEditor::slotPasteActionFilter()

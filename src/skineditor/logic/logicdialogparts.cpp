@@ -1,6 +1,9 @@
 #include "skineditor/logic/logicdialogparts.h"
 
 #include "common/bcimageutils.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinxmlio.h"
+#include "skin/vlmconfigskinelement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,4 +41,13 @@ QDomElement clipboardLogicBlock(QDomDocument &doc)
         return QDomElement();
     const QDomElement root = doc.documentElement();
     return root.tagName() == QLatin1String("logicblock") ? root : QDomElement();
+}
+
+void copyLogicBlockToClipboard(const SkinElementLogicBlock &block)
+{
+    QDomDocument doc;
+    doc.appendChild(doc.createElement(QStringLiteral("logicblock")));
+    VlmConfigSkinElementLogic node(doc.documentElement());
+    saveLogicBlock(block, &node);
+    QApplication::clipboard()->setText(doc.toString(2));
 }

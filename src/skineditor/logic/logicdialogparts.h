@@ -5,6 +5,7 @@
 #include <QDomElement>
 
 class QDialogButtonBox;
+class SkinElementLogicBlock;
 class QDomDocument;
 class QPushButton;
 class QWidget;
@@ -16,3 +17,5 @@ QPushButton *addLogicDialogButton(QDialogButtonBox *box, const QString &text);
 // The root of the logic block document on the clipboard; null when the clipboard's text
 // is empty, not XML or another document.
 QDomElement clipboardLogicBlock(QDomDocument &doc);
+// Puts the block on the clipboard as the logic block document that paste reads.
+void copyLogicBlockToClipboard(const SkinElementLogicBlock &block);

@@ -528,11 +528,7 @@ void LogicEditor::slotToggleLogicMode()
 
 void LogicEditor::slotCopyLogicBlock()
 {
-    QDomDocument doc;
-    doc.appendChild(doc.createElement(QStringLiteral("logicblock")));
-    VlmConfigSkinElementLogic node(doc.documentElement());
-    saveLogicBlock(*m_block, &node);
-    QApplication::clipboard()->setText(doc.toString(2));
+    copyLogicBlockToClipboard(*m_block);
 }
 
 void LogicEditor::slotPasteLogicBlock()
