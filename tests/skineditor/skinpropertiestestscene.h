@@ -44,4 +44,25 @@ struct SkinPropertiesTestScene {
         model->setCurrentElement(elements.value(0));
         model->notifyChanged();
     }
+
+    // The panel's editor of that object name.
+    template<class T>
+    T *editor(const char *name) const
+    {
+        return panel->findChild<T *>(QLatin1String(name));
+    }
+
+    // The ids of the commands inside the newest step.
+    QList<int> lastStepIds() const
+    {
+        QList<int> ids;
+        const QUndoCommand *step = stack()->command(stack()->count() - 1);
+        if (!step)
+            return ids;
+        if (step->childCount() == 0)
+            return {step->id()};
+        for (int i = 0; i < step->childCount(); ++i)
+            ids << step->child(i)->id();
+        return ids;
+    }
 };

@@ -45,12 +45,6 @@ struct ContainersPanelScene : SkinPropertiesTestScene {
             panel->sectionHeader(section)->setOpen(true, false);
     }
 
-    template<class T>
-    T *editor(const char *name) const
-    {
-        return panel->findChild<T *>(QLatin1String(name));
-    }
-
     // The first widget of the kind in the section whose text (or object name) is given.
     template<class T>
     T *inSection(SkinProperties::Section section, const QString &text = QString()) const
@@ -60,20 +54,6 @@ struct ContainersPanelScene : SkinPropertiesTestScene {
                 return widget;
         }
         return nullptr;
-    }
-
-    // The ids of the commands inside the newest step.
-    QList<int> lastStepIds() const
-    {
-        QList<int> ids;
-        const QUndoCommand *step = stack()->command(stack()->count() - 1);
-        if (!step)
-            return ids;
-        if (step->childCount() == 0)
-            return {step->id()};
-        for (int i = 0; i < step->childCount(); ++i)
-            ids << step->child(i)->id();
-        return ids;
     }
 };
 

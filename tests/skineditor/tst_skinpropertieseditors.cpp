@@ -30,12 +30,6 @@ namespace skinpropertieseditorstest {
 
 // A panel in a window over a fresh skin, with its controller.
 struct EditorsPanelScene : SkinPropertiesTestScene {
-    template<class T>
-    T *editor(const char *name) const
-    {
-        return panel->findChild<T *>(QLatin1String(name));
-    }
-
     ResetLabel *resetLabel(const QString &text) const
     {
         for (ResetLabel *label : panel->findChildren<ResetLabel *>()) {
@@ -43,20 +37,6 @@ struct EditorsPanelScene : SkinPropertiesTestScene {
                 return label;
         }
         return nullptr;
-    }
-
-    // The ids of the commands inside the newest step.
-    QList<int> lastStepIds() const
-    {
-        QList<int> ids;
-        const QUndoCommand *step = stack()->command(stack()->count() - 1);
-        if (!step)
-            return ids;
-        if (step->childCount() == 0)
-            return {step->id()};
-        for (int i = 0; i < step->childCount(); ++i)
-            ids << step->child(i)->id();
-        return ids;
     }
 };
 

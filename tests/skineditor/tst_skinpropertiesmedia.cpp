@@ -39,12 +39,6 @@ struct MediaPanelScene : SkinPropertiesTestScene {
         SkinPropertiesTestScene::select(elements);
     }
 
-    template<class T>
-    T *editor(const char *name) const
-    {
-        return panel->findChild<T *>(QLatin1String(name));
-    }
-
     // The label with the text inside the section's body.
     QLabel *label(SkinProperties::Section section, const QString &text) const
     {
