@@ -10,12 +10,16 @@
 
 QDateTime programBuildTime()
 {
-    // The compiler's date text pads single-digit days with a second space.
-    QString date = QStringLiteral(__DATE__);
-    date.replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
-    const QDate day = QLocale::c().toDate(date, QStringLiteral("MMM d yyyy"));
-    const QTime time = QTime::fromString(QStringLiteral(__TIME__), QStringLiteral("HH:mm:ss"));
-    return QDateTime(day, time);
+    // Asked once per resource file copied: worked out once.
+    static const QDateTime buildTime = [] {
+        // The compiler's date text pads single-digit days with a second space.
+        QString date = QStringLiteral(__DATE__);
+        date.replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
+        const QDate day = QLocale::c().toDate(date, QStringLiteral("MMM d yyyy"));
+        const QTime time = QTime::fromString(QStringLiteral(__TIME__), QStringLiteral("HH:mm:ss"));
+        return QDateTime(day, time);
+    }();
+    return buildTime;
 }
 
 bool copyDirectoryTree(const QDir &source, const QDir &target)
@@ -77,15 +81,20 @@ QDir htmlTemplateDirectory(const QString &sub)
 QDir copyThirdPartyLibrary(const QString &folder, const QString &name)
 {
     QDir source = htmlTemplateDirectory(QStringLiteral("3rdparty"));
-    if (!source.cd(name)) {
+    bool found = source.cd(name);
+    if (!found) {
         // Libraries not installed into the user's folder yet: take the built-in copy.
         const QDir builtIn(QStringLiteral(":/resources/3rdparty/") + name);
-        if (builtIn.exists())
+        found = builtIn.exists();
+        if (found)
             source = builtIn;
     }
     QDir target(folder);
     target.mkpath(QStringLiteral("3rdparty/") + name);
     target.cd(QStringLiteral("3rdparty/") + name);
-    copyDirectoryTree(source, target);
+    // A library that exists nowhere leaves its folder empty: the parent folder of all
+    // libraries is never copied in its place.
+    if (found)
+        copyDirectoryTree(source, target);
     return target;
 }

@@ -1,6 +1,7 @@
 #include "testsupport/testsupport.h"
 
 #include "common/bcexception.h"
+#include "common/bcthirdpartyfiles.h"
 #include "export/htmltemplate.h"
 
 #include <QSettings>
@@ -208,6 +209,27 @@ private slots:
         const QDir user = htmlTemplateDirectory(QStringLiteral("html5"));
         QVERIFY(user.exists());
         QVERIFY(user.absolutePath().endsWith(QStringLiteral("BrambleCrestSoftware/Turnscope4/HtmlTemplates/html5")));
+    }
+
+    // A library is copied from the user's template folder; one that exists nowhere leaves
+    // its folder empty instead of receiving every other library.
+    void thirdPartyLibraryCopies()
+    {
+        QTemporaryDir templates;
+        QTemporaryDir output;
+        QSettings().setValue(QStringLiteral("general/html/dir4"), templates.path());
+        QDir(templates.path()).mkpath(QStringLiteral("3rdparty/present"));
+        QFile file(templates.filePath(QStringLiteral("3rdparty/present/lib.js")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+
+        const QDir present = copyThirdPartyLibrary(output.path(), QStringLiteral("present"));
+        QVERIFY(present.exists(QStringLiteral("lib.js")));
+        const QDir missing = copyThirdPartyLibrary(output.path(), QStringLiteral("nowhere-to-be-found"));
+        QVERIFY(missing.exists());
+        QVERIFY(missing.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        QSettings().remove(QStringLiteral("general/html/dir4"));
     }
 };
 
