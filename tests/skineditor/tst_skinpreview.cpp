@@ -150,6 +150,27 @@ private slots:
         QVERIFY(preview.worker()->generations() < 20);
     }
 
+    // A change that leaves the skin as it was (a selection) writes and reloads nothing.
+    void unchangedSkinIsNotWrittenAgain()
+    {
+        const SkinModel2SPtr model = skinEditorTestModel();
+        const auto box = skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("box"));
+        SkinPreview preview(QString(), model, false, nullptr, nullptr);
+        preview.requestUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(preview.worker()->generations() == 1 && !preview.worker()->isBusy(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(preview.reloads(), 1, 20000);
+        model->addToSelection(box);
+        preview.requestUpdate();
+        // Several ticks of the preview's timer pass with only the selection changed.
+        QTest::qWait(1000);
+        QCOMPARE(preview.worker()->generations(), 1);
+        QCOMPARE(preview.reloads(), 1);
+        box->setAbsoluteX(42.0f);
+        preview.requestUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(preview.worker()->generations() == 2 && !preview.worker()->isBusy(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(preview.reloads(), 2, 20000);
+    }
+
     void progressDialogFollowsTheWriting()
     {
         const SkinModel2SPtr model = skinEditorTestModel();

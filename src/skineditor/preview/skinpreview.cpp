@@ -113,6 +113,23 @@ QString SkinPreview::tempFolder() const
     return m_folder.isValid() ? m_folder.path() : QString();
 }
 
+namespace {
+
+bool sameSnapshot(const SkinPreviewSnapshot &a, const SkinPreviewSnapshot &b)
+{
+    if (!a.files || !b.files || a.xml != b.xml || a.files->entries.size() != b.files->entries.size())
+        return false;
+    for (int i = 0; i < a.files->entries.size(); ++i) {
+        const ZipEntry &x = a.files->entries.at(i);
+        const ZipEntry &y = b.files->entries.at(i);
+        if (x.name != y.name || x.data != y.data)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void SkinPreview::requestUpdate()
 {
     m_updatePending = true;
@@ -130,8 +147,11 @@ void SkinPreview::slotTimer()
         SkinPreviewSnapshot snapshot;
         snapshot.files = std::make_shared<ZipContainer>();
         snapshot.xml = model->toXml(snapshot.files.get());
-        m_worker->setSnapshot(snapshot);
-        emit signalUpdateFiles();
+        if (!sameSnapshot(snapshot, m_lastSnapshot)) {
+            m_lastSnapshot = snapshot;
+            m_worker->setSnapshot(snapshot);
+            emit signalUpdateFiles();
+        }
     }
     const bool running = m_progress->isRunning();
     if (m_progressDialog->isVisible() != running)
@@ -143,6 +163,9 @@ void SkinPreview::slotTimer()
         // A Cancel stops the run it was pressed in; the next edit is written again.
         shown->setCanceled(false);
     m_progress->setCanceled(shown->isCanceled());
+    // A cancelled run may have left files unwritten: the next request writes them again.
+    if (shown->isCanceled())
+        m_lastSnapshot = SkinPreviewSnapshot();
     m_timerBusy = false;
 }
 

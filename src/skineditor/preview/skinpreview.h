@@ -2,6 +2,7 @@
 
 #include "common/bcdialog.h"
 #include "common/bcprogress.h"
+#include "skineditor/preview/updatepreviewworker.h"
 
 #include <QPointer>
 #include <QString>
@@ -83,6 +84,9 @@ private:
     QTimer *m_timer = nullptr;
     QSharedPointer<SkinPreviewProgress> m_progress;
     BcProgressDialog *m_progressDialog = nullptr;
+    // What the worker was last given: a change that leaves the skin as it was (a selection,
+    // a tree row opened) writes and reloads nothing.
+    SkinPreviewSnapshot m_lastSnapshot;
     bool m_updatePending = true;
     bool m_timerBusy = false;
     bool m_mobile = false;
