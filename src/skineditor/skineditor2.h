@@ -254,7 +254,6 @@ private:
     int m_resizeDw = 0;
     int m_resizeDh = 0;
     QMap<SkinElementSPtr, QRectF> m_resizeStartRects;
-    QMap<SkinElementSPtr, QPoint> m_moveOffsets;
     // Every element a live move or resize changed, as it was before.
     QMap<SkinElementSPtr, ElementPlace> m_startPlaces;
     // The element the last press selected; a Ctrl release on it keeps it.

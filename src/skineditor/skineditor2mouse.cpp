@@ -335,9 +335,6 @@ void SkinEditor2::mousePressEvent(QMouseEvent *event)
         return;
     m_moving = true;
     drawnRectVisible = false;
-    m_moveOffsets.clear();
-    for (const SkinElementSPtr &e : std::as_const(model->selectedElements))
-        m_moveOffsets.insert(e, QPoint());
     if (!model->selectedElements.contains(hit) && !model->hasSelectedAncestor(hit)) {
         model->selectedElements.clear();
         makeElementCurrent(hit);
@@ -453,7 +450,6 @@ void SkinEditor2::moveLive(int x, int y, Qt::KeyboardModifiers modifiers)
     for (const SkinElementSPtr &e : movers) {
         e->setAbsoluteX(e->absoluteX() + float(offset.x()));
         e->setAbsoluteY(e->absoluteY() + float(offset.y()));
-        m_moveOffsets.insert(e, offset);
     }
     update();
 }
@@ -695,7 +691,6 @@ void SkinEditor2::mouseReleaseEvent(QMouseEvent *event)
     }
     m_moving = false;
     m_resizing = false;
-    m_moveOffsets.clear();
     m_resizeStartRects.clear();
     centreGuideHorizontal = false;
     centreGuideVertical = false;

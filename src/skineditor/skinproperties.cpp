@@ -376,9 +376,7 @@ void SkinProperties::slotUpdateProperties()
         for (const SkinElementSPtr &element : selection)
             any = any || element->logicBlockForProperty(logicProperty) != nullptr;
         const SkinElementLogicBlockSPtr own = current ? current->logicBlockForProperty(logicProperty) : nullptr;
-        it.value()->setIcon(QIcon(!any ? QStringLiteral(":/images/logic.png")
-                                  : own && own->additiveMode ? QStringLiteral(":/images/logic_active_additive.png")
-                                                             : QStringLiteral(":/images/logic_active.png")));
+        it.value()->setIcon(!any ? m_logicIcon : own && own->additiveMode ? m_logicAdditiveIcon : m_logicActiveIcon);
     }
     for (auto it = m_logicWarningIcons.cbegin(); it != m_logicWarningIcons.cend(); ++it) {
         const QList<int> *warnings = current ? model->elementLogicWarnings.value(current.get()) : nullptr;

@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -461,6 +462,11 @@ private:
     BcMarkdownHtmlLineEdit *m_textEdit = nullptr;
     PlaceholdersMenu *m_placeholdersMenu = nullptr;
     QMap<int, QPushButton *> m_logicButtons;
+    // The logic buttons' three looks (no block, a block, an additive block), loaded once:
+    // every refresh sets one on each button.
+    const QIcon m_logicIcon{QStringLiteral(":/images/logic.png")};
+    const QIcon m_logicActiveIcon{QStringLiteral(":/images/logic_active.png")};
+    const QIcon m_logicAdditiveIcon{QStringLiteral(":/images/logic_active_additive.png")};
 
     // Skin-wide editors.
     QSpinBox *m_canvasWidth = nullptr;

@@ -153,7 +153,6 @@ void SkinProperties::createSkinSections()
             &SkinProperties::slotRemoveVariableLogicBlock);
     connect(m_variablesTable, &VariablesTable::signalBeginUndoMacro, this, &SkinProperties::slotBeginUndoMacro);
     connect(m_variablesTable, &VariablesTable::signalEndUndoMacro, this, &SkinProperties::slotEndUndoMacro);
-    connect(model.get(), &SkinModel2::changed, m_variablesTable, &VariablesTable::slotUpdateEditTable);
     if (m_editorWindow) {
         variablesBox->addSpacing(10);
         m_customPropertiesBlock = new QWidget(m_headers[SectionVariables]->body);
@@ -198,7 +197,6 @@ void SkinProperties::createSkinSections()
             &SkinProperties::slotModifyExternalFile);
     connect(m_externalFilesTable, &ExternalFilesTable::signalRearrangeExternalFile, this,
             &SkinProperties::slotRearrangeExternalFile);
-    connect(model.get(), &SkinModel2::changed, m_externalFilesTable, &ExternalFilesTable::slotUpdateEditTable);
 
     // Skin Notes.
     m_skinNotes = new BcTextEdit(m_headers[SectionSkinNotes]->body);
@@ -224,7 +222,6 @@ void SkinProperties::createLogicSections()
     connect(m_actionsTable, &EditTable::signalDeleteActionsModifiers, this, &SkinProperties::slotDeleteActionsModifiers);
     connect(m_actionsTable, &EditTable::signalBeginUndoMacro, this, &SkinProperties::slotBeginUndoMacro);
     connect(m_actionsTable, &EditTable::signalEndUndoMacro, this, &SkinProperties::slotEndUndoMacro);
-    connect(model.get(), &SkinModel2::changed, m_actionsTable, &ActionsTable::slotUpdateEditTable);
 
     m_modifiersTable = new ModifiersTable(model, m_editorWindow ? m_editorWindow.data() : this);
     boxOf(m_headers[SectionModifiers])->addWidget(m_modifiersTable);
@@ -238,7 +235,6 @@ void SkinProperties::createLogicSections()
             &SkinProperties::slotDeleteActionsModifiers);
     connect(m_modifiersTable, &EditTable::signalBeginUndoMacro, this, &SkinProperties::slotBeginUndoMacro);
     connect(m_modifiersTable, &EditTable::signalEndUndoMacro, this, &SkinProperties::slotEndUndoMacro);
-    connect(model.get(), &SkinModel2::changed, m_modifiersTable, &ModifiersTable::slotUpdateEditTable);
 
     m_notes = new BcTextEdit(m_headers[SectionNotes]->body);
     boxOf(m_headers[SectionNotes])->addWidget(m_notes);
