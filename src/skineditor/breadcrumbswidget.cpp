@@ -1,8 +1,6 @@
 #include "skineditor/breadcrumbswidget.h"
 
 #include "skin/skinelement.h"
-#include "skin/skinelementcloner.h"
-#include "skin/skinelementscrollarea.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +40,7 @@ void BreadcrumbsWidget::updateBreadcrumbs()
     // Only the steps that can be entered appear: scroll areas and cloners.
     QList<SkinElementSPtr> path{entered};
     for (SkinElementSPtr e = entered->parent(); e && e != model->rootElement; e = e->parent()) {
-        if (dynamic_cast<SkinElementScrollarea *>(e.get()) || dynamic_cast<SkinElementCloner *>(e.get()))
+        if (SkinModel2::isEnterableContainer(e))
             path.prepend(e);
     }
     path.prepend(model->rootElement);

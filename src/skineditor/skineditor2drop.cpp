@@ -9,6 +9,7 @@
 #include "skin/bcskinimage.h"
 #include "skin/skinelement.h"
 #include "skineditor/bcskincontroller.h"
+#include "skineditor/components/skinlibraryitems.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -21,9 +22,9 @@
 namespace skineditor2drop {
 
 const QString dropMarkerType = QStringLiteral("vistaloom/node");
-const QString dropComponentType = QStringLiteral("vistaloom/skinwidget");
-const QString dropIconType = QStringLiteral("vistaloom/skinicon");
-const QString dropLottieType = QStringLiteral("vistaloom/skinlottie");
+const QString dropComponentType = QLatin1String(SkinLibraryMime::widget);
+const QString dropIconType = QLatin1String(SkinLibraryMime::icon);
+const QString dropLottieType = QLatin1String(SkinLibraryMime::lottie);
 
 QString lowerSuffixOf(const QString &path)
 {

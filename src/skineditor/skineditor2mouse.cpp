@@ -3,10 +3,8 @@
 // deleting and panning.
 #include "skineditor/skineditor2.h"
 
-#include "skin/skinelementcloner.h"
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementresizable.h"
-#include "skin/skinelementscrollarea.h"
 #include "skin/skinelementtext.h"
 #include "skineditor/bcskincontroller.h"
 
@@ -793,7 +791,7 @@ void SkinEditor2::mouseDoubleClickEvent(QMouseEvent *event)
         emit signalEditSkinElementText();
         m_ignoreNextRelease = false;
         update();
-    } else if (dynamic_cast<SkinElementScrollarea *>(hit.get()) || dynamic_cast<SkinElementCloner *>(hit.get())) {
+    } else if (SkinModel2::isEnterableContainer(hit)) {
         model->clearSelection();
         emit signalSelectionChanged();
         model->setEnteredContainer(hit);

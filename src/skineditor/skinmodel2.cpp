@@ -2,10 +2,12 @@
 
 #include "project/bcobjectproject.h"
 #include "skin/skinelementaction.h"
+#include "skin/skinelementcloner.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmarker.h"
 #include "skin/skinelementpdf.h"
 #include "skin/skinelementresizable.h"
+#include "skin/skinelementscrollarea.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinsound.h"
 #include "skin/skinvariable.h"
@@ -426,6 +428,11 @@ void SkinModel2::setEnteredContainer(const SkinElementSPtr &container)
 SkinElementSPtr SkinModel2::currentRoot() const
 {
     return containerEntered ? m_enteredContainer : rootElement;
+}
+
+bool SkinModel2::isEnterableContainer(const SkinElementSPtr &element)
+{
+    return dynamic_cast<SkinElementScrollarea *>(element.get()) || dynamic_cast<SkinElementCloner *>(element.get());
 }
 
 bool SkinModel2::hasLockedAncestor(const SkinElementSPtr &element)

@@ -86,6 +86,8 @@ public:
 
     // Tree questions of the canvas and the element tree; the element's own flags do not count.
     static bool hasLockedAncestor(const SkinElementSPtr &element);
+    // Scroll areas and cloners can be entered: the canvas then edits their content.
+    static bool isEnterableContainer(const SkinElementSPtr &element);
     static bool allAncestorsShown(const SkinElementSPtr &element);
     // Whether ancestor lies on the element's parent chain up to the skin root (the root
     // itself counts when it is the ancestor).

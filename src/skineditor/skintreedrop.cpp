@@ -7,6 +7,7 @@
 #include "image/bcimagereaderwriter.h"
 #include "skin/skinelement.h"
 #include "skineditor/bcskincontroller.h"
+#include "skineditor/components/skinlibraryitems.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -19,8 +20,8 @@ namespace skintreedrop {
 
 const QStringList &libraryMimeTypes()
 {
-    static const QStringList types{QStringLiteral("vistaloom/skinwidget"), QStringLiteral("vistaloom/skinicon"),
-                                   QStringLiteral("vistaloom/skinlottie")};
+    static const QStringList types{QLatin1String(SkinLibraryMime::widget), QLatin1String(SkinLibraryMime::icon),
+                                   QLatin1String(SkinLibraryMime::lottie)};
     return types;
 }
 

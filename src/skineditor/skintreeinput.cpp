@@ -2,8 +2,6 @@
 #include "skineditor/skintree.h"
 
 #include "skin/skinelement.h"
-#include "skin/skinelementcloner.h"
-#include "skin/skinelementscrollarea.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinsound.h"
 #include "skineditor/bcskincontroller.h"
@@ -23,11 +21,6 @@ namespace skintreeinput {
 
 constexpr int dragThreshold = 5;
 constexpr int autoScrollMargin = 50;
-
-bool isEnterable(const SkinElementSPtr &element)
-{
-    return dynamic_cast<SkinElementScrollarea *>(element.get()) || dynamic_cast<SkinElementCloner *>(element.get());
-}
 
 } // namespace skintreeinput
 
@@ -376,7 +369,7 @@ void SkinTree::mouseDoubleClickEvent(QMouseEvent *event)
         m_idEditor.setFocus();
         return;
     }
-    if (element && skintreeinput::isEnterable(element)) {
+    if (element && SkinModel2::isEnterableContainer(element)) {
         emit signalDeselect();
         model->setEnteredContainer(element);
     }

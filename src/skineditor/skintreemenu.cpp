@@ -5,8 +5,6 @@
 #include "common/bchighlightcolormenu.h"
 #include "config/tagcolor.h"
 #include "skin/skinelement.h"
-#include "skin/skinelementcloner.h"
-#include "skin/skinelementscrollarea.h"
 #include "skin/skinsound.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
@@ -105,7 +103,7 @@ QMenu *SkinTree::createContextMenu(const QPoint &pos)
         if (hasModifiers)
             addDelete(tr("Delete All Modifiers"), true);
     }
-    if (dynamic_cast<SkinElementScrollarea *>(element.get()) || dynamic_cast<SkinElementCloner *>(element.get())) {
+    if (SkinModel2::isEnterableContainer(element)) {
         menu->addSeparator();
         QAction *expand = menu->addAction(QIcon(QStringLiteral(":/images/expand.png")), tr("Expand Element"));
         const SkinElementWPtr weakElement = element;
