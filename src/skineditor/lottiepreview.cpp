@@ -117,6 +117,8 @@ void QuickLottiePreview::finish(QQuickWidget *view, const QImage &frame)
         return;
     const Done done = std::move(m_done);
     m_done = nullptr;
+    // The frame is taken: the view and its loaded animation are not kept until the next file.
+    m_view.release()->deleteLater();
     if (m_receiver)
         done(frame);
 }

@@ -232,9 +232,6 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
         if (section == SectionCanvas || section == SectionMargins) {
             header->setOpen(true, true);
             header->show();
-        } else if (isSkinWide(section)) {
-            header->setOpen(false, true);
-            header->hide();
         } else if (section == SectionPosition || section == SectionSound || section == SectionActions
                    || section == SectionModifiers) {
             header->hide();
