@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 QString htmlEscape(const QString &text, bool keepAscii)
 {
     QString result;
@@ -42,50 +44,79 @@ QString htmlEscape(const QString &text, bool keepAscii)
     return result;
 }
 
+namespace {
+
+// The bytes one UTF-16 unit takes in jsonEscape's output.
+int jsonEscapedLength(ushort unit)
+{
+    switch (unit) {
+    case '\t':
+    case '\n':
+    case '\r':
+    case '"':
+    case '\'':
+    case '/':
+    case '\\':
+        return 2;
+    default:
+        break;
+    }
+    if (unit >= 32 && unit <= 127)
+        return 1;
+    return unit < 256 ? 4 : 6;
+}
+
+} // namespace
+
 QByteArray jsonEscape(const QString &text)
 {
     static const char hexDigits[] = "0123456789abcdef";
-    QByteArray result;
-    result.reserve(text.size());
+    // Measured first and written in place: the script writer escapes every text of a
+    // skin, and a byte appended at a time was much of its time.
+    qsizetype length = 0;
+    for (const QChar c : text)
+        length += jsonEscapedLength(c.unicode());
+    QByteArray result(length, Qt::Uninitialized);
+    char *out = result.data();
     for (const QChar c : text) {
         const ushort unit = c.unicode();
         switch (unit) {
         case '\t':
-            result += "\\t";
+            *out++ = '\\';
+            *out++ = 't';
             continue;
         case '\n':
-            result += "\\n";
+            *out++ = '\\';
+            *out++ = 'n';
             continue;
         case '\r':
-            result += "\\r";
+            *out++ = '\\';
+            *out++ = 'r';
             continue;
         case '"':
-            result += "\\\"";
-            continue;
         case '\'':
-            result += "\\'";
-            continue;
         case '/':
-            result += "\\/";
-            continue;
         case '\\':
-            result += "\\\\";
+            *out++ = '\\';
+            *out++ = char(unit);
             continue;
         default:
             break;
         }
         if (unit >= 32 && unit <= 127) {
-            result += char(unit);
+            *out++ = char(unit);
         } else if (unit < 256) {
-            result += "\\x";
-            result += hexDigits[unit >> 4];
-            result += hexDigits[unit & 0xf];
+            *out++ = '\\';
+            *out++ = 'x';
+            *out++ = hexDigits[unit >> 4];
+            *out++ = hexDigits[unit & 0xf];
         } else {
-            result += "\\u";
-            result += hexDigits[(unit >> 12) & 0xf];
-            result += hexDigits[(unit >> 8) & 0xf];
-            result += hexDigits[(unit >> 4) & 0xf];
-            result += hexDigits[unit & 0xf];
+            *out++ = '\\';
+            *out++ = 'u';
+            *out++ = hexDigits[(unit >> 12) & 0xf];
+            *out++ = hexDigits[(unit >> 8) & 0xf];
+            *out++ = hexDigits[(unit >> 4) & 0xf];
+            *out++ = hexDigits[unit & 0xf];
         }
     }
     return result;
@@ -93,6 +124,9 @@ QByteArray jsonEscape(const QString &text)
 
 QString jsonEscapedString(const QString &text)
 {
+    // Most texts need no escape at all and are shared, not copied.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return jsonEscapedLength(c.unicode()) == 1; }))
+        return text;
     return QString::fromLatin1(jsonEscape(text));
 }
 

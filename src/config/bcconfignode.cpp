@@ -7,6 +7,8 @@
 #include <QDomElement>
 #include <QDomText>
 
+#include <algorithm>
+
 BcConfigNode::BcConfigNode(const QDomNode &node)
     : QObject(nullptr)
     , m_node(node)
@@ -15,14 +17,41 @@ BcConfigNode::BcConfigNode(const QDomNode &node)
 
 BcConfigNode::~BcConfigNode() = default;
 
-QDomElement BcConfigNode::firstElement(const QByteArray &key) const
+QDomElement BcConfigNode::firstElement(QByteArrayView key) const
 {
     if (m_node.isNull())
         return QDomElement();
+    if (m_indexed) {
+        for (const KeyIndexEntry &entry : m_keyIndex) {
+            if (entry.tag == key)
+                return entry.element;
+        }
+        return QDomElement();
+    }
     return m_node.firstChildElement(QString::fromLatin1(key));
 }
 
-QString BcConfigNode::text(const QByteArray &key, bool *present) const
+void BcConfigNode::indexKeysForReading()
+{
+    dropKeyIndex();
+    if (m_node.isNull())
+        return;
+    for (QDomElement e = m_node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString tag = e.tagName();
+        // A tag outside Latin-1 can be no key, and a later element of a tag already
+        // seen is never the first.
+        if (!std::all_of(tag.cbegin(), tag.cend(), [](QChar c) { return c.unicode() < 256; }))
+            continue;
+        const QByteArray latin = tag.toLatin1();
+        const auto seen = std::find_if(m_keyIndex.cbegin(), m_keyIndex.cend(),
+                                       [&](const KeyIndexEntry &entry) { return entry.tag == latin; });
+        if (seen == m_keyIndex.cend())
+            m_keyIndex.push_back({latin, e});
+    }
+    m_indexed = true;
+}
+
+QString BcConfigNode::text(QByteArrayView key, bool *present) const
 {
     const QDomElement element = firstElement(key);
     if (present)
@@ -30,14 +59,14 @@ QString BcConfigNode::text(const QByteArray &key, bool *present) const
     return element.isNull() ? QString() : element.text();
 }
 
-QString BcConfigNode::getString(const QByteArray &key, const QString &defaultValue) const
+QString BcConfigNode::getString(QByteArrayView key, const QString &defaultValue) const
 {
     bool present = false;
     const QString t = text(key, &present);
     return present ? t : defaultValue;
 }
 
-int BcConfigNode::getInt(const QByteArray &key, int defaultValue) const
+int BcConfigNode::getInt(QByteArrayView key, int defaultValue) const
 {
     const QString t = text(key);
     if (t.isEmpty())
@@ -47,7 +76,7 @@ int BcConfigNode::getInt(const QByteArray &key, int defaultValue) const
     return ok ? value : 0;
 }
 
-double BcConfigNode::getDouble(const QByteArray &key, double defaultValue) const
+double BcConfigNode::getDouble(QByteArrayView key, double defaultValue) const
 {
     const QString t = text(key);
     if (t.isEmpty())
@@ -57,7 +86,7 @@ double BcConfigNode::getDouble(const QByteArray &key, double defaultValue) const
     return ok ? value : 0.0;
 }
 
-QByteArray BcConfigNode::getByteArray(const QByteArray &key, const QByteArray &defaultValue) const
+QByteArray BcConfigNode::getByteArray(QByteArrayView key, const QByteArray &defaultValue) const
 {
     return getString(key, QString::fromLatin1(defaultValue)).toLatin1();
 }
@@ -80,7 +109,7 @@ QColor BcConfigNode::colorFromText(const QString &text)
     return QColor::fromString(text);
 }
 
-QColor BcConfigNode::getColor(const QByteArray &key, const QColor &defaultValue) const
+QColor BcConfigNode::getColor(QByteArrayView key, const QColor &defaultValue) const
 {
     const QString t = text(key);
     if (t.isEmpty())
@@ -88,7 +117,7 @@ QColor BcConfigNode::getColor(const QByteArray &key, const QColor &defaultValue)
     return colorFromText(t);
 }
 
-QDate BcConfigNode::getDate(const QByteArray &key, const QDate &defaultValue) const
+QDate BcConfigNode::getDate(QByteArrayView key, const QDate &defaultValue) const
 {
     const QString t = text(key);
     if (t.isEmpty())
@@ -96,7 +125,7 @@ QDate BcConfigNode::getDate(const QByteArray &key, const QDate &defaultValue) co
     return QDate::fromString(t, Qt::ISODate);
 }
 
-QDateTime BcConfigNode::getDateTime(const QByteArray &key, const QDateTime &defaultValue) const
+QDateTime BcConfigNode::getDateTime(QByteArrayView key, const QDateTime &defaultValue) const
 {
     const QString t = text(key);
     if (t.isEmpty())
@@ -104,7 +133,7 @@ QDateTime BcConfigNode::getDateTime(const QByteArray &key, const QDateTime &defa
     return QDateTime::fromString(t, Qt::ISODate);
 }
 
-QVariant BcConfigNode::getVariant(const QByteArray &key, const QVariant &defaultValue) const
+QVariant BcConfigNode::getVariant(QByteArrayView key, const QVariant &defaultValue) const
 {
     const QString t = text(key);
     if (t.isEmpty())
@@ -112,7 +141,7 @@ QVariant BcConfigNode::getVariant(const QByteArray &key, const QVariant &default
     return QVariant(t);
 }
 
-QStringList BcConfigNode::getStringList(const QByteArray &key, const QStringList &defaultValue) const
+QStringList BcConfigNode::getStringList(QByteArrayView key, const QStringList &defaultValue) const
 {
     QDomElement element = firstElement(key);
     if (element.isNull())
@@ -124,7 +153,7 @@ QStringList BcConfigNode::getStringList(const QByteArray &key, const QStringList
     return result;
 }
 
-QMap<QString, QVariant> BcConfigNode::getMap(const QByteArray &key) const
+QMap<QString, QVariant> BcConfigNode::getMap(QByteArrayView key) const
 {
     QMap<QString, QVariant> result;
     const QString tag = QString::fromLatin1(key);
@@ -142,8 +171,9 @@ QMap<QString, QVariant> BcConfigNode::getMap(const QByteArray &key) const
     return result;
 }
 
-void BcConfigNode::setString(const QByteArray &key, const QString &value)
+void BcConfigNode::setString(QByteArrayView key, const QString &value)
 {
+    dropKeyIndex();
     if (m_node.isNull())
         return;
     QDomElement element = firstElement(key);
@@ -163,7 +193,7 @@ void BcConfigNode::setString(const QByteArray &key, const QString &value)
     m_node.appendChild(element);
 }
 
-void BcConfigNode::setInt(const QByteArray &key, int value)
+void BcConfigNode::setInt(QByteArrayView key, int value)
 {
     setString(key, QString::number(value));
 }
@@ -173,7 +203,7 @@ QString BcConfigNode::doubleToText(double value)
     return QString::number(value, 'g', 6);
 }
 
-void BcConfigNode::setDouble(const QByteArray &key, double value)
+void BcConfigNode::setDouble(QByteArrayView key, double value)
 {
     setString(key, doubleToText(value));
 }
@@ -188,28 +218,29 @@ QString BcConfigNode::colorToText(const QColor &color)
     return result;
 }
 
-void BcConfigNode::setColor(const QByteArray &key, const QColor &value)
+void BcConfigNode::setColor(QByteArrayView key, const QColor &value)
 {
     setString(key, colorToText(value));
 }
 
-void BcConfigNode::setDate(const QByteArray &key, const QDate &value)
+void BcConfigNode::setDate(QByteArrayView key, const QDate &value)
 {
     setString(key, value.toString(Qt::ISODate));
 }
 
-void BcConfigNode::setDateTime(const QByteArray &key, const QDateTime &value)
+void BcConfigNode::setDateTime(QByteArrayView key, const QDateTime &value)
 {
     setString(key, value.toString(Qt::ISODate));
 }
 
-void BcConfigNode::setVariant(const QByteArray &key, const QVariant &value)
+void BcConfigNode::setVariant(QByteArrayView key, const QVariant &value)
 {
     setString(key, value.toString());
 }
 
 void BcConfigNode::removeElements(const QString &tag)
 {
+    dropKeyIndex();
     QDomElement element = m_node.firstChildElement(tag);
     while (!element.isNull()) {
         const QDomElement next = element.nextSiblingElement(tag);
@@ -218,8 +249,9 @@ void BcConfigNode::removeElements(const QString &tag)
     }
 }
 
-void BcConfigNode::setStringList(const QByteArray &key, const QStringList &value)
+void BcConfigNode::setStringList(QByteArrayView key, const QStringList &value)
 {
+    dropKeyIndex();
     if (m_node.isNull())
         return;
     const QString tag = QString::fromLatin1(key);
@@ -232,8 +264,9 @@ void BcConfigNode::setStringList(const QByteArray &key, const QStringList &value
     }
 }
 
-void BcConfigNode::setMap(const QByteArray &key, const QMap<QString, QVariant> &value)
+void BcConfigNode::setMap(QByteArrayView key, const QMap<QString, QVariant> &value)
 {
+    dropKeyIndex();
     if (m_node.isNull())
         return;
     const QString tag = QString::fromLatin1(key);
@@ -251,19 +284,20 @@ void BcConfigNode::setMap(const QByteArray &key, const QMap<QString, QVariant> &
     }
 }
 
-int BcConfigNode::getEnum(const QByteArray &key, const BcEnumTable &table, const QString &defaultKey,
+int BcConfigNode::getEnum(QByteArrayView key, const BcEnumTable &table, const QString &defaultKey,
                           int fallback) const
 {
     return table.valueOf(getString(key, defaultKey), fallback);
 }
 
-void BcConfigNode::setEnum(const QByteArray &key, const BcEnumTable &table, int value)
+void BcConfigNode::setEnum(QByteArrayView key, const BcEnumTable &table, int value)
 {
     setString(key, table.key(value));
 }
 
-QDomNode BcConfigNode::childElement(const QByteArray &key)
+QDomNode BcConfigNode::childElement(QByteArrayView key)
 {
+    dropKeyIndex();
     if (m_node.isNull())
         return QDomNode();
     QDomElement element = firstElement(key);

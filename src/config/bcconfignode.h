@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <utility>
+#include <vector>
 
 class BcEnumTable;
 class BcSettingList;
@@ -31,35 +32,48 @@ public:
 
     QDomNode node() const { return m_node; }
 
-    QString getString(const QByteArray &key, const QString &defaultValue = QString()) const;
-    int getInt(const QByteArray &key, int defaultValue = 0) const;
-    double getDouble(const QByteArray &key, double defaultValue = 0.0) const;
-    QByteArray getByteArray(const QByteArray &key, const QByteArray &defaultValue = QByteArray()) const;
-    QColor getColor(const QByteArray &key, const QColor &defaultValue = QColor()) const;
-    QDate getDate(const QByteArray &key, const QDate &defaultValue = QDate()) const;
-    QDateTime getDateTime(const QByteArray &key, const QDateTime &defaultValue = QDateTime()) const;
-    QVariant getVariant(const QByteArray &key, const QVariant &defaultValue = QVariant()) const;
-    QStringList getStringList(const QByteArray &key, const QStringList &defaultValue = QStringList()) const;
-    QMap<QString, QVariant> getMap(const QByteArray &key) const;
+    QString getString(QByteArrayView key, const QString &defaultValue = QString()) const;
+    int getInt(QByteArrayView key, int defaultValue = 0) const;
+    double getDouble(QByteArrayView key, double defaultValue = 0.0) const;
+    QByteArray getByteArray(QByteArrayView key, const QByteArray &defaultValue = QByteArray()) const;
+    QColor getColor(QByteArrayView key, const QColor &defaultValue = QColor()) const;
+    QDate getDate(QByteArrayView key, const QDate &defaultValue = QDate()) const;
+    QDateTime getDateTime(QByteArrayView key, const QDateTime &defaultValue = QDateTime()) const;
+    QVariant getVariant(QByteArrayView key, const QVariant &defaultValue = QVariant()) const;
+    QStringList getStringList(QByteArrayView key, const QStringList &defaultValue = QStringList()) const;
+    QMap<QString, QVariant> getMap(QByteArrayView key) const;
 
-    void setString(const QByteArray &key, const QString &value);
-    void setInt(const QByteArray &key, int value);
-    void setDouble(const QByteArray &key, double value);
-    void setColor(const QByteArray &key, const QColor &value);
-    void setDate(const QByteArray &key, const QDate &value);
-    void setDateTime(const QByteArray &key, const QDateTime &value);
-    void setVariant(const QByteArray &key, const QVariant &value);
-    void setStringList(const QByteArray &key, const QStringList &value);
-    void setMap(const QByteArray &key, const QMap<QString, QVariant> &value);
+    void setString(QByteArrayView key, const QString &value);
+    void setInt(QByteArrayView key, int value);
+    void setDouble(QByteArrayView key, double value);
+    void setColor(QByteArrayView key, const QColor &value);
+    void setDate(QByteArrayView key, const QDate &value);
+    void setDateTime(QByteArrayView key, const QDateTime &value);
+    void setVariant(QByteArrayView key, const QVariant &value);
+    void setStringList(QByteArrayView key, const QStringList &value);
+    void setMap(QByteArrayView key, const QMap<QString, QVariant> &value);
 
     // Enumerated settings: the stored word is looked up in the table; a word the table
     // does not hold (or a table not filled yet) gives the setting's own fallback.
-    int getEnum(const QByteArray &key, const BcEnumTable &table, const QString &defaultKey,
+    int getEnum(QByteArrayView key, const BcEnumTable &table, const QString &defaultKey,
                 int fallback) const;
-    void setEnum(const QByteArray &key, const BcEnumTable &table, int value);
+    void setEnum(QByteArrayView key, const BcEnumTable &table, int value);
 
     // The first child element with the tag, created empty at the end when missing.
-    QDomNode childElement(const QByteArray &key);
+    QDomNode childElement(QByteArrayView key);
+
+    // Reading a node's settings walks its children once per key, which is most of the
+    // time a skin of many elements takes to load. A node that is read many times and
+    // written by no other node meanwhile (an element being loaded) can index its
+    // children once instead. Every change made through this node drops the index; a
+    // change made through another node wrapping the same element would not be seen, so
+    // only a reader that holds the element alone calls this.
+    void indexKeysForReading();
+    void dropKeyIndex()
+    {
+        m_keyIndex.clear();
+        m_indexed = false;
+    }
 
     Q_INVOKABLE QString value(const QByteArray &id) const;
     Q_INVOKABLE QString value(const QString &id) const;
@@ -111,6 +125,7 @@ protected:
     template <class T>
     void appendItem(T *item, QList<T *> &list)
     {
+        dropKeyIndex();
         list.append(item);
         if (!m_node.isNull())
             m_node.appendChild(item->node());
@@ -124,6 +139,7 @@ protected:
     {
         if (!item)
             return;
+        dropKeyIndex();
         QDomNode element = item->node();
         if (element.parentNode() == m_node)
             m_node.removeChild(element);
@@ -138,6 +154,7 @@ protected:
     template <class T>
     void detachAll(QList<T *> &list)
     {
+        dropKeyIndex();
         const QList<T *> items = std::exchange(list, QList<T *>());
         for (T *item : items) {
             QDomNode element = item->node();
@@ -149,10 +166,18 @@ protected:
     }
 
 private:
-    QDomElement firstElement(const QByteArray &key) const;
+    QDomElement firstElement(QByteArrayView key) const;
     void removeElements(const QString &tag);
     // Text of the setting; *present tells a missing element from an empty one.
-    QString text(const QByteArray &key, bool *present = nullptr) const;
+    QString text(QByteArrayView key, bool *present = nullptr) const;
 
     QDomNode m_node;
+    // The first child element of each tag, while indexed (indexKeysForReading).
+    struct KeyIndexEntry
+    {
+        QByteArray tag;
+        QDomElement element;
+    };
+    std::vector<KeyIndexEntry> m_keyIndex;
+    bool m_indexed = false;
 };

@@ -33,6 +33,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -109,20 +110,25 @@ struct ElementPiece
     qsizetype end;
 };
 
+// What one reading of skin.xml's text found.
+enum class PieceCut {
+    Cut, // the pieces are cut out
+    Whole, // the text is read as one
+    TooDeep, // elements nest deeper than skinMaxXmlDepth
+};
+
 // The children of the skin's "elements" node called "element", as pieces of the text.
 // Read as one DOM tree, a skin of many thousands of elements would hold all of them as
 // nodes at once; read a batch of pieces at a time, the memory of one batch serves the
-// next. False when the pieces cannot be cut out safely: a text that does not parse (the
-// whole-text parse names the error), a document type (it may declare entities a piece
-// would not know) or offsets that do not land on the element's tags.
-bool elementPieces(const QString &text, std::vector<ElementPiece> &pieces)
+// next. The same reading checks how deep elements nest, which the document parser would
+// follow to any depth. The text is read whole when the pieces cannot be cut out safely:
+// a text that does not parse (the whole-text parse names the error), a document type (it
+// may declare entities a piece would not know), a character outside the basic plane (the
+// reader counts it once where the string counts two) or offsets that do not land on the
+// element's tags.
+PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, int *line, int *column)
 {
-    // The reader counts a character outside the basic plane once where the string counts
-    // two.
-    for (const QChar c : text) {
-        if (c.isSurrogate())
-            return false;
-    }
+    bool cuttable = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
     int depth = 0;
@@ -134,9 +140,14 @@ bool elementPieces(const QString &text, std::vector<ElementPiece> &pieces)
         const QXmlStreamReader::TokenType token = reader.readNext();
         const qsizetype tokenEnd = qsizetype(reader.characterOffset());
         if (token == QXmlStreamReader::DTD) {
-            return false;
+            cuttable = false;
         } else if (token == QXmlStreamReader::StartElement) {
-            ++depth;
+            if (++depth > skinMaxXmlDepth) {
+                *line = int(reader.lineNumber());
+                *column = int(reader.columnNumber());
+                pieces.clear();
+                return PieceCut::TooDeep;
+            }
             if (depth == 2 && !elementsSeen && reader.qualifiedName() == QLatin1String("elements")) {
                 inElements = true;
                 elementsSeen = true;
@@ -145,7 +156,8 @@ bool elementPieces(const QString &text, std::vector<ElementPiece> &pieces)
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (depth == 3 && pieceStart >= 0) {
-                pieces.push_back({pieceStart, tokenEnd});
+                if (cuttable)
+                    pieces.push_back({pieceStart, tokenEnd});
                 pieceStart = -1;
             } else if (depth == 2) {
                 inElements = false;
@@ -154,19 +166,25 @@ bool elementPieces(const QString &text, std::vector<ElementPiece> &pieces)
         }
         tokenStart = tokenEnd;
     }
-    if (reader.hasError())
-        return false;
+    if (reader.hasError() || !cuttable || pieces.empty()) {
+        pieces.clear();
+        return PieceCut::Whole;
+    }
     const QStringView view(text);
     for (const ElementPiece &piece : pieces) {
-        if (piece.start < 0 || piece.end > view.size() || piece.end - piece.start < 10)
-            return false;
-        const QStringView tag = view.sliced(piece.start);
-        const QChar after = tag.at(8);
-        if (!tag.startsWith(QLatin1String("<element")) || !(after == u'>' || after == u'/' || after.isSpace())
-            || view.at(piece.end - 1) != u'>')
-            return false;
+        bool onTags = piece.start >= 0 && piece.end <= view.size() && piece.end - piece.start >= 10;
+        if (onTags) {
+            const QStringView tag = view.sliced(piece.start);
+            const QChar after = tag.at(8);
+            onTags = tag.startsWith(QLatin1String("<element")) && (after == u'>' || after == u'/' || after.isSpace())
+                && view.at(piece.end - 1) == u'>';
+        }
+        if (!onTags) {
+            pieces.clear();
+            return PieceCut::Whole;
+        }
     }
-    return true;
+    return PieceCut::Cut;
 }
 
 // The text without the pieces.
@@ -269,15 +287,14 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     QString message;
     int line = 0;
     int column = 0;
-    bool parsed = skinXmlDepthWithinLimit(text, &line, &column);
-    if (!parsed)
-        message = QStringLiteral("elements nested more than %1 levels deep").arg(skinMaxXmlDepth);
     // The elements are read apart from the rest of the document where they can be cut
     // out of the text; otherwise the whole text is read as one.
     std::vector<ElementPiece> pieces;
-    if (parsed
-        && (!elementPieces(text, pieces) || pieces.empty()
-            || !document.setContent(textWithoutPieces(text, pieces)))) {
+    const PieceCut cut = elementPieces(text, pieces, &line, &column);
+    bool parsed = cut != PieceCut::TooDeep;
+    if (!parsed)
+        message = QStringLiteral("elements nested more than %1 levels deep").arg(skinMaxXmlDepth);
+    if (cut == PieceCut::Whole || (cut == PieceCut::Cut && !document.setContent(textWithoutPieces(text, pieces)))) {
         pieces.clear();
         document = QDomDocument();
         parsed = document.setContent(text, &message, &line, &column);
@@ -452,6 +469,19 @@ SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElem
     const SkinSPtr skin = parent->owner();
     if (!skin)
         return nullptr;
+    // The element's settings are read one by one, some sixty of them: through an index
+    // of its children made once, not a walk of them per setting. The index goes when
+    // the reading ends, as a later writer may hold the same element through another node.
+    struct ReadingIndex
+    {
+        explicit ReadingIndex(VlmConfigSkinElement *n)
+            : node(n)
+        {
+            node->indexKeysForReading();
+        }
+        ~ReadingIndex() { node->dropKeyIndex(); }
+        VlmConfigSkinElement *node;
+    } readingIndex(node);
     SkinElementSPtr element;
     switch (skinElementTypeId(node)) {
     case SkinTypeImage:

@@ -848,6 +848,24 @@ QByteArray JavaScriptSkin::generateScript()
     }
     QByteArray script;
     script.reserve(size);
+    // Nearly every line is ASCII and is copied into the buffer as it is; a line that is
+    // not goes through the UTF-8 encoder. Encoding each line into a text of its own
+    // first made ten million short-lived buffers for a skin of 200,000 elements.
+    const auto appendLine = [&script](const QString &line) {
+        const qsizetype at = script.size();
+        const qsizetype length = line.size();
+        script.resize(at + length);
+        char *out = script.data() + at;
+        const ushort *in = line.utf16();
+        for (qsizetype i = 0; i < length; ++i) {
+            if (in[i] >= 0x80) {
+                script.truncate(at);
+                script += line.toUtf8();
+                return;
+            }
+            out[i] = char(in[i]);
+        }
+    };
     bool first = true;
     for (const ScriptRun &run : runs) {
         for (const QString &line : run.lines) {
@@ -855,7 +873,7 @@ QByteArray JavaScriptSkin::generateScript()
                 script += '\n';
             first = false;
             script.append(run.depth, '\t');
-            script += line.toUtf8();
+            appendLine(line);
         }
     }
     return script;

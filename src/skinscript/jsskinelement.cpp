@@ -88,15 +88,23 @@ QStringList JsSkinElement::writeStyleLines(const JsCssProperties &properties)
             name.remove(0, 1);
             lines << QStringLiteral("hs+=cssPrefix + '%1 : %2;';").arg(jsStringContent(name), value);
         }
-        lines << QStringLiteral("hs+='%1 : %2;';").arg(jsStringContent(name), value);
+        // Built by appending: every style line of every element passes here.
+        const QString escapedName = jsStringContent(name);
+        QString line;
+        line.reserve(escapedName.size() + value.size() + 12);
+        line += QLatin1String("hs+='");
+        line += escapedName;
+        line += QLatin1String(" : ");
+        line += value;
+        line += QLatin1String(";';");
+        lines << line;
     }
     return lines;
 }
 
-QStringList JsSkinElement::writeStyle()
+QStringList JsSkinElement::writeStyle(const JsCssProperties &properties)
 {
     QStringList lines;
-    const JsCssProperties properties = cssProperties();
     lines << QStringLiteral("hs ='';");
     if (element->zIndex != -10000)
         lines << QStringLiteral("hs+='z-index: %1;';").arg(element->zIndex);
@@ -219,7 +227,8 @@ QStringList JsSkinElement::writeProperties()
         lines << QStringLiteral("el.bcDx=%1;").arg(jsShortestNumber(element->xValue()));
     if (element->anchor / 3 == 1)
         lines << QStringLiteral("el.bcDy=%1;").arg(jsShortestNumber(element->yValue()));
-    QString transform = cssProperties().value(QStringLiteral("transform"));
+    const JsCssProperties css = cssProperties();
+    QString transform = css.value(QStringLiteral("transform"));
     if (!transform.isEmpty()) {
         if (transform.endsWith(QLatin1Char(';')))
             transform.chop(1);
@@ -237,7 +246,7 @@ QStringList JsSkinElement::writeProperties()
                  .arg(jsDoubleQuoted(QStringLiteral("bcskin bcskin_") + typeKey() + QLatin1Char(' ')
                                      + classes.simplified()));
     lines << QStringLiteral("el.bcType=%1;").arg(jsSingleQuoted(typeKey()));
-    lines << writeStyle();
+    lines << writeStyle(css);
     return lines;
 }
 

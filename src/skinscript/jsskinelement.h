@@ -43,7 +43,10 @@ public:
     ~JsSkinElement() override;
 
     virtual QStringList writeCreate();
-    QStringList writeStyle();
+    // The element's style lines from its CSS properties (worked out once by a caller
+    // that needs them too, or here).
+    QStringList writeStyle(const JsCssProperties &properties);
+    QStringList writeStyle() { return writeStyle(cssProperties()); }
     virtual int cornerInset() const;
     virtual JsCssProperties cssProperties() const;
     QStringList embedDataUrl(const QString &target, const QByteArray &bytes,

@@ -51,27 +51,30 @@ JsCssProperties JsSkinElementAbstractRectangle::borderBackgroundCss() const
         map.insert(QStringLiteral("background"), colorCss(model->backgroundColor,
                                                           model->backgroundColor.alpha() < 255));
     const bool translucent = model->hasTranslucentBorderColor();
-    const QList<int> widths = model->borderWidthSplitValues();
-    const QString splitWidths = QStringLiteral("%1px %2px %3px %4px")
-                                    .arg(widths.value(0))
-                                    .arg(widths.value(1))
-                                    .arg(widths.value(2))
-                                    .arg(widths.value(3));
-    QStringList sideColors;
-    for (int i = 0; i < 4; ++i)
-        sideColors << colorCss(model->borderColorAt(i), translucent);
     if (!model->splitBorderWidth && !model->splitBorderColor) {
         map.insert(QStringLiteral("border"), QStringLiteral("%1px solid %2")
                                                  .arg(model->borderWidth())
                                                  .arg(colorCss(model->borderColor, translucent)));
     } else {
         map.insert(QStringLiteral("border-style"), QStringLiteral("solid"));
-        map.insert(QStringLiteral("border-width"), model->splitBorderWidth
-                                                       ? splitWidths
-                                                       : QStringLiteral("%1px").arg(model->borderWidth()));
-        map.insert(QStringLiteral("border-color"), model->splitBorderColor
-                                                       ? sideColors.join(QLatin1Char(' '))
-                                                       : colorCss(model->borderColor, translucent));
+        if (model->splitBorderWidth) {
+            const QList<int> widths = model->borderWidthSplitValues();
+            map.insert(QStringLiteral("border-width"), QStringLiteral("%1px %2px %3px %4px")
+                                                           .arg(widths.value(0))
+                                                           .arg(widths.value(1))
+                                                           .arg(widths.value(2))
+                                                           .arg(widths.value(3)));
+        } else {
+            map.insert(QStringLiteral("border-width"), QStringLiteral("%1px").arg(model->borderWidth()));
+        }
+        if (model->splitBorderColor) {
+            QStringList sideColors;
+            for (int i = 0; i < 4; ++i)
+                sideColors << colorCss(model->borderColorAt(i), translucent);
+            map.insert(QStringLiteral("border-color"), sideColors.join(QLatin1Char(' ')));
+        } else {
+            map.insert(QStringLiteral("border-color"), colorCss(model->borderColor, translucent));
+        }
     }
     if (translucent)
         map.insert(QStringLiteral("@background-clip"), QStringLiteral("padding-box"));

@@ -39,6 +39,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("escaped");
 
+        QTest::newRow("plain text stays") << "Label 12 <b>" << QByteArray("Label 12 <b>");
+        QTest::newRow("empty") << QString() << QByteArray();
         QTest::newRow("tab, e acute, euro") << QStringLiteral("\t\u00e9\u20ac") << QByteArray("\\t\\xe9\\u20ac");
         QTest::newRow("line breaks") << "a\r\nb" << QByteArray("a\\r\\nb");
         QTest::newRow("quotes of both kinds") << "\"'" << QByteArray("\\\"\\'");

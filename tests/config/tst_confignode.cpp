@@ -38,6 +38,7 @@ private slots:
     void setStringCases();
     void colours_data();
     void colours();
+    void indexFollowsWritesThroughTheNode();
     void stringList();
     void mapRoundTrip();
     void mapWithDuplicateElementsLeavesNoStaleEntries();
@@ -88,22 +89,50 @@ void TestConfigNode::readsText()
     QFETCH(QVariant, expected);
     NodeFixture f(body);
     const QByteArray key("k");
-    QVariant actual;
-    if (type == QLatin1String("string"))
-        actual = f.node->getString(key, defaultValue.toString());
-    else if (type == QLatin1String("int"))
-        actual = f.node->getInt(key, defaultValue.toInt());
-    else if (type == QLatin1String("double"))
-        actual = f.node->getDouble(key, defaultValue.toDouble());
-    else if (type == QLatin1String("date"))
-        actual = f.node->getDate(key, defaultValue.toDate());
-    else if (type == QLatin1String("datetime"))
-        actual = f.node->getDateTime(key, defaultValue.toDateTime());
-    else if (type == QLatin1String("variant"))
-        actual = f.node->getVariant(key, defaultValue);
-    else if (type == QLatin1String("bytes"))
-        actual = f.node->getByteArray(key, defaultValue.toByteArray());
-    QCOMPARE(actual, expected);
+    const auto read = [&]() {
+        if (type == QLatin1String("string"))
+            return QVariant(f.node->getString(key, defaultValue.toString()));
+        if (type == QLatin1String("int"))
+            return QVariant(f.node->getInt(key, defaultValue.toInt()));
+        if (type == QLatin1String("double"))
+            return QVariant(f.node->getDouble(key, defaultValue.toDouble()));
+        if (type == QLatin1String("date"))
+            return QVariant(f.node->getDate(key, defaultValue.toDate()));
+        if (type == QLatin1String("datetime"))
+            return QVariant(f.node->getDateTime(key, defaultValue.toDateTime()));
+        if (type == QLatin1String("variant"))
+            return f.node->getVariant(key, defaultValue);
+        return QVariant(f.node->getByteArray(key, defaultValue.toByteArray()));
+    };
+    QCOMPARE(read(), expected);
+    // Read through the index of the node's children, every case reads the same.
+    f.node->indexKeysForReading();
+    QCOMPARE(read(), expected);
+}
+
+// An indexed node sees every change made through itself: the index goes with it.
+void TestConfigNode::indexFollowsWritesThroughTheNode()
+{
+    NodeFixture f(QStringLiteral("<?k pi?><k>1</k><k>2</k><\u00fc>3</\u00fc><m><v>x</v></m>"));
+    f.node->indexKeysForReading();
+    QCOMPARE(f.node->getInt("k"), 1);
+    QCOMPARE(f.node->getString("w", QStringLiteral("none")), QStringLiteral("none"));
+    QCOMPARE(f.node->getStringList("k"), (QStringList{"1", "2"}));
+
+    f.node->setInt("k", 5);
+    QCOMPARE(f.node->getInt("k"), 5);
+    f.node->indexKeysForReading();
+    f.node->setString("w", QStringLiteral("new"));
+    QCOMPARE(f.node->getString("w"), QStringLiteral("new"));
+    f.node->indexKeysForReading();
+    f.node->setStringList("k", {"7"});
+    QCOMPARE(f.node->getStringList("k"), QStringList{"7"});
+    f.node->indexKeysForReading();
+    f.node->childElement("c");
+    QCOMPARE(f.node->getString("c", QStringLiteral("none")), QString());
+    f.node->indexKeysForReading();
+    QCOMPARE(f.node->getInt("k"), 7);
+    QCOMPARE(f.node->getString("w"), QStringLiteral("new"));
 }
 
 // Each row: a value written with the typed setter and the text it must leave.

@@ -1053,15 +1053,26 @@ void TestSkinFile::parseErrorAndSwfMessages()
 void TestSkinFile::nestingDepth_data()
 {
     QTest::addColumn<int>("depth");
+    QTest::addColumn<QByteArray>("prolog");
+    QTest::addColumn<QByteArray>("id");
     QTest::addColumn<int>("result");
-    QTest::newRow("a deep but sensible tree loads") << 100 << 0;
+    QTest::newRow("a deep but sensible tree loads") << 100 << QByteArray() << QByteArray() << 0;
     // A few kilobytes of package unpack into this; it must fail like any broken file.
-    QTest::newRow("a tree nested far beyond any skin is refused") << 20000 << -2;
+    QTest::newRow("a tree nested far beyond any skin is refused") << 20000 << QByteArray() << QByteArray() << -2;
+    // Texts whose elements are read as one document, not cut into pieces, are checked
+    // just the same.
+    QTest::newRow("with a document type, refused") << 20000 << QByteArray("<!DOCTYPE skin>") << QByteArray() << -2;
+    QTest::newRow("with a character outside the basic plane, refused")
+        << 20000 << QByteArray() << QByteArray("\xF0\x9F\x98\x80") << -2;
+    QTest::newRow("with a character outside the basic plane, loads")
+        << 100 << QByteArray() << QByteArray("\xF0\x9F\x98\x80") << 0;
 }
 
 void TestSkinFile::nestingDepth()
 {
     QFETCH(int, depth);
+    QFETCH(QByteArray, prolog);
+    QFETCH(QByteArray, id);
     QFETCH(int, result);
     RecordingSink sink;
     SkinMessageSink *previous = SkinMessageSink::setCurrent(&sink);
@@ -1070,7 +1081,8 @@ void TestSkinFile::nestingDepth()
     kept->setId(QStringLiteral("kept"));
     skin->rootElement->addChild(kept);
     skin->showLoadMessages = true;
-    const QByteArray xml = "<skin><elements>" + QByteArray("<element><type>container</type>").repeated(depth)
+    const QByteArray xml = prolog + "<skin><elements><element><type>container</type><id>" + id + "</id>"
+        + QByteArray("<element><type>container</type>").repeated(depth - 1)
         + QByteArray("</element>").repeated(depth) + "</elements><version>5</version></skin>";
     QCOMPARE(skin->fromXml(xml, nullptr), result);
     SkinMessageSink::setCurrent(previous);
