@@ -743,7 +743,7 @@ ScriptRuns JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, bool
 
     body << QStringLiteral("this.addSkin=function() {") << QStringLiteral("\tvar hs='';")
          << QStringLiteral("\tthis.bcCurrentTime=new Date().getTime();");
-    ScriptRuns runs{ScriptRun{0, std::exchange(body, QStringList())}};
+    ScriptRuns runs{ScriptRun{0, ScriptSection(std::exchange(body, QStringList()))}};
     runs << mainClass;
     body << QStringLiteral("};");
     body << templateClasses;
@@ -771,7 +771,7 @@ ScriptRuns JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, bool
              << QStringLiteral("\t\t});") << QStringLiteral("\t};");
     }
     body << QStringLiteral("};") << QStringLiteral("player.addListener('timer', me.skinTimerEvent);");
-    runs << ScriptRun{0, body};
+    runs << ScriptRun{0, ScriptSection(body)};
     return runs;
 }
 
@@ -822,12 +822,12 @@ ScriptRuns JavaScriptSkin::scriptRuns()
     if (usesYoutubeApi)
         tail << youtubeReadiness();
     // The body is written one tab in.
-    ScriptRuns runs{ScriptRun{0, lines}};
+    ScriptRuns runs{ScriptRun{0, ScriptSection(lines)}};
     for (ScriptRun &run : body) {
         ++run.depth;
         runs << std::move(run);
     }
-    runs << ScriptRun{0, tail};
+    runs << ScriptRun{0, ScriptSection(tail)};
     return runs;
 }
 
@@ -838,25 +838,34 @@ QStringList JavaScriptSkin::generate()
 
 QByteArray JavaScriptSkin::generateScript()
 {
-    // The script of a large skin runs to hundreds of megabytes: written line by line into
-    // one buffer, it is never held a second time as indented lines or as one joined text.
+    // The script of a large skin runs to hundreds of megabytes: written a run at a time
+    // into one buffer, it is never held a second time as indented lines or as one joined
+    // text. The lines are encoded a few thousand at a time, never one string per line.
     const ScriptRuns runs = scriptRuns();
     qsizetype size = 0;
-    for (const ScriptRun &run : runs) {
-        for (const QString &line : run.lines)
-            size += run.depth + line.size() + 1;
-    }
+    for (const ScriptRun &run : runs)
+        size += run.lines.indentedSize(run.depth);
     QByteArray script;
     script.reserve(size);
+    constexpr qsizetype pieceSize = 1 << 16;
+    QString piece;
+    piece.reserve(pieceSize + 256);
     bool first = true;
     for (const ScriptRun &run : runs) {
-        for (const QString &line : run.lines) {
+        for (qsizetype i = 0; i < run.lines.lineCount(); ++i) {
             if (!first)
-                script += '\n';
+                piece += QLatin1Char('\n');
             first = false;
-            script.append(run.depth, '\t');
-            script += line.toUtf8();
+            for (int tab = 0; tab < run.depth; ++tab)
+                piece += QLatin1Char('\t');
+            piece += run.lines.line(i);
+            // Whole lines only, so that no character is cut between two pieces.
+            if (piece.size() >= pieceSize) {
+                script += piece.toUtf8();
+                piece.resize(0);
+            }
         }
     }
+    script += piece.toUtf8();
     return script;
 }

@@ -8,6 +8,7 @@
 #include "skin/skinelement.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementcloner.h"
+#include "skin/skinelementcode.h"
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
@@ -162,6 +163,7 @@ private slots:
     void templateClassesComeInReverseOrder();
     void imageFolderLosesOneTrailingSlash();
     void goneSkinGivesNothing();
+    void longScriptIsItsLinesJoined();
 };
 
 void TestSkinScriptWriter::goldenScripts_data()
@@ -309,6 +311,28 @@ void TestSkinScriptWriter::goneSkinGivesNothing()
     writer.buildScopes();
     skin.reset();
     QVERIFY(writer.generate().isEmpty());
+}
+
+// A script far longer than the pieces the export encodes at a time: texts outside the
+// basic plane and a line that itself holds line breaks (a code element's text, indented
+// as one line) come out as the lines joined.
+void TestSkinScriptWriter::longScriptIsItsLinesJoined()
+{
+    const SkinSPtr skin = busySkin();
+    auto code = addSkinElement<SkinElementCode>(skin, skin->rootElement, QStringLiteral("Snippet"));
+    code->code = QStringLiteral("var a = 1;\n\tvar b = a + 1;\n");
+    for (int i = 0; i < 1500; ++i) {
+        auto text = addSkinElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("T%1").arg(i));
+        text->text = QString::fromUtf8("smile \xF0\x9F\x98\x80 %1").arg(i);
+    }
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    const QStringList lines = generateScript(writer);
+    QVERIFY(scriptBytes(lines).size() > 4 * 65536);
+    JavaScriptSkin exporter(skin, QStringLiteral("images"), false);
+    exporter.userAgent = writer.userAgent;
+    exporter.generatedAt = writer.generatedAt;
+    exporter.buildScopes();
+    QCOMPARE(exporter.generateScript(), scriptBytes(lines));
 }
 
 TURNSCOPE_TEST(TestSkinScriptWriter);
