@@ -13,6 +13,7 @@
 #include "skinscript/javascriptskin.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -201,7 +202,9 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     writer.outputFolder = QFileInfo(scriptPath).absolutePath();
     writer.svgToPng = htmlOutput->skinSvgToPng();
     writer.userAgent = exportProductVersion() + QLatin1Char('/') + exportBuildNumber();
-    const QByteArray script = writer.generateScript();
+    // The script of a large skin runs to hundreds of megabytes: it goes to the file a
+    // piece at a time, never held whole.
+    const ScriptRuns script = writer.scriptRuns();
     writer.processFiles(progress);
     QStringList paths;
     writer.writeFiles(&paths);
@@ -211,7 +214,7 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
         if (QFileInfo(path).isFile())
             writtenFiles.addFile(path, QStringLiteral("skin"));
     }
-    if (!writeFileWhole(scriptPath, script))
+    if (!writeFileSafely(scriptPath, [&script](QIODevice *device) { return JavaScriptSkin::writeScript(script, device); }))
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), scriptPath));
     addPlayerLibraries(strong, scriptPath, skin);
 }

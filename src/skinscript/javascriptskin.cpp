@@ -27,8 +27,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <utility>
@@ -743,7 +745,7 @@ ScriptRuns JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, bool
 
     body << QStringLiteral("this.addSkin=function() {") << QStringLiteral("\tvar hs='';")
          << QStringLiteral("\tthis.bcCurrentTime=new Date().getTime();");
-    ScriptRuns runs{ScriptRun{0, std::exchange(body, QStringList())}};
+    ScriptRuns runs{ScriptRun{0, ScriptSection(std::exchange(body, QStringList()))}};
     runs << mainClass;
     body << QStringLiteral("};");
     body << templateClasses;
@@ -771,7 +773,7 @@ ScriptRuns JavaScriptSkin::bodyLines(const Skin &skinModel, bool hasMarker, bool
              << QStringLiteral("\t\t});") << QStringLiteral("\t};");
     }
     body << QStringLiteral("};") << QStringLiteral("player.addListener('timer', me.skinTimerEvent);");
-    runs << ScriptRun{0, body};
+    runs << ScriptRun{0, ScriptSection(body)};
     return runs;
 }
 
@@ -822,12 +824,12 @@ ScriptRuns JavaScriptSkin::scriptRuns()
     if (usesYoutubeApi)
         tail << youtubeReadiness();
     // The body is written one tab in.
-    ScriptRuns runs{ScriptRun{0, lines}};
+    ScriptRuns runs{ScriptRun{0, ScriptSection(lines)}};
     for (ScriptRun &run : body) {
         ++run.depth;
         runs << std::move(run);
     }
-    runs << ScriptRun{0, tail};
+    runs << ScriptRun{0, ScriptSection(tail)};
     return runs;
 }
 
@@ -836,45 +838,67 @@ QStringList JavaScriptSkin::generate()
     return flattenedRuns(scriptRuns());
 }
 
-QByteArray JavaScriptSkin::generateScript()
+namespace javascriptskin {
+
+// Hands the script's bytes to put in order: each line's indent, the line and the line
+// breaks between lines. The runs hold the lines as UTF-8 already.
+template <typename Put>
+bool putScript(const ScriptRuns &runs, Put put)
 {
-    // The script of a large skin runs to hundreds of megabytes: written line by line into
-    // one buffer, it is never held a second time as indented lines or as one joined text.
-    const ScriptRuns runs = scriptRuns();
-    qsizetype size = 0;
-    for (const ScriptRun &run : runs) {
-        for (const QString &line : run.lines)
-            size += run.depth + line.size() + 1;
-    }
-    QByteArray script;
-    script.reserve(size);
-    // Nearly every line is ASCII and is copied into the buffer as it is; a line that is
-    // not goes through the UTF-8 encoder. Encoding each line into a text of its own
-    // first made ten million short-lived buffers for a skin of 200,000 elements.
-    const auto appendLine = [&script](const QString &line) {
-        const qsizetype at = script.size();
-        const qsizetype length = line.size();
-        script.resize(at + length);
-        char *out = script.data() + at;
-        const ushort *in = line.utf16();
-        for (qsizetype i = 0; i < length; ++i) {
-            if (in[i] >= 0x80) {
-                script.truncate(at);
-                script += line.toUtf8();
-                return;
-            }
-            out[i] = char(in[i]);
-        }
-    };
+    static const QByteArray tabs(64, '\t');
     bool first = true;
     for (const ScriptRun &run : runs) {
-        for (const QString &line : run.lines) {
-            if (!first)
-                script += '\n';
+        for (qsizetype i = 0; i < run.lines.lineCount(); ++i) {
+            if (!first && !put(QByteArrayView("\n", 1)))
+                return false;
             first = false;
-            script.append(run.depth, '\t');
-            appendLine(line);
+            for (qsizetype left = run.depth; left > 0; left -= tabs.size()) {
+                if (!put(QByteArrayView(tabs).first(std::min(left, tabs.size()))))
+                    return false;
+            }
+            if (!put(run.lines.lineBytes(i)))
+                return false;
         }
     }
+    return true;
+}
+
+} // namespace javascriptskin
+
+QByteArray JavaScriptSkin::generateScript()
+{
+    const ScriptRuns runs = scriptRuns();
+    qsizetype size = 0;
+    for (const ScriptRun &run : runs)
+        size += run.lines.indentedSize(run.depth);
+    QByteArray script;
+    script.reserve(size);
+    javascriptskin::putScript(runs, [&script](QByteArrayView bytes) {
+        script += bytes;
+        return true;
+    });
     return script;
+}
+
+bool JavaScriptSkin::writeScript(const ScriptRuns &runs, QIODevice *device)
+{
+    // Gathered into pieces of a megabyte: a write per line would cost a call into the
+    // device for every few bytes.
+    constexpr qsizetype pieceSize = 1 << 20;
+    QByteArray piece;
+    piece.reserve(pieceSize);
+    const auto flush = [&]() {
+        const bool written = device->write(piece) == piece.size();
+        piece.resize(0);
+        return written;
+    };
+    const bool put = javascriptskin::putScript(runs, [&](QByteArrayView bytes) {
+        if (piece.size() + bytes.size() > pieceSize && !piece.isEmpty() && !flush())
+            return false;
+        if (bytes.size() >= pieceSize)
+            return device->write(bytes.data(), bytes.size()) == bytes.size();
+        piece += bytes;
+        return true;
+    });
+    return put && (piece.isEmpty() || flush());
 }

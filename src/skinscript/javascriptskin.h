@@ -19,6 +19,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+class QIODevice;
 #include <QVariant>
 
 #include <map>
@@ -40,6 +42,12 @@ public:
     // the bytes of the file.
     virtual QStringList generate();
     QByteArray generateScript();
+    // generateScript in two steps, for a caller that writes the script to a file: the runs
+    // are made first (making them notes the files the script uses, for processFiles), and
+    // written later a piece at a time, so that a large skin's script is never held whole
+    // a second time. False when the device refused a write.
+    ScriptRuns scriptRuns();
+    static bool writeScript(const ScriptRuns &runs, QIODevice *device);
     virtual void buildScopes();
     virtual bool processFiles(const BcProgressSPtr &progress);
     // Writes the files below the output folder; a file whose bytes are already there is
@@ -99,8 +107,6 @@ public:
     QStringList writeErrors;
 
 private:
-    // The lines of skin.js as runs of one indentation each.
-    ScriptRuns scriptRuns();
     ScriptRuns bodyLines(const Skin &skin, bool hasMarker, bool hasHotspot);
     QStringList runtimeStyleSheet(const Skin &skin) const;
     QStringList keyListener(const QString &event, bool heldKeys, bool keyDown,

@@ -146,7 +146,7 @@ QStringList JavaScriptSkinBase::writeEventFunctions(const QString &argument) con
         if (it.key().startsWith(QLatin1Char('_')) || it.value().isEmpty())
             continue;
         body << QStringLiteral("\tme%1=function(%2) {").arg(eventFunctionMember(it.key()), argument);
-        body << indentLines(it.value(), 2);
+        body << indentLines(it.value().lines(), 2);
         body << QStringLiteral("\t};");
     }
     return body;
@@ -156,7 +156,7 @@ QStringList flattenedRuns(const ScriptRuns &runs)
 {
     QStringList lines;
     for (const ScriptRun &run : runs)
-        lines << indentLines(run.lines, run.depth);
+        lines << indentLines(run.lines.lines(), run.depth);
     return lines;
 }
 
@@ -174,14 +174,14 @@ ScriptRuns JavaScriptSkinBase::listenerRuns()
     writeVariableLogic();
     writeAppendChild(skin->rootElement, skin->rootElement, true);
     ScriptRuns runs;
-    runs << ScriptRun{1, eventCode.value(QStringLiteral("_init"))};
-    runs << ScriptRun{1, eventCode.value(QStringLiteral("_lateinit"))};
+    runs << ScriptRun{1, eventCode.section(QStringLiteral("_init"))};
+    runs << ScriptRun{1, eventCode.section(QStringLiteral("_lateinit"))};
     for (auto it = eventCode.constBegin(); it != eventCode.constEnd(); ++it) {
         if (it.key().startsWith(QLatin1Char('_')) || it.value().isEmpty())
             continue;
-        runs << ScriptRun{0, {QStringLiteral("\tplayer.addListener(%1, function(event) {").arg(jsSingleQuoted(it.key()))}};
+        runs << ScriptRun{0, ScriptSection() << QStringLiteral("\tplayer.addListener(%1, function(event) {").arg(jsSingleQuoted(it.key()))};
         runs << ScriptRun{2, it.value()};
-        runs << ScriptRun{0, {QStringLiteral("\t});")}};
+        runs << ScriptRun{0, ScriptSection() << QStringLiteral("\t});")};
     }
     return runs;
 }

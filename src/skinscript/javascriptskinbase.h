@@ -6,6 +6,7 @@
 
 #include "skin/skinelementlogicblock.h"
 #include "skin/skintypes.h"
+#include "skinscript/scriptsection.h"
 
 #include <QList>
 #include <QMap>
@@ -42,7 +43,7 @@ enum PlayerEvent {
 struct ScriptRun
 {
     int depth = 0;
-    QStringList lines;
+    ScriptSection lines;
 };
 using ScriptRuns = QList<ScriptRun>;
 
@@ -142,7 +143,7 @@ public:
     SkinElementSPtr element;
     JavaScriptSkinBase *parentScope = nullptr;
     QList<JavaScriptSkinBase *> childScopes;
-    QMap<QString, QStringList> eventCode;
+    ScriptSections eventCode;
     // A ScriptKind; tests and callers set it as a number.
     int kind = SkinScript;
     QString imageFolder;

@@ -58,7 +58,7 @@ QStringList JavaScriptSkinCloneElement::writeListeners()
             continue;
         const QString member = eventFunctionMember(it.key());
         body << QStringLiteral("\tme%1=function(event) {").arg(member)
-             << indentLines(it.value(), 2) << QStringLiteral("\t};");
+             << indentLines(it.value().lines(), 2) << QStringLiteral("\t};");
         if (parentScope)
             parentScope->eventCode[it.key()]
                 << QStringLiteral("for(var i = 0; i < me._%1.bcInstances.length; i++) {").arg(c)

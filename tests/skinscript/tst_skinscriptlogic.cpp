@@ -437,7 +437,7 @@ void TestSkinScriptLogic::conditionSourcesPickTheirListeners()
     const QString call = QStringLiteral("me._box.logicBlock_angle();");
     QStringList found;
     for (auto it = written.writer->mainScope->eventCode.constBegin(); it != written.writer->mainScope->eventCode.constEnd(); ++it) {
-        if (!it.key().startsWith(QLatin1Char('_')) && it.value().contains(call))
+        if (!it.key().startsWith(QLatin1Char('_')) && it.value().lines().contains(call))
             found << it.key();
     }
     QCOMPARE(found, listeners);
@@ -494,7 +494,7 @@ void TestSkinScriptLogic::activeConditionByElementKind()
     QStringList found;
     for (auto it = scope->eventCode.constBegin(); it != scope->eventCode.constEnd(); ++it) {
         if (!it.key().startsWith(QLatin1Char('_')))
-            for (int i = 0; i < it.value().count(call); ++i)
+            for (int i = 0; i < it.value().lines().count(call); ++i)
                 found << it.key();
     }
     QCOMPARE(found, listeners);

@@ -107,7 +107,7 @@ VariableCode variableCode(const JavaScriptSkinBase &scope, const QString &name)
     }
     const QString call = object + QStringLiteral(".logicBlock();");
     for (auto it = scope.eventCode.constBegin(); it != scope.eventCode.constEnd(); ++it) {
-        if (!it.value().contains(call))
+        if (!it.value().lines().contains(call))
             continue;
         if (it.key().startsWith(QLatin1Char('_')))
             code.inInit = true;
@@ -140,7 +140,7 @@ QString runVariableLogic(const Written &written, const QString &steps, bool *ok)
         if (it.key().startsWith(QLatin1Char('_')))
             continue;
         script += QStringLiteral(";addListener('%1', function() {\n").arg(it.key())
-                  + it.value().join(QLatin1Char('\n')) + QStringLiteral("\n});\n");
+                  + it.value().lines().join(QLatin1Char('\n')) + QStringLiteral("\n});\n");
     }
     script += QStringLiteral("var out = [];\nfunction log() { out.push([vars.count, vars.total, vars.tag, vars.flag].join(':')); }\n")
               + steps + QStringLiteral("\nprocess.stdout.write(out.join(' '));\n");

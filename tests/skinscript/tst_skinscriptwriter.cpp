@@ -8,6 +8,7 @@
 #include "skin/skinelement.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementcloner.h"
+#include "skin/skinelementcode.h"
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementmodifier.h"
@@ -22,6 +23,7 @@
 #include "skinscripttesthelpers.h"
 #include "testsupport/testsupport.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -162,6 +164,7 @@ private slots:
     void templateClassesComeInReverseOrder();
     void imageFolderLosesOneTrailingSlash();
     void goneSkinGivesNothing();
+    void longScriptIsItsLinesJoined();
 };
 
 void TestSkinScriptWriter::goldenScripts_data()
@@ -190,6 +193,21 @@ void TestSkinScriptWriter::goldenScripts()
     exporter.generatedAt = writer.generatedAt;
     exporter.buildScopes();
     QCOMPARE(exporter.generateScript(), scriptBytes(lines));
+    // Written to a file a piece at a time, they are the same bytes again; a device that
+    // takes no bytes fails the write.
+    const SkinSPtr third = goldenSkin(shape);
+    JavaScriptSkin streamer(third, QStringLiteral("images"), false);
+    streamer.userAgent = writer.userAgent;
+    streamer.generatedAt = writer.generatedAt;
+    streamer.buildScopes();
+    const ScriptRuns runs = streamer.scriptRuns();
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QVERIFY(JavaScriptSkin::writeScript(runs, &file));
+    QCOMPARE(file.data(), scriptBytes(lines));
+    QBuffer refusing;
+    refusing.open(QIODevice::ReadOnly);
+    QVERIFY(!JavaScriptSkin::writeScript(runs, &refusing));
     SCRIPTCHECK_REQUIRE_NODE();
     SCRIPTCHECK_VERIFY_PARSES(QString::fromUtf8(scriptBytes(lines)));
 }
@@ -309,6 +327,36 @@ void TestSkinScriptWriter::goneSkinGivesNothing()
     writer.buildScopes();
     skin.reset();
     QVERIFY(writer.generate().isEmpty());
+}
+
+// A script far longer than the pieces the export writes at a time: texts outside the
+// basic plane and a line that itself holds line breaks (a code element's text, indented
+// as one line) come out as the lines joined, in one buffer or written in pieces.
+void TestSkinScriptWriter::longScriptIsItsLinesJoined()
+{
+    const SkinSPtr skin = busySkin();
+    auto code = addSkinElement<SkinElementCode>(skin, skin->rootElement, QStringLiteral("Snippet"));
+    code->code = QStringLiteral("var a = 1;\n\tvar b = a + 1;\n");
+    for (int i = 0; i < 2500; ++i) {
+        auto text = addSkinElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("T%1").arg(i));
+        text->text = QString::fromUtf8("smile \xF0\x9F\x98\x80 %1").arg(i);
+    }
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    const QByteArray expected = scriptBytes(generateScript(writer));
+    QVERIFY2(expected.size() > 2 * 1024 * 1024, QByteArray::number(expected.size()));
+    JavaScriptSkin exporter(skin, QStringLiteral("images"), false);
+    exporter.userAgent = writer.userAgent;
+    exporter.generatedAt = writer.generatedAt;
+    exporter.buildScopes();
+    QVERIFY(exporter.generateScript() == expected);
+    JavaScriptSkin streamer(skin, QStringLiteral("images"), false);
+    streamer.userAgent = writer.userAgent;
+    streamer.generatedAt = writer.generatedAt;
+    streamer.buildScopes();
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QVERIFY(JavaScriptSkin::writeScript(streamer.scriptRuns(), &file));
+    QVERIFY(file.data() == expected);
 }
 
 TURNSCOPE_TEST(TestSkinScriptWriter);
