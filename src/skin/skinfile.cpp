@@ -34,6 +34,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -207,16 +208,33 @@ bool readElementPieces(const SkinElementSPtr &root, const QString &text, const s
                        ZipContainer *container)
 {
     const QStringView view(text);
-    for (size_t first = 0; first < pieces.size(); first += elementsPerBatch) {
+    // Parsing a batch and reading its elements take about as long: while one batch's
+    // elements are read, the next batch is parsed on another thread. Each document is
+    // used by one thread at a time, and handed over when its parse has ended.
+    const auto parseBatch = [view, &pieces](size_t first) {
         const size_t last = std::min(pieces.size(), first + elementsPerBatch);
         QString batchText = QStringLiteral("<elements>");
         for (size_t i = first; i < last; ++i)
             batchText += view.sliced(pieces[i].start, pieces[i].end - pieces[i].start);
         batchText += QLatin1String("</elements>");
-        QDomDocument batch;
-        if (!batch.setContent(batchText))
+        auto batch = std::make_unique<QDomDocument>();
+        if (!batch->setContent(batchText))
+            batch.reset();
+        return batch;
+    };
+    const auto parseLater = [&parseBatch](size_t first) {
+        return std::async(std::launch::async, parseBatch, first);
+    };
+    std::future<std::unique_ptr<QDomDocument>> next;
+    if (pieces.size() > elementsPerBatch)
+        next = parseLater(0);
+    for (size_t first = 0; first < pieces.size(); first += elementsPerBatch) {
+        const std::unique_ptr<QDomDocument> batch = next.valid() ? next.get() : parseBatch(first);
+        if (first + elementsPerBatch < pieces.size())
+            next = parseLater(first + elementsPerBatch);
+        if (!batch)
             return false;
-        VlmConfigSkinElement node(batch.documentElement());
+        VlmConfigSkinElement node(batch->documentElement());
         for (VlmConfigSkinElement *child : std::as_const(node.elements))
             readSkinElement(root, child, container);
     }
