@@ -34,6 +34,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <deque>
 #include <future>
 #include <memory>
 #include <vector>
@@ -111,6 +112,115 @@ struct ElementPiece
     qsizetype end;
 };
 
+// A quick cut for the texts the program itself writes: tags without attributes, text
+// and the XML declaration at the start. It reads each character once, where the full
+// reader below takes some fifty times as long, and is most of the time a large skin
+// takes to load. It gives up, leaving the text to the full reader, at anything else:
+// attributes, comments, CDATA, processing instructions, a document type, a character or
+// reference a parser could refuse, tags that do not match, nesting beyond the limit
+// (which the full reader reports with its place). What it cuts is well-formed, and the
+// document parser still reads every byte of it.
+bool quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces)
+{
+    const auto nameStart = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':';
+    };
+    const auto nameChar = [&nameStart](char16_t c) {
+        return nameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+    };
+    const auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    const auto xmlChar = [](char32_t c) {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+            || (c >= 0x10000 && c <= 0x10FFFF);
+    };
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    if (text.startsWith(QLatin1String("<?xml"))) {
+        const qsizetype close = text.indexOf(QLatin1String("?>"));
+        if (close < 0)
+            return false;
+        at = close + 2;
+    }
+    std::vector<QStringView> open;
+    bool inElements = false;
+    bool elementsSeen = false;
+    bool rootSeen = false;
+    qsizetype pieceStart = -1;
+    while (at < n) {
+        const char16_t c = p[at];
+        if (c != u'<') {
+            if (open.empty() && !space(c))
+                return false;
+            if (c == u'&') {
+                const qsizetype semicolon = text.indexOf(u';', at);
+                if (semicolon < 0)
+                    return false;
+                const QStringView name = text.sliced(at + 1, semicolon - at - 1);
+                if (name.startsWith(u'#')) {
+                    const bool hex = name.startsWith(QLatin1String("#x"));
+                    bool ok = false;
+                    const uint value = name.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+                    if (!ok || !xmlChar(value))
+                        return false;
+                } else if (name != QLatin1String("lt") && name != QLatin1String("gt") && name != QLatin1String("amp")
+                           && name != QLatin1String("apos") && name != QLatin1String("quot")) {
+                    return false;
+                }
+                at = semicolon + 1;
+                continue;
+            }
+            if (!xmlChar(c) || (c == u'>' && at >= 2 && p[at - 1] == u']' && p[at - 2] == u']'))
+                return false;
+            ++at;
+            continue;
+        }
+        const qsizetype tagStart = at;
+        ++at;
+        const bool closing = at < n && p[at] == u'/';
+        if (closing)
+            ++at;
+        if (at >= n || !nameStart(p[at]))
+            return false;
+        const qsizetype nameFrom = at;
+        while (at < n && nameChar(p[at]))
+            ++at;
+        const QStringView name = text.sliced(nameFrom, at - nameFrom);
+        while (at < n && space(p[at]))
+            ++at;
+        const bool empty = !closing && at < n && p[at] == u'/';
+        if (empty)
+            ++at;
+        if (at >= n || p[at] != u'>')
+            return false;
+        ++at;
+        if (!closing) {
+            if ((open.empty() && rootSeen) || open.size() >= size_t(skinMaxXmlDepth))
+                return false;
+            rootSeen = true;
+            open.push_back(name);
+            if (open.size() == 2 && !elementsSeen && name == QLatin1String("elements")) {
+                inElements = true;
+                elementsSeen = true;
+            } else if (open.size() == 3 && inElements && name == QLatin1String("element")) {
+                pieceStart = tagStart;
+            }
+        }
+        if (closing || empty) {
+            if (open.empty() || open.back() != name)
+                return false;
+            if (open.size() == 3 && pieceStart >= 0) {
+                pieces.push_back({pieceStart, at});
+                pieceStart = -1;
+            } else if (open.size() == 2) {
+                inElements = false;
+            }
+            open.pop_back();
+        }
+    }
+    return rootSeen && open.empty();
+}
+
 // What one reading of skin.xml's text found.
 enum class PieceCut {
     Cut, // the pieces are cut out
@@ -129,6 +239,9 @@ enum class PieceCut {
 // element's tags.
 PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, int *line, int *column)
 {
+    if (quickElementPieces(text, pieces))
+        return pieces.empty() ? PieceCut::Whole : PieceCut::Cut;
+    pieces.clear();
     bool cuttable = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
@@ -208,9 +321,10 @@ bool readElementPieces(const SkinElementSPtr &root, const QString &text, const s
                        ZipContainer *container)
 {
     const QStringView view(text);
-    // Parsing a batch and reading its elements take about as long: while one batch's
-    // elements are read, the next batch is parsed on another thread. Each document is
-    // used by one thread at a time, and handed over when its parse has ended.
+    // Parsing a batch takes longer than reading its elements: while one batch's elements
+    // are read, the next two batches are parsed on other threads. Each document is used
+    // by one thread at a time, and handed over when its parse has ended.
+    constexpr size_t batchesAhead = 2;
     const auto parseBatch = [view, &pieces](size_t first) {
         const size_t last = std::min(pieces.size(), first + elementsPerBatch);
         QString batchText = QStringLiteral("<elements>");
@@ -222,16 +336,27 @@ bool readElementPieces(const SkinElementSPtr &root, const QString &text, const s
             batch.reset();
         return batch;
     };
-    const auto parseLater = [&parseBatch](size_t first) {
-        return std::async(std::launch::async, parseBatch, first);
+    std::deque<std::future<std::unique_ptr<QDomDocument>>> ahead;
+    size_t nextFirst = 0;
+    const auto parseAhead = [&]() {
+        // A skin of one batch is parsed where it is read.
+        if (pieces.size() <= elementsPerBatch)
+            return;
+        while (ahead.size() < batchesAhead && nextFirst < pieces.size()) {
+            ahead.push_back(std::async(std::launch::async, parseBatch, nextFirst));
+            nextFirst += elementsPerBatch;
+        }
     };
-    std::future<std::unique_ptr<QDomDocument>> next;
-    if (pieces.size() > elementsPerBatch)
-        next = parseLater(0);
     for (size_t first = 0; first < pieces.size(); first += elementsPerBatch) {
-        const std::unique_ptr<QDomDocument> batch = next.valid() ? next.get() : parseBatch(first);
-        if (first + elementsPerBatch < pieces.size())
-            next = parseLater(first + elementsPerBatch);
+        parseAhead();
+        std::unique_ptr<QDomDocument> batch;
+        if (ahead.empty()) {
+            batch = parseBatch(first);
+        } else {
+            batch = ahead.front().get();
+            ahead.pop_front();
+            parseAhead();
+        }
         if (!batch)
             return false;
         VlmConfigSkinElement node(batch->documentElement());

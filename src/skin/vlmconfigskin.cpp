@@ -172,11 +172,12 @@ void VlmConfigSkinElement::deleteChildren()
 void VlmConfigSkinElement::buildChildren()
 {
     for (QDomElement e = node().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        vlmTakeChildNode(this, e, "element", elements) || vlmTakeChildNode(this, e, "action", actions)
-            || vlmTakeChildNode(this, e, "modifier", modifiers)
-            || vlmTakeChildNode(this, e, "logicblock", logicBlocks)
-            || vlmTakeChildNode(this, e, "externalfile", externalFiles)
-            || vlmTakeChildNode(this, e, "localfile", localFiles);
+        const QString tag = e.tagName();
+        vlmTakeChildNode(this, e, tag, "element", elements) || vlmTakeChildNode(this, e, tag, "action", actions)
+            || vlmTakeChildNode(this, e, tag, "modifier", modifiers)
+            || vlmTakeChildNode(this, e, tag, "logicblock", logicBlocks)
+            || vlmTakeChildNode(this, e, tag, "externalfile", externalFiles)
+            || vlmTakeChildNode(this, e, tag, "localfile", localFiles);
     }
 }
 
@@ -313,10 +314,11 @@ void VlmConfigSkin::buildChildren()
     elements = new VlmConfigSkinElement(elementsNode);
     elements->setParent(this);
     for (QDomElement e = node().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        vlmTakeChildNode(this, e, "sound", sounds) || vlmTakeChildNode(this, e, "variable", variables)
-            || vlmTakeChildNode(this, e, "externalfile", externalFiles)
-            || vlmTakeChildNode(this, e, "localfile", localFiles)
-            || vlmTakeChildNode(this, e, "externalizedcolor", externalizedColors);
+        const QString tag = e.tagName();
+        vlmTakeChildNode(this, e, tag, "sound", sounds) || vlmTakeChildNode(this, e, tag, "variable", variables)
+            || vlmTakeChildNode(this, e, tag, "externalfile", externalFiles)
+            || vlmTakeChildNode(this, e, tag, "localfile", localFiles)
+            || vlmTakeChildNode(this, e, tag, "externalizedcolor", externalizedColors);
     }
 }
 

@@ -170,12 +170,13 @@ int vlmEnumValue(const BcConfigNode *node, const char *key, const BcEnumTable &t
                  const char *defaultKey, int fallback);
 void vlmSetEnumValue(BcConfigNode *node, const char *key, const BcEnumTable &table, int id);
 
-// Wraps the element in a node of class T when its tag is the given one (compared
-// exactly); false when the tag differs.
+// Wraps the element, whose tag the caller read once, in a node of class T when that tag
+// is the given one (compared exactly); false when the tag differs.
 template<class T>
-bool vlmTakeChildNode(BcConfigNode *parent, const QDomElement &element, const char *tag, QList<T *> &list)
+bool vlmTakeChildNode(BcConfigNode *parent, const QDomElement &element, const QString &elementTag,
+                      const char *tag, QList<T *> &list)
 {
-    if (element.tagName() != QLatin1String(tag))
+    if (elementTag != QLatin1String(tag))
         return false;
     T *child = new T(element);
     child->setParent(parent);

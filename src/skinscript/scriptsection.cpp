@@ -7,33 +7,33 @@ ScriptSection::ScriptSection(const QStringList &lines)
     *this << lines;
 }
 
-void ScriptSection::reserveFor(qsizetype needed)
+char *ScriptSection::roomFor(qsizetype needed)
 {
-    if (needed > m_text.capacity())
-        m_text.reserve(std::max(needed, 2 * m_text.capacity()));
+    if (needed > m_text.size())
+        m_text.resize(std::max({needed, 2 * m_text.size(), qsizetype(256)}));
+    return m_text.data();
 }
 
 ScriptSection &ScriptSection::operator<<(QStringView line)
 {
-    const qsizetype at = m_text.size();
     const qsizetype length = line.size();
-    reserveFor(at + length);
+    char *out = roomFor(m_used + length) + m_used;
     // Nearly every line is ASCII and is copied as it is; any other goes through the
     // UTF-8 encoder.
-    m_text.resize(at + length);
-    char *out = m_text.data() + at;
     const char16_t *in = line.utf16();
-    for (qsizetype i = 0; i < length; ++i) {
-        if (in[i] >= 0x80) {
-            m_text.truncate(at);
-            const QByteArray encoded = line.toUtf8();
-            reserveFor(at + encoded.size());
-            m_text += encoded;
-            break;
-        }
+    qsizetype i = 0;
+    while (i < length && in[i] < 0x80) {
         out[i] = char(in[i]);
+        ++i;
     }
-    m_ends.append(m_text.size());
+    if (i == length) {
+        m_used += length;
+    } else {
+        const QByteArray encoded = line.toUtf8();
+        std::copy(encoded.cbegin(), encoded.cend(), roomFor(m_used + encoded.size()) + m_used);
+        m_used += encoded.size();
+    }
+    m_ends.append(m_used);
     return *this;
 }
 
@@ -50,9 +50,14 @@ ScriptSection &ScriptSection::operator<<(const ScriptSection &other)
         *this = other;
         return *this;
     }
-    const qsizetype offset = m_text.size();
-    reserveFor(offset + other.m_text.size());
-    m_text += other.m_text;
+    if (&other == this) {
+        const ScriptSection copy = other;
+        return *this << copy;
+    }
+    const qsizetype offset = m_used;
+    char *to = roomFor(offset + other.m_used) + offset;
+    std::copy_n(other.m_text.constData(), other.m_used, to);
+    m_used += other.m_used;
     for (const qsizetype end : other.m_ends)
         m_ends.append(offset + end);
     return *this;
@@ -61,7 +66,7 @@ ScriptSection &ScriptSection::operator<<(const ScriptSection &other)
 QByteArrayView ScriptSection::lineBytes(qsizetype index) const
 {
     const qsizetype start = index == 0 ? 0 : m_ends.at(index - 1);
-    return QByteArrayView(m_text).sliced(start, m_ends.at(index) - start);
+    return QByteArrayView(m_text.constData() + start, m_ends.at(index) - start);
 }
 
 QStringList ScriptSection::lines() const
@@ -75,7 +80,7 @@ QStringList ScriptSection::lines() const
 
 qsizetype ScriptSection::indentedSize(int depth) const
 {
-    return m_text.size() + lineCount() * (qsizetype(std::max(depth, 0)) + 1);
+    return m_used + lineCount() * (qsizetype(std::max(depth, 0)) + 1);
 }
 
 QStringList ScriptSections::value(const QString &key) const

@@ -37,12 +37,14 @@ public:
 
 private:
     // Room for needed bytes, doubled when it runs out, so that millions of small appends
-    // stay linear and the text is moved only a few times.
-    void reserveFor(qsizetype needed);
+    // stay linear and the text is moved only a few times; the bytes are written in place.
+    char *roomFor(qsizetype needed);
 
     // Both shared, not copied, when a section is copied into the script's runs: a large
-    // skin's start-up section holds hundreds of megabytes and millions of line ends.
+    // skin's start-up section holds hundreds of megabytes and millions of line ends. The
+    // text's size is its room: the first m_used bytes hold the lines.
     QByteArray m_text;
+    qsizetype m_used = 0;
     QList<qsizetype> m_ends;
 };
 

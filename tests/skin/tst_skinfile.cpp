@@ -48,6 +48,31 @@ public:
     QStringList messages;
 };
 
+// A skin holding one element, "kept", that loads with its messages recorded.
+struct KeptSkinLoad
+{
+    RecordingSink sink;
+    SkinMessageSink *previous = SkinMessageSink::setCurrent(&sink);
+    SkinSPtr skin = makeSkin();
+
+    KeptSkinLoad()
+    {
+        auto kept = makeSkinElement<SkinElement>(skin);
+        kept->setId(QStringLiteral("kept"));
+        skin->rootElement->addChild(kept);
+        skin->showLoadMessages = true;
+    }
+    ~KeptSkinLoad() { SkinMessageSink::setCurrent(previous); }
+    // A refused load shows one error and leaves the skin as it was.
+    bool refusedKeepingContent() const
+    {
+        return sink.messages.size() == 1
+            && sink.messages.first().startsWith(QLatin1String("0|Loading Skin|Skin error: "))
+            && skin->rootElement->children.size() == 1
+            && skin->rootElement->children.first()->id() == QLatin1String("kept");
+    }
+};
+
 QByteArray tinyPng(QRgb color)
 {
     QImage image(2, 2, QImage::Format_ARGB32);
@@ -766,6 +791,8 @@ private slots:
     void localFileEntryNames();
     void failedLoadKeepsContentAndName();
     void parseErrorAndSwfMessages();
+    void brokenElementTextsAreRefused_data();
+    void brokenElementTextsAreRefused();
     void nestingDepth_data();
     void nestingDepth();
     void damagedPackageIsReported();
@@ -921,6 +948,18 @@ void TestSkinFile::elementsReadAloneOrWithTheDocument_data()
                .arg(elements);
     QTest::newRow("line breaks of every kind")
         << QStringLiteral("<skin>\r\n<elements>\r\n%1\r\n</elements>\r\n</skin>").arg(elements);
+    // Forms the quick cut reads, and forms it leaves to the full reader.
+    QTest::newRow("numeric references") << QStringLiteral("<skin><elements>%1</elements></skin>").arg(
+        QString(elements).replace(QStringLiteral("x &amp; y"), QStringLiteral("x &#38;&#x20;y")));
+    QTest::newRow("empty tags and spaces in tags")
+        << QStringLiteral("<skin ><elements><note/><element/>%1<element /></elements ><empty/></skin>").arg(elements);
+    QTest::newRow("attributes")
+        << QStringLiteral("<skin version=\"5\"><elements>%1</elements></skin>").arg(elements);
+    QTest::newRow("CDATA")
+        << QStringLiteral("<skin><elements>%1</elements></skin>")
+               .arg(QString(elements).replace(QStringLiteral("x &amp; y"), QStringLiteral("<![CDATA[x & y]]>")));
+    QTest::newRow("processing instruction among the elements")
+        << QStringLiteral("<skin><elements><?note x?>%1</elements></skin>").arg(elements);
 }
 
 void TestSkinFile::elementsReadAloneOrWithTheDocument()
@@ -1050,6 +1089,31 @@ void TestSkinFile::parseErrorAndSwfMessages()
     SkinMessageSink::setCurrent(previous);
 }
 
+// Texts that are no well-formed XML inside an element are refused with the place of the
+// fault, whichever reader cuts the elements out, and the skin keeps its content.
+void TestSkinFile::brokenElementTextsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::newRow("tags that do not match") << QByteArray("<element><id>a</type></element>");
+    QTest::newRow("an unknown entity") << QByteArray("<element><id>a &nope; b</id></element>");
+    QTest::newRow("a reference to a character XML refuses") << QByteArray("<element><id>a &#1; b</id></element>");
+    QTest::newRow("a control character") << QByteArray("<element><id>a \x01 b</id></element>");
+    QTest::newRow("the end of a CDATA section in text") << QByteArray("<element><id>a ]]> b</id></element>");
+    QTest::newRow("an unclosed element") << QByteArray("<element><id>a</id>");
+    QTest::newRow("a second root") << QByteArray("<element/></elements></skin><skin><elements>");
+}
+
+void TestSkinFile::brokenElementTextsAreRefused()
+{
+    QFETCH(QByteArray, element);
+    KeptSkinLoad load;
+    const QByteArray xml = "<?xml version='1.0' encoding='utf-8'?>\n<skin><elements>"
+        "<element><type>text</type><id>fine</id></element>" + element + "</elements></skin>\n";
+    QCOMPARE(load.skin->fromXml(xml, nullptr), -2);
+    QVERIFY2(load.refusedKeepingContent(), qPrintable(load.sink.messages.join(QLatin1Char('\n'))));
+    QVERIFY(load.sink.messages.first().contains(QLatin1String("\nLine 2, Column ")));
+}
+
 void TestSkinFile::nestingDepth_data()
 {
     QTest::addColumn<int>("depth");
@@ -1074,29 +1138,19 @@ void TestSkinFile::nestingDepth()
     QFETCH(QByteArray, prolog);
     QFETCH(QByteArray, id);
     QFETCH(int, result);
-    RecordingSink sink;
-    SkinMessageSink *previous = SkinMessageSink::setCurrent(&sink);
-    SkinSPtr skin = makeSkin();
-    auto kept = makeSkinElement<SkinElement>(skin);
-    kept->setId(QStringLiteral("kept"));
-    skin->rootElement->addChild(kept);
-    skin->showLoadMessages = true;
+    KeptSkinLoad load;
     const QByteArray xml = prolog + "<skin><elements><element><type>container</type><id>" + id + "</id>"
         + QByteArray("<element><type>container</type>").repeated(depth - 1)
         + QByteArray("</element>").repeated(depth) + "</elements><version>5</version></skin>";
-    QCOMPARE(skin->fromXml(xml, nullptr), result);
-    SkinMessageSink::setCurrent(previous);
+    QCOMPARE(load.skin->fromXml(xml, nullptr), result);
     if (result == 0) {
-        QVERIFY(sink.messages.isEmpty());
+        QVERIFY(load.sink.messages.isEmpty());
         int levels = 0;
-        for (SkinElementSPtr e = skin->rootElement; !e->children.isEmpty(); e = e->children.first())
+        for (SkinElementSPtr e = load.skin->rootElement; !e->children.isEmpty(); e = e->children.first())
             ++levels;
         QCOMPARE(levels, depth);
     } else {
-        QCOMPARE(sink.messages.size(), 1);
-        QVERIFY(sink.messages.first().startsWith(QLatin1String("0|Loading Skin|Skin error: ")));
-        QCOMPARE(skin->rootElement->children.size(), 1);
-        QCOMPARE(skin->rootElement->children.first()->id(), QStringLiteral("kept"));
+        QVERIFY(load.refusedKeepingContent());
     }
 }
 

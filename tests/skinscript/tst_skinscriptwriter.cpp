@@ -165,6 +165,7 @@ private slots:
     void imageFolderLosesOneTrailingSlash();
     void goneSkinGivesNothing();
     void longScriptIsItsLinesJoined();
+    void sectionsKeepTheirLines();
 };
 
 void TestSkinScriptWriter::goldenScripts_data()
@@ -357,6 +358,35 @@ void TestSkinScriptWriter::longScriptIsItsLinesJoined()
     file.open(QIODevice::WriteOnly);
     QVERIFY(JavaScriptSkin::writeScript(streamer.scriptRuns(), &file));
     QVERIFY(file.data() == expected);
+}
+
+// A section holds its lines as UTF-8 with their ends: a line with line breaks stays one
+// line, a copy shares the text until either side grows, and a section appended to
+// itself doubles.
+void TestSkinScriptWriter::sectionsKeepTheirLines()
+{
+    ScriptSection section;
+    section << QStringLiteral("var a=1;") << QString::fromUtf8("// \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80")
+            << QString() << QStringLiteral("one\ntwo");
+    const QStringList expected{QStringLiteral("var a=1;"), QString::fromUtf8("// \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"),
+                               QString(), QStringLiteral("one\ntwo")};
+    QCOMPARE(section.lines(), expected);
+    QCOMPARE(section.lineBytes(1), QByteArrayView("// \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"));
+    QCOMPARE(section.indentedSize(2), qsizetype(8 + 13 + 0 + 7 + 4 * 3));
+
+    ScriptSection copy = section;
+    copy << QStringLiteral("copy only");
+    section << QStringLiteral("original only");
+    QCOMPARE(copy.lines(), expected + QStringList{QStringLiteral("copy only")});
+    QCOMPARE(section.lines(), expected + QStringList{QStringLiteral("original only")});
+
+    ScriptSection joined;
+    joined << copy;
+    joined << section;
+    QCOMPARE(joined.lines(), copy.lines() + section.lines());
+    joined << joined;
+    QCOMPARE(joined.lineCount(), 2 * (copy.lineCount() + section.lineCount()));
+    QCOMPARE(joined.lines().mid(joined.lineCount() / 2), copy.lines() + section.lines());
 }
 
 TURNSCOPE_TEST(TestSkinScriptWriter);
