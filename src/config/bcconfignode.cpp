@@ -31,24 +31,30 @@ QDomElement BcConfigNode::firstElement(QByteArrayView key) const
     return m_node.firstChildElement(QString::fromLatin1(key));
 }
 
-void BcConfigNode::indexKeysForReading()
+void BcConfigNode::indexKeys()
 {
     dropKeyIndex();
     if (m_node.isNull())
         return;
-    for (QDomElement e = m_node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString tag = e.tagName();
-        // A tag outside Latin-1 can be no key, and a later element of a tag already
-        // seen is never the first.
-        if (!std::all_of(tag.cbegin(), tag.cend(), [](QChar c) { return c.unicode() < 256; }))
-            continue;
-        const QByteArray latin = tag.toLatin1();
-        const auto seen = std::find_if(m_keyIndex.cbegin(), m_keyIndex.cend(),
-                                       [&](const KeyIndexEntry &entry) { return entry.tag == latin; });
-        if (seen == m_keyIndex.cend())
-            m_keyIndex.push_back({latin, e});
-    }
     m_indexed = true;
+    for (QDomElement e = m_node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        noteAppended(e);
+}
+
+void BcConfigNode::noteAppended(const QDomElement &element)
+{
+    if (!m_indexed || element.isNull())
+        return;
+    const QString tag = element.tagName();
+    // A tag outside Latin-1 can be no key, and a later element of a tag already seen is
+    // never the first.
+    if (!std::all_of(tag.cbegin(), tag.cend(), [](QChar c) { return c.unicode() < 256; }))
+        return;
+    const QByteArray latin = tag.toLatin1();
+    const auto seen = std::find_if(m_keyIndex.cbegin(), m_keyIndex.cend(),
+                                   [&](const KeyIndexEntry &entry) { return entry.tag == latin; });
+    if (seen == m_keyIndex.cend())
+        m_keyIndex.push_back({latin, element});
 }
 
 QString BcConfigNode::text(QByteArrayView key, bool *present) const
@@ -173,7 +179,6 @@ QMap<QString, QVariant> BcConfigNode::getMap(QByteArrayView key) const
 
 void BcConfigNode::setString(QByteArrayView key, const QString &value)
 {
-    dropKeyIndex();
     if (m_node.isNull())
         return;
     QDomElement element = firstElement(key);
@@ -191,6 +196,7 @@ void BcConfigNode::setString(QByteArrayView key, const QString &value)
     element = document.createElement(QString::fromLatin1(key));
     element.appendChild(document.createTextNode(value));
     m_node.appendChild(element);
+    noteAppended(element);
 }
 
 void BcConfigNode::setInt(QByteArrayView key, int value)
@@ -240,7 +246,16 @@ void BcConfigNode::setVariant(QByteArrayView key, const QVariant &value)
 
 void BcConfigNode::removeElements(const QString &tag)
 {
-    dropKeyIndex();
+    // Only the tag's entry leaves the index: no element of another tag moves. An indexed
+    // node without the tag has nothing to remove.
+    if (m_indexed) {
+        const QByteArray latin = tag.toLatin1();
+        const auto entry = std::find_if(m_keyIndex.begin(), m_keyIndex.end(),
+                                        [&](const KeyIndexEntry &e) { return e.tag == latin; });
+        if (entry == m_keyIndex.end())
+            return;
+        m_keyIndex.erase(entry);
+    }
     QDomElement element = m_node.firstChildElement(tag);
     while (!element.isNull()) {
         const QDomElement next = element.nextSiblingElement(tag);
@@ -251,7 +266,6 @@ void BcConfigNode::removeElements(const QString &tag)
 
 void BcConfigNode::setStringList(QByteArrayView key, const QStringList &value)
 {
-    dropKeyIndex();
     if (m_node.isNull())
         return;
     const QString tag = QString::fromLatin1(key);
@@ -261,12 +275,12 @@ void BcConfigNode::setStringList(QByteArrayView key, const QStringList &value)
         QDomElement itemElement = document.createElement(tag);
         itemElement.appendChild(document.createTextNode(item));
         m_node.appendChild(itemElement);
+        noteAppended(itemElement);
     }
 }
 
 void BcConfigNode::setMap(QByteArrayView key, const QMap<QString, QVariant> &value)
 {
-    dropKeyIndex();
     if (m_node.isNull())
         return;
     const QString tag = QString::fromLatin1(key);
@@ -276,6 +290,7 @@ void BcConfigNode::setMap(QByteArrayView key, const QMap<QString, QVariant> &val
     QDomDocument document = m_node.ownerDocument();
     QDomElement element = document.createElement(tag);
     m_node.appendChild(element);
+    noteAppended(element);
     for (auto it = value.constBegin(); it != value.constEnd(); ++it) {
         QDomElement entry = document.createElement(QStringLiteral("value"));
         entry.setAttribute(QStringLiteral("id"), it.key());
@@ -297,13 +312,13 @@ void BcConfigNode::setEnum(QByteArrayView key, const BcEnumTable &table, int val
 
 QDomNode BcConfigNode::childElement(QByteArrayView key)
 {
-    dropKeyIndex();
     if (m_node.isNull())
         return QDomNode();
     QDomElement element = firstElement(key);
     if (element.isNull()) {
         element = m_node.ownerDocument().createElement(QString::fromLatin1(key));
         m_node.appendChild(element);
+        noteAppended(element);
     }
     return element;
 }

@@ -62,13 +62,14 @@ public:
     // The first child element with the tag, created empty at the end when missing.
     QDomNode childElement(QByteArrayView key);
 
-    // Reading a node's settings walks its children once per key, which is most of the
-    // time a skin of many elements takes to load. A node that is read many times and
-    // written by no other node meanwhile (an element being loaded) can index its
-    // children once instead. Every change made through this node drops the index; a
-    // change made through another node wrapping the same element would not be seen, so
-    // only a reader that holds the element alone calls this.
-    void indexKeysForReading();
+    // Reading or writing a setting walks the node's children once per key, which is most
+    // of the time a skin of many elements takes to load and to save. A node that is read
+    // or written many times, and by no other node meanwhile (an element being loaded or
+    // saved), can index its children once instead. Reads and writes through this node
+    // keep the index up to date, or drop it where they would have to walk anyway; a change
+    // made through another node wrapping the same element would not be seen, so only code
+    // that holds the element alone calls this.
+    void indexKeys();
     void dropKeyIndex()
     {
         m_keyIndex.clear();
@@ -125,10 +126,11 @@ protected:
     template <class T>
     void appendItem(T *item, QList<T *> &list)
     {
-        dropKeyIndex();
         list.append(item);
-        if (!m_node.isNull())
+        if (!m_node.isNull()) {
             m_node.appendChild(item->node());
+            noteAppended(item->node().toElement());
+        }
     }
 
     // Takes the item out of the document and the list. A detached item belongs to whoever
@@ -165,6 +167,10 @@ protected:
         }
     }
 
+    // An element just appended to this node is the first of its tag when the index holds
+    // none yet.
+    void noteAppended(const QDomElement &element);
+
 private:
     QDomElement firstElement(QByteArrayView key) const;
     void removeElements(const QString &tag);
@@ -172,7 +178,7 @@ private:
     QString text(QByteArrayView key, bool *present = nullptr) const;
 
     QDomNode m_node;
-    // The first child element of each tag, while indexed (indexKeysForReading).
+    // The first child element of each tag, while indexed (indexKeys).
     struct KeyIndexEntry
     {
         QByteArray tag;

@@ -214,6 +214,10 @@ void SkinElement::load(VlmConfigSkinElement *node, ZipContainer *container)
 
 void SkinElement::save(VlmConfigSkinElement *node, ZipContainer *container, int *counter)
 {
+    // Some sixty settings are written, each looked up first: through an index of the
+    // element's children, not a walk of them per setting. Only this node writes the
+    // element while it is saved.
+    node->indexKeys();
     if (*counter >= 0) {
         writeTypeKey(node, typeId());
         node->setString("id", m_id);
@@ -859,7 +863,9 @@ void SkinElementExternal::load(VlmConfigSkinElement *node, ZipContainer *contain
     externalScrollbars = elementBool(node, "externalscrollbars", false);
     externalAlignment = node->getInt("externalalignment", 0);
     altText = node->altText();
-    // Early files kept the two flags under the tags "true" and "false".
+    // Early files kept the two flags under the tags "true" and "false". They are removed
+    // past the node, so its index of keys goes first.
+    node->dropKeyIndex();
     QDomNode xml = node->node();
     for (const char *tag : {"true", "false"}) {
         QDomElement e = xml.firstChildElement(QLatin1String(tag));

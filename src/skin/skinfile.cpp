@@ -613,14 +613,14 @@ SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElem
     if (!skin)
         return nullptr;
     // The element's settings are read one by one, some sixty of them: through an index
-    // of its children made once, not a walk of them per setting. The index goes when
-    // the reading ends, as a later writer may hold the same element through another node.
+    // of its children made once, not a walk of them per setting. The index goes when the
+    // reading ends, as a later writer may hold the same element through another node.
     struct ReadingIndex
     {
         explicit ReadingIndex(VlmConfigSkinElement *n)
             : node(n)
         {
-            node->indexKeysForReading();
+            node->indexKeys();
         }
         ~ReadingIndex() { node->dropKeyIndex(); }
         VlmConfigSkinElement *node;

@@ -106,33 +106,41 @@ void TestConfigNode::readsText()
     };
     QCOMPARE(read(), expected);
     // Read through the index of the node's children, every case reads the same.
-    f.node->indexKeysForReading();
+    f.node->indexKeys();
     QCOMPARE(read(), expected);
 }
 
-// An indexed node sees every change made through itself: the index goes with it.
+// An indexed node sees every change made through itself, and writes the same document
+// as a node without an index.
 void TestConfigNode::indexFollowsWritesThroughTheNode()
 {
-    NodeFixture f(QStringLiteral("<?k pi?><k>1</k><k>2</k><\u00fc>3</\u00fc><m><v>x</v></m>"));
-    f.node->indexKeysForReading();
+    const QString body = QStringLiteral("<?k pi?><k>1</k><k>2</k><\u00fc>3</\u00fc><m><v>x</v></m>");
+    NodeFixture plain(body);
+    NodeFixture f(body);
+    f.node->indexKeys();
     QCOMPARE(f.node->getInt("k"), 1);
     QCOMPARE(f.node->getString("w", QStringLiteral("none")), QStringLiteral("none"));
     QCOMPARE(f.node->getStringList("k"), (QStringList{"1", "2"}));
 
-    f.node->setInt("k", 5);
+    for (NodeFixture *n : {&plain, &f}) {
+        n->node->setInt("k", 5);
+        n->node->setString("w", QStringLiteral("new"));
+        n->node->setString("w", QStringLiteral("newer"));
+        n->node->setString("e", QString());
+        n->node->childElement("c");
+    }
     QCOMPARE(f.node->getInt("k"), 5);
-    f.node->indexKeysForReading();
-    f.node->setString("w", QStringLiteral("new"));
-    QCOMPARE(f.node->getString("w"), QStringLiteral("new"));
-    f.node->indexKeysForReading();
-    f.node->setStringList("k", {"7"});
-    QCOMPARE(f.node->getStringList("k"), QStringList{"7"});
-    f.node->indexKeysForReading();
-    f.node->childElement("c");
+    QCOMPARE(f.node->getString("w"), QStringLiteral("newer"));
+    QCOMPARE(f.node->getString("e", QStringLiteral("none")), QStringLiteral("none"));
     QCOMPARE(f.node->getString("c", QStringLiteral("none")), QString());
-    f.node->indexKeysForReading();
-    QCOMPARE(f.node->getInt("k"), 7);
-    QCOMPARE(f.node->getString("w"), QStringLiteral("new"));
+    for (NodeFixture *n : {&plain, &f}) {
+        n->node->setStringList("k", {"7", "8"});
+        n->node->setInt("k", 9);
+        n->node->setMap("m", {{QStringLiteral("a"), 1}});
+    }
+    QCOMPARE(f.node->getStringList("k"), (QStringList{"9", "8"}));
+    QCOMPARE(f.node->getMap("m").value(QStringLiteral("a")).toInt(), 1);
+    QCOMPARE(f.xml(), plain.xml());
 }
 
 // Each row: a value written with the typed setter and the text it must leave.
