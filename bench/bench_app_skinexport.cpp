@@ -80,7 +80,7 @@ BENCHMARK(BM_SkinExportOfFlatElements)
     ->Arg(10000)
     ->Arg(40000)
     ->Arg(200000)
-    ->Complexity()
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 

@@ -50,7 +50,7 @@ BENCHMARK(BM_LoadFlatSkin)
     ->Arg(10000)
     ->Arg(30000)
     ->Arg(100000)
-    ->Complexity()
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -73,7 +73,7 @@ BENCHMARK(BM_SaveFlatSkin)
     ->Arg(10000)
     ->Arg(30000)
     ->Arg(100000)
-    ->Complexity()
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
