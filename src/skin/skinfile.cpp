@@ -158,10 +158,16 @@ bool quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces)
                     return false;
                 const QStringView name = text.sliced(at + 1, semicolon - at - 1);
                 if (name.startsWith(u'#')) {
+                    // Digits only: a number reader would also take a sign or spaces.
                     const bool hex = name.startsWith(QLatin1String("#x"));
-                    bool ok = false;
-                    const uint value = name.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-                    if (!ok || !xmlChar(value))
+                    const QStringView digits = name.sliced(hex ? 2 : 1);
+                    const auto digit = [hex](QChar d) {
+                        return (d >= u'0' && d <= u'9')
+                            || (hex && ((d >= u'a' && d <= u'f') || (d >= u'A' && d <= u'F')));
+                    };
+                    if (digits.isEmpty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), digit))
+                        return false;
+                    if (!xmlChar(digits.toUInt(nullptr, hex ? 16 : 10)))
                         return false;
                 } else if (name != QLatin1String("lt") && name != QLatin1String("gt") && name != QLatin1String("amp")
                            && name != QLatin1String("apos") && name != QLatin1String("quot")) {
@@ -442,19 +448,36 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
         document = QDomDocument();
         parsed = document.setContent(text, &message, &line, &column);
     }
-    if (!parsed) {
+    const auto refuse = [&]() {
         if (showLoadMessages) {
             SkinMessageSink::current()->show(
                 SkinMessageSink::Critical, QStringLiteral("Loading Skin"),
                 QStringLiteral("Skin error: %1\nLine %2, Column %3").arg(message).arg(line).arg(column));
         }
         return -2;
-    }
+    };
+    if (!parsed)
+        return refuse();
     const SkinSPtr self = selfReference.lock();
     if (!self)
         return -2;
 
+    // The elements are read into a root of their own: a batch that does not parse leaves
+    // the skin as it was, and the whole text names the fault. The elements read the
+    // skin's version, which goes back on failure.
     VlmConfigSkin config(document.documentElement());
+    const int previousVersion = version;
+    version = config.getInt("version", 0);
+    const SkinElementSPtr root = makeSkinElement<SkinElement>(self);
+    root->load(config.elements, container);
+    if (!readElementPieces(root, text, pieces, container)) {
+        version = previousVersion;
+        QDomDocument whole;
+        if (whole.setContent(text, &message, &line, &column))
+            message = QStringLiteral("elements that cannot be read");
+        return refuse();
+    }
+    rootElement = root;
     grid = config.getInt("grid", 1);
     width = config.getInt("width", 640);
     height = config.getInt("height", 480);
@@ -468,12 +491,6 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     if (embeddedStylesheet.isEmpty())
         embeddedStylesheet = defaultStylesheet();
     skinNotes = config.getString("skinnotes");
-    version = config.getInt("version", 0);
-
-    rootElement = makeSkinElement<SkinElement>(self);
-    rootElement->load(config.elements, container);
-    if (!readElementPieces(rootElement, text, pieces, container))
-        return -2;
 
     sounds.clear();
     for (VlmConfigSkinSound *node : std::as_const(config.sounds)) {

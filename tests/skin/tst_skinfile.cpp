@@ -1097,6 +1097,9 @@ void TestSkinFile::brokenElementTextsAreRefused_data()
     QTest::newRow("tags that do not match") << QByteArray("<element><id>a</type></element>");
     QTest::newRow("an unknown entity") << QByteArray("<element><id>a &nope; b</id></element>");
     QTest::newRow("a reference to a character XML refuses") << QByteArray("<element><id>a &#1; b</id></element>");
+    QTest::newRow("a reference with a sign") << QByteArray("<element><id>a &#+65; b</id></element>");
+    QTest::newRow("a reference with spaces") << QByteArray("<element><id>a &#x 41; b</id></element>");
+    QTest::newRow("a reference beyond any character") << QByteArray("<element><id>a &#x1100000; b</id></element>");
     QTest::newRow("a control character") << QByteArray("<element><id>a \x01 b</id></element>");
     QTest::newRow("the end of a CDATA section in text") << QByteArray("<element><id>a ]]> b</id></element>");
     QTest::newRow("an unclosed element") << QByteArray("<element><id>a</id>");
