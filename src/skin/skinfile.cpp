@@ -37,6 +37,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -349,7 +350,12 @@ bool readElementPieces(const SkinElementSPtr &root, const QString &text, const s
         if (pieces.size() <= elementsPerBatch)
             return;
         while (ahead.size() < batchesAhead && nextFirst < pieces.size()) {
-            ahead.push_back(std::async(std::launch::async, parseBatch, nextFirst));
+            try {
+                ahead.push_back(std::async(std::launch::async, parseBatch, nextFirst));
+            } catch (const std::system_error &) {
+                // No thread to be had: the batches are parsed where they are read.
+                return;
+            }
             nextFirst += elementsPerBatch;
         }
     };
@@ -358,6 +364,7 @@ bool readElementPieces(const SkinElementSPtr &root, const QString &text, const s
         std::unique_ptr<QDomDocument> batch;
         if (ahead.empty()) {
             batch = parseBatch(first);
+            nextFirst = std::max(nextFirst, first + elementsPerBatch);
         } else {
             batch = ahead.front().get();
             ahead.pop_front();
