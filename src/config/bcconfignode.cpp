@@ -335,6 +335,8 @@ QString BcConfigNode::value(const QString &id) const
 
 void BcConfigNode::reload()
 {
+    // Reloading is for a document changed past the node: the index may no longer hold.
+    dropKeyIndex();
     deleteChildren();
     buildChildren();
 }

@@ -75,6 +75,9 @@ public:
         m_keyIndex.clear();
         m_indexed = false;
     }
+    // Code that appends a child element to this node past its setters tells the index:
+    // the element is the first of its tag when the index holds none yet.
+    void noteAppended(const QDomElement &element);
 
     Q_INVOKABLE QString value(const QByteArray &id) const;
     Q_INVOKABLE QString value(const QString &id) const;
@@ -166,10 +169,6 @@ protected:
                 item->setParent(nullptr);
         }
     }
-
-    // An element just appended to this node is the first of its tag when the index holds
-    // none yet.
-    void noteAppended(const QDomElement &element);
 
 private:
     QDomElement firstElement(QByteArrayView key) const;

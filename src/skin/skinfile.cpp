@@ -123,9 +123,8 @@ struct ElementPiece
 // document parser still reads every byte of it.
 bool quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces)
 {
-    const auto nameStart = [](char16_t c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':';
-    };
+    // No colon: the program writes none, and a parser refuses some names that hold one.
+    const auto nameStart = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
     const auto nameChar = [&nameStart](char16_t c) {
         return nameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
     };
@@ -471,14 +470,16 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
 
     // The elements are read into a root of their own: a batch that does not parse leaves
     // the skin as it was, and the whole text names the fault. The elements read the
-    // skin's version, which goes back on failure.
+    // skin's version and may mark it changed; both go back on failure.
     VlmConfigSkin config(document.documentElement());
     const int previousVersion = version;
+    const bool previouslyChanged = changedOnLoad;
     version = config.getInt("version", 0);
     const SkinElementSPtr root = makeSkinElement<SkinElement>(self);
     root->load(config.elements, container);
     if (!readElementPieces(root, text, pieces, container)) {
         version = previousVersion;
+        changedOnLoad = previouslyChanged;
         QDomDocument whole;
         if (whole.setContent(text, &message, &line, &column))
             message = QStringLiteral("elements that cannot be read");

@@ -158,6 +158,7 @@ T *vlmAddChildNode(BcConfigNode *parent, const QString &tag, QList<T *> &list)
     QDomNode node = parent->node();
     QDomElement element = node.ownerDocument().createElement(tag);
     node.appendChild(element);
+    parent->noteAppended(element);
     T *child = new T(element);
     child->setParent(parent);
     list.append(child);

@@ -1102,6 +1102,7 @@ void TestSkinFile::brokenElementTextsAreRefused_data()
     QTest::newRow("a reference beyond any character") << QByteArray("<element><id>a &#x1100000; b</id></element>");
     QTest::newRow("a control character") << QByteArray("<element><id>a \x01 b</id></element>");
     QTest::newRow("the end of a CDATA section in text") << QByteArray("<element><id>a ]]> b</id></element>");
+    QTest::newRow("a name of several colons") << QByteArray("<element><a:b:c>1</a:b:c></element>");
     QTest::newRow("an unclosed element") << QByteArray("<element><id>a</id>");
     QTest::newRow("a second root") << QByteArray("<element/></elements></skin><skin><elements>");
 }
