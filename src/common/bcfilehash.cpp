@@ -93,7 +93,7 @@ QByteArray fileContentHash(const QString &path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QByteArray();
     bcfilehash::Hasher hasher;
-    std::vector<uchar> block(size_t(bcfilehash::blockSize));
+    std::vector<uchar> block(static_cast<size_t>(bcfilehash::blockSize));
     qint64 total = 0;
     for (;;) {
         const qint64 got = file.read(reinterpret_cast<char *>(block.data()), bcfilehash::blockSize);
