@@ -134,22 +134,26 @@ void TestWebServerDialog::everythingShowsAtTheDefaultSize()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.width() >= 600 && dialog.height() >= 300);
-    // Every text and control gets the room it asks for: no address, label or button cut.
-    const QList<QWidget *> widgets = dialog.findChildren<QWidget *>();
-    for (QWidget *widget : widgets) {
-        if (!widget->isVisible() || !(qobject_cast<QLabel *>(widget) || qobject_cast<QPushButton *>(widget)
-                                       || qobject_cast<QSpinBox *>(widget)))
-            continue;
-        const QString name = QStringLiteral("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()),
-                                                           widget->property("text").toString());
-        QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(name));
-        const QRect inWindow(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
-        QVERIFY2(dialog.rect().contains(inWindow), qPrintable(name));
+    // Every text and control gets the room it asks for: no address, label or button cut;
+    // also after a restart into the local network, as a change of the preferences makes,
+    // which lengthens the addresses of a window opened for this machine only.
+    for (int round = 0; round < 2; ++round) {
+        const QList<QWidget *> widgets = dialog.findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (!widget->isVisible() || !(qobject_cast<QLabel *>(widget) || qobject_cast<QPushButton *>(widget)
+                                           || qobject_cast<QSpinBox *>(widget)))
+                continue;
+            const QString name = QStringLiteral("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()),
+                                                               widget->property("text").toString());
+            QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(name));
+            const QRect inWindow(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
+            QVERIFY2(dialog.rect().contains(inWindow), qPrintable(name));
+        }
+        QSettings().setValue(QStringLiteral("webserver/localonly"), false);
+        dialog.restartWebserver();
+        QVERIFY(dialog.addressLabel()->text().contains(QStringLiteral("?token=")));
+        QCoreApplication::processEvents();
     }
-    // A restart that lengthens the addresses keeps them whole too.
-    dialog.restartWebserver();
-    QCoreApplication::processEvents();
-    QVERIFY(dialog.addressLabel()->width() >= dialog.addressLabel()->sizeHint().width());
     QSettings().remove(QStringLiteral("webserver/localonly"));
 }
 
