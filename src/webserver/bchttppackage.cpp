@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <mutex>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -64,11 +65,22 @@ bool readAt(int fd, qint64 offset, qint64 length, char *into)
 // Whether a member's name stays inside the package when it is taken as a path.
 bool isContainedName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QChar(0)) || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\'))
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\'))
         || (name.size() >= 2 && name.at(1) == QLatin1Char(':')))
         return false;
-    const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-    return !parts.contains(QStringLiteral(".."));
+    // No NUL, and no ".." between separators (either slash, as written on Windows too).
+    qsizetype segment = 0;
+    for (qsizetype at = 0; at <= name.size(); ++at) {
+        const QChar c = at < name.size() ? name.at(at) : QLatin1Char('/');
+        if (c.isNull())
+            return false;
+        if (c != QLatin1Char('/') && c != QLatin1Char('\\'))
+            continue;
+        if (at - segment == 2 && name.at(segment) == QLatin1Char('.') && name.at(segment + 1) == QLatin1Char('.'))
+            return false;
+        segment = at + 1;
+    }
+    return true;
 }
 
 QDateTime dosTime(quint16 date, quint16 time)
@@ -90,22 +102,25 @@ QString typeKey(const QString &name)
 } // namespace bchttppackage
 
 std::shared_ptr<BcHttpPackage> BcHttpPackage::read(int fd, const BcHttpFileCache::Identity &identity,
-                                                   const QMimeDatabase &mimeDatabase)
+                                                   const QMimeDatabase &mimeDatabase, qint64 directoryLimit)
 {
     std::shared_ptr<BcHttpPackage> package(new BcHttpPackage);
     package->m_identity = identity;
     package->m_serial = bchttppackage::nextSerial++;
-    if (!package->readDirectory(fd, mimeDatabase)) {
+    bool tooLarge = false;
+    if (!package->readDirectory(fd, mimeDatabase, std::min(directoryLimit, maxDirectoryBytes), &tooLarge)) {
         package->m_members.clear();
         package->m_index.clear();
     }
+    if (tooLarge)
+        return nullptr;
     package->m_dataOffsets = std::make_unique<std::atomic<qint64>[]>(package->m_members.size());
     for (size_t i = 0; i < package->m_members.size(); ++i)
         package->m_dataOffsets[i].store(0);
     return package;
 }
 
-bool BcHttpPackage::readDirectory(int fd, const QMimeDatabase &mimeDatabase)
+bool BcHttpPackage::readDirectory(int fd, const QMimeDatabase &mimeDatabase, qint64 readLimit, bool *tooLarge)
 {
     using namespace bchttppackage;
     const qint64 fileSize = m_identity.size;
@@ -162,6 +177,10 @@ bool BcHttpPackage::readDirectory(int fd, const QMimeDatabase &mimeDatabase)
     if (directoryOffset > quint64(directoryLimit) || directorySize > quint64(directoryLimit) - directoryOffset) {
         m_error = QStringLiteral("central directory outside the package");
         return false;
+    }
+    if (directorySize > quint64(readLimit)) {
+        *tooLarge = true;
+        return true;
     }
     QByteArray directory(qsizetype(directorySize), Qt::Uninitialized);
     if (!readAt(fd, qint64(directoryOffset), qint64(directorySize), directory.data())) {
@@ -352,6 +371,25 @@ std::shared_ptr<const BcHttpPackage> BcHttpPackageShelf::find(const QString &pat
     if (it == m_packages.cend() || !(it.value()->identity() == identity))
         return nullptr;
     return it.value();
+}
+
+std::shared_ptr<const BcHttpPackage> BcHttpPackageShelf::read(const QString &path, int fd,
+                                                              const BcHttpFileCache::Identity &identity,
+                                                              const QMimeDatabase &mimeDatabase, qint64 directoryLimit,
+                                                              bool mayWait)
+{
+    std::unique_lock<QMutex> reading(m_reading, std::defer_lock);
+    if (mayWait)
+        reading.lock();
+    else if (!reading.try_lock())
+        return nullptr;
+    // Another request may have read it meanwhile.
+    if (std::shared_ptr<const BcHttpPackage> known = find(path, identity))
+        return known;
+    std::shared_ptr<const BcHttpPackage> package = BcHttpPackage::read(fd, identity, mimeDatabase, directoryLimit);
+    if (package)
+        keep(path, package);
+    return package;
 }
 
 void BcHttpPackageShelf::keep(const QString &path, const std::shared_ptr<const BcHttpPackage> &package)

@@ -61,9 +61,11 @@ public:
     static constexpr qint64 maxInflatedBytes = qint64(256) * 1024 * 1024;
 
     // Reads the index of the package open as fd, whose identity is given; on failure a
-    // package that holds no member and says why in error().
+    // package that holds no member and says why in error(). Null, without reading it, when
+    // the central directory is larger than directoryLimit bytes (at most maxDirectoryBytes).
     static std::shared_ptr<BcHttpPackage> read(int fd, const BcHttpFileCache::Identity &identity,
-                                               const QMimeDatabase &mimeDatabase);
+                                               const QMimeDatabase &mimeDatabase,
+                                               qint64 directoryLimit = maxDirectoryBytes);
 
     const BcHttpFileCache::Identity &identity() const { return m_identity; }
     // Empty when the package was read; else why it could not be.
@@ -88,7 +90,9 @@ public:
 
 private:
     BcHttpPackage() = default;
-    bool readDirectory(int fd, const QMimeDatabase &mimeDatabase);
+    // False with error() set when the package cannot be read; true with nothing read when
+    // its directory is larger than directoryLimit (*tooLarge).
+    bool readDirectory(int fd, const QMimeDatabase &mimeDatabase, qint64 directoryLimit, bool *tooLarge);
     // Checks the local header: the offset of the member's bytes, or -1.
     qint64 locateData(int fd, const Member &member) const;
 
@@ -111,7 +115,12 @@ class BcHttpPackageShelf
 public:
     // The index of the package at path in the state identity, or null.
     std::shared_ptr<const BcHttpPackage> find(const QString &path, const BcHttpFileCache::Identity &identity) const;
-    void keep(const QString &path, const std::shared_ptr<const BcHttpPackage> &package);
+    // The same, reading the package open as fd when it was not read in this state. One
+    // package is read at a time, so that the many first requests for a package read it
+    // once; without mayWait, null while another is read. Null when its central directory
+    // is larger than directoryLimit.
+    std::shared_ptr<const BcHttpPackage> read(const QString &path, int fd, const BcHttpFileCache::Identity &identity,
+                                              const QMimeDatabase &mimeDatabase, qint64 directoryLimit, bool mayWait);
 
     // An unpacked member kept before; false when none.
     bool unpacked(const BcHttpPackage &package, int index, QByteArray *bytes) const;
@@ -122,6 +131,9 @@ public:
     static constexpr qsizetype largestUnpacked = 4 * 1024 * 1024;
 
 private:
+    void keep(const QString &path, const std::shared_ptr<const BcHttpPackage> &package);
+
+    QMutex m_reading;
     mutable QMutex m_mutex;
     QHash<QString, std::shared_ptr<const BcHttpPackage>> m_packages;
     mutable QCache<QPair<quint64, int>, QByteArray> m_unpacked{unpackedBytes};

@@ -14,6 +14,9 @@ namespace bchttprouter {
 const char cookieName[] = "bcpreview";
 // What a serving loop reads of a package member itself; more is read on a thread.
 const qint64 loopReadBytes = 256 * 1024;
+// The central directory a serving loop reads itself (some 10,000 members, a few
+// milliseconds); a longer one is read on a thread.
+const qint64 loopDirectoryBytes = 1024 * 1024;
 
 bool isCacheable(const QMimeType &type, const QString &rest)
 {
@@ -510,11 +513,12 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     if (device->open(QIODevice::ReadOnly) && BcHttpFileCache::identify(device->handle(), &identity)) {
         package = m_shared.packageShelf.find(zipPath, identity);
         if (!package) {
-            // A central directory may be long: it is read on a thread, once.
-            if (onLoop)
+            // Read once for all requests. A serving loop reads only a short central
+            // directory, and only when no other is being read: else a thread does.
+            package = m_shared.packageShelf.read(zipPath, device->handle(), identity, m_shared.mimeDatabase,
+                                                 onLoop ? loopDirectoryBytes : BcHttpPackage::maxDirectoryBytes, !onLoop);
+            if (!package)
                 return Step::Thread;
-            package = BcHttpPackage::read(device->handle(), identity, m_shared.mimeDatabase);
-            m_shared.packageShelf.keep(zipPath, package);
             if (!package->error().isEmpty())
                 log(QStringLiteral("Package ") + (peerIsLocal() ? zipPath : prefix) + QStringLiteral(": ") + package->error());
         }

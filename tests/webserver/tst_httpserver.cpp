@@ -107,6 +107,7 @@ private slots:
     void aDamagedPackageMemberIsNoSuccess();
     void packageMembersComeFromTheirPlace_data();
     void packageMembersComeFromTheirPlace();
+    void manyFirstRequestsForAPackageAreAllAnswered();
     void aPackageWrittenAgainIsReadAgain_data();
     void aPackageWrittenAgainIsReadAgain();
     void hostilePackagesAreRefused_data();
@@ -414,6 +415,43 @@ void TestHttpServer::packageMembersComeFromTheirPlace()
     QVERIFY(get(port, QStringLiteral("/Q/tiles/c3_l0_0_0.jpg")).body == members.value(QStringLiteral("tiles/c3_l0_0_0.jpg")));
     QCOMPARE(get(port, QStringLiteral("/Q/index.html")).body, QByteArray("<html><body>package page</body></html>"));
     QCOMPARE(get(port, QStringLiteral("/Q/tiles/c9_l0_0_0.jpg")).status, 404);
+    delete server;
+}
+
+void TestHttpServer::manyFirstRequestsForAPackageAreAllAnswered()
+{
+    // A page opens with many tiles at once: the first requests all find the package
+    // unread, and every one of them is answered right while it is read once.
+    QMap<QString, QByteArray> members;
+    for (int i = 0; i < 40; ++i)
+        members.insert(QStringLiteral("tiles/c%1.jpg").arg(i), varied(2000 + i, i));
+    const QString path = m_dir.filePath(QStringLiteral("many.bcpkg"));
+    QFile::remove(path);
+    QVERIFY(writePackage(path, members, true));
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->setPackage(QStringLiteral("M"), path);
+    const quint16 port = server->serverPort();
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < members.size(); ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        sockets.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+    }
+    for (const auto &socket : sockets)
+        QVERIFY(socket->waitForConnected(30000));
+    for (size_t i = 0; i < sockets.size(); ++i)
+        sockets[i]->write("GET /M/tiles/c" + QByteArray::number(int(i)) + ".jpg HTTP/1.1\r\n" + hostHeader(port) + "\r\n");
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        const QByteArray expected = members.value(QStringLiteral("tiles/c%1.jpg").arg(i));
+        QByteArray raw;
+        QVERIFY(QTest::qWaitFor([&] {
+            raw += sockets[i]->readAll();
+            return raw.endsWith(expected) || sockets[i]->state() != QAbstractSocket::ConnectedState;
+        }, 30000));
+        const Reply reply = parse(raw, false);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.body == expected);
+    }
     delete server;
 }
 
