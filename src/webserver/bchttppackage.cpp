@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <unistd.h>
 #include <zlib.h>
@@ -28,6 +29,8 @@ const qint64 readChunkBytes = 256 * 1024;
 // Deflate makes at most about 1032 bytes of 1; a member that claims more lies.
 const qint64 maxDeflateRatio = 1032;
 const quint16 encryptedFlag = 0x0001;
+// How long a serving loop waits for a package that another request is reading.
+const int loopWaitMs = 50;
 
 std::atomic<quint64> nextSerial{1};
 
@@ -378,10 +381,12 @@ std::shared_ptr<const BcHttpPackage> BcHttpPackageShelf::read(const QString &pat
                                                               const QMimeDatabase &mimeDatabase, qint64 directoryLimit,
                                                               bool mayWait)
 {
+    // A serving loop waits a little for another reading (another loop's, of a short
+    // directory, is soon done), never long.
     std::unique_lock<QMutex> reading(m_reading, std::defer_lock);
     if (mayWait)
         reading.lock();
-    else if (!reading.try_lock())
+    else if (!reading.try_lock_for(std::chrono::milliseconds(bchttppackage::loopWaitMs)))
         return nullptr;
     // Another request may have read it meanwhile.
     if (std::shared_ptr<const BcHttpPackage> known = find(path, identity))

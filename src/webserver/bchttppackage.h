@@ -73,6 +73,7 @@ public:
     // Tells one state of one package from every other while the program runs.
     quint64 serial() const { return m_serial; }
 
+    int memberCount() const { return int(m_members.size()); }
     // The member of that name, compared without regard to case; -1 when none.
     int find(const QString &name) const;
     const Member &member(int index) const { return m_members[size_t(index)]; }
@@ -117,8 +118,8 @@ public:
     std::shared_ptr<const BcHttpPackage> find(const QString &path, const BcHttpFileCache::Identity &identity) const;
     // The same, reading the package open as fd when it was not read in this state. One
     // package is read at a time, so that the many first requests for a package read it
-    // once; without mayWait, null while another is read. Null when its central directory
-    // is larger than directoryLimit.
+    // once; without mayWait, null when another reading goes on for long. Null when its
+    // central directory is larger than directoryLimit.
     std::shared_ptr<const BcHttpPackage> read(const QString &path, int fd, const BcHttpFileCache::Identity &identity,
                                               const QMimeDatabase &mimeDatabase, qint64 directoryLimit, bool mayWait);
 
