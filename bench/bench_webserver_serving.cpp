@@ -2,7 +2,7 @@
 // keep-alive requests for 5,000 image tiles of about 20 kB from 64 and 256 connections
 // (requests per second, 99th-percentile latency, refused or failed connections, and this
 // process's memory and threads sampled through the run), the throughput of one large file,
-// and tiles out of a package.
+// and the same tiles out of a package against nginx serving them from the folder.
 //
 // Ours is the real server of the program: the "Integrated Web Server" window with its
 // request log attached, its folders registered as a project registers them. wrk sends no
@@ -377,12 +377,14 @@ void BM_TilesAgainstNginx(benchmark::State &state)
         compareTiles(state, site().folderPrefix(), connections);
 }
 
+// The same tiles out of a package of stored members, against nginx serving the folder.
 void BM_PackageTilesAgainstNginxFolder(benchmark::State &state)
 {
     if (!siteReady(state))
         return;
+    const int connections = int(state.range(0));
     for (auto _ : state)
-        compareTiles(state, site().packagePrefix(), 64);
+        compareTiles(state, site().packagePrefix(), connections);
 }
 
 void BM_LargeFileAgainstNginx(benchmark::State &state)
@@ -401,7 +403,7 @@ void BM_LargeFileAgainstNginx(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_TilesAgainstNginx)->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_PackageTilesAgainstNginxFolder)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_PackageTilesAgainstNginxFolder)->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LargeFileAgainstNginx)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv)

@@ -218,7 +218,7 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
         emit current->basePathChanged();
         // An open preview server serves the project's images too.
         if (BcWebServerDialog *server = BcWebServerDialog::existing())
-            server->addBasePath(current->baseFolder(true));
+            server->addProjectFolder(*current);
         // A copy loaded under another name (a recovered auto-backup) differs from what
         // that file holds: until it is saved the window counts as modified, so closing
         // asks before the recovered work is lost.

@@ -90,9 +90,8 @@ void DlgObjectMainWindow::openWebServer()
         return;
     }
     BcWebServerDialog *server = BcApplication::openWebServerDialog();
-    const QString base = project()->baseFolder(true);
-    if (!base.isEmpty())
-        server->addBasePath(QFileInfo(base).absoluteFilePath());
+    if (const BcObjectProjectSPtr current = project())
+        server->addProjectFolder(*current);
     server->show();
 }
 

@@ -88,7 +88,9 @@ BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
         const QString name = line.left(colon).trimmed().toLower();
         const QString value = line.mid(colon + 1).trimmed();
         request.headers.insert(name, value);
-        if (name == QLatin1String("if-modified-since")) {
+        if (name == QLatin1String("host")) {
+            ++request.hostHeaders;
+        } else if (name == QLatin1String("if-modified-since")) {
             request.ifModifiedSince = BcHttpResponse::parseHttpDate(value);
         } else if (name == QLatin1String("range") && value.startsWith(QLatin1String("bytes="))) {
             const QString range = value.mid(6).section(QLatin1Char(','), 0, 0).trimmed();

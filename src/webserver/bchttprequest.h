@@ -23,6 +23,9 @@ struct BcHttpRequest
     qint64 rangeLast = -1;
     qint64 suffixLength = -1;
     QDateTime ifModifiedSince;
+    // How many Host headers the request has: one names the server, more leave it open
+    // which one a proxy on the way read.
+    int hostHeaders = 0;
     bool includeBody = false;
     // A handler writes its answer whole and unframed (it may announce no length), so
     // the connection ends after it.

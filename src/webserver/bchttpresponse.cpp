@@ -156,6 +156,11 @@ QString BcHttpResponse::reasonText(int code)
     }
 }
 
+QString BcHttpResponse::lastModifiedText(const QDateTime &time)
+{
+    return httpDate(time.addSecs(1));
+}
+
 QString BcHttpResponse::httpDate(const QDateTime &time)
 {
     return QLocale::c().toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) + QStringLiteral(" GMT");

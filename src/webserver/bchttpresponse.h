@@ -63,6 +63,10 @@ public:
     static QString reasonText(int status);
     // "ddd, dd MMM yyyy hh:mm:ss GMT" in English, as HTTP dates are written.
     static QString httpDate(const QDateTime &time);
+    // The Last-Modified value of a file of that time. HTTP times are whole seconds; one
+    // second more makes the browser's next If-Modified-Since compare as not earlier than
+    // the file's time with its milliseconds.
+    static QString lastModifiedText(const QDateTime &time);
     // Parses an HTTP date; an invalid time when the text is none.
     static QDateTime parseHttpDate(const QString &text);
 };

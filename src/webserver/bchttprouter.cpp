@@ -8,26 +8,21 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
 
 namespace bchttprouter {
 
 const char cookieName[] = "bcpreview";
+// What a serving loop reads of a package member itself; more is read on a thread.
+const qint64 loopReadBytes = 256 * 1024;
+// The central directory a serving loop reads itself (some 10,000 members, a few
+// milliseconds); a longer one is read on a thread.
+const qint64 loopDirectoryBytes = 1024 * 1024;
 
 bool isCacheable(const QMimeType &type, const QString &rest)
 {
     const QString name = type.name();
     return name.startsWith(QLatin1String("image")) || name.startsWith(QLatin1String("video"))
         || (name == QLatin1String("application/json") && rest.contains(QLatin1String("images")));
-}
-
-// The HTTP time stamps are whole seconds; one second more makes the browser's next
-// If-Modified-Since compare as not earlier than the file's time with its milliseconds.
-QString lastModified(const QDateTime &time)
-{
-    return BcHttpResponse::httpDate(time.addSecs(1));
 }
 
 bool notModifiedSince(const QDateTime &ifModifiedSince, const QDateTime &time)
@@ -195,6 +190,17 @@ BcHttpRouter::Step BcHttpRouter::route(BcHttpRequest &request, bool onLoop, BcHt
     // A paced answer sleeps between its pieces: never on a loop that serves others.
     if (onLoop && m_shared.limiter.limit() >= 1)
         return Step::Thread;
+    if (request.hostHeaders > 1) {
+        log(peerText() + QStringLiteral(" - ") + request.method + QLatin1Char(' ') + request.path
+            + QStringLiteral(" refused: more than one Host header"));
+        BcHttpResponse &response = answer->response;
+        response.status = 400;
+        response.setTextBody(QByteArrayLiteral("Bad Request: more than one Host header\n"));
+        response.includeBody = request.method != QLatin1String("HEAD");
+        answer->unpaced = true;
+        answer->close = true;
+        return Step::Answer;
+    }
     if (!hostNamesServer(request)) {
         // A page of another site that had its own name point at this machine reads
         // nothing through it.
@@ -332,13 +338,8 @@ BcHttpRouter::Step BcHttpRouter::serveGet(const BcHttpRequest &request, bool onL
         base.clear();
         zip.clear();
     }
-    if (!zip.isEmpty()) {
-        // A member is read out of its package whole.
-        if (onLoop)
-            return Step::Thread;
-        servePackageMember(request, answer, prefix, rest, zip);
-        return Step::Answer;
-    }
+    if (!zip.isEmpty())
+        return servePackageMember(request, onLoop, answer, prefix, rest, zip);
     return serveFolderFile(request, onLoop, answer, prefix, rest, base);
 }
 
@@ -402,7 +403,7 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
         entry.identity.size = -1;
         entry.modified = device.fileTime(QFileDevice::FileModificationTime).toUTC();
     }
-    entry.lastModified = bchttprouter::lastModified(entry.modified);
+    entry.lastModified = BcHttpResponse::lastModifiedText(entry.modified);
     // By name, and by the first bytes only where the name leaves the type open.
     entry.type = m_shared.mimeDatabase.mimeTypeForFileNameAndData(entry.path, &device);
     entry.contentType = BcHttpResponse::contentTypeOf(entry.type);
@@ -491,21 +492,39 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcH
     return Step::Answer;
 }
 
-void BcHttpRouter::servePackageMember(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
-                                      const QString &rest, const QString &zipPath)
+BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer,
+                                                    const QString &prefix, const QString &rest, const QString &zipPath)
 {
     using namespace bchttprouter;
     BcHttpResponse &response = answer->response;
     if (rest.isEmpty()) {
+        // The player page looks through the package; it is asked for once per opening.
+        if (onLoop)
+            return Step::Thread;
         // The player page goes out as it is, without caching or type headers.
         response.body = packagePage(zipPath);
-        return;
+        return Step::Answer;
     }
-    QuaZip zip(zipPath);
-    QuaZipFileInfo64 member;
-    const bool found = zip.open(QuaZip::mdUnzip) && zip.setCurrentFile(rest, QuaZip::csInsensitive)
-        && zip.getCurrentFileInfo(&member);
-    if (!found) {
+    // The package is opened as a file is, and its index is used while the package is the
+    // very one it was read from.
+    auto device = std::make_unique<QFile>(zipPath);
+    BcHttpFileCache::Identity identity;
+    std::shared_ptr<const BcHttpPackage> package;
+    if (device->open(QIODevice::ReadOnly) && BcHttpFileCache::identify(device->handle(), &identity)) {
+        package = m_shared.packageShelf.find(zipPath, identity);
+        if (!package) {
+            // Read once for all requests. A serving loop reads only a short central
+            // directory, and only when no other is being read: else a thread does.
+            package = m_shared.packageShelf.read(zipPath, device->handle(), identity, m_shared.mimeDatabase,
+                                                 onLoop ? loopDirectoryBytes : BcHttpPackage::maxDirectoryBytes, !onLoop);
+            if (!package)
+                return Step::Thread;
+            if (!package->error().isEmpty())
+                log(QStringLiteral("Package ") + (peerIsLocal() ? zipPath : prefix) + QStringLiteral(": ") + package->error());
+        }
+    }
+    const int index = package ? package->find(rest) : -1;
+    if (index < 0) {
         log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" not found"));
         const QString where = peerIsLocal() ? zipPath : prefix;
         response.setHtmlBody((QStringLiteral("<html><body><pre>File not found in package ") + htmlEscaped(where)
@@ -513,44 +532,76 @@ void BcHttpRouter::servePackageMember(const BcHttpRequest &request, BcHttpAnswer
                               + QStringLiteral("<br>\n<a href='/'>index</a></pre></body></html>\n"))
                                  .toUtf8());
         response.status = 404;
-        return;
+        return Step::Answer;
     }
-    log(peerText() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
-    const QDateTime modified = member.dateTime;
-    response.headers.insert(QStringLiteral("Last-Modified"), lastModified(modified));
-    if (notModifiedSince(request.ifModifiedSince, modified)) {
+    const BcHttpPackage::Member &member = package->member(index);
+    const BcHttpPackage::Stamp &stamp = package->stamp(member);
+    const bool notModified = notModifiedSince(request.ifModifiedSince, stamp.modified);
+    const int fd = device->handle();
+    // A serving loop reads only a little: the first check of a large stored member and
+    // the unpacking of a large deflated one are a thread's.
+    QByteArray unpacked;
+    bool isUnpacked = false;
+    if (request.includeBody && !notModified && member.method == 8)
+        isUnpacked = m_shared.packageShelf.unpacked(*package, index, &unpacked);
+    if (onLoop && request.includeBody && !notModified
+        && ((member.method == 0 && !package->isChecked(index) && member.size > loopReadBytes)
+            || (member.method == 8 && !isUnpacked && member.compressedSize > loopReadBytes)))
+        return Step::Thread;
+
+    if (logging())
+        log(peerText() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
+    response.headers.insert(QStringLiteral("Last-Modified"), stamp.lastModified);
+    if (notModified) {
         response.status = 304;
-        return;
+        return Step::Answer;
     }
-    const QMimeType type = m_shared.mimeDatabase.mimeTypeForFile(rest, QMimeDatabase::MatchExtension);
-    response.setStandardHeaders(isCacheable(type, rest), type);
+    const BcHttpPackage::Type &type = package->type(member);
+    response.setStandardHeaders(isCacheable(type.type, rest), type.contentType);
     response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
-    const qint64 size = qint64(member.uncompressedSize);
+    const qint64 size = qint64(member.size);
     if (!applyRange(request, response, size))
-        return;
-    if (request.includeBody) {
-        QuaZipFile file(&zip);
-        QByteArray data;
-        if (file.open(QIODevice::ReadOnly)) {
-            data = file.readAll();
-            file.close();
-        }
-        // A damaged member reads short or fails its checksum; sent as it is, the answer
-        // would announce bytes that never come.
-        if (data.size() != size || file.getZipError() != UNZ_OK) {
-            response = BcHttpResponse();
-            response.includeBody = true;
-            response.setHtmlBody(QByteArrayLiteral("<html><body><pre>The package member cannot be read.</pre></body></html>\n"));
-            response.status = 404;
-            return;
-        }
-        if (response.status == 206)
-            data = data.mid(response.rangeStart, response.rangeEnd - response.rangeStart + 1);
-        response.body = data;
-    }
-    response.contentLength = response.status == 206 ? response.rangeEnd - response.rangeStart + 1 : size;
+        return Step::Answer;
+    const qint64 first = response.status == 206 ? response.rangeStart : 0;
+    const qint64 length = response.status == 206 ? response.rangeEnd - response.rangeStart + 1 : size;
+    response.contentLength = length;
     response.rangeStart = -1;
     response.rangeEnd = -1;
+    if (!request.includeBody)
+        return Step::Answer;
+    if (member.method == 0) {
+        const qint64 data = package->storedDataOffset(fd, index);
+        if (data < 0)
+            return unreadableMember(request, answer);
+        if (length > 0) {
+            // Straight from the package, the way a file's bytes go out.
+            response.rangeStart = data + first;
+            response.rangeEnd = data + first + length - 1;
+            answer->file = std::move(device);
+            response.device = answer->file.get();
+        }
+        return Step::Answer;
+    }
+    if (!isUnpacked) {
+        if (!package->inflate(fd, index, &unpacked))
+            return unreadableMember(request, answer);
+        m_shared.packageShelf.keepUnpacked(*package, index, unpacked);
+    }
+    response.body = length == size ? unpacked : unpacked.mid(first, length);
+    return Step::Answer;
+}
+
+BcHttpRouter::Step BcHttpRouter::unreadableMember(const BcHttpRequest &request, BcHttpAnswer *answer)
+{
+    // A damaged member fails its checksum or reads short; sent as it is, the answer would
+    // announce bytes that never come.
+    log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" damaged package member"));
+    BcHttpResponse &response = answer->response;
+    response = BcHttpResponse();
+    response.includeBody = true;
+    response.setHtmlBody(QByteArrayLiteral("<html><body><pre>The package member cannot be read.</pre></body></html>\n"));
+    response.status = 404;
+    return Step::Answer;
 }
 
 void BcHttpRouter::serveRootFile(const BcHttpRequest &request, BcHttpAnswer *answer)
@@ -564,7 +615,7 @@ void BcHttpRouter::serveRootFile(const BcHttpRequest &request, BcHttpAnswer *ans
         resource = QStringLiteral(":/resources/3rdparty/qrcode/qrcode.min.js");
     QFileInfo info(resource);
     if (!resource.isEmpty() && info.exists()) {
-        response.headers.insert(QStringLiteral("Last-Modified"), lastModified(info.lastModified()));
+        response.headers.insert(QStringLiteral("Last-Modified"), BcHttpResponse::lastModifiedText(info.lastModified()));
         if (notModifiedSince(request.ifModifiedSince, info.lastModified()))
             response.status = 304;
         else

@@ -49,9 +49,10 @@ public:
     void setFileCache(BcHttpFileCache *cache) { m_fileCache = cache; }
 
     // Routes a request. On a serving loop (onLoop) only what is answered at once from
-    // memory or a file is answered; whatever may block or needs a socket of its own
-    // (sessions, handlers, bodies, listings, packages, paced answers) is Thread, decided
-    // before anything is logged.
+    // memory, a file or a package member is answered; whatever may block or needs a
+    // socket of its own (sessions, handlers, bodies, listings, paced answers, the first
+    // reading of a package or of a large member) is Thread, decided before anything is
+    // logged.
     Step route(BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer);
     // The answer of a GET or HEAD from files, packages and pages, once no handler took it.
     Step serveGet(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer);
@@ -93,8 +94,9 @@ private:
     // Path, identity, time and type of an open file.
     BcHttpFileCache::Entry describe(QFile &device) const;
     Step fileNotFound(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &rest);
-    void servePackageMember(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
+    Step servePackageMember(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
                             const QString &rest, const QString &zip);
+    Step unreadableMember(const BcHttpRequest &request, BcHttpAnswer *answer);
     void serveRootFile(const BcHttpRequest &request, BcHttpAnswer *answer);
     bool applyRange(const BcHttpRequest &request, BcHttpResponse &response, qint64 size) const;
 

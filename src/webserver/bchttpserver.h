@@ -1,12 +1,13 @@
 // The preview server: a TCP server whose connections are served by a few serving loops
 // (BcHttpReactor, one per processor): a loop accepts connections, waits for their requests
-// and answers files and refusals itself with writes that never block, so a kept-alive
+// and answers files, package members and refusals itself with writes that never block, so a kept-alive
 // connection stays on its loop. Requests that may block or need a socket of their own
-// (live-reload sessions, handlers, forms, listings, packages, paced answers, TLS) go to a
+// (live-reload sessions, handlers, forms, listings, paced answers, TLS) go to a
 // connection thread (BcWebCientThread) while they are answered. The window owns a plain
 // server and, with HTTPS on, a TLS one.
 #pragma once
 
+#include "webserver/bchttppackage.h"
 #include "webserver/bchttprequestlog.h"
 #include "webserver/bchttpserverhandler.h"
 #include "webserver/bcspeedlimiter.h"
@@ -40,6 +41,8 @@ struct BcHttpServerShared
     // prefix -> folder or package path; the packages also in the package table.
     QMap<QString, QString> prefixes;
     QMap<QString, QString> packages;
+    // The packages read so far, each while it stays as it was read.
+    BcHttpPackageShelf packageShelf;
 
     QMimeDatabase mimeDatabase;
     BcSpeedLimiter limiter;

@@ -142,3 +142,24 @@ bool BcSslMaterial::loadOrCreate(const QString &folder, QSslCertificate *certifi
     }
     return true;
 }
+
+QByteArray BcSslMaterial::prefixSecret(const QString &folder)
+{
+    using namespace bcsslmaterial;
+    const QString path = folder + QStringLiteral("/prefix.secret");
+    const qsizetype secretBytes = 32;
+    QFile kept(path);
+    if (kept.open(QIODevice::ReadOnly)) {
+        const QByteArray secret = kept.read(secretBytes + 1);
+        if (secret.size() == secretBytes)
+            return secret;
+    }
+    QByteArray secret(secretBytes, Qt::Uninitialized);
+    for (char &byte : secret)
+        byte = char(QRandomGenerator::system()->bounded(256));
+    if (QDir().mkpath(folder)) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        writeFile(path, secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return secret;
+}

@@ -1,6 +1,7 @@
-// The TLS certificate and key of the preview server's HTTPS side. No pair ships with the
-// program: the first HTTPS start makes one for this installation in the data location's
-// "sslserver" folder; a pair the user puts there ("cert.pem", "key.pem") is used as it is.
+// The preview server's private material, in the data location's "sslserver" folder: the
+// TLS certificate and key of its HTTPS side, and the secret its URL prefixes are made
+// with. No pair ships with the program: the first HTTPS start makes one for this
+// installation; a pair the user puts there ("cert.pem", "key.pem") is used as it is.
 #pragma once
 
 #include <QSslCertificate>
@@ -19,5 +20,9 @@ bool loadOrCreate(const QString &folder, QSslCertificate *certificate, QSslKey *
 // Writes a new self-signed certificate for localhost and its RSA key; the key file is
 // readable by its owner only.
 bool create(const QString &folder, QString *errorText);
+
+// This installation's secret of the URL prefixes ("prefix.secret" in folder, readable by
+// its owner only), made at the first call. Where it cannot be kept, one for this run.
+QByteArray prefixSecret(const QString &folder);
 
 } // namespace BcSslMaterial

@@ -3,10 +3,12 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcplatformhelpers.h"
+#include "config/tscconfigobjectoutputhtmlcss.h"
+#include "project/bcobjectproject.h"
 #include "webserver/bchttpserver.h"
+#include "webserver/bcsslmaterial.h"
 #include "webserver/bcwebserverlog.h"
 
-#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageAuthenticationCode>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QNetworkInterface>
@@ -45,7 +48,6 @@ BcWebServerDialog::BcWebServerDialog(QWidget *parent)
         theWindow = this;
     setAcceptDrops(true);
     setWindowTitle(tr("Integrated Web Server"));
-    setMinimumWidth(600);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
@@ -96,6 +98,9 @@ BcWebServerDialog::BcWebServerDialog(QWidget *parent)
     layout->addWidget(buttons);
 
     restartWebserver();
+    // Large enough for the addresses of every network and the speed limit beside them;
+    // the layout keeps the window from getting smaller than that.
+    resize(sizeHint().expandedTo(QSize(600, 300)));
     loadSettings(QStringLiteral("webserver"));
 }
 
@@ -239,7 +244,11 @@ quint16 BcWebServerDialog::serverPort() const
 
 QString BcWebServerDialog::prefixForPath(const QString &path)
 {
-    QString prefix = QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toBase64());
+    // Keyed with this installation's secret: a page of another site cannot work out the
+    // address of a folder it knows the path of.
+    static const QByteArray secret = BcSslMaterial::prefixSecret(BcSslMaterial::defaultFolder());
+    QString prefix = QString::fromLatin1(
+        QMessageAuthenticationCode::hash(path.toUtf8(), secret, QCryptographicHash::Md5).toBase64());
     prefix.replace(QLatin1Char('+'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('_')).remove(QLatin1Char('='));
     return prefix.left(8);
 }
@@ -272,6 +281,33 @@ QString BcWebServerDialog::addBasePath(const QString &folder)
     }
     updateStatus();
     return prefix;
+}
+
+QString BcWebServerDialog::addProjectFolder(const BcObjectProject &project)
+{
+    const QString base = project.baseFolder(true);
+    const QString folder = QFileInfo(base).canonicalFilePath();
+    if (base.isEmpty() || QDir::isRelativePath(base) || folder.isEmpty())
+        return QString();
+    QStringList files{project.fileName()};
+    const QList<TscConfigObjectOutputHtmlCss *> outputs = project.htmlOutputs();
+    for (const TscConfigObjectOutputHtmlCss *output : outputs) {
+        files << project.absolutePath(output->filename(), true);
+        if (output->html)
+            files << project.absolutePath(output->html->filename(), true);
+    }
+    // Files that exist, found through their real paths: a name alone proves nothing.
+    const bool holds = std::any_of(files.cbegin(), files.cend(), [&](const QString &file) {
+        const QFileInfo info(file);
+        return !file.isEmpty() && QDir::isAbsolutePath(file) && info.isFile()
+            && isPathAtOrBelow(info.canonicalFilePath(), folder);
+    });
+    if (!holds) {
+        addLogMsg(QStringLiteral("Not served: ") + folder
+                  + QStringLiteral(" holds neither the project file nor an output of the project"));
+        return QString();
+    }
+    return addBasePath(folder);
 }
 
 QString BcWebServerDialog::addPackagePath(const QString &file)

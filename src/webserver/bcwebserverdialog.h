@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+class BcObjectProject;
 class QLabel;
 class QSpinBox;
 class QPlainTextEdit;
@@ -32,10 +33,15 @@ public:
     // Registers a folder on both servers; its prefix, or "" for a relative or missing one
     // and for one that may not be served (the root, the home folder or above it).
     QString addBasePath(const QString &folder);
+    // Registers a project's base folder, for the project's images: only when it holds the
+    // project file or an output of it, so that a base folder set to a folder of the
+    // system or one of the user's private folders is never served. Its prefix or "".
+    QString addProjectFolder(const BcObjectProject &project);
     // Registers a .bcpkg or .zip package on the plain server; its prefix or "".
     QString addPackagePath(const QString &file);
-    // The first eight characters of the path's MD5 in URL-safe Base64: the same path
-    // always gets the same prefix.
+    // The first eight characters, in URL-safe Base64, of the path's MD5 keyed with this
+    // installation's secret: the same path always gets the same prefix here, and no one
+    // can make it from the path alone.
     static QString prefixForPath(const QString &path);
     QString previewUrl(const QString &path) const;
 

@@ -31,19 +31,34 @@ QByteArray thousandBytes()
     return bytes;
 }
 
-bool writePackage(const QString &path, const QMap<QString, QByteArray> &members)
+// Deflated members, or stored ones as the export stores its tiles.
+bool writePackage(const QString &path, const QMap<QString, QByteArray> &members, bool stored = false)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
         return false;
     for (auto it = members.cbegin(); it != members.cend(); ++it) {
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key())) || file.write(it.value()) != it.value().size())
+        const bool opened = stored ? file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key()), nullptr, 0, 0, 0)
+                                   : file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key()));
+        if (!opened || file.write(it.value()) != it.value().size())
             return false;
         file.close();
     }
     zip.close();
     return zip.getZipError() == ZIP_OK;
+}
+
+// Bytes that do not repeat, so that a piece from the wrong place shows.
+QByteArray varied(int size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = quint32(seed) * 2654435761u + 1;
+    for (char &byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return bytes;
 }
 
 // Connects, asks for the thousand bytes and waits for them; the client keeps the
@@ -90,6 +105,15 @@ private slots:
     void packageMembers();
     void aDamagedPackageMemberIsNoSuccess_data();
     void aDamagedPackageMemberIsNoSuccess();
+    void packageMembersComeFromTheirPlace_data();
+    void packageMembersComeFromTheirPlace();
+    void manyFirstRequestsForAPackageAreAllAnswered();
+    void aPackageWrittenAgainIsReadAgain_data();
+    void aPackageWrittenAgainIsReadAgain();
+    void hostilePackagesAreRefused_data();
+    void hostilePackagesAreRefused();
+    void moreThanOneHostIsABadRequest_data();
+    void moreThanOneHostIsABadRequest();
     void pagesOfTheServer();
     void handlersAndPosts();
     void otherMethodsAreNotImplemented();
@@ -287,20 +311,25 @@ void TestHttpServer::packageMembers()
 void TestHttpServer::aDamagedPackageMemberIsNoSuccess_data()
 {
     QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("stored");
     // Both headers announce the shorter stream, so the package still opens.
-    QTest::newRow("compressed bytes cut in half, as an interrupted copy leaves them") << true;
-    QTest::newRow("one byte of the member changed") << false;
+    QTest::newRow("compressed bytes cut in half, as an interrupted copy leaves them") << true << false;
+    QTest::newRow("one byte of the member changed") << false << false;
+    QTest::newRow("stored member cut in half") << true << true;
+    QTest::newRow("one byte of a stored member changed") << false << true;
 }
 
 void TestHttpServer::aDamagedPackageMemberIsNoSuccess()
 {
     QFETCH(bool, cut);
+    QFETCH(bool, stored);
     QByteArray text;
     for (int i = 0; i < 4000; ++i)
         text += QByteArray::number(i * 7919 % 10007) + ' ';
-    const QString path = m_dir.filePath(QStringLiteral("damaged.bcpkg"));
-    QFile::remove(path);
-    QVERIFY(writePackage(path, {{QStringLiteral("data.json"), text}}));
+    // A file of its own per row: one written over within the same clock tick, at the
+    // same size and on a reused inode, could not be told from the one before.
+    const QString path = m_dir.filePath(QStringLiteral("damaged_%1.bcpkg").arg(qHash(QString::fromUtf8(QTest::currentDataTag()))));
+    QVERIFY(writePackage(path, {{QStringLiteral("data.json"), text}}, stored));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
@@ -323,10 +352,231 @@ void TestHttpServer::aDamagedPackageMemberIsNoSuccess()
     m_server->setPrefix(QStringLiteral("D"), path);
     m_server->setPackage(QStringLiteral("D"), path);
 
-    const Reply reply = get(m_port, QStringLiteral("/D/data.json"));
-    QCOMPARE(reply.status, 404);
-    QVERIFY(reply.body.contains("cannot be read"));
+    // Asked twice: what was found damaged stays refused.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Reply reply = get(m_port, QStringLiteral("/D/data.json"));
+        QCOMPARE(reply.status, 404);
+        QVERIFY(reply.body.contains("cannot be read"));
+        QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), reply.body.size());
+    }
+}
+
+void TestHttpServer::packageMembersComeFromTheirPlace_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("size");
+    QTest::newRow("stored tile") << true << 20000;
+    QTest::newRow("deflated tile") << false << 20000;
+    // Larger than what a serving loop reads itself the first time.
+    QTest::newRow("large stored member") << true << 3 * 1024 * 1024;
+    QTest::newRow("large deflated member") << false << 3 * 1024 * 1024;
+    QTest::newRow("empty stored member") << true << 0;
+}
+
+void TestHttpServer::packageMembersComeFromTheirPlace()
+{
+    QFETCH(bool, stored);
+    QFETCH(int, size);
+    // Neighbours before and after, so that an answer taken from a wrong offset shows.
+    QMap<QString, QByteArray> members;
+    for (int i = 0; i < 5; ++i)
+        members.insert(QStringLiteral("tiles/c%1_l0_0_0.jpg").arg(i), varied(i == 2 ? size : 5000 + i, i));
+    members.insert(QStringLiteral("Index.HTML"), "<html><body>package page</body></html>");
+    const QString path = m_dir.filePath(QStringLiteral("place.bcpkg"));
+    QFile::remove(path);
+    QVERIFY(writePackage(path, members, stored));
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->setPackage(QStringLiteral("Q"), path);
+    const quint16 port = server->serverPort();
+    const QByteArray expected = members.value(QStringLiteral("tiles/c2_l0_0_0.jpg"));
+    // The first request reads the package's index, the next ones use it; both on a
+    // kept-alive connection too.
+    for (int round = 0; round < 3; ++round) {
+        const Reply reply = get(port, QStringLiteral("/Q/tiles/C2_L0_0_0.jpg"));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), size);
+        QCOMPARE(reply.header(QStringLiteral("Content-Type")), QStringLiteral("image/jpeg"));
+        QVERIFY(reply.body == expected);
+    }
+    if (size > 0) {
+        const int first = size / 3;
+        const Reply part = get(port, QStringLiteral("/Q/tiles/c2_l0_0_0.jpg"),
+                               {QStringLiteral("Range: bytes=%1-%2").arg(first).arg(first + 99)});
+        QCOMPARE(part.status, 206);
+        QCOMPARE(part.header(QStringLiteral("Content-Range")), QStringLiteral("bytes %1-%2/%3").arg(first).arg(first + 99).arg(size));
+        QVERIFY(part.body == expected.mid(first, 100));
+        const Reply tail = get(port, QStringLiteral("/Q/tiles/c2_l0_0_0.jpg"), {QStringLiteral("Range: bytes=-7")});
+        QVERIFY(tail.body == expected.right(7));
+    }
+    const Reply head = get(port, QStringLiteral("/Q/tiles/c2_l0_0_0.jpg"), {}, true);
+    QCOMPARE(head.status, 200);
+    QCOMPARE(head.header(QStringLiteral("Content-Length")).toInt(), size);
+    QVERIFY(get(port, QStringLiteral("/Q/tiles/c3_l0_0_0.jpg")).body == members.value(QStringLiteral("tiles/c3_l0_0_0.jpg")));
+    QCOMPARE(get(port, QStringLiteral("/Q/index.html")).body, QByteArray("<html><body>package page</body></html>"));
+    QCOMPARE(get(port, QStringLiteral("/Q/tiles/c9_l0_0_0.jpg")).status, 404);
+    delete server;
+}
+
+void TestHttpServer::manyFirstRequestsForAPackageAreAllAnswered()
+{
+    // A page opens with many tiles at once: the first requests all find the package
+    // unread, and every one of them is answered right while it is read once.
+    QMap<QString, QByteArray> members;
+    for (int i = 0; i < 40; ++i)
+        members.insert(QStringLiteral("tiles/c%1.jpg").arg(i), varied(2000 + i, i));
+    const QString path = m_dir.filePath(QStringLiteral("many.bcpkg"));
+    QFile::remove(path);
+    QVERIFY(writePackage(path, members, true));
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->setPackage(QStringLiteral("M"), path);
+    const quint16 port = server->serverPort();
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < members.size(); ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        sockets.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+    }
+    for (const auto &socket : sockets)
+        QVERIFY(socket->waitForConnected(30000));
+    for (size_t i = 0; i < sockets.size(); ++i)
+        sockets[i]->write("GET /M/tiles/c" + QByteArray::number(int(i)) + ".jpg HTTP/1.1\r\n" + hostHeader(port) + "\r\n");
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        const QByteArray expected = members.value(QStringLiteral("tiles/c%1.jpg").arg(i));
+        QByteArray raw;
+        QVERIFY(QTest::qWaitFor([&] {
+            raw += sockets[i]->readAll();
+            return raw.endsWith(expected) || sockets[i]->state() != QAbstractSocket::ConnectedState;
+        }, 30000));
+        const Reply reply = parse(raw, false);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.body == expected);
+    }
+    delete server;
+}
+
+void TestHttpServer::aPackageWrittenAgainIsReadAgain_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("replaced by a new file, as a save does") << false;
+    QTest::newRow("written over in place") << true;
+}
+
+void TestHttpServer::aPackageWrittenAgainIsReadAgain()
+{
+    QFETCH(bool, inPlace);
+    const QString path = m_dir.filePath(QStringLiteral("again.bcpkg"));
+    QFile::remove(path);
+    QVERIFY(writePackage(path, {{QStringLiteral("object.xml"), "<first/>"}, {QStringLiteral("tiles/a.jpg"), varied(3000, 1)}}, true));
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    server->setPackage(QStringLiteral("A"), path);
+    const quint16 port = server->serverPort();
+    QCOMPARE(get(port, QStringLiteral("/A/object.xml")).body, QByteArray("<first/>"));
+    QVERIFY(get(port, QStringLiteral("/A/tiles/a.jpg")).body == varied(3000, 1));
+
+    // Another export: other members, other places, one member gone.
+    const QString written = m_dir.filePath(QStringLiteral("again.new"));
+    QFile::remove(written);
+    QVERIFY(writePackage(written, {{QStringLiteral("aaa/first.bin"), varied(777, 3)},
+                                   {QStringLiteral("object.xml"), "<second one/>"},
+                                   {QStringLiteral("tiles/b.jpg"), varied(4000, 2)}}, true));
+    if (inPlace) {
+        QFile source(written);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QFile target(path);
+        QVERIFY(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(target.write(source.readAll()), source.size());
+    } else {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(written, path));
+    }
+    QCOMPARE(get(port, QStringLiteral("/A/object.xml")).body, QByteArray("<second one/>"));
+    QVERIFY(get(port, QStringLiteral("/A/tiles/b.jpg")).body == varied(4000, 2));
+    QCOMPARE(get(port, QStringLiteral("/A/tiles/a.jpg")).status, 404);
+    delete server;
+}
+
+void TestHttpServer::hostilePackagesAreRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    // A member named to lead out of the package is no member: nothing can ask for it.
+    QTest::newRow("member named with dot dot") << "" << "/H/..%2Fsecret.txt" << 404;
+    QTest::newRow("member named with an absolute path") << "" << "/H//etc/secret.txt" << 404;
+    QTest::newRow("member named with a backslash dot dot") << "" << "/H/..%5Csecret.txt" << 404;
+    QTest::newRow("the members beside them are served") << "" << "/H/ok.txt" << 200;
+    QTest::newRow("a count of members that calls for a ZIP64 record it lacks") << "count" << "/H/ok.txt" << 404;
+    QTest::newRow("a central directory larger than the package") << "size" << "/H/ok.txt" << 404;
+    QTest::newRow("a central directory that starts past the end") << "offset" << "/H/ok.txt" << 404;
+    QTest::newRow("garbage in the central directory") << "garbage" << "/H/ok.txt" << 404;
+    QTest::newRow("a name longer than its record") << "name" << "/H/ok.txt" << 404;
+    QTest::newRow("a member whose bytes lie past the end") << "local" << "/H/ok.txt" << 404;
+}
+
+void TestHttpServer::hostilePackagesAreRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    const QString file = m_dir.filePath(QStringLiteral("hostile_%1.bcpkg").arg(qHash(QString::fromUtf8(QTest::currentDataTag()))));
+    const QByteArray secret("what lies outside the package");
+    QVERIFY(writePackage(file, {{QStringLiteral("../secret.txt"), secret}, {QStringLiteral("/etc/secret.txt"), secret},
+                                {QStringLiteral("..\\secret.txt"), secret}, {QStringLiteral("ok.txt"), "fine"}}, true));
+    QFile package(file);
+    QVERIFY(package.open(QIODevice::ReadWrite));
+    QByteArray bytes = package.readAll();
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    const qsizetype lastCentral = bytes.lastIndexOf(QByteArray("PK\x01\x02", 4));
+    QVERIFY(end > 0 && central > 0);
+    if (damage == QLatin1String("count")) {
+        qToLittleEndian<quint16>(0xffff, bytes.data() + end + 8);
+        qToLittleEndian<quint16>(0xffff, bytes.data() + end + 10);
+    } else if (damage == QLatin1String("size")) {
+        qToLittleEndian<quint32>(0x7fffffff, bytes.data() + end + 12);
+    } else if (damage == QLatin1String("offset")) {
+        qToLittleEndian<quint32>(quint32(bytes.size() + 100), bytes.data() + end + 16);
+    } else if (damage == QLatin1String("garbage")) {
+        bytes.replace(lastCentral, 4, "JUNK");
+    } else if (damage == QLatin1String("name")) {
+        qToLittleEndian<quint16>(0xfff0, bytes.data() + lastCentral + 28);
+    } else if (damage == QLatin1String("local")) {
+        qToLittleEndian<quint32>(quint32(bytes.size() - 10), bytes.data() + lastCentral + 42);
+    }
+    QVERIFY(package.seek(0));
+    QCOMPARE(package.write(bytes), bytes.size());
+    package.close();
+    m_server->setPackage(QStringLiteral("H"), file);
+
+    const Reply reply = get(m_port, path);
+    QCOMPARE(reply.status, status);
     QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), reply.body.size());
+    QVERIFY(!reply.body.contains(secret));
+    if (status == 200)
+        QCOMPARE(reply.body, QByteArray("fine"));
+    // The server goes on serving.
+    QCOMPARE(get(m_port, QStringLiteral("/K/tiles/T.jpg")).status, 200);
+}
+
+void TestHttpServer::moreThanOneHostIsABadRequest_data()
+{
+    QTest::addColumn<QByteArray>("hosts");
+    QTest::newRow("a foreign name, then this server's") << QByteArray("Host: evil.example\r\nHost: 127.0.0.1:%1\r\n");
+    QTest::newRow("this server's, then a foreign name") << QByteArray("Host: 127.0.0.1:%1\r\nHost: evil.example\r\n");
+    QTest::newRow("this server's twice") << QByteArray("Host: 127.0.0.1:%1\r\nhost: 127.0.0.1:%1\r\n");
+}
+
+void TestHttpServer::moreThanOneHostIsABadRequest()
+{
+    QFETCH(QByteArray, hosts);
+    hosts.replace("%1", QByteArray::number(m_port));
+    const Reply reply = exchange(m_port, "GET /P/data.bin HTTP/1.1\r\n" + hosts + "\r\n", false, true);
+    QCOMPARE(reply.status, 400);
+    QVERIFY(reply.closed);
+    QVERIFY(!reply.body.contains(thousandBytes()));
+    QCOMPARE(get(m_port, QStringLiteral("/P/data.bin")).status, 200);
 }
 
 void TestHttpServer::pagesOfTheServer()

@@ -1,11 +1,14 @@
 // The server window: start-up and its fallback port, prefixes, drops, restarts and pushes.
 #include "common/bcdialogrunner.h"
+#include "common/bcprogress.h"
+#include "project/bcobjectproject.h"
 #include "testsupport/testsupport.h"
 #include "webserver/bchttpresponse.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebserverdialog.h"
 #include "webservertest.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +18,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QWebSocket>
 #include <QtTest>
 
@@ -48,6 +53,11 @@ private slots:
     void init();
     void cleanup();
     void showsItsAddressAndIsNotBlank();
+    void everythingShowsAtTheDefaultSize_data();
+    void everythingShowsAtTheDefaultSize();
+    void prefixesCannotBeMadeFromThePathAlone();
+    void aProjectFolderIsServedWhenItHoldsTheProject_data();
+    void aProjectFolderIsServedWhenItHoldsTheProject();
     void aTakenPortFallsBackToOneTheSystemChooses();
     void aFolderGetsOnePrefix();
     void foldersThatMayNotBeServed_data();
@@ -105,6 +115,112 @@ void TestWebServerDialog::showsItsAddressAndIsNotBlank()
     dialog.speedLimitBox()->setValue(40);
     QCOMPARE(dialog.plainServer()->speedLimit(), 40);
     QCOMPARE(QSettings().value(QStringLiteral("webserver/speedlimit")).toInt(), 40);
+}
+
+void TestWebServerDialog::everythingShowsAtTheDefaultSize_data()
+{
+    QTest::addColumn<bool>("localOnly");
+    QTest::newRow("this machine only") << true;
+    // The addresses carry the access token: far longer lines.
+    QTest::newRow("the local network") << false;
+}
+
+void TestWebServerDialog::everythingShowsAtTheDefaultSize()
+{
+    QFETCH(bool, localOnly);
+    QSettings().setValue(QStringLiteral("webserver/localonly"), localOnly);
+    BcWebServerDialog dialog;
+    QCOMPARE(dialog.addressLabel()->text().contains(QStringLiteral("?token=")), !localOnly);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.width() >= 600 && dialog.height() >= 300);
+    // Every text and control gets the room it asks for: no address, label or button cut;
+    // also after a restart into the local network, as a change of the preferences makes,
+    // which lengthens the addresses of a window opened for this machine only.
+    for (int round = 0; round < 2; ++round) {
+        const QList<QWidget *> widgets = dialog.findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (!widget->isVisible() || !(qobject_cast<QLabel *>(widget) || qobject_cast<QPushButton *>(widget)
+                                           || qobject_cast<QSpinBox *>(widget)))
+                continue;
+            const QString name = QStringLiteral("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()),
+                                                               widget->property("text").toString());
+            QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(name));
+            const QRect inWindow(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
+            QVERIFY2(dialog.rect().contains(inWindow), qPrintable(name));
+        }
+        QSettings().setValue(QStringLiteral("webserver/localonly"), false);
+        dialog.restartWebserver();
+        QVERIFY(dialog.addressLabel()->text().contains(QStringLiteral("?token=")));
+        QCoreApplication::processEvents();
+    }
+    QSettings().remove(QStringLiteral("webserver/localonly"));
+}
+
+void TestWebServerDialog::prefixesCannotBeMadeFromThePathAlone()
+{
+    const QString path = m_dir.filePath(QStringLiteral("output"));
+    const QString prefix = BcWebServerDialog::prefixForPath(path);
+    QCOMPARE(prefix.size(), 8);
+    QCOMPARE(BcWebServerDialog::prefixForPath(path), prefix);
+    QVERIFY(BcWebServerDialog::prefixForPath(path + QLatin1Char('2')) != prefix);
+    // Not the path's plain MD5, which anyone can compute.
+    QString plain = QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toBase64());
+    plain.replace(QLatin1Char('+'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('_'));
+    QVERIFY(prefix != plain.left(8));
+    // The secret is this installation's, kept where only its owner reads it and never
+    // written into the log.
+    const QString secretFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + QStringLiteral("/sslserver/prefix.secret");
+    QFile secret(secretFile);
+    QVERIFY(secret.open(QIODevice::ReadOnly));
+    const QByteArray bytes = secret.readAll();
+    QCOMPARE(bytes.size(), 32);
+    QCOMPARE(secret.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                     | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    BcWebServerDialog dialog;
+    dialog.addBasePath(m_dir.path());
+    QVERIFY(!dialog.logView()->toPlainText().contains(QString::fromLatin1(bytes.toBase64())));
+    QVERIFY(!dialog.logView()->toPlainText().contains(QString::fromLatin1(bytes.toHex())));
+}
+
+void TestWebServerDialog::aProjectFolderIsServedWhenItHoldsTheProject_data()
+{
+    QTest::addColumn<QString>("basePath");
+    QTest::addColumn<bool>("served");
+    // %1: the folder that holds the project's folder.
+    QTest::newRow("the project file's own folder") << "" << true;
+    QTest::newRow("a folder above the project file") << "%1" << true;
+    QTest::newRow("a folder of the system") << "/etc" << false;
+    QTest::newRow("a private folder beside the project") << "%1/.ssh" << false;
+    QTest::newRow("a folder of images beside the project") << "%1/images" << false;
+}
+
+void TestWebServerDialog::aProjectFolderIsServedWhenItHoldsTheProject()
+{
+    QFETCH(QString, basePath);
+    QFETCH(bool, served);
+    const QString root = m_dir.filePath(QStringLiteral("projects"));
+    QVERIFY(writeFile(root + QStringLiteral("/.ssh/id_ed25519"), "private key"));
+    QVERIFY(writeFile(root + QStringLiteral("/images/a.jpg"), "image"));
+    const QString projectFile = root + QStringLiteral("/mug/mug.tscr");
+    QVERIFY(writeFile(projectFile, QStringLiteral("<turnscopeconfig version=\"4.0\"><object><basepath>%1</basepath>"
+                                                  "</object></turnscopeconfig>").arg(basePath.arg(root)).toUtf8()));
+    BcObjectProject project;
+    QCOMPARE(project.load(projectFile, BcProgressSPtr::create(), QString()), 0);
+    const QString base = QFileInfo(project.baseFolder(true)).canonicalFilePath();
+    QVERIFY(!base.isEmpty());
+
+    BcWebServerDialog dialog;
+    const QString prefix = dialog.addProjectFolder(project);
+    QCOMPARE(!prefix.isEmpty(), served);
+    QCOMPARE(dialog.plainServer()->prefixTable().values().contains(base), served);
+    if (!served) {
+        QVERIFY(dialog.logView()->toPlainText().contains(QStringLiteral("Not served: ") + base));
+        const Reply reply = get(dialog.serverPort(), QStringLiteral("/%1/a.jpg").arg(BcWebServerDialog::prefixForPath(base)));
+        QCOMPARE(reply.status, 403);
+    }
 }
 
 void TestWebServerDialog::aTakenPortFallsBackToOneTheSystemChooses()

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QTest>
-#include <QtConcurrent>
+#include <QThread>
 
 namespace WebServerTest {
 
@@ -86,10 +86,12 @@ Reply parse(const QByteArray &raw, bool head)
 
 bool runAside(const std::function<void()> &work, int timeoutMs)
 {
-    QFuture<void> future = QtConcurrent::run(work);
-    const bool done = QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
-    if (!done)
-        future.waitForFinished();
+    // A thread of its own: the global pool has a single thread on one processor, and a
+    // test's other client may hold it for as long as it waits for the server.
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->start();
+    const bool done = QTest::qWaitFor([&] { return thread->isFinished(); }, timeoutMs);
+    thread->wait();
     return done;
 }
 
