@@ -20,6 +20,28 @@ BcCameraControl::BcCameraControl(QObject *parent)
     m_pollTimer->setInterval(pollIntervalMs);
     connect(m_pollTimer, &QTimer::timeout, this, &BcCameraControl::pollEvents);
     m_pollTimer->start();
+    m_pictureTimer = new QTimer(this);
+    m_pictureTimer->setSingleShot(true);
+    connect(m_pictureTimer, &QTimer::timeout, this, [this] {
+        failCapture(tr("Capture failed: the camera sent no picture within %1 s.").arg(pictureTimeoutMs / 1000.0));
+    });
+}
+
+bool BcCameraControl::isAwaitingPicture() const
+{
+    return m_pictureTimer->isActive();
+}
+
+void BcCameraControl::awaitPicture()
+{
+    m_pictureTimer->start(pictureTimeoutMs);
+}
+
+void BcCameraControl::failCapture(const QString &reason)
+{
+    m_pictureTimer->stop();
+    emit errorLog(reason);
+    emit captureFailed(reason);
 }
 
 BcCameraControl::~BcCameraControl() = default;
@@ -29,6 +51,8 @@ void BcCameraControl::newObject(ObjectHandle handle)
     if (handle == 0)
         return;
     if (queueDownloads()) {
+        // The picture is on the camera; it is fetched when the queue is worked off.
+        m_pictureTimer->stop();
         m_downloadQueue.append(handle);
         return;
     }
@@ -39,8 +63,10 @@ void BcCameraControl::downloadImage(ObjectHandle handle)
 {
     emit newImageNotify();
     const QByteArray data = downloadObjectData(handle);
-    if (data.isEmpty())
+    if (data.isEmpty()) {
+        failCapture(tr("Capture failed: the picture could not be read from the camera."));
         return;
+    }
     deliverImage(handle, data);
 }
 
@@ -48,7 +74,13 @@ void BcCameraControl::deliverImage(ObjectHandle handle, const QByteArray &data)
 {
     const QString fileName = objectFileName(handle);
     qCDebug(lcCamera) << "Image FN " + fileName;
-    emit newImage(data, safeFileName(fileName));
+    handOnPicture(data, safeFileName(fileName));
+}
+
+void BcCameraControl::handOnPicture(const QByteArray &data, const QString &fileName)
+{
+    m_pictureTimer->stop();
+    emit newImage(data, fileName);
 }
 
 QString BcCameraControl::safeFileName(const QString &cameraName)

@@ -86,6 +86,8 @@ public:
 
     // Names a downloaded picture, logs it and hands it on as newImage.
     void deliverImage(ObjectHandle handle, const QByteArray &data);
+    // Hands a picture on as newImage; the capture waiting for it has its picture.
+    void handOnPicture(const QByteArray &data, const QString &fileName);
 
     // The pictures waiting for download, first announced first.
     QList<ObjectHandle> downloadQueue() const { return m_downloadQueue; }
@@ -95,6 +97,11 @@ public:
     bool updatingUi = false;
     // Mark of the camera scans: cleared, then set for every device still reported.
     bool present = false;
+    // How long a driver whose pictures arrive by event waits for the picture of a
+    // capture before it reports the capture as lost; tests shorten it.
+    int pictureTimeoutMs = 30000;
+    // True from a capture whose picture is awaited until it arrives or is lost.
+    bool isAwaitingPicture() const;
 
 public slots:
     virtual void pollEvents();
@@ -112,8 +119,18 @@ signals:
     void newImage(QByteArray ba, QString filename);
     void newLiveViewImageRaw(QByteArray ba);
     void newLiveViewBcImage(BcImageSPtr img);
+    // A capture that was triggered will bring no picture: the camera refused it, went
+    // away, or the picture was lost on its way. Whoever waits for the picture (a
+    // capture run) hears it here; reason is the line the error log also shows.
+    void captureFailed(QString reason);
 
 protected:
+    // Reports a capture that brings no picture: on the error log and as captureFailed.
+    void failCapture(const QString &reason);
+    // A capture was triggered and its picture arrives later: without it within
+    // pictureTimeoutMs the capture counts as failed.
+    void awaitPicture();
+
     QString m_name;
     QString m_manufacturer;
     QString m_uniqueId;
@@ -124,4 +141,5 @@ private:
     bool m_shootToRam = false;
     QList<ObjectHandle> m_downloadQueue;
     QTimer *m_pollTimer = nullptr;
+    QTimer *m_pictureTimer = nullptr;
 };

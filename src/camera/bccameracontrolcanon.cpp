@@ -239,7 +239,11 @@ int BcCameraControlCanon::capture()
     const EdsApi *api = sdk();
     if (!api)
         return 2;
-    return check(api->sendCommand(m_camera, CommandTakePicture, 0)) ? 0 : 2;
+    if (!check(api->sendCommand(m_camera, CommandTakePicture, 0)))
+        return 2;
+    // The picture comes with the SDK's object event.
+    awaitPicture();
+    return 0;
 }
 
 QByteArray BcCameraControlCanon::downloadObjectData(ObjectHandle handle)

@@ -62,7 +62,9 @@ void BcCameraPropertyWidget::bindProperty(BcCameraProperty *property, BcCameraCo
             connect(m_comboBox, &QComboBox::currentIndexChanged, property, &BcCameraProperty::changeIndex);
             connect(property, &BcCameraProperty::changedIndex, m_comboBox, &QComboBox::setCurrentIndex);
         }
-        connect(property, &BcCameraProperty::changedText, m_label, &QLabel::setText);
+        connect(property, &BcCameraProperty::changedText, this, [this](const QString &text) {
+            m_label->setText(text.isEmpty() ? m_placeholder : text);
+        });
         connect(property, &BcCameraProperty::changedEnum, this, &BcCameraPropertyWidget::setupWidget);
         connect(property, &BcCameraProperty::changedValue, this, &BcCameraPropertyWidget::updateWidget);
     }
@@ -71,8 +73,11 @@ void BcCameraPropertyWidget::bindProperty(BcCameraProperty *property, BcCameraCo
 
 QString BcCameraPropertyWidget::readOnlyText() const
 {
-    if (m_property)
-        return m_property->currentText();
+    // A setting the camera has never filled in is one it lacks.
+    if (m_property) {
+        const QString text = m_property->currentText();
+        return text.isEmpty() ? m_placeholder : text;
+    }
     return m_camera ? m_placeholder : QStringLiteral("-");
 }
 

@@ -37,7 +37,7 @@ public slots:
 
 protected:
     // The label's text without a writable setting: the setting's text, the placeholder
-    // when the camera lacks it, "-" without a camera.
+    // when the camera lacks it or has never given it a value, "-" without a camera.
     QString readOnlyText() const;
 
     bool m_withComboBox;

@@ -22,6 +22,8 @@ struct StillImageInterface
     int alternate = 0;
     unsigned char bulkIn = 0;
     unsigned char bulkOut = 0;
+    // The interrupt endpoint the camera sends its events on; 0 when it has none.
+    unsigned char interruptIn = 0;
     int packetSize = 512;
 };
 
@@ -43,7 +45,13 @@ bool findStillImageInterface(libusb_device *device, StillImageInterface *found)
             candidate.alternate = setting.bAlternateSetting;
             for (int e = 0; e < setting.bNumEndpoints; ++e) {
                 const libusb_endpoint_descriptor &endpoint = setting.endpoint[e];
-                if ((endpoint.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) != LIBUSB_TRANSFER_TYPE_BULK)
+                const int transferType = endpoint.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK;
+                if (transferType == LIBUSB_TRANSFER_TYPE_INTERRUPT
+                    && (endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN) {
+                    candidate.interruptIn = endpoint.bEndpointAddress;
+                    continue;
+                }
+                if (transferType != LIBUSB_TRANSFER_TYPE_BULK)
                     continue;
                 if ((endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN) {
                     candidate.bulkIn = endpoint.bEndpointAddress;
@@ -167,6 +175,29 @@ public:
     }
 
     bool isOpen() const override { return m_handle != nullptr || !m_pending.isEmpty(); }
+
+    bool readEvent(QByteArray *container, int timeoutMs) override
+    {
+        if (!m_handle || !m_interface.interruptIn)
+            return false;
+        // An event container is a header and at most five parameters: one packet.
+        unsigned char buffer[64];
+        int got = 0;
+        // libusb takes 0 as no time limit; the shortest wait it knows is 1 ms.
+        const int result = libusb_interrupt_transfer(m_handle, m_interface.interruptIn, buffer, int(sizeof(buffer)),
+                                                     &got, qMax(1, timeoutMs));
+        if (result == LIBUSB_ERROR_TIMEOUT)
+            return false;
+        if (result != 0) {
+            if (result == LIBUSB_ERROR_NO_DEVICE)
+                close();
+            else if (result == LIBUSB_ERROR_PIPE)
+                libusb_clear_halt(m_handle, m_interface.interruptIn);
+            return false;
+        }
+        *container = QByteArray(reinterpret_cast<const char *>(buffer), got);
+        return got > 0;
+    }
 
     void close() override
     {

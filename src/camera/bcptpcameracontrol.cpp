@@ -6,6 +6,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 // ObjectInfo fields the driver reads.
 constexpr int objectInfoLength = 200;
@@ -17,6 +19,12 @@ constexpr int deviceInfoLength = 100000;
 // How long a Nikon is waited for after it started live view: about ten seconds.
 constexpr int liveViewReadyPolls = 1001;
 constexpr int liveViewReadyPollMs = 10;
+constexpr int objectInfoFormatOffset = 4;
+// Events read in one poll at most, so a camera that chatters cannot hold the window.
+constexpr int maxEventsPerPoll = 32;
+// While a picture is awaited, the object list is read every this many polls (half a
+// second): often enough to feel prompt, rarely enough not to keep a busy camera busier.
+constexpr int listEveryPolls = 5;
 
 QString hex(quint16 code)
 {
@@ -118,6 +126,41 @@ QString BcPtpCameraControl::objectFileName(ObjectHandle handle)
     return ptp::readPtpString(data, pos);
 }
 
+quint16 BcPtpCameraControl::objectFormat(ObjectHandle handle)
+{
+    QByteArray data;
+    if (transaction(OpGetObjectInfo, {quint32(handle)}, {}, nullptr, &data, objectInfoLength) != RespOk
+        || data.size() < objectInfoFormatOffset + 2)
+        return 0;
+    return ptp::readU16(data, objectInfoFormatOffset);
+}
+
+bool BcPtpCameraControl::listObjectHandles(QSet<ObjectHandle> *handles)
+{
+    // Every storage, every format, every folder.
+    QByteArray data;
+    if (transaction(OpGetObjectHandles, {0xFFFFFFFF, 0, 0}, {}, nullptr, &data, deviceInfoLength) != RespOk
+        || data.size() < 4)
+        return false;
+    // A count beyond the bytes sent ends with the bytes.
+    const quint32 count = qMin<quint32>(ptp::readU32(data, 0), quint32((data.size() - 4) / 4));
+    handles->clear();
+    handles->reserve(int(count));
+    for (quint32 i = 0; i < count; ++i)
+        handles->insert(ptp::readU32(data, 4 + 4 * qsizetype(i)));
+    return true;
+}
+
+bool BcPtpCameraControl::isPictureFormat(quint16 format)
+{
+    return format < FormatAssociation || format > FormatLastAncillary;
+}
+
+bool BcPtpCameraControl::nextEvent(quint16 *, QList<quint32> *)
+{
+    return false;
+}
+
 quint16 BcPtpCameraControl::setDevicePropValueU8(quint16 code, quint8 value)
 {
     return transaction(OpSetDevicePropValue, {code}, QByteArray(1, char(value)), nullptr, nullptr, 0);
@@ -159,33 +202,54 @@ qint64 BcPtpCameraControl::requestDevPropValue(quint16 code)
 
 int BcPtpCameraControl::capture()
 {
+    // Without a vendor's event list the new picture is told apart from what the camera
+    // held before, whether an event announces it or the object list shows it.
+    if (vendor != VendorNikon) {
+        m_objectsListed = (operations.isEmpty() || operations.contains(OpGetObjectHandles))
+                          && listObjectHandles(&m_knownObjects);
+        m_listCountdown = listEveryPolls;
+    }
+    // The picture arrives later, announced by the camera; without it the capture fails.
+    const auto triggered = [this] {
+        awaitPicture();
+        return 0;
+    };
     if (vendor == VendorCanon) {
         if (transaction(OpCanonRemoteRelease, {0, 0}, {}, nullptr, nullptr, 0) == RespOk)
-            return 0;
+            return triggered();
     } else if (vendor == VendorNikon && shootToRam()) {
         quint16 response =
             transaction(OpNikonInitiateCaptureRecInSdram, {0xFFFFFFFF}, {}, nullptr, nullptr, 0);
         if (response == RespOk)
-            return 0;
+            return triggered();
         emit debugLog(QStringLiteral("Take image to SDRam: 0x%1, %2").arg(hex(response), responseName(response)));
         response = transaction(OpNikonAfAndCaptureRecInSdram, {}, {}, nullptr, nullptr, 0);
         if (response == RespOk)
-            return 0;
+            return triggered();
         emit debugLog(
             QStringLiteral("Take image to SDRam and AF: 0x%1, %2").arg(hex(response), responseName(response)));
     }
     // Any storage, any format.
     const quint16 response = transaction(OpInitiateCapture, {0, 0}, {}, nullptr, nullptr, 0);
     if (response == RespOk)
-        return 0;
+        return triggered();
     emit errorLog(tr("Take image error: 0x%1, %2").arg(hex(response), responseName(response)));
     return 2;
 }
 
 void BcPtpCameraControl::pollEvents()
 {
-    if (vendor != VendorNikon)
+    if (vendor != VendorNikon) {
+        quint16 code = 0;
+        QList<quint32> params;
+        for (int i = 0; i < maxEventsPerPoll && nextEvent(&code, &params); ++i)
+            handleEvent(code, params.value(0));
+        if (isAwaitingPicture() && m_objectsListed && --m_listCountdown <= 0) {
+            m_listCountdown = listEveryPolls;
+            findNewObjects();
+        }
         return;
+    }
     QByteArray data;
     if (transaction(OpNikonGetEvent, {}, {}, nullptr, &data, eventReplyLength) != RespOk || data.size() < 2)
         return;
@@ -195,15 +259,54 @@ void BcPtpCameraControl::pollEvents()
         // A count larger than the records present ends with the records.
         if (at + 6 > data.size())
             break;
-        const quint16 code = ptp::readU16(data, at);
-        const quint32 parameter = ptp::readU32(data, at + 2);
-        if (code == EventObjectAdded || code == EventNikonObjectAddedInSdram) {
-            newObject(parameter);
-        } else if (code == EventDevicePropChanged) {
-            if (BcPtpCameraProperty *p = properties.value(quint16(parameter)))
-                p->refresh();
-        }
+        handleEvent(ptp::readU16(data, at), ptp::readU32(data, at + 2));
     }
+}
+
+void BcPtpCameraControl::handleEvent(quint16 code, quint32 parameter)
+{
+    if (code == EventObjectAdded || code == EventNikonObjectAddedInSdram) {
+        // A Nikon names every picture in its memory alike; only other makes' handles
+        // tell new from old.
+        if (vendor == VendorNikon)
+            newObject(parameter);
+        else
+            objectAdded(parameter);
+    } else if (code == EventDevicePropChanged) {
+        if (BcPtpCameraProperty *p = properties.value(quint16(parameter)))
+            p->refresh();
+    }
+}
+
+void BcPtpCameraControl::objectAdded(ObjectHandle handle)
+{
+    if (handle == 0 || m_knownObjects.contains(handle))
+        return;
+    m_knownObjects.insert(handle);
+    const quint16 format = objectFormat(handle);
+    if (!isPictureFormat(format)) {
+        emit debugLog(QStringLiteral("New object 0x%1 is no picture: %2").arg(QString::number(handle, 16),
+                                                                              objectFormatName(format)));
+        return;
+    }
+    newObject(handle);
+}
+
+void BcPtpCameraControl::findNewObjects()
+{
+    QSet<ObjectHandle> now;
+    if (!listObjectHandles(&now))
+        return;
+    // A set keeps no order; cameras hand out growing handles, so the smallest new one
+    // is the oldest.
+    QList<ObjectHandle> fresh;
+    for (const ObjectHandle handle : std::as_const(now)) {
+        if (!m_knownObjects.contains(handle))
+            fresh.append(handle);
+    }
+    std::sort(fresh.begin(), fresh.end());
+    for (const ObjectHandle handle : std::as_const(fresh))
+        objectAdded(handle);
 }
 
 QByteArray BcPtpCameraControl::downloadObjectData(ObjectHandle handle)

@@ -7,6 +7,7 @@
 #include "camera/bccameracontrol.h"
 
 #include <QMap>
+#include <QSet>
 
 class BcPtpCameraProperty;
 class BcPtpCommand;
@@ -23,6 +24,7 @@ public:
         OpGetDeviceInfo = 0x1001,
         OpOpenSession = 0x1002,
         OpCloseSession = 0x1003,
+        OpGetObjectHandles = 0x1007,
         OpGetObjectInfo = 0x1008,
         OpGetObject = 0x1009,
         OpInitiateCapture = 0x100E,
@@ -45,6 +47,8 @@ public:
         OpNikonMfDrive = 0x9204,
         RespOk = 0x2001,
         RespDeviceBusy = 0x2019,
+        FormatAssociation = 0x3001,
+        FormatLastAncillary = 0x37FF,
         EventObjectAdded = 0x4002,
         EventDevicePropChanged = 0x4006,
         EventNikonObjectAddedInSdram = 0xC101,
@@ -110,6 +114,9 @@ public:
     // response code, or 0 when no camera answered.
     virtual quint16 transaction(quint16 opcode, QList<quint32> params, QByteArray dataOut,
                                 QList<quint32> *responseParams, QByteArray *dataIn, int expectedLength);
+    // The next event the camera sent on its own (a USB camera's interrupt pipe), if one
+    // has come; false when none is waiting. Without a transport there are none.
+    virtual bool nextEvent(quint16 *code, QList<quint32> *params);
 
     // Reads the DeviceInfo dataset; with properties, also builds the property objects.
     void readDeviceInfoData(bool withProperties);
@@ -125,6 +132,13 @@ public:
 
     // Small transactions the operations are made of.
     int objectSize(ObjectHandle handle);
+    // The object's format code; 0 when its information cannot be read.
+    quint16 objectFormat(ObjectHandle handle);
+    // Every object on every storage of the camera; false when the camera cannot list them.
+    bool listObjectHandles(QSet<ObjectHandle> *handles);
+    // False for the formats that are no picture: folders, scripts, texts, sound, video.
+    // Unknown and vendor formats count as pictures (many raw files come as either).
+    static bool isPictureFormat(quint16 format);
     quint16 setDevicePropValueU8(quint16 code, quint8 value);
     quint16 setDevicePropValueEx(quint16 code, quint32 value);
     bool canReadDeviceProp(quint16 code);
@@ -145,4 +159,18 @@ public:
 private:
     QString prohibitionLine(quint32 flags) const;
     void deleteProperties();
+    // One event, from the Nikon event list or the event pipe.
+    void handleEvent(quint16 code, quint32 parameter);
+    // A camera without a vendor's event list announced an object, or the object list
+    // shows one: a picture not seen before is downloaded, anything else noted.
+    void objectAdded(ObjectHandle handle);
+    // Looks for new objects in the camera's list: the picture of a camera that sends no
+    // events shows there.
+    void findNewObjects();
+
+    // The objects the camera held when the last capture was triggered, and those
+    // announced since; valid when m_objectsListed.
+    QSet<ObjectHandle> m_knownObjects;
+    bool m_objectsListed = false;
+    int m_listCountdown = 0;
 };

@@ -17,9 +17,20 @@ public:
     virtual QByteArray read(int maxBytes, int timeoutMs, bool *ok) = 0;
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
+    // One whole event container from the camera's event pipe (the interrupt endpoint of
+    // a USB camera), waiting at most timeoutMs for it; false when none came, or when the
+    // camera has no event pipe.
+    virtual bool readEvent(QByteArray *container, int timeoutMs)
+    {
+        Q_UNUSED(container)
+        Q_UNUSED(timeoutMs)
+        return false;
+    }
 };
 
 // A pipe over a local stream socket, as the simulated camera of the tests offers one.
+// Its events come over a second socket, "<server name>-events", when the camera offers
+// one.
 class BcLocalPtpPipe : public BcPtpPipe
 {
 public:
@@ -31,8 +42,11 @@ public:
     QByteArray read(int maxBytes, int timeoutMs, bool *ok) override;
     bool isOpen() const override;
     void close() override;
+    bool readEvent(QByteArray *container, int timeoutMs) override;
 
 private:
     QString m_serverName;
     class QLocalSocket *m_socket = nullptr;
+    class QLocalSocket *m_events = nullptr;
+    QByteArray m_eventBytes;
 };

@@ -216,13 +216,17 @@ int BcQtCameraControl::open()
         connect(m_imageCapture, &QImageCapture::errorOccurred, this,
                 [this](int id, QImageCapture::Error error, const QString &text) {
                     qCDebug(lcCamera) << "Capture Error:" << id << error << text;
-                    emit errorLog(QStringLiteral("Capture: ") + text);
+                    failCapture(QStringLiteral("Capture: ") + text);
                 });
         connect(m_imageCapture, &QImageCapture::imageAvailable, this, &BcQtCameraControl::pictureAvailable);
         attachVideoSink(sink);
         connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString &text) {
             qCDebug(lcCamera) << "Camera Error:" << error << text;
-            emit errorLog(QStringLiteral("Camera: ") + text);
+            // A camera failing while a picture is awaited takes the picture with it.
+            if (isAwaitingPicture())
+                failCapture(QStringLiteral("Camera: ") + text);
+            else
+                emit errorLog(QStringLiteral("Camera: ") + text);
         });
     }
     delete m_formatProperty;
@@ -255,6 +259,7 @@ int BcQtCameraControl::capture()
     if (!m_imageCapture || !m_imageCapture->isReadyForCapture())
         return 2;
     m_imageCapture->capture();
+    awaitPicture();
     return 0;
 }
 
@@ -265,7 +270,7 @@ void BcQtCameraControl::pictureAvailable(int, const QVideoFrame &frame)
 
 void BcQtCameraControl::deliverPicture(const QImage &image)
 {
-    emit newImage(encodeJpeg(image, jpegQuality), QString());
+    handOnPicture(encodeJpeg(image, jpegQuality), QString());
 }
 
 void BcQtCameraControl::videoFrameChanged(const QVideoFrame &frame)

@@ -431,20 +431,25 @@ int BcSonyCameraControl::capture()
 void BcSonyCameraControl::takePicture()
 {
     QNetworkReply *reply = callMethod(QStringLiteral("actTakePicture"), {}, QStringLiteral("1.0"));
-    if (!reply)
+    if (!reply) {
+        failCapture(tr("Capture failed: the camera is not connected."));
         return;
+    }
+    // Every way this ends without a picture is reported as a failed capture: the run
+    // waiting for it ends instead of waiting for ever. readReply has logged the
+    // refusal or the network error that came first.
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         const QJsonDocument document = readReply(reply);
         const QJsonArray result = document.object().value(QStringLiteral("result")).toArray();
         qCDebug(lcCamera) << "capture result" << result;
         const QJsonValue url = result.at(0).toArray().at(0);
         if (!url.isString()) {
-            emit errorLog(tr("Capture failed: the camera sent no picture."));
+            failCapture(tr("Capture failed: the camera sent no picture."));
             return;
         }
         const QUrl postview(url.toString());
         if (!isOnCameraHost(postview)) {
-            emit errorLog(tr("Capture failed: the camera's picture lies on another host."));
+            failCapture(tr("Capture failed: the camera's picture lies on another host."));
             return;
         }
         downloadPostview(postview);
@@ -454,18 +459,22 @@ void BcSonyCameraControl::takePicture()
 void BcSonyCameraControl::downloadPostview(const QUrl &url)
 {
     QNetworkReply *reply = get(url, maxPostviewBytes, requestTimeoutMs);
-    if (!reply)
+    if (!reply) {
+        failCapture(tr("Capture failed: the camera is not connected."));
         return;
+    }
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         const QByteArray bytes = reply->readAll();
-        if (reportReplyFailure(reply, bytes))
-            return;
-        if (!bcsonycameracontrol::startsAsJpeg(bytes)) {
-            emit errorLog(tr("Capture failed: the camera's picture is not a JPEG image."));
+        if (reportReplyFailure(reply, bytes)) {
+            failCapture(tr("Capture failed: the picture could not be downloaded from the camera."));
             return;
         }
-        emit newImage(bytes, QString());
+        if (!bcsonycameracontrol::startsAsJpeg(bytes)) {
+            failCapture(tr("Capture failed: the camera's picture is not a JPEG image."));
+            return;
+        }
+        handOnPicture(bytes, QString());
     });
 }
 

@@ -158,3 +158,22 @@ quint16 BcUsbPtpCameraControl::transaction(quint16 opcode, QList<quint32> params
         *responseParams = BcPtpContainer::decodeParams(container);
     return ptp::readU16(container, 6);
 }
+
+bool BcUsbPtpCameraControl::nextEvent(quint16 *code, QList<quint32> *params)
+{
+    if (!m_pipe || !m_pipe->isOpen())
+        return false;
+    QByteArray container;
+    // A few stray containers are skipped; a pipe that sends nothing else ends the look.
+    for (int tries = 0; tries < 8 && m_pipe->readEvent(&container, 0); ++tries) {
+        quint32 length = 0;
+        BcPtpContainer header;
+        if (!BcPtpContainer::decodeHeader(container, &length, &header) || header.type != BcPtpContainer::Event
+            || quint32(container.size()) < length)
+            continue;
+        *code = header.code;
+        *params = BcPtpContainer::decodeParams(container.left(qsizetype(length)));
+        return true;
+    }
+    return false;
+}

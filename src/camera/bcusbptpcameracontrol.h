@@ -38,6 +38,8 @@ public:
     void readDeviceInfo() override;
     quint16 transaction(quint16 opcode, QList<quint32> params, QByteArray dataOut, QList<quint32> *responseParams,
                         QByteArray *dataIn, int expectedLength) override;
+    // Reads the event pipe without waiting; containers that are no event are dropped.
+    bool nextEvent(quint16 *code, QList<quint32> *params) override;
 
 private:
     // Reads one whole container of the running transaction; false on any violation.

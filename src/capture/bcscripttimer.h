@@ -5,7 +5,7 @@
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
-#include <QQmlEngine>
+#include <QJSEngine>
 
 class BcTurntableControl;
 class QTimer;
@@ -40,7 +40,7 @@ public slots:
 private:
     QTimer *m_timer;
     QPointer<BcTurntableControl> m_host;
-    QPointer<QQmlEngine> m_engine;
+    QPointer<QJSEngine> m_engine;
     QJSValue m_onTimeout;
     QJSValue m_self;
 };

@@ -4,7 +4,6 @@
 #include "capture/bcturntablecontrol.h"
 
 #include <QGridLayout>
-#include <QQmlEngine>
 
 BcScriptUI::BcScriptUI(QWidget *area, BcTurntableControl *host, QObject *parent)
     : QObject(parent)

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QQmlEngine>
+#include <QJSEngine>
 
 class BcScriptWidget;
 class BcTurntableControl;
@@ -25,7 +25,7 @@ public:
 
     BcTurntableControl *host() const { return m_host; }
     // The engine the panel was made for; handlers run only while the host still has it.
-    QQmlEngine *engine() const { return m_engine; }
+    QJSEngine *engine() const { return m_engine; }
     QWidget *area() const { return m_area; }
     // The widget objects in order; a null entry is a line break.
     const QList<BcScriptWidget *> &entries() const { return m_entries; }
@@ -67,5 +67,5 @@ private:
     QList<BcScriptWidget *> m_entries;
     QPointer<QWidget> m_area;
     QPointer<BcTurntableControl> m_host;
-    QPointer<QQmlEngine> m_engine;
+    QPointer<QJSEngine> m_engine;
 };

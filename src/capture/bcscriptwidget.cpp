@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -429,9 +430,32 @@ void BcScriptDoubleSpinBox::setSuffix(const QString &suffix)
 // --- QML view
 
 BcScriptQuickWidget::BcScriptQuickWidget(BcScriptUI *panel, const QString &url)
-    : BcScriptWidget(panel, new QQuickWidget(panel->host()->engine(), panel->area()))
+    : BcScriptWidget(panel, new QQuickWidget(panel->host()->quickEngine(), panel->area()))
 {
     auto *view = static_cast<QQuickWidget *>(m_widget.data());
     view->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    view->setSource(QUrl::fromLocalFile(url));
+    const QUrl source = programControlUrl(url);
+    if (source.isEmpty()) {
+        emit panel->host()->errorLog(tr("Error: addQuick takes only the program's own controls, not '%1'").arg(url));
+        return;
+    }
+    view->setSource(source);
+}
+
+QUrl BcScriptQuickWidget::programControlUrl(const QString &url)
+{
+    QString path;
+    if (url.startsWith(QLatin1String(":/")))
+        path = url.mid(1);
+    else if (url.startsWith(QLatin1String("qrc:"), Qt::CaseInsensitive))
+        path = QUrl(url).path();
+    if (!path.startsWith(QLatin1Char('/')))
+        return {};
+    path = QDir::cleanPath(path);
+    if (!QFileInfo(QLatin1Char(':') + path).isFile())
+        return {};
+    QUrl source;
+    source.setScheme(QStringLiteral("qrc"));
+    source.setPath(path);
+    return source;
 }

@@ -288,6 +288,12 @@ class BcScriptQuickWidget : public BcScriptWidget
     Q_OBJECT
 
 public:
-    // The view runs in the host's engine and sits in the panel area from the start.
+    // The view runs in the host's QML engine and sits in the panel area from the start.
+    // It shows url only when that names one of the program's own controls (a resource,
+    // ":/..." or "qrc:/..."); any other address leaves it empty.
     BcScriptQuickWidget(BcScriptUI *panel, const QString &url);
+
+    // The address a view loads url from: the resource it names, or an empty URL when
+    // url lies outside the program's resources.
+    static QUrl programControlUrl(const QString &url);
 };

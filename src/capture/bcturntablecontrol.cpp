@@ -29,7 +29,13 @@ namespace {
 
 const QString settingsPrefix = QStringLiteral("turntable/settings/");
 
-QJSValue xmlElementToValue(QQmlEngine *engine, const QDomElement &element)
+// Members of the engine's "Qt" object a script never gets: each opens something outside
+// the table (the desktop's opener, QML or script code from any address, the program's end).
+const QStringList withheldQtMembers{QStringLiteral("openUrlExternally"), QStringLiteral("createQmlObject"),
+                                    QStringLiteral("createComponent"),   QStringLiteral("include"),
+                                    QStringLiteral("quit"),              QStringLiteral("exit")};
+
+QJSValue xmlElementToValue(QJSEngine *engine, const QDomElement &element)
 {
     QDomElement child = element.firstChildElement();
     if (child.isNull())
@@ -60,6 +66,9 @@ BcTurntableControl::~BcTurntableControl()
         m_engine->deleteLater();
     }
     disposeRetired(true);
+    // After the panels, whose QML views use it.
+    if (m_quickEngine)
+        m_quickEngine->deleteLater();
 }
 
 void BcTurntableControl::setPanelAreas(QWidget *setupWidget, QGridLayout *setupLayout, QWidget *controlWidget,
@@ -80,12 +89,12 @@ bool BcTurntableControl::loadScript(const QString &filename)
     file.close();
 
     unloadScript();
-    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
-    QQmlEngine *engine = m_engine;
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    QJSEngine *engine = m_engine;
     m_controlPanel = new BcScriptUI(m_controlWidget, this);
     m_setupPanel = new BcScriptUI(m_setupWidget, this);
-    QQmlEngine::setObjectOwnership(m_controlPanel, QQmlEngine::CppOwnership);
-    QQmlEngine::setObjectOwnership(m_setupPanel, QQmlEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(m_controlPanel, QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(m_setupPanel, QJSEngine::CppOwnership);
 
     QJSValue global = engine->globalObject();
     const QJSValue control = engine->newQObject(m_controlPanel);
@@ -128,8 +137,18 @@ void BcTurntableControl::unloadScript()
     clearLayout(m_setupLayout, true);
     clearLayout(m_controlLayout, true);
 
-    m_engine = new QQmlEngine;
+    m_engine = new QJSEngine;
     m_engine->installExtensions(QJSEngine::AllExtensions);
+    // The translation extension brings the whole "Qt" object; the script keeps a copy of
+    // it without the members that reach beyond the table.
+    QJSValue global = m_engine->globalObject();
+    const QJSValue copyWithout = m_engine->evaluate(QStringLiteral(
+        "(function (qt, withheld) { var kept = {};"
+        " Object.getOwnPropertyNames(qt).forEach(function (name) {"
+        " if (withheld.indexOf(name) < 0) kept[name] = qt[name]; });"
+        " return kept; })"));
+    global.setProperty(QStringLiteral("Qt"),
+                       copyWithout.call({global.property(QStringLiteral("Qt")), m_engine->toScriptValue(withheldQtMembers)}));
     m_invoker = m_engine->evaluate(QStringLiteral(
         "(function (f, a) { try { return { value: f.apply(undefined, a) }; }"
         " catch (e) { return { thrown: true, error: e }; } })"));
@@ -174,7 +193,7 @@ void BcTurntableControl::disposeRetired(bool deferred)
     }
 }
 
-QJSValue BcTurntableControl::callScript(QQmlEngine *owner, const QJSValue &function, const QJSValueList &args,
+QJSValue BcTurntableControl::callScript(QJSEngine *owner, const QJSValue &function, const QJSValueList &args,
                                         ExceptionReport report, bool *threw)
 {
     if (threw)
@@ -349,7 +368,7 @@ QJSValue BcTurntableControl::adopt(QObject *object)
     m_scriptObjects.append(object);
     if (!m_engine)
         return QJSValue();
-    QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
+    QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
     return m_engine->newQObject(object);
 }
 
@@ -412,12 +431,31 @@ int BcTurntableControl::scriptSleep(const QJSValue &t)
     return ms;
 }
 
+QQmlEngine *BcTurntableControl::quickEngine()
+{
+    if (!m_quickEngine)
+        m_quickEngine = new QQmlEngine;
+    return m_quickEngine;
+}
+
 QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &options, const QJSValue &callback)
 {
+    // A table on the network answers over http(s); any other scheme would hand the
+    // script the user's files or the program's own resources.
+    const QUrl address(url.toString(), QUrl::TolerantMode);
+    const QString shown = address.isValid() ? address.toDisplayString(QUrl::RemoveUserInfo) : url.toString();
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || address.host().isEmpty()) {
+        emit errorLog(tr("Error: a script may fetch only http and https addresses, not '%1'").arg(shown));
+        return QJSValue(false);
+    }
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(QUrl(url.toString(), QUrl::TolerantMode));
+    QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Turnscope"));
+    // Redirects stay on http(s) and never go from https back to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     int timeout = 30000;
     bool blocking = true;
     bool blockUI = false;
@@ -440,14 +478,16 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     QNetworkReply *reply = m_network->get(request);
     connect(reply, &QNetworkReply::errorOccurred, this,
             [this, reply] { emit errorLog(QStringLiteral("Error: ") + reply->errorString()); });
-    const QPointer<QQmlEngine> owner = m_engine;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, completion, owner, callback] {
+    const QPointer<QJSEngine> owner = m_engine;
+    qCDebug(lcCapture).noquote() << "fetchUrl" << shown;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, completion, owner, callback, shown] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
-        qCDebug(lcCapture).noquote() << QString::fromUtf8(body);
+        // What a table sends may be anything the script asked for: the log names the
+        // address and the size, never the body.
+        qCDebug(lcCapture).noquote() << "fetchUrl" << shown << "answered" << body.size() << "bytes";
         if (reply->error() != QNetworkReply::NoError) {
-            emit errorLog(QStringLiteral("Error: ") + reply->errorString() + QStringLiteral("/n")
-                          + QString::fromUtf8(body));
+            emit errorLog(QStringLiteral("Error: ") + reply->errorString() + QStringLiteral("/n") + shown);
         } else {
             completion->result = QJSValue(QString::fromUtf8(body));
             callScript(owner, callback, {completion->result}, ReportExceptions);

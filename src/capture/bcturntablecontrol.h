@@ -5,17 +5,18 @@
 #pragma once
 
 #include <QGridLayout>
+#include <QJSEngine>
 #include <QJSValue>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QVariant>
 
 #include <vector>
 
 class BcScriptUI;
+class QQmlEngine;
 class QWidget;
 
 class BcTurntableControl : public QObject
@@ -33,8 +34,13 @@ public:
     void setPanelAreas(QWidget *setupWidget, QGridLayout *setupLayout, QWidget *controlWidget,
                        QGridLayout *controlLayout);
 
-    // None until the first load or unload.
-    QQmlEngine *engine() const { return m_engine; }
+    // None until the first load or unload. A plain script engine: a script gets what a
+    // turntable needs (its panels, ports, timers, settings, http(s) requests) and none
+    // of the QML engine's reach into the desktop, files or other QML.
+    QJSEngine *engine() const { return m_engine; }
+    // The engine of the QML views a panel shows (addQuick); made on first use. Only the
+    // program's own controls run in it.
+    QQmlEngine *quickEngine();
     BcScriptUI *controlPanel() const { return m_controlPanel; }
     BcScriptUI *setupPanel() const { return m_setupPanel; }
 
@@ -48,14 +54,14 @@ public:
     // function is not callable. *threw tells whether the call ended in an exception,
     // which is reported when asked for. Calls may nest; an engine unloaded in the middle
     // of one is disposed of when the outermost call has returned.
-    QJSValue callScript(QQmlEngine *owner, const QJSValue &function, const QJSValueList &args,
+    QJSValue callScript(QJSEngine *owner, const QJSValue &function, const QJSValueList &args,
                         ExceptionReport report, bool *threw = nullptr);
     // "Uncaught exception at line %1 : %2" for an error value; anything else is ignored.
     void reportException(const QJSValue &value);
 
     Q_INVOKABLE void saveSetting(const QString &key, const QVariant &value);
     Q_INVOKABLE QVariant loadSetting(const QString &key, const QVariant &def = QVariant());
-    Q_INVOKABLE QJSValue createSerialPort(const QJSValue &name, const QJSValue &speed = QJSValue(),
+    Q_INVOKABLE QJSValue createSerialPort(const QJSValue &name = QJSValue(), const QJSValue &speed = QJSValue(),
                                           const QJSValue &cfg = QJSValue());
     Q_INVOKABLE QJSValue createBluetoothPort(const QJSValue &uuid, const QJSValue &cfg = QJSValue());
     Q_INVOKABLE QJSValue createTimer(const QJSValue &interval = QJSValue(), const QJSValue &single = QJSValue());
@@ -99,7 +105,7 @@ protected slots:
 
 private:
     struct RetiredEngine {
-        QQmlEngine *engine = nullptr;
+        QJSEngine *engine = nullptr;
         QList<QPointer<BcScriptUI>> panels;
     };
 
@@ -110,7 +116,8 @@ private:
     void retireEngine();
     void disposeRetired(bool deferred);
 
-    QPointer<QQmlEngine> m_engine;
+    QPointer<QJSEngine> m_engine;
+    QPointer<QQmlEngine> m_quickEngine;
     QPointer<QNetworkAccessManager> m_network;
     BcScriptUI *m_controlPanel = nullptr;
     BcScriptUI *m_setupPanel = nullptr;

@@ -52,6 +52,8 @@ BcTurntableSequence::BcTurntableSequence(QSharedPointer<BcObjectProjectControlle
         connect(camera, &BcCameraControl::newImage, this, &BcTurntableSequence::newImage, Qt::QueuedConnection);
         connect(camera, &BcCameraControl::newImageNotify, this, &BcTurntableSequence::newImageNotify,
                 Qt::QueuedConnection);
+        connect(camera, &BcCameraControl::captureFailed, this, &BcTurntableSequence::cameraCaptureFailed,
+                Qt::QueuedConnection);
     }
     connect(&folderWatcher, &QFileSystemWatcher::directoryChanged, this, &BcTurntableSequence::directoryChanged);
     fileTimer.setSingleShot(true);
@@ -69,6 +71,13 @@ BcCameraControl *BcTurntableSequence::firstCamera() const
 BcObjectProjectSPtr BcTurntableSequence::currentProject() const
 {
     return controller ? controller->project() : BcObjectProjectSPtr();
+}
+
+bool BcTurntableSequence::isRunning() const
+{
+    if (m_state == Unknown || m_state == Finished || m_state == Aborted)
+        return false;
+    return !(m_state == Paused && m_nextState == Finished);
 }
 
 QString BcTurntableSequence::stateName(int s) const
@@ -542,16 +551,21 @@ void BcTurntableSequence::newImage(QByteArray data, QString fileName)
                 emit messageLog(tr("Writing (%2/%3) file '%1'").arg(path).arg(position.column).arg(position.row));
                 // The picture is on disk, whole, before the cell is pointed at it; a
                 // failed write leaves the cell and any older file as they were.
-                const bool written = writeFileSafely(path, [&data](QIODevice *device) {
-                    return device->write(data) == data.size();
-                });
-                if (written) {
-                    if (!sequenceInput && controller)
-                        controller->slotReplaceInputImage(cell, path);
-                    afterPicture(cell);
-                } else {
-                    emit errorLog(tr("Error writing '%1'").arg(path));
+                QString writeError;
+                const bool written = writeFileSafely(
+                    path, [&data](QIODevice *device) { return device->write(data) == data.size(); }, &writeError);
+                if (!written) {
+                    // Going on would leave this cell without its picture and the run
+                    // waiting for it: the run ends, naming the file.
+                    emit errorLog(tr("Error writing '%1'").arg(path)
+                                  + (writeError.isEmpty() ? QString() : QStringLiteral(": ") + writeError));
+                    abort();
+                    emit signalNewImage(data, fileName, -1, -1, -1);
+                    return;
                 }
+                if (!sequenceInput && controller)
+                    controller->slotReplaceInputImage(cell, path);
+                afterPicture(cell);
                 column = offset.column + position.column;
                 row = offset.row + position.row;
                 cellState = offset.state + position.state;
@@ -562,6 +576,14 @@ void BcTurntableSequence::newImage(QByteArray data, QString fileName)
         }
     }
     emit signalNewImage(data, fileName, column, row, cellState);
+}
+
+void BcTurntableSequence::cameraCaptureFailed(QString reason)
+{
+    if (isAborting || !isRunning())
+        return;
+    emit errorLog(tr("Error triggering camera: %1").arg(reason));
+    abort();
 }
 
 void BcTurntableSequence::newImageNotify()

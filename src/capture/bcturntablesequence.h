@@ -112,6 +112,9 @@ public slots:
 
     void newImageNotify();
     void newImage(QByteArray data, QString fileName);
+    // A camera of the rig reports a capture that brings no picture: a running capture
+    // ends, as it would wait for that picture for ever.
+    void cameraCaptureFailed(QString reason);
     void newImageFile(const QString &path);
     void directoryChanged(const QString &path);
     void slotFileTimer();
@@ -137,6 +140,8 @@ private:
     };
 
     BcObjectProjectSPtr currentProject() const;
+    // Between a start and its end (finished, aborted, or a reshoot parked on Finished).
+    bool isRunning() const;
     void runEntryAction(States s);
     // Ends a pause: the state held back, when there is one, is entered now.
     void enterParkedState();

@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
+#include <QMap>
 #include <QLocalSocket>
 #include <QThread>
 #include <QUuid>
@@ -40,11 +41,13 @@ QByteArray nikonDeviceInfo()
 }
 
 // What a camera without a vendor's extensions offers: the standard operations only.
-QByteArray genericDeviceInfo()
+QByteArray genericDeviceInfo(bool listsObjects)
 {
-    return ptpdataset::deviceInfo({Ptp::OpGetDeviceInfo, Ptp::OpOpenSession, Ptp::OpCloseSession,
-                                   Ptp::OpGetObjectInfo, Ptp::OpGetObject, Ptp::OpInitiateCapture},
-                                  {}, QStringLiteral("Acme Optics"), QStringLiteral("Studio One"));
+    QList<quint16> operations{Ptp::OpGetDeviceInfo, Ptp::OpOpenSession, Ptp::OpCloseSession,
+                              Ptp::OpGetObjectInfo, Ptp::OpGetObject, Ptp::OpInitiateCapture};
+    if (listsObjects)
+        operations << Ptp::OpGetObjectHandles;
+    return ptpdataset::deviceInfo(operations, {}, QStringLiteral("Acme Optics"), QStringLiteral("Studio One"));
 }
 
 // A Canon body as it shows itself over plain PTP: its remote release among the operations.
@@ -56,15 +59,26 @@ QByteArray canonDeviceInfo()
                                   {}, QStringLiteral("Canon Inc."), QStringLiteral("Canon EOS 90D"));
 }
 
-QByteArray objectInfo(const QByteArray &picture)
+QByteArray objectInfo(const QByteArray &content, quint16 format = 0x3801,
+                      const QString &name = SimulatedPtpCamera::pictureName())
 {
     QByteArray data(52, '\0');
-    const quint32 size = quint32(picture.size());
+    data[4] = char(format & 0xFF);
+    data[5] = char(format >> 8);
+    const quint32 size = quint32(content.size());
     for (int i = 0; i < 4; ++i)
         data[8 + i] = char((size >> (8 * i)) & 0xFF);
-    ptpdataset::appendString(data, SimulatedPtpCamera::pictureName());
+    ptpdataset::appendString(data, name);
     return data;
 }
+
+// One object on a generic camera's card.
+struct StoredObject
+{
+    quint16 format = 0x3801;
+    QString name;
+    QByteArray content;
+};
 
 QByteArray container(quint16 type, quint16 code, quint32 id, const QByteArray &data = {}, QList<quint32> params = {})
 {
@@ -80,10 +94,14 @@ QByteArray container(quint16 type, quint16 code, quint32 id, const QByteArray &d
 class Connection
 {
 public:
-    Connection(QLocalSocket *socket, SimulatedPtpCamera::Mode mode, SimulatedPtpCamera::Profile profile,
-               const QByteArray &picture, std::atomic<int> &captures, const std::atomic<bool> &stop)
-        : m_socket(socket), m_mode(mode), m_profile(profile), m_picture(picture), m_captures(captures), m_stop(stop)
+    Connection(QLocalSocket *socket, QLocalSocket *eventSocket, SimulatedPtpCamera::Mode mode,
+               SimulatedPtpCamera::Profile profile, SimulatedPtpCamera::Events events, const QByteArray &picture,
+               std::atomic<int> &captures, std::atomic<int> &downloads, const std::atomic<bool> &stop)
+        : m_socket(socket), m_eventSocket(eventSocket), m_mode(mode), m_profile(profile), m_events(events),
+          m_picture(picture), m_captures(captures), m_downloads(downloads), m_stop(stop)
     {
+        m_objects.insert(SimulatedPtpCamera::oldPictureHandle,
+                         {0x3801, QStringLiteral("OLD_0001.JPG"), QByteArray("\xFF\xD8old picture", 13)});
     }
 
     // Serves commands until the peer leaves or the camera stops.
@@ -123,6 +141,36 @@ private:
 
     // OperationNotSupported: what a camera answers to an operation it lacks.
     void refuse(quint32 id) { send(container(BcPtpContainer::Response, 0x2005, id)); }
+
+    // An event on the event pipe, as a camera sends it on its interrupt endpoint.
+    void sendEvent(quint16 code, quint32 id, quint32 parameter)
+    {
+        if (!m_eventSocket)
+            return;
+        m_eventSocket->write(container(BcPtpContainer::Event, code, id, {}, {parameter}));
+        m_eventSocket->waitForBytesWritten(5000);
+    }
+
+    bool generic() const { return m_profile == SimulatedPtpCamera::Profile::Generic; }
+    bool listsObjects() const { return m_events != SimulatedPtpCamera::Events::ObjectAddedNoList; }
+
+    // A generic camera stores the picture as a new object and tells of it as set.
+    void storePicture(quint32 id)
+    {
+        QList<quint32> announced;
+        if (m_events == SimulatedPtpCamera::Events::FolderFirst && !m_objects.contains(SimulatedPtpCamera::folderHandle)) {
+            m_objects.insert(SimulatedPtpCamera::folderHandle, {0x3001, QStringLiteral("101ACME"), {}});
+            announced << SimulatedPtpCamera::folderHandle;
+        }
+        const quint32 handle = m_nextHandle++;
+        m_objects.insert(handle, {0x3801, SimulatedPtpCamera::pictureName(), m_picture});
+        announced << handle;
+        respond(Ptp::OpInitiateCapture, id);
+        if (m_events == SimulatedPtpCamera::Events::None)
+            return;
+        for (const quint32 object : std::as_const(announced))
+            sendEvent(Ptp::EventObjectAdded, id, object);
+    }
 
     bool answer(const BcPtpContainer &command, const QList<quint32> &params)
     {
@@ -171,8 +219,12 @@ private:
                 refuse(id);
                 return true;
             }
-            m_pictureTaken = true;
             ++m_captures;
+            if (generic()) {
+                storePicture(id);
+                return true;
+            }
+            m_pictureTaken = true;
             respond(command.code, id);
             return true;
         case Ptp::OpCanonRemoteRelease:
@@ -192,7 +244,7 @@ private:
                 respond(command.code, id, canonDeviceInfo());
                 break;
             case SimulatedPtpCamera::Profile::Generic:
-                respond(command.code, id, genericDeviceInfo());
+                respond(command.code, id, genericDeviceInfo(listsObjects()));
                 break;
             }
             return true;
@@ -211,10 +263,41 @@ private:
             respond(command.code, id, events);
             return true;
         }
+        case Ptp::OpGetObjectHandles: {
+            if (!generic() || !listsObjects()) {
+                refuse(id);
+                return true;
+            }
+            QByteArray list;
+            ptp::appendU32(list, quint32(m_objects.size()));
+            for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+                ptp::appendU32(list, it.key());
+            respond(command.code, id, list);
+            return true;
+        }
         case Ptp::OpGetObjectInfo:
+            if (generic()) {
+                const auto object = m_objects.constFind(params.value(0));
+                if (object == m_objects.cend()) {
+                    invalidHandle(id);
+                    return true;
+                }
+                respond(command.code, id, objectInfo(object->content, object->format, object->name));
+                return true;
+            }
             respond(command.code, id, objectInfo(m_picture));
             return true;
         case Ptp::OpGetObject:
+            ++m_downloads;
+            if (generic()) {
+                const auto object = m_objects.constFind(params.value(0));
+                if (object == m_objects.cend() || object->format == 0x3001) {
+                    invalidHandle(id);
+                    return true;
+                }
+                respond(command.code, id, object->content);
+                return true;
+            }
             if (m_mode == SimulatedPtpCamera::Mode::HangUpInGetObject) {
                 const QByteArray bytes = container(BcPtpContainer::Data, command.code, id, m_picture);
                 send(bytes.left(bytes.size() / 2));
@@ -235,13 +318,21 @@ private:
         }
     }
 
+    // InvalidObjectHandle.
+    void invalidHandle(quint32 id) { send(container(BcPtpContainer::Response, 0x2009, id)); }
+
     QLocalSocket *m_socket;
+    QLocalSocket *m_eventSocket;
     SimulatedPtpCamera::Mode m_mode;
     SimulatedPtpCamera::Profile m_profile;
+    SimulatedPtpCamera::Events m_events;
     const QByteArray &m_picture;
     std::atomic<int> &m_captures;
+    std::atomic<int> &m_downloads;
     const std::atomic<bool> &m_stop;
     bool m_pictureTaken = false;
+    QMap<quint32, StoredObject> m_objects;
+    quint32 m_nextHandle = SimulatedPtpCamera::firstNewHandle;
 };
 
 } // namespace
@@ -291,7 +382,8 @@ QByteArray SimulatedPtpCamera::liveViewFrame()
 void SimulatedPtpCamera::run()
 {
     QLocalServer server;
-    if (!server.listen(m_serverName))
+    QLocalServer eventServer;
+    if (!server.listen(m_serverName) || !eventServer.listen(m_serverName + QStringLiteral("-events")))
         return;
     m_listening = true;
     while (!m_stop) {
@@ -300,6 +392,11 @@ void SimulatedPtpCamera::run()
         std::unique_ptr<QLocalSocket> socket(server.nextPendingConnection());
         if (!socket)
             continue;
-        Connection(socket.get(), m_mode, m_profile, m_picture, m_captures, m_stop).serve();
+        // The driver connects to the event pipe right after the command pipe.
+        std::unique_ptr<QLocalSocket> events;
+        if (eventServer.waitForNewConnection(2000))
+            events.reset(eventServer.nextPendingConnection());
+        Connection(socket.get(), events.get(), m_mode, m_profile, m_events, m_picture, m_captures, m_downloads, m_stop)
+            .serve();
     }
 }

@@ -27,6 +27,14 @@ public:
 
     enum class Profile { Nikon, Canon, Generic };
 
+    // What a generic camera tells about the picture it has taken, on its event pipe.
+    enum class Events {
+        ObjectAdded,         // the standard ObjectAdded event with the picture's handle
+        ObjectAddedNoList,   // the event, and no GetObjectHandles to look for objects with
+        None,                // nothing: the picture shows only in the object list
+        FolderFirst,         // ObjectAdded for a new folder, then for the picture
+    };
+
     explicit SimulatedPtpCamera(Mode mode = Mode::Normal, Profile profile = Profile::Nikon,
                                 QByteArray picture = SimulatedPtpCamera::picture());
     ~SimulatedPtpCamera();
@@ -35,7 +43,16 @@ public:
     bool waitUntilListening();
     // Pictures taken through the profile's own capture operation.
     int captures() const { return m_captures; }
+    // Objects read whole with GetObject.
+    int downloads() const { return m_downloads; }
+    // Set before the driver connects.
+    void setEvents(Events events) { m_events = events; }
 
+    // A generic camera's card holds one picture from before; each capture adds one with
+    // the next handle, after a new folder when FolderFirst.
+    static constexpr quint32 oldPictureHandle = 0x20001;
+    static constexpr quint32 folderHandle = 0x20100;
+    static constexpr quint32 firstNewHandle = 0x20002;
     // What the camera hands out.
     static QByteArray picture();
     static QString pictureName() { return QStringLiteral("DSC_0001.JPG"); }
@@ -51,6 +68,8 @@ private:
     QByteArray m_picture;
     QString m_serverName;
     std::atomic<int> m_captures{0};
+    std::atomic<int> m_downloads{0};
+    std::atomic<Events> m_events{Events::ObjectAdded};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_listening{false};
     QThread *m_thread = nullptr;

@@ -7,6 +7,7 @@
 #include "camera/bccameracontrol.h"
 #include "camera/bccameraproperty.h"
 #include "camera/bccamerapropertywidget.h"
+#include "camera/bcsonycameracontrol.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -107,6 +108,33 @@ private slots:
             QVERIFY(!exposure->scale()->isVisible());
         if (auto *quick = qobject_cast<BcCameraPropertyWidgetQuickCombobox *>(widget))
             QVERIFY(!quick->quickCombo()->isVisible() && !quick->leftButton()->isVisible());
+    }
+
+    void settingWithoutValueShowsNotAvailable()
+    {
+        // A network camera makes its settings before the camera names them; one that
+        // never does lacks them.
+        BcSonyCameraControl sony(QUrl(QStringLiteral("http://127.0.0.1:1/desc.xml")), nullptr);
+        QWidget parent;
+        auto *whiteBalance = new BcCameraPropertyWidgetWB(true, &parent);
+        auto *imageFormat = new BcCameraPropertyWidget(true, &parent);
+        whiteBalance->bindProperty(sony.whiteBalance(), &sony);
+        imageFormat->bindProperty(sony.imageFormat(), &sony);
+        parent.show();
+        QVERIFY(sony.whiteBalance() && sony.imageFormat());
+        QCOMPARE(whiteBalance->label()->text(), QStringLiteral("n/a"));
+        QCOMPARE(imageFormat->label()->text(), QStringLiteral("n/a"));
+        QVERIFY(whiteBalance->label()->isVisible() && !whiteBalance->comboBox()->isVisible());
+
+        BcCameraControl camera;
+        PropertyWidgetTestSetting setting(&camera);
+        auto *widget = new BcCameraPropertyWidget(true, &parent);
+        widget->bindProperty(&setting, &camera);
+        QCOMPARE(widget->label()->text(), QStringLiteral("n/a"));
+        emit setting.changedText(QStringLiteral("Daylight"));
+        QCOMPARE(widget->label()->text(), QStringLiteral("Daylight"));
+        emit setting.changedText(QString());
+        QCOMPARE(widget->label()->text(), QStringLiteral("n/a"));
     }
 
     void readOnlyAndWritableForms()

@@ -74,6 +74,7 @@ private slots:
     void canonTakesNoShootToRam();
     void shortObjectInfo();
     void noCameraReportsFailure();
+    void capturedPictureThatNeverComesFails();
 };
 
 void TestPtpCamera::vendorFromDeviceInfo_data()
@@ -488,6 +489,36 @@ void TestPtpCamera::noCameraReportsFailure()
     QCOMPARE(frames.count(), 0);
     QVERIFY(camera.properties.isEmpty());
     camera.close();
+}
+
+void TestPtpCamera::capturedPictureThatNeverComesFails()
+{
+    // A camera that takes the capture on, then shows no new object and sends no event.
+    ScriptedPtpCamera camera;
+    camera.pictureTimeoutMs = 1500;
+    QByteArray list;
+    ptp::appendU32(list, 1);
+    ptp::appendU32(list, 5);
+    camera.answer(Ptp::OpGetObjectHandles, {Ptp::RespOk, list});
+    camera.answer(Ptp::OpInitiateCapture, Ptp::RespOk);
+    QSignalSpy failed(&camera, &BcCameraControl::captureFailed);
+    QSignalSpy errors(&camera, &BcCameraControl::errorLog);
+    QSignalSpy images(&camera, &BcCameraControl::newImage);
+    QCOMPARE(camera.capture(), 0);
+    QCOMPARE(camera.opcodes(), (QList<quint16>{Ptp::OpGetObjectHandles, Ptp::OpInitiateCapture}));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    const QString reason = QStringLiteral("Capture failed: the camera sent no picture within 1.5 s.");
+    QCOMPARE(failed.at(0).at(0).toString(), reason);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), reason);
+    QCOMPARE(images.count(), 0);
+    QVERIFY(!camera.isAwaitingPicture());
+    // The object list was looked at while the picture was awaited, and no longer after.
+    const int looks = int(camera.opcodes().count(Ptp::OpGetObjectHandles));
+    QVERIFY2(looks >= 2, qPrintable(QString::number(looks)));
+    QTest::qWait(700);
+    QCOMPARE(int(camera.opcodes().count(Ptp::OpGetObjectHandles)), looks);
+    QCOMPARE(failed.count(), 1);
 }
 
 TURNSCOPE_TEST(TestPtpCamera);

@@ -258,16 +258,22 @@ private slots:
         m_fake.files.insert("/postview.jpg", postview);
         QSignalSpy images(camera.get(), &BcCameraControl::newImage);
         QSignalSpy errors(camera.get(), &BcCameraControl::errorLog);
+        QSignalSpy failed(camera.get(), &BcCameraControl::captureFailed);
         QCOMPARE(camera->capture(), 0);
         if (delivered) {
             QVERIFY(images.wait(10000));
             QCOMPARE(images.first().at(0).toByteArray(), postview);
             QCOMPARE(images.first().at(1).toString(), QString());
             QCOMPARE(errors.size(), 0);
+            QCOMPARE(failed.size(), 0);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
             QTest::qWait(100);
             QCOMPARE(images.size(), 0);
+            // Whatever went wrong, the capture is reported lost once, with the line the
+            // log shows last.
+            QCOMPARE(failed.size(), 1);
+            QCOMPARE(failed.first().first().toString(), errors.last().first().toString());
         }
         // With the post-view already at its original size, only the trigger is sent.
         QCOMPARE(m_fake.calls, QStringList{QStringLiteral("actTakePicture 1.0 []")});

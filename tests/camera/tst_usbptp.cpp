@@ -83,6 +83,9 @@ private slots:
     void nikonSession();
     void otherProfiles_data();
     void otherProfiles();
+    void genericCameraDeliversPictures_data();
+    void genericCameraDeliversPictures();
+    void hostileEventPipe();
     void hostileCameras_data();
     void hostileCameras();
     void hangUpDuringDownload();
@@ -264,6 +267,94 @@ void TestUsbPtp::otherProfiles()
     camera.close();
 }
 
+void TestUsbPtp::genericCameraDeliversPictures_data()
+{
+    QTest::addColumn<int>("events");
+    QTest::newRow("announced by the ObjectAdded event") << int(SimulatedPtpCamera::Events::ObjectAdded);
+    QTest::newRow("announced by the event alone, no object list")
+        << int(SimulatedPtpCamera::Events::ObjectAddedNoList);
+    QTest::newRow("no event: the object list shows the picture") << int(SimulatedPtpCamera::Events::None);
+    QTest::newRow("an event for a new folder first") << int(SimulatedPtpCamera::Events::FolderFirst);
+}
+
+void TestUsbPtp::genericCameraDeliversPictures()
+{
+    QFETCH(int, events);
+    SimulatedPtpCamera simulated(SimulatedPtpCamera::Mode::Normal, SimulatedPtpCamera::Profile::Generic);
+    simulated.setEvents(static_cast<SimulatedPtpCamera::Events>(events));
+    QVERIFY(simulated.waitUntilListening());
+    BcUsbPtpCameraControl camera(QStringLiteral("sim"), pipeTo(simulated));
+    QSignalSpy images(&camera, &BcCameraControl::newImage);
+    QSignalSpy failed(&camera, &BcCameraControl::captureFailed);
+    QSignalSpy debug(&camera, &BcCameraControl::debugLog);
+    camera.open();
+    camera.dumpDeviceInfo();
+    QCOMPARE(camera.vendor, int(BcPtpCameraControl::VendorGeneric));
+
+    // Two pictures in a row: each capture brings its own, never the one from before
+    // that was on the card already, never the folder.
+    for (int shot = 1; shot <= 2; ++shot) {
+        QCOMPARE(camera.capture(), 0);
+        QVERIFY(camera.isAwaitingPicture());
+        QTRY_COMPARE_WITH_TIMEOUT(images.count(), shot, 20000);
+        QCOMPARE(images.last().at(0).toByteArray(), SimulatedPtpCamera::picture());
+        QCOMPARE(images.last().at(1).toString(), SimulatedPtpCamera::pictureName());
+        QVERIFY(!camera.isAwaitingPicture());
+    }
+    // Polls that follow find nothing new.
+    QTest::qWait(700);
+    QCOMPARE(images.count(), 2);
+    QCOMPARE(simulated.downloads(), 2);
+    QCOMPARE(failed.count(), 0);
+    bool folderNoted = false;
+    for (const QList<QVariant> &line : std::as_const(debug))
+        folderNoted = folderNoted || line.at(0).toString() == QStringLiteral("New object 0x20100 is no picture: Association");
+    QCOMPARE(folderNoted, events == int(SimulatedPtpCamera::Events::FolderFirst));
+    camera.close();
+}
+
+// An event pipe that sends what no camera should: the driver reads on and stays sound.
+class HostileEventPipe : public PacketPipe
+{
+public:
+    bool readEvent(QByteArray *container, int) override
+    {
+        if (events.isEmpty())
+            return false;
+        *container = events.takeFirst();
+        return true;
+    }
+    QList<QByteArray> events;
+};
+
+void TestUsbPtp::hostileEventPipe()
+{
+    HostileEventPipe *pipe = nullptr;
+    BcUsbPtpCameraControl camera(QStringLiteral("pipe"), [&pipe](QString *) {
+        auto made = std::make_unique<HostileEventPipe>();
+        pipe = made.get();
+        return made;
+    });
+    camera.open();
+    QVERIFY(pipe);
+    BcPtpContainer event;
+    event.type = BcPtpContainer::Event;
+    event.code = BcPtpCameraControl::EventObjectAdded;
+    event.params = {7};
+    BcPtpContainer response = event;
+    response.type = BcPtpContainer::Response;
+    const QByteArray whole = event.encode();
+    // A short piece, a length beyond the bytes, a response in the event pipe, then a
+    // sound event.
+    pipe->events = {whole.left(6), whole.left(14), response.encode(), whole};
+    quint16 code = 0;
+    QList<quint32> params;
+    QVERIFY(camera.nextEvent(&code, &params));
+    QCOMPARE(code, quint16(BcPtpCameraControl::EventObjectAdded));
+    QCOMPARE(params, QList<quint32>{7});
+    QVERIFY(!camera.nextEvent(&code, &params));
+}
+
 void TestUsbPtp::hostileCameras_data()
 {
     QTest::addColumn<int>("mode");
@@ -303,8 +394,11 @@ void TestUsbPtp::hangUpDuringDownload()
     camera.open();
     camera.dumpDeviceInfo();
     QCOMPARE(camera.capture(), 0);
+    QSignalSpy failed(&camera, &BcCameraControl::captureFailed);
     QTRY_COMPARE_WITH_TIMEOUT(notified.count(), 1, 20000);
     QCOMPARE(images.count(), 0);
+    // The picture is lost on its way: whoever waits for it hears so.
+    QCOMPARE(failed.count(), 1);
     // The line is dead: every later transaction fails at once.
     QCOMPARE(camera.capture(), 2);
 }

@@ -33,7 +33,9 @@ public:
     int capture() override
     {
         ++captures;
-        if (result == 0 && deliverOnCapture)
+        if (result == 0 && !laterFailure.isEmpty())
+            QTimer::singleShot(30, this, [this] { failCapture(laterFailure); });
+        else if (result == 0 && deliverOnCapture)
             QTimer::singleShot(0, this, [this] { deliver(fileNames.value(captures - 1)); });
         return result;
     }
@@ -66,6 +68,9 @@ public:
 
     int result = 0;
     bool deliverOnCapture = true;
+    // When set, a capture is taken on, then reported lost with this text a moment later,
+    // as a network camera's refusal arrives after its request was queued.
+    QString laterFailure;
     int captures = 0;
     int delivered = 0;
     int queueClears = 0;

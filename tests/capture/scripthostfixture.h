@@ -6,7 +6,7 @@
 
 #include <QGridLayout>
 #include <QJSValue>
-#include <QQmlEngine>
+#include <QJSEngine>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>

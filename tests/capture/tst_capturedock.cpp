@@ -6,6 +6,7 @@
 
 #include "camera/bccameralist.h"
 #include "camera/bccameraproperty.h"
+#include "camera/bcsonycameracontrol.h"
 #include "capture/bcturntableview2.h"
 #include "capture/dockwidgetcameracontrol.h"
 #include "capture/dockwidgetcapture.h"
@@ -167,6 +168,7 @@ private slots:
     void picturesReachTheViewerTurned();
     void cameraLeavingClearsItsRow();
     void cameraControlShowsPlaceholders();
+    void networkCameraPanelShowsNotAvailable();
     void turntableControlBoxesStayEmpty();
     void reconnectingATableAsksForAFreshPanel();
     void runFromStart();
@@ -460,6 +462,32 @@ void TestCaptureDock::cameraControlShowsPlaceholders()
     QCOMPARE(iso->currentText(), QStringLiteral("200"));
     iso->setCurrentIndex(2);
     QCOMPARE(camera.isoSetting.chosen, QVariant(400));
+}
+
+void TestCaptureDock::networkCameraPanelShowsNotAvailable()
+{
+    // A network camera makes its white balance and image format before the camera
+    // names them; one that never does shows "n/a", not an empty field.
+    CaptureRunFixture f;
+    BcSonyCameraControl camera(QUrl(QStringLiteral("http://127.0.0.1:1/desc.xml")), nullptr);
+    DockWidgetCameraControl dock(f.controller, &camera, nullptr);
+    dock.show();
+    for (const char *name : {"whiteBalance", "imageFormat"}) {
+        auto *field = dock.findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(field, name);
+        QLabel *label = field->findChild<QLabel *>();
+        QVERIFY2(label && label->isVisible(), name);
+        QCOMPARE(label->text(), QStringLiteral("n/a"));
+    }
+    // The panel is drawn: its labels put more than a background colour on it.
+    const QImage shot = dock.grab().toImage();
+    QVERIFY(!shot.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2) {
+        for (int x = 0; x < shot.width(); x += 2)
+            colours.insert(shot.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
 }
 
 void TestCaptureDock::turntableControlBoxesStayEmpty()

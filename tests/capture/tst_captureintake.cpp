@@ -36,7 +36,7 @@ class TestCaptureIntake : public QObject
 private slots:
     void cameraPicture_data();
     void cameraPicture();
-    void failedWriteLeavesTheCell();
+    void failedWriteEndsTheRunAndLeavesTheCell();
     void interleavedPictureComesLate();
     void watchedFolderTakesOnlyNewFinishedFiles();
     void watchedFolderNeverOverwrites_data();
@@ -114,7 +114,7 @@ void TestCaptureIntake::cameraPicture()
     }
 }
 
-void TestCaptureIntake::failedWriteLeavesTheCell()
+void TestCaptureIntake::failedWriteEndsTheRunAndLeavesTheCell()
 {
     CaptureRunFixture f(2, 1, 1);
     CaptureFakeCamera camera;
@@ -126,16 +126,22 @@ void TestCaptureIntake::failedWriteLeavesTheCell()
     QSignalSpy taken(sequence.get(), &BcTurntableSequence::signalNewImage);
     QSignalSpy errors(sequence.get(), &BcTurntableSequence::errorLog);
 
+    QSignalSpy aborted(sequence.get(), &BcTurntableSequence::aborted);
+
     camera.deliver(QStringLiteral("IMG_1.JPG"));
     QTRY_COMPARE(taken.count(), 1);
     QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Error writing '%1/IMG_1.JPG'").arg(blocked));
+    // The message names the file and what the system said.
+    const QString line = errors.at(0).at(0).toString();
+    QVERIFY2(line.startsWith(QStringLiteral("Error writing '%1/IMG_1.JPG': ").arg(blocked)), qPrintable(line));
+    QVERIFY2(line.size() > QStringLiteral("Error writing '%1/IMG_1.JPG': ").arg(blocked).size(), qPrintable(line));
     QVERIFY(f.project()->imageAt(0)->fileName.isEmpty());
     QCOMPARE(f.stack().count(), 0);
-    // The cell is passed and the state stays.
-    QCOMPARE(taken.at(0).mid(2), (QList<QVariant>{0, 0, 0}));
-    QCOMPARE(sequence->position.column, 1);
-    QCOMPARE(sequence->state(), BcTurntableSequence::DownloadImage);
+    // Nothing is stored and the run ends, instead of waiting at Download Image for ever.
+    QCOMPARE(taken.at(0).mid(2), (QList<QVariant>{-1, -1, -1}));
+    QCOMPARE(sequence->position.column, 0);
+    QCOMPARE(sequence->state(), BcTurntableSequence::Aborted);
+    QCOMPARE(aborted.count(), 1);
 }
 
 void TestCaptureIntake::interleavedPictureComesLate()

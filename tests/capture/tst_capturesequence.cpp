@@ -2,9 +2,12 @@
 // states it walks, pausing and stepping, its failures and the quick shoot.
 #include "capturerunfixture.h"
 
+#include "camera/bcsonycameracontrol.h"
+#include "camera/sonyfakecamera.h"
 #include "testsupport/testsupport.h"
 
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QtTest>
 
 namespace {
@@ -29,6 +32,9 @@ private slots:
     void failures_data();
     void failures();
     void cameraLeavingMidRunEndsIt();
+    void captureFailingLaterEndsTheRun_data();
+    void captureFailingLaterEndsTheRun();
+    void failedWriteEndsTheRun();
     void quickShoot_data();
     void quickShoot();
     void manualDownloadMovesOnWithoutPictures();
@@ -279,6 +285,99 @@ void TestCaptureSequence::cameraLeavingMidRunEndsIt()
     QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("No camera"));
     QCOMPARE(sequence->state(), BcTurntableSequence::Aborted);
     QCOMPARE(f.cellFiles(), (QStringList{f.captureFolder() + QStringLiteral("/cell_0_0.jpg"), QString(), QString()}));
+}
+
+void TestCaptureSequence::captureFailingLaterEndsTheRun_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("a camera that takes the capture on and reports it lost")
+        << QStringLiteral("fake") << QStringLiteral("Capture failed: the picture was lost.");
+    QTest::newRow("a network camera refusing actTakePicture")
+        << QStringLiteral("refusing") << QStringLiteral("Capture failed: the camera sent no picture.");
+    QTest::newRow("a network camera that is gone")
+        << QStringLiteral("gone") << QStringLiteral("Capture failed: the camera sent no picture.");
+    QTest::newRow("a network camera whose picture cannot be fetched")
+        << QStringLiteral("no picture") << QStringLiteral("Capture failed: the picture could not be downloaded from the camera.");
+}
+
+void TestCaptureSequence::captureFailingLaterEndsTheRun()
+{
+    QFETCH(QString, camera);
+    QFETCH(QString, failure);
+
+    CaptureRunFixture f(3, 1, 1);
+    QVERIFY(f.host.load(captureRecordingScript({captureStepEntry})));
+    CaptureFakeCamera fake;
+    fake.laterFailure = failure;
+    SonyFakeCamera network;
+    QNetworkAccessManager manager;
+    std::unique_ptr<BcSonyCameraControl> sony;
+    BcCameraControl *rig = &fake;
+    if (camera != QLatin1String("fake")) {
+        network.files.insert("/desc.xml", network.description());
+        sony = std::make_unique<BcSonyCameraControl>(QUrl(network.base() + QStringLiteral("/desc.xml")), &manager);
+        QSignalSpy read(sony.get(), &BcSonyCameraControl::descriptionRead);
+        QVERIFY(read.wait(10000));
+        if (camera == QLatin1String("refusing"))
+            network.answers.insert(QStringLiteral("actTakePicture"),
+                                   SonyFakeCamera::error(1, QStringLiteral("Not Available Now")));
+        if (camera == QLatin1String("no picture")) {
+            // A picture on the camera's host that is not there.
+            QJsonArray postview;
+            postview.append(QJsonArray{network.base() + QStringLiteral("/gone.jpg")});
+            network.answers.insert(QStringLiteral("actTakePicture"), SonyFakeCamera::result(postview));
+        }
+        if (camera == QLatin1String("gone"))
+            network.stop();
+        rig = sony.get();
+    }
+    auto sequence = f.makeSequence({rig});
+    QSignalSpy log(sequence.get(), &BcTurntableSequence::messageLog);
+    QSignalSpy errors(sequence.get(), &BcTurntableSequence::errorLog);
+    QSignalSpy aborted(sequence.get(), &BcTurntableSequence::aborted);
+    QSignalSpy failed(rig, &BcCameraControl::captureFailed);
+
+    sequence->start();
+    // Within the camera's own time-out, without anyone pressing Abort.
+    QTRY_COMPARE_WITH_TIMEOUT(aborted.count(), 1, BcSonyCameraControl::requestTimeoutMs * 2);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), failure);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Error triggering camera: ") + failure);
+    QCOMPARE(sequence->state(), BcTurntableSequence::Aborted);
+    QCOMPARE(CaptureRunFixture::stateLines(log).mid(2),
+             (QStringList{QStringLiteral("Download Image (1/1)"), QStringLiteral("Aborted")}));
+    QCOMPARE(sequenceTestCalls(f), QStringList{QStringLiteral("start 3 1")});
+    QVERIFY(f.cellFiles().join(QString()).isEmpty());
+}
+
+void TestCaptureSequence::failedWriteEndsTheRun()
+{
+    CaptureRunFixture f(3, 1, 1);
+    QVERIFY(f.host.load(captureRecordingScript({captureStepEntry})));
+    CaptureFakeCamera camera;
+    auto sequence = f.makeSequence({&camera});
+    // A folder that is not there takes no file.
+    sequence->captureFolder = f.dir.filePath(QStringLiteral("missing"));
+    QSignalSpy errors(sequence.get(), &BcTurntableSequence::errorLog);
+    QSignalSpy aborted(sequence.get(), &BcTurntableSequence::aborted);
+    QSignalSpy taken(sequence.get(), &BcTurntableSequence::signalNewImage);
+
+    sequence->start();
+    QTRY_COMPARE(aborted.count(), 1);
+    QTest::qWait(20);
+    const QString path = f.dir.filePath(QStringLiteral("missing/cell_0_0.jpg"));
+    QCOMPARE(errors.count(), 1);
+    const QString line = errors.at(0).at(0).toString();
+    QVERIFY2(line.startsWith(QStringLiteral("Error writing '%1'").arg(path)), qPrintable(line));
+    QCOMPARE(sequence->state(), BcTurntableSequence::Aborted);
+    QCOMPARE(camera.captures, 1);
+    QCOMPARE(sequenceTestCalls(f), QStringList{QStringLiteral("start 3 1")});
+    QVERIFY(f.cellFiles().join(QString()).isEmpty());
+    QCOMPARE(taken.count(), 1);
+    QCOMPARE(taken.at(0).mid(2), (QList<QVariant>{-1, -1, -1}));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestCaptureSequence::quickShoot_data()

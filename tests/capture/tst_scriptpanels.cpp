@@ -270,27 +270,45 @@ void TestScriptPanels::bluetoothBoxFilters()
 
 void TestScriptPanels::quickView()
 {
+    // A view shows only the program's own controls: a QML file the script names on disk
+    // is never loaded, whatever it holds.
     ScriptHostFixture fixture;
+    QSignalSpy errors(fixture.host.get(), &BcTurntableControl::errorLog);
     const QString qml = fixture.dir.filePath(QStringLiteral("dial.qml"));
     QFile file(qml);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("import QtQuick\nRectangle { width: 40; height: 20; color: \"red\" }\n");
     file.close();
-    QVERIFY(fixture.load(QStringLiteral("var dial = control.addQuick('%1');\n"
-                                        "var broken = control.addQuick('%2');\n")
-                             .arg(qml, fixture.dir.filePath(QStringLiteral("missing.qml")))));
-    auto *dial = qobject_cast<QQuickWidget *>(scriptWidget(fixture, QStringLiteral("dial"))->widget());
-    auto *broken = qobject_cast<QQuickWidget *>(scriptWidget(fixture, QStringLiteral("broken"))->widget());
-    QVERIFY(dial && broken);
-    QCOMPARE(dial->engine(), fixture.host->engine());
-    QCOMPARE(dial->parentWidget(), fixture.controlArea);
-    QTRY_COMPARE_WITH_TIMEOUT(dial->status(), QQuickWidget::Ready, 10000);
-    QVERIFY(dial->rootObject());
-    QCOMPARE(broken->status(), QQuickWidget::Error);
-    QVERIFY(!broken->rootObject());
-    const QPointer<QQuickWidget> view = dial;
+    const QString own = QStringLiteral(":/resources/3rdparty/lottie/lottie.qml");
+    QVERIFY(fixture.load(QStringLiteral("var own = control.addQuick('%1');\n"
+                                        "var ownUrl = control.addQuick('qrc%1');\n"
+                                        "var local = control.addQuick('%2');\n"
+                                        "var fileUrl = control.addQuick('file://%2');\n"
+                                        "var escaping = control.addQuick(':/../%2');\n"
+                                        "var missing = control.addQuick(':/resources/missing.qml');\n")
+                             .arg(own, qml)));
+    const auto view = [&fixture](const char *name) {
+        return qobject_cast<QQuickWidget *>(scriptWidget(fixture, QLatin1String(name))->widget());
+    };
+    for (const char *name : {"own", "ownUrl", "local", "fileUrl", "escaping", "missing"})
+        QVERIFY2(view(name), name);
+    QVERIFY(fixture.host->quickEngine());
+    QCOMPARE(view("own")->engine(), fixture.host->quickEngine());
+    QCOMPARE(view("own")->parentWidget(), fixture.controlArea);
+    QCOMPARE(view("own")->source(), QUrl(QStringLiteral("qrc:/resources/3rdparty/lottie/lottie.qml")));
+    QCOMPARE(view("ownUrl")->source(), view("own")->source());
+    QTRY_VERIFY_WITH_TIMEOUT(view("own")->status() != QQuickWidget::Loading, 10000);
+    for (const char *name : {"local", "fileUrl", "escaping", "missing"}) {
+        QVERIFY2(view(name)->source().isEmpty(), name);
+        QVERIFY2(!view(name)->rootObject(), name);
+    }
+    QCOMPARE(errors.count(), 4);
+    QCOMPARE(errors.at(0).at(0).toString(),
+             QStringLiteral("Error: addQuick takes only the program's own controls, not '%1'").arg(qml));
+
+    const QPointer<QQuickWidget> shown = view("own");
     fixture.host->unloadScript();
-    QVERIFY(view.isNull());
+    QVERIFY(shown.isNull());
 }
 
 void TestScriptPanels::dockShowsTheScriptPanels()

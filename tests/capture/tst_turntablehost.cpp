@@ -5,6 +5,7 @@
 #include "scripthostfixture.h"
 #include "testsupport/testsupport.h"
 
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -61,6 +62,12 @@ private slots:
     void fetchBlocking();
     void fetchNonBlockingAndTimeout();
     void fetchNotFound();
+    void fetchRefusesOtherSchemes_data();
+    void fetchRefusesOtherSchemes();
+    void fetchLogsTheAddressNotTheBody();
+    void scriptReachesNoDesktopNorQml_data();
+    void scriptReachesNoDesktopNorQml();
+    void serialPortWithoutName();
     void position();
 };
 
@@ -222,7 +229,7 @@ void TestTurntableHost::unreadableFileKeepsTheScript()
 {
     ScriptHostFixture fixture;
     QVERIFY(fixture.load(QStringLiteral("control.addLabel('kept');\nfunction exStep() { return true; }\n")));
-    QQmlEngine *engine = fixture.host->engine();
+    QJSEngine *engine = fixture.host->engine();
     QSignalSpy connectedSpy(fixture.host.get(), &BcTurntableControl::connected);
     QVERIFY(!fixture.host->loadScript(fixture.dir.filePath(QStringLiteral("missing.qs"))));
     QCOMPARE(fixture.host->engine(), engine);
@@ -241,7 +248,7 @@ void TestTurntableHost::unloadDuringAScriptCall()
                                         "function exMoveTo(c, r) { while (true) { rounds++; host.processEvents(); } }\n"
                                         "function exAbort() { host.messageLog('abort'); return true; }\n"
                                         "function exDisconnect() { host.messageLog('disconnect'); return true; }\n")));
-    const QPointer<QQmlEngine> oldEngine = fixture.host->engine();
+    const QPointer<QJSEngine> oldEngine = fixture.host->engine();
     bool engineAliveAfterUnload = false;
     QTimer::singleShot(0, fixture.host.get(), [&] {
         fixture.host->unloadScript();
@@ -371,8 +378,128 @@ void TestTurntableHost::fetchNotFound()
     QCOMPARE(errorSpy.size(), 2);
     const QString first = errorSpy.at(0).at(0).toString();
     QVERIFY2(first.startsWith(QLatin1String("Error: ")), qPrintable(first));
-    QCOMPARE(errorSpy.at(1).at(0).toString(), first + QStringLiteral("/n"));
+    QCOMPARE(errorSpy.at(1).at(0).toString(), first + QStringLiteral("/n") + server.base() + QStringLiteral("/gone"));
     QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 0);
+}
+
+void TestTurntableHost::fetchRefusesOtherSchemes_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("a local file") << QStringLiteral("file:///etc/passwd");
+    QTest::newRow("a local file, scheme in capitals") << QStringLiteral("FILE:///etc/passwd");
+    QTest::newRow("a bare path") << QStringLiteral("/etc/passwd");
+    QTest::newRow("the program's resources") << QStringLiteral("qrc:/resources/turntables/manual.qs");
+    QTest::newRow("a resource path") << QStringLiteral(":/resources/turntables/manual.qs");
+    QTest::newRow("a data address") << QStringLiteral("data:text/plain,secret");
+    QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/x");
+    QTest::newRow("http without a host") << QStringLiteral("http:///etc/passwd");
+}
+
+void TestTurntableHost::fetchRefusesOtherSchemes()
+{
+    QFETCH(QString, address);
+    ScriptHostFixture fixture;
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QVERIFY(fixture.load(QStringLiteral("var got = [];\n"
+                                        "var result = host.fetchUrl('%1', {}, function (t) { got.push(t); });\n"
+                                        "var later = host.fetchUrl('%1', {blocking: false}, function (t) { got.push(t); });\n")
+                             .arg(address)));
+    QCOMPARE(fixture.global(QStringLiteral("result")).toBool(), false);
+    QVERIFY(fixture.global(QStringLiteral("result")).isBool());
+    QCOMPARE(fixture.global(QStringLiteral("later")).toBool(), false);
+    QTest::qWait(50);
+    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 0);
+    QCOMPARE(errorSpy.size(), 2);
+    const QString line = errorSpy.at(0).at(0).toString();
+    QVERIFY2(line.startsWith(QLatin1String("Error: a script may fetch only http and https addresses")), qPrintable(line));
+}
+
+namespace {
+QStringList capturedDebugLines;
+void captureDebug(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedDebugLines << message;
+}
+} // namespace
+
+void TestTurntableHost::fetchLogsTheAddressNotTheBody()
+{
+    LoopbackHttpServer server;
+    server.responses.insert("/secret", LoopbackHttpServer::ok("the-body-of-the-reply", "text/plain"));
+    ScriptHostFixture fixture;
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QVERIFY(fixture.load(QStringLiteral("var got = [];\n")));
+    QLoggingCategory::setFilterRules(QStringLiteral("turnscope.capture.debug=true"));
+    capturedDebugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    const QString url = server.base() + QStringLiteral("/secret");
+    const QJSValue body = fixture.run(QStringLiteral("host.fetchUrl('%1')").arg(url));
+    const QJSValue missing = fixture.run(QStringLiteral("host.fetchUrl('%1')").arg(server.base() + QStringLiteral("/gone")));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    QCOMPARE(body.toString(), QStringLiteral("the-body-of-the-reply"));
+    QCOMPARE(missing.toBool(), false);
+    const QString log = capturedDebugLines.join(QLatin1Char('\n'));
+    QVERIFY2(log.contains(url), qPrintable(log));
+    QVERIFY2(!log.contains(QLatin1String("the-body-of-the-reply")), qPrintable(log));
+    for (const QList<QVariant> &line : std::as_const(errorSpy))
+        QVERIFY(!line.at(0).toString().contains(QLatin1String("the-body-of-the-reply")));
+}
+
+// Opens nothing; counts the addresses the desktop was asked to open.
+class DesktopOpener : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+void TestTurntableHost::scriptReachesNoDesktopNorQml_data()
+{
+    QTest::addColumn<QString>("attempt");
+    QTest::newRow("the desktop's opener") << QStringLiteral("Qt.openUrlExternally('turnscopetest:open')");
+    QTest::newRow("the opener through the global object")
+        << QStringLiteral("globalThis.Qt.openUrlExternally('turnscopetest:open')");
+    QTest::newRow("the opener through a function's this")
+        << QStringLiteral("(function () { return this; })().Qt.openUrlExternally('turnscopetest:open')");
+    QTest::newRow("QML from text") << QStringLiteral("Qt.createQmlObject('import QtQml; QtObject {}', null)");
+    QTest::newRow("QML from a file") << QStringLiteral("Qt.createComponent('file:///tmp/x.qml')");
+    QTest::newRow("script code from a file") << QStringLiteral("Qt.include('file:///tmp/x.js')");
+    QTest::newRow("ending the program") << QStringLiteral("Qt.quit()");
+    QTest::newRow("a request of the QML engine") << QStringLiteral("new XMLHttpRequest()");
+}
+
+void TestTurntableHost::scriptReachesNoDesktopNorQml()
+{
+    QFETCH(QString, attempt);
+    DesktopOpener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("turnscopetest"), &opener, "open");
+    ScriptHostFixture fixture;
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QVERIFY(fixture.load(QStringLiteral("var before = Qt.md5('x');\n") + attempt + QStringLiteral(";\nvar after = 1;\n")));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("turnscopetest"));
+    QCOMPARE(opener.opened.size(), 0);
+    // The harmless members stay; the attempt throws and the script goes no further.
+    QCOMPARE(fixture.global(QStringLiteral("before")).toString(), QStringLiteral("9dd4e461268c8034f5c8564e155c67a6"));
+    QVERIFY(fixture.global(QStringLiteral("after")).isUndefined());
+    QCOMPARE(errorSpy.size(), 1);
+    QVERIFY2(errorSpy.at(0).at(0).toString().startsWith(QLatin1String("Uncaught exception at line 2 : ")),
+             qPrintable(errorSpy.at(0).at(0).toString()));
+}
+
+void TestTurntableHost::serialPortWithoutName()
+{
+    ScriptHostFixture fixture;
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QVERIFY(fixture.load(QStringLiteral("var port = createSerialPort();\n"
+                                        "var named = host.createSerialPort();\n"
+                                        "port.portName = 'ttyS7';\n")));
+    QCOMPARE(errorSpy.size(), 0);
+    QVERIFY(fixture.global(QStringLiteral("port")).isQObject());
+    QVERIFY(fixture.global(QStringLiteral("named")).isQObject());
 }
 
 void TestTurntableHost::position()
