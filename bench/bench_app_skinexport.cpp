@@ -3,7 +3,8 @@
 // written as skin.js with the rest of the output. Elements are looked up through an index
 // made once per export, so the time grows with the number of elements, not with its
 // square; Google Benchmark's complexity report shows the fit to N ("BigO") and its error
-// ("RMS").
+// ("RMS"). "peak_MB" is the process's peak resident memory during the exports; run one
+// size per process (--benchmark_filter) for that size alone.
 #include "app/batchexport.h"
 #include "config/bcenumerationtables.h"
 #include "skin/skinenumerationtables.h"
@@ -62,6 +63,7 @@ void BM_SkinExportOfFlatElements(benchmark::State &state)
     initSkinEnumerationTables();
     const QString projectPath = skinProject(int(state.range(0)));
     const QString script = QFileInfo(projectPath).dir().filePath(QStringLiteral("output/skin.js"));
+    BenchSupport::resetPeakMemory();
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(script);
@@ -73,6 +75,7 @@ void BM_SkinExportOfFlatElements(benchmark::State &state)
         }
     }
     state.counters["skin_js_MB"] = double(QFileInfo(script).size()) / 1048576.0;
+    state.counters["peak_MB"] = BenchSupport::peakMemoryMB();
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SkinExportOfFlatElements)

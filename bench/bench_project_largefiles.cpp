@@ -1,7 +1,9 @@
 // Loading and saving large projects: many point hotspots, and a grid of many cells. A
 // project that is ten times larger takes about ten times as long; Google Benchmark's
 // complexity report fits the times to N and prints the fit ("BigO") and its error
-// ("RMS"). Each size is one whole load or save, as the user waits for it.
+// ("RMS"). Each size is one whole load or save, as the user waits for it. "peak_MB" is
+// the process's peak resident memory from just before the first timed save, the project
+// in memory included; run one size per process (--benchmark_filter) for that size alone.
 #include "config/bcenumerationtables.h"
 #include "project/bcobjectelementpointhotspot.h"
 #include "project/bcobjectproject.h"
@@ -9,6 +11,7 @@
 #include "benchsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -70,12 +73,15 @@ void timeSave(benchmark::State &state, const BcObjectProjectSPtr &project)
 {
     const QString path = project->fileName();
     project->save(path);
+    BenchSupport::resetPeakMemory();
     for (auto _ : state) {
         if (project->save(path) != 0) {
             state.SkipWithError("the project could not be saved");
             break;
         }
     }
+    state.counters["peak_MB"] = BenchSupport::peakMemoryMB();
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1048576.0;
     state.SetComplexityN(state.range(0));
 }
 

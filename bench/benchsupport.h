@@ -395,6 +395,30 @@ inline void wholeRunsOnAllCoresAndOne(benchmark::internal::Benchmark *b)
     wholeRuns(b->ArgName("cores")->Arg(0)->Arg(1));
 }
 
+// Peak resident memory of this process, measured from the last resetPeakMemory(): the
+// work of one benchmark in the process that times it, with what it keeps from earlier
+// (run one size per process for a figure of that size alone).
+inline void resetPeakMemory()
+{
+    // "5" sets the peak back to the present resident size (Linux 4.0 and later).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// In MB; -1 where the system does not tell.
+inline double peakMemoryMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1.0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1.0;
+}
+
 // A child mode: gets the arguments after the mode's name, returns the exit code.
 using ChildMode = std::function<int(const QStringList &arguments)>;
 

@@ -5,10 +5,12 @@
 #include "skin/skintypes.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <unordered_map>
 
 class QDomDocument;
@@ -88,6 +90,12 @@ public:
 
 private:
     friend class SkinElementIndex;
+    // skin.xml as the text before the elements, the elements' batches (each handed to
+    // takeBatch as a document of its own, to be written with skinBatchText) and the text
+    // after them; false when there are no elements, and head then holds the whole text.
+    bool writeXml(ZipContainer *container, const std::function<void(QDomDocument &&)> &takeBatch,
+                  QByteArray *head, QByteArray *tail);
+
     // The index elementPointer answers from while one is held, or null.
     const SkinElementIndex *m_elementIndex = nullptr;
 };

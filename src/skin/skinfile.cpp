@@ -25,12 +25,14 @@
 #include "skin/zipcontainer.h"
 
 #include "common/bcdialogrunner.h"
+#include "common/bclogging.h"
 #include "common/bcxmlwriter.h"
 
 #include <QDomDocument>
 #include <QMessageBox>
 #include <QQueue>
 #include <QSet>
+#include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -38,6 +40,7 @@
 #include <future>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,18 +65,15 @@ SkinMessageSink *&skinInstalledSink()
 // How many elements, children included, one batch of the elements' text holds.
 constexpr int elementsPerBatch = 256;
 
-// The lines of skin.xml's "elements" node below its own tags: the root's children with
-// all they hold. One DOM tree of the whole skin would hold every setting of every element
-// at once, and on a skin of many thousands of elements making that tree takes most of the
-// save; a few hundred elements at a time, the memory of one batch serves the next and the
-// time grows with the number of elements. The text is the one the whole tree gives, in
-// pieces of a batch each: the caller copies them once into the file's text, where one
-// growing buffer would be copied again at every growth.
-std::vector<QByteArray> elementLines(const SkinElement &root, ZipContainer *container)
+// The root's children with all they hold, saved a few hundred elements at a time into a
+// document of their own, each handed to takeBatch once full. One DOM tree of the whole
+// skin would hold every setting of every element at once, and on a skin of many thousands
+// of elements making that tree takes most of the save; a batch at a time, the time grows
+// with the number of elements, and a batch can become text on another thread while the
+// next is saved.
+void saveElementBatches(const SkinElement &root, ZipContainer *container,
+                        const std::function<void(QDomDocument &&)> &takeBatch)
 {
-    static const QString openTag = QStringLiteral("  <elements>\n");
-    static const QString closeTag = QStringLiteral("  </elements>\n");
-    std::vector<QByteArray> lines;
     QDomDocument batch;
     std::unique_ptr<VlmConfigSkinElement> batchNode;
     // The root counts as element -1 and writes no settings of its own: its children
@@ -83,13 +83,9 @@ std::vector<QByteArray> elementLines(const SkinElement &root, ZipContainer *cont
     const auto flush = [&]() {
         if (!batchNode)
             return;
-        // The batch's node is written one level in, as the skin's "elements" node is,
-        // so its children come out at the depth they have in the skin.
-        const QString text = xmlText(batchNode->node(), 2);
-        lines.push_back(
-            QStringView(text).sliced(openTag.size(), text.size() - openTag.size() - closeTag.size()).toUtf8());
+        // The nodes go first: the document then holds the batch alone.
         batchNode.reset();
-        batch = QDomDocument();
+        takeBatch(std::exchange(batch, QDomDocument()));
     };
     for (const SkinElementSPtr &child : root.children) {
         if (!batchNode) {
@@ -103,8 +99,70 @@ std::vector<QByteArray> elementLines(const SkinElement &root, ZipContainer *cont
             flush();
     }
     flush();
-    return lines;
 }
+
+// The lines of a batch of elements, as in skin.xml's "elements" node below its own
+// tags: the text the whole tree gives, in a piece of a batch.
+QByteArray skinBatchText(const QDomDocument &batch)
+{
+    static const QString openTag = QStringLiteral("  <elements>\n");
+    static const QString closeTag = QStringLiteral("  </elements>\n");
+    // The batch's node is written one level in, as the skin's "elements" node is, so its
+    // children come out at the depth they have in the skin.
+    const QString text = xmlText(batch.documentElement(), 2);
+    return QStringView(text).sliced(openTag.size(), text.size() - openTag.size() - closeTag.size()).toUtf8();
+}
+
+// Deflates skin.xml's batches of elements on worker threads while the next batches are
+// saved: the text of a large skin is never held whole, only its deflated pieces, and
+// deflating a batch runs beside the saving of the next. The pieces come out in the order
+// the batches went in.
+class BatchDeflater
+{
+public:
+    void take(QDomDocument &&batch)
+    {
+        // The document is written out and freed here, where its nodes were made: freed
+        // on another thread, each of its many small blocks would wait for the allocator's
+        // lock of this one.
+        const QByteArray text = skinBatchText(std::exchange(batch, QDomDocument()));
+        const auto work = [text]() { return DeflatedPiece::of(text, false); };
+        while (m_pending.size() >= m_ahead)
+            collectOne();
+        try {
+            m_pending.push_back(std::async(std::launch::async, work));
+        } catch (const std::system_error &) {
+            // No thread to be had: the batch is deflated here.
+            collectAll();
+            m_done.push_back(work());
+        }
+    }
+
+    // Every piece so far, in order.
+    const std::vector<DeflatedPiece> &pieces()
+    {
+        collectAll();
+        return m_done;
+    }
+
+private:
+    void collectOne()
+    {
+        m_done.push_back(m_pending.front().get());
+        m_pending.pop_front();
+    }
+    void collectAll()
+    {
+        while (!m_pending.empty())
+            collectOne();
+    }
+
+    // A few batches in flight: enough to keep pace with the saving, few enough that
+    // their documents take little memory.
+    const size_t m_ahead = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+    std::deque<std::future<DeflatedPiece>> m_pending;
+    std::vector<DeflatedPiece> m_done;
+};
 
 // Where one child of the skin's "elements" node lies in skin.xml.
 struct ElementPiece
@@ -412,8 +470,27 @@ int Skin::load(const QString &path, bool showMessages)
 int Skin::save(const QString &path, bool setFileName)
 {
     ZipContainer container;
-    const QByteArray xml = toXml(&container);
-    container.addEntry(xml, QStringLiteral("skin.xml"));
+    BatchDeflater deflater;
+    QByteArray head;
+    QByteArray tail;
+    const bool hasElements =
+        writeXml(&container, [&deflater](QDomDocument &&batch) { deflater.take(std::move(batch)); }, &head, &tail);
+    if (hasElements) {
+        // The text before the elements comes first in the entry though it is made last.
+        DeflatedPiece xml = DeflatedPiece::of(head, false);
+        for (const DeflatedPiece &piece : deflater.pieces())
+            xml.append(piece);
+        xml.append(DeflatedPiece::of(tail, true));
+        if (std::any_of(deflater.pieces().cbegin(), deflater.pieces().cend(),
+                        [](const DeflatedPiece &piece) { return piece.deflated.isEmpty(); })
+            || xml.deflated.isEmpty() || xml.size >= qint64(0xFFFFFFFFu)) {
+            qCWarning(lcSkin) << "The skin's description could not be compressed:" << path;
+            return 2;
+        }
+        container.addDeflatedEntry(xml.deflated, xml.crc, xml.size, QStringLiteral("skin.xml"));
+    } else {
+        container.addEntry(head, QStringLiteral("skin.xml"));
+    }
     if (setFileName)
         fileName = path;
     const int result = container.write(path);
@@ -548,6 +625,30 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
 
 QByteArray Skin::toXml(ZipContainer *container)
 {
+    std::vector<QByteArray> elements;
+    QByteArray head;
+    QByteArray tail;
+    if (!writeXml(
+            container, [&elements](QDomDocument &&batch) { elements.push_back(skinBatchText(batch)); }, &head,
+            &tail))
+        return head;
+    // Each piece is copied once into the text, where one growing buffer would be copied
+    // again at every growth.
+    qsizetype size = head.size() + tail.size();
+    for (const QByteArray &piece : elements)
+        size += piece.size();
+    QByteArray xml;
+    xml.reserve(size);
+    xml += head;
+    for (const QByteArray &piece : elements)
+        xml += piece;
+    xml += tail;
+    return xml;
+}
+
+bool Skin::writeXml(ZipContainer *container, const std::function<void(QDomDocument &&)> &takeBatch,
+                    QByteArray *head, QByteArray *tail)
+{
     // Element types are written as keys of the tables: without them every element would
     // be saved without its type and be gone at the next load.
     if (EnumTable::ElementType.isEmpty())
@@ -571,8 +672,13 @@ QByteArray Skin::toXml(ZipContainer *container)
 
     // The elements are written apart from the document and take the place of its empty
     // "elements" node at the end.
-    const std::vector<QByteArray> elements =
-        rootElement ? elementLines(*rootElement, container) : std::vector<QByteArray>();
+    bool hasElements = false;
+    if (rootElement) {
+        saveElementBatches(*rootElement, container, [&](QDomDocument &&batch) {
+            hasElements = true;
+            takeBatch(std::move(batch));
+        });
+    }
     config.removeAllSounds();
     for (int i = 0; i < sounds.size(); ++i)
         saveSound(*sounds.at(i), config.addSound(), container, i);
@@ -611,22 +717,16 @@ QByteArray Skin::toXml(ZipContainer *container)
     static const QByteArray emptyNode("<elements/>");
     static const QByteArray openNode("<elements>\n");
     static const QByteArray closeNode("  </elements>");
-    const qsizetype at = elements.empty() ? -1 : rest.indexOf(emptyNode);
-    if (at < 0)
-        return declaration + rest;
-    qsizetype size = declaration.size() + rest.size() - emptyNode.size() + openNode.size() + closeNode.size();
-    for (const QByteArray &piece : elements)
-        size += piece.size();
-    QByteArray xml;
-    xml.reserve(size);
-    xml += declaration;
-    xml += QByteArrayView(rest).first(at);
-    xml += openNode;
-    for (const QByteArray &piece : elements)
-        xml += piece;
-    xml += closeNode;
-    xml += QByteArrayView(rest).sliced(at + emptyNode.size());
-    return xml;
+    // Every skin node is made with its "elements" node in place, so it is always found.
+    const qsizetype at = hasElements ? rest.indexOf(emptyNode) : -1;
+    if (at < 0) {
+        *head = declaration + rest;
+        tail->clear();
+        return false;
+    }
+    *head = declaration + rest.first(at) + openNode;
+    *tail = closeNode + rest.sliced(at + emptyNode.size());
+    return true;
 }
 
 SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElement *node,

@@ -94,18 +94,26 @@ bool zipInflateRaw(const QByteArray &input, qint64 expectedSize, QByteArray *out
     return ok;
 }
 
-bool zipDeflateRaw(const QByteArray &input, QByteArray *output)
+// Deflate's level for every entry: the default level makes the text of a large skin about
+// as small as the best one does, in a fraction of the time.
+constexpr int zipDeflateLevel = Z_DEFAULT_COMPRESSION;
+
+// Raw deflate (no zlib header or trailer) of input; a last piece ends the stream, any
+// other piece ends on a byte boundary with the stream left open.
+bool zipDeflateRaw(QByteArrayView input, QByteArray *output, bool last = true)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, zipDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    output->resize(qsizetype(deflateBound(&stream, uLong(input.size()))));
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+    // The bound holds for a whole stream; a flushed piece adds at most its few bytes of
+    // empty block.
+    output->resize(qsizetype(deflateBound(&stream, uLong(input.size()))) + 16);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.data()));
     stream.avail_in = uInt(input.size());
     stream.next_out = reinterpret_cast<Bytef *>(output->data());
     stream.avail_out = uInt(output->size());
-    const int rc = deflate(&stream, Z_FINISH);
-    const bool ok = rc == Z_STREAM_END;
+    const int rc = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = last ? rc == Z_STREAM_END : (rc == Z_OK && stream.avail_in == 0 && stream.avail_out > 0);
     if (ok)
         output->resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
@@ -122,29 +130,32 @@ QByteArray toLittleEndian32(quint32 value)
     return bytes;
 }
 
-ZipContainer::ZipContainer()
+DeflatedPiece DeflatedPiece::of(QByteArrayView bytes, bool last)
 {
-    buildCrcTable();
+    DeflatedPiece piece;
+    piece.size = bytes.size();
+    piece.crc = quint32(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(bytes.data()), uInt(bytes.size())));
+    if (!zipDeflateRaw(bytes, &piece.deflated, last))
+        piece.deflated.clear();
+    return piece;
 }
+
+void DeflatedPiece::append(const DeflatedPiece &next)
+{
+    crc = quint32(::crc32_combine(uLong(crc), uLong(next.crc), z_off_t(next.size)));
+    size += next.size;
+    deflated += next.deflated;
+}
+
+ZipContainer::ZipContainer() = default;
 
 ZipContainer::~ZipContainer() = default;
 
-void ZipContainer::buildCrcTable()
-{
-    for (quint32 n = 0; n < 256; ++n) {
-        quint32 c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        m_crcTable[n] = c;
-    }
-}
-
 quint32 ZipContainer::crc32(const QByteArray &bytes) const
 {
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : bytes)
-        crc = (crc >> 8) ^ m_crcTable[(crc ^ quint8(ch)) & 0xff];
-    return ~crc;
+    // zlib's reads several bytes a step; the same sum as the table's byte by byte.
+    return quint32(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(bytes.constData()),
+                           uInt(bytes.size())));
 }
 
 int ZipContainer::addEntry(const QByteArray &data, const QString &name)
@@ -165,6 +176,16 @@ int ZipContainer::addEntry(const QByteArray &data, const QString &name)
     entry.data = data;
     entry.name = path;
     entries.append(entry);
+    return 0;
+}
+
+int ZipContainer::addDeflatedEntry(const QByteArray &deflated, quint32 crc, qint64 size, const QString &name)
+{
+    addEntry(QByteArray(), name);
+    ZipEntry &entry = entries.last();
+    entry.deflated = deflated;
+    entry.crc = crc;
+    entry.uncompressedSize = quint32(size);
     return 0;
 }
 
@@ -409,14 +430,20 @@ QByteArray ZipContainer::toByteArray()
     for (ZipEntry &entry : entries) {
         QByteArray stored = entry.data;
         entry.method = 0;
-        if (compress && !entry.data.isEmpty()) {
-            QByteArray deflated;
-            if (zipDeflateRaw(entry.data, &deflated) && deflated.size() < entry.data.size()) {
-                stored = deflated;
-                entry.method = 8;
+        if (!entry.deflated.isEmpty()) {
+            stored = entry.deflated;
+            entry.method = 8;
+        } else {
+            if (compress && !entry.data.isEmpty()) {
+                QByteArray deflated;
+                if (zipDeflateRaw(entry.data, &deflated) && deflated.size() < entry.data.size()) {
+                    stored = deflated;
+                    entry.method = 8;
+                }
             }
+            entry.crc = crc32(entry.data);
+            entry.uncompressedSize = quint32(entry.data.size());
         }
-        entry.crc = crc32(entry.data);
         // Every entry carries the time of this write, read anew for each.
         const QDateTime stamp = QDateTime::currentDateTime();
         const QDate d = stamp.date();
@@ -424,7 +451,6 @@ QByteArray ZipContainer::toByteArray()
         entry.date = quint16(((d.year() - 1980) << 9) | (d.month() << 5) | d.day());
         entry.time = quint16((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
         entry.compressedSize = quint32(stored.size());
-        entry.uncompressedSize = quint32(entry.data.size());
         entry.localHeaderOffset = quint32(package.size());
         const bool ascii = zipIsAscii(entry.name);
         const QByteArray nameBytes = ascii ? entry.name.toLatin1() : entry.name.toUtf8();
@@ -481,7 +507,7 @@ int ZipContainer::write(const QString &path)
 {
     qint64 total = 0;
     for (const ZipEntry &entry : std::as_const(entries))
-        total += entry.data.size() + 128 + entry.name.size() * 6;
+        total += std::max<qint64>(entry.data.size(), entry.uncompressedSize) + 128 + entry.name.size() * 6;
     if (entries.size() > 0xFFFF || total >= qint64(0xFFFFFFFFu)) {
         // Without ZIP64 such a package cannot be described; write nothing rather than a
         // package whose sizes or count wrap around.

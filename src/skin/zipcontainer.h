@@ -13,6 +13,9 @@
 
 struct ZipEntry {
     QByteArray data;
+    // An entry added already deflated (addDeflatedEntry): its deflated bytes, with crc
+    // and uncompressedSize set; data stays empty.
+    QByteArray deflated;
     // Path inside the package with "/" between folders; a folder ends with "/".
     QString name;
     quint32 crc = 0;
@@ -33,6 +36,9 @@ public:
     ~ZipContainer();
 
     int addEntry(const QByteArray &data, const QString &name);
+    // An entry whose bytes were deflated in pieces (DeflatedPiece), joined in order; it
+    // is written as it is, compressed even where compress is off.
+    int addDeflatedEntry(const QByteArray &deflated, quint32 crc, qint64 size, const QString &name);
     int indexOf(const QString &name) const;
     QByteArray entryData(const QString &name) const;
 
@@ -66,7 +72,6 @@ public:
     QList<ZipEntry> entries;
 
 private:
-    void buildCrcTable();
     bool readFromCentralDirectory();
     void readSequentially();
     bool readEntryAt(qint64 localOffset, quint16 flags, quint16 method,
@@ -78,8 +83,22 @@ private:
 
     QByteArray m_archiveData;
     qint64 m_readPosition = 0;
-    std::array<quint32, 256> m_crcTable{};
     QStringList m_dropped;
 };
 
 QByteArray toLittleEndian32(quint32 value);
+
+// One piece of an entry's bytes, deflated on its own: pieces made one after another, the
+// last with last set, joined in order are one deflated entry, so the pieces of a large
+// entry can be deflated on several threads and each dropped once deflated. Each piece
+// ends on a byte boundary and refers to no byte of another.
+struct DeflatedPiece
+{
+    QByteArray deflated;
+    quint32 crc = 0;
+    qint64 size = 0;
+
+    static DeflatedPiece of(QByteArrayView bytes, bool last);
+    // The piece of these two, this one first.
+    void append(const DeflatedPiece &next);
+};

@@ -784,6 +784,8 @@ private slots:
     void savedTextMatchesGolden();
     void savedTextIsTheWholeDocumentsText_data();
     void savedTextIsTheWholeDocumentsText();
+    void savedPackageHoldsTheText_data();
+    void savedPackageHoldsTheText();
     void elementsReadAloneOrWithTheDocument_data();
     void elementsReadAloneOrWithTheDocument();
     void packageLayout();
@@ -889,6 +891,18 @@ void TestSkinFile::savedTextMatchesGolden()
     QCOMPARE(loaded->toXml(&again), xml);
 }
 
+// The random skin of the row's "rounds", without elements where the row says "empty".
+static SkinSPtr rowSkin()
+{
+    QFETCH(int, rounds);
+    QFETCH(bool, empty);
+    RandomSkin random(11);
+    SkinSPtr skin = random.skin(rounds);
+    if (empty)
+        skin->rootElement->children.clear();
+    return skin;
+}
+
 void TestSkinFile::savedTextIsTheWholeDocumentsText_data()
 {
     QTest::addColumn<int>("rounds");
@@ -902,12 +916,8 @@ void TestSkinFile::savedTextIsTheWholeDocumentsText()
 {
     // The elements are written apart from the rest of the document: the text must still
     // be the one the DOM writes of the whole document.
-    QFETCH(int, rounds);
-    QFETCH(bool, empty);
-    RandomSkin random(11);
-    SkinSPtr skin = random.skin(rounds);
-    if (empty)
-        skin->rootElement->children.clear();
+    const SkinSPtr skin = rowSkin();
+    const bool empty = skin->rootElement->children.isEmpty();
     ZipContainer container;
     const QByteArray xml = skin->toXml(&container);
     QDomDocument document;
@@ -921,6 +931,35 @@ void TestSkinFile::savedTextIsTheWholeDocumentsText()
     QCOMPARE(document.documentElement().firstChildElement(QStringLiteral("elements"))
                  .elementsByTagName(QStringLiteral("element")).size(),
              empty ? 0 : countElements(skin->rootElement));
+}
+
+void TestSkinFile::savedPackageHoldsTheText_data()
+{
+    savedTextIsTheWholeDocumentsText_data();
+}
+
+void TestSkinFile::savedPackageHoldsTheText()
+{
+    // A saved package deflates skin.xml in pieces, batch by batch of elements: read back,
+    // its entry is the text toXml gives, sum and all.
+    const SkinSPtr skin = rowSkin();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pieces.bcsk"));
+    QCOMPARE(skin->save(path), 0);
+    ZipContainer saved;
+    QCOMPARE(saved.read(path), 0);
+    QVERIFY2(!saved.isDamaged(), qPrintable(saved.droppedEntries().join(QLatin1Char(','))));
+    ZipContainer container;
+    const QByteArray xml = skin->toXml(&container);
+    QCOMPARE(saved.entryData(QStringLiteral("skin.xml")), xml);
+    QStringList names;
+    for (const ZipEntry &entry : std::as_const(saved.entries))
+        names << entry.name;
+    QStringList expected;
+    for (const ZipEntry &entry : std::as_const(container.entries))
+        expected << entry.name;
+    QCOMPARE(names, expected << QStringLiteral("skin.xml"));
+    QCOMPARE(int(saved.entries.last().method), 8);
 }
 
 void TestSkinFile::elementsReadAloneOrWithTheDocument_data()
