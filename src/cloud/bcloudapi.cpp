@@ -401,21 +401,25 @@ void BcloudApi::logout()
     const BcloudAuthSPtr auth = BcloudAuth::instance();
     if (!auth)
         return;
+    // The program forgets every token at once, whether the service answers or not, so
+    // the log-out holds offline too. The signals also drop the kept tokens, those the
+    // secret store has not handed over yet included.
+    const bool makerHeld = !auth->refreshToken(false).isEmpty();
     auth->revokeBcrestToken();
-    if (!auth->refreshToken(true).isEmpty()) {
-        auth->setRefreshToken(QString(), true);
-        emit auth->bcloudRevoked();
-    }
+    if (!makerHeld)
+        emit auth->revoked();
+    // The request carries the access token it ends.
     const BcAsyncProgressSPtr progress = auth->apiGet(QStringLiteral("/api/logout"));
-    connect(progress.data(), &BcAsyncProgress::finished, this, [this, auth] {
-        auth->clearCloudTokens();
-        m_projects.clear();
-        m_accounts.clear();
-        setCurrentAccount(BcloudAccountSPtr());
-        m_defaultAccount.reset();
-        emit accountsUpdated();
-        emit projectsUpdated();
-    });
+    auth->clearCloudTokens();
+    emit auth->bcloudRevoked();
+    m_projects.clear();
+    m_accounts.clear();
+    setCurrentAccount(BcloudAccountSPtr());
+    m_defaultAccount.reset();
+    emit accountsUpdated();
+    emit projectsUpdated();
+    connect(progress.data(), &BcAsyncProgress::finished, this,
+            [](bool success) { qCDebug(lcCloud) << "cloud log-out answered" << success; });
 }
 
 BcloudAccountSPtr BcloudApi::accountById(const QString &id) const

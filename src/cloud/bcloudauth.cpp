@@ -497,6 +497,11 @@ void BcloudAuth::revokeBcrestToken()
     const QString token = refreshToken(false);
     if (token.isEmpty())
         return;
+    // A log-out holds whatever the service answers, or when it cannot be reached at
+    // all: the tokens are forgotten here at once, and the request only tells the
+    // service to forget them too.
+    clearMakerTokens();
+    emit revoked();
     // The token goes in the body: addresses end up in proxy and server logs.
     QNetworkRequest request = formRequest(m_revokeUrl);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -507,11 +512,8 @@ void BcloudAuth::revokeBcrestToken()
     connect(reply, &QNetworkReply::finished, this, [this, reply, form] {
         reply->deleteLater();
         const QByteArray answer = BcloudAuth::replyBody(reply);
-        clearMakerTokens();
         if (reply->error() != QNetworkReply::NoError)
             reportFormError(reply, answer, "BCloud error revoke:", form);
-        else
-            emit revoked();
     });
 }
 

@@ -13,6 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
+#include <memory>
+
 BcWebServerDialog *BcloudHost::openWebServerDialog()
 {
     return BcWebServerDialog::existing();
@@ -79,14 +82,22 @@ void BcloudHost::keepTokens(const BcloudAuthSPtr &auth)
     QObject::connect(raw, &BcloudAuth::refreshed, raw, [keep] { keep(false); });
     QObject::connect(raw, &BcloudAuth::bcloudAuthenticated, raw, [keep] { keep(true); });
     QObject::connect(raw, &BcloudAuth::bcloudRefreshed, raw, [keep] { keep(true); });
-    QObject::connect(raw, &BcloudAuth::revoked, raw, [] { BcSecretStore::instance()->remove(tokenSecretName(false)); });
-    QObject::connect(raw, &BcloudAuth::bcloudRevoked, raw, [] { BcSecretStore::instance()->remove(tokenSecretName(true)); });
+    // A log-out before the store answered must not be undone by its late answer.
+    const auto revoked = std::make_shared<std::array<bool, 2>>(std::array<bool, 2>{false, false});
+    QObject::connect(raw, &BcloudAuth::revoked, raw, [revoked] {
+        (*revoked)[0] = true;
+        BcSecretStore::instance()->remove(tokenSecretName(false));
+    });
+    QObject::connect(raw, &BcloudAuth::bcloudRevoked, raw, [revoked] {
+        (*revoked)[1] = true;
+        BcSecretStore::instance()->remove(tokenSecretName(true));
+    });
 
     for (const bool cloud : {false, true}) {
-        BcSecretStore::instance()->read(tokenSecretName(cloud), [weak, cloud](const QString &token) {
+        BcSecretStore::instance()->read(tokenSecretName(cloud), [weak, cloud, revoked](const QString &token) {
             const BcloudAuthSPtr held = weak.lock();
             // A log-in that finished before the store answered keeps its newer token.
-            if (held && !token.isEmpty() && held->refreshToken(cloud).isEmpty())
+            if (held && !token.isEmpty() && held->refreshToken(cloud).isEmpty() && !(*revoked)[cloud ? 1 : 0])
                 held->setRefreshToken(token, cloud);
         });
     }

@@ -8,6 +8,8 @@
 #include "common/bcasyncprogressdialog.h"
 #include "common/bcasyncprogresssync.h"
 #include "common/bcdialogrunner.h"
+#include "common/bcfilehash.h"
+#include "common/bcsavefile.h"
 #include "common/bctextutils.h"
 #include "common/outputfilelist.h"
 #include "config/tscconfigobjectoutputitem.h"
@@ -19,6 +21,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,19 +40,41 @@ struct BcloudPublish::Run {
     QString pagePath;
     std::shared_ptr<QSemaphore> gate;
     RemoteFiles remote;
+    // What the cloud project holds of this output now, as far as this run knows: the
+    // files found unchanged and those sent; the next run's record.
+    RemoteFiles published;
+    // Size and hash of each file sent, taken before the upload reads it: a file that
+    // changes meanwhile is sent again next time rather than missed.
+    RemoteFiles sending;
     std::shared_ptr<BcObjectProject> project;
     std::shared_ptr<OutputFileList> files;
 
     bool canceled() const { return progressDialog && progressDialog->isCanceled(); }
 };
 
+const QString BcloudPublish::publishRecordName = QStringLiteral(".turnscope-published.json");
+
 BcloudPublish::BcloudPublish(const QSharedPointer<BcObjectProjectController> &controller, QWidget *parent)
-    : m_parent(parent)
+    : QObject(parent)
+    , m_parent(parent)
     , m_controller(controller)
 {
 }
 
-BcloudPublish::~BcloudPublish() = default;
+BcloudPublish::~BcloudPublish()
+{
+    // Deleted with its window while a run goes on: nothing more is sent, and the run's
+    // progress window goes too.
+    if (const std::shared_ptr<Run> run = m_run.lock()) {
+        run->stop = true;
+        if (run->progressDialog) {
+            run->progressDialog->hide();
+            run->progressDialog->deleteLater();
+        }
+        if (run->sync)
+            run->sync->deleteLater();
+    }
+}
 
 void BcloudPublish::installDockPublisher()
 {
@@ -97,33 +122,45 @@ void BcloudPublish::publishOutput(TscConfigObjectOutputItem *output)
     m_output = output;
     const BcloudAuthSPtr auth = BcloudAuth::instance();
     const BcloudApiSPtr api = BcloudApi::instance();
-    if (!auth || !api || !auth->isLoggedIn(true) || !api->currentAccount()) {
+    if (!auth || !api || !auth->isLoggedIn(true)) {
         requireLogin();
         return;
     }
+    // Signed in already (whichever way): the token is checked, and the accounts are
+    // loaded when that log-in did not load them; the user is not asked again.
     const BcAsyncProgressSPtr info = api->queryUserInfo();
-    const QPointer<BcloudPublish> self(this);
-    connect(info.data(), &BcAsyncProgress::finished, this, [self, info = info.data()](bool success) {
-        if (!self)
-            return;
+    connect(info.data(), &BcAsyncProgress::finished, this, [this, api, info = info.data()](bool success) {
         if (!success || info->resultJson().object().contains(QStringLiteral("error")))
-            self->requireLogin();
+            requireLogin();
+        else if (!api->currentAccount())
+            loadAccounts();
         else
-            self->confirmPublish();
+            confirmPublish();
     });
 }
 
 void BcloudPublish::requireLogin()
 {
-    if (!BcloudHost::current()->bcloudConnectDialog())
+    if (!BcloudHost::current()->bcloudConnectDialog()) {
+        deleteLater();
         return;
+    }
+    loadAccounts();
+}
+
+void BcloudPublish::loadAccounts()
+{
     const BcloudApiSPtr api = BcloudApi::instance();
     const BcAsyncProgressSPtr list = api ? api->requestAccountList() : BcAsyncProgressSPtr();
-    if (!list)
+    if (!list) {
+        deleteLater();
         return;
+    }
     connect(list.data(), &BcAsyncProgress::finished, this, [this, api](bool success) {
-        if (!success)
+        if (!success) {
+            deleteLater();
             return;
+        }
         if (!api->currentAccount() && !api->accounts().isEmpty())
             api->setCurrentAccount(api->accounts().first());
         QTimer::singleShot(0, this, &BcloudPublish::confirmPublish);
@@ -133,8 +170,10 @@ void BcloudPublish::requireLogin()
 void BcloudPublish::confirmPublish()
 {
     const std::shared_ptr<BcObjectProject> p = project();
-    if (!p)
+    if (!p) {
+        deleteLater();
         return;
+    }
     if (!p->cloudId().isEmpty()) {
         publishCofirmed();
         return;
@@ -156,20 +195,26 @@ void BcloudPublish::publishCofirmed()
     const QString folder = m_dialog ? m_dialog->folderEdit()->text() : QString();
     const BcloudApiSPtr api = BcloudApi::instance();
     const BcloudAccountSPtr account = api ? api->currentAccount() : BcloudAccountSPtr();
-    if (!account)
+    if (!account) {
+        deleteLater();
         return;
+    }
     if (account->storageUsage > account->storageLimit) {
         showBox(QMessageBox::Critical, tr("Storage"),
                 tr("You have exhausted your account limit.\nUsage: %1, Limit: %2")
                     .arg(formatFileSize(account->storageUsage), formatFileSize(account->storageLimit)),
                 QMessageBox::Ok, 0, true);
+        deleteLater();
         return;
     }
     const std::shared_ptr<BcObjectProject> p = project();
-    if (!p || !m_output || !m_output->fileList)
+    if (!p || !m_output || !m_output->fileList) {
+        deleteLater();
         return;
+    }
 
     auto run = std::make_shared<Run>();
+    m_run = run;
     run->progressDialog = new BcAsyncProgressDialog(nullptr);
     run->progressDialog->setModal(true);
     run->progressDialog->show();
@@ -289,22 +334,61 @@ void BcloudPublish::fileInfoStep(const std::shared_ptr<Run> &run, BcAsyncProgres
 bool BcloudPublish::isUnchanged(const QString &localFile, const QString &remotePath, const RemoteFiles &remote)
 {
     const auto found = remote.constFind(remotePath);
-    if (found == remote.constEnd() || !found->lastModified.isValid())
+    if (found == remote.constEnd() || found->hash.isEmpty())
         return false;
     const QFileInfo info(localFile);
-    return info.fileTime(QFileDevice::FileModificationTime) < found->lastModified && info.size() == found->size;
+    return info.isFile() && info.size() == found->size && fileContentHash(localFile) == found->hash;
+}
+
+BcloudPublish::RemoteFiles BcloudPublish::readPublishRecord(const QDir &folder, const QString &cloudId)
+{
+    RemoteFiles files;
+    QFile file(folder.filePath(publishRecordName));
+    if (cloudId.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return files;
+    const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+    if (record.value(QStringLiteral("cloudid")).toString() != cloudId)
+        return files;
+    const QJsonObject entries = record.value(QStringLiteral("files")).toObject();
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        RemoteFile sent;
+        sent.size = entry.value(QStringLiteral("size")).toInteger(-1);
+        sent.hash = entry.value(QStringLiteral("hash")).toString().toLatin1();
+        if (sent.size >= 0 && !sent.hash.isEmpty())
+            files.insert(it.key(), sent);
+    }
+    return files;
+}
+
+bool BcloudPublish::writePublishRecord(const QDir &folder, const QString &cloudId, const RemoteFiles &files)
+{
+    QJsonObject entries;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        entries.insert(it.key(), QJsonObject{{QStringLiteral("size"), it->size},
+                                             {QStringLiteral("hash"), QString::fromLatin1(it->hash)}});
+    }
+    const QJsonObject record{{QStringLiteral("cloudid"), cloudId}, {QStringLiteral("files"), entries}};
+    return writeFileWhole(folder.filePath(publishRecordName), QJsonDocument(record).toJson(QJsonDocument::Compact));
 }
 
 bool BcloudPublish::runUploadQueue(const std::shared_ptr<Run> &run, BcAsyncProgress *request)
 {
+    const QPointer<BcloudPublish> self(this);
     run->gate = std::make_shared<QSemaphore>(uploadPermits);
+    // The service tells what it holds; the record tells what that is.
+    const RemoteFiles sent = readPublishRecord(run->folder, run->cloudProject->id);
     const QJsonArray entries = request->resultJson().object().value(QStringLiteral("result")).toArray();
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();
+        const QString path = entry.value(QStringLiteral("file")).toString();
         RemoteFile file;
         file.lastModified = QDateTime::fromString(entry.value(QStringLiteral("lastModified")).toString(), Qt::ISODate);
         file.size = entry.value(QStringLiteral("size")).toInteger();
-        run->remote.insert(entry.value(QStringLiteral("file")).toString(), file);
+        const auto known = sent.constFind(path);
+        if (known != sent.constEnd() && known->size == file.size)
+            file.hash = known->hash;
+        run->remote.insert(path, file);
     }
     for (const QString &group : run->files->groups()) {
         if (!group.startsWith(QLatin1String("tiles_"))) {
@@ -324,13 +408,25 @@ bool BcloudPublish::runUploadQueue(const std::shared_ptr<Run> &run, BcAsyncProgr
                 break;
             }
             const QString remotePath = run->folder.relativeFilePath(file);
-            if (isUnchanged(file, remotePath, run->remote))
+            if (isUnchanged(file, remotePath, run->remote)) {
+                run->published.insert(remotePath, run->remote.value(remotePath));
                 continue;
-            while (!run->gate->tryAcquire(1, permitWaitMs))
+            }
+            RemoteFile local;
+            local.size = QFileInfo(file).size();
+            local.hash = fileContentHash(file);
+            run->sending.insert(remotePath, local);
+            while (!run->gate->tryAcquire(1, permitWaitMs)) {
                 QCoreApplication::processEvents();
+                // The job went with its window: the run ends here.
+                if (!self)
+                    return false;
+            }
             if (!startUpload(run, file, remotePath, 1))
                 run->gate->release();
             QCoreApplication::processEvents();
+            if (!self)
+                return false;
         }
     }
     return !run->stop;
@@ -351,6 +447,7 @@ bool BcloudPublish::startUpload(const std::shared_ptr<Run> &run, const QString &
     // last failure has stopped the run), so the run cannot end in between.
     const auto ended = [this, run, file, remotePath, attempt, upload = upload.data()](bool success) {
         if (success) {
+            run->published.insert(remotePath, run->sending.value(remotePath));
             run->gate->release();
             return;
         }
@@ -375,6 +472,9 @@ bool BcloudPublish::startUpload(const std::shared_ptr<Run> &run, const QString &
 
 void BcloudPublish::complete(const std::shared_ptr<Run> &run)
 {
+    // Even a stopped run tells the next one what already arrived.
+    if (!run->cloudProject->id.isEmpty() && !writePublishRecord(run->folder, run->cloudProject->id, run->published))
+        qCWarning(lcCloud) << "The record of the published files could not be written";
     if (run->sync)
         run->sync->deleteLater();
     if (run->progressDialog) {

@@ -2,7 +2,13 @@
 // linked to it: log-in, the first publication's confirmation, creating or updating the
 // cloud project, sending only new and changed files (eight at a time, three attempts
 // each), then the service's caches and statistics and the published page. One job
-// carries one run and deletes itself at its end.
+// carries one run; it is a child of the widget that started it and deletes itself at
+// the run's end or as soon as it cannot go on (log-in cancelled, storage exhausted).
+//
+// What changed is told by content: the output folder keeps a record (publishRecordName)
+// of the size and content hash of every file this program put into the cloud project,
+// and a file whose size the service still reports and whose content matches the record
+// is not sent again.
 #pragma once
 
 #include "common/bcasyncprogress.h"
@@ -35,10 +41,12 @@ public:
     BcloudPublish(const QSharedPointer<BcObjectProjectController> &controller, QWidget *parent);
     ~BcloudPublish() override;
 
-    // What the service holds of one file.
+    // What the service holds of one file; the hash is that of the bytes this program
+    // last sent there (empty when unknown).
     struct RemoteFile {
         qint64 size = 0;
         QDateTime lastModified;
+        QByteArray hash;
     };
     using RemoteFiles = QMap<QString, RemoteFile>;
 
@@ -53,8 +61,17 @@ public:
     std::shared_ptr<BcObjectProject> project() const;
     QDir outputDir() const;
     BcPublishDialog *dialog() const;
-    // True when the service holds the file at that path with its size and a later time.
+    // True when the service holds the file at that path with its size and the content
+    // sent there last is the file's content. Times say nothing: an export that writes
+    // the same bytes may still give a file a new time.
     static bool isUnchanged(const QString &localFile, const QString &remotePath, const RemoteFiles &remote);
+
+    // The local record of what was sent, in the output folder; never uploaded.
+    static const QString publishRecordName;
+    // The record's files (remote path -> size and hash) for a cloud project; empty when
+    // the record belongs to another project or cannot be read.
+    static RemoteFiles readPublishRecord(const QDir &folder, const QString &cloudId);
+    static bool writePublishRecord(const QDir &folder, const QString &cloudId, const RemoteFiles &files);
 
 public slots:
     void publishCofirmed();
@@ -64,6 +81,8 @@ private:
     struct Run;
 
     void requireLogin();
+    // Loads the accounts of the signed-in user and goes on with the confirmation.
+    void loadAccounts();
     void confirmPublish();
     void projectStep(const std::shared_ptr<Run> &run, BcAsyncProgress *request, bool success);
     void fileInfoStep(const std::shared_ptr<Run> &run, BcAsyncProgress *request, bool success);
@@ -72,7 +91,9 @@ private:
     void complete(const std::shared_ptr<Run> &run);
     int showBox(int icon, const QString &title, const QString &text, int buttons, int defaultButton, bool parented);
 
-    QWidget *m_parent = nullptr;
+    QPointer<QWidget> m_parent;
+    // The run in progress, ended when the job goes first.
+    std::weak_ptr<Run> m_run;
     QWeakPointer<BcObjectProjectController> m_controller;
     QPointer<TscConfigObjectOutputItem> m_output;
     QPointer<BcPublishDialog> m_dialog;

@@ -42,6 +42,27 @@ void syncFolder(const QString &folder)
     ::close(handle);
 }
 
+// Whether the file at path already holds exactly the bytes written to written. An export
+// run again writes mostly what is there; leaving such a file alone keeps its time, so
+// whatever compares times (a browser's cache, a synchronised folder, an upload) sees it
+// as unchanged.
+bool holdsSameBytes(QFileDevice &written, const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() != written.size())
+        return false;
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly) || !written.seek(0))
+        return false;
+    constexpr qint64 blockSize = 65536;
+    while (!old.atEnd()) {
+        const QByteArray mine = old.read(blockSize);
+        if (mine.isEmpty() || written.read(mine.size()) != mine)
+            return false;
+    }
+    return written.atEnd();
+}
+
 } // namespace bcsavefile
 
 bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error)
@@ -56,6 +77,9 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
     // that the file is whole.
     if (!temp.flush() || temp.error() != QFileDevice::NoError)
         return bcsavefile::fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, temp.errorString()));
+    // The temporary file goes with temp.
+    if (bcsavefile::holdsSameBytes(temp, fileName))
+        return true;
     if (!bcsavefile::syncFile(temp))
         return bcsavefile::fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
     const QFileDevice::Permissions permissions =

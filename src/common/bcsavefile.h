@@ -13,7 +13,8 @@ class QIODevice;
 // The writer fills a temporary file (opened for reading and writing) in the target's
 // folder; the temporary file replaces the target only when the writer succeeded and
 // every buffered byte reached the disk (a full disk often shows only at the last flush).
-// Otherwise it is removed and the old file is untouched. The folder must exist. On
+// Otherwise it is removed and the old file is untouched. A file that already holds
+// exactly the written bytes is left as it is, with its time. The folder must exist. On
 // failure, error (when given) says why, naming the file.
 bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice *)> &writer,
                      QString *error = nullptr);

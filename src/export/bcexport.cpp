@@ -225,13 +225,9 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
 
 int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &pageFile, const QDir &templateDir)
 {
-    int result = Done;
-    if (writeFileWhole(pageFile, document.pageText().toUtf8())) {
-        fileWritten(pageFile);
-    } else {
-        addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(pageFile));
-        result = PageNotWritable;
-    }
+    // The page is what a browser reads first: it is written after the files it loads,
+    // and not at all when one of them could not be written, so the previous page stays.
+    bool filesWritten = true;
     const QString pageFolder = QFileInfo(pageFile).absolutePath();
     for (const HtmlTemplateFileEntry &entry : document.files()) {
         QString why;
@@ -253,13 +249,22 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
                 continue;
             if (!writeFileWhole(target, bytes)) {
                 addError(QCoreApplication::translate("Export", "Cannot copy file '%1' to '%2'").arg(source, target));
+                filesWritten = false;
                 continue;
             }
         } else if (!writeFileWhole(target, entry.data)) {
             addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(target));
+            filesWritten = false;
             continue;
         }
         fileWritten(target);
     }
-    return result;
+    if (!filesWritten)
+        return PageNotWritable;
+    if (!writeFileWhole(pageFile, document.pageText().toUtf8())) {
+        addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(pageFile));
+        return PageNotWritable;
+    }
+    fileWritten(pageFile);
+    return Done;
 }

@@ -36,12 +36,8 @@ QString BcHtmlObject::scriptTarget(const QString &name)
 void BcHtmlObject::writeConfiguration(QDomElement &root)
 {
     BcXmlVrObject::writeConfiguration(root);
-    const QString file = configurationFile();
     const QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlBytes(document, 2);
-    if (writeFileWhole(file, bytes))
-        reportFileWritten(file);
-    else
-        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), file));
+    writeLast(configurationFile(), [bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
 }
 
 void BcHtmlObject::exportImages(BcProgressSPtr progress)
@@ -91,7 +87,7 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
         if (writeFileWhole(target, cell->outputCache))
             writtenFiles.addFile(target, QStringLiteral("tiles_lobj"));
         else
-            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), target));
+            addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), target));
     }
     if (sub)
         sub->stop();
@@ -140,10 +136,8 @@ void BcHtmlObject::writePlayerScript()
     if (target.isEmpty())
         return;
     // The script is read as UTF-8 and written back the same way.
-    if (writeFileWhole(target, text.toUtf8()))
-        reportFileWritten(target);
-    else
-        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), target));
+    const QByteArray bytes = text.toUtf8();
+    writeLast(target, [bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
 }
 
 void BcHtmlObject::setMargins(int left, int top, int right, int bottom)
@@ -202,6 +196,9 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     writer.outputFolder = QFileInfo(scriptPath).absolutePath();
     writer.svgToPng = htmlOutput->skinSvgToPng();
     writer.userAgent = exportProductVersion() + QLatin1Char('/') + exportBuildNumber();
+    // Stamped with the skin's own time, not the clock's: exporting an unchanged skin
+    // again gives the same script, which then stays as it is (nor is it uploaded again).
+    writer.generatedAt = QFileInfo(path).lastModified();
     // The script of a large skin runs to hundreds of megabytes: it goes to the file a
     // piece at a time, never held whole.
     const ScriptRuns script = writer.scriptRuns();
@@ -210,12 +207,13 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     writer.writeFiles(&paths);
     for (const QString &error : std::as_const(writer.writeErrors))
         addError(error);
+    countWriteFailures(writer.unwrittenFiles);
     for (const QString &path : std::as_const(paths)) {
         if (QFileInfo(path).isFile())
             writtenFiles.addFile(path, QStringLiteral("skin"));
     }
-    if (!writeFileSafely(scriptPath, [&script](QIODevice *device) { return JavaScriptSkin::writeScript(script, device); }))
-        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), scriptPath));
+    // The page loads the skin script, which names the skin's files: it follows them.
+    writeLast(scriptPath, [script](QIODevice *device) { return JavaScriptSkin::writeScript(script, device); });
     addPlayerLibraries(strong, scriptPath, skin);
 }
 

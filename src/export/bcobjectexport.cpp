@@ -96,6 +96,10 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
             // Half an output is no result: no page is written, and nothing opens or
             // publishes it as if the export had finished.
             result = Canceled;
+        else if (writer.keptPreviousOutput())
+            // Its tiles or media could not all be written: the previous page stays with
+            // the previous configuration it announces.
+            result = FinishedWithErrors;
     }
     if (result == Done) {
         if (progress)

@@ -82,6 +82,12 @@ void BcXmlCommon::reportFileWritten(const QString &path)
     writtenFiles.addFile(path, QString());
 }
 
+void BcXmlCommon::addWriteFailure(const QString &message)
+{
+    countWriteFailures(1);
+    addError(message);
+}
+
 void BcXmlCommon::writeTranslations(QDomElement &element)
 {
     translations->buildProjectTranslationsJson();
@@ -211,7 +217,7 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
         return copied == sourceInfo.size();
     });
     if (!ok) {
-        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot copy file '%1' to '%2'"), source, target));
+        addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot copy file '%1' to '%2'"), source, target));
         return target;
     }
     if (report)

@@ -39,6 +39,12 @@ public:
     virtual QString outputFileName(const QString &name);
     virtual void reportFileWritten(const QString &path);
     virtual void addError(const QString &message) = 0;
+    // A file that could not be written or copied into the output. Told apart from other
+    // problems: it leaves the output folder a mix of old and new files.
+    void addWriteFailure(const QString &message);
+    // Failures whose messages were added already.
+    void countWriteFailures(int count) { m_writeFailures += count; }
+    int writeFailures() const { return m_writeFailures; }
     virtual QString copyFile(const QString &source, const QString &targetName, bool report);
     virtual bool copyFolder(const QString &source, const QString &target, bool report);
     virtual void copyTranslatedFiles(const QString &sourceName, const QString &newName, const QString &folder);
@@ -75,6 +81,7 @@ protected:
 
 private:
     std::weak_ptr<BcObjectProject> m_project;
+    int m_writeFailures = 0;
 };
 
 // Opens the base folder (created with its parents when missing) and enters, creating

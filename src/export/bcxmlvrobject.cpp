@@ -3,6 +3,7 @@
 #include "config/tscconfigobjectuserdata.h"
 
 #include "common/bccontainedpath.h"
+#include "common/bcsavefile.h"
 #include "common/bcxmlwriter.h"
 #include "config/bcenumerationtables.h"
 #include "config/bcpolygontext.h"
@@ -30,9 +31,11 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <future>
+#include <utility>
 
 namespace bcxmlvrobject {
 
@@ -263,6 +266,11 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
     root.insertBefore(document.createComment(comment), root.firstChild());
     writePlayerScript();
     copyAssets();
+    // A cancelled export is half an output: what announces it is not written.
+    if (progress && progress->isCanceled())
+        m_heldFiles.clear();
+    else
+        writeHeldFiles();
     writeFileList();
     if (templateValues) {
         const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlText(document, 2);
@@ -273,6 +281,35 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
         templateValues->insert(QStringLiteral("_bc_external_js"), externalJs);
     }
     return 0;
+}
+
+void BcXmlVrObject::writeLast(const QString &path, const std::function<bool(QIODevice *)> &writer)
+{
+    m_heldFiles.append({path, writer});
+}
+
+void BcXmlVrObject::writeHeldFiles()
+{
+    QList<HeldFile> held = std::exchange(m_heldFiles, {});
+    // The configuration names every other file: it goes last of all.
+    const QString configuration = configurationFile();
+    std::stable_partition(held.begin(), held.end(), [&configuration](const HeldFile &file) { return file.path != configuration; });
+    if (writeFailures() > 0) {
+        m_keptPreviousOutput = !held.isEmpty();
+        if (m_keptPreviousOutput)
+            addError(QCoreApplication::translate("Export", "Not every file of the output could be written: its configuration, "
+                                                           "scripts and page were left as they were."));
+        return;
+    }
+    for (const HeldFile &file : held) {
+        QDir().mkpath(QFileInfo(file.path).absolutePath());
+        if (!writeFileSafely(file.path, file.writer)) {
+            addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), file.path));
+            m_keptPreviousOutput = true;
+            return;
+        }
+        reportFileWritten(file.path);
+    }
 }
 
 void BcXmlVrObject::writeFileList()
@@ -745,7 +782,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         tiling.source = item.source;
         tiling.manifest = item.manifest;
         if (!tiling.makeTiles(loaded.image, levelProgress, tileProgress, item.imageNumber))
-            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), tiling.failedTile()));
+            addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), tiling.failedTile()));
     }
     if (progress)
         progress->stop();

@@ -8,6 +8,10 @@
 #include <QSize>
 #include <QVariantMap>
 
+#include <functional>
+
+class QIODevice;
+
 class SkinModel2;
 class TscConfigObjectControl;
 class TscConfigObjectOutputPlayer;
@@ -69,6 +73,16 @@ public:
     virtual bool writesImageAttributes() const { return true; }
     virtual void copyAssets() {}
 
+    // What the player reads first (the configuration, the skin script, the player
+    // script) is queued here and written at the end of the run, once every tile, image
+    // and media file it names is in place; the page follows it (BcObjectExport). An
+    // export that could not write every one of those files writes none of these, so the
+    // previous output stays playable.
+    void writeLast(const QString &path, const std::function<bool(QIODevice *)> &writer);
+    // True when the queued files were not (all) written: the output folder still
+    // announces the previous output, and no page may follow.
+    bool keptPreviousOutput() const { return m_keptPreviousOutput; }
+
     QList<QSize> levelSizes() const;
     void copySkinMedia(const std::shared_ptr<Skin> &skin, const QString &folderSuffix);
 
@@ -101,6 +115,8 @@ public:
     std::shared_ptr<Skin> skin;
 
 protected:
+    // Writes the queued files in their order; stops at the first that fails.
+    void writeHeldFiles();
     // Resolves a name inside a folder; names that would leave it are refused with an error.
     QString containedOutputPath(const QString &folder, const QString &name);
     // The project's `control` node; null when the project is gone.
@@ -110,6 +126,15 @@ protected:
     // registers, like a skin's media. The output name, or empty (with an error naming
     // the file) when it lies elsewhere.
     QString copyHotspotFile(const QString &stored);
+
+private:
+    struct HeldFile
+    {
+        QString path;
+        std::function<bool(QIODevice *)> writer;
+    };
+    QList<HeldFile> m_heldFiles;
+    bool m_keptPreviousOutput = false;
 };
 
 // A real number in the configuration's text form, as the hotspot vectors and vertices use it.

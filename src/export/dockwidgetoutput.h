@@ -128,7 +128,8 @@ public slots:
     void outputSelected();
     void outputEdited();
     void generateOutput();
-    bool generateCurrentOutput(const QString &bcpkgFile = QString(), bool openAfter = true);
+    // askOverwrite false: the output's files are replaced without the overwrite question.
+    bool generateCurrentOutput(const QString &bcpkgFile = QString(), bool openAfter = true, bool askOverwrite = true);
     void generateBcpkg();
     void publish();
     void openOutput();

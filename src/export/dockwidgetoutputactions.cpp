@@ -99,7 +99,7 @@ void DockWidgetOutput::generateOutput()
     generateCurrentOutput(QString(), BcAppSettings::openAfterCreate.value());
 }
 
-bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool openAfter)
+bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool openAfter, bool askOverwrite)
 {
     const BcObjectProjectSPtr p = project();
     if (!p || !currentOutput || currentOutput->filename().isEmpty() || p->isEmpty())
@@ -119,7 +119,7 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     if (!currentOutput)
         return false;
     const QString target = p->absolutePath(currentOutput->filename(), true);
-    if (QFileInfo::exists(target) && bcpkgFile.isEmpty() && BcAppSettings::confirmOverwrite.value()) {
+    if (askOverwrite && QFileInfo::exists(target) && bcpkgFile.isEmpty() && BcAppSettings::confirmOverwrite.value()) {
         const auto answer = BcMessageBox::ask(
             QMessageBox::Question, tr("Create Output"),
             tr("This will recreate and overwrite the file '%1'! Do you want to continue?")
@@ -207,8 +207,12 @@ void DockWidgetOutput::publish()
     const BcObjectProjectSPtr p = project();
     if (!p || !qobject_cast<TscConfigObjectOutputHtmlCss *>(currentOutput.data()) || !cloudPublisher())
         return;
-    // Only a finished export is uploaded; a failed one has been reported already.
-    if (!generateCurrentOutput(QString(), false) || m_lastExportResult != 0 || !currentOutput)
+    // Only a finished export is uploaded; a failed one has been reported already. A
+    // project published before is brought up to date without the overwrite question:
+    // the user asked for that export by asking to publish again, and the export
+    // rewrites no file whose bytes stay the same.
+    const bool republish = !p->cloudId().isEmpty();
+    if (!generateCurrentOutput(QString(), false, !republish) || m_lastExportResult != 0 || !currentOutput)
         return;
     cloudPublisher()(this, currentOutput);
 }

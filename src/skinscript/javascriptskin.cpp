@@ -378,6 +378,7 @@ bool JavaScriptSkin::writeFiles(QStringList *paths)
         existing.close();
         if (!writeFileWhole(path, it.value())) {
             writeErrors << QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(path);
+            ++unwrittenFiles;
             allWritten = false;
         }
     }

@@ -105,6 +105,8 @@ public:
 
     // Messages of writeFiles ("Cannot write to file '%1'" and refused names).
     QStringList writeErrors;
+    // How many of them are files that could not be written (a full disk, no right).
+    int unwrittenFiles = 0;
 
 private:
     ScriptRuns bodyLines(const Skin &skin, bool hasMarker, bool hasHotspot);

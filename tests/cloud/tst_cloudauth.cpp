@@ -136,7 +136,9 @@ void TestCloudAuth::requestsCarryWhatTheServiceNeeds()
         break;
     case CloudAuthOperation::Revocation:
         auth->revokeBcrestToken();
-        QTRY_COMPARE_WITH_TIMEOUT(revoked.size(), 1, 20000);
+        // Forgotten here at once; the service is told after.
+        QCOMPARE(revoked.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake->log().size(), 1, 20000);
         break;
     case CloudAuthOperation::ApiGet:
         progress = auth->apiGet(path);

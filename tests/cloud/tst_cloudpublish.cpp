@@ -1,15 +1,20 @@
 // The publishing job against the fake service: eight uploads at a time, every file once,
 // the project linked with one "Set Cloud ID"; retries; the unchanged-file test; a
-// re-publication sending only what changed; the project step's boxes; cancelling.
+// re-publication sending only what changed; a real export published whole and then
+// not again; the project step's boxes; cancelling; a job that cannot go on ends.
 #include "cloud/bcloudapi.h"
 #include "cloud/bcloudauth.h"
 #include "cloud/bcloudpublish.h"
 #include "cloud/bcpublishdialog.h"
 #include "cloudtestsupport.h"
+#include "../export/exporttesthelpers.h"
+#include "cloud/dlgbcloudlogin.h"
 #include "common/bcasyncprogressdialog.h"
 #include "common/bcdialogrunner.h"
+#include "common/bcfilehash.h"
 #include "common/outputfilelist.h"
 #include "docks/base/bcobjectlink.h"
+#include "export/bcobjectexport.h"
 #include "export/dockwidgetoutput.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutput.h"
@@ -106,6 +111,11 @@ private slots:
     void unchangedFiles_data();
     void unchangedFiles();
     void republishingSendsOnlyWhatChanged();
+    void aRealExportIsPublishedWholeThenNotAgain();
+    void aSignedInUserIsNotAskedAgain();
+    void aJobThatCannotGoOnEnds_data();
+    void aJobThatCannotGoOnEnds();
+    void aJobGoesWithItsWindow();
     void projectStepFailures_data();
     void projectStepFailures();
     void failedFileListIsReported();
@@ -114,6 +124,10 @@ private slots:
 
 private:
     void linkProject(PublishFixtureProject &project);
+    // Every upload is taken and answered after 300 ms, so that several are in flight.
+    void slowUploads();
+    // The service lists one account, "a1", once.
+    void scriptAccountList();
     // Runs a job on a linked project until it deleted itself.
     void publishLinked(PublishFixtureProject &project);
 
@@ -124,6 +138,7 @@ private:
     std::shared_ptr<BcDialogRunner> m_previousRunner;
     QList<PublishFixtureBox> m_boxes;
     int m_answer = QMessageBox::Ok;
+    int m_logInDialogs = 0;
 };
 
 void TestCloudPublish::initTestCase()
@@ -141,12 +156,15 @@ void TestCloudPublish::init()
     m_browser = std::make_unique<UrlRecorder>();
     m_boxes.clear();
     m_answer = QMessageBox::Ok;
+    m_logInDialogs = 0;
     m_runner = std::make_shared<BcFakeDialogRunner>();
     m_runner->respond = [this](QDialog *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             m_boxes.append({box->windowTitle(), box->text()});
             return m_answer;
         }
+        if (qobject_cast<DlgBcloudLogin *>(dialog))
+            ++m_logInDialogs;
         return int(QDialog::Rejected);
     };
     m_previousRunner = BcDialogRunner::setCurrent(m_runner);
@@ -154,12 +172,7 @@ void TestCloudPublish::init()
     const BcloudAuthSPtr auth = BcloudAuth::instance();
     auth->setAccessToken(QStringLiteral("ca-1"), true);
     const BcloudApiSPtr api = BcloudApi::instance();
-    m_fake->script(QStringLiteral("GET /api/account/list"),
-                   {FakeCloud::reply(200, QJsonArray{QJsonObject{
-                                              {QStringLiteral("_id"), QStringLiteral("a1")},
-                                              {QStringLiteral("accountLabel"), QStringLiteral("Shop")},
-                                              {QStringLiteral("limits"), QJsonObject{{QStringLiteral("storage"), 1000000000},
-                                                                                     {QStringLiteral("projectLimit"), 5}}}}})});
+    scriptAccountList();
     const BcAsyncProgressSPtr list = api->requestAccountList();
     QTRY_VERIFY_WITH_TIMEOUT(list->isFinished, 20000);
     api->setCurrentAccount(api->accountById(QStringLiteral("a1")));
@@ -182,6 +195,22 @@ void TestCloudPublish::linkProject(PublishFixtureProject &project)
     project.project()->setCloudId(QStringLiteral("cp1"), QStringLiteral("a1"));
 }
 
+void TestCloudPublish::scriptAccountList()
+{
+    m_fake->script(QStringLiteral("GET /api/account/list"),
+                   {FakeCloud::reply(200, QJsonArray{QJsonObject{
+                                              {QStringLiteral("_id"), QStringLiteral("a1")},
+                                              {QStringLiteral("accountLabel"), QStringLiteral("Shop")},
+                                              {QStringLiteral("limits"), QJsonObject{{QStringLiteral("storage"), 1000000000},
+                                                                                     {QStringLiteral("projectLimit"), 5}}}}})});
+}
+
+void TestCloudPublish::slowUploads()
+{
+    m_fake->script(QStringLiteral("POST /api/project/cp1/upload/*"),
+                   {QJsonObject{{QStringLiteral("passThrough"), true}, {QStringLiteral("delay"), 300}}}, true);
+}
+
 void TestCloudPublish::publishLinked(PublishFixtureProject &project)
 {
     QPointer<BcloudPublish> job = new BcloudPublish(project.controller, nullptr);
@@ -192,8 +221,7 @@ void TestCloudPublish::publishLinked(PublishFixtureProject &project)
 void TestCloudPublish::firstPublicationSendsEveryFileEightAtATime()
 {
     PublishFixtureProject project(40, 0);
-    m_fake->script(QStringLiteral("POST /api/project/cp1/upload/*"),
-                   {QJsonObject{{QStringLiteral("passThrough"), true}, {QStringLiteral("delay"), 300}}}, true);
+    slowUploads();
     QPointer<BcloudPublish> job = new BcloudPublish(project.controller, nullptr);
     job->publishOutput(project.output);
     QTRY_VERIFY_WITH_TIMEOUT(job && job->dialog() && job->dialog()->isVisible(), 20000);
@@ -249,8 +277,7 @@ void TestCloudPublish::failingUploadsAreRetried()
         failing.append(FakeCloud::reply(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("disk full")}}));
     failing.append(QJsonObject{{QStringLiteral("passThrough"), true}});
     m_fake->script(QStringLiteral("POST /api/project/cp1/upload/f00.jpg"), failing, true);
-    m_fake->script(QStringLiteral("POST /api/project/cp1/upload/*"),
-                   {QJsonObject{{QStringLiteral("passThrough"), true}, {QStringLiteral("delay"), 300}}}, true);
+    slowUploads();
     publishLinked(project);
     const QStringList sent = publishFixturePaths(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")));
     QCOMPARE(sent.count(QStringLiteral("/api/project/cp1/upload/f00.jpg")), attempts);
@@ -275,23 +302,24 @@ void TestCloudPublish::unchangedFiles_data()
 {
     QTest::addColumn<bool>("listed");
     QTest::addColumn<qint64>("sizeOffset");
+    QTest::addColumn<QByteArray>("sentBytes");
     QTest::addColumn<int>("secondsAfterLocal");
-    QTest::addColumn<QString>("time");
     QTest::addColumn<bool>("unchanged");
-    QTest::newRow("missing entry") << false << qint64(0) << 60 << "" << false;
-    QTest::newRow("other size") << true << qint64(1) << 60 << "" << false;
-    QTest::newRow("stored time earlier than the local one") << true << qint64(0) << -60 << "" << false;
-    QTest::newRow("equal times") << true << qint64(0) << 0 << "" << false;
-    QTest::newRow("stored time later") << true << qint64(0) << 60 << "" << true;
-    QTest::newRow("unparsable time") << true << qint64(0) << 60 << "yesterday" << false;
+    QTest::newRow("missing entry") << false << qint64(0) << QByteArray("12345") << 60 << false;
+    QTest::newRow("other size") << true << qint64(1) << QByteArray("12345") << 60 << false;
+    QTest::newRow("nothing known of what was sent") << true << qint64(0) << QByteArray() << 60 << false;
+    QTest::newRow("other bytes of the same size were sent") << true << qint64(0) << QByteArray("12346") << 60 << false;
+    QTest::newRow("the same bytes were sent") << true << qint64(0) << QByteArray("12345") << 60 << true;
+    // An export that writes the same bytes may still give the file a newer time.
+    QTest::newRow("the same bytes, the local file newer") << true << qint64(0) << QByteArray("12345") << -60 << true;
 }
 
 void TestCloudPublish::unchangedFiles()
 {
     QFETCH(bool, listed);
     QFETCH(qint64, sizeOffset);
+    QFETCH(QByteArray, sentBytes);
     QFETCH(int, secondsAfterLocal);
-    QFETCH(QString, time);
     QFETCH(bool, unchanged);
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("a.jpg")));
@@ -303,8 +331,15 @@ void TestCloudPublish::unchangedFiles()
     if (listed) {
         BcloudPublish::RemoteFile entry;
         entry.size = 5 + sizeOffset;
-        entry.lastModified = time.isEmpty() ? local.addSecs(secondsAfterLocal)
-                                            : QDateTime::fromString(time, Qt::ISODate);
+        entry.lastModified = local.addSecs(secondsAfterLocal);
+        if (!sentBytes.isEmpty()) {
+            const QString sent = dir.filePath(QStringLiteral("sent.jpg"));
+            QFile copy(sent);
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            copy.write(sentBytes);
+            copy.close();
+            entry.hash = fileContentHash(sent);
+        }
         remote.insert(QStringLiteral("a.jpg"), entry);
     }
     QCOMPARE(BcloudPublish::isUnchanged(file.fileName(), QStringLiteral("a.jpg"), remote), unchanged);
@@ -314,18 +349,24 @@ void TestCloudPublish::republishingSendsOnlyWhatChanged()
 {
     PublishFixtureProject project(5, 4);
     linkProject(project);
-    // The service holds every file, later than here; one ordinary file and one tile
-    // (not the group's last) are stale.
+    // The service holds every file, and the record says what was sent; one ordinary file
+    // and one tile (not the group's last) differ in size there, one file has other bytes
+    // of its size here, and one was never recorded.
     QJsonArray result;
+    BcloudPublish::RemoteFiles record;
     const QString later = QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODate);
     for (const QString &file : project.files + project.tiles) {
         const QString remote = QDir(project.dir.path()).relativeFilePath(file);
         qint64 size = QFileInfo(file).size();
+        if (remote != QLatin1String("f04.jpg"))
+            record.insert(remote, {size, QDateTime(), fileContentHash(file)});
         if (remote == QLatin1String("f02.jpg") || remote == QLatin1String("tiles/t1.jpg"))
             ++size;
         result.append(QJsonObject{{QStringLiteral("file"), remote}, {QStringLiteral("size"), size},
                                   {QStringLiteral("lastModified"), later}});
     }
+    QVERIFY(BcloudPublish::writePublishRecord(QDir(project.dir.path()), QStringLiteral("cp1"), record));
+    project.write(QStringLiteral("f03.jpg"), QByteArray(2003, 'x'));
     m_fake->script(QStringLiteral("POST /api/project/cp1/fileinfo"), {FakeCloud::reply(200, QJsonObject{{QStringLiteral("result"), result}})});
     publishLinked(project);
     QCOMPARE(m_fake->requests(QStringLiteral("/api/account/a1/addproject")).size(), 0);
@@ -333,13 +374,177 @@ void TestCloudPublish::republishingSendsOnlyWhatChanged()
     QStringList sent = publishFixturePaths(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")));
     // Uploads run side by side: the order of arrival is not the order sent.
     sent.sort();
-    QCOMPARE(sent, (QStringList{QStringLiteral("/api/project/cp1/upload/f02.jpg"), QStringLiteral("/api/project/cp1/upload/tiles/t1.jpg")}));
+    QCOMPARE(sent, (QStringList{QStringLiteral("/api/project/cp1/upload/f02.jpg"), QStringLiteral("/api/project/cp1/upload/f03.jpg"),
+                                QStringLiteral("/api/project/cp1/upload/f04.jpg"), QStringLiteral("/api/project/cp1/upload/tiles/t1.jpg")}));
+    // The record now knows every file, and another cloud project's record is not used.
+    QCOMPARE(BcloudPublish::readPublishRecord(QDir(project.dir.path()), QStringLiteral("cp1")).size(),
+             project.files.size() + project.tiles.size());
+    QVERIFY(BcloudPublish::readPublishRecord(QDir(project.dir.path()), QStringLiteral("cp2")).isEmpty());
     // Every file was asked for, tiles included.
     const QJsonObject query = QJsonDocument::fromJson(
         m_fake->requests(QStringLiteral("/api/project/cp1/fileinfo")).first().toObject().value(QStringLiteral("body")).toString().toUtf8()).object();
     QCOMPARE(query.value(QStringLiteral("files")).toArray().size(), project.files.size() + project.tiles.size());
     QVERIFY(project.undoTexts().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_browser->urls.size(), 1, 20000);
+}
+
+void TestCloudPublish::aRealExportIsPublishedWholeThenNotAgain()
+{
+    ExportTest::prepareApplication();
+    QTemporaryDir tmp;
+    ExportTest::makeProject(tmp.path(), ExportTest::skinnedSetup(tmp.path(), QStringLiteral("<leveltilesize>64</leveltilesize>")));
+    auto controller = BcObjectProjectControllerSPtr::create();
+    QCOMPARE(controller->project()->load(tmp.filePath(QStringLiteral("project.tscr")), BcProgressSPtr(), QString()), 0);
+    const BcObjectProjectSPtr project = controller->project();
+    TscConfigObjectOutputItem *output = ExportTest::firstOutput(project);
+    const auto exportOnce = [&] {
+        BcObjectExport exporter(project, output);
+        QCOMPARE(exporter.exportOutput(output, BcProgressSPtr()), int(BcExport::Done));
+    };
+    const auto publish = [&] {
+        QPointer<BcloudPublish> job = new BcloudPublish(controller, nullptr);
+        job->publishOutput(output);
+        QTRY_VERIFY_WITH_TIMEOUT(!job, 30000);
+    };
+    const QString folder = tmp.filePath(QStringLiteral("output"));
+    exportOnce();
+    project->setCloudId(QStringLiteral("cp1"), QStringLiteral("a1"));
+    publish();
+
+    // Every file of the folder arrived once, as it is here; only the local records of
+    // what the tiles and the upload were made from stay at home.
+    QStringList expected;
+    for (const QString &file : ExportTest::filesBelow(folder)) {
+        if (!file.startsWith(QLatin1Char('.')))
+            expected << file;
+    }
+    QVERIFY(expected.contains(QStringLiteral("skin.js")));
+    QVERIFY(expected.contains(QStringLiteral("tiles/c1_l1_0_0.jpg")));
+    QVERIFY(QFileInfo::exists(folder + QLatin1Char('/') + BcloudPublish::publishRecordName));
+    const QJsonObject uploaded = m_fake->uploads().value(QStringLiteral("files")).toObject();
+    QStringList arrived = uploaded.keys();
+    arrived.sort();
+    QCOMPARE(arrived, expected);
+    for (const QString &file : std::as_const(expected)) {
+        const QJsonObject entry = uploaded.value(file).toObject();
+        QCOMPARE(entry.value(QStringLiteral("count")).toInt(), 1);
+        QCOMPARE(entry.value(QStringLiteral("sha256")).toString(),
+                 QString::fromLatin1(QCryptographicHash::hash(ExportTest::fileBytes(folder + QLatin1Char('/') + file),
+                                                              QCryptographicHash::Sha256).toHex()));
+    }
+
+    // Exported again unchanged: no file is rewritten, and publishing sends nothing.
+    const QDateTime exported = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &file : std::as_const(expected)) {
+        QFile written(folder + QLatin1Char('/') + file);
+        QVERIFY(written.open(QIODevice::ReadWrite));
+        QVERIFY(written.setFileTime(exported, QFileDevice::FileModificationTime));
+    }
+    exportOnce();
+    for (const QString &file : std::as_const(expected))
+        QCOMPARE(QFileInfo(folder + QLatin1Char('/') + file).lastModified(), exported);
+    const qsizetype uploads = m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size();
+    publish();
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size(), uploads);
+    QVERIFY(m_boxes.isEmpty());
+
+    // A file given a new time with the same bytes stays; one with new bytes goes alone.
+    {
+        QFile touched(folder + QStringLiteral("/object.xml"));
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(writeFileWhole(folder + QStringLiteral("/skin.js"), ExportTest::fileBytes(folder + QStringLiteral("/skin.js")) + "\n"));
+    publish();
+    const QStringList sent = publishFixturePaths(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")));
+    QCOMPARE(sent.mid(uploads), QStringList{QStringLiteral("/api/project/cp1/upload/skin.js")});
+}
+
+void TestCloudPublish::aSignedInUserIsNotAskedAgain()
+{
+    // Signed in with the cloud account's own password: a token, but no account loaded.
+    BcloudApi::instance()->setCurrentAccount(BcloudAccountSPtr());
+    scriptAccountList();
+    PublishFixtureProject project(2, 0);
+    linkProject(project);
+    publishLinked(project);
+    QCOMPARE(m_logInDialogs, 0);
+    QCOMPARE(BcloudApi::instance()->currentAccount(), BcloudApi::instance()->accountById(QStringLiteral("a1")));
+    QCOMPARE(m_fake->uploads().value(QStringLiteral("files")).toObject().size(), project.files.size());
+}
+
+void TestCloudPublish::aJobThatCannotGoOnEnds_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("logIns");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("log-in cancelled") << "signed out" << 1 << "";
+    QTest::newRow("no account to publish to") << "no account" << 0 << "";
+    QTest::newRow("storage exhausted") << "storage" << 0 << "Storage";
+}
+
+void TestCloudPublish::aJobThatCannotGoOnEnds()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, logIns);
+    QFETCH(QString, box);
+    const BcloudApiSPtr api = BcloudApi::instance();
+    if (situation == QLatin1String("signed out")) {
+        BcloudAuth::instance()->setAccessToken(QString(), true);
+    } else if (situation == QLatin1String("storage")) {
+        api->currentAccount()->storageUsage = api->currentAccount()->storageLimit + 1;
+    } else {
+        m_fake->script(QStringLiteral("GET /api/account/list"), {FakeCloud::reply(200, QJsonArray())});
+        api->setCurrentAccount(BcloudAccountSPtr());
+    }
+    PublishFixtureProject project(2, 0);
+    linkProject(project);
+    QWidget window;
+    QPointer<BcloudPublish> job = new BcloudPublish(project.controller, &window);
+    QCOMPARE(job->parent(), &window);
+    job->publishOutput(project.output);
+    QTRY_VERIFY_WITH_TIMEOUT(!job, 20000);
+    QCOMPARE(m_logInDialogs, logIns);
+    QCOMPARE(m_boxes.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty())
+        QCOMPARE(m_boxes.first().title, box);
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/")).size(), 0);
+}
+
+void TestCloudPublish::aJobGoesWithItsWindow()
+{
+    PublishFixtureProject project(30, 0);
+    linkProject(project);
+    slowUploads();
+    QPointer<QWidget> window = new QWidget;
+    QPointer<BcloudPublish> job = new BcloudPublish(project.controller, window);
+    const auto shownProgress = []() -> BcAsyncProgressDialog * {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<BcAsyncProgressDialog *>(widget);
+            if (progress && progress->isVisible())
+                return progress;
+        }
+        return nullptr;
+    };
+    // The window closes while the queue waits for a permit, once some files are up.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        BcAsyncProgressDialog *progress = shownProgress();
+        if (window && progress && progress->overallBar()->value() >= 3) {
+            closer.stop();
+            delete window;
+        }
+    });
+    closer.start(20);
+    job->publishOutput(project.output);
+    QTRY_VERIFY_WITH_TIMEOUT(!job, 20000);
+    QVERIFY(!window);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownProgress(), 20000);
+    const qsizetype sent = m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size();
+    QTest::qWait(1000);
+    QVERIFY(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size() <= sent + BcloudPublish::uploadPermits);
+    QVERIFY(sent < project.files.size());
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 0);
 }
 
 void TestCloudPublish::projectStepFailures_data()
@@ -409,8 +614,7 @@ void TestCloudPublish::cancelStopsTheRun()
 {
     PublishFixtureProject project(30, 0);
     linkProject(project);
-    m_fake->script(QStringLiteral("POST /api/project/cp1/upload/*"),
-                   {QJsonObject{{QStringLiteral("passThrough"), true}, {QStringLiteral("delay"), 300}}}, true);
+    slowUploads();
     QPointer<BcloudPublish> job = new BcloudPublish(project.controller, nullptr);
     job->publishOutput(project.output);
     // The user's Cancel arrives while the queue waits for a permit, once some files are up.

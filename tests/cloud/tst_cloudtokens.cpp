@@ -1,6 +1,8 @@
 // The cloud sign-in kept between runs: refresh tokens go to the secret store after a
 // log-in, come back from it when the client is made, and leave it on revocation; the
-// scrambled tokens older versions left in the settings are removed.
+// scrambled tokens older versions left in the settings are removed; a log-out holds
+// whatever the service answers.
+#include "cloud/bcloudapi.h"
 #include "cloud/bcloudauth.h"
 #include "cloud/bcloudhost.h"
 #include "cloudtestsupport.h"
@@ -26,6 +28,8 @@ private slots:
     void keptTokensComeBackAndOldSettingsGo();
     void revocationForgetsBothAndSendsOnlyWhatIsHeld_data();
     void revocationForgetsBothAndSendsOnlyWhatIsHeld();
+    void logOutHoldsWhenTheServiceFails_data();
+    void logOutHoldsWhenTheServiceFails();
 
 private:
     QHash<QString, QString> keptTokens(const QString &maker, const QString &cloud) const;
@@ -136,6 +140,51 @@ void TestCloudTokens::revocationForgetsBothAndSendsOnlyWhatIsHeld()
         QTest::qWait(300);
         QCOMPARE(m_fake->requests(QStringLiteral("/oauth/revoke")).size(), 0);
     }
+}
+
+void TestCloudTokens::logOutHoldsWhenTheServiceFails_data()
+{
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::newRow("the service refuses") << FakeCloud::reply(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("down")}});
+    QTest::newRow("the connection drops") << QJsonObject{{QStringLiteral("hangup"), true}};
+}
+
+void TestCloudTokens::logOutHoldsWhenTheServiceFails()
+{
+    QFETCH(QJsonObject, answer);
+    m_fake->script(QStringLiteral("POST /oauth/revoke"), {answer}, true);
+    m_fake->script(QStringLiteral("GET /api/logout"), {answer}, true);
+    m_client = std::make_unique<ClientFixture>(*m_fake, keptTokens(QStringLiteral("mr-7"), QStringLiteral("cr-7")));
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    QTRY_COMPARE(auth->refreshToken(false), QStringLiteral("mr-7"));
+    QTRY_COMPARE(auth->refreshToken(true), QStringLiteral("cr-7"));
+    auth->setAccessToken(QStringLiteral("ma-7"), false);
+    auth->setAccessToken(QStringLiteral("ca-7"), true);
+
+    BcloudApi::instance()->logout();
+    // Gone at once, before any answer.
+    const auto forgotten = [&] {
+        QVERIFY(!auth->isLoggedIn(false));
+        QVERIFY(!auth->isLoggedIn(true));
+        QVERIFY(auth->refreshToken(false).isEmpty());
+        QVERIFY(auth->refreshToken(true).isEmpty());
+        QVERIFY(m_client->secrets().secrets.isEmpty());
+    };
+    forgotten();
+    // The service was told, failed, and changed nothing of that.
+    // (A dropped connection is tried once more by the network layer.)
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requests(QStringLiteral("/oauth/revoke")).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requests(QStringLiteral("/api/logout")).isEmpty(), 20000);
+    QTest::qWait(300);
+    forgotten();
+
+    // The next start signs nobody in.
+    const QHash<QString, QString> kept = m_client->secrets().secrets;
+    m_client.reset();
+    m_client = std::make_unique<ClientFixture>(*m_fake, kept);
+    QTest::qWait(100);
+    QVERIFY(BcloudAuth::instance()->refreshToken(false).isEmpty());
+    QVERIFY(BcloudAuth::instance()->refreshToken(true).isEmpty());
 }
 
 TURNSCOPE_TEST(TestCloudTokens);

@@ -4,6 +4,7 @@
 
 #include "testsupport/testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,6 +58,8 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void writerFailureKeepsTheOldFile();
     void successReplacesTheFile();
+    void sameBytesLeaveTheFileAlone_data();
+    void sameBytesLeaveTheFileAlone();
 };
 
 void TestSaveFile::failedWriteKeepsTheOldFile_data()
@@ -127,6 +130,42 @@ void TestSaveFile::successReplacesTheFile()
     QVERIFY(writeFileWhole(path, "second"));
     QCOMPARE(readAll(path), QByteArray("second"));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden), QStringList{"page.html"});
+}
+
+void TestSaveFile::sameBytesLeaveTheFileAlone_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("next");
+    QTest::addColumn<bool>("kept");
+    const QByteArray large(300000, 'x');
+    QByteArray largeChangedAtTheEnd = large;
+    largeChangedAtTheEnd[large.size() - 1] = 'y';
+    QTest::newRow("the same bytes keep the file and its time") << QByteArray("<vrobject/>") << QByteArray("<vrobject/>") << true;
+    QTest::newRow("the same large file (many blocks) is kept") << large << large << true;
+    QTest::newRow("an empty file written empty is kept") << QByteArray() << QByteArray() << true;
+    QTest::newRow("other bytes of the same size replace it") << QByteArray("abc") << QByteArray("abd") << false;
+    QTest::newRow("a change in the last block replaces it") << large << largeChangedAtTheEnd << false;
+    QTest::newRow("a longer file replaces it") << QByteArray("abc") << QByteArray("abcd") << false;
+}
+
+void TestSaveFile::sameBytesLeaveTheFileAlone()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, next);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("object.xml"));
+    QVERIFY(writeFileWhole(path, old));
+    const QDateTime earlier = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(earlier, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(writeFileWhole(path, next));
+    QCOMPARE(readAll(path), next);
+    QCOMPARE(QFileInfo(path).lastModified() == earlier, kept);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"object.xml"});
 }
 
 TURNSCOPE_TEST(TestSaveFile);

@@ -8,6 +8,7 @@
 #include "export/bcfolderutils.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectproject.h"
+#include "skin/skin.h"
 #include "testsupport/testsupport.h"
 
 #include <QCoreApplication>
@@ -135,6 +136,21 @@ inline BcObjectProjectSPtr makeProject(const QString &folder, const ProjectSetup
     auto project = std::make_shared<BcObjectProject>();
     project->load(file, BcProgressSPtr(), QString());
     return project;
+}
+
+// Two 100 x 60 photos and an output with a plain skin (saved into folder as plain.bcsk),
+// so that its export writes a skin script too; outputXml gives the rest of the output.
+inline ProjectSetup skinnedSetup(const QString &folder, const QString &outputXml)
+{
+    const SkinSPtr skin = makeSkin();
+    const QString skinFile = folder + QStringLiteral("/plain.bcsk");
+    if (skin->save(skinFile) != 0)
+        qWarning() << "The skin could not be saved to" << skinFile;
+    ProjectSetup setup;
+    setup.columns = 2;
+    setup.imageSize = QSize(100, 60);
+    setup.outputXml = outputXml + QStringLiteral("<skinfile>%1</skinfile>").arg(skinFile);
+    return setup;
 }
 
 // The output an export test writes: the project's first.

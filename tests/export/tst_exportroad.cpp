@@ -305,6 +305,69 @@ private slots:
         QCOMPARE(QFileInfo(tmp.path() + QStringLiteral("/output/assets/docs/readme.txt")).lastModified(), exported);
     }
 
+    void failedReexportKeepsThePreviousOutput_data()
+    {
+        QTest::addColumn<QString>("outputXml");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("a tile that cannot be replaced") << QStringLiteral("<leveltilesize>64</leveltilesize>")
+                                                        << QStringLiteral("leveltilesize") << QStringLiteral("tiles/c1_l0_0_0.jpg");
+        QTest::newRow("an image that cannot be replaced")
+            << QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>32</windowwidth>") << QStringLiteral("windowwidth")
+            << QStringLiteral("images/img_0_0_1.jpg");
+    }
+
+    void failedReexportKeepsThePreviousOutput()
+    {
+        QFETCH(QString, outputXml);
+        QFETCH(QString, change);
+        QFETCH(QString, blocked);
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), ExportTest::skinnedSetup(tmp.path(), outputXml));
+        {
+            BcObjectExport exporter(project, firstOutput(project));
+            QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        }
+        const QString folder = tmp.path() + QStringLiteral("/output/");
+        const QStringList announcing = {QStringLiteral("object.xml"), QStringLiteral("index.html"), QStringLiteral("skin.js"),
+                                        QStringLiteral("turnscope_player.js")};
+        QMap<QString, QByteArray> previous;
+        for (const QString &name : announcing) {
+            previous.insert(name, ExportTest::fileBytes(folder + name));
+            QVERIFY2(!previous.value(name).isEmpty(), qPrintable(name));
+        }
+
+        // The next export makes other images, and one of them cannot be written: a
+        // folder stands where it goes, as a full disk or a lost right would stop it.
+        firstOutput(project)->setInt(change.toLatin1(), change == QLatin1String("leveltilesize") ? 32 : 40);
+        QVERIFY(QFile::remove(folder + blocked));
+        QVERIFY(QDir().mkpath(folder + blocked + QStringLiteral("/in the way")));
+        {
+            BcObjectExport failing(project, firstOutput(project));
+            const int result = failing.exportOutput(firstOutput(project), BcProgressSPtr());
+            QVERIFY(!failing.status(result).succeeded());
+            QVERIFY2(failing.errors().join('\n').contains(blocked), qPrintable(failing.errors().join('\n')));
+        }
+        // What the player reads first is the last good output's, byte for byte.
+        for (const QString &name : announcing)
+            QVERIFY2(ExportTest::fileBytes(folder + name) == previous.value(name), qPrintable(name));
+
+        // With the way clear the new output lands whole.
+        QVERIFY(QDir(folder + blocked).removeRecursively());
+        {
+            BcObjectExport again(project, firstOutput(project));
+            QCOMPARE(again.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        }
+        QVERIFY(QFileInfo(folder + blocked).isFile());
+        QVERIFY(ExportTest::fileBytes(folder + QStringLiteral("object.xml")) != previous.value(QStringLiteral("object.xml")));
+        QStringList listed = firstOutput(project)->fileList->files();
+        for (QString &file : listed)
+            file = QDir(folder).relativeFilePath(file);
+        for (const QString &name : announcing)
+            QVERIFY2(listed.contains(name), qPrintable(name));
+    }
+
     void packageIsWrittenWhole()
     {
         QTemporaryDir tmp;

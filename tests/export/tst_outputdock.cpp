@@ -254,6 +254,7 @@ private slots:
     void deletingMovesTheSelection();
     void generateNeedsASavedProject();
     void generateStopsOnNo();
+    void republishingAsksNothingAndKeepsUnchangedFiles();
     void failedExportOpensAndPublishesNothing();
     void packagesAreRevealed();
     void altGeneratesEveryOutput();
@@ -438,6 +439,41 @@ void TestOutputDock::generateStopsOnNo()
     QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/out/object.xml")), QByteArray("old"));
     QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/out/index.html")));
     QVERIFY(d.urls.isEmpty());
+}
+
+void TestOutputDock::republishingAsksNothingAndKeepsUnchangedFiles()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    int published = 0;
+    DockWidgetOutput::cloudPublisher() = [&published](DockWidgetOutput *, TscConfigObjectOutputItem *) { ++published; };
+    const QString question = QStringLiteral("This will recreate and overwrite the file 'object.xml'!");
+    const QStringList announcing = {QStringLiteral("object.xml"), QStringLiteral("index.html"), QStringLiteral("turnscope_player.js")};
+    QVERIFY(d.dock.generateCurrentOutput(QString(), false));
+    // An hour old, so that a rewrite within the same second would still show.
+    const QDateTime exported = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &name : announcing) {
+        QFile file(tmp.path() + QStringLiteral("/out/") + name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(exported, QFileDevice::FileModificationTime));
+    }
+
+    // Published before: brought up to date without a question, and no file is rewritten.
+    d.controller->project()->setCloudId(QStringLiteral("cp1"), QStringLiteral("a1"));
+    d.dock.publish();
+    QCOMPARE(published, 1);
+    QVERIFY(!answers.shown(question));
+    for (const QString &name : announcing)
+        QCOMPARE(QFileInfo(tmp.path() + QStringLiteral("/out/") + name).lastModified(), exported);
+
+    // A first publication over an earlier export asks as any export does.
+    d.controller->project()->setCloudId(QString(), QString());
+    answers.answers.insert(question, QMessageBox::No);
+    d.dock.publish();
+    QVERIFY(answers.shown(question));
+    QCOMPARE(published, 1);
+    DockWidgetOutput::cloudPublisher() = nullptr;
 }
 
 void TestOutputDock::failedExportOpensAndPublishesNothing()

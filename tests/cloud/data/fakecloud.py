@@ -9,9 +9,12 @@ Prints "PORT <n>" once it listens. Tests script it over "/_control/...":
   POST /_control/state   {"makerAccess": [...], "makerRefresh": [...], "cloudAccess": [...],
                           "cloudRefresh": [...], "users": {"name": "password"}}
   GET  /_control/log     every request so far: method, path, query, headers, body
-  GET  /_control/uploads {"files": {path: {"size", "sha256", "count"}}, "maxInFlight": n}
+  GET  /_control/uploads {"files": {path: {"size", "sha256", "count", "lastModified"}}, "maxInFlight": n}
   POST /_control/reset
+Unless scripted, "POST /api/project/<id>/fileinfo" answers, as the service does, with the
+size and time of each asked-for file it holds (those uploaded since the last reset).
 """
+import datetime
 import hashlib
 import base64
 import json
@@ -191,7 +194,16 @@ class Handler(BaseHTTPRequestHandler):
                 with LOCK:
                     known = STATE["uploads"].get(remote, {"count": 0})
                     STATE["uploads"][remote] = {"size": len(body), "sha256": hashlib.sha256(body).hexdigest(),
-                                                "count": known["count"] + 1}
+                                                "count": known["count"] + 1,
+                                                "lastModified": datetime.datetime.now(datetime.timezone.utc)
+                                                .strftime("%Y-%m-%dT%H:%M:%SZ")}
+            if method == "POST" and path.endswith("/fileinfo"):
+                asked = json.loads(body or b"{}").get("files", [])
+                with LOCK:
+                    held = [{"file": name, "size": STATE["uploads"][name]["size"],
+                             "lastModified": STATE["uploads"][name]["lastModified"]}
+                            for name in asked if name in STATE["uploads"]]
+                return self.send(200, {"result": held})
             return self.send(200, {})
         return self.send(404, {"error": "Not found"})
 
