@@ -176,6 +176,32 @@ void termSource(j_decompress_ptr cinfo)
         src->device->seek(src->device->pos() - qint64(src->pub.bytes_in_buffer));
 }
 
+// The error handling of a read, before the decoder is made.
+void prepareErrors(j_decompress_ptr cinfo, ErrorContext *error)
+{
+    cinfo->err = jpeg_std_error(&error->pub);
+    error->pub.error_exit = errorExit;
+    error->pub.output_message = outputMessage;
+    error->pub.emit_message = emitMessage;
+    error->damage[0] = 0;
+}
+
+// The device source and the markers a read keeps, once the decoder is made.
+void attachSource(j_decompress_ptr cinfo, DeviceSource *source)
+{
+    source->pub.init_source = initSource;
+    source->pub.fill_input_buffer = fillInputBuffer;
+    source->pub.skip_input_data = skipInputData;
+    source->pub.resync_to_restart = jpeg_resync_to_restart;
+    source->pub.term_source = termSource;
+    source->pub.bytes_in_buffer = 0;
+    source->pub.next_input_byte = nullptr;
+    cinfo->src = &source->pub;
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_save_markers(cinfo, JPEG_APP0 + 10, 0xFFFF);
+}
+
 void initDestination(j_compress_ptr)
 {
 }
@@ -296,11 +322,7 @@ void prepareRows(DecodeState *s)
 bool decodeJpeg(DecodeState *s)
 {
     j_decompress_ptr cinfo = &s->cinfo;
-    cinfo->err = jpeg_std_error(&s->error.pub);
-    s->error.pub.error_exit = errorExit;
-    s->error.pub.output_message = outputMessage;
-    s->error.pub.emit_message = emitMessage;
-    s->error.damage[0] = 0;
+    prepareErrors(cinfo, &s->error);
     s->error.abortImage = s->image;
     if (setjmp(s->error.jump)) {
         endBand(s);
@@ -313,17 +335,7 @@ bool decodeJpeg(DecodeState *s)
     }
     jpeg_create_decompress(cinfo);
     s->created = true;
-    s->source.pub.init_source = initSource;
-    s->source.pub.fill_input_buffer = fillInputBuffer;
-    s->source.pub.skip_input_data = skipInputData;
-    s->source.pub.resync_to_restart = jpeg_resync_to_restart;
-    s->source.pub.term_source = termSource;
-    s->source.pub.bytes_in_buffer = 0;
-    s->source.pub.next_input_byte = nullptr;
-    cinfo->src = &s->source.pub;
-    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
-    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
-    jpeg_save_markers(cinfo, JPEG_APP0 + 10, 0xFFFF);
+    attachSource(cinfo, &s->source);
     jpeg_read_header(cinfo, TRUE);
     if (!s->headerOnly && s->scaleDenominator > 1) {
         cinfo->scale_num = 1;
@@ -628,11 +640,7 @@ void destroyRows(RowState *s)
 bool startRows(RowState *s)
 {
     j_decompress_ptr cinfo = &s->cinfo;
-    cinfo->err = jpeg_std_error(&s->error.pub);
-    s->error.pub.error_exit = errorExit;
-    s->error.pub.output_message = outputMessage;
-    s->error.pub.emit_message = emitMessage;
-    s->error.damage[0] = 0;
+    prepareErrors(cinfo, &s->error);
     s->error.abortImage = nullptr;
     if (setjmp(s->error.jump)) {
         destroyRows(s);
@@ -640,17 +648,7 @@ bool startRows(RowState *s)
     }
     jpeg_create_decompress(cinfo);
     s->created = true;
-    s->source.pub.init_source = initSource;
-    s->source.pub.fill_input_buffer = fillInputBuffer;
-    s->source.pub.skip_input_data = skipInputData;
-    s->source.pub.resync_to_restart = jpeg_resync_to_restart;
-    s->source.pub.term_source = termSource;
-    s->source.pub.bytes_in_buffer = 0;
-    s->source.pub.next_input_byte = nullptr;
-    cinfo->src = &s->source.pub;
-    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
-    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
-    jpeg_save_markers(cinfo, JPEG_APP0 + 10, 0xFFFF);
+    attachSource(cinfo, &s->source);
     jpeg_read_header(cinfo, TRUE);
     if (cinfo->out_color_space != JCS_RGB || cinfo->num_components != 3
         || qint64(cinfo->image_width) * qint64(cinfo->image_height) > kMaxImagePixels) {
