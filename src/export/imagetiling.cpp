@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
@@ -627,6 +628,7 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
     std::atomic<int> done{0};
     std::atomic<int> running{0};
     std::atomic<bool> stop{false};
+    QSemaphore wholePhotos(2);
     auto work = [&] {
         for (size_t i = next++; i < photos.size() && !stop.load(); i = next++) {
             const TilePhoto &photo = photos[i];
@@ -642,9 +644,15 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
                 outcome.read = read;
                 if (read)
                     outcome.fileTime = QFileInfo(photo.source).lastModified();
-            } else if (const BcImageSPtr image = load(photo, &outcome.fileTime); image && image->isValid()) {
-                outcome.read = true;
-                tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), photo.imageNumber);
+            } else {
+                // Photos processed whole are held whole: no more of them at once than the
+                // one being tiled and the one read beside it, whatever the number of cores.
+                wholePhotos.acquire();
+                const QSemaphoreReleaser held(&wholePhotos);
+                if (const BcImageSPtr image = load(photo, &outcome.fileTime); image && image->isValid()) {
+                    outcome.read = true;
+                    tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), photo.imageNumber);
+                }
             }
             outcome.failedTile = tiling.failedTile();
             done.fetch_add(1);
