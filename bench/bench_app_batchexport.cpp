@@ -5,8 +5,11 @@
 // output); the reference is `vips dzsave` with the same tile size, overlap and quality
 // over the same files, one photo after another and as many side by side as there are
 // cores. Both run on the same CPUs: all the program may use ("cores:0") and the first of
-// them alone ("cores:1"). Reported: both times and their ratios, the peak resident memory
-// of one process on each side, and the tile counts and bytes of both.
+// them alone ("cores:1"), one side after the other in the same run. Every photo is a
+// picture of its own (no file is a copy of another). Reported for each side: wall and CPU
+// time and their ratios, the peak resident memory of its largest process and the highest
+// sum over all its processes at once (what four `dzsave` side by side hold together), and
+// the tile counts and bytes of both. Run with --benchmark_repetitions=3 for medians.
 #include "app/batchexport.h"
 #include "config/bcenumerationtables.h"
 #include "skin/skinenumerationtables.h"
@@ -48,6 +51,15 @@ int batchChild(const QStringList &arguments)
     initSkinEnumerationTables();
     const BcProgressSPtr progress(new BcProgress);
     return batchExportProject(arguments.at(0), progress, arguments.at(1), 0) == BatchSucceeded ? 0 : 1;
+}
+
+// Child: the photos of a run written to a folder, for profiling one side by hand
+// ("photos FOLDER COUNT").
+int photosChild(const QStringList &arguments)
+{
+    if (arguments.size() != 2)
+        return 2;
+    return BenchSupport::writePhotos(arguments.at(0), arguments.at(1).toInt()).isEmpty() ? 1 : 0;
 }
 
 void BM_BatchExportAgainstDzsave(benchmark::State &state)
@@ -99,5 +111,5 @@ BENCHMARK(BM_BatchExportAgainstDzsave)->Apply(BenchSupport::wholeRunsOnAllCoresA
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks(argc, argv, {{QStringLiteral("batch"), batchChild}});
+    return BenchSupport::runBenchmarks(argc, argv, {{QStringLiteral("batch"), batchChild}, {QStringLiteral("photos"), photosChild}});
 }

@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -234,8 +235,37 @@ struct RunResult
     double seconds = 0;
     double cpuSeconds = 0;
     qint64 peakKb = -1;
+    // The highest sum of the resident memory of all processes of the set at one time,
+    // sampled every 20 ms: what the set needs of the machine when it runs several
+    // processes side by side.
+    qint64 totalPeakKb = -1;
     bool ok = true;
 };
+
+// The resident memory of a process and all its descendants, in kilobytes.
+inline qint64 treeResidentKb(qint64 pid)
+{
+    qint64 kb = 0;
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (statm.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        if (fields.size() > 1)
+            kb += fields.at(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+    }
+    QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().split(' ')) {
+            bool ok = false;
+            const qint64 childPid = child.trimmed().toLongLong(&ok);
+            if (ok && childPid > 0)
+                kb += treeResidentKb(childPid);
+        }
+    }
+    return kb;
+}
 
 // A word for the shell, quoted so that it stays one word whatever it holds.
 inline QString shellWord(const QString &word)
@@ -311,7 +341,11 @@ inline RunResult runCommands(const QList<QStringList> &commands, const QList<int
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
-    process.waitForFinished(-1);
+    while (!process.waitForFinished(20)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        result.totalPeakKb = std::max(result.totalPeakKb, treeResidentKb(process.processId()));
+    }
     result.seconds = double(timer.nsecsElapsed()) / 1e9;
 
     // "user system peak" of the shell and every command it waited for; the peak is that of
@@ -371,16 +405,21 @@ inline void reportRuns(benchmark::State &state, const QList<int> &cpus, qsizetyp
     state.counters["cpu_ratio"] = theirs.cpuSeconds > 0 ? ours.cpuSeconds / theirs.cpuSeconds : 0.0;
     state.counters["ours_peak_MB"] = megabytes(ours.peakKb);
     state.counters[tool + "_peak_MB"] = megabytes(theirs.peakKb);
+    state.counters["ours_total_peak_MB"] = megabytes(ours.totalPeakKb);
+    state.counters[tool + "_total_peak_MB"] = megabytes(theirs.totalPeakKb);
 }
 
-// A further reference of the same comparison: its time, ratio and peak.
+// A further reference of the same comparison: its time, CPU time, ratios and peaks.
 inline void reportAlso(benchmark::State &state, const std::string &name, const RunResult &ours, const RunResult &theirs)
 {
     if (!theirs.ok)
         state.SkipWithError("a run failed");
     state.counters[name + "_s"] = theirs.seconds;
     state.counters["ratio_" + name] = theirs.seconds > 0 ? ours.seconds / theirs.seconds : 0.0;
+    state.counters[name + "_cpu_s"] = theirs.cpuSeconds;
+    state.counters["cpu_ratio_" + name] = theirs.cpuSeconds > 0 ? ours.cpuSeconds / theirs.cpuSeconds : 0.0;
     state.counters[name + "_peak_MB"] = theirs.peakKb >= 0 ? double(theirs.peakKb) / 1024.0 : -1.0;
+    state.counters[name + "_total_peak_MB"] = theirs.totalPeakKb >= 0 ? double(theirs.totalPeakKb) / 1024.0 : -1.0;
 }
 
 // Registration of a comparison of whole runs: once, timed by the runs themselves.

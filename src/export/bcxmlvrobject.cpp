@@ -34,7 +34,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <future>
 #include <utility>
 
 namespace bcxmlvrobject {
@@ -741,33 +740,27 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         if (progress)
             progress->increment();
     }
-    // The next photo is read and processed on a thread of its own while this one's tiles
-    // are written; the thread ends before this function does.
-    struct Loaded
-    {
-        BcImageSPtr image;
-        QDateTime fileTime;
+    // One photo per worker: each is read, processed and tiled by one worker, photos left
+    // as stored straight from their files' rows.
+    std::vector<TilePhoto> photos;
+    for (const TileWork &item : work) {
+        BcImageMeta header;
+        const QSize stored = header.loadMetadata(item.source) ? header.size() : QSize();
+        photos.push_back({item.source, item.manifest, item.imageNumber,
+                          chain.leavesPhotoAsStored(stored, item.column, item.row, item.state)});
+    }
+    auto load = [&chain, &strong, &work, &photos](const TilePhoto &photo, QDateTime *fileTime) {
+        const TileWork &item = work[size_t(&photo - photos.data())];
+        BcImageSPtr image = chain.loadImage(item.source, BcProgressSPtr(), fileTime, &strong->hasAlpha);
+        return image ? chain.processImage(image, QRect(), 1.0f, item.column, item.row, item.state, QPointF()) : image;
     };
-    auto load = [&chain, &strong](const TileWork &item) {
-        Loaded loaded;
-        if (BcImageSPtr image = chain.loadImage(item.source, BcProgressSPtr(), &loaded.fileTime, &strong->hasAlpha))
-            loaded.image = chain.processImage(image, QRect(), 1.0f, item.column, item.row, item.state, QPointF());
-        return loaded;
-    };
-    std::future<Loaded> next;
-    if (!work.empty())
-        next = std::async(std::launch::async, load, std::cref(work.front()));
+    const std::vector<TilePhotoOutcome> outcomes = ImageTiling::makeTilesOfPhotos(photos, setUpTiling, load, progress);
     for (size_t i = 0; i < work.size(); ++i) {
-        if (progress) {
-            if (progress->isCanceled())
-                return;
-            progress->increment();
-        }
-        const Loaded loaded = next.get();
-        if (i + 1 < work.size())
-            next = std::async(std::launch::async, load, std::cref(work[i + 1]));
+        if (progress && progress->isCanceled())
+            return;
         const TileWork &item = work[i];
-        if (!loaded.image || !loaded.image->isValid()) {
+        const TilePhotoOutcome &outcome = outcomes[i];
+        if (!outcome.read) {
             // A damaged photo must not pass as a half-grey frame: name the file and its cell.
             addError(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
                          .arg(QDir::toNativeSeparators(item.source))
@@ -775,14 +768,10 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
                          .arg(item.row + 1));
             continue;
         }
-        if (loaded.fileTime.isValid())
-            item.cell->fileTime = loaded.fileTime;
-        ImageTiling tiling;
-        setUpTiling(tiling);
-        tiling.source = item.source;
-        tiling.manifest = item.manifest;
-        if (!tiling.makeTiles(loaded.image, levelProgress, tileProgress, item.imageNumber))
-            addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), tiling.failedTile()));
+        if (outcome.fileTime.isValid())
+            item.cell->fileTime = outcome.fileTime;
+        if (!outcome.failedTile.isEmpty())
+            addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), outcome.failedTile));
     }
     if (progress)
         progress->stop();

@@ -1,12 +1,14 @@
 #include "export/imagetiling.h"
 
 #include "common/bcappsettings.h"
+#include "common/bcplatformhelpers.h"
 #include "common/bcfilehash.h"
 #include "common/bclogging.h"
 #include "common/bcsavefile.h"
 #include "common/bctextutils.h"
 #include "common/outputfilelist.h"
 #include "image/bcimage.h"
+#include "image/bcimagereaderwriterjpeg.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
 #include "image/bctiledimage.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
@@ -24,6 +27,8 @@
 #include <lcms2.h>
 
 #include <atomic>
+#include <cstring>
+#include <thread>
 
 namespace imagetiling {
 
@@ -193,16 +198,22 @@ bool ImageTiling::tilesUpToDate(int imageNumber)
 
 BcImageSPtr ImageTiling::cutTile(const BcImageSPtr &level, const ImageTile &tile, int tileSize, int overlap, bool inMemory)
 {
+    return cutTile(level, 0, level->size(), tile, tileSize, overlap, inMemory);
+}
+
+BcImageSPtr ImageTiling::cutTile(const BcImageSPtr &band, int bandTop, const QSize &levelSize, const ImageTile &tile,
+                                 int tileSize, int overlap, bool inMemory)
+{
     const int w = tile.fileSize.width();
     const int h = tile.fileSize.height();
     BcImageSPtr image = inMemory ? BcImageSPtr(new BcImage) : BcImageSPtr(new BcTiledImage);
     // The wanted rectangle in level pixels, clipped to the level.
     const QRect wanted(tile.x * tileSize - overlap, tile.y * tileSize - overlap, w, h);
-    const QRect clipped = wanted.intersected(QRect(QPoint(0, 0), level->size()));
+    const QRect clipped = wanted.intersected(QRect(QPoint(0, 0), levelSize));
     // The copy and the repeated edges write every pixel of a tile whose overlap is at
     // most one pixel; anything else shows red where nothing was copied.
     const bool written = !clipped.isEmpty() && overlap <= 1;
-    if (!image->allocate(w, h, level->depth(), written ? kBcNoFill : BcRgbaF(1, 0, 0, 1)))
+    if (!image->allocate(w, h, band->depth(), written ? kBcNoFill : BcRgbaF(1, 0, 0, 1)))
         return BcImageSPtr();
     if (!written)
         image->fill(BcRgbaF(1, 0, 0, 1));
@@ -210,16 +221,17 @@ BcImageSPtr ImageTiling::cutTile(const BcImageSPtr &level, const ImageTile &tile
         return image;
     const int dx = clipped.x() - wanted.x();
     const int dy = clipped.y() - wanted.y();
-    image->copyRowsFrom(level, clipped.x(), clipped.y(), clipped.width(), clipped.height(), dx, dy);
+    const int top = clipped.y() - bandTop;
+    image->copyRowsFrom(band, clipped.x(), top, clipped.width(), clipped.height(), dx, dy);
     // Repeat the edges where the overlap reaches outside the level.
     if (dx > 0) {
         for (int y = dy; y < dy + clipped.height(); ++y)
-            image->setPixelF(0, y, level->pixelF(0, clipped.y() + y - dy));
+            image->setPixelF(0, y, band->pixelF(0, top + y - dy));
     }
     if (dx + clipped.width() < w) {
-        const int lastColumn = level->width() - 1;
+        const int lastColumn = levelSize.width() - 1;
         for (int y = dy; y < dy + clipped.height(); ++y)
-            image->setPixelF(w - 1, y, level->pixelF(lastColumn, clipped.y() + y - dy));
+            image->setPixelF(w - 1, y, band->pixelF(lastColumn, top + y - dy));
     }
     if (dy > 0) {
         for (int x = 0; x < w; ++x)
@@ -269,7 +281,121 @@ bool ImageTiling::setupTransform(const BcImage &image)
     return transform != nullptr;
 }
 
-bool ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber)
+// ---- levels in bands of rows ---------------------------------------------------------------------
+
+// Every level but a whole level 0 lives as a band of its rows: enough for one row of tiles
+// with their overlap and the row a halving still pairs. A row handed to a level is halved
+// into the next level as soon as its pair is there, and a row of tiles is written as soon
+// as its last row is; the band then drops what no tile or halving needs any more. Memory
+// is a few rows of tiles per level, whatever the size of the photo.
+class ImageTiling::Bands
+{
+public:
+    struct Level
+    {
+        QSize size;
+        BcImageSPtr band;
+        bool whole = false;
+        int top = 0;
+        int filled = 0;
+        int tileRow = 0;
+        int tilesDown = 0;
+        QList<ImageTile> tiles;
+        QMap<QChar, QVariant> variables;
+    };
+
+    Bands(ImageTiling &tiling, BcProgressSPtr progress, bool convert) : m_tiling(tiling), m_progress(progress), m_convert(convert) {}
+
+    bool setUp(const BcImage &metadata, const BcImageSPtr &whole, int imageNumber)
+    {
+        const int rows = m_tiling.tileSize + 2 * m_tiling.overlap + 1;
+        m_levels.resize(size_t(m_tiling.levels.size()));
+        for (size_t k = 0; k < m_levels.size(); ++k) {
+            Level &level = m_levels[k];
+            level.size = m_tiling.levels.at(int(k));
+            level.tiles = tileGrid(level.size, m_tiling.tileSize, m_tiling.overlap);
+            level.tilesDown = (level.size.height() + m_tiling.tileSize - 1) / m_tiling.tileSize;
+            level.variables = m_tiling.levelVariables(imageNumber, int(k));
+            if (k == 0 && whole) {
+                level.band = whole;
+                level.whole = true;
+                continue;
+            }
+            const int height = std::min(level.size.height(), rows);
+            level.whole = height == level.size.height();
+            level.band = BcImageSPtr(new BcImage);
+            if (!level.band->allocate(level.size.width(), height, 1, kBcNoFill))
+                return false;
+            // Tiles take their profile from the rows they are cut from.
+            level.band->iccProfileData = metadata.iccProfileData;
+        }
+        return true;
+    }
+
+    // Where the next row of level k goes.
+    uchar *nextRow(int k)
+    {
+        Level &level = m_levels[size_t(k)];
+        if (!level.whole && level.filled - level.top == level.band->height()) {
+            // Full: keep the rows the pending row of tiles and the next halving still need.
+            const int keep = std::max(level.top, std::min(level.tileRow * m_tiling.tileSize - m_tiling.overlap, level.filled - 1));
+            const int kept = level.filled - keep;
+            const qsizetype bytes = qsizetype(level.size.width()) * 4;
+            for (int i = 0; i < kept; ++i)
+                std::memmove(level.band->pixelPointer(0, i, true), level.band->pixelPointer(0, keep - level.top + i, false), size_t(bytes));
+            level.top = keep;
+        }
+        return level.band->pixelPointer(0, level.filled - level.top, true);
+    }
+
+    // Row filled of level k is there: halves it into the next level with its pair and
+    // writes the row of tiles it completes. False on a failed tile or a cancel.
+    bool rowDone(int k)
+    {
+        Level &level = m_levels[size_t(k)];
+        ++level.filled;
+        if (size_t(k) + 1 < m_levels.size()) {
+            const bool pair = level.filled % 2 == 0;
+            if (pair || level.filled == level.size.height()) {
+                const uchar *first = row(level, pair ? level.filled - 2 : level.filled - 1);
+                const uchar *second = pair ? row(level, level.filled - 1) : nullptr;
+                halveRows(first, second, level.size.width(), nextRow(k + 1));
+                if (!rowDone(k + 1))
+                    return false;
+            }
+        }
+        const int tileSize = m_tiling.tileSize;
+        while (level.tileRow < level.tilesDown
+               && level.filled >= std::min(level.size.height(), (level.tileRow + 1) * tileSize + m_tiling.overlap)) {
+            if (m_tiling.cancelled(m_progress))
+                return false;
+            const int across = (level.size.width() + tileSize - 1) / tileSize;
+            for (int i = level.tileRow * across; i < (level.tileRow + 1) * across; ++i) {
+                const ImageTile &tile = level.tiles.at(i);
+                const QString file = expand(level.variables, m_tiling.tileFilePattern, tile.x, tile.y);
+                if (!m_tiling.writeTile(level.band, level.top, level.size, tile, file, m_convert))
+                    return false;
+            }
+            ++level.tileRow;
+        }
+        return true;
+    }
+
+private:
+    const uchar *row(Level &level, int y) { return level.band->pixelPointer(0, y - level.top, false); }
+
+    ImageTiling &m_tiling;
+    BcProgressSPtr m_progress;
+    bool m_convert = false;
+    std::vector<Level> m_levels;
+};
+
+bool ImageTiling::cancelled(const BcProgressSPtr &progress) const
+{
+    return (cancel && cancel->load(std::memory_order_relaxed)) || (progress && progress->isCanceled());
+}
+
+bool ImageTiling::recordTiles(int imageNumber, const std::function<bool(bool &complete)> &make)
 {
     m_failedTile.clear();
     // Tiles half rewritten belong to no source until all of them are written.
@@ -278,9 +404,10 @@ bool ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcP
     // Size and time in the manifest were taken before the photo was read, so a photo
     // changed since then leaves a record the next export finds stale.
     const QByteArray hash = manifest.isEmpty() ? QByteArray() : fileContentHash(source);
-    if (!makeLevels(image, levelProgress, tileProgress, imageNumber))
+    bool complete = true;
+    if (!make(complete))
         return false;
-    if (manifest.isEmpty() || (levelProgress && levelProgress->isCanceled()) || (tileProgress && tileProgress->isCanceled()))
+    if (manifest.isEmpty() || !complete)
         return true;
     const QByteArray tiles = tileRecord(imageNumber);
     if (hash.isEmpty() || tiles.isEmpty())
@@ -292,8 +419,30 @@ bool ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcP
     return true;
 }
 
+bool ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber)
+{
+    return recordTiles(imageNumber, [&](bool &complete) {
+        if (!makeLevels(image, levelProgress, tileProgress, imageNumber))
+            return false;
+        complete = !cancelled(levelProgress) && !cancelled(tileProgress);
+        return true;
+    });
+}
+
 bool ImageTiling::makeLevels(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber)
 {
+    if (!image->isTiled() && halvesInBands(image->size(), image->depth())) {
+        if (levelProgress)
+            levelProgress->increment();
+        // The photo is level 0 whole; the smaller levels pass through bands of rows.
+        return makeBands(*image, image, imageNumber, tileProgress, [&](Bands &bands) {
+            for (int y = 0; y < image->height(); ++y) {
+                if (!bands.rowDone(0))
+                    return false;
+            }
+            return true;
+        });
+    }
     BcImageSPtr current = image;
     for (int level = 0; level < levels.size() && current; ++level) {
         if (levelProgress) {
@@ -322,12 +471,45 @@ bool ImageTiling::makeLevels(BcImageSPtr image, BcProgressSPtr levelProgress, Bc
     return true;
 }
 
+bool ImageTiling::prepareConversion(const BcImage &image)
+{
+    const bool convert = convertToSrgb && !image.iccProfile().isEmpty()
+                         && !image.iccProfileDescription().startsWith(QLatin1String("sRGB"));
+    return convert && setupTransform(image);
+}
+
+bool ImageTiling::writeTile(const BcImageSPtr &band, int bandTop, const QSize &levelSize, const ImageTile &tile,
+                            const QString &file, bool convert)
+{
+    const bool inMemory = tileSize < 2000 || convert;
+    BcImageSPtr tileImage = cutTile(band, bandTop, levelSize, tile, tileSize, overlap, inMemory);
+    bool written = false;
+    if (tileImage) {
+        if (convert) {
+            QMutexLocker lock(&m_transformMutex);
+            for (int y = 0; y < tileImage->height(); ++y) {
+                uchar *row = tileImage->pixelPointer(0, y, true);
+                cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), row, row, cmsUInt32Number(tileImage->width()));
+            }
+            tileImage->iccProfileData = srgbProfile;
+        }
+        tileImage->properties.insert(QStringLiteral("q"), QString::number(quality));
+        tileImage->options.insert("quality", quality);
+        tileImage->options.insert("nometadata", true);
+        written = tileImage->save(file, BcProgressSPtr());
+    }
+    if (!written) {
+        // One named file says enough; the other tiles are not attempted.
+        QMutexLocker lock(&m_transformMutex);
+        if (m_failedTile.isEmpty())
+            m_failedTile = file;
+    }
+    return written;
+}
+
 bool ImageTiling::saveLevel(const BcImageSPtr &image, int level, int imageNumber, BcProgressSPtr tileProgress)
 {
-    bool convert = convertToSrgb && !image->iccProfile().isEmpty()
-                   && !image->iccProfileDescription().startsWith(QLatin1String("sRGB"));
-    if (convert)
-        convert = setupTransform(*image);
+    const bool convert = prepareConversion(*image);
     QList<ImageTile> tiles = tileGrid(image->size(), tileSize, overlap);
     if (tileProgress) {
         tileProgress->start();
@@ -335,41 +517,26 @@ bool ImageTiling::saveLevel(const BcImageSPtr &image, int level, int imageNumber
         tileProgress->setMaximum(int(tiles.size()));
     }
     const QMap<QChar, QVariant> variables = levelVariables(imageNumber, level);
-    QMutex transformMutex;
     std::atomic<bool> canceled{false};
     std::atomic<int> finished{0};
-    QMutex failureMutex;
-    const bool inMemory = tileSize < 2000 || convert;
     auto job = [&, image](const ImageTile &tile) {
-        if (!canceled.load()) {
+        if (!canceled.load() && !cancelled(BcProgressSPtr())) {
             const QString file = expand(variables, tileFilePattern, tile.x, tile.y);
-            BcImageSPtr tileImage = cutTile(image, tile, tileSize, overlap, inMemory);
-            bool written = false;
-            if (tileImage) {
-                if (convert) {
-                    QMutexLocker lock(&transformMutex);
-                    for (int y = 0; y < tileImage->height(); ++y) {
-                        uchar *row = tileImage->pixelPointer(0, y, true);
-                        cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), row, row, cmsUInt32Number(tileImage->width()));
-                    }
-                    tileImage->iccProfileData = srgbProfile;
-                }
-                QDir().mkpath(QFileInfo(file).absolutePath());
-                tileImage->properties.insert(QStringLiteral("q"), QString::number(quality));
-                tileImage->options.insert("quality", quality);
-                tileImage->options.insert("nometadata", true);
-                written = tileImage->save(file, BcProgressSPtr());
-            }
-            if (!written) {
-                // One named file says enough; the other tiles are not attempted.
-                QMutexLocker lock(&failureMutex);
-                if (m_failedTile.isEmpty())
-                    m_failedTile = file;
+            if (!writeTile(image, 0, image->size(), tile, file, convert))
                 canceled.store(true);
-            }
         }
         finished.fetch_add(1);
     };
+    if (!writeInParallel) {
+        for (const ImageTile &tile : std::as_const(tiles)) {
+            job(tile);
+            if (tileProgress)
+                tileProgress->setValue(finished.load());
+        }
+        if (tileProgress)
+            tileProgress->stop();
+        return m_failedTile.isEmpty();
+    }
     QFuture<void> future = QtConcurrent::map(QThreadPool::globalInstance(), tiles, job);
     // The GUI stays responsive while the pool saves; the timer carries progress and the
     // cancel request across.
@@ -392,4 +559,134 @@ bool ImageTiling::saveLevel(const BcImageSPtr &image, int level, int imageNumber
     if (tileProgress)
         tileProgress->stop();
     return m_failedTile.isEmpty();
+}
+
+bool ImageTiling::halvesInBands(const QSize &size, int depth) const
+{
+    if (!halveLevels || depth != 1 || levels.isEmpty() || levels.first() != size || tileSize <= 0 || overlap < 0)
+        return false;
+    for (int k = 1; k < levels.size(); ++k) {
+        const QSize &above = levels.at(k - 1);
+        if (levels.at(k) != QSize((above.width() + 1) / 2, (above.height() + 1) / 2))
+            return false;
+    }
+    return true;
+}
+
+bool ImageTiling::makeBands(const BcImage &metadata, const BcImageSPtr &whole, int imageNumber, BcProgressSPtr progress,
+                            const std::function<bool(Bands &)> &feed)
+{
+    Bands bands(*this, progress, prepareConversion(metadata));
+    if (!bands.setUp(metadata, whole, imageNumber)) {
+        m_failedTile = expand(levelVariables(imageNumber, 0), tileFilePattern, 0, 0);
+        return false;
+    }
+    // A cancel stops the feed without a failure.
+    return feed(bands) || m_failedTile.isEmpty();
+}
+
+bool ImageTiling::makeTilesFromFile(const QString &file, int imageNumber, bool *read)
+{
+    *read = false;
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg"))
+        return false;
+    BcJpegRowReader reader;
+    if (!reader.open(file) || !halvesInBands(QSize(reader.width(), reader.height()), 1))
+        return false;
+    BcImage metadata;
+    reader.copyMetadataTo(&metadata);
+    recordTiles(imageNumber, [&](bool &complete) {
+        const bool made = makeBands(metadata, BcImageSPtr(), imageNumber, BcProgressSPtr(), [&](Bands &bands) {
+            for (int y = 0; y < reader.height(); ++y) {
+                if (!reader.readRows(bands.nextRow(0), 0, 1) || !bands.rowDone(0))
+                    return false;
+            }
+            *read = reader.finish();
+            return true;
+        });
+        // A photo damaged on the way keeps no record: its tiles are cut again next time.
+        complete = *read && !cancelled(BcProgressSPtr());
+        return made;
+    });
+    if (!*read && !cancelled(BcProgressSPtr()) && m_failedTile.isEmpty())
+        qCWarning(lcExport).noquote() << file << reader.errorString();
+    return true;
+}
+
+// ---- many photos -------------------------------------------------------------------------------
+
+std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<TilePhoto> &photos,
+                                                             const std::function<void(ImageTiling &)> &setUp,
+                                                             const PhotoLoader &load, BcProgressSPtr progress,
+                                                             int workers)
+{
+    std::vector<TilePhotoOutcome> outcomes(photos.size());
+    if (photos.empty())
+        return outcomes;
+    std::atomic<size_t> next{0};
+    std::atomic<int> done{0};
+    std::atomic<int> running{0};
+    std::atomic<bool> stop{false};
+    QSemaphore wholePhotos(2);
+    auto work = [&] {
+        for (size_t i = next++; i < photos.size() && !stop.load(); i = next++) {
+            const TilePhoto &photo = photos[i];
+            TilePhotoOutcome &outcome = outcomes[i];
+            ImageTiling tiling;
+            setUp(tiling);
+            tiling.source = photo.source;
+            tiling.manifest = photo.manifest;
+            tiling.writeInParallel = false;
+            tiling.cancel = &stop;
+            bool read = false;
+            if (photo.asStored && tiling.makeTilesFromFile(photo.source, photo.imageNumber, &read)) {
+                outcome.read = read;
+                if (read)
+                    outcome.fileTime = QFileInfo(photo.source).lastModified();
+            } else {
+                // Photos processed whole are held whole: no more of them at once than the
+                // one being tiled and the one read beside it, whatever the number of cores.
+                wholePhotos.acquire();
+                const QSemaphoreReleaser held(&wholePhotos);
+                if (const BcImageSPtr image = load(photo, &outcome.fileTime); image && image->isValid()) {
+                    outcome.read = true;
+                    tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), photo.imageNumber);
+                }
+            }
+            outcome.failedTile = tiling.failedTile();
+            done.fetch_add(1);
+        }
+        running.fetch_sub(1);
+    };
+    if (workers <= 0)
+        workers = idealThreadCount();
+    workers = int(std::min<size_t>(size_t(workers), photos.size()));
+    running.store(workers);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back(work);
+    // The GUI stays responsive while the workers tile; the timer carries progress and
+    // the cancel request across.
+    QEventLoop loop;
+    QTimer timer;
+    int reported = 0;
+    auto poll = [&] {
+        for (const int now = done.load(); reported < now; ++reported) {
+            if (progress)
+                progress->increment();
+        }
+        if (progress && progress->isCanceled())
+            stop.store(true);
+        if (running.load() == 0)
+            loop.quit();
+    };
+    QObject::connect(&timer, &QTimer::timeout, &loop, poll);
+    timer.start(20);
+    if (running.load() > 0)
+        loop.exec();
+    for (std::thread &thread : threads)
+        thread.join();
+    poll();
+    return outcomes;
 }

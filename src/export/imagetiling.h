@@ -17,6 +17,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
+#include <functional>
+#include <vector>
+
 class BcImage;
 class OutputFileList;
 using BcImageSPtr = QSharedPointer<BcImage>;
@@ -28,6 +32,26 @@ struct ImageTile
     int y = 0;
     QRect covered;
     QSize fileSize;
+};
+
+// One photo of a batch of tiles: its file, its record and its image number; asStored
+// when the processing leaves it as the file holds it, so that its tiles can be cut from
+// the file's rows as they are decoded.
+struct TilePhoto
+{
+    QString source;
+    QByteArray manifest;
+    int imageNumber = 0;
+    bool asStored = false;
+};
+
+// What became of one photo of a batch: read says whether it could be read at all;
+// failedTile names a tile that could not be written.
+struct TilePhotoOutcome
+{
+    bool read = false;
+    QDateTime fileTime;
+    QString failedTile;
 };
 
 class ImageTiling
@@ -54,12 +78,30 @@ public:
     // no failure.
     bool makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber);
     QString failedTile() const { return m_failedTile; }
+    // The tiles of a photo decoded a band of rows at a time, never whole: false when the
+    // file is not one read this way (nothing written then). read tells whether the file
+    // read to its end undamaged; failedTile names a tile that could not be written.
+    bool makeTilesFromFile(const QString &file, int imageNumber, bool *read);
+
+    // The tiles of many photos, one photo per worker and as many workers as cores: each
+    // photo's tiles made as makeTiles makes them (setUp prepares every tiling, load reads
+    // and processes a photo that is not asStored; two such photos at most at a time). Cancelled through progress, which
+    // counts the photos. One outcome per photo, in order. workers 0 means one per core.
+    using PhotoLoader = std::function<BcImageSPtr(const TilePhoto &photo, QDateTime *fileTime)>;
+    static std::vector<TilePhotoOutcome> makeTilesOfPhotos(const std::vector<TilePhoto> &photos,
+                                                           const std::function<void(ImageTiling &)> &setUp,
+                                                           const PhotoLoader &load, BcProgressSPtr progress,
+                                                           int workers = 0);
 
     // The tiles of a level of size w x h, row by row.
     static QList<ImageTile> tileGrid(const QSize &level, int tileSize, int overlap);
     // The tile file image of one tile: the covered pixels with their overlap, edges
     // repeated where the overlap reaches outside the level.
     static BcImageSPtr cutTile(const BcImageSPtr &level, const ImageTile &tile, int tileSize, int overlap, bool inMemory);
+    // The same from a band of the level's rows: band row 0 is level row bandTop, and the
+    // level is levelSize (as wide as the band).
+    static BcImageSPtr cutTile(const BcImageSPtr &band, int bandTop, const QSize &levelSize, const ImageTile &tile,
+                               int tileSize, int overlap, bool inMemory);
 
     bool convertToSrgb = true;
     // Each level made from the one above by 2 x 2 means where it is half its size,
@@ -79,8 +121,27 @@ public:
     QByteArray manifest;
     // The file the tiles are cut from; its content hash completes the record.
     QString source;
+    // Levels tiled one after another on the calling thread, not on the pool: for workers
+    // that each have a photo of their own.
+    bool writeInParallel = true;
+    // Stops the tiles when set (the workers of a batch).
+    const std::atomic<bool> *cancel = nullptr;
 
 private:
+    class Bands;
+    // Whether the levels of an image of size and depth are each the halving of the one
+    // before, built a band of rows at a time.
+    bool halvesInBands(const QSize &size, int depth) const;
+    // Tiles every level from rows of level 0 that feed hands to the bands: whole is level 0
+    // when it is in memory (null when its rows are decoded into the bands), metadata gives
+    // the profile. False when a tile could not be written.
+    bool makeBands(const BcImage &metadata, const BcImageSPtr &whole, int imageNumber, BcProgressSPtr progress,
+                   const std::function<bool(Bands &)> &feed);
+    bool recordTiles(int imageNumber, const std::function<bool(bool &complete)> &make);
+    bool writeTile(const BcImageSPtr &band, int bandTop, const QSize &levelSize, const ImageTile &tile,
+                   const QString &file, bool convert);
+    bool prepareConversion(const BcImage &image);
+    bool cancelled(const BcProgressSPtr &progress) const;
     QMap<QChar, QVariant> levelVariables(int imageNumber, int level) const;
     static QString expand(QMap<QChar, QVariant> variables, const QString &pattern, int x, int y);
     bool setupTransform(const BcImage &image);
@@ -96,4 +157,5 @@ private:
     void *outputProfile = nullptr;
     void *transform = nullptr;
     QString m_failedTile;
+    QMutex m_transformMutex;
 };

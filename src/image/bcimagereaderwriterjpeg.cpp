@@ -176,6 +176,32 @@ void termSource(j_decompress_ptr cinfo)
         src->device->seek(src->device->pos() - qint64(src->pub.bytes_in_buffer));
 }
 
+// The error handling of a read, before the decoder is made.
+void prepareErrors(j_decompress_ptr cinfo, ErrorContext *error)
+{
+    cinfo->err = jpeg_std_error(&error->pub);
+    error->pub.error_exit = errorExit;
+    error->pub.output_message = outputMessage;
+    error->pub.emit_message = emitMessage;
+    error->damage[0] = 0;
+}
+
+// The device source and the markers a read keeps, once the decoder is made.
+void attachSource(j_decompress_ptr cinfo, DeviceSource *source)
+{
+    source->pub.init_source = initSource;
+    source->pub.fill_input_buffer = fillInputBuffer;
+    source->pub.skip_input_data = skipInputData;
+    source->pub.resync_to_restart = jpeg_resync_to_restart;
+    source->pub.term_source = termSource;
+    source->pub.bytes_in_buffer = 0;
+    source->pub.next_input_byte = nullptr;
+    cinfo->src = &source->pub;
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_save_markers(cinfo, JPEG_APP0 + 10, 0xFFFF);
+}
+
 void initDestination(j_compress_ptr)
 {
 }
@@ -296,11 +322,7 @@ void prepareRows(DecodeState *s)
 bool decodeJpeg(DecodeState *s)
 {
     j_decompress_ptr cinfo = &s->cinfo;
-    cinfo->err = jpeg_std_error(&s->error.pub);
-    s->error.pub.error_exit = errorExit;
-    s->error.pub.output_message = outputMessage;
-    s->error.pub.emit_message = emitMessage;
-    s->error.damage[0] = 0;
+    prepareErrors(cinfo, &s->error);
     s->error.abortImage = s->image;
     if (setjmp(s->error.jump)) {
         endBand(s);
@@ -313,17 +335,7 @@ bool decodeJpeg(DecodeState *s)
     }
     jpeg_create_decompress(cinfo);
     s->created = true;
-    s->source.pub.init_source = initSource;
-    s->source.pub.fill_input_buffer = fillInputBuffer;
-    s->source.pub.skip_input_data = skipInputData;
-    s->source.pub.resync_to_restart = jpeg_resync_to_restart;
-    s->source.pub.term_source = termSource;
-    s->source.pub.bytes_in_buffer = 0;
-    s->source.pub.next_input_byte = nullptr;
-    cinfo->src = &s->source.pub;
-    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
-    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);
-    jpeg_save_markers(cinfo, JPEG_APP0 + 10, 0xFFFF);
+    attachSource(cinfo, &s->source);
     jpeg_read_header(cinfo, TRUE);
     if (!s->headerOnly && s->scaleDenominator > 1) {
         cinfo->scale_num = 1;
@@ -571,6 +583,161 @@ QString unescapeProperty(QByteArray bytes)
     return QString::fromUtf8(bytes);
 }
 
+// The metadata a read finds in its markers, given to the image: EXIF and XMP (APP1), the
+// ICC profile (APP2, or one named by EXIF) and the property map (APP10).
+void applyMarkers(BcImage *image, const std::vector<Marker> &markers)
+{
+    QByteArray icc;
+    // A long property text is written in pieces over several markers: it is decoded
+    // once it is whole, so that no pair is lost at a cut.
+    QByteArray propertyText;
+    bool hasProperties = false;
+    for (const Marker &m : markers) {
+        if (m.code == JPEG_APP0 + 1) {
+            if (m.data.startsWith(exifHeader))
+                image->setExifData(m.data.mid(exifHeader.size()));
+            else if (m.data.startsWith(xmpHeader))
+                image->setXmpData(m.data.mid(xmpHeader.size()));
+        } else if (m.code == JPEG_APP0 + 2) {
+            if (m.data.startsWith("ICC_PROFILE") && m.data.size() >= 14)
+                icc += m.data.mid(14);
+        } else if (m.code == JPEG_APP0 + 10) {
+            if (m.data.startsWith(propertyHeader)) {
+                propertyText += m.data.mid(propertyHeader.size());
+                hasProperties = true;
+            }
+        }
+    }
+    if (hasProperties)
+        image->properties = BcImageReaderWriterJpeg::decodeProperties(propertyText);
+    if (!icc.isEmpty())
+        image->iccProfileData = icc;
+    if (image->iccProfileData.isEmpty())
+        image->assignProfileFromExif();
+}
+
+// ---- reading rows in passes -----------------------------------------------------------------
+
+struct RowState {
+    jpeg_decompress_struct cinfo;
+    ErrorContext error;
+    DeviceSource source;
+    bool created = false;
+    std::vector<Marker> markers;
+};
+
+void destroyRows(RowState *s)
+{
+    if (!s->created)
+        return;
+    jpeg_abort_decompress(&s->cinfo);
+    jpeg_destroy_decompress(&s->cinfo);
+    s->created = false;
+}
+
+// Sets the return point; only plain locals from here on. False for anything but 8-bit
+// colour with three components, and for a picture above the pixel limit.
+bool startRows(RowState *s)
+{
+    j_decompress_ptr cinfo = &s->cinfo;
+    prepareErrors(cinfo, &s->error);
+    s->error.abortImage = nullptr;
+    if (setjmp(s->error.jump)) {
+        destroyRows(s);
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    s->created = true;
+    attachSource(cinfo, &s->source);
+    jpeg_read_header(cinfo, TRUE);
+    if (cinfo->out_color_space != JCS_RGB || cinfo->num_components != 3
+        || qint64(cinfo->image_width) * qint64(cinfo->image_height) > kMaxImagePixels) {
+        destroyRows(s);
+        return false;
+    }
+    cinfo->out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(cinfo);
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+        s->markers.push_back({int(m->marker), QByteArray(reinterpret_cast<const char *>(m->data), int(m->data_length))});
+    return true;
+}
+
+bool readRows(RowState *s, uchar *first, qsizetype stride, int count)
+{
+    if (setjmp(s->error.jump)) {
+        destroyRows(s);
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        JSAMPROW rows[1] = {first + stride * i};
+        if (jpeg_read_scanlines(&s->cinfo, rows, 1) != 1)
+            return false;
+    }
+    return true;
+}
+
+bool finishRows(RowState *s)
+{
+    if (setjmp(s->error.jump)) {
+        destroyRows(s);
+        return false;
+    }
+    jpeg_finish_decompress(&s->cinfo);
+    jpeg_destroy_decompress(&s->cinfo);
+    s->created = false;
+    return true;
+}
+
+} // namespace bcimagejpeg
+
+BcJpegRowReader::BcJpegRowReader() : m_state(std::make_unique<bcimagejpeg::RowState>())
+{
+}
+
+BcJpegRowReader::~BcJpegRowReader()
+{
+    bcimagejpeg::destroyRows(m_state.get());
+}
+
+bool BcJpegRowReader::open(const QString &path)
+{
+    m_file.setFileName(path);
+    if (m_state->created || !m_file.open(QIODevice::ReadOnly))
+        return false;
+    m_state->source.device = &m_file;
+    if (!bcimagejpeg::startRows(m_state.get()))
+        return false;
+    m_width = int(m_state->cinfo.output_width);
+    m_height = int(m_state->cinfo.output_height);
+    return true;
+}
+
+void BcJpegRowReader::copyMetadataTo(BcImage *image) const
+{
+    bcimagejpeg::applyMarkers(image, m_state->markers);
+}
+
+bool BcJpegRowReader::readRows(uchar *first, qsizetype stride, int count)
+{
+    if (!m_state->created || count < 0 || int(m_state->cinfo.output_scanline) + count > m_height)
+        return false;
+    return bcimagejpeg::readRows(m_state.get(), first, stride, count);
+}
+
+bool BcJpegRowReader::finish()
+{
+    if (!m_state->created || int(m_state->cinfo.output_scanline) != m_height)
+        return false;
+    return bcimagejpeg::finishRows(m_state.get()) && m_state->error.damage[0] == 0;
+}
+
+QString BcJpegRowReader::errorString() const
+{
+    return m_state->error.damage[0] != 0 ? QStringLiteral("The JPEG image is damaged: %1").arg(QString::fromLocal8Bit(m_state->error.damage))
+                                         : QString();
+}
+
+namespace bcimagejpeg {
 } // namespace bcimagejpeg
 
 BcImageReaderWriterJpeg::BcImageReaderWriterJpeg(BcImage *image, int quality, bool subsampling)
@@ -638,33 +805,7 @@ bool BcImageReaderWriterJpeg::decode(QIODevice *device, BcProgressSPtr progress,
         setError(QStringLiteral("The JPEG image is damaged: %1").arg(QString::fromLocal8Bit(state->error.damage)));
         return false;
     }
-    QByteArray icc;
-    // A long property text is written in pieces over several markers: it is decoded
-    // once it is whole, so that no pair is lost at a cut.
-    QByteArray propertyText;
-    bool hasProperties = false;
-    for (const bcimagejpeg::Marker &m : state->markers) {
-        if (m.code == JPEG_APP0 + 1) {
-            if (m.data.startsWith(bcimagejpeg::exifHeader))
-                m_image->setExifData(m.data.mid(bcimagejpeg::exifHeader.size()));
-            else if (m.data.startsWith(bcimagejpeg::xmpHeader))
-                m_image->setXmpData(m.data.mid(bcimagejpeg::xmpHeader.size()));
-        } else if (m.code == JPEG_APP0 + 2) {
-            if (m.data.startsWith("ICC_PROFILE") && m.data.size() >= 14)
-                icc += m.data.mid(14);
-        } else if (m.code == JPEG_APP0 + 10) {
-            if (m.data.startsWith(bcimagejpeg::propertyHeader)) {
-                propertyText += m.data.mid(bcimagejpeg::propertyHeader.size());
-                hasProperties = true;
-            }
-        }
-    }
-    if (hasProperties)
-        m_image->properties = decodeProperties(propertyText);
-    if (!icc.isEmpty())
-        m_image->iccProfileData = icc;
-    if (m_image->iccProfileData.isEmpty())
-        m_image->assignProfileFromExif();
+    bcimagejpeg::applyMarkers(m_image, state->markers);
     finishPyramid(progress);
     return m_image->isValid();
 }

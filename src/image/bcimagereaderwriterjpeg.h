@@ -5,6 +5,14 @@
 
 #include "image/bcimagereaderwriter.h"
 
+#include <QFile>
+
+#include <memory>
+
+namespace bcimagejpeg {
+struct RowState;
+}
+
 class BcImageReaderWriterJpeg : public BcImageReaderWriter
 {
 public:
@@ -28,4 +36,35 @@ private:
 
     int m_quality = 90;
     bool m_subsampling = true;
+};
+
+// A JPEG photo read from top to bottom a few rows at a time, for work that passes over it
+// once and need not hold all of it: the same RGBA pixels and metadata as a whole read.
+class BcJpegRowReader
+{
+public:
+    BcJpegRowReader();
+    ~BcJpegRowReader();
+    BcJpegRowReader(const BcJpegRowReader &) = delete;
+    BcJpegRowReader &operator=(const BcJpegRowReader &) = delete;
+
+    // Reads the header and starts decoding. False for files not read this way (not 8-bit
+    // colour with three components, over the pixel limit, unreadable): the whole-image
+    // reader takes those and says why.
+    bool open(const QString &path);
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // The ICC profile, EXIF, XMP and property map as a whole read gives them.
+    void copyMetadataTo(BcImage *image) const;
+    // The next count rows, RGBA, stride bytes apart; false on a fatal error.
+    bool readRows(uchar *first, qsizetype stride, int count);
+    // After the last row: false when the stream was damaged on the way (errorString).
+    bool finish();
+    QString errorString() const;
+
+private:
+    std::unique_ptr<bcimagejpeg::RowState> m_state;
+    QFile m_file;
+    int m_width = 0;
+    int m_height = 0;
 };

@@ -14,8 +14,13 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
+
+namespace BcImageModel {
+const float *linearTable8();
+}
 
 namespace BcScaling {
 
@@ -122,7 +127,7 @@ public:
     }
 
 private:
-    static constexpr int kSteps = 4096;
+    static constexpr int kSteps = 16384;
     float m_threshold[256];
     uchar m_start[kSteps + 1];
 };
@@ -133,62 +138,117 @@ const GammaEncoder8 &gammaEncoder8()
     return encoder;
 }
 
+// One target pixel from sums of count source pixels: alpha-weighted linear colour and
+// alpha.
+inline void encodeMean(const float acc[4], int count, uchar *out)
+{
+    if (acc[3] > 0.0f) {
+        const GammaEncoder8 &encoder = gammaEncoder8();
+        const float inverse = 1.0f / acc[3];
+        out[0] = encoder.encode(acc[0] * inverse);
+        out[1] = encoder.encode(acc[1] * inverse);
+        out[2] = encoder.encode(acc[2] * inverse);
+        out[3] = uchar(BcPixel::quantise(acc[3] / float(count), 256.0f, 255));
+    } else {
+        std::fill(out, out + 4, uchar(0));
+    }
+}
+
 } // namespace BcScaling
+
+void halveRows(const uchar *first, const uchar *second, int sourceWidth, uchar *out)
+{
+    const float *table = BcImageModel::linearTable8();
+    const float *alpha = BcScaling::alphaTables().alpha8;
+    const BcScaling::GammaEncoder8 &encoder = BcScaling::gammaEncoder8();
+    static const uchar opaque = uchar(BcPixel::quantise(1.0f, 256.0f, 255));
+    const int pairs = sourceWidth / 2;
+    const uchar *rows[2] = {first, second};
+    const int rowCount = second ? 2 : 1;
+    for (int i = 0; i < pairs; ++i, out += 4) {
+        const uchar *a = first + 8 * size_t(i);
+        const uchar *c = second ? second + 8 * size_t(i) : nullptr;
+        if (c && (a[3] & a[7] & c[3] & c[7]) == 255) {
+            // Opaque: every weight is one, so the sums below come out as these, bit for bit.
+            float r = table[a[0]];
+            float g = table[a[1]];
+            float b = table[a[2]];
+            r += table[a[4]];
+            g += table[a[5]];
+            b += table[a[6]];
+            r += table[c[0]];
+            g += table[c[1]];
+            b += table[c[2]];
+            r += table[c[4]];
+            g += table[c[5]];
+            b += table[c[6]];
+            out[0] = encoder.encode(r * 0.25f);
+            out[1] = encoder.encode(g * 0.25f);
+            out[2] = encoder.encode(b * 0.25f);
+            out[3] = opaque;
+            continue;
+        }
+        float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < rowCount; ++k) {
+            for (int j = 0; j < 2; ++j) {
+                const uchar *p = rows[k] + 8 * size_t(i) + 4 * j;
+                const float m = alpha[p[3]];
+                acc[0] += m * table[p[0]];
+                acc[1] += m * table[p[1]];
+                acc[2] += m * table[p[2]];
+                acc[3] += m;
+            }
+        }
+        BcScaling::encodeMean(acc, 2 * rowCount, out);
+    }
+    if (sourceWidth & 1) {
+        float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < rowCount; ++k) {
+            const uchar *p = rows[k] + 4 * size_t(sourceWidth - 1);
+            const float m = alpha[p[3]];
+            acc[0] += m * table[p[0]];
+            acc[1] += m * table[p[1]];
+            acc[2] += m * table[p[2]];
+            acc[3] += m;
+        }
+        BcScaling::encodeMean(acc, rowCount, out);
+    }
+}
 
 void HalveThread::work()
 {
     const int sw = source->width();
     const int sh = source->height();
     const int dw = target->width();
-    const float *table = source->linearLookup();
-    const float *alpha = BcScaling::alphaTables().alpha8;
-    const BcScaling::GammaEncoder8 &encoder = BcScaling::gammaEncoder8();
-    // Sums of one target row: alpha-weighted linear colour and alpha, and pixel counts.
-    std::vector<float> sums(size_t(dw) * 4);
-    std::vector<int> counts(static_cast<size_t>(dw));
+    // Tiled images keep a row in runs of 512 pixels: such rows pass through whole copies.
+    std::vector<uchar> rows[2];
+    std::vector<uchar> halved;
+    auto sourceRow = [&](int y, int k) -> const uchar * {
+        if (!source->isTiled())
+            return source->pixelPointer(0, y, false);
+        rows[k].resize(size_t(sw) * 4);
+        for (int x = 0; x < sw; x += 512)
+            std::memcpy(rows[k].data() + 4 * size_t(x), source->pixelPointer(x, y, false), 4 * size_t(std::min(512, sw - x)));
+        return rows[k].data();
+    };
     for (int t = index; t <= lastRow; t += count) {
         if (canceled.load(std::memory_order_relaxed))
             break;
-        std::fill(sums.begin(), sums.end(), 0.0f);
-        std::fill(counts.begin(), counts.end(), 0);
         // Both source rows lie in one band of 512 rows.
         const int first = 2 * t;
-        const int last = std::min(first + 1, sh - 1);
         source->lockTileRow(first);
-        for (int y = first; y <= last; ++y) {
-            for (int x = 0; x < sw; x += 512) {
-                const int run = std::min(512, sw - x);
-                const uchar *p = source->pixelPointer(x, y, false);
-                for (int i = 0; i < run; ++i, p += 4) {
-                    const size_t k = size_t((x + i) >> 1);
-                    const float m = alpha[p[3]];
-                    float *acc = sums.data() + 4 * k;
-                    acc[0] += m * table[p[0]];
-                    acc[1] += m * table[p[1]];
-                    acc[2] += m * table[p[2]];
-                    acc[3] += m;
-                    ++counts[k];
-                }
-            }
+        const uchar *row0 = sourceRow(first, 0);
+        const uchar *row1 = first + 1 < sh ? sourceRow(first + 1, 1) : nullptr;
+        target->lockTileRow(t);
+        if (!target->isTiled()) {
+            halveRows(row0, row1, sw, target->pixelPointer(0, t, true));
+        } else {
+            halved.resize(size_t(dw) * 4);
+            halveRows(row0, row1, sw, halved.data());
+            for (int x = 0; x < dw; x += 512)
+                std::memcpy(target->pixelPointer(x, t, true), halved.data() + 4 * size_t(x), 4 * size_t(std::min(512, dw - x)));
         }
         source->unlockTileRow(first);
-        target->lockTileRow(t);
-        uchar *out = nullptr;
-        for (int i = 0; i < dw; ++i) {
-            if ((i & 511) == 0)
-                out = target->pixelPointer(i, t, true);
-            const float *acc = sums.data() + 4 * size_t(i);
-            if (acc[3] > 0.0f) {
-                const float inverse = 1.0f / acc[3];
-                out[0] = encoder.encode(acc[0] * inverse);
-                out[1] = encoder.encode(acc[1] * inverse);
-                out[2] = encoder.encode(acc[2] * inverse);
-                out[3] = uchar(BcPixel::quantise(acc[3] / float(counts[size_t(i)]), 256.0f, 255));
-            } else {
-                std::fill(out, out + 4, uchar(0));
-            }
-            out += 4;
-        }
         target->unlockTileRow(t);
         trimCaches();
         rowsDone.fetch_add(1, std::memory_order_relaxed);

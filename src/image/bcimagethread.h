@@ -59,6 +59,10 @@ bool runImageJobs(BcImage *source, BcImage *target, BcProgressSPtr progress,
 // False after a cancel or a failure.
 bool halveImage(const BcImageSPtr &source, BcImage *target, BcProgressSPtr progress);
 
+// One row of that halving: out (RGBA, (sourceWidth + 1) / 2 pixels) from the contiguous
+// 8-bit RGBA rows first and second, or first alone at an odd last row (second null).
+void halveRows(const uchar *first, const uchar *second, int sourceWidth, uchar *out);
+
 // After the jobs of an operation: false, with the reason logged to the progress, when the
 // source or the target failed (tile memory, image-cache file) while they ran.
 bool imageJobsSucceeded(const BcImage *source, const BcImage *target, BcProgressSPtr progress);

@@ -349,6 +349,19 @@ BcImageSPtr BcImageProcessingChain::processImage(BcImageSPtr source, const QRect
     return stage2;
 }
 
+bool BcImageProcessingChain::leavesPhotoAsStored(const QSize &size, int column, int row, int state) const
+{
+    if (useTiledImage || size.isEmpty())
+        return false;
+    if (hasConfiguration && cropEnabled && ((orientation / 90) % 4) != 0)
+        return false;
+    if (transformedCropRect(size, column, row, state) != QRect(QPoint(0, 0), size))
+        return false;
+    const bool sharpening = hasConfiguration && sharpenEnabled && sharpenAmount != 0 && sharpenRadius != 0;
+    const bool masking = hasConfiguration && masksEnabled && column >= 0;
+    return !(hasConfiguration && levelsEnabled) && !sharpening && !masking;
+}
+
 BcImageSPtr BcImageProcessingChain::applyLevels(BcImageSPtr source, int blackPoint, float gamma, int whitePoint,
                                                 const float neutral[3])
 {

@@ -75,6 +75,11 @@ public:
     BcImageSPtr processImage(BcImageSPtr source, const QRect &rect, float scale, int column, int row, int state,
                              const QPointF &offset) const;
     BcImageSPtr cropAndLevels(BcImageSPtr source, QRect rect, int column, int row, int state) const;
+    // Whether loadImage and processImage give a photo of that size in that cell back with
+    // the pixels and metadata its file holds: nothing turned, cut, levelled, sharpened or
+    // masked, and kept in one plain buffer. Work that needs nothing else may then read the
+    // file itself, a few rows at a time.
+    bool leavesPhotoAsStored(const QSize &size, int column, int row, int state) const;
     BcImageSPtr sharpenAndMask(BcImageSPtr image, QRect rect, float scale, int column, int row, int state,
                                const QPointF &offset) const;
     QImage maskOutline(int column, int row, int state, const QSize &size, const QRect &rect, float scale,

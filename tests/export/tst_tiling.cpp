@@ -287,6 +287,185 @@ private slots:
         QVERIFY(!tiling.tilesUpToDate(0));
     }
 
+    // Tiles cut from bands of rows as they pass are the tiles cut from whole levels, each
+    // the halving of the one before: the same files, byte for byte.
+    void bandsGiveTheTilesOfWholeLevels_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("tileSize");
+        QTest::addColumn<int>("overlap");
+        QTest::addRow("tiles overlapping") << QSize(1100, 700) << 128 << 1;
+        QTest::addRow("odd sizes, no overlap") << QSize(333, 251) << 64 << 0;
+        QTest::addRow("odd tile size") << QSize(300, 517) << 51 << 1;
+        QTest::addRow("one tile a level") << QSize(90, 70) << 128 << 1;
+    }
+
+    void bandsGiveTheTilesOfWholeLevels()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, tileSize);
+        QFETCH(int, overlap);
+        const BcImageSPtr image = makeImage(size);
+        const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, tileSize);
+        QTemporaryDir banded;
+        ImageTiling tiling;
+        setUp(tiling, banded.path(), levels, tileSize, overlap);
+        QVERIFY(tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
+
+        QTemporaryDir whole;
+        BcImageSPtr level = image;
+        for (int k = 0; k < levels.size(); ++k) {
+            if (k > 0) {
+                BcImageSPtr half(new BcImage);
+                QVERIFY(halveImage(level, half.data(), BcProgressSPtr()));
+                level = half;
+            }
+            QCOMPARE(level->size(), levels.at(k));
+            for (const ImageTile &tile : ImageTiling::tileGrid(level->size(), tileSize, overlap)) {
+                const BcImageSPtr cut = ImageTiling::cutTile(level, tile, tileSize, overlap, true);
+                cut->properties.insert(QStringLiteral("q"), QStringLiteral("90"));
+                cut->options.insert("quality", 90);
+                cut->options.insert("nometadata", true);
+                QVERIFY(cut->save(whole.path() + QStringLiteral("/tiles/c0_l%1_%2_%3.jpg").arg(k).arg(tile.y).arg(tile.x),
+                                  BcProgressSPtr()));
+            }
+        }
+        const QMap<QString, QByteArray> expected = tileFilesBelow(whole.path());
+        const QMap<QString, QByteArray> made = tileFilesBelow(banded.path());
+        QCOMPARE(made.keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(it.value() == made.value(it.key()), qPrintable(it.key()));
+    }
+
+    // A JPEG photo tiled from its rows as they are decoded gives the tiles and the record
+    // of the photo read whole.
+    void fileRowsGiveTheTilesOfTheWholePhoto_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("tileSize");
+        QTest::addColumn<int>("overlap");
+        QTest::addRow("tiles overlapping") << QSize(1100, 700) << 128 << 1;
+        QTest::addRow("odd sizes, no overlap") << QSize(333, 251) << 64 << 0;
+    }
+
+    void fileRowsGiveTheTilesOfTheWholePhoto()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, tileSize);
+        QFETCH(int, overlap);
+        QTemporaryDir tmp;
+        const QString source = tmp.path() + QStringLiteral("/photo.jpg");
+        QVERIFY(ExportTest::testImage(size, 3).save(source, "JPG", 92));
+        const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, tileSize);
+        QMap<QString, QByteArray> tiles[2];
+        for (int run = 0; run < 2; ++run) {
+            const QString folder = tmp.path() + QStringLiteral("/run%1").arg(run);
+            ImageTiling tiling;
+            setUp(tiling, folder, levels, tileSize, overlap);
+            tiling.source = source;
+            tiling.manifest = tiling.sourceManifest(source, "processing");
+            if (run == 0) {
+                const BcImageSPtr image(new BcImage);
+                QVERIFY(image->load(source, BcProgressSPtr()));
+                QVERIFY(tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
+            } else {
+                bool read = false;
+                QVERIFY(tiling.makeTilesFromFile(source, 0, &read));
+                QVERIFY(read);
+                QVERIFY(tiling.failedTile().isEmpty());
+            }
+            QVERIFY(tiling.tilesUpToDate(0));
+            tiles[run] = tileFilesBelow(folder);
+        }
+        QVERIFY(tiles[0].size() > 2);
+        QCOMPARE(tiles[1].keys(), tiles[0].keys());
+        for (auto it = tiles[0].cbegin(); it != tiles[0].cend(); ++it)
+            QVERIFY2(it.value() == tiles[1].value(it.key()), qPrintable(it.key()));
+    }
+
+    void damagedOrOtherFilesFromRows()
+    {
+        QTemporaryDir tmp;
+        const QSize size(300, 200);
+        const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, 64);
+        const QString good = tmp.path() + QStringLiteral("/good.jpg");
+        QVERIFY(ExportTest::testImage(size, 1).save(good, "JPG", 92));
+        QByteArray bytes = ExportTest::fileBytes(good);
+        const QString cut = tmp.path() + QStringLiteral("/cut.jpg");
+        ExportTest::writeText(cut, bytes.left(bytes.size() * 2 / 3), QDateTime::currentDateTime());
+        const QString png = tmp.path() + QStringLiteral("/photo.png");
+        QVERIFY(ExportTest::testImage(size, 1).save(png));
+        const QString small = tmp.path() + QStringLiteral("/small.jpg");
+        QVERIFY(ExportTest::testImage(QSize(150, 100), 1).save(small, "JPG", 92));
+
+        // A photo cut short is tiled as far as it goes, reported unread and keeps no record.
+        ImageTiling tiling;
+        setUp(tiling, tmp.path(), levels, 64, 1);
+        tiling.source = cut;
+        tiling.manifest = tiling.sourceManifest(cut, "processing");
+        bool read = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged")));
+        QVERIFY(tiling.makeTilesFromFile(cut, 0, &read));
+        QVERIFY(!read);
+        QVERIFY(!tiling.tilesUpToDate(0));
+
+        // Other formats and photos of another size are left to the whole-photo path.
+        for (const QString &file : {png, small}) {
+            ImageTiling other;
+            setUp(other, tmp.path() + QStringLiteral("/other"), levels, 64, 1);
+            QVERIFY(!other.makeTilesFromFile(file, 0, &read));
+            QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/other")));
+        }
+    }
+
+    // A batch tiles every photo, from its rows or through the loader, reports each in
+    // order and makes the same tiles on one worker as on many.
+    void batchOfPhotos()
+    {
+        QTemporaryDir tmp;
+        const QSize size(400, 300);
+        const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, 128);
+        std::vector<TilePhoto> photos;
+        for (int i = 0; i < 5; ++i) {
+            const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
+            QVERIFY(ExportTest::testImage(size, i).save(file, "JPG", 92));
+            photos.push_back({file, QByteArray(), i, i % 2 == 0});
+        }
+        photos[3].source = tmp.path() + QStringLiteral("/missing.jpg");
+        QMap<QString, QByteArray> tiles[2];
+        for (int run = 0; run < 2; ++run) {
+            const QString folder = tmp.path() + QStringLiteral("/run%1").arg(run);
+            std::atomic<int> loads{0};
+            auto setUpTiling = [&](ImageTiling &tiling) { setUp(tiling, folder, levels, 128, 1); };
+            auto load = [&](const TilePhoto &photo, QDateTime *fileTime) {
+                ++loads;
+                BcImageSPtr image(new BcImage);
+                if (!QFileInfo::exists(photo.source) || !image->load(photo.source, BcProgressSPtr()))
+                    return BcImageSPtr();
+                *fileTime = QFileInfo(photo.source).lastModified();
+                return image;
+            };
+            const std::vector<TilePhotoOutcome> outcomes =
+                ImageTiling::makeTilesOfPhotos(photos, setUpTiling, load, BcProgressSPtr(), run == 0 ? 1 : 4);
+            QCOMPARE(int(outcomes.size()), 5);
+            for (int i = 0; i < 5; ++i) {
+                QCOMPARE(outcomes[size_t(i)].read, i != 3);
+                QCOMPARE(outcomes[size_t(i)].fileTime.isValid(), i != 3);
+                QVERIFY(outcomes[size_t(i)].failedTile.isEmpty());
+            }
+            // Photos as stored are read from their rows; the others and the missing one loaded.
+            QCOMPARE(loads.load(), 2);
+            tiles[run] = tileFilesBelow(folder);
+        }
+        QSet<QString> numbers;
+        for (const QString &name : tiles[0].keys())
+            numbers.insert(name.section(QLatin1Char('_'), 0, 0));
+        QCOMPARE(numbers, QSet<QString>({"tiles/c0", "tiles/c1", "tiles/c2", "tiles/c4"}));
+        QCOMPARE(tiles[1].keys(), tiles[0].keys());
+        for (auto it = tiles[0].cbegin(); it != tiles[0].cend(); ++it)
+            QVERIFY2(it.value() == tiles[1].value(it.key()), qPrintable(it.key()));
+    }
+
     void convertsToSrgb()
     {
         // An image in a wide-gamut profile: its tiles carry sRGB and the colours Little CMS
