@@ -128,7 +128,10 @@ public slots:
     void outputSelected();
     void outputEdited();
     void generateOutput();
-    bool generateCurrentOutput(const QString &bcpkgFile = QString(), bool openAfter = true);
+    bool generateCurrentOutput(const QString &bcpkgFile = QString(), bool openAfter = true, bool askOverwrite = true);
+    // Exports the output a skin editor was opened for, whichever output the list shows;
+    // quietly: only an output exported before, without asking and without opening it.
+    void generateEditedOutput(TscConfigObjectOutputItem *output, bool quietly);
     void generateBcpkg();
     void publish();
     void openOutput();

@@ -99,7 +99,23 @@ void DockWidgetOutput::generateOutput()
     generateCurrentOutput(QString(), BcAppSettings::openAfterCreate.value());
 }
 
-bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool openAfter)
+void DockWidgetOutput::generateEditedOutput(TscConfigObjectOutputItem *output, bool quietly)
+{
+    const BcObjectProjectSPtr p = project();
+    if (!p || !p->configuration() || !output)
+        return;
+    const int index = m_outputList->findData(int(p->configuration()->output->outputs.indexOf(output)));
+    if (index < 0 || output->filename().isEmpty())
+        return;
+    if (quietly && !QFileInfo::exists(p->absolutePath(output->filename(), true)))
+        return;
+    const int remembered = m_outputList->currentIndex();
+    m_outputList->setCurrentIndex(index);
+    generateCurrentOutput(QString(), !quietly && BcAppSettings::openAfterCreate.value(), !quietly);
+    m_outputList->setCurrentIndex(remembered);
+}
+
+bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool openAfter, bool askOverwrite)
 {
     const BcObjectProjectSPtr p = project();
     if (!p || !currentOutput || currentOutput->filename().isEmpty() || p->isEmpty())
@@ -119,7 +135,7 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     if (!currentOutput)
         return false;
     const QString target = p->absolutePath(currentOutput->filename(), true);
-    if (QFileInfo::exists(target) && bcpkgFile.isEmpty() && BcAppSettings::confirmOverwrite.value()) {
+    if (askOverwrite && QFileInfo::exists(target) && bcpkgFile.isEmpty() && BcAppSettings::confirmOverwrite.value()) {
         const auto answer = BcMessageBox::ask(
             QMessageBox::Question, tr("Create Output"),
             tr("This will recreate and overwrite the file '%1'! Do you want to continue?")
