@@ -50,8 +50,12 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         return bcsavefile::fail(error, QStringLiteral("Cannot create a file in %1: %2").arg(info.absolutePath(), temp.errorString()));
-    if (!writer(&temp))
-        return bcsavefile::fail(error, QStringLiteral("Cannot write %1").arg(fileName));
+    if (!writer(&temp)) {
+        // The system's own reason ("No space left on device") where the file has one.
+        return bcsavefile::fail(error, temp.error() != QFileDevice::NoError
+                                           ? QStringLiteral("Cannot write %1: %2").arg(fileName, temp.errorString())
+                                           : QStringLiteral("Cannot write %1").arg(fileName));
+    }
     // The writer's last bytes may still sit in the buffer: only a successful flush shows
     // that the file is whole.
     if (!temp.flush() || temp.error() != QFileDevice::NoError)
@@ -68,8 +72,9 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
     temp.close();
     // rename() replaces the old file in one step.
     if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(tempName);
-        return bcsavefile::fail(error, QStringLiteral("Cannot replace %1").arg(fileName));
+        return bcsavefile::fail(error, QStringLiteral("Cannot replace %1: %2").arg(fileName, reason));
     }
     bcsavefile::syncFolder(info.absolutePath());
     return true;

@@ -44,6 +44,9 @@ public:
     // 0 on success, 1 when the file cannot be opened, 2 when it could not be written
     // completely; the previous file stays untouched unless the write succeeds.
     int write(const QString &path);
+    // Why the last write failed, in the system's words where it gave any; empty after a
+    // write that succeeded.
+    QString errorString() const { return m_writeError; }
     // The whole package as written by write().
     QByteArray toByteArray();
 
@@ -80,6 +83,7 @@ private:
     qint64 m_readPosition = 0;
     std::array<quint32, 256> m_crcTable{};
     QStringList m_dropped;
+    QString m_writeError;
 };
 
 QByteArray toLittleEndian32(quint32 value);

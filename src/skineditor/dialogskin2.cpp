@@ -114,8 +114,8 @@ QFont groupLabelFont(const QFont &base)
 }
 
 // The properties scroll area never scrolls sideways, so the column holding it is kept at
-// least as wide as the panel's widest shown row needs (and never below its own floor);
-// otherwise rows would be cut off at the right.
+// least as wide as the widest row the panel has shown needs (and never below its own
+// floor); otherwise rows would be cut off at the right.
 class PanelWidthFollower : public QObject
 {
 public:
@@ -142,7 +142,12 @@ private:
     {
         const int frame = 2 * m_area->frameWidth();
         const int bar = m_area->verticalScrollBar()->sizeHint().width();
-        m_area->setMinimumWidth(m_panel->minimumSizeHint().width() + frame + bar);
+        // Only ever widened: a panel that narrowed with each selection would move the
+        // canvas beside it to and fro.
+        m_areaWidth = std::max(m_areaWidth, m_panel->minimumSizeHint().width() + frame + bar);
+        if (m_area->minimumWidth() == m_areaWidth)
+            return;
+        m_area->setMinimumWidth(m_areaWidth);
         // The column's own minimum is explicit, so its layout's need is passed up by hand.
         for (QWidget *widget = m_area->parentWidget(); widget; widget = widget->parentWidget()) {
             if (widget->layout())
@@ -157,6 +162,7 @@ private:
     QScrollArea *m_area;
     QWidget *m_column;
     int m_floor;
+    int m_areaWidth = 0;
 };
 
 } // namespace dialogskin2
@@ -579,7 +585,7 @@ void DialogSkin2::createActions()
 
     connect(m_cutAction, &QAction::triggered, this, &DialogSkin2::cut);
     connect(m_copyAction, &QAction::triggered, this, &DialogSkin2::copy);
-    connect(m_pasteAction, &QAction::triggered, this, [this] { m_controller->slotPaste(true); });
+    connect(m_pasteAction, &QAction::triggered, this, [this] { m_controller->slotPaste(false); });
     connect(m_findAction, &QAction::triggered, this, &DialogSkin2::findElements);
     connect(m_findWarningsAction, &QAction::triggered, this, &DialogSkin2::findWarnings);
     connect(m_findUsageAction, &QAction::triggered, this, [this] { findElementUsage(false); });
@@ -1176,6 +1182,17 @@ bool DialogSkin2::openSkinFile(const QString &path, const QString &savePath, boo
                           tr("This skin file was created with a newer version of Vistaloom.\nSome features may not work."),
                           QMessageBox::Ok, this);
     }
+    if (!m_model->droppedEntries.isEmpty()) {
+        // Said now, not first when Save turns into Save As.
+        QStringList names;
+        for (const QString &entry : std::as_const(m_model->droppedEntries))
+            names << (entry.isEmpty() ? tr("(a damaged record without a name)") : entry);
+        BcMessageBox::ask(QMessageBox::Warning, tr("Damaged Skin File"),
+                          tr("The skin file '%1' is damaged. These entries were left out:\n%2\n\nThe skin will be "
+                             "saved under a new name, so that the damaged file stays as it is.")
+                              .arg(QDir::toNativeSeparators(path), names.join(QLatin1Char('\n'))),
+                          QMessageBox::Ok, this);
+    }
     fileName = fromBackup ? savePath : path;
     m_restoredFromBackup = fromBackup;
     m_model->fileName = fileName;
@@ -1190,9 +1207,11 @@ int DialogSkin2::saveSkinTo(const QString &path)
 {
     const int result = m_model->save(path, true);
     if (result != 0) {
-        BcMessageBox::ask(QMessageBox::Critical, tr("Error"),
-                          tr("Error writing file '%1'. Is the file write protected?").arg(path), QMessageBox::Ok,
-                          this);
+        // The system's reason (a full disk, a folder without write access) where it gave one.
+        const QString text = m_model->saveError.isEmpty()
+                                 ? tr("Error writing file '%1'. Is the file write protected?").arg(path)
+                                 : tr("Error writing file '%1'.\n%2").arg(path, m_model->saveError);
+        BcMessageBox::ask(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, this);
         return result;
     }
     m_model->changedOnLoad = false;
