@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
@@ -217,16 +219,36 @@ private slots:
         QVERIFY(!dialog.iconsView->pickerMode);
     }
 
-    void escapeAndEnterLeaveTheToolboxOpen()
+    void escapeClosesAndEnterLeavesTheToolboxOpen()
     {
         DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QSignalSpy finished(&dialog, &QDialog::finished);
-        QTest::keyClick(&dialog, Qt::Key_Escape);
         QTest::keyClick(&dialog, Qt::Key_Return);
         QVERIFY(dialog.isVisible());
         QCOMPARE(finished.size(), 0);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void opensWithinTheScreensFreeArea()
+    {
+        QSettings().remove(QStringLiteral("skinwidgets"));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect free = dialog.screen()->availableGeometry();
+        QVERIFY2(free.contains(dialog.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                .arg(dialog.frameGeometry().x())
+                                .arg(dialog.frameGeometry().y())
+                                .arg(dialog.frameGeometry().width())
+                                .arg(dialog.frameGeometry().height())
+                                .arg(free.width())
+                                .arg(free.height())));
+        QVERIFY(free.contains(dialog.closeButton->mapToGlobal(dialog.closeButton->rect().bottomRight())));
     }
 
     void informationEditWritesOnlyTheChangedItem()
