@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,6 +41,7 @@
 #include <QScrollArea>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -393,8 +395,8 @@ private slots:
         const auto select = [&](const SkinElementSPtr &element) {
             model->selectOnly(element);
             window.slotSelectionChanged();
-            QApplication::processEvents();
-            QApplication::processEvents();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
             return window.propertiesContainer()->width();
         };
         // The first round may widen the column; the second must not move it at all.
