@@ -114,8 +114,8 @@ QFont groupLabelFont(const QFont &base)
 }
 
 // The properties scroll area never scrolls sideways, so the column holding it is kept at
-// least as wide as the widest row the panel has shown needs (and never below its own
-// floor); otherwise rows would be cut off at the right.
+// least as wide as the panel's widest shown row needs (and never below its own floor);
+// otherwise rows would be cut off at the right.
 class PanelWidthFollower : public QObject
 {
 public:
@@ -142,12 +142,7 @@ private:
     {
         const int frame = 2 * m_area->frameWidth();
         const int bar = m_area->verticalScrollBar()->sizeHint().width();
-        // Only ever widened: a panel that narrowed with each selection would move the
-        // canvas beside it to and fro.
-        m_areaWidth = std::max(m_areaWidth, m_panel->minimumSizeHint().width() + frame + bar);
-        if (m_area->minimumWidth() == m_areaWidth)
-            return;
-        m_area->setMinimumWidth(m_areaWidth);
+        m_area->setMinimumWidth(m_panel->minimumSizeHint().width() + frame + bar);
         // The column's own minimum is explicit, so its layout's need is passed up by hand.
         for (QWidget *widget = m_area->parentWidget(); widget; widget = widget->parentWidget()) {
             if (widget->layout())
@@ -162,7 +157,6 @@ private:
     QScrollArea *m_area;
     QWidget *m_column;
     int m_floor;
-    int m_areaWidth = 0;
 };
 
 } // namespace dialogskin2

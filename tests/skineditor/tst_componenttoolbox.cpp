@@ -14,6 +14,7 @@
 #include "skineditor/components/widgetsthumbnailview.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,7 +107,8 @@ private slots:
     void firstOpeningUsesTheDefaultLayout()
     {
         DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
-        QCOMPARE(dialog.size(), QSize(1200, 900));
+        // 1200 x 900 where the screen has room for it.
+        QCOMPARE(dialog.size(), QSize(1200, 900).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size() * 0.9));
         QCOMPARE(dialog.cellSizeSlider->value(), 120);
         QCOMPARE(dialog.iconsView->cellSize.width(), 60);
         QCOMPARE(dialog.activeCategories, QStringList{QString()});

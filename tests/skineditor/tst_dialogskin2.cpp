@@ -375,41 +375,6 @@ private slots:
         QTRY_VERIFY(panel->mapTo(&window, QPoint(panel->width(), 0)).x() <= window.width());
     }
 
-    // Going from one element to another leaves the canvas where it is: the properties
-    // column takes the room the widest panel needed and keeps it.
-    void propertiesColumnKeepsItsWidthAcrossSelections()
-    {
-        DialogSkin2 window(nullptr, nullptr, false, false);
-        window.resize(1200, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const SkinModel2SPtr model = window.model();
-        QList<SkinElementSPtr> elements{makeSkinElement<SkinElementText>(model),
-                                        makeSkinElement<SkinElementRectangle>(model),
-                                        makeSkinElement<SkinElementScrollarea>(model),
-                                        makeSkinElement<SkinElementCloner>(model)};
-        for (int i = 0; i < elements.size(); ++i) {
-            elements.at(i)->setId(QStringLiteral("e%1").arg(i));
-            elements.at(i)->setParent(model->rootElement);
-        }
-        const auto select = [&](const SkinElementSPtr &element) {
-            model->selectOnly(element);
-            window.slotSelectionChanged();
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            return window.propertiesContainer()->width();
-        };
-        // The first round may widen the column; the second must not move it at all.
-        for (const SkinElementSPtr &element : elements)
-            select(element);
-        const int settled = window.propertiesContainer()->width();
-        const int canvasLeft = window.canvas()->mapTo(&window, QPoint()).x();
-        for (const SkinElementSPtr &element : elements) {
-            QCOMPARE(select(element), settled);
-            QCOMPARE(window.canvas()->mapTo(&window, QPoint()).x(), canvasLeft);
-        }
-    }
-
     void floatingTreeRedocks_data()
     {
         QTest::addColumn<bool>("byKey");
@@ -706,10 +671,14 @@ private slots:
             }
         }
         QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QStringLiteral("; "))));
-        // The key that two actions once shared reaches its action.
+        // The key that two actions once shared reaches its action, where the platform has one.
         QAction *deselect = dialogSkin2Action(window, "Deselect");
         QVERIFY(deselect);
-        QCOMPARE(owners.value(QKeySequence(QKeySequence::Deselect).toString(QKeySequence::PortableText)), deselect);
+        const QString deselectKey = QKeySequence(QKeySequence::Deselect).toString(QKeySequence::PortableText);
+        if (!deselectKey.isEmpty())
+            QCOMPARE(owners.value(deselectKey), deselect);
+        QVERIFY(dialogSkin2Action(window, "Show Actions"));
+        QVERIFY(dialogSkin2Action(window, "Show Actions")->shortcut() != QKeySequence(QStringLiteral("Ctrl+Shift+A")));
     }
 
     // The registry's defaults: within one scope no key serves two commands, nor a command
@@ -727,6 +696,8 @@ private slots:
                 owners.insert(QStringLiteral("SkinEditor|") + key.toString(QKeySequence::PortableText),
                               QStringLiteral("standard key %1").arg(int(standard)));
         }
+        // Deselect on the X11 desktops, whatever the platform of the test says.
+        owners.insert(QStringLiteral("SkinEditor|Ctrl+Shift+A"), QStringLiteral("Deselect"));
         QStringList shared;
         for (const BcShortcutEntry *entry : registry.entries()) {
             if (entry->kind != BcShortcutEntry::KeySequence || entry->defaultSequence.isEmpty())

@@ -455,10 +455,11 @@ private slots:
         table.setElement(button);
         host.show();
         table.resize(400, table.height());
-        const int targetX = 12 + 3 * (400 - 12 - 16) / 4 + 10;
+        // Over the target column, wherever its texts have put it.
+        const int targetX = 12 + table.columnWidth(0) + table.columnWidth(1) + table.columnWidth(2) + 10;
         QTest::mouseMove(&table, QPoint(targetX, table.rowY(0)));
         QTRY_COMPARE(model->highlightedElement(), SkinElementSPtr(panel));
-        QTest::mouseMove(&table, QPoint(140, table.rowY(0)));
+        QTest::mouseMove(&table, QPoint(12 + table.columnWidth(0) + 10, table.rowY(0)));
         QTRY_VERIFY(!model->highlightedElement());
     }
 

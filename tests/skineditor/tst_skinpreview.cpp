@@ -106,7 +106,8 @@ private slots:
             "</script>\n"
             "<script type=\"text/javascript\" src=\"bcskinpreview://preview/3rdparty/lottie/lottie.min.js\">\n"
             "</script>\n"
-            "<script type=\"text/javascript\" src=\"bcskinpreview://preview/skin.js\">\n"
+            // The first page asks for the skin's first version.
+            "<script type=\"text/javascript\" src=\"bcskinpreview://preview/skin.js?v=1\">\n"
             "</script>\n"
             "<div id=\"container\" style=\"width:100%; height:100%;\">\n"
             "container element</div>\n"
@@ -388,7 +389,8 @@ private slots:
     // The folder goes with the program even when the window is never deleted.
     void folderIsRemovedAtExit()
     {
-        auto *preview = new SkinPreview(QString(), skinEditorTestModel(), false, nullptr, nullptr);
+        const SkinModel2SPtr model = skinEditorTestModel();
+        auto *preview = new SkinPreview(QString(), model, false, nullptr, nullptr);
         const QString folder = preview->tempFolder();
         QVERIFY(QFileInfo(folder).isDir());
         QTRY_VERIFY_WITH_TIMEOUT(preview->reloads() >= 1 && !preview->worker()->isBusy(), 20000);
