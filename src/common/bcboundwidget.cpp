@@ -46,8 +46,9 @@ BcBoundWidget doubleBox(Box *box)
         box, [box] { return QVariant(box->value()); },
         [box](const QVariant &value) {
             // A box that already shows the value keeps it, so that a reload leaves alone
-            // what the user is looking at.
-            if (!qFuzzyCompare(box->value(), value.toDouble()))
+            // what the user is looking at. One emptied for a mixed selection shows nothing,
+            // whatever value it holds underneath.
+            if (!qFuzzyCompare(box->value(), value.toDouble()) || box->cleanText().isEmpty())
                 box->setValue(value.toDouble());
         },
         editedBy(box, &QDoubleSpinBox::valueChanged));

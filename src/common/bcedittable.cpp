@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -113,6 +114,11 @@ void BcEditTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     applyWidthRules();
+    applyShares();
+}
+
+void BcEditTable::applyShares()
+{
     const int w = width();
     const int shared = w - buttonWidth - handleWidth;
     int used = 0;
@@ -125,9 +131,34 @@ void BcEditTable::resizeEvent(QResizeEvent *event)
     totalWidth = w;
 }
 
+void BcEditTable::fitColumnsToContent()
+{
+    if (columns.empty())
+        return;
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics titleMetrics(bold);
+    const QFontMetrics textMetrics(font());
+    std::vector<double> needs;
+    double sum = 0;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        int need = titleMetrics.horizontalAdvance(columns[c]->title);
+        for (int r = 0; r < rowCount; ++r)
+            need = std::max(need, textMetrics.horizontalAdvance(cellText(r, int(c))));
+        // One very long text (a URL) takes no more than a fair part of the width.
+        needs.push_back(double(std::min(need, 300) + 2 * cellMargin));
+        sum += needs.back();
+    }
+    for (size_t c = 0; c < columns.size(); ++c)
+        columns[c]->share = float(needs[c] / sum);
+    applyShares();
+}
+
 void BcEditTable::updateHeight()
 {
     applyWidthRules();
+    if (fitToContent)
+        fitColumnsToContent();
     int rows = rowCount + (showAddRow ? 2 : 1);
     if (rowCount == 0 && showEmptyRow)
         rows += 1;

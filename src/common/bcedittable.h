@@ -88,6 +88,9 @@ protected:
     int handleWidth = 12;
     int buttonWidth = 16;
     int cellMargin = 5;
+    // Each updateHeight shares the width among the columns by what their titles and
+    // texts need, so that a column of short texts leaves room to one of long texts.
+    bool fitToContent = false;
 
     std::vector<std::unique_ptr<Column>> columns;
     int columnCount = 0;
@@ -129,6 +132,9 @@ private:
     // The column border (not the last column's right edge) less than 3 pixels from x; -1.
     int borderNear(int x) const;
     void distributeColumns();
+    void fitColumnsToContent();
+    // Gives the columns their shares of the width; the last takes what rounding leaves.
+    void applyShares();
     // Width of a cell's text and the text cut to it, as painted.
     int textWidth(int column, const QPixmap *icon) const;
     static int iconSize(const QPixmap *icon);

@@ -71,12 +71,25 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         return bcsavefile::fail(error, QStringLiteral("Cannot create a file in %1: %2").arg(info.absolutePath(), temp.errorString()));
-    if (!writer(&temp))
-        return bcsavefile::fail(error, QStringLiteral("Cannot write %1").arg(fileName));
+    // The system's own reason ("No space left on device") where it gave one: the file
+    // device does not always keep it.
+    const auto reason = [&temp](int code) {
+        return code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : temp.errorString();
+    };
+    errno = 0;
+    if (!writer(&temp)) {
+        const int code = errno;
+        return bcsavefile::fail(error, temp.error() != QFileDevice::NoError || code != 0
+                                           ? QStringLiteral("Cannot write %1: %2").arg(fileName, reason(code))
+                                           : QStringLiteral("Cannot write %1").arg(fileName));
+    }
     // The writer's last bytes may still sit in the buffer: only a successful flush shows
     // that the file is whole.
-    if (!temp.flush() || temp.error() != QFileDevice::NoError)
-        return bcsavefile::fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, temp.errorString()));
+    errno = 0;
+    if (!temp.flush() || temp.error() != QFileDevice::NoError) {
+        const int code = errno;
+        return bcsavefile::fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, reason(code)));
+    }
     // The temporary file goes with temp.
     if (bcsavefile::holdsSameBytes(temp, fileName))
         return true;
@@ -92,8 +105,9 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
     temp.close();
     // rename() replaces the old file in one step.
     if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(tempName);
-        return bcsavefile::fail(error, QStringLiteral("Cannot replace %1").arg(fileName));
+        return bcsavefile::fail(error, QStringLiteral("Cannot replace %1: %2").arg(fileName, reason));
     }
     bcsavefile::syncFolder(info.absolutePath());
     return true;

@@ -119,10 +119,10 @@ BcOutputSkinWidget::BcOutputSkinWidget(const BcProjectSPtr &project, QVariantMap
     connect(configureButton, &QPushButton::clicked, this, &BcOutputSkinWidget::configureSkin);
     buttonLayout->addWidget(configureButton);
     buttonLayout->addStretch();
-    showEditorAvailability(false);
+    showEditorAvailability(tr("No HTML5 output is selected."));
 }
 
-void BcOutputSkinWidget::showEditorAvailability(bool skinConfigurable)
+void BcOutputSkinWidget::showEditorAvailability(const QString &notConfigurable)
 {
     // Without the skin editor both buttons would do nothing: they say so instead.
     const QString missing = tr("The skin editor is not available yet.");
@@ -130,9 +130,10 @@ void BcOutputSkinWidget::showEditorAvailability(bool skinConfigurable)
     editSkinButton->setEnabled(editor);
     editSkinButton->setToolTip(editor ? tr("Edit Skin") : tr("Edit Skin") + QLatin1String(": ") + missing);
     const bool configuration = bool(configurationDialog());
-    configureButton->setEnabled(configuration && skinConfigurable);
-    configureButton->setToolTip(configuration ? tr("Edit Skin Configuration")
-                                              : tr("Edit Skin Configuration") + QLatin1String(": ") + missing);
+    const QString reason = !configuration ? missing : notConfigurable;
+    configureButton->setEnabled(reason.isEmpty());
+    configureButton->setToolTip(reason.isEmpty() ? tr("Edit Skin Configuration")
+                                                 : tr("Edit Skin Configuration") + QLatin1String(": ") + reason);
 }
 
 // The rows live in the owner's layout, which deletes them; the editors are windows of
@@ -250,12 +251,20 @@ void BcOutputSkinWidget::outputSkinsChanged()
         return;
     auto *output = qobject_cast<TscConfigObjectOutputHtmlCss *>(currentOutput.data());
     if (!output) {
-        showEditorAvailability(false);
+        showEditorAvailability(tr("No HTML5 output is selected."));
         return;
     }
     emit signalAutoGenerateOutput();
     const QString path = p->skinFilePath(output->skinFile(), vr);
-    showEditorAvailability(configurationDialog() && QFileInfo(path).isFile() && skinHasConfiguration(path));
+    if (!configurationDialog())
+        showEditorAvailability(QString());
+    else if (!QFileInfo(path).isFile())
+        showEditorAvailability(tr("The skin file \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)));
+    else if (!skinHasConfiguration(path))
+        showEditorAvailability(tr("This skin has nothing to configure: it exposes no variables or colours and has "
+                                  "no cloner filled from a table."));
+    else
+        showEditorAvailability(QString());
 }
 
 void BcOutputSkinWidget::openSkinEditor()
@@ -288,8 +297,10 @@ void BcOutputSkinWidget::openSkinEditor()
     editor->projectFileName = key;
     connect(editor, &QDialog::accepted, this, &BcOutputSkinWidget::skinEditorAccepted);
     connect(editor, &QDialog::finished, this, &BcOutputSkinWidget::skinEditorClosed);
+    connect(editor, &QObject::destroyed, this, [this](QObject *gone) { editorOutputs.remove(gone); });
     editor->show();
     openEditors.insert(key, editor);
+    editorOutputs.insert(editor, currentOutput);
 }
 
 void BcOutputSkinWidget::skinEditorAccepted()
@@ -298,6 +309,14 @@ void BcOutputSkinWidget::skinEditorAccepted()
     auto *editor = qobject_cast<BcSkinEditorDialog *>(sender());
     if (!p || !editor || editor->projectFileName != p->fileName())
         return;
+    // An editor without a file, or still on the skin the output names, changes nothing:
+    // the same skin written another way ("default" and "default.bcsk") is no edit.
+    const QString edited = editor->currentSkinFile();
+    if (edited.isEmpty()
+        || QFileInfo(edited).absoluteFilePath() == QFileInfo(p->skinFilePath(currentSkinPath(), vr)).absoluteFilePath()) {
+        p->emitOutputSkinsChanged();
+        return;
+    }
     {
         const QSignalBlocker blocker(skinCombo);
         QString path = QDir::fromNativeSeparators(editor->currentSkinFile());
@@ -316,8 +335,10 @@ void BcOutputSkinWidget::skinEditorAccepted()
 
 void BcOutputSkinWidget::skinEditorClosed()
 {
-    if (auto *editor = qobject_cast<BcSkinEditorDialog *>(sender()))
+    if (auto *editor = qobject_cast<BcSkinEditorDialog *>(sender())) {
         openEditors.remove(editor->projectFileName);
+        editorOutputs.remove(editor);
+    }
 }
 
 void BcOutputSkinWidget::projectFilenameChanged()
@@ -392,14 +413,23 @@ void BcOutputSkinWidget::slotEmitOutputSkinEdited()
     emit outputSkinEdited();
 }
 
+TscConfigObjectOutputItem *BcOutputSkinWidget::outputOfSendingEditor() const
+{
+    return sender() ? editorOutputs.value(sender()).data() : nullptr;
+}
+
 void BcOutputSkinWidget::slotEmitGenerateOutput()
 {
     emit signalGenerateOutput();
+    if (TscConfigObjectOutputItem *output = outputOfSendingEditor())
+        emit signalGenerateEditedOutput(output, false);
 }
 
 void BcOutputSkinWidget::slotEmitAutoGenerateOutput()
 {
     emit signalAutoGenerateOutput();
+    if (TscConfigObjectOutputItem *output = outputOfSendingEditor())
+        emit signalGenerateEditedOutput(output, true);
 }
 
 void BcOutputSkinWidget::slotEmitSignalNewSkinEditor(bool newWindow)

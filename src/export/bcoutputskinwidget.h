@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QVariantMap>
@@ -65,6 +66,8 @@ public:
     static ConfigurationDialog &configurationDialog();
 
     QMap<QString, QPointer<BcSkinEditorDialog>> openEditors;
+    // The output each open editor was opened for.
+    QHash<const QObject *, QPointer<TscConfigObjectOutputItem>> editorOutputs;
     QWidget *skinRow = nullptr;
     QWidget *buttonRow = nullptr;
     SkinComboBox *skinCombo = nullptr;
@@ -85,6 +88,10 @@ signals:
     void outputSkinEdited();
     void signalGenerateOutput();
     void signalAutoGenerateOutput();
+    // An editor opened from this chooser asks to export the output it was opened for:
+    // from its "Generate Output" (quietly false) or after its skin changed (quietly true: only
+    // an output exported before is written again, without questions).
+    void signalGenerateEditedOutput(TscConfigObjectOutputItem *output, bool quietly);
 
 public slots:
     void updateSkinsList();
@@ -109,9 +116,12 @@ private:
     // The skin text of the edit field with "/" separators.
     QString currentSkinPath() const;
     bool skinHasConfiguration(const QString &path) const;
-    // Enables the editor and configuration buttons when their windows exist (the
-    // configuration one only for a configurable skin); otherwise the tips give the reason.
-    void showEditorAvailability(bool skinConfigurable);
+    // The output the sending editor was opened for, while both exist.
+    TscConfigObjectOutputItem *outputOfSendingEditor() const;
+    // Enables the editor and configuration buttons when their windows exist, the
+    // configuration one only while no reason against it is given; otherwise the tips give
+    // the reason.
+    void showEditorAvailability(const QString &notConfigurable);
 };
 
 // Asks for one file to open (the chooser's "Open Skin" dialog); tests replace it.

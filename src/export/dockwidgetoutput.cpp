@@ -56,6 +56,8 @@ DockWidgetOutput::DockWidgetOutput(QSharedPointer<BcObjectProjectController> con
 
     connect(m_outputList, &QComboBox::currentIndexChanged, this, &DockWidgetOutput::outputSelected);
     connect(m_skinChooser, &BcOutputSkinWidget::outputSkinEdited, this, &DockWidgetOutput::outputEdited);
+    connect(m_skinChooser, &BcOutputSkinWidget::signalGenerateEditedOutput, this,
+            &DockWidgetOutput::generateEditedOutput);
     connect(fileWatcher, &QFileSystemWatcher::directoryChanged, m_skinChooser, &BcOutputSkinWidget::updateSkinsList);
     mouseFilter = new FocusEventFilter(this);
     connect(mouseFilter, &FocusEventFilter::signalFocusIn, this, &DockWidgetOutput::slotFocusIn);

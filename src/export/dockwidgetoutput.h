@@ -130,6 +130,9 @@ public slots:
     void generateOutput();
     // askOverwrite false: the output's files are replaced without the overwrite question.
     bool generateCurrentOutput(const QString &bcpkgFile = QString(), bool openAfter = true, bool askOverwrite = true);
+    // Exports the output a skin editor was opened for, whichever output the list shows;
+    // quietly: only an output exported before, without asking and without opening it.
+    void generateEditedOutput(TscConfigObjectOutputItem *output, bool quietly);
     void generateBcpkg();
     void publish();
     void openOutput();

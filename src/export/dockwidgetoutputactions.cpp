@@ -99,6 +99,22 @@ void DockWidgetOutput::generateOutput()
     generateCurrentOutput(QString(), BcAppSettings::openAfterCreate.value());
 }
 
+void DockWidgetOutput::generateEditedOutput(TscConfigObjectOutputItem *output, bool quietly)
+{
+    const BcObjectProjectSPtr p = project();
+    if (!p || !p->configuration() || !output)
+        return;
+    const int index = m_outputList->findData(int(p->configuration()->output->outputs.indexOf(output)));
+    if (index < 0 || output->filename().isEmpty())
+        return;
+    if (quietly && !QFileInfo::exists(p->absolutePath(output->filename(), true)))
+        return;
+    const int remembered = m_outputList->currentIndex();
+    m_outputList->setCurrentIndex(index);
+    generateCurrentOutput(QString(), !quietly && BcAppSettings::openAfterCreate.value(), !quietly);
+    m_outputList->setCurrentIndex(remembered);
+}
+
 bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool openAfter, bool askOverwrite)
 {
     const BcObjectProjectSPtr p = project();

@@ -147,8 +147,9 @@ const TableRow skinEditorTable[] = {
      QT_TRANSLATE_NOOP("Skin Editor", "Ctrl+Shift+T")},
     {"SkinEditor_PropertiesSolo", QT_TRANSLATE_NOOP("Skin Editor", "Properties Solo Mode"),
      QT_TRANSLATE_NOOP("Skin Editor", "Ctrl+Shift+P")},
+    // Ctrl+Shift+A is the platform's Deselect in the same window.
     {"SkinEditor_ShowActions", QT_TRANSLATE_NOOP("Skin Editor", "Show Actions"),
-     QT_TRANSLATE_NOOP("Skin Editor", "Ctrl+Shift+A")},
+     QT_TRANSLATE_NOOP("Skin Editor", "Ctrl+Alt+A")},
     {"SkinEditor_ShowModifiers", QT_TRANSLATE_NOOP("Skin Editor", "Show Modifiers"),
      QT_TRANSLATE_NOOP("Skin Editor", "Ctrl+Shift+M")},
     {"SkinEditor_StateNormal", QT_TRANSLATE_NOOP("Skin Editor", "State Normal"), ""},

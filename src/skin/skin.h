@@ -87,6 +87,8 @@ public:
     // Entries of the last loaded package that were damaged and left out. A skin loaded
     // with dropped entries must not be saved over its file without asking.
     QStringList droppedEntries;
+    // Why the last save failed, in the system's words where it gave any.
+    QString saveError;
 
 private:
     friend class SkinElementIndex;

@@ -494,6 +494,7 @@ int Skin::save(const QString &path, bool setFileName)
     if (setFileName)
         fileName = path;
     const int result = container.write(path);
+    saveError = container.errorString();
     if (result == 0 && setFileName)
         droppedEntries.clear();
     return result;

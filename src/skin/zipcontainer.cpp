@@ -505,6 +505,7 @@ QByteArray ZipContainer::toByteArray()
 
 int ZipContainer::write(const QString &path)
 {
+    m_writeError.clear();
     qint64 total = 0;
     for (const ZipEntry &entry : std::as_const(entries))
         total += std::max<qint64>(entry.data.size(), entry.uncompressedSize) + 128 + entry.name.size() * 6;
@@ -512,17 +513,21 @@ int ZipContainer::write(const QString &path)
         // Without ZIP64 such a package cannot be described; write nothing rather than a
         // package whose sizes or count wrap around.
         qCDebug(lcSkin) << "Error writing file!" << "package too large";
+        m_writeError = QStringLiteral("The package is too large for the ZIP format.");
         return 2;
     }
     const QByteArray package = toByteArray();
     // Written aside and moved over the target only when complete, so a failed save
     // leaves the previous file as it was.
     bool opened = false;
-    if (!writeFileSafely(path, [&](QIODevice *device) {
-            opened = true;
-            return device->write(package) == package.size();
-        })) {
-        qCDebug(lcSkin) << "Error writing file!" << path;
+    if (!writeFileSafely(
+            path,
+            [&](QIODevice *device) {
+                opened = true;
+                return device->write(package) == package.size();
+            },
+            &m_writeError)) {
+        qCDebug(lcSkin) << "Error writing file!" << m_writeError;
         return opened ? 2 : 1;
     }
     return 0;

@@ -50,6 +50,9 @@ public:
     // 0 on success, 1 when the file cannot be opened, 2 when it could not be written
     // completely; the previous file stays untouched unless the write succeeds.
     int write(const QString &path);
+    // Why the last write failed, in the system's words where it gave any; empty after a
+    // write that succeeded.
+    QString errorString() const { return m_writeError; }
     // The whole package as written by write().
     QByteArray toByteArray();
 
@@ -84,6 +87,7 @@ private:
     QByteArray m_archiveData;
     qint64 m_readPosition = 0;
     QStringList m_dropped;
+    QString m_writeError;
 };
 
 QByteArray toLittleEndian32(quint32 value);

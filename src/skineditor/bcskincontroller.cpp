@@ -1644,14 +1644,19 @@ void BcSkinController::pasteEntries(const QList<std::shared_ptr<Entry>> &entries
         m_undoStack->endMacro();
 }
 
+SkinElementSPtr BcSkinController::pasteTarget(SkinModel2 &model, bool keepSelection)
+{
+    if (keepSelection)
+        return model.currentElement() ? model.currentElement() : model.rootElement;
+    // A plain paste lands at the top of what the canvas edits, never inside the selection.
+    emit signalDeselect();
+    return model.currentRoot();
+}
+
 void BcSkinController::pasteElements(const QDomElement &root, bool keepSelection)
 {
     const SkinModel2SPtr model = m_model.lock();
-    SkinElementSPtr target = model->currentElement() ? model->currentElement() : model->rootElement;
-    if (!keepSelection) {
-        emit signalDeselect();
-        target = model->rootElement;
-    }
+    const SkinElementSPtr target = pasteTarget(*model, keepSelection);
     model->selectedElements.clear();
     if (target != model->rootElement)
         model->selectedElements.append(target);
@@ -1748,11 +1753,7 @@ void BcSkinController::pasteActionFilter(const QDomElement &root)
 void BcSkinController::pastePlainText(const QString &text, bool keepSelection)
 {
     const SkinModel2SPtr model = m_model.lock();
-    SkinElementSPtr target = model->currentElement() ? model->currentElement() : model->rootElement;
-    if (!keepSelection) {
-        emit signalDeselect();
-        target = model->rootElement;
-    }
+    const SkinElementSPtr target = pasteTarget(*model, keepSelection);
     auto sample = std::make_shared<SkinElementText>(model);
     sample->text = text;
     sample->setAbsoluteX(target->absoluteX());

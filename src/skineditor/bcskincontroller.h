@@ -191,6 +191,9 @@ private:
     void wrapSelection(SkinEditor2::ElementTool tool, int x, int y, int w, int h);
     template<class Entry, class Make>
     void pasteEntries(const QList<std::shared_ptr<Entry>> &entries, const QString &macroText, Make &&make);
+    // Where pasted elements go: into the current element when the selection is kept, else
+    // (after deselecting) at the top of the entered container or the skin.
+    SkinElementSPtr pasteTarget(SkinModel2 &model, bool keepSelection);
     void pasteElements(const QDomElement &root, bool keepSelection);
     void pasteActionFilter(const QDomElement &root);
     void pastePlainText(const QString &text, bool keepSelection);

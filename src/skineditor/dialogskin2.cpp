@@ -579,7 +579,7 @@ void DialogSkin2::createActions()
 
     connect(m_cutAction, &QAction::triggered, this, &DialogSkin2::cut);
     connect(m_copyAction, &QAction::triggered, this, &DialogSkin2::copy);
-    connect(m_pasteAction, &QAction::triggered, this, [this] { m_controller->slotPaste(true); });
+    connect(m_pasteAction, &QAction::triggered, this, [this] { m_controller->slotPaste(false); });
     connect(m_findAction, &QAction::triggered, this, &DialogSkin2::findElements);
     connect(m_findWarningsAction, &QAction::triggered, this, &DialogSkin2::findWarnings);
     connect(m_findUsageAction, &QAction::triggered, this, [this] { findElementUsage(false); });
@@ -1176,6 +1176,17 @@ bool DialogSkin2::openSkinFile(const QString &path, const QString &savePath, boo
                           tr("This skin file was created with a newer version of Vistaloom.\nSome features may not work."),
                           QMessageBox::Ok, this);
     }
+    if (!m_model->droppedEntries.isEmpty()) {
+        // Said now, not first when Save turns into Save As.
+        QStringList names;
+        for (const QString &entry : std::as_const(m_model->droppedEntries))
+            names << (entry.isEmpty() ? tr("(a damaged record without a name)") : entry);
+        BcMessageBox::ask(QMessageBox::Warning, tr("Damaged Skin File"),
+                          tr("The skin file '%1' is damaged. These entries were left out:\n%2\n\nThe skin will be "
+                             "saved under a new name, so that the damaged file stays as it is.")
+                              .arg(QDir::toNativeSeparators(path), names.join(QLatin1Char('\n'))),
+                          QMessageBox::Ok, this);
+    }
     fileName = fromBackup ? savePath : path;
     m_restoredFromBackup = fromBackup;
     m_model->fileName = fileName;
@@ -1190,9 +1201,11 @@ int DialogSkin2::saveSkinTo(const QString &path)
 {
     const int result = m_model->save(path, true);
     if (result != 0) {
-        BcMessageBox::ask(QMessageBox::Critical, tr("Error"),
-                          tr("Error writing file '%1'. Is the file write protected?").arg(path), QMessageBox::Ok,
-                          this);
+        // The system's reason (a full disk, a folder without write access) where it gave one.
+        const QString text = m_model->saveError.isEmpty()
+                                 ? tr("Error writing file '%1'. Is the file write protected?").arg(path)
+                                 : tr("Error writing file '%1'.\n%2").arg(path, m_model->saveError);
+        BcMessageBox::ask(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, this);
         return result;
     }
     m_model->changedOnLoad = false;

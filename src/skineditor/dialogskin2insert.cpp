@@ -21,6 +21,7 @@
 #include "skineditor/skintree.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QHash>
@@ -100,8 +101,17 @@ void DialogSkin2::slotAddDragDropWidget(SkinElementSPtr parent, QString file, in
     const bool altHeld = keyboardModifiers().testFlag(Qt::AltModifier);
     const QDomDocument document = library->widgetDocument(file);
     const QDomNode list = document.documentElement().firstChild();
-    if (!list.hasChildNodes())
+    if (!list.hasChildNodes()) {
+        // The library lists a component by its info alone; only now does its content show.
+        const QString reason = !QFileInfo(file).isFile() ? tr("the file does not exist.")
+                               : document.isNull() ? tr("its component.xml is missing or is not well-formed XML.")
+                                                   : tr("it holds no elements.");
+        BcMessageBox::ask(QMessageBox::Warning, tr("Insert Component"),
+                          tr("The component \"%1\" cannot be inserted: %2")
+                              .arg(QDir::toNativeSeparators(QFileInfo(file).fileName()), reason),
+                          QMessageBox::Ok, this);
         return;
+    }
     if (!parent)
         parent = m_model->rootElement;
     if (EnumTable::ElementType.isEmpty())

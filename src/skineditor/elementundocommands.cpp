@@ -94,6 +94,9 @@ CreateElementUndoCommand::CreateElementUndoCommand(const SkinModel2SPtr &model, 
     , m_height(height)
 {
     m_parent = parent ? parent : model->currentElement();
+    // A parent that has left the skin would take the new element with it.
+    if (m_parent && !model->isInSkin(m_parent))
+        m_parent.reset();
     if (m_parent) {
         m_x -= m_parent->absoluteX();
         m_y -= m_parent->absoluteY();
@@ -147,6 +150,9 @@ SkinElementSPtr CreateElementUndoCommand::build(SkinModel2 &model) const
     } else if (auto *scrollarea = dynamic_cast<SkinElementScrollarea *>(element.get())) {
         scrollarea->innerWidthV7 = 100;
         scrollarea->innerHeightV7 = 100;
+    } else if (auto *text = dynamic_cast<SkinElementText *>(element.get())) {
+        // Stored as the canvas, the panel and the export show an unset colour: black.
+        text->textColor = QColor(Qt::black);
     }
     return element;
 }
@@ -175,8 +181,6 @@ void CreateElementUndoCommand::undo()
         return;
     if (m_element) {
         m_parent->removeDescendant(m_element);
-        if (model->enteredContainer() == m_element)
-            model->setEnteredContainer(nullptr);
         model->setCurrentElement(m_previousCurrent);
         model->removeFromSelection(m_element);
         if (!model->currentElement() && !model->selectedElements.isEmpty())
@@ -257,7 +261,7 @@ void PasteElementUndoCommand::undo()
     if (!model)
         return;
     if (m_element && m_parent) {
-        m_parent->children.removeOne(m_element);
+        m_element->setParent(nullptr, -1);
         QQueue<SkinElementSPtr> queue;
         queue.enqueue(m_element);
         while (!queue.isEmpty()) {

@@ -752,7 +752,7 @@ void SkinEditor2::releaseTool(int x, int y, bool ctrl)
 {
     const SkinModel2SPtr model = m_model.lock();
     const std::shared_ptr<BcSkinController> controller = m_controller.lock();
-    const SkinElementSPtr parent = model->containerEntered ? model->enteredContainer() : nullptr;
+    const SkinElementSPtr parent = model->containerEntered ? model->currentRoot() : nullptr;
     if (canvasToolDrawsRectangle(m_tool)) {
         QRect r = drawnRect;
         // A click, or a rectangle too small to mean a size, takes the tool's own size.

@@ -427,7 +427,31 @@ void SkinModel2::setEnteredContainer(const SkinElementSPtr &container)
 
 SkinElementSPtr SkinModel2::currentRoot() const
 {
-    return containerEntered ? m_enteredContainer : rootElement;
+    // A container that has left the skin is never a place to put new elements, even in the
+    // moment before the edit that took it away has been announced.
+    return containerEntered && isInSkin(m_enteredContainer) ? m_enteredContainer : rootElement;
+}
+
+bool SkinModel2::isInSkin(const SkinElementSPtr &element) const
+{
+    // Each step checks the parent's list as well as the element's own link upwards: an
+    // element taken out of its parent's list has left the skin whatever it still points to.
+    for (SkinElementSPtr e = element; e; e = e->parent()) {
+        if (e == rootElement)
+            return true;
+        const SkinElementSPtr parent = e->parent();
+        if (!parent || !parent->children.contains(e))
+            return false;
+    }
+    return false;
+}
+
+void SkinModel2::leaveDetachedContainer()
+{
+    if (m_enteredContainer && !isInSkin(m_enteredContainer)) {
+        m_enteredContainer.reset();
+        containerEntered = false;
+    }
 }
 
 bool SkinModel2::isEnterableContainer(const SkinElementSPtr &element)
@@ -551,6 +575,7 @@ void SkinModel2::notifyChanged()
         m_pendingNotify = true;
         return;
     }
+    leaveDetachedContainer();
     updateElementsBoundingRect();
     emit changed();
 }

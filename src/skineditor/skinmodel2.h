@@ -81,8 +81,11 @@ public:
     void setSelectedSound(SkinSound *sound);
     void setEnteredContainer(const SkinElementSPtr &container);
     SkinElementSPtr enteredContainer() const { return m_enteredContainer; }
-    // The entered container while one is entered, else the skin root.
+    // The entered container while one is entered and still part of the skin, else the
+    // skin root.
     SkinElementSPtr currentRoot() const;
+    // Whether the element hangs below the skin root (the root itself counts).
+    bool isInSkin(const SkinElementSPtr &element) const;
 
     // Tree questions of the canvas and the element tree; the element's own flags do not count.
     static bool hasLockedAncestor(const SkinElementSPtr &element);
@@ -116,7 +119,9 @@ public:
     void clearElementWarnings();
     void clearVariableWarnings();
 
-    // Ends every edit of the document: recomputes the spanned area and tells the views.
+    // Ends every edit of the document: leaves an entered container that the edit took out of
+    // the skin (deleted, cut, its paste or creation undone, moved away), recomputes the
+    // spanned area and tells the views.
     void notifyChanged();
     // While a batch is open, notifyChanged and the warning updates only note that they are
     // due; closing the outermost batch runs each due one once. A step of many commands
@@ -162,6 +167,7 @@ public slots:
 private:
     // Forgets the editor state that points into the current tree, without telling anyone.
     void dropEditorState();
+    void leaveDetachedContainer();
     bool fileIsMissing(const QString &stored) const;
     void addWarningTo(SkinElement *element, int kind, int logicProperty);
 

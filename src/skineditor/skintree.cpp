@@ -441,10 +441,15 @@ void SkinTree::paintElementRow(QPainter &painter, const SkinModel2SPtr &model, c
         const bool warned = model->elementWarnings.contains(e.get());
         const int gap = warned ? m_warningIconSize + 5 : 0;
         QString id = e->id();
-        elideTextForPainter(id, w - x - m_rightMargin - gap - positionWidth, &painter);
+        // In a narrow tree the name comes first: the position gives way before the name
+        // is cut.
+        const int roomForName = w - x - m_rightMargin - gap;
+        const bool showPosition = painter.fontMetrics().horizontalAdvance(id) <= roomForName - positionWidth;
+        elideTextForPainter(id, showPosition ? roomForName - positionWidth : roomForName, &painter);
         painter.drawText(QRect(x, y, w - x - 8, h), Qt::AlignLeft | Qt::AlignVCenter, id);
-        painter.drawText(QRect(w - gap - positionWidth - 8, y, positionWidth, h), Qt::AlignLeft | Qt::AlignVCenter,
-                         position);
+        if (showPosition)
+            painter.drawText(QRect(w - gap - positionWidth - 8, y, positionWidth, h),
+                             Qt::AlignLeft | Qt::AlignVCenter, position);
         if (warned) {
             painter.drawPixmap(QRect(w - 8 - m_warningIconSize, y + (h - m_warningIconSize) / 2, m_warningIconSize,
                                      m_warningIconSize),

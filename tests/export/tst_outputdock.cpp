@@ -2,6 +2,7 @@
 // and packaging, folder and skin edits, erasing the output folder; and its skin chooser.
 #include "exporttesthelpers.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcclicklabel.h"
 #include "common/bcfilelabeledit.h"
 #include "common/bcfilemanager.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -278,6 +280,9 @@ private slots:
     void skinEditors();
     void editedSkinPaths_data();
     void editedSkinPaths();
+    void editorGeneratesTheOutputItWasOpenedFor();
+    void editorOpenedAndClosedChangesNothing_data();
+    void editorOpenedAndClosedChangesNothing();
 };
 
 void TestOutputDock::emptyProjectShowsTheHintOnly()
@@ -878,11 +883,14 @@ void TestOutputDock::configureButton_data()
     QTest::addColumn<QString>("skin");
     QTest::addColumn<bool>("editorBuilt");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("a skin file that is not there") << QStringLiteral("none.bcsk") << true << false;
-    QTest::newRow("a skin with nothing to configure") << QStringLiteral("plain.bcsk") << true << false;
-    QTest::newRow("a skin with only an exposed colour") << QStringLiteral("colour.bcsk") << true << true;
+    QTest::addColumn<QString>("because");
+    QTest::newRow("a skin file that is not there") << QStringLiteral("none.bcsk") << true << false
+                                                   << QStringLiteral("does not exist");
+    QTest::newRow("a skin with nothing to configure") << QStringLiteral("plain.bcsk") << true << false
+                                                      << QStringLiteral("nothing to configure");
+    QTest::newRow("a skin with only an exposed colour") << QStringLiteral("colour.bcsk") << true << true << QString();
     QTest::newRow("without the skin editor nothing is offered")
-        << QStringLiteral("colour.bcsk") << false << false;
+        << QStringLiteral("colour.bcsk") << false << false << QStringLiteral("not available yet");
 }
 
 void TestOutputDock::configureButton()
@@ -890,6 +898,7 @@ void TestOutputDock::configureButton()
     QFETCH(QString, skin);
     QFETCH(bool, editorBuilt);
     QFETCH(bool, enabled);
+    QFETCH(QString, because);
     QString asked;
     const BcOutputSkinWidget::ConfigurationDialog installed = BcOutputSkinWidget::configurationDialog();
     BcOutputSkinWidget::configurationDialog() = nullptr;
@@ -930,6 +939,11 @@ void TestOutputDock::configureButton()
     const QString reason = QStringLiteral("The skin editor is not available yet.");
     QCOMPARE(chooser->editSkinButton->toolTip().contains(reason), !editorBuilt);
     QCOMPARE(chooser->configureButton->toolTip().contains(reason), !editorBuilt);
+    // A disabled button says why; an enabled one only what it does.
+    if (enabled)
+        QCOMPARE(chooser->configureButton->toolTip(), QStringLiteral("Edit Skin Configuration"));
+    else
+        QVERIFY2(chooser->configureButton->toolTip().contains(because), qPrintable(chooser->configureButton->toolTip()));
     if (editorBuilt) {
         chooser->configureButton->setEnabled(true);
         QTest::mouseClick(chooser->configureButton, Qt::LeftButton);
@@ -953,6 +967,19 @@ public:
     QString skinFile;
     QStringList opened;
 };
+
+// The editor that "Edit Skin" of the dock opens.
+FakeSkinEditor *openFakeSkinEditor(DockWidgetOutput &dock)
+{
+    FakeSkinEditor *editor = nullptr;
+    BcOutputSkinWidget::skinEditorFactory() = [&editor](const BcObjectProjectSPtr &, bool) {
+        editor = new FakeSkinEditor;
+        return editor;
+    };
+    dock.openSkinEditor();
+    BcOutputSkinWidget::skinEditorFactory() = nullptr;
+    return editor;
+}
 
 } // namespace
 
@@ -1012,18 +1039,82 @@ void TestOutputDock::editedSkinPaths()
     const auto expand = [&](QString text) {
         return text.replace(QStringLiteral("<project>"), tmp.path()).replace(QStringLiteral("<skins>"), m_skins.path());
     };
-    QPointer<FakeSkinEditor> editor;
-    BcOutputSkinWidget::skinEditorFactory() = [&editor](const BcObjectProjectSPtr &, bool) {
-        editor = new FakeSkinEditor;
-        return editor.data();
-    };
-    d.dock.openSkinEditor();
-    BcOutputSkinWidget::skinEditorFactory() = nullptr;
+    const QPointer<FakeSkinEditor> editor = openFakeSkinEditor(d.dock);
     QVERIFY(editor);
     editor->skinFile = expand(file);
     emit editor->generateOutput();
     QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(), expand(expected));
     editor->reject();
+    delete editor.data();
+}
+
+// The editor's "Generate Output" exports the output it was opened for, whichever the
+// dock shows by then; a save with live update writes that output again without a question,
+// but only once it has been exported.
+void TestOutputDock::editorGeneratesTheOutputItWasOpenedFor()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("a")) + htmlOutput(QStringLiteral("b"))));
+    QCOMPARE(d.dock.outputList()->count(), 2);
+    d.dock.outputList()->setCurrentIndex(1);
+    const QPointer<FakeSkinEditor> editor = openFakeSkinEditor(d.dock);
+    QVERIFY(editor);
+    const QString a = tmp.path() + QStringLiteral("/a/object.xml");
+    const QString b = tmp.path() + QStringLiteral("/b/object.xml");
+
+    // Saved before anything was exported: nothing is written.
+    emit editor->signalSkinChanged();
+    QVERIFY(!QFileInfo::exists(b));
+
+    d.dock.outputList()->setCurrentIndex(0);
+    emit editor->generateOutput();
+    QVERIFY(QFileInfo::exists(b));
+    QVERIFY(!QFileInfo::exists(a));
+    QCOMPARE(d.dock.outputList()->currentIndex(), 0);
+
+    // A later save writes it again, asking nothing even where overwriting asks.
+    const bool confirm = BcAppSettings::confirmOverwrite.value();
+    BcAppSettings::confirmOverwrite.setValue(true);
+    writeFile(b, "stale");
+    const int asked = answers.texts.size();
+    emit editor->signalSkinChanged();
+    QVERIFY(ExportTest::fileBytes(b) != QByteArray("stale"));
+    QCOMPARE(answers.texts.size(), asked);
+    QVERIFY(!QFileInfo::exists(a));
+    QCOMPARE(d.dock.outputList()->currentIndex(), 0);
+    BcAppSettings::confirmOverwrite.setValue(confirm);
+    editor->reject();
+    delete editor.data();
+}
+
+void TestOutputDock::editorOpenedAndClosedChangesNothing_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("editorFile");
+    QTest::newRow("a skin of the skins folder by its bare name") << QStringLiteral("plain") << QStringLiteral("<skins>/plain.bcsk");
+    QTest::newRow("the same with its suffix") << QStringLiteral("plain.bcsk") << QStringLiteral("<skins>/plain.bcsk");
+    QTest::newRow("an editor without a file") << QStringLiteral("plain") << QString();
+}
+
+// Opening the editor from "Edit Skin" and closing it without an edit leaves the project as
+// it was: no undo step, the output's skin written as before.
+void TestOutputDock::editorOpenedAndClosedChangesNothing()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, editorFile);
+    QTemporaryDir tmp;
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"), QString())
+                                        .replace(QStringLiteral("<html>"),
+                                                 QStringLiteral("<skinfile>%1</skinfile><html>").arg(stored))));
+    const QPointer<FakeSkinEditor> editor = openFakeSkinEditor(d.dock);
+    QVERIFY(editor);
+    editor->skinFile = QString(editorFile).replace(QStringLiteral("<skins>"), m_skins.path());
+    editor->accept();
+    QCOMPARE(d.controller->undoStack()->count(), 0);
+    QVERIFY(!d.controller->project()->isModified());
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(), stored);
+    QCOMPARE(d.dock.skinChooser()->currentSkin(), stored);
     delete editor.data();
 }
 

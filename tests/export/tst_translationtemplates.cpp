@@ -253,16 +253,35 @@ private slots:
         checkWithMsgfmt(pot);
     }
 
-    void skinWithoutLanguageHasNoHeader()
+    void everySkinTemplateHasItsHeader_data()
     {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("namesLanguage");
+        QTest::newRow("a skin in English") << "en" << true;
+        QTest::newRow("a skin on Auto Detect") << "" << false;
+        QTest::newRow("a language of blanks is Auto Detect") << "  " << false;
+    }
+
+    // A label beyond ASCII (the zoom buttons' minus sign) is refused by gettext's tools in a
+    // template without a charset.
+    void everySkinTemplateHasItsHeader()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, namesLanguage);
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
         SkinModel2SPtr skin = demoSkin();
-        skin->language = QStringLiteral("  ");
+        skin->language = language;
+        addElement<SkinElementText>(skin, QStringLiteral("zoomout"))->text = QString(QChar(0x2212));
         skin->fileName = tmp.filePath(QStringLiteral("demo.bcsk"));
         BcTranslationsGenerator generator;
         generator.generateSkinTemplate(skin);
-        QVERIFY(ExportTest::fileBytes(tmp.filePath(QStringLiteral("demo_translations/demo.pot"))).startsWith("#. Skin Variable"));
+        const QString pot = tmp.filePath(QStringLiteral("demo_translations/demo.pot"));
+        const QByteArray bytes = ExportTest::fileBytes(pot);
+        QVERIFY(bytes.startsWith("#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"));
+        QCOMPARE(bytes.contains("X-Source-Language"), namesLanguage);
+        QVERIFY(bytes.contains("msgid \"\u2212\"\n"));
+        checkWithMsgfmt(pot);
     }
 
     void skinElementRules()

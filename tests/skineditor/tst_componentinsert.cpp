@@ -155,7 +155,8 @@ private slots:
     void versions();
     void positions_data();
     void positions();
-    void emptyComponentInsertsNothing();
+    void unusableComponentsSayWhy_data();
+    void unusableComponentsSayWhy();
     void iconsTakeTheirStatePictures_data();
     void iconsTakeTheirStatePictures();
     void lottieFromTheLibrary();
@@ -382,20 +383,44 @@ void TstComponentInsert::positions()
     QCOMPARE(top.at(1)->anchor, 4);
 }
 
-void TstComponentInsert::emptyComponentInsertsNothing()
+void TstComponentInsert::unusableComponentsSayWhy_data()
 {
-    DialogSkin2 source(nullptr, nullptr, false, false);
-    componentInsertVariable(source.model(), QStringLiteral("alone"), 1);
-    const QString path = file(QStringLiteral("empty.bcskc"));
-    componentInsertWriteFile(path, source, QStringLiteral("3"));
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a component without elements") << "empty" << "it holds no elements.";
+    QTest::newRow("a file that is not there") << "missing" << "the file does not exist.";
+    QTest::newRow("a broken component.xml")
+        << "broken" << "its component.xml is missing or is not well-formed XML.";
+    QTest::newRow("no component.xml at all") << "no description" << "its component.xml is missing or is not well-formed XML.";
+}
+
+// A component that cannot be inserted leaves the skin as it was and says why.
+void TstComponentInsert::unusableComponentsSayWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = file(QStringLiteral("library/A/unusable.bcskc"));
+    if (kind == QLatin1String("empty")) {
+        DialogSkin2 source(nullptr, nullptr, false, false);
+        componentInsertVariable(source.model(), QStringLiteral("alone"), 1);
+        componentInsertWriteFile(path, source, QStringLiteral("3"));
+    } else if (kind != QLatin1String("missing")) {
+        ZipContainer zip;
+        zip.addEntry(QByteArray("<componentinfo><title>U</title><version>3</version></componentinfo>"),
+                     QStringLiteral("info.xml"));
+        if (kind == QLatin1String("broken"))
+            zip.addEntry(QByteArray("<component><elements><element type=\"rectangle\">"), QStringLiteral("component.xml"));
+        QVERIFY(zip.write(path) == 0);
+    }
 
     DialogSkin2 window(nullptr, nullptr, false, false);
     ComponentInsertAnswers answers;
     window.slotAddDragDropWidget(nullptr, path, 10, 10);
-    window.slotAddDragDropWidget(nullptr, file(QStringLiteral("missing.bcskc")), 10, 10);
     QCOMPARE(window.controller()->undoStack()->count(), 0);
     QVERIFY(window.model()->variables.isEmpty());
-    QCOMPARE(answers.runner->runs, 0);
+    QVERIFY(window.model()->rootElement->children.isEmpty());
+    QCOMPARE(answers.texts.size(), 1);
+    QCOMPARE(answers.texts.first(), QStringLiteral("The component \"unusable.bcskc\" cannot be inserted: %1").arg(reason));
 }
 
 void TstComponentInsert::iconsTakeTheirStatePictures_data()

@@ -14,9 +14,12 @@
 #include "skineditor/components/widgetsthumbnailview.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
@@ -104,7 +107,8 @@ private slots:
     void firstOpeningUsesTheDefaultLayout()
     {
         DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
-        QCOMPARE(dialog.size(), QSize(1200, 900));
+        // 1200 x 900 where the screen has room for it.
+        QCOMPARE(dialog.size(), QSize(1200, 900).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size() * 0.9));
         QCOMPARE(dialog.cellSizeSlider->value(), 120);
         QCOMPARE(dialog.iconsView->cellSize.width(), 60);
         QCOMPARE(dialog.activeCategories, QStringList{QString()});
@@ -217,16 +221,36 @@ private slots:
         QVERIFY(!dialog.iconsView->pickerMode);
     }
 
-    void escapeAndEnterLeaveTheToolboxOpen()
+    void escapeClosesAndEnterLeavesTheToolboxOpen()
     {
         DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QSignalSpy finished(&dialog, &QDialog::finished);
-        QTest::keyClick(&dialog, Qt::Key_Escape);
         QTest::keyClick(&dialog, Qt::Key_Return);
         QVERIFY(dialog.isVisible());
         QCOMPARE(finished.size(), 0);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void opensWithinTheScreensFreeArea()
+    {
+        QSettings().remove(QStringLiteral("skinwidgets"));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect free = dialog.screen()->availableGeometry();
+        QVERIFY2(free.contains(dialog.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                .arg(dialog.frameGeometry().x())
+                                .arg(dialog.frameGeometry().y())
+                                .arg(dialog.frameGeometry().width())
+                                .arg(dialog.frameGeometry().height())
+                                .arg(free.width())
+                                .arg(free.height())));
+        QVERIFY(free.contains(dialog.closeButton->mapToGlobal(dialog.closeButton->rect().bottomRight())));
     }
 
     void informationEditWritesOnlyTheChangedItem()

@@ -6,8 +6,10 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "preferences/bcglobalshortcuts.h"
+#include "preferences/bcshortcutentry.h"
 #include "preferences/bcpreferencesservices.h"
 #include "skin/skinelementcloner.h"
+#include "skin/skinelementcontainer.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinelementtext.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,6 +40,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -115,6 +123,12 @@ QAction *dialogSkin2Action(const DialogSkin2 &window, const QString &text)
             return action;
     }
     return nullptr;
+}
+
+QByteArray dialogSkin2Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void dialogSkin2Edit(DialogSkin2 &window)
@@ -561,9 +575,174 @@ private slots:
         QVERIFY(QDir().mkpath(file));
         m_answers.boxAnswers << QMessageBox::Ok;
         QVERIFY(!window.saveFile());
-        QCOMPARE(m_answers.boxTexts.value(0), QStringLiteral("Error writing file '%1'. Is the file write protected?").arg(file));
+        // The system's reason, not a guess at one.
+        QCOMPARE(m_answers.boxTexts.value(0),
+                 QStringLiteral("Error writing file '%1'.\nCannot replace %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(EISDIR))));
         QCOMPARE(m_answers.fileDialogs, 1);
         QVERIFY(!window.controller()->undoStack()->isClean());
+    }
+
+    // A disk that takes no more bytes fails the save with the system's words for it; the
+    // file limit of the process stands in for the full disk.
+    void fullDiskNamesTheSystemsReason()
+    {
+        const QString file = dialogSkin2Write(m_dir->filePath(QStringLiteral("full.bcsk")));
+        const QByteArray before = dialogSkin2Bytes(file);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(window.openSkinFile(file, QString(), false));
+        for (int i = 0; i < 200; ++i) {
+            auto e = makeSkinElement<SkinElementRectangle>(window.model());
+            e->setId(QStringLiteral("Filler %1").arg(i));
+            e->setParent(window.model()->rootElement);
+        }
+        dialogSkin2Edit(window);
+        m_answers.boxAnswers << QMessageBox::Ok;
+        rlimit previous{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous;
+        small.rlim_cur = 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = window.saveFile();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(!saved);
+        QVERIFY2(m_answers.boxTexts.value(0).contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(m_answers.boxTexts.value(0)));
+        QVERIFY(!m_answers.boxTexts.value(0).contains(QLatin1String("write protected")));
+        // The file on disk is the one before the failed save.
+        QCOMPARE(dialogSkin2Bytes(file), before);
+        QVERIFY(!window.controller()->undoStack()->isClean());
+    }
+
+    // Opening a skin whose package lost an entry to a bad checksum names that entry at once.
+    void damagedEntryIsNamedOnOpen()
+    {
+        const QString file = m_dir->filePath(QStringLiteral("crc.bcsk"));
+        {
+            const QString good = dialogSkin2Write(m_dir->filePath(QStringLiteral("good.bcsk")));
+            ZipContainer read;
+            QCOMPARE(read.read(good), 0);
+            ZipContainer written;
+            written.compress = false;
+            written.addEntry(read.entryData(QStringLiteral("skin.xml")), QStringLiteral("skin.xml"));
+            written.addEntry(QByteArray("PICTURE-BYTES-THAT-WILL-BREAK"), QStringLiteral("images/broken.png"));
+            QCOMPARE(written.write(file), 0);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const qsizetype at = bytes.indexOf("PICTURE-BYTES");
+            QVERIFY(at > 0);
+            bytes[at] = 'X';
+            f.seek(0);
+            f.write(bytes);
+        }
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        m_answers.boxAnswers << QMessageBox::Ok;
+        QVERIFY(window.openSkinFile(file, QString(), false));
+        QCOMPARE(window.model()->droppedEntries, QStringList{QStringLiteral("images/broken.png")});
+        QCOMPARE(m_answers.boxTexts.size(), 1);
+        QVERIFY2(m_answers.boxTexts.first().contains(QLatin1String("images/broken.png")),
+                 qPrintable(m_answers.boxTexts.first()));
+        QVERIFY(m_answers.boxTexts.first().contains(QLatin1String("new name")));
+    }
+
+    // Edit > Paste puts the copy beside the copied element at the top of the entered
+    // container, never inside the selected element, and selects only the copy.
+    // A key two actions share fires neither: every key of the window belongs to one action.
+    void noTwoActionsOfTheWindowShareAKey()
+    {
+        DialogSkin2 window(nullptr, nullptr, true, false);
+        window.show();
+        QHash<QString, QAction *> owners;
+        QStringList shared;
+        for (QAction *action : window.findChildren<QAction *>()) {
+            // A widget's own shortcut acts only while that widget has the focus.
+            if (action->shortcutContext() == Qt::WidgetShortcut)
+                continue;
+            for (const QKeySequence &key : action->shortcuts()) {
+                const QString text = key.toString(QKeySequence::PortableText);
+                if (text.isEmpty())
+                    continue;
+                QAction *owner = owners.value(text);
+                if (owner && owner != action)
+                    shared << QStringLiteral("%1: \"%2\" and \"%3\"").arg(text, owner->text(), action->text());
+                owners.insert(text, action);
+            }
+        }
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QStringLiteral("; "))));
+        // The key that two actions once shared reaches its action, where the platform has one.
+        QAction *deselect = dialogSkin2Action(window, "Deselect");
+        QVERIFY(deselect);
+        const QString deselectKey = QKeySequence(QKeySequence::Deselect).toString(QKeySequence::PortableText);
+        if (!deselectKey.isEmpty())
+            QCOMPARE(owners.value(deselectKey), deselect);
+        QVERIFY(dialogSkin2Action(window, "Show Actions"));
+        QVERIFY(dialogSkin2Action(window, "Show Actions")->shortcut() != QKeySequence(QStringLiteral("Ctrl+Shift+A")));
+    }
+
+    // The registry's defaults: within one scope no key serves two commands, nor a command
+    // and one of the platform's standard keys the skin editor takes.
+    void shortcutRegistryDefaultsShareNoKey()
+    {
+        BcGlobalShortcuts registry;
+        registry.registerMainShortcuts();
+        registry.registerSkinEditorShortcuts();
+        QHash<QString, QString> owners;
+        for (const QKeySequence::StandardKey standard :
+             {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+              QKeySequence::SelectAll, QKeySequence::Deselect, QKeySequence::HelpContents}) {
+            for (const QKeySequence &key : QKeySequence::keyBindings(standard))
+                owners.insert(QStringLiteral("SkinEditor|") + key.toString(QKeySequence::PortableText),
+                              QStringLiteral("standard key %1").arg(int(standard)));
+        }
+        // Deselect on the X11 desktops, whatever the platform of the test says.
+        owners.insert(QStringLiteral("SkinEditor|Ctrl+Shift+A"), QStringLiteral("Deselect"));
+        QStringList shared;
+        for (const BcShortcutEntry *entry : registry.entries()) {
+            if (entry->kind != BcShortcutEntry::KeySequence || entry->defaultSequence.isEmpty())
+                continue;
+            const QString key = entry->scope + QLatin1Char('|') + entry->defaultSequence.toString(QKeySequence::PortableText);
+            if (owners.contains(key))
+                shared << QStringLiteral("%1 and %2").arg(owners.value(key), entry->id);
+            owners.insert(key, entry->id);
+        }
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QStringLiteral("; "))));
+    }
+
+    void pasteLandsAtTheTopOfTheEnteredContainer_data()
+    {
+        QTest::addColumn<bool>("entered");
+        QTest::newRow("nothing entered") << false;
+        QTest::newRow("a scroll area entered") << true;
+    }
+
+    void pasteLandsAtTheTopOfTheEnteredContainer()
+    {
+        QFETCH(bool, entered);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        const SkinModel2SPtr model = window.model();
+        SkinElementSPtr top = model->rootElement;
+        if (entered) {
+            auto area = makeSkinElement<SkinElementScrollarea>(model);
+            area->setId(QStringLiteral("area"));
+            area->setParent(model->rootElement);
+            model->setEnteredContainer(area);
+            top = area;
+        }
+        auto box = makeSkinElement<SkinElementContainer>(model);
+        box->setId(QStringLiteral("box"));
+        box->setParent(top);
+        model->selectOnly(box);
+        window.slotSelectionChanged();
+        dialogSkin2Action(window, "Copy")->trigger();
+        dialogSkin2Action(window, "Paste")->trigger();
+        QVERIFY(box->children.isEmpty());
+        QCOMPARE(top->children.size(), 2);
+        const SkinElementSPtr copy = top->children.last();
+        QCOMPARE(copy->id(), QStringLiteral("box_1"));
+        QCOMPARE(model->selectedElements, QList<SkinElementSPtr>{copy});
+        QCOMPARE(model->currentElement(), copy);
     }
 
     void recentFiles()

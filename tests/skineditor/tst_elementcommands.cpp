@@ -7,7 +7,10 @@
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementimage.h"
+#include "skin/skinelementcloner.h"
 #include "skin/skinelementrectangle.h"
+#include "skin/skinelementscrollarea.h"
+#include "skin/skinelementtext.h"
 #include "skineditor/bcskincontroller.h"
 #include "skineditor/bcskineditorwindow.h"
 #include "skineditor/elementundocommands.h"
@@ -83,6 +86,9 @@ private slots:
     void reparentKeepsCanvasPlace();
     void altDropLandsAtOrigin();
     void reparentUnderOwnSubtreeIsRefused();
+    void newTextIsStoredAsShown();
+    void leavingTheSkinLeavesTheEnteredContainer_data();
+    void leavingTheSkinLeavesTheEnteredContainer();
 };
 
 void TstElementCommands::rearrangeToDropPosition_data()
@@ -452,6 +458,107 @@ void TstElementCommands::reparentUnderOwnSubtreeIsRefused()
     QCOMPARE(outer->parent(), model->rootElement);
     QCOMPARE(inner->parent(), SkinElementSPtr(outer));
     QCOMPARE(controller.undoStack()->command(0)->childCount(), 0);
+}
+
+// A new text shows black on the canvas and in the export: it is stored black, not as an
+// unset colour.
+void TstElementCommands::newTextIsStoredAsShown()
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    BcSkinController controller(model);
+    auto *command = new CreateElementUndoCommand(model, SkinEditor2::Text, 10, 10, 80, 20, model->rootElement);
+    controller.undoStack()->push(command);
+    const auto text = std::dynamic_pointer_cast<SkinElementText>(command->element());
+    QVERIFY(text);
+    QCOMPARE(text->textColor, QColor(Qt::black));
+    const QByteArray xml = model->toXml(nullptr);
+    const SkinModel2SPtr reread = skinEditorTestModel();
+    QCOMPARE(reread->fromXml(xml, nullptr), 0);
+    const auto back = std::dynamic_pointer_cast<SkinElementText>(reread->rootElement->children.value(0));
+    QVERIFY(back);
+    QVERIFY(back->textColor.isValid());
+    QCOMPARE(back->textColor, QColor(Qt::black));
+}
+
+void TstElementCommands::leavingTheSkinLeavesTheEnteredContainer_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("cloner");
+    QTest::addColumn<bool>("staysEntered");
+    QTest::newRow("a scroll area deleted") << "delete" << false << false;
+    QTest::newRow("a cloner deleted") << "delete" << true << false;
+    QTest::newRow("a scroll area cut") << "cut" << false << false;
+    QTest::newRow("the paste of a cloner undone") << "undo paste" << true << false;
+    QTest::newRow("the creation of a scroll area undone") << "undo create" << false << false;
+    QTest::newRow("the container around it deleted") << "delete parent" << false << false;
+    QTest::newRow("moved into another container it stays entered") << "reparent" << false << true;
+}
+
+// The canvas edits the entered container; once that has left the skin, what is drawn next
+// must land in the skin and be saved, not in an element nobody sees.
+void TstElementCommands::leavingTheSkinLeavesTheEnteredContainer()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, cloner);
+    QFETCH(bool, staysEntered);
+    const SkinModel2SPtr model = skinEditorTestModel();
+    const auto holder = skinEditorTestElement<SkinElementContainer>(model, QStringLiteral("holder"));
+    BcSkinController controller(model);
+    const auto make = [&]() -> SkinElementSPtr {
+        if (cloner)
+            return makeSkinElement<SkinElementCloner>(model);
+        return makeSkinElement<SkinElementScrollarea>(model);
+    };
+    SkinElementSPtr entered;
+    if (how == QLatin1String("undo paste")) {
+        entered = make();
+        entered->setId(QStringLiteral("entered"));
+        controller.slotPasteElement(entered, nullptr, QStringLiteral("Paste"));
+    } else if (how == QLatin1String("undo create")) {
+        auto *command = new CreateElementUndoCommand(model, SkinEditor2::ScrollArea, 10, 10, 100, 100,
+                                                     model->rootElement);
+        controller.undoStack()->push(command);
+        entered = command->element();
+    } else {
+        entered = make();
+        entered->setId(QStringLiteral("entered"));
+        entered->setParent(how == QLatin1String("delete parent") ? SkinElementSPtr(holder) : model->rootElement);
+    }
+    QVERIFY(entered && model->isInSkin(entered));
+    model->setEnteredContainer(entered);
+    QCOMPARE(model->currentRoot(), entered);
+
+    if (how == QLatin1String("delete") || how == QLatin1String("cut") || how == QLatin1String("reparent"))
+        model->selectOnly(entered);
+    else if (how == QLatin1String("delete parent"))
+        model->selectOnly(holder);
+    if (how == QLatin1String("cut"))
+        controller.slotCutCopy(true);
+    else if (how.startsWith(QLatin1String("delete")))
+        controller.slotDeleteSelectedElements();
+    else if (how == QLatin1String("reparent"))
+        controller.slotRearrangeSelectedElements(holder, 0);
+    else
+        controller.undoStack()->undo();
+
+    if (staysEntered) {
+        QCOMPARE(model->enteredContainer(), entered);
+        QCOMPARE(model->currentRoot(), entered);
+        return;
+    }
+    QVERIFY(!model->isInSkin(entered));
+    QVERIFY(!model->enteredContainer());
+    QVERIFY(!model->containerEntered);
+    QCOMPARE(model->currentRoot(), model->rootElement);
+
+    // Drawn as the canvas draws: into the current root.
+    model->clearSelection();
+    controller.slotCreateElement(SkinEditor2::Rectangle, 5, 5, 20, 20,
+                                 model->containerEntered ? model->currentRoot() : nullptr);
+    const SkinElementSPtr drawn = model->rootElement->findElement(QStringLiteral("Rectangle 1"), false);
+    QVERIFY(drawn);
+    QVERIFY(model->isInSkin(drawn));
+    QVERIFY(model->toXml(nullptr).contains("Rectangle 1"));
 }
 
 TURNSCOPE_TEST(TstElementCommands);

@@ -45,6 +45,7 @@ public:
         actionRow = -1;
     }
     int rows() const { return rowCount; }
+    int columnWidth(int column) const { return columns[size_t(column)]->width; }
     int rowY(int row) const { return (row + 1) * rowHeight + rowHeight / 2; }
     int addButtonX() const { return totalWidth - buttonWidth / 2; }
 };
@@ -224,6 +225,28 @@ private slots:
         model.reset();
         QCOMPARE(table.cellText(0, 1), QString());
         QVERIFY(!table.cellIcon(0, 3, &alignment, &tip));
+    }
+
+    // A long action name gets the room a short source and empty parameters do not need,
+    // so that it is not cut while the others stand half empty.
+    void columnsShareTheWidthByWhatTheyShow()
+    {
+        auto model = skinEditorTestModel();
+        auto button = skinEditorTestElement<SkinElementImage>(model, "button");
+        skinEditorTestElement<SkinElementText>(model, "showTitleText");
+        actionsTableAction(button, 1, 27, "showTitleText");
+        QWidget host;
+        ActionsTableProbe table(model, &host);
+        table.resize(480, 100);
+        table.setElement(button);
+        const QString action = table.cellText(0, 1);
+        QVERIFY(table.fontMetrics().horizontalAdvance(action) > 100);
+        QVERIFY(table.columnWidth(1) > table.columnWidth(0));
+        QVERIFY(table.columnWidth(1) > table.columnWidth(2));
+        for (int column = 0; column < 4; ++column) {
+            QVERIFY2(table.fontMetrics().horizontalAdvance(table.cellText(0, column)) + 10 <= table.columnWidth(column),
+                     qPrintable(table.cellText(0, column)));
+        }
     }
 
     void commitMatrix_data()
@@ -432,10 +455,11 @@ private slots:
         table.setElement(button);
         host.show();
         table.resize(400, table.height());
-        const int targetX = 12 + 3 * (400 - 12 - 16) / 4 + 10;
+        // Over the target column, wherever its texts have put it.
+        const int targetX = 12 + table.columnWidth(0) + table.columnWidth(1) + table.columnWidth(2) + 10;
         QTest::mouseMove(&table, QPoint(targetX, table.rowY(0)));
         QTRY_COMPARE(model->highlightedElement(), SkinElementSPtr(panel));
-        QTest::mouseMove(&table, QPoint(140, table.rowY(0)));
+        QTest::mouseMove(&table, QPoint(12 + table.columnWidth(0) + 10, table.rowY(0)));
         QTRY_VERIFY(!model->highlightedElement());
     }
 

@@ -19,6 +19,8 @@
 #include "skineditortestscene.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QMenu>
@@ -104,7 +106,8 @@ private slots:
             "</script>\n"
             "<script type=\"text/javascript\" src=\"bcskinpreview://preview/3rdparty/lottie/lottie.min.js\">\n"
             "</script>\n"
-            "<script type=\"text/javascript\" src=\"bcskinpreview://preview/skin.js\">\n"
+            // The first page asks for the skin's first version.
+            "<script type=\"text/javascript\" src=\"bcskinpreview://preview/skin.js?v=1\">\n"
             "</script>\n"
             "<div id=\"container\" style=\"width:100%; height:100%;\">\n"
             "container element</div>\n"
@@ -345,6 +348,59 @@ private slots:
         preview->close();
         QTRY_VERIFY(!preview);
         QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // Each change reaches the page: the script of the skin is fetched anew on every
+    // reload, never taken from the browser's cache.
+    void pageFollowsEveryChange()
+    {
+        const SkinModel2SPtr model = skinEditorTestModel(320, 240);
+        const auto box = skinEditorTestPlaced<SkinElementRectangle>(model, QStringLiteral("box"), 10, 20, 50, 30);
+        SkinPreview preview(QString(), model, false, nullptr, nullptr);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        const auto left = [&preview]() {
+            QVariant value;
+            bool answered = false;
+            preview.page()->runJavaScript(
+                QStringLiteral("(typeof skin === 'object' && skin && skin._box) ? skin._box.offsetLeft : -1"),
+                [&](const QVariant &result) {
+                    value = result;
+                    answered = true;
+                });
+            QElapsedTimer waited;
+            waited.start();
+            while (!answered && waited.elapsed() < 10000)
+                QTest::qWait(20);
+            return value.toInt();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(left(), 10, 60000);
+        const QString firstPage = preview.pageText();
+        box->setAbsoluteX(77);
+        preview.requestUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(left(), 77, 30000);
+        // The address of the script is new with each page.
+        QVERIFY(preview.pageText() != firstPage);
+        box->setAbsoluteX(5);
+        preview.requestUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(left(), 5, 30000);
+    }
+
+    // The folder goes with the program even when the window is never deleted.
+    void folderIsRemovedAtExit()
+    {
+        const SkinModel2SPtr model = skinEditorTestModel();
+        auto *preview = new SkinPreview(QString(), model, false, nullptr, nullptr);
+        const QString folder = preview->tempFolder();
+        QVERIFY(QFileInfo(folder).isDir());
+        QTRY_VERIFY_WITH_TIMEOUT(preview->reloads() >= 1 && !preview->worker()->isBusy(), 20000);
+        QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(!preview->worker());
+        // Still usable as a window until it is deleted.
+        preview->reloadPage();
+        preview->slotTimer();
+        delete preview;
     }
 
     void pageRunsTheSkinWithoutConsoleErrors()

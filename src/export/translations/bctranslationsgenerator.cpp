@@ -211,9 +211,11 @@ void BcTranslationsGenerator::writeHeader(QTextStream &out, const QString &langu
         << "msgid \"\"\n"
         << "msgstr \"\"\n"
         // Without a charset, gettext's tools read the template as ASCII.
-        << "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-        << "\"X-Source-Language: " << escapeText(language) << "\"\n"
-        << "\n";
+        << "\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    // "Auto Detect" names no language: the header then says nothing of it.
+    if (!language.simplified().isEmpty())
+        out << "\"X-Source-Language: " << escapeText(language) << "\"\n";
+    out << "\n";
 }
 
 void BcTranslationsGenerator::writeEntries(QTextStream &out)
@@ -240,8 +242,9 @@ void BcTranslationsGenerator::writeTemplate(const QString &potPath, const QStrin
         QTextStream out(device);
         out.setEncoding(QStringConverter::Utf8);
         out.setGenerateByteOrderMark(false);
-        if (!language.simplified().isEmpty())
-            writeHeader(out, language);
+        // Every template has its header: without the charset gettext's tools refuse any
+        // text beyond ASCII.
+        writeHeader(out, language);
         writeEntries(out);
         out.flush();
         return out.status() == QTextStream::Ok;

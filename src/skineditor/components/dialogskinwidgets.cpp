@@ -10,12 +10,14 @@
 #include "skineditor/components/widgetsthumbnailview.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -64,7 +66,10 @@ DialogSkinWidgets::DialogSkinWidgets(const std::shared_ptr<BcObjectProject> &pro
         loadSettings(QStringLiteral("skinwidgets"));
     } else {
         settingsName = QStringLiteral("skinwidgets");
-        resize(1200, 900);
+        QSize size(1200, 900);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+        resize(size);
     }
     clearInfoFields();
     setActiveCategories(usableCategoryNames(
@@ -385,9 +390,33 @@ void DialogSkinWidgets::resetFilter()
     filterEdited();
 }
 
+void DialogSkinWidgets::showEvent(QShowEvent *event)
+{
+    BcDialog::showEvent(event);
+    // A size stored on a larger screen, or the default on a small one, would put the
+    // buttons beyond reach: the window stays within the screen's free area.
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QSize frameExtra = frameGeometry().size() - size();
+    const QSize fitting = size().boundedTo(free.size() - frameExtra);
+    if (fitting != size())
+        resize(fitting);
+    QRect frame = frameGeometry();
+    frame.moveLeft(qBound(free.left(), frame.left(), free.right() - frame.width() + 1));
+    frame.moveTop(qBound(free.top(), frame.top(), free.bottom() - frame.height() + 1));
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
+}
+
 void DialogSkinWidgets::keyPressEvent(QKeyEvent *event)
 {
-    // Escape does not close the toolbox and Enter presses no button.
+    // Escape closes the toolbox as any window of its kind; Enter presses no button.
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
         if (activeWidget)
             removeWidget(activeWidget);

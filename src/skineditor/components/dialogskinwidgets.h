@@ -154,6 +154,7 @@ signals:
     void signalGraphicPicked(QStringList filenames);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -60,6 +60,8 @@ EditTable::EditTable(const std::shared_ptr<SkinModel2> &model, QWidget *host)
 {
     multiSelection = true;
     contextMenuEnabled = true;
+    // Sources, action names and targets differ much in length.
+    fitToContent = true;
 }
 
 EditTable::~EditTable() = default;

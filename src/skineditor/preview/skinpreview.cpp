@@ -10,6 +10,7 @@
 #include "skineditor/preview/updatepreviewworker.h"
 #include "skineditor/skinmodel2.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
@@ -85,11 +86,23 @@ SkinPreview::SkinPreview(const QString &skinFileName, const std::shared_ptr<Skin
     m_timer->setInterval(200);
     connect(m_timer, &QTimer::timeout, this, &SkinPreview::slotTimer);
     m_timer->start();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SkinPreview::removeFolderAtExit);
     updateWindowTitle();
 }
 
 SkinPreview::~SkinPreview()
 {
+    stopWorker();
+    m_view->setPage(nullptr);
+    delete m_page;
+    saveSettings();
+    // QTemporaryDir removes the folder with what the preview wrote into it.
+}
+
+void SkinPreview::stopWorker()
+{
+    if (!m_thread)
+        return;
     m_timer->stop();
     // The worker finishes what it writes before the folder goes.
     m_worker->cancel();
@@ -97,10 +110,16 @@ SkinPreview::~SkinPreview()
     m_thread->wait();
     delete m_worker;
     delete m_thread;
-    m_view->setPage(nullptr);
-    delete m_page;
-    saveSettings();
-    // QTemporaryDir removes the folder with what the preview wrote into it.
+    m_worker = nullptr;
+    m_thread = nullptr;
+}
+
+void SkinPreview::removeFolderAtExit()
+{
+    // An editor window that is still open when the program ends is never deleted, and with
+    // it neither this window nor its folder.
+    stopWorker();
+    m_folder.remove();
 }
 
 BcProgressSPtr SkinPreview::progress() const
@@ -137,7 +156,7 @@ void SkinPreview::requestUpdate()
 
 void SkinPreview::slotTimer()
 {
-    if (m_timerBusy)
+    if (m_timerBusy || !m_worker)
         return;
     m_timerBusy = true;
     const std::shared_ptr<SkinModel2> model = m_model.lock();
@@ -191,11 +210,13 @@ QString SkinPreview::pageText() const
     page += QStringLiteral("<body>\n");
     page += QStringLiteral("<script type=\"text/javascript\" src='qrc:///resources/turnscope_player_gc.js'>\n");
     page += QStringLiteral("</script>\n");
-    if (m_worker->hasLottie())
+    if (m_worker && m_worker->hasLottie())
         page += QStringLiteral("<script type=\"text/javascript\" src=\"%1/3rdparty/lottie/lottie.min.js\">\n"
                                "</script>\n")
                     .arg(base);
-    page += QStringLiteral("<script type=\"text/javascript\" src=\"%1/skin.js\">\n").arg(base);
+    // A new address for every version of the skin: the browser would run its cached copy
+    // of an address it has loaded before.
+    page += QStringLiteral("<script type=\"text/javascript\" src=\"%1/skin.js?v=%2\">\n").arg(base).arg(m_reloads);
     page += QStringLiteral("</script>\n");
     page += QStringLiteral("<div id=\"container\" style=\"width:100%; height:100%;\">\n");
     page += QStringLiteral("container element");
@@ -211,9 +232,11 @@ QString SkinPreview::pageText() const
 
 void SkinPreview::reloadPage()
 {
-    if (!m_folder.isValid())
+    // After the program's end has removed the folder there is nothing left to show.
+    if (!m_folder.isValid() || !m_worker)
         return;
     qCDebug(lcSkinPreview).noquote() << "Preview path:" << m_folder.path();
+    ++m_reloads;
     QSaveFile file(m_folder.filePath(QStringLiteral("index.html")));
     if (file.open(QIODevice::WriteOnly)) {
         file.write(pageText().toLatin1());
@@ -221,7 +244,6 @@ void SkinPreview::reloadPage()
     }
     QUrl url(SkinPreviewSchemeHandler::baseUrl() + QStringLiteral("/index.html"));
     url.setQuery(QStringLiteral("t=") + QTime::currentTime().toString(QStringLiteral("HHmmsszzz")));
-    ++m_reloads;
     m_view->load(url);
 }
 

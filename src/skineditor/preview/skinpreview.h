@@ -70,7 +70,13 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
+private slots:
+    void removeFolderAtExit();
+
 private:
+    // Ends the worker's thread after the run it is in; idempotent.
+    void stopWorker();
+
     std::weak_ptr<BcObjectProject> m_project;
     std::weak_ptr<SkinModel2> m_model;
     QString m_skinFileName;
