@@ -10,6 +10,7 @@
 #include "capture/dockwidgetcapture.h"
 #include "capture/dockwidgetturntablecontrol.h"
 #include "common/bcappsettings.h"
+#include "common/bcscreenfit.h"
 #include "common/bcdialogrunner.h"
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetlighttable.h"
@@ -305,8 +306,10 @@ void DlgObjectMainWindow::openDock(DockId id)
     if (area != Qt::NoDockWidgetArea)
         addDockWidget(area, dock);
     if (floating) {
-        if (row.restoresGeometry)
+        if (row.restoresGeometry) {
             dock->restoreGeometry(geometry);
+            BcScreenFit::fitWidget(dock);
+        }
     } else {
         dock->setFloating(false);
     }
@@ -403,8 +406,10 @@ QByteArray DlgObjectMainWindow::dockWidgetGeometry(const QString &name) const
 void DlgObjectMainWindow::restoreDockWidgetGeometry(const QString &name, const QByteArray &geometry)
 {
     QDockWidget *dock = dockWidget(name);
-    if (dock && dock->isFloating())
+    if (dock && dock->isFloating()) {
         dock->restoreGeometry(geometry);
+        BcScreenFit::fitWidget(dock);
+    }
 }
 
 void DlgObjectMainWindow::saveDockWidgetState(QDockWidget *dock, const QString &name)
@@ -463,6 +468,8 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
             resize(size);
         }
     }
+    // Settings saved on a larger screen come back inside this one.
+    BcScreenFit::fitWidget(this);
 }
 
 void DlgObjectMainWindow::putDock(QDockWidget *dock, Qt::DockWidgetArea area)
