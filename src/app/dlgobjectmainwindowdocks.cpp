@@ -457,18 +457,27 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
                 break;
             }
         }
+        // Settings saved on a larger screen come back inside this one, before the docks
+        // are arranged for the window's width.
+        BcScreenFit::fitWidget(this);
         restored = restoreState(BcAppSettings::windowState.value(), 0);
+        // An arrangement of a larger screen that cannot shrink to this one gives way to
+        // the standard arrangement for this width.
+        const QSize least = minimumSizeHint();
+        const QRect area = BcScreenFit::availableArea()(frameGeometry().topLeft());
+        if (restored && !area.isEmpty() && (least.width() > area.width() || least.height() > area.height()))
+            restored = false;
     }
+    const QSize fitted = this->size();
     if (!restored) {
         standardWindowState();
         // The docks' first places may have held the window wider than the arrangement
         // needs: take the remembered size again once the arrangement's least size holds.
         if (!fresh) {
             layout()->activate();
-            resize(size);
+            resize(fitted);
         }
     }
-    // Settings saved on a larger screen come back inside this one.
     BcScreenFit::fitWidget(this);
 }
 

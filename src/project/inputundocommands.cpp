@@ -5,8 +5,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace inputundocommands {
 
 QString absoluteFolderOf(const QString &fileName)
@@ -14,36 +12,7 @@ QString absoluteFolderOf(const QString &fileName)
     return QFileInfo(fileName).absolutePath();
 }
 
-// The image the current view shows, in the first animation.
-BcObjectImageSPtr currentImageOf(const BcObjectProject &project)
-{
-    return project.image(project.currentColumn, project.currentRow, project.currentState, 0);
-}
-
-// The current view stays on the image it showed, wherever a move took that image: the
-// light table frames the current cell, and the viewer shows it.
-void followCurrentImage(BcObjectProject &project, const BcObjectImageSPtr &current)
-{
-    const int index = current ? project.indexOfImage(current) : -1;
-    const int columns = std::max(1, project.columnCount());
-    const int rows = std::max(1, project.rowCount());
-    if (index < 0 || index / (columns * rows) >= project.stateCount())
-        return;
-    const int column = index % columns;
-    const int row = (index / columns) % rows;
-    const int state = index / (columns * rows);
-    if (column == project.currentColumn && row == project.currentRow && state == project.currentState)
-        return;
-    project.currentColumn = column;
-    project.currentRow = row;
-    project.currentState = state;
-    emit project.currentViewChanged();
-}
-
 } // namespace inputundocommands
-
-using inputundocommands::currentImageOf;
-using inputundocommands::followCurrentImage;
 
 // ---- insert ----
 
@@ -247,13 +216,11 @@ void MoveInputImagesUndoCommand::redo()
     if (!project)
         return;
     m_before = project->images;
-    const BcObjectImageSPtr current = currentImageOf(*project);
     for (const BcObjectImageSPtr &image : std::as_const(m_images))
         project->removeImage(image);
     for (auto it = m_images.crbegin(); it != m_images.crend(); ++it)
         project->insertImage(*it, m_index, false);
     project->notifyInputModified(false);
-    followCurrentImage(*project, current);
 }
 
 void MoveInputImagesUndoCommand::undo()
@@ -261,7 +228,6 @@ void MoveInputImagesUndoCommand::undo()
     const auto project = lockProject();
     if (!project)
         return;
-    const BcObjectImageSPtr current = currentImageOf(*project);
     if (m_before.size() == project->images.size()) {
         for (const BcObjectImageSPtr &image : std::as_const(project->images)) {
             if (image && !m_before.contains(image))
@@ -281,7 +247,6 @@ void MoveInputImagesUndoCommand::undo()
     }
     m_before.clear();
     project->notifyInputModified(false);
-    followCurrentImage(*project, current);
 }
 
 // ---- input settings ----

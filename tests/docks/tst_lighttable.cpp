@@ -553,7 +553,7 @@ void TestLightTable::paintedFrames()
 }
 
 // Moving images, undoing the move and stepping on: one thumbnail at a time carries the
-// green frame, and it is the one the viewer shows.
+// green frame, the current cell's, whose new image the viewer shows.
 void TestLightTable::oneCurrentFrameAfterMoves()
 {
     LightTable table(4, 1, 1, QStringLiteral("abcd"));
@@ -574,21 +574,22 @@ void TestLightTable::oneCurrentFrameAfterMoves()
     table.click(table.centre(1));
     QCOMPARE(greenCells(), QStringLiteral("b"));
 
+    // The selected image moves away; the current cell stays and shows what came into it.
     const BcObjectImageSPtr moved = table.project()->imageAt(1);
     table.controller->slotMoveInputImages(QStringLiteral("Rearrange Input Images"), {moved}, 3);
     QCOMPARE(table.project()->indexOfImage(moved), 3);
-    QVERIFY(table.project()->isCurrentImage(moved));
-    QCOMPARE(greenCells(), QStringLiteral("b"));
+    QVERIFY(moved->selected);
+    QCOMPARE(greenCells(), QStringLiteral("c"));
 
     table.controller->undoStack()->undo();
     QCOMPARE(table.project()->indexOfImage(moved), 1);
-    QVERIFY(table.project()->isCurrentImage(moved));
     QCOMPARE(greenCells(), QStringLiteral("b"));
 
     // A step in the viewer moves the current view, as the column actions do.
-    table.project()->setCurrentView(2, 0, 0);
-    QCOMPARE(greenCells(), QStringLiteral("c"));
     table.controller->undoStack()->redo();
+    table.project()->setCurrentView(2, 0, 0);
+    QCOMPARE(greenCells(), QStringLiteral("d"));
+    table.controller->undoStack()->undo();
     QCOMPARE(greenCells().size(), 1);
 }
 
