@@ -33,6 +33,7 @@
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dlgobjectmainwindow {
@@ -444,41 +445,43 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
     QSize defaultSize(800, 600);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         defaultSize = screen->availableGeometry().size() - QSize(100, 100);
-    const QSize size = BcAppSettings::windowSize.value(defaultSize);
+    const QSize stored = BcAppSettings::windowSize.value(defaultSize);
 
     // Shift held while the window first shows starts from the standard arrangement.
     const bool fresh = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     bool restored = false;
+    // Settings saved on a larger screen come back inside this one: the place and size are
+    // fitted before the docks are arranged for the window's width.
+    const QRect area = BcScreenFit::availableArea()(position);
+    const QRect target = BcScreenFit::fitted(QRect(position, stored), area);
+    const QSize size = target.size();
     if (!fresh) {
         resize(size);
         for (const QScreen *screen : QGuiApplication::screens()) {
             if (screen->availableGeometry().adjusted(-100, -100, 100, 100).contains(position)) {
-                move(position);
+                move(target.topLeft());
                 break;
             }
         }
-        // Settings saved on a larger screen come back inside this one, before the docks
-        // are arranged for the window's width.
-        BcScreenFit::fitWidget(this);
         restored = restoreState(BcAppSettings::windowState.value(), 0);
         // An arrangement of a larger screen that cannot shrink to this one gives way to
         // the standard arrangement for this width.
         const QSize least = minimumSizeHint();
-        const QRect area = BcScreenFit::availableArea()(frameGeometry().topLeft());
         if (restored && !area.isEmpty() && (least.width() > area.width() || least.height() > area.height()))
             restored = false;
     }
-    const QSize fitted = this->size();
     if (!restored) {
         standardWindowState();
         // The docks' first places may have held the window wider than the arrangement
         // needs: take the remembered size again once the arrangement's least size holds.
         if (!fresh) {
             layout()->activate();
-            resize(fitted);
+            resize(size);
         }
     }
     BcScreenFit::fitWidget(this);
+    // The window system may still place the window by the size it was made with.
+    QTimer::singleShot(0, this, [this] { BcScreenFit::fitWidget(this); });
 }
 
 void DlgObjectMainWindow::putDock(QDockWidget *dock, Qt::DockWidgetArea area)

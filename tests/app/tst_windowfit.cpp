@@ -26,7 +26,8 @@ struct FittedWindow
     explicit FittedWindow(const QSize &size, const QSize &screen = QSize())
         : previousArea(BcScreenFit::availableArea())
     {
-        const QRect area(QPoint(0, 0), screen.isValid() ? screen : size);
+        // Room for the border the platform draws round the window besides.
+        const QRect area(QPoint(0, 0), screen.isValid() ? screen : size + QSize(50, 50));
         BcScreenFit::availableArea() = [area](const QPoint &) { return area; };
         QSettings().setValue(QStringLiteral("mainwindow/sizev4"), size);
         window = new DlgObjectMainWindow(0);
