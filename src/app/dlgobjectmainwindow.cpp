@@ -4,6 +4,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcerrorsummary.h"
+#include "common/bcfileeditrules.h"
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "project/bcautobackup.h"
@@ -259,10 +260,7 @@ void DlgObjectMainWindow::newFile()
 
 QString DlgObjectMainWindow::startFolder(const QString &lastUsed)
 {
-    // A folder that is not there would leave its name in the dialog's name field.
-    if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir())
-        return QFileInfo(lastUsed).absoluteFilePath();
-    return QDir::homePath();
+    return BcFileEditRules::startFolder(lastUsed);
 }
 
 QString DlgObjectMainWindow::projectStartFolder()

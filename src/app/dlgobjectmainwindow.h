@@ -187,8 +187,10 @@ public:
     QList<QPointer<QWidget>> skinEditorWindows() const { return m_skinEditorWindows; }
     DlgBcloudBrowser *cloudBrowser() const;
     QMenu *templatesMenu() const { return m_templatesMenu; }
-    // Null when general/autobackupinterval was 0 or less as the window was built.
+    // Null while general/autobackupinterval is 0 or less.
     QTimer *autoBackupTimer() const { return m_autoBackupTimer; }
+    // Starts, restarts or stops the auto-backup timer by the interval the settings hold now.
+    void applyAutoBackupInterval();
     // The key of this window's entry among the registered auto-backups.
     QString autoBackupRegistration() const;
 

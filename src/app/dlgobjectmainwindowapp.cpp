@@ -17,6 +17,7 @@
 #include "webserver/bcwebserverdialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -59,8 +60,19 @@ void DlgObjectMainWindow::openSettings()
         DialogObjectSettings dialog(this);
         // The shortcuts page changes the registry at once; an accepted dialog hands the
         // keys to this window's actions, other windows keep theirs until they ask.
-        if (BcDialogRunner::current()->run(&dialog) == QDialog::Accepted)
+        if (BcDialogRunner::current()->run(&dialog) == QDialog::Accepted) {
             addActionsShortcuts();
+            // Every project window backs up by the interval now set.
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget *widget : windows) {
+                if (auto *window = qobject_cast<DlgObjectMainWindow *>(widget))
+                    window->applyAutoBackupInterval();
+            }
+            // The running server moves to the address and ports now set; it keeps what it serves.
+            if (dialog.webServerChanged())
+                if (BcWebServerDialog *server = BcWebServerDialog::existing())
+                    server->restartWebserver();
+        }
     }
     updateLabels();
 }

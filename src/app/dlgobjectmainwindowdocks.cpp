@@ -10,6 +10,7 @@
 #include "capture/dockwidgetcapture.h"
 #include "capture/dockwidgetturntablecontrol.h"
 #include "common/bcappsettings.h"
+#include "common/bcscreenfit.h"
 #include "common/bcdialogrunner.h"
 #include "docks/dockwidgethotspotlist.h"
 #include "docks/dockwidgetlighttable.h"
@@ -32,6 +33,7 @@
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dlgobjectmainwindow {
@@ -305,8 +307,10 @@ void DlgObjectMainWindow::openDock(DockId id)
     if (area != Qt::NoDockWidgetArea)
         addDockWidget(area, dock);
     if (floating) {
-        if (row.restoresGeometry)
+        if (row.restoresGeometry) {
             dock->restoreGeometry(geometry);
+            BcScreenFit::fitWidget(dock);
+        }
     } else {
         dock->setFloating(false);
     }
@@ -403,8 +407,10 @@ QByteArray DlgObjectMainWindow::dockWidgetGeometry(const QString &name) const
 void DlgObjectMainWindow::restoreDockWidgetGeometry(const QString &name, const QByteArray &geometry)
 {
     QDockWidget *dock = dockWidget(name);
-    if (dock && dock->isFloating())
+    if (dock && dock->isFloating()) {
         dock->restoreGeometry(geometry);
+        BcScreenFit::fitWidget(dock);
+    }
 }
 
 void DlgObjectMainWindow::saveDockWidgetState(QDockWidget *dock, const QString &name)
@@ -439,20 +445,30 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
     QSize defaultSize(800, 600);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         defaultSize = screen->availableGeometry().size() - QSize(100, 100);
-    const QSize size = BcAppSettings::windowSize.value(defaultSize);
+    const QSize stored = BcAppSettings::windowSize.value(defaultSize);
 
     // Shift held while the window first shows starts from the standard arrangement.
     const bool fresh = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     bool restored = false;
+    // Settings saved on a larger screen come back inside this one: the place and size are
+    // fitted before the docks are arranged for the window's width.
+    const QRect area = BcScreenFit::availableArea()(position);
+    const QRect target = BcScreenFit::fitted(QRect(position, stored), area);
+    const QSize size = target.size();
     if (!fresh) {
         resize(size);
         for (const QScreen *screen : QGuiApplication::screens()) {
             if (screen->availableGeometry().adjusted(-100, -100, 100, 100).contains(position)) {
-                move(position);
+                move(target.topLeft());
                 break;
             }
         }
         restored = restoreState(BcAppSettings::windowState.value(), 0);
+        // An arrangement of a larger screen that cannot shrink to this one gives way to
+        // the standard arrangement for this width.
+        const QSize least = minimumSizeHint();
+        if (restored && !area.isEmpty() && (least.width() > area.width() || least.height() > area.height()))
+            restored = false;
     }
     if (!restored) {
         standardWindowState();
@@ -463,6 +479,9 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
             resize(size);
         }
     }
+    BcScreenFit::fitWidget(this);
+    // The window system may still place the window by the size it was made with.
+    QTimer::singleShot(0, this, [this] { BcScreenFit::fitWidget(this); });
 }
 
 void DlgObjectMainWindow::putDock(QDockWidget *dock, Qt::DockWidgetArea area)

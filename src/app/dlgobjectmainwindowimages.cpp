@@ -41,13 +41,24 @@ void DlgObjectMainWindow::setUpProjectFiling()
     inputModified();
     updateTemplateFiles();
 
-    // Read once: a changed interval reaches only windows built later.
+    applyAutoBackupInterval();
+}
+
+void DlgObjectMainWindow::applyAutoBackupInterval()
+{
     const int minutes = BcAppSettings::autoBackupInterval.value();
-    if (minutes > 0) {
+    if (minutes <= 0) {
+        delete m_autoBackupTimer;
+        m_autoBackupTimer = nullptr;
+        return;
+    }
+    if (!m_autoBackupTimer) {
         m_autoBackupTimer = new QTimer(this);
         connect(m_autoBackupTimer, &QTimer::timeout, this, &DlgObjectMainWindow::autobackup);
-        m_autoBackupTimer->start(minutes * 60000);
     }
+    // An unchanged interval keeps the time already counted towards the next backup.
+    if (!m_autoBackupTimer->isActive() || m_autoBackupTimer->interval() != minutes * 60000)
+        m_autoBackupTimer->start(minutes * 60000);
 }
 
 QString DlgObjectMainWindow::autoBackupRegistration() const

@@ -176,6 +176,9 @@ bool DlgSupportPackage::writeArchive(const QString &archive, const QString &fold
         QuaZipFile entry(&zip);
         QuaZipNewInfo newInfo(info.fileName());
         newInfo.dateTime = QDateTime::currentDateTime();
+        // Without a mode the unpacked files could not be opened by the user who unpacked them.
+        newInfo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                               | QFileDevice::ReadOther);
         if (!entry.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
             written = false;
             break;

@@ -152,6 +152,10 @@ int runApplication(int argc, char *argv[])
         return commandLine.printHelp ? 0 : 2;
     }
 
+    // A batch run shows no window, and a project named on the command line is what the
+    // user came for: neither wants the welcome dialog over it.
+    if (commandLine.batch || !commandLine.files.isEmpty() || !commandLine.templatePath.isEmpty())
+        application.setWelcomeShown();
     DlgObjectMainWindow *window = application.newObjectWindow(QString(), false);
 
     if (commandLine.batch) {

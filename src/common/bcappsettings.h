@@ -64,6 +64,7 @@ private:
     /* files and folders */                                                                             \
     X(QString, lastFolder, "general/lastpath", "")                                                      \
     X(QStringList, recentFiles, "general/recentfiles", QStringList())                                   \
+    X(QString, shortcutsFolder, "general/shortcutspath", "")                                            \
     X(int, autoBackupInterval, "general/autobackupinterval", 5)                                         \
     X(int, autoBackupCount, "general/autobackupcount", 10)                                              \
     X(QString, autoBackupFolder, "general/autobackupfolder", "") /* (at read) */                        \

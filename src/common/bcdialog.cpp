@@ -1,10 +1,10 @@
 #include "common/bcdialog.h"
 
 #include "common/bcappsettings.h"
+#include "common/bcscreenfit.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QUrl>
 
 BcDialog::BcDialog(QWidget *parent)
@@ -58,27 +58,17 @@ void BcDialog::restoreGeometryOnce()
     if (settingsName.isEmpty())
         return;
 
-    if (restoreGeometry(BcAppSettings::dialogGeometry(settingsName).value()))
+    // Settings saved on a larger screen come back inside this one.
+    if (restoreGeometry(BcAppSettings::dialogGeometry(settingsName).value())) {
+        BcScreenFit::fitWidget(this);
         return;
+    }
 
     // Settings of older versions kept position and size apart.
     const BcAppSetting<QPoint> position = BcAppSettings::dialogPosition(settingsName);
     if (!position.isStored())
         return;
-    QSize size = BcAppSettings::dialogSize(settingsName).value();
-    QPoint pos = position.value(this->pos());
-    const QScreen *screen = this->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QSize screenSize = screen->geometry().size();
-        size.setWidth(std::min(size.width(), screenSize.width()));
-        size.setHeight(std::min(size.height(), screenSize.height()));
-        if (size.width() + pos.x() > screenSize.width())
-            pos.setX(screenSize.width() - size.width());
-        if (size.height() + pos.y() > screenSize.height())
-            pos.setY(screenSize.height() - size.height());
-    }
-    resize(size);
-    move(pos);
+    resize(BcAppSettings::dialogSize(settingsName).value());
+    move(position.value(this->pos()));
+    BcScreenFit::fitWidget(this);
 }

@@ -107,6 +107,14 @@ QString BcFileEditRules::askForFolder(QWidget *parent, const QString &caption, c
     return dialog.selectedFiles().constFirst();
 }
 
+QString BcFileEditRules::startFolder(const QString &lastUsed)
+{
+    // A folder that is not there would leave its name in the dialog's name field.
+    if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir())
+        return QFileInfo(lastUsed).absoluteFilePath();
+    return QDir::homePath();
+}
+
 QString BcFileEditRules::askForFile(QWidget *parent, const QString &caption, const QString &start,
                                     const QString &filter, bool openExisting)
 {

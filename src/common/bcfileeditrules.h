@@ -33,6 +33,9 @@ QString joinedToBase(const QString &baseFolder, const QString &path);
 // an empty one is the documents folder.
 QString dialogStart(const QString &start);
 
+// Where a file dialog opens: the last used folder when it is there, else the home folder.
+QString startFolder(const QString &lastUsed);
+
 // The wildcard patterns of a QFileDialog filter ("Images (*.jpg *.png);;All (*)").
 QStringList filterPatterns(const QString &fileFilter);
 

@@ -89,6 +89,14 @@ QSize ImagesThumbnailScrollArea::sizeHint() const
     return hint;
 }
 
+QSize ImagesThumbnailScrollArea::minimumSizeHint() const
+{
+    QSize least = QScrollArea::minimumSizeHint();
+    if (qobject_cast<const ImagesThumbnailView *>(widget()))
+        least.setHeight(sizeHint().height());
+    return least;
+}
+
 bool ImagesThumbnailScrollArea::eventFilter(QObject *watched, QEvent *event)
 {
     // The grid resizes with the thumbnail size, and the hint follows it.

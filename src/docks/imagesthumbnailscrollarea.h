@@ -44,6 +44,8 @@ public:
     // One whole row of thumbnails with the scroll bar below it: a bottom dock is first
     // laid out at this height.
     QSize sizeHint() const override;
+    // At least one whole row of thumbnails: a shorter area cuts every thumbnail.
+    QSize minimumSizeHint() const override;
 
 signals:
     void signalSelectionRectChanged(const QRect &rect, bool init, bool ctrlPressed);

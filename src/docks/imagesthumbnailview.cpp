@@ -193,7 +193,9 @@ void ImagesThumbnailView::paintCell(QPainter &painter, const BcObjectProject &pr
     const int row = m_showStates ? 0 : r;
     const int state = m_showStates ? r : m_viewState;
 
-    if (image && (image->selected || (currentCountsAsSelected && project.isCurrentImage(image))))
+    // With one image selected at most, the green frame marks the current cell alone: a
+    // selection left elsewhere (by a move or its undo) never shows a second one.
+    if (image && (currentCountsAsSelected ? project.isCurrentImage(image) : image->selected))
         painter.setPen(QPen(frameSelected, 4));
     else if (activeHotspotVisibleAt(project.activeElement, c, row, state))
         painter.setPen(QPen(frameHotspot, 4));
@@ -260,7 +262,7 @@ QString ImagesThumbnailView::toolTipText(const BcObjectImageSPtr &image, const B
         const ListPosition at = listPosition(*project, index);
         text += tr("Column %1, Row %2, State %3").arg(at.column).arg(at.row).arg(at.state);
         if (hasFile)
-            text += QLatin1Char('\n') + tr("Double-click to show in viewer!");
+            text += QLatin1Char('\n') + tr("Double-click to show it in the viewer.");
     }
     return text;
 }

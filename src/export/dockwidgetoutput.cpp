@@ -493,7 +493,7 @@ void DockWidgetOutput::eraseOutputFolder()
     // Erasing cannot be undone: Enter alone must not do it.
     const auto answer =
         BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
-                          tr("Do you really want to erase the output folders content, including all subdirectories?"),
+                          tr("Do you really want to erase the contents of the output folder, including all its subfolders?"),
                           QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;

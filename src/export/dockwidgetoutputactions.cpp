@@ -18,6 +18,7 @@
 #include "export/htmltemplate.h"
 #include "export/outputtemplates.h"
 #include "webserver/bchttpserver.h"
+#include "webserver/bcwebserverdialog.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -145,6 +146,10 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
             return false;
     }
     QPointer<TscConfigObjectOutputItem> output = currentOutput;
+    // A page of this output open with live reload shows the new export by itself; asked
+    // before the export, whose reload closes that page's connection for a moment.
+    const QString page = output->html ? p->absolutePath(output->html->filename(), true) : target;
+    const bool pageOpen = BcWebServerDialog::hasLivePagesOf(QFileInfo(page).absolutePath());
     int result = 0;
     {
         BcObjectExport exporter(p, output);
@@ -158,7 +163,7 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     if (!bcpkgFile.isEmpty()) {
         if (result == 0)
             showInExplorer(bcpkgFile);
-    } else if (result == 0 && openAfter) {
+    } else if (result == 0 && openAfter && !pageOpen) {
         openOutput();
     }
     updateOutput();

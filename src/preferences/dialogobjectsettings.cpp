@@ -69,6 +69,14 @@ QGridLayout *topGrid(QGroupBox *group, int stretch = 1)
     return grid;
 }
 
+// The note beside a setting that the running program cannot take over.
+QLabel *restartNote()
+{
+    auto *note = new QLabel(DialogObjectSettings::tr("(takes effect after a restart)"));
+    note->setEnabled(false);
+    return note;
+}
+
 // A row of widgets followed by a stretch.
 QHBoxLayout *rowOf(std::initializer_list<QWidget *> widgets)
 {
@@ -156,7 +164,7 @@ QWidget *DialogObjectSettings::createGeneralPage()
     m_language = new QComboBox;
     m_language->setObjectName(QStringLiteral("language"));
     fillLanguageList();
-    addRow(tr("Language:"), rowOf({m_language}));
+    addRow(tr("Language:"), rowOf({m_language, restartNote()}));
 
     m_dark = new QRadioButton(tr("Dark"));
     m_light = new QRadioButton(tr("Light"));
@@ -164,7 +172,7 @@ QWidget *DialogObjectSettings::createGeneralPage()
     auto *themes = new QButtonGroup(this);
     for (QRadioButton *button : {m_dark, m_light, m_system})
         themes->addButton(button);
-    addRow(tr("Theme:"), rowOf({m_dark, m_light, m_system}));
+    addRow(tr("Theme:"), rowOf({m_dark, m_light, m_system, restartNote()}));
 
     m_welcome = new QCheckBox(tr("Show on startup"));
     addBox(tr("Welcome Screen:"), m_welcome);
@@ -174,10 +182,10 @@ QWidget *DialogObjectSettings::createGeneralPage()
     addBox(QString(), m_openAfterCreate);
     m_compressTiff = new QCheckBox(tr("Save TIFF files compressed"));
     addBox(QString(), m_compressTiff);
-    m_showDebugLog = new QCheckBox(tr("Show debug messages in log window"));
+    m_showDebugLog = new QCheckBox(tr("Show debug messages in the log window"));
     addBox(tr("Capture:"), m_showDebugLog);
     m_autoFolder = new QCheckBox(tr("Use numbered folders for new projects"));
-    addBox(QStringLiteral("Templates:"), m_autoFolder);
+    addBox(tr("Templates:"), m_autoFolder);
     m_checkUpdates = new QCheckBox(tr("Check for updates every 7 days"));
     addBox(tr("Updates:"), m_checkUpdates);
     m_checkUpdatesBeta = new QCheckBox(tr("Include beta versions"));
@@ -357,7 +365,7 @@ QGroupBox *DialogObjectSettings::createWebServerGroup()
     };
     m_webEnabled = new QCheckBox(tr("Use integrated web server"));
     m_webLocalOnly = new QCheckBox(tr("Only local host"));
-    m_webLocalOnly->setToolTip(tr("If selected, the web server listens only to the localhost address."));
+    m_webLocalOnly->setToolTip(tr("If selected, the web server listens only on the local host address."));
     m_webStartOnLoad = new QCheckBox(tr("Open server on startup"));
     m_webPort = portSpin();
     m_webSsl = new QCheckBox(tr("Enabled"));
@@ -378,6 +386,10 @@ QGroupBox *DialogObjectSettings::createWebServerGroup()
         grid->addWidget(new QLabel(label), row, 0);
         grid->addLayout(content, row++, 1);
     }
+    auto *restarts = new QLabel(tr("A running server moves to a changed address or port when you press OK."));
+    restarts->setWordWrap(true);
+    restarts->setEnabled(false);
+    grid->addWidget(restarts, row, 0, 1, 3);
     m_boolFields.append({&BcAppSettings::webServerEnabled, m_webEnabled});
     m_boolFields.append({&BcAppSettings::webServerStartOnLoad, m_webStartOnLoad});
     m_boolFields.append({&BcAppSettings::webServerLocalOnly, m_webLocalOnly});
@@ -446,6 +458,9 @@ void DialogObjectSettings::writeValues()
         showRestartBox(tr("You need to restart the application to enable the selected theme."));
     }
 
+    m_webServerChanged = m_webLocalOnly->isChecked() != webServerLocalOnly.value()
+        || m_webPort->value() != webServerPort.value() || m_webSsl->isChecked() != webServerSsl.value()
+        || m_webSslPort->value() != webServerSslPort.value();
     for (const BoolField &field : std::as_const(m_boolFields))
         field.setting->setValue(field.box->isChecked());
     for (const IntField &field : std::as_const(m_intFields))
@@ -530,7 +545,7 @@ void DialogObjectSettings::editPreviewSize(int row, int)
     grid->addWidget(new QLabel(tr("Description:")), 0, 0);
     grid->addWidget(description, 0, 1);
     int gridRow = 1;
-    for (const auto &[label, spin] : {std::pair{tr("Width:"), width}, std::pair{tr("Heigth:"), height}}) {
+    for (const auto &[label, spin] : {std::pair{tr("Width:"), width}, std::pair{tr("Height:"), height}}) {
         grid->addWidget(new QLabel(label), gridRow, 0);
         auto *right = new QHBoxLayout;
         right->addStretch();

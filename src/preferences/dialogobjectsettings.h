@@ -37,6 +37,9 @@ public:
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
 
     QTabWidget *tabs() const { return m_tabs; }
+    // After OK: whether the address or a port of the preview server changed, which the
+    // running server takes only when it is restarted.
+    bool webServerChanged() const { return m_webServerChanged; }
     const QList<PreviewSize> &previewSizes() const { return m_previewSizes; }
 
 private slots:
@@ -110,6 +113,7 @@ private:
     QTableWidget *m_previewTable = nullptr;
     QPushButton *m_deletePreviewSize = nullptr;
     QList<PreviewSize> m_previewSizes;
+    bool m_webServerChanged = false;
 
     // One row per stored key: read, written and defaulted from the same table.
     QList<BoolField> m_boolFields;

@@ -11,9 +11,9 @@
 #include <QHeaderView>
 #include <QKeySequenceEdit>
 #include <QMenu>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -134,7 +134,12 @@ void ShortcutsSettingsWidget::resetShortcuts()
 
 QString ShortcutsSettingsWidget::exchangeFileStart() const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return BcFileEditRules::startFolder(BcAppSettings::shortcutsFolder.value());
+}
+
+void ShortcutsSettingsWidget::rememberExchangeFolder(const QString &file)
+{
+    BcAppSettings::shortcutsFolder.setValue(QFileInfo(file).absolutePath());
 }
 
 void ShortcutsSettingsWidget::saveShortcuts()
@@ -146,6 +151,7 @@ void ShortcutsSettingsWidget::saveShortcuts()
                                                      tr("INI File (*.ini)"), false);
     if (file.isEmpty())
         return;
+    rememberExchangeFolder(file);
     m_shortcuts->saveUserShortcuts();
     const QVariantMap stored = BcAppSettings::shortcuts.value();
     QSettings exchange(file, QSettings::IniFormat);
@@ -165,6 +171,7 @@ void ShortcutsSettingsWidget::loadShortcuts()
                                                      tr("INI File (*.ini)"), true);
     if (file.isEmpty())
         return;
+    rememberExchangeFolder(file);
     const QSettings exchange(file, QSettings::IniFormat);
     const QVariant loaded = exchange.value(QLatin1String(exchangeKey));
     // A file without the shortcuts (another program's, a damaged one) would replace the
@@ -286,8 +293,12 @@ void ShortcutsSettingsWidget::shortcutEdited()
     const int row = item->row();
     const int column = item->column();
     // An editor that already went (its focus loss after the first finish) applies nothing.
-    if (!m_shortcutTable->cellWidget(row, column))
+    QWidget *editor = m_shortcutTable->cellWidget(row, column);
+    if (!editor)
         return;
+    // A warning box takes the focus from the editor, which then finishes once more: it is
+    // done with now, so one edit gives one answer.
+    editor->disconnect(this);
     const QString id = item->data(idRole).toString();
     const BcShortcutEntry *entry = m_shortcuts ? m_shortcuts->entry(id) : nullptr;
     BcShortcutEntry *conflict = nullptr;

@@ -45,7 +45,9 @@ private slots:
 
 private:
     void warnTaken(const QString &text, const QString &category, const QString &description);
+    // The exchange files' dialogs start in the folder last used for them, else the home folder.
     QString exchangeFileStart() const;
+    void rememberExchangeFolder(const QString &file);
 
     BcGlobalShortcuts *m_shortcuts = nullptr;
     QTableWidget *m_categoryTable = nullptr;

@@ -84,6 +84,9 @@ void CreateObjectElementUndoCommand::undo()
     if (!project || !m_element)
         return;
     const int index = indexOfElement(*project, m_element.get());
+    // The element goes: nothing may go on showing or editing it as the selection.
+    if (project->activeElement == m_element)
+        project->setActiveObjectElement(BcObjectElementSPtr());
     if (index >= 0)
         project->elements.removeAt(index);
     emitElementSignals(*project, m_element.get());

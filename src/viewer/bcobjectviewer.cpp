@@ -562,6 +562,9 @@ void BcObjectViewer::updateTransformations()
         return;
     project->updateThumbnails();
     m_imageView->setCurrentImage(m_selectors[0]->value(), m_selectors[1]->value(), m_selectors[2]->value());
+    // The dewobble axes show the images their anchor picks, and the anchor may have moved.
+    if (m_dewobbleMajorMode || m_dewobbleMinorMode || m_rowOffsetMode)
+        m_helperImagesPending = true;
     checkCropWarning();
     checkDewobbleWarning(m_selectors[1]->value(), m_selectors[2]->value());
 }

@@ -176,6 +176,10 @@ BcHttpServer *BcWebServerDialog::startServer(bool ssl)
 
 void BcWebServerDialog::restartWebserver()
 {
+    // The new server serves what the old one did, so open pages and addresses handed out
+    // stay good.
+    const QMap<QString, QString> served = m_server ? m_server->prefixTable() : QMap<QString, QString>();
+    const QMap<QString, QString> packages = m_server ? m_server->packageTable() : QMap<QString, QString>();
     if (m_server) {
         delete m_server;
         addLogMsg(QStringLiteral("Restarting Server"));
@@ -191,6 +195,13 @@ void BcWebServerDialog::restartWebserver()
     // them once: they stay with the new server.
     for (const BcHttpServerHandlerSPtr &handler : std::as_const(m_handlers))
         m_server->addHandler(handler);
+    for (auto it = served.cbegin(); it != served.cend(); ++it) {
+        m_server->setPrefix(it.key(), it.value());
+        if (packages.contains(it.key()))
+            m_server->setPackage(it.key(), it.value());
+        else if (m_sslServer)
+            m_sslServer->setPrefix(it.key(), it.value());
+    }
     updateStatus();
     if (QFileInfo(QStringLiteral(":/doc")).isDir())
         m_server->setPrefix(QStringLiteral("doc"), QStringLiteral(":/doc"));
@@ -375,27 +386,42 @@ int BcWebServerDialog::wsSendAction(const QString &prefix, const QString &action
     return wsSendAction(prefix, action, QString());
 }
 
+QStringList BcWebServerDialog::livePrefixesOf(const QString &folder) const
+{
+    const QString path = QFileInfo(folder).canonicalFilePath();
+    if (path.isEmpty() || !m_server)
+        return {};
+    // A page of the folder may have been opened through a folder above it (the output
+    // preview serves the folder that holds both the page and its configuration).
+    QStringList prefixes{prefixForPath(path)};
+    const QMap<QString, QString> table = m_server->prefixTable();
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if (isPathAtOrBelow(path, it.value()) && !prefixes.contains(it.key()))
+            prefixes.append(it.key());
+    }
+    QStringList open;
+    for (const QString &prefix : std::as_const(prefixes)) {
+        if (wsIsPrefixOpen(prefix))
+            open.append(prefix);
+    }
+    return open;
+}
+
+bool BcWebServerDialog::hasLivePagesOf(const QString &folder)
+{
+    BcWebServerDialog *dialog = existing();
+    return dialog && !dialog->livePrefixesOf(folder).isEmpty();
+}
+
 int BcWebServerDialog::reloadPagesOf(const QString &folder)
 {
     BcWebServerDialog *dialog = existing();
     if (!dialog)
         return 0;
-    const QString path = QFileInfo(folder).canonicalFilePath();
-    if (path.isEmpty() || !dialog->m_server)
-        return 0;
-    // A page of the folder may have been opened through a folder above it (the output
-    // preview serves the folder that holds both the page and its configuration).
-    QStringList prefixes{prefixForPath(path)};
-    const QMap<QString, QString> table = dialog->m_server->prefixTable();
-    for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        if (isPathAtOrBelow(path, it.value()) && !prefixes.contains(it.key()))
-            prefixes.append(it.key());
-    }
     int told = 0;
-    for (const QString &prefix : std::as_const(prefixes)) {
-        if (dialog->wsIsPrefixOpen(prefix))
-            told += dialog->wsSendAction(prefix, QStringLiteral("reload"));
-    }
+    const QStringList prefixes = dialog->livePrefixesOf(folder);
+    for (const QString &prefix : prefixes)
+        told += dialog->wsSendAction(prefix, QStringLiteral("reload"));
     return told;
 }
 

@@ -55,6 +55,8 @@ public:
     // Tells the open pages of a folder served by the window, if any, to reload; the
     // number of pages told.
     static int reloadPagesOf(const QString &folder);
+    // Whether a page of that folder, served by the window, is open with live reload.
+    static bool hasLivePagesOf(const QString &folder);
 
     QLabel *addressLabel() const { return m_addressLabel; }
     QPlainTextEdit *logView() const { return m_logView; }
@@ -84,6 +86,8 @@ private:
     BcHttpServer *startServer(bool ssl);
     int sendText(const QString &prefix, const QString &text);
     QString firstPrefixOf(const QString &path) const;
+    // The prefixes serving the folder or a folder above it that have a live-reload page open.
+    QStringList livePrefixesOf(const QString &folder) const;
 
     QPointer<BcHttpServer> m_server;
     QPointer<BcHttpServer> m_sslServer;

@@ -154,6 +154,8 @@ void TestBatchProgram::programExitCode()
     QVERIFY2(errors.contains(stderrText), qPrintable(errors));
     for (const QString &file : written)
         QVERIFY2(QFileInfo::exists(folder + QLatin1Char('/') + file), qPrintable(file + QLatin1Char('\n') + errors));
+    // A batch run prints results and errors, nothing a window would have shown.
+    QVERIFY2(!errors.contains(QStringLiteral("Welcome")), qPrintable(errors));
     if (written.isEmpty())
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/mug.tscr")));
 }
@@ -258,6 +260,10 @@ void TestBatchProgram::commandLineEndsByItself_data()
     QTest::newRow("h prints the usage and ends with 0") << QStringList{"-h"} << 0 << true << "";
     QTest::newRow("an unknown option is warned about and otherwise ignored")
         << QStringList{"--nosuchoption", "--help"} << 0 << true << "Unknown option --nosuchoption ignored";
+    QTest::newRow("an unknown option of a batch run is named on standard error")
+        << QStringList{"-x", "--nosuchoption"} << 2 << false << "Unknown option --nosuchoption ignored";
+    QTest::newRow("an unknown short option of a batch run is named too")
+        << QStringList{"-x", "-q", "-t", tpl} << 2 << false << "Unknown option -q ignored";
 }
 
 void TestBatchProgram::commandLineEndsByItself()

@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -141,6 +143,29 @@ private slots:
         QVERIFY(settings.contains("lastpath=/home/me"));
         for (const char *secret : {"cloud-refresh-value", "youtube-key-value", "mail-password-value", "bcloud"})
             QVERIFY2(!settings.contains(secret), secret);
+    }
+
+    void entriesUnpackReadable()
+    {
+        // Python's zipfile reads the modes an unzip tool gives the files.
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        DlgSupportPackage dialog(nullptr, std::make_shared<BcObjectProject>());
+        dialog.itemBox(DlgSupportPackage::Screenshot)->setChecked(false);
+        dialog.accept();
+        QProcess process;
+        process.start(python, {QStringLiteral("-c"),
+                               QStringLiteral("import sys, zipfile\n"
+                                              "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                              "    print(i.create_system, oct(i.external_attr >> 16), i.filename)\n"),
+                               m_archive});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(QLatin1String("3 0o100644 ")), qPrintable(line));
     }
 
     void secretEnvironmentValuesAreRemoved_data()

@@ -2,7 +2,11 @@
 // room to work in, and the light table gets its height back when the window grows.
 #include "app/dlgobjectmainwindow.h"
 #include "common/bcdialogrunner.h"
+#include "common/bcscreenfit.h"
+#include "docks/dockwidgetlighttable.h"
 #include "docks/dockwidgetproperties.h"
+#include "docks/imagesthumbnailscrollarea.h"
+#include "docks/imagesthumbnailview.h"
 #include "viewer/bcobjectimageviewer.h"
 #include "viewer/bcobjectviewer.h"
 
@@ -19,17 +23,26 @@ namespace {
 // arrangement, as on a screen that holds that size and no more.
 struct FittedWindow
 {
-    explicit FittedWindow(const QSize &size)
+    explicit FittedWindow(const QSize &size, const QSize &screen = QSize())
+        : previousArea(BcScreenFit::availableArea())
     {
+        // Room for the border the platform draws round the window besides.
+        const QRect area(QPoint(0, 0), screen.isValid() ? screen : size + QSize(50, 50));
+        BcScreenFit::availableArea() = [area](const QPoint &) { return area; };
         QSettings().setValue(QStringLiteral("mainwindow/sizev4"), size);
         window = new DlgObjectMainWindow(0);
         window->show();
     }
-    ~FittedWindow() { delete window.data(); }
+    ~FittedWindow()
+    {
+        delete window.data();
+        BcScreenFit::availableArea() = previousArea;
+    }
 
     QDockWidget *dock(const char *name) const { return window->dockWidget(QLatin1String(name)); }
 
     QPointer<DlgObjectMainWindow> window;
+    BcScreenFit::AreaSource previousArea;
 };
 
 QString describeSize(const QSize &size)
@@ -49,6 +62,7 @@ private slots:
     void smallWindowsFit_data();
     void smallWindowsFit();
     void lightTableHeightReturns();
+    void largerScreensSettingsComeBackInside();
 
 private:
     std::shared_ptr<BcDialogRunner> m_previousRunner;
@@ -105,6 +119,12 @@ void TestWindowFit::smallWindowsFit()
     QDockWidget *lightTable = f.dock("lighttable");
     QVERIFY(lightTable->isVisible());
     QVERIFY2(lightTable->height() >= lightTable->minimumSizeHint().height(), qPrintable(QString::number(lightTable->height())));
+    auto *thumbnails = qobject_cast<DockWidgetLightTable *>(lightTable);
+    QVERIFY(thumbnails);
+    QVERIFY2(thumbnails->scrollArea()->viewport()->height() >= thumbnails->view()->pitch(),
+             qPrintable(QStringLiteral("viewport %1 high, a row %2")
+                            .arg(thumbnails->scrollArea()->viewport()->height())
+                            .arg(thumbnails->view()->pitch())));
 }
 
 void TestWindowFit::lightTableHeightReturns()
@@ -124,6 +144,30 @@ void TestWindowFit::lightTableHeightReturns()
     QTRY_VERIFY(lightTable->height() < height);
     f.window->resize(size);
     QTRY_COMPARE(lightTable->height(), height);
+}
+
+void TestWindowFit::largerScreensSettingsComeBackInside()
+{
+    // Saved on a 1920x1080 screen, started on one of 1024x700 whose free area ends above a task bar.
+    const QSize screen(1024, 700);
+    QSettings().setValue(QStringLiteral("mainwindow/posv4"), QPoint(60, 40));
+    FittedWindow f(QSize(1820, 980), screen);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.data()));
+    const QRect area(QPoint(0, 0), screen);
+    QTRY_VERIFY2(area.contains(f.window->frameGeometry()),
+                 qPrintable(describeSize(f.window->frameGeometry().size())));
+    QDockWidget *lightTable = f.dock("lighttable");
+    QVERIFY(lightTable->isVisible());
+    const QRect table(lightTable->mapTo(f.window.data(), QPoint(0, 0)), lightTable->size());
+    QVERIFY(f.window->rect().contains(table));
+
+    // Its layout is kept as it was closed, and comes back inside again.
+    f.window->saveWindowLayout();
+    delete f.window.data();
+    f.window = new DlgObjectMainWindow(0);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.data()));
+    QTRY_VERIFY(area.contains(f.window->frameGeometry()));
 }
 
 TURNSCOPE_TEST(TestWindowFit);

@@ -2,6 +2,7 @@
 // and their places between runs, hiding all panels, named arrangements and the capture
 // log.
 #include "app/dlgobjectmainwindow.h"
+#include "common/bcscreenfit.h"
 #include "cloud/bcloudapi.h"
 #include "cloud/bcloudauth.h"
 #include "cloud/bcsecretstore.h"
@@ -273,7 +274,10 @@ void TestWindowShell::toolBarFollowsTheWidth()
 void TestWindowShell::firstShowWithEmptySettings()
 {
     ShownWindow window;
-    QCOMPARE(window->pos(), QPoint(50, 5));
+    // The default place, moved only as far as the screen's free area asks (the test
+    // screen is narrower than the window's least width).
+    const QRect area = BcScreenFit::availableArea()(QPoint(50, 5));
+    QCOMPARE(window->pos(), BcScreenFit::fitted(QRect(QPoint(50, 5), window->frameGeometry().size()), area).topLeft());
     QVariantMap open = window->openDockWidgets();
     QVariantMap expected;
     for (const QString &name : DlgObjectMainWindow::dockWidgetNames())

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QToolTip>
+#include <QUndoStack>
 #include <QUrl>
 #include <QtTest>
 
@@ -119,6 +120,7 @@ private slots:
     void dropIndex();
     void removeKeys();
     void paintedFrames();
+    void oneCurrentFrameAfterMoves();
     void toolTips();
     void modelInput();
     void bottomDockShowsAWholeRow();
@@ -528,8 +530,9 @@ void TestLightTable::paintedFrames()
 
     const QImage picture = table.view()->grab().toImage();
     QVERIFY(WidgetTestSupport::isNotBlank(picture));
-    // The frame runs one pixel outside the thumbnail, at x = 9 of each cell.
-    QCOMPARE(picture.pixelColor(9, 70), QColor(QStringLiteral("#73b233")));
+    // The frame runs one pixel outside the thumbnail, at x = 9 of each cell. A single
+    // selection away from the current image gives way to it: one green frame only.
+    QCOMPARE(picture.pixelColor(9, 70), QColor(127, 127, 127));
     QCOMPARE(picture.pixelColor(140 + 9, 70), QColor(QStringLiteral("#E8BF54")));
     QCOMPARE(picture.pixelColor(2 * 140 + 9, 70), QColor(127, 127, 127));
     QCOMPARE(picture.pixelColor(2 * 140 + 70, 70), QColor(Qt::white));
@@ -542,9 +545,52 @@ void TestLightTable::paintedFrames()
     // With a single selection the current image counts as selected; with two it does not.
     QVERIFY(picture.pixelColor(3 * 140 + 9, 70) == QColor(QStringLiteral("#73b233")));
     table.select(QStringLiteral("ab"));
-    QCOMPARE(table.view()->grab().toImage().pixelColor(3 * 140 + 9, 70), QColor(127, 127, 127));
+    const QImage twoSelected = table.view()->grab().toImage();
+    QCOMPARE(twoSelected.pixelColor(3 * 140 + 9, 70), QColor(127, 127, 127));
+    QCOMPARE(twoSelected.pixelColor(9, 70), QColor(QStringLiteral("#73b233")));
 
     QVERIFY(WidgetTestSupport::isNotBlank(table.dock->grab().toImage()));
+}
+
+// Moving images, undoing the move and stepping on: one thumbnail at a time carries the
+// green frame, the current cell's, whose new image the viewer shows.
+void TestLightTable::oneCurrentFrameAfterMoves()
+{
+    LightTable table(4, 1, 1, QStringLiteral("abcd"));
+    QVERIFY(QTest::qWaitForWindowExposed(table.dock.get()));
+    QImage thumbnail(256, 256, QImage::Format_RGB32);
+    thumbnail.fill(Qt::white);
+    for (int i = 0; i < 4; ++i)
+        table.project()->imageAt(i)->thumbnail = thumbnail;
+    const auto greenCells = [&table] {
+        const QImage picture = table.view()->grab().toImage();
+        QString cells;
+        for (int c = 0; c < 4; ++c) {
+            if (picture.pixelColor(c * 140 + 9, 70) == QColor(QStringLiteral("#73b233")))
+                cells += table.project()->imageAt(c)->fileName;
+        }
+        return cells;
+    };
+    table.click(table.centre(1));
+    QCOMPARE(greenCells(), QStringLiteral("b"));
+
+    // The selected image moves away; the current cell stays and shows what came into it.
+    const BcObjectImageSPtr moved = table.project()->imageAt(1);
+    table.controller->slotMoveInputImages(QStringLiteral("Rearrange Input Images"), {moved}, 3);
+    QCOMPARE(table.project()->indexOfImage(moved), 3);
+    QVERIFY(moved->selected);
+    QCOMPARE(greenCells(), QStringLiteral("c"));
+
+    table.controller->undoStack()->undo();
+    QCOMPARE(table.project()->indexOfImage(moved), 1);
+    QCOMPARE(greenCells(), QStringLiteral("b"));
+
+    // A step in the viewer moves the current view, as the column actions do.
+    table.controller->undoStack()->redo();
+    table.project()->setCurrentView(2, 0, 0);
+    QCOMPARE(greenCells(), QStringLiteral("d"));
+    table.controller->undoStack()->undo();
+    QCOMPARE(greenCells().size(), 1);
 }
 
 // A cell's file, size and place; an empty cell only its place; a gap nothing.
@@ -561,7 +607,7 @@ void TestLightTable::toolTips()
         return text;
     };
     QCOMPARE(tip(table.centre(0)), QStringLiteral("File: a\nSize: 640 x 480\nColumn 0, Row 0, State 0\n"
-                                                  "Double-click to show in viewer!"));
+                                                  "Double-click to show it in the viewer."));
     QCOMPARE(tip(table.centre(2)), QStringLiteral("Column 2, Row 0, State 0"));
     QCOMPARE(tip(QPoint(140 + 3, 70)), QStringLiteral("(none)"));
 }

@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <algorithm>
@@ -186,6 +187,8 @@ private slots:
     void switches_data();
     void switches();
     void theCurrentPanelAgainChangesNothing();
+    void undoingAHotspotsCreationLeavesItsPanel_data();
+    void undoingAHotspotsCreationLeavesItsPanel();
     void userDataTabReloadsTheProjectPanel();
     void eyedropperAndTransformModesReachTheDock();
     void sampledColourReachesThePanels_data();
@@ -290,6 +293,36 @@ void TestPropertiesDock::theCurrentPanelAgainChangesNothing()
     f.dock->currentViewerToolChanged(CropTool);
     QCOMPARE(switched.count(), 1);
     QCOMPARE(switched.at(0).at(0).value<PropertiesPanel>(), PanelCrop);
+}
+
+void TestPropertiesDock::undoingAHotspotsCreationLeavesItsPanel_data()
+{
+    QTest::addColumn<bool>("point");
+    QTest::newRow("point hotspot") << true;
+    QTest::newRow("polygon hotspot") << false;
+}
+
+void TestPropertiesDock::undoingAHotspotsCreationLeavesItsPanel()
+{
+    QFETCH(bool, point);
+    Dock f;
+    f.dock->show();
+    BcObjectProject &p = *f.project();
+    const BcObjectElementSPtr hotspot = point ? BcObjectElementSPtr(std::make_shared<BcObjectElementPointHotspot>())
+                                              : BcObjectElementSPtr(std::make_shared<BcObjectElementPolyHotspot>());
+    // As the viewer makes one: selected, then created in one undo step.
+    p.setActiveObjectElement(hotspot);
+    f.controller->slotCreateObjectElement(QStringLiteral("Add Hotspot"), hotspot, true);
+    QCOMPARE(f.dock->currentPanel(), PanelHotspot);
+
+    f.controller->undoStack()->undo();
+    QVERIFY(!p.elements.contains(hotspot));
+    QVERIFY(!p.activeElement);
+    QCOMPARE(f.dock->currentPanel(), PanelProject);
+    QCOMPARE(f.dock->currentWidget(), f.dock->tabs());
+
+    f.controller->undoStack()->redo();
+    QVERIFY(p.elements.contains(hotspot));
 }
 
 void TestPropertiesDock::userDataTabReloadsTheProjectPanel()

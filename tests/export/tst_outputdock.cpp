@@ -707,7 +707,7 @@ void TestOutputDock::eraseKeepsLinkTargets()
     writeFile(tmp.path() + QStringLiteral("/outside/precious.txt"), "p");
     QVERIFY(QFile::link(tmp.path() + QStringLiteral("/outside"), out + QStringLiteral("/linked")));
     d.dock.eraseOutputFolder();
-    QVERIFY(answers.shown(QStringLiteral("Do you really want to erase the output folders content")));
+    QVERIFY(answers.shown(QStringLiteral("Do you really want to erase the contents of the output folder")));
     QVERIFY(QDir(out).exists());
     QVERIFY(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
     QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/outside/precious.txt")), QByteArray("p"));

@@ -275,6 +275,59 @@ private slots:
         QCOMPARE(fixture.boxes.size() == 1, typed.startsWith(QLatin1String("http:")));
     }
 
+    void serverRestartIsAskedForAddressAndPorts_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("nothing changed") << "" << false;
+        QTest::newRow("another port") << "port" << true;
+        QTest::newRow("beyond the local host") << "local" << true;
+        QTest::newRow("HTTPS on") << "https" << true;
+        QTest::newRow("only the start-up switch") << "startup" << false;
+    }
+
+    void serverRestartIsAskedForAddressAndPorts()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, restart);
+        PreferencesFixture fixture;
+        DialogObjectSettings dialog;
+        QList<QSpinBox *> ports;
+        for (QSpinBox *spin : dialog.findChildren<QSpinBox *>()) {
+            if (spin->specialValueText() == QLatin1String("Auto"))
+                ports.append(spin);
+        }
+        QCOMPARE(ports.size(), 2);
+        if (change == QLatin1String("port"))
+            ports.first()->setValue(8080);
+        else if (change == QLatin1String("local"))
+            byText<QCheckBox>(&dialog, QStringLiteral("Only local host"))->setChecked(false);
+        else if (change == QLatin1String("https"))
+            byText<QCheckBox>(&dialog, QStringLiteral("Enabled"))->setChecked(true);
+        else if (change == QLatin1String("startup"))
+            byText<QCheckBox>(&dialog, QStringLiteral("Open server on startup"))->setChecked(true);
+        pressOk(dialog);
+        QCOMPARE(dialog.webServerChanged(), restart);
+        // The setting is written either way; the answer compares with what was stored.
+        if (change == QLatin1String("port"))
+            QCOMPARE(QSettings().value(QStringLiteral("webserver/port")).toInt(), 8080);
+    }
+
+    void restartNotesStandBesideTheirSettings()
+    {
+        PreferencesFixture fixture;
+        DialogObjectSettings dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        int notes = 0;
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
+            if (label->text() == QLatin1String("(takes effect after a restart)"))
+                ++notes;
+        }
+        // Language and theme; everything else takes effect when OK is pressed.
+        QCOMPARE(notes, 2);
+    }
+
     void everyTabIsDrawn()
     {
         PreferencesFixture fixture;

@@ -10,6 +10,7 @@
 #include <QKeySequenceEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -181,6 +182,48 @@ private slots:
         QCOMPARE(m_registry->shortcut(QStringLiteral("SkinEditor_ExpandElement")), expected);
         QCOMPARE(shortcuts()->item(row, 1)->text(), expected.toString(QKeySequence::NativeText));
         QCOMPARE(m_registry->shortcut(QStringLiteral("SkinEditor_OpenFile")), QKeySequence(QStringLiteral("Ctrl+O")));
+    }
+
+    void aTakenKeyIsToldOnce()
+    {
+        showCategory(QStringLiteral("Skin Editor"));
+        const int row = rowOf(shortcuts(), QStringLiteral("Expand Element"));
+        doubleClick(row, 1);
+        QPointer<QKeySequenceEdit> editor = qobject_cast<QKeySequenceEdit *>(shortcuts()->cellWidget(row, 1));
+        QVERIFY(editor);
+        // The box takes the focus from the editor, which finishes once more while the box is up.
+        m_dialogs->fake->respond = [this, editor](QDialog *dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                m_warnings.append(box->text());
+            if (editor)
+                emit editor->editingFinished();
+            return int(QMessageBox::Ok);
+        };
+        editor->setKeySequence(QKeySequence(QStringLiteral("Ctrl+O")));
+        emit editor->editingFinished();
+        QCOMPARE(m_warnings,
+                 QStringList{QStringLiteral("This shortcut is already taken by another action (Skin Editor/Open File).")});
+        QVERIFY(!shortcuts()->cellWidget(row, 1));
+        QCOMPARE(m_registry->shortcut(QStringLiteral("SkinEditor_ExpandElement")), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+    }
+
+    void exchangeDialogsStartInTheLastShortcutsFolder()
+    {
+        QSettings().remove(QStringLiteral("general/shortcutspath"));
+        QTemporaryDir folder;
+        QStringList starts;
+        m_dialogs->fake->respond = [&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files)
+                return int(QMessageBox::Ok);
+            starts.append(files->directory().absolutePath());
+            files->selectFile(folder.filePath(QStringLiteral("mine.ini")));
+            return int(QDialog::Accepted);
+        };
+        QVERIFY(QMetaObject::invokeMethod(m_page.get(), "saveShortcuts"));
+        QVERIFY(QMetaObject::invokeMethod(m_page.get(), "loadShortcuts"));
+        QCOMPARE(starts, QStringList({QDir::homePath(), QDir(folder.path()).absolutePath()}));
+        QSettings().remove(QStringLiteral("general/shortcutspath"));
     }
 
     void contextMenuOffersRemovalOnlyWithAKey()

@@ -36,6 +36,8 @@ private slots:
     void burstOfReloadsLoadsOnce();
     void dewobbleComparesWrappedColumns_data();
     void dewobbleComparesWrappedColumns();
+    void dewobbleViewsFollowAChangedAnchor_data();
+    void dewobbleViewsFollowAChangedAnchor();
 
 private:
     BcObjectViewer *makeViewer(const ViewerFixture::Grid &grid);
@@ -262,6 +264,48 @@ void TestObjectViewer::dewobbleComparesWrappedColumns()
     int y = 0;
     canvas->backImageOffset(x, y);
     QCOMPARE(QPoint(x, y), QPoint(7, -3));
+}
+
+void TestObjectViewer::dewobbleViewsFollowAChangedAnchor_data()
+{
+    QTest::addColumn<bool>("major");
+    QTest::addColumn<int>("shownColumn");
+    QTest::addColumn<int>("helperColumn");
+    QTest::newRow("major axis shows the anchor and its opposite") << true << 6 << 24;
+    QTest::newRow("minor axis shows the quarter turns") << false << 15 << 33;
+}
+
+void TestObjectViewer::dewobbleViewsFollowAChangedAnchor()
+{
+    QFETCH(bool, major);
+    QFETCH(int, shownColumn);
+    QFETCH(int, helperColumn);
+    ViewerFixture::Grid grid;
+    grid.columns = 36;
+    grid.size = QSize(64, 48);
+    BcObjectViewer *viewer = makeViewer(grid);
+    QVERIFY(viewer);
+    TscConfigObjectTransform *transform = m_project->configuration()->imageprocessing->transform;
+    TscConfigObjectTransformDewobble *dewobble = transform->addDewobbleTransform(0, 0);
+    dewobble->setAnchorImage(5);
+    if (major)
+        viewer->toggleDewobbleMajorMode(true);
+    else
+        viewer->toggleDewobbleMinorMode(true);
+    viewer->slotTimer();
+
+    // The anchor changes as the Properties pane changes it: the project reports new
+    // transformations, and the mode button is not pressed again.
+    dewobble->setAnchorImage(6);
+    viewer->updateTransformations();
+    viewer->slotTimer();
+    auto keyOf = [](const BcImageSPtr &image) {
+        return image ? image->toQImage().pixel(2, 2) : QRgb(0);
+    };
+    QVERIFY2(ViewerFixture::colourClose(keyOf(viewer->displayedImage()), BcSampleObject::keyColor(shownColumn, 0)),
+             "the shown image follows the anchor");
+    QVERIFY2(ViewerFixture::colourClose(keyOf(viewer->helperImage()), BcSampleObject::keyColor(helperColumn, 0)),
+             "the compared image follows the anchor");
 }
 
 TURNSCOPE_TEST(TestObjectViewer);

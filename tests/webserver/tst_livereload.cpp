@@ -115,13 +115,14 @@ void TestLiveReload::aReloadedPlayerKeepsItsView()
                                      "height=\"240\"/><view><zoom max=\"4\"/></view></vrobject>"));
     QVERIFY(WebServerTest::writeFile(folder + QStringLiteral("/index.html"), playerPage("first")));
     bool skip = false;
-    // Column 7 of row 2, zoomed in 2.5 times, in the second view state.
-    const QByteArray output = reloadInBrowser(folder, playerPage("second"), QStringLiteral("7 2 2.5 1"), &skip);
+    // Column 7 of row 2, zoomed in 2.5 times and panned left and up, in the second view state.
+    const QByteArray output =
+        reloadInBrowser(folder, playerPage("second"), QStringLiteral("7 2 2.5 1 0.3 0.35"), &skip);
     if (skip)
         QSKIP("node, chromium or playwright-core is missing");
-    QVERIFY2(output.contains("VIEW BEFORE 7 2 2.5 1"), output.constData());
+    QVERIFY2(output.contains("VIEW BEFORE 7 2 2.5 1 0.30 0.35"), output.constData());
     QVERIFY2(output.contains("RELOADED ") && output.contains("second export"), output.constData());
-    QVERIFY2(output.contains("VIEW AFTER 7 2 2.5 1"), output.constData());
+    QVERIFY2(output.contains("VIEW AFTER 7 2 2.5 1 0.30 0.35"), output.constData());
     QVERIFY2(!output.contains("PAGEERROR"), output.constData());
 }
 

@@ -343,8 +343,9 @@ void TestWebServerDialog::restartKeepsTheHandlersOfOthers()
     QVERIFY(dialog.logView()->toPlainText().contains(QStringLiteral("Restarting Server")));
     QCOMPARE(get(dialog.serverPort(), QStringLiteral("/doc_redir/")).body, QByteArray("help"));
     QCOMPARE(dialog.plainServer()->handlers().size(), 1);
-    // Registered folders come back when they are next registered.
-    QVERIFY(dialog.plainServer()->prefixTable().isEmpty() || dialog.plainServer()->prefixTable().contains(QStringLiteral("doc")));
+    // What was served stays served: open pages and handed-out addresses go on working.
+    const QString folder = QFileInfo(m_dir.path()).canonicalFilePath();
+    QCOMPARE(dialog.plainServer()->prefixTable().value(BcWebServerDialog::prefixForPath(folder)), folder);
 }
 
 void TestWebServerDialog::pushesReachTheRegisteredPagesOnly()
@@ -354,10 +355,14 @@ void TestWebServerDialog::pushesReachTheRegisteredPagesOnly()
     QVERIFY(QDir().mkpath(folder));
     const QString prefix = dialog.addBasePath(folder);
     QCOMPARE(BcWebServerDialog::reloadPagesOf(folder), 0);
+    QVERIFY(!BcWebServerDialog::hasLivePagesOf(folder));
 
     QWebSocket page;
     QSignalSpy messages(&page, &QWebSocket::textMessageReceived);
     QVERIFY(openPage(page, dialog, prefix));
+    // A re-export asks this before it opens a browser tab of its own.
+    QVERIFY(BcWebServerDialog::hasLivePagesOf(folder));
+    QVERIFY(!BcWebServerDialog::hasLivePagesOf(m_dir.path()));
 
     QCOMPARE(dialog.wsSendAction(QStringLiteral("other"), QStringLiteral("reload")), 0);
     QCOMPARE(dialog.wsSendAction(prefix, QStringLiteral("reload")), 1);

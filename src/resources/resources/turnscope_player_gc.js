@@ -1864,6 +1864,16 @@ function turnscopePlayer(containerId) {
 		fire('positionchanged');
 	};
 	this.getZoom = function() { return zoom; };
+	// The image point in the middle of the viewer, in fractions of the image's width and
+	// height: where a zoomed view has been panned to.
+	this.getViewCenter = function() { return { x: centerX, y: centerY }; };
+	this.setViewCenter = function(x, y) {
+		if (!cfg || !isFinite(parseFloat(x)) || !isFinite(parseFloat(y))) return;
+		centerX = parseFloat(x);
+		centerY = parseFloat(y);
+		clampCenter();
+		positionChanged();
+	};
 	this.getHasZoom = function() { return !!cfg && maxZoom() > cfg.zoomMin; };
 	this.setZoom = function(z) {
 		stopMotion();

@@ -15,6 +15,9 @@ function bcLiveReloadKeepView() {
 		return;
 	}
 	var view = { column: player.getX(), row: player.getY(), zoom: player.getZoom(), state: player.getViewState() };
+	if (typeof player.getViewCenter === 'function') {
+		view.center = player.getViewCenter();
+	}
 	window.sessionStorage.setItem(bcLiveReloadKey, JSON.stringify(view));
 }
 function bcLiveReloadRestoreView() {
@@ -27,6 +30,10 @@ function bcLiveReloadRestoreView() {
 	var restore = function() {
 		player.changeViewState(view.state);
 		player.setXYZoom(view.column, view.row, view.zoom);
+		// The pan position after the zoom, which bounds it.
+		if (view.center && typeof player.setViewCenter === 'function') {
+			player.setViewCenter(view.center.x, view.center.y);
+		}
 	};
 	// A configuration given inline is read before the page has loaded; one read from its
 	// file usually arrives after.

@@ -1,7 +1,7 @@
 // Opens a page of the preview server in headless Chromium, reports when it has loaded, and
 // reports again when the server made it load a second time. With a view "column row zoom
-// state", the page's object player is turned to it first, and the view after the reload is
-// reported, with every page error seen.
+// state [centre x centre y]", the page's object player is turned, zoomed and panned to it
+// first, and the view after the reload is reported, with every page error seen.
 // Usage: node drive_reload.js <address> [view]
 // Environment: TURNSCOPE_PLAYWRIGHT (path of the playwright-core package),
 // TURNSCOPE_CHROMIUM (the browser executable).
@@ -28,11 +28,18 @@ async function main() {
 		});
 		const view = process.argv[3] ? process.argv[3].split(' ').map(Number) : null;
 		const playerReady = () => document.readyState === 'complete' && window.obj && window.obj.getColumnsCount() > 0;
-		const viewOf = () => [obj.getX(), obj.getY(), obj.getZoom(), obj.getViewState()].join(' ');
+		const viewOf = () => {
+			const c = obj.getViewCenter();
+			return [obj.getX(), obj.getY(), obj.getZoom(), obj.getViewState(), c.x.toFixed(2), c.y.toFixed(2)].join(' ');
+		};
 		await page.goto(process.argv[2]);
 		if (view) {
 			await page.waitForFunction(playerReady, null, { timeout: 120000 });
-			await page.evaluate((v) => { obj.changeViewState(v[3]); obj.setXYZoom(v[0], v[1], v[2]); }, view);
+			await page.evaluate((v) => {
+				obj.changeViewState(v[3]);
+				obj.setXYZoom(v[0], v[1], v[2]);
+				if (v.length > 5) obj.setViewCenter(v[4], v[5]);
+			}, view);
 			console.log('VIEW BEFORE ' + (await page.evaluate(viewOf)));
 		}
 		const mark = await page.evaluate(() => { window.firstLoadMark = 'first'; return document.title; });
