@@ -200,16 +200,6 @@ bool BcXmlReader::readInput(const Input &input, qint64 size, QDomDocument *docum
     return true;
 }
 
-bool BcXmlReader::check(const QByteArray &bytes, bool namespaceProcessing)
-{
-    return checkInput(bytes, bytes.size(), namespaceProcessing);
-}
-
-bool BcXmlReader::check(const QString &text, bool namespaceProcessing)
-{
-    return checkInput(text, text.size(), namespaceProcessing);
-}
-
 bool BcXmlReader::read(const QByteArray &bytes, QDomDocument *document, bool namespaceProcessing)
 {
     return readInput(bytes, bytes.size(), document, namespaceProcessing);

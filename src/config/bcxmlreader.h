@@ -55,11 +55,6 @@ public:
     bool read(const QString &text, QDomDocument *document, bool namespaceProcessing = false);
     bool readFile(const QString &path, QDomDocument *document, bool namespaceProcessing = false);
 
-    // The same limits and checks without building a tree, for readers of their own that
-    // walk the text once it has passed.
-    bool check(const QByteArray &bytes, bool namespaceProcessing = false);
-    bool check(const QString &text, bool namespaceProcessing = false);
-
     // What was wrong, without the place: "nested more than 256 levels deep".
     QString errorString() const { return m_error; }
     // Where, counted from 1; 0 when the fault has no place (size, an empty document).

@@ -82,9 +82,9 @@ void TestXmlReader::limits()
             QVERIFY(reader.message().contains(QStringLiteral("line %1,").arg(line)));
     }
 
-    // The text form and the check without a tree judge alike.
+    // The text form judges alike.
     BcXmlReader textReader(BcXmlReader::Kind(kind), QStringLiteral("the reply"));
-    QCOMPARE(textReader.check(QString::fromUtf8(bytes)), accepted);
+    QCOMPARE(textReader.read(QString::fromUtf8(bytes), &document), accepted);
     QCOMPARE(textReader.errorLine(), line);
 }
 
