@@ -74,6 +74,9 @@ public:
     int grid = 1;
     int version = 5;
     bool showLoadMessages = false;
+    // Why the last load or fromXml failed ("Skin error: … Line 3, Column 7"); empty after
+    // one that succeeded. Callers that load without messages name it themselves.
+    QString loadError;
     bool changedOnLoad = false;
     bool keyTextsComplete = true;
     SkinElementSPtr rootElement;
@@ -87,6 +90,9 @@ public:
     QStringList droppedEntries;
 
 private:
+    // Names why a load failed (in a message box when asked) and returns its code.
+    int refuseLoad(const QString &message, int line, int column);
+
     friend class SkinElementIndex;
     // The index elementPointer answers from while one is held, or null.
     const SkinElementIndex *m_elementIndex = nullptr;
