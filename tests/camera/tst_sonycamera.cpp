@@ -188,30 +188,30 @@ private slots:
         delete camera;
     }
 
-    void descriptionPointingAwayIsRefused()
+    // A description that names a service on another host, or that nests far too deep, is
+    // refused with one line that says why.
+    void descriptionIsRefused_data()
     {
-        m_fake.files.insert("/desc.xml", m_fake.description(QStringLiteral("http://10.1.2.3:10000/sony")));
-        BcSonyCameraControl camera(QUrl(m_fake.base() + QStringLiteral("/desc.xml")), &m_manager);
-        QSignalSpy failed(&camera, &BcSonyCameraControl::descriptionFailed);
-        QSignalSpy errors(&camera, &BcCameraControl::errorLog);
-        QVERIFY(failed.wait(10000));
-        QVERIFY(camera.serviceUrl().isEmpty());
-        QCOMPARE(errors.size(), 1);
+        QTest::addColumn<QByteArray>("description");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a service on another host")
+            << m_fake.description(QStringLiteral("http://10.1.2.3:10000/sony")) << "names a service on another host";
+        QTest::newRow("nested far too deep") << "<?xml version=\"1.0\"?>\n" + TestSupport::nestedXml(1000, "root")
+                                             << "line 258, column 6: nested more than 256 levels deep";
     }
 
-    // A camera that serves a description nested far too deep is refused with the place,
-    // as one of another host is.
-    void deepDescriptionIsRefused()
+    void descriptionIsRefused()
     {
-        m_fake.files.insert("/desc.xml", "<?xml version=\"1.0\"?>\n" + TestSupport::nestedXml(1000, "root"));
+        QFETCH(QByteArray, description);
+        QFETCH(QString, error);
+        m_fake.files.insert("/desc.xml", description);
         BcSonyCameraControl camera(QUrl(m_fake.base() + QStringLiteral("/desc.xml")), &m_manager);
         QSignalSpy failed(&camera, &BcSonyCameraControl::descriptionFailed);
         QSignalSpy errors(&camera, &BcCameraControl::errorLog);
         QVERIFY(failed.wait(10000));
         QVERIFY(camera.serviceUrl().isEmpty());
         QCOMPARE(errors.size(), 1);
-        const QString error = errors.first().first().toString();
-        QVERIFY2(error.contains(QLatin1String("line 258, column 6: nested more than 256 levels deep")), qPrintable(error));
+        QVERIFY2(errors.first().first().toString().contains(error), qPrintable(errors.first().first().toString()));
     }
 
     // The fuzzing corpus of descriptions and replies reads without a crash; the deep
