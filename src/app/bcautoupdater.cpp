@@ -3,6 +3,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bclogging.h"
+#include "config/bcxmlreader.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -60,11 +61,9 @@ bool BcAutoUpdater::chooseRelease(const QByteArray &feed, uint runningBuild, BcA
 {
     *chosen = BcAppcastRelease();
     QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(feed, false, &message, &line, &column)) {
-        *error = QStringLiteral("Error: %1 in line %2 column %3").arg(message).arg(line).arg(column);
+    BcXmlReader reader(BcXmlReader::UpdateFeed, QStringLiteral("The update feed"));
+    if (!reader.read(feed, &document)) {
+        *error = QStringLiteral("Error: %1").arg(reader.message());
         return false;
     }
     const QDomElement root = document.documentElement();

@@ -1,8 +1,8 @@
 #include "camera/bcsonycameracontrol.h"
 
 #include "camera/bcsonycameraproperty.h"
+#include "camera/bcsonydevicedescription.h"
 
-#include <QDomDocument>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -39,11 +39,6 @@ QHostAddress hostAddress(const QString &host)
     bool ok = false;
     const quint32 v4 = address.toIPv4Address(&ok);
     return ok ? QHostAddress(v4) : address;
-}
-
-QString childText(const QDomElement &parent, const QString &name)
-{
-    return parent.firstChildElement(name).text().trimmed();
 }
 
 bool startsAsJpeg(const QByteArray &bytes)
@@ -159,19 +154,17 @@ void BcSonyCameraControl::readDeviceDescription(QNetworkReply *reply)
         emit descriptionFailed();
         return;
     }
-    QDomDocument document;
-    document.setContent(bytes, false);
-    const QDomElement device = document.documentElement().firstChildElement(QStringLiteral("device"));
-    m_friendlyName = bcsonycameracontrol::childText(device, QStringLiteral("friendlyName"));
-    m_udn = bcsonycameracontrol::childText(device, QStringLiteral("UDN"));
-    const QDomElement list = device.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_DeviceInfo"))
-                                 .firstChildElement(QStringLiteral("av:X_ScalarWebAPI_ServiceList"));
-    QUrl service;
-    for (QDomElement e = list.firstChildElement(QStringLiteral("av:X_ScalarWebAPI_Service")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("av:X_ScalarWebAPI_Service"))) {
-        if (bcsonycameracontrol::childText(e, QStringLiteral("av:X_ScalarWebAPI_ServiceType")) == QLatin1String("camera"))
-            service = QUrl(bcsonycameracontrol::childText(e, QStringLiteral("av:X_ScalarWebAPI_ActionList_URL")));
+    BcSonyDeviceDescription description;
+    QString error;
+    if (!readSonyDeviceDescription(bytes, tr("The description of the camera at %1").arg(m_descriptionUrl.host()),
+                                   &description, &error)) {
+        emit errorLog(tr("Error: %1").arg(error));
+        emit descriptionFailed();
+        return;
     }
+    m_friendlyName = description.friendlyName;
+    m_udn = description.udn;
+    const QUrl service = description.cameraService;
     if (service.isEmpty() || !isOnCameraHost(service)) {
         emit errorLog(service.isEmpty() ? tr("Error: the camera at %1 describes no camera service.")
                                               .arg(m_descriptionUrl.host())

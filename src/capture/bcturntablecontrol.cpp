@@ -7,6 +7,7 @@
 #include "capture/capturelogging.h"
 #include "common/bclayoututils.h"
 #include "common/bcplatformhelpers.h"
+#include "config/bcxmlreader.h"
 #include "preferences/bclanguage.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcCapture, "turnscope.capture")
 
@@ -35,15 +37,37 @@ const QStringList withheldQtMembers{QStringLiteral("openUrlExternally"), QString
                                     QStringLiteral("createComponent"),   QStringLiteral("include"),
                                     QStringLiteral("quit"),              QStringLiteral("exit")};
 
-QJSValue xmlElementToValue(QJSEngine *engine, const QDomElement &element)
+// An element with child elements becomes an object of one property per child (the
+// last of a name wins), an element without them its text. The walk keeps its place in
+// a list of its own, not on the call stack.
+QJSValue xmlElementToValue(QJSEngine *engine, const QDomElement &top)
 {
-    QDomElement child = element.firstChildElement();
-    if (child.isNull())
-        return QJSValue(element.text());
-    QJSValue object = engine->newObject();
-    for (; !child.isNull(); child = child.nextSiblingElement())
-        object.setProperty(child.tagName(), xmlElementToValue(engine, child));
-    return object;
+    if (top.firstChildElement().isNull())
+        return QJSValue(top.text());
+    struct Open
+    {
+        QJSValue object;
+        QDomElement child; // the next child to convert
+    };
+    QJSValue result = engine->newObject();
+    std::vector<Open> open{{result, top.firstChildElement()}};
+    while (!open.empty()) {
+        Open &level = open.back();
+        if (level.child.isNull()) {
+            open.pop_back();
+            continue;
+        }
+        const QDomElement element = level.child;
+        level.child = element.nextSiblingElement();
+        if (element.firstChildElement().isNull()) {
+            level.object.setProperty(element.tagName(), QJSValue(element.text()));
+            continue;
+        }
+        QJSValue object = engine->newObject();
+        level.object.setProperty(element.tagName(), object);
+        open.push_back({object, element.firstChildElement()});
+    }
+    return result;
 }
 
 } // namespace
@@ -507,7 +531,11 @@ QJSValue BcTurntableControl::xmlToObject(const QJSValue &t)
 {
     if (!m_engine)
         return QJSValue();
+    // A reply that is refused (nested too deep, too large, no XML) reads as an empty text,
+    // as one that does not parse always has; the log says why.
     QDomDocument document;
-    document.setContent(t.toString());
+    BcXmlReader reader(BcXmlReader::DeviceReply, QStringLiteral("The turntable's reply"));
+    if (!reader.read(t.toString(), &document))
+        emit errorLog(reader.message());
     return xmlElementToValue(m_engine, document.documentElement());
 }

@@ -61,15 +61,65 @@ public:
     {
     }
 
-    void write(const QDomNode &node, int depth)
+    // The node and all below it. The walk keeps its open elements in a list of its own
+    // rather than on the call stack: a tree read from outside may nest deeper than any
+    // stack holds.
+    void write(const QDomNode &top, int topDepth)
+    {
+        struct Open
+        {
+            QDomNode node;
+            int depth;
+        };
+        std::vector<Open> open;
+        QDomNode node = top;
+        int depth = topDepth;
+        for (;;) {
+            QDomNode first;
+            int childDepth = depth;
+            switch (node.nodeType()) {
+            case QDomNode::DocumentNode:
+            case QDomNode::DocumentFragmentNode: first = node.firstChild(); break;
+            case QDomNode::ElementNode:
+                first = node.firstChild();
+                childDepth = depth + 1;
+                writeStartTag(node, depth, first.isNull());
+                break;
+            default: writeLeaf(node, depth); break;
+            }
+            if (!first.isNull()) {
+                open.push_back({node, depth});
+                node = first;
+                depth = childDepth;
+                continue;
+            }
+            // The node is written whole: on to its next sibling, closing the elements
+            // whose last child it was.
+            for (;;) {
+                if (node == top)
+                    return;
+                const QDomNode next = node.nextSibling();
+                if (!next.isNull()) {
+                    node = next;
+                    break;
+                }
+                node = open.back().node;
+                depth = open.back().depth;
+                open.pop_back();
+                if (node.isElement())
+                    writeEndTag(node, depth);
+            }
+        }
+    }
+
+    QString text() const { return m_out; }
+
+private:
+    QString spaces(int depth) const { return QString(m_indent < 1 ? 0 : depth * m_indent, QLatin1Char(' ')); }
+
+    void writeLeaf(const QDomNode &node, int depth)
     {
         switch (node.nodeType()) {
-        case QDomNode::DocumentNode:
-        case QDomNode::DocumentFragmentNode:
-            for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-                write(child, depth);
-            break;
-        case QDomNode::ElementNode: writeElement(node, depth); break;
         case QDomNode::TextNode:
             m_out += encodeText(node.nodeValue(), !node.parentNode().isElement(), false);
             break;
@@ -104,17 +154,13 @@ public:
         }
     }
 
-    QString text() const { return m_out; }
-
-private:
-    QString spaces(int depth) const { return QString(m_indent < 1 ? 0 : depth * m_indent, QLatin1Char(' ')); }
-
-    void writeElement(const QDomNode &node, int depth)
+    // The element's start tag with its attributes; an element without children is
+    // written whole.
+    void writeStartTag(const QDomNode &node, int depth, bool empty)
     {
         if (!node.previousSibling().isText())
             m_out += spaces(depth);
-        const QString name = node.nodeName();
-        m_out += QLatin1Char('<') + name;
+        m_out += QLatin1Char('<') + node.nodeName();
         const QDomNamedNodeMap attributes = node.attributes();
         std::vector<std::pair<QString, QString>> sorted;
         sorted.reserve(size_t(attributes.count()));
@@ -125,19 +171,26 @@ private:
         std::sort(sorted.begin(), sorted.end());
         for (const auto &[key, value] : sorted)
             m_out += QLatin1Char(' ') + key + QLatin1String("=\"") + encodeText(value, true, true) + QLatin1Char('"');
-        const QDomNode first = node.firstChild();
-        if (first.isNull()) {
+        if (empty) {
             m_out += QLatin1String("/>");
-        } else {
-            m_out += QLatin1Char('>');
-            if (!first.isText() && m_indent != -1)
-                m_out += QLatin1Char('\n');
-            for (QDomNode child = first; !child.isNull(); child = child.nextSibling())
-                write(child, depth + 1);
-            if (!node.lastChild().isText())
-                m_out += spaces(depth);
-            m_out += QLatin1String("</") + name + QLatin1Char('>');
+            endLine(node);
+            return;
         }
+        m_out += QLatin1Char('>');
+        if (!node.firstChild().isText() && m_indent != -1)
+            m_out += QLatin1Char('\n');
+    }
+
+    void writeEndTag(const QDomNode &node, int depth)
+    {
+        if (!node.lastChild().isText())
+            m_out += spaces(depth);
+        m_out += QLatin1String("</") + node.nodeName() + QLatin1Char('>');
+        endLine(node);
+    }
+
+    void endLine(const QDomNode &node)
+    {
         if (!node.nextSibling().isText() && m_indent != -1)
             m_out += QLatin1Char('\n');
     }

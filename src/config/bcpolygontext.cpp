@@ -1,5 +1,7 @@
 #include "config/bcpolygontext.h"
 
+#include "config/bcxmlreader.h"
+
 #include <QDomDocument>
 #include <QRegularExpression>
 
@@ -49,7 +51,7 @@ bool polygonsFromClipboardText(const QString &text, QList<QPolygon> *polygons, i
     if (text.isEmpty())
         return false;
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!BcXmlReader::readClipboard(text, &document))
         return false;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("polygons"))

@@ -166,7 +166,9 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     skinModel = std::make_shared<SkinModel2>(strong);
     skinModel->initEmpty(skinModel);
     if (skinModel->load(path, false) != 0) {
-        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), path));
+        // The skin names what was wrong with it: too large, no XML, nested too deep.
+        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1': %2"), path,
+                               skinModel->loadError));
         skinModel.reset();
         setMargins(0, 0, 0, 0);
         return;

@@ -11,6 +11,7 @@
 #include "common/bcprogressdialog.h"
 #include "common/bcprogresswidget.h"
 #include "common/bcuisettings.h"
+#include "config/bcxmlreader.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutput.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
@@ -382,14 +383,18 @@ void DockWidgetOutput::addOutputFromTemplate(const QString &name)
     const BcObjectProjectControllerSPtr c = controller();
     if (!p || !c || !p->configuration())
         return;
-    QFile file(outputTemplatePath(name));
+    const QString path = outputTemplatePath(name);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         warn(this, tr("Error opening template file!"));
         return;
     }
+    file.close();
+    // A template is an output of a project file, and read with its limits.
     QDomDocument document;
-    if (!document.setContent(&file)) {
-        warn(this, tr("Error reading template file!"));
+    BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(path));
+    if (!reader.readFile(path, &document)) {
+        warn(this, tr("Error reading template file!") + QLatin1Char('\n') + reader.message());
         return;
     }
     const QDomNode first = document.firstChild();

@@ -2,6 +2,7 @@
 
 #include "common/bcappsettings.h"
 #include "common/bclogging.h"
+#include "config/bcxmlreader.h"
 #include "image/bcimage.h"
 
 #include <QDebug>
@@ -28,11 +29,14 @@ bool angleFrom(const QString &text, bool limited, double *out)
 bool readXmpPacket(QDomDocument &document, QByteArray packet, BcImage *image)
 {
     packet = packet.trimmed();
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(packet, false, &message, &line, &column))
-        qCDebug(lcImage).noquote() << "XMP Error [" << line << ":" << column << "] " << message;
+    // A packet nested too deep or too large gives no metadata; the photo still loads.
+    BcXmlReader reader(BcXmlReader::Xmp, image ? QStringLiteral("XMP of %1").arg(image->fileName) : QStringLiteral("XMP"));
+    if (!reader.read(packet, &document)) {
+        qCDebug(lcImage).noquote() << reader.message();
+        // A packet cut short keeps what was read before the cut.
+        if (!reader.refusedForLimit())
+            document.setContent(packet, false);
+    }
 
     // The xpacket begin and end instructions.
     QDomNode child = document.firstChild();

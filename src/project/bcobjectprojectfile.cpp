@@ -3,6 +3,7 @@
 
 #include "common/bclogging.h"
 #include "common/bcsavefile.h"
+#include "config/bcxmlreader.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectelementpointhotspot.h"
@@ -10,6 +11,7 @@
 #include "project/bcprojectmessagesink.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVersionNumber>
@@ -112,16 +114,15 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
         bcobjectprojectfile::logMessage(progress, tr("File can't be opened!"));
         return -1;
     }
-    // Parsed into a document of its own, so a failed load leaves the open project as it was.
+    file.close();
+    // Parsed into a document of its own, so a failed load leaves the open project as it
+    // was. A file too large or nested too deep is refused before a tree is built.
     QDomDocument parsed;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!parsed.setContent(&file, &message, &line, &column)) {
-        bcobjectprojectfile::logMessage(progress, tr("Error: %1\nLine %2, Column %3").arg(message).arg(line).arg(column));
+    BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(fileName));
+    if (!reader.readFile(fileName, &parsed)) {
+        bcobjectprojectfile::logMessage(progress, tr("Error: %1").arg(reader.message()));
         return -2;
     }
-    file.close();
     const QString unreadable = bcobjectprojectfile::unreadableGridCount(parsed);
     if (!unreadable.isEmpty()) {
         bcobjectprojectfile::logMessage(progress, tr("The image grid count '%1' of this project is not a number.").arg(unreadable));
@@ -401,8 +402,9 @@ QString BcObjectProject::documentText()
 void BcObjectProject::setDocumentText(const QString &text)
 {
     QDomDocument parsed;
-    if (!parsed.setContent(text)) {
-        qCDebug(lcProject) << "setDocumentText: the text is not well-formed XML";
+    BcXmlReader reader(BcXmlReader::ProjectFile, QStringLiteral("the project text"));
+    if (!reader.read(text, &parsed)) {
+        qCDebug(lcProject).noquote() << "setDocumentText:" << reader.message();
         return;
     }
     if (bcobjectprojectfile::storedGridCells(parsed) > maxGridCells) {

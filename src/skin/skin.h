@@ -76,6 +76,9 @@ public:
     int grid = 1;
     int version = 5;
     bool showLoadMessages = false;
+    // Why the last load or fromXml failed ("Skin error: … Line 3, Column 7"); empty after
+    // one that succeeded. Callers that load without messages name it themselves.
+    QString loadError;
     bool changedOnLoad = false;
     bool keyTextsComplete = true;
     SkinElementSPtr rootElement;
@@ -91,6 +94,9 @@ public:
     QString saveError;
 
 private:
+    // Names why a load failed (in a message box when asked) and returns its code.
+    int refuseLoad(const QString &message, int line, int column);
+
     friend class SkinElementIndex;
     // skin.xml as the text before the elements, the elements' batches (each handed to
     // takeBatch as a document of its own, to be written with skinBatchText) and the text

@@ -457,7 +457,16 @@ int Skin::load(const QString &path, bool showMessages)
     ZipContainer container;
     container.read(path);
     showLoadMessages = showMessages;
-    const int result = fromXml(container.entryData(QStringLiteral("skin.xml")), &container);
+    // A package without its description is named as such, not as an XML document that
+    // ended early.
+    const QString description = QStringLiteral("skin.xml");
+    if (container.indexOf(description) < 0) {
+        const QString reason = container.dropReason(description);
+        return refuseLoad(reason.isEmpty() ? QStringLiteral("the package holds no skin.xml")
+                                           : QStringLiteral("skin.xml is left out: %1").arg(reason),
+                          0, 0);
+    }
+    const int result = fromXml(container.entryData(description), &container);
     // A skin that failed to load keeps its old content and its old name, so that a later
     // save cannot write that content over the file that failed.
     if (result == 0) {
@@ -465,6 +474,15 @@ int Skin::load(const QString &path, bool showMessages)
         droppedEntries = container.droppedEntries();
     }
     return result;
+}
+
+int Skin::refuseLoad(const QString &message, int line, int column)
+{
+    loadError = line > 0 ? QStringLiteral("Skin error: %1\nLine %2, Column %3").arg(message).arg(line).arg(column)
+                         : QStringLiteral("Skin error: %1").arg(message);
+    if (showLoadMessages)
+        SkinMessageSink::current()->show(SkinMessageSink::Critical, QStringLiteral("Loading Skin"), loadError);
+    return -2;
 }
 
 int Skin::save(const QString &path, bool setFileName)
@@ -514,6 +532,12 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     // filled them (a batch run, a tool) still gets the right ids.
     if (EnumTable::ElementType.isEmpty())
         initSkinEnumerationTables();
+    loadError.clear();
+    // A description of only zeros or blanks is named for what it is; the parser would
+    // only say that it ended early.
+    const QString blank = BcXmlReader::blankError(bytes);
+    if (!blank.isEmpty())
+        return refuseLoad(blank, 0, 0);
     QString text = QString::fromUtf8(bytes);
     text.remove(QChar(0));
     QDomDocument document;
@@ -526,20 +550,13 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     const PieceCut cut = elementPieces(text, pieces, &line, &column);
     bool parsed = cut != PieceCut::TooDeep;
     if (!parsed)
-        message = QStringLiteral("elements nested more than %1 levels deep").arg(skinMaxXmlDepth);
+        message = BcXmlReader::tooDeepText();
     if (cut == PieceCut::Whole || (cut == PieceCut::Cut && !document.setContent(textWithoutPieces(text, pieces)))) {
         pieces.clear();
         document = QDomDocument();
         parsed = document.setContent(text, &message, &line, &column);
     }
-    const auto refuse = [&]() {
-        if (showLoadMessages) {
-            SkinMessageSink::current()->show(
-                SkinMessageSink::Critical, QStringLiteral("Loading Skin"),
-                QStringLiteral("Skin error: %1\nLine %2, Column %3").arg(message).arg(line).arg(column));
-        }
-        return -2;
-    };
+    const auto refuse = [&]() { return refuseLoad(message, line, column); };
     if (!parsed)
         return refuse();
     const SkinSPtr self = selfReference.lock();

@@ -13,8 +13,6 @@
 #include "skin/vlmconfigskin.h"
 #include "skin/zipcontainer.h"
 
-#include <QXmlStreamReader>
-
 #include <algorithm>
 
 QByteArray skinBase64Decode(const QString &text)
@@ -28,40 +26,6 @@ QByteArray skinBase64Decode(const QString &text)
             clean.append(char(u));
     }
     return QByteArray::fromBase64(clean);
-}
-
-namespace {
-
-bool skinXmlReaderDepthWithinLimit(QXmlStreamReader &reader, int *line, int *column)
-{
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > skinMaxXmlDepth) {
-            if (line)
-                *line = int(reader.lineNumber());
-            if (column)
-                *column = int(reader.columnNumber());
-            return false;
-        }
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    return true;
-}
-
-} // namespace
-
-bool skinXmlDepthWithinLimit(const QString &text, int *line, int *column)
-{
-    QXmlStreamReader reader(text);
-    return skinXmlReaderDepthWithinLimit(reader, line, column);
-}
-
-bool skinXmlDepthWithinLimit(const QByteArray &bytes)
-{
-    QXmlStreamReader reader(bytes);
-    return skinXmlReaderDepthWithinLimit(reader, nullptr, nullptr);
 }
 
 void readLogicCondition(SkinElementLogicCondition &c, VlmConfigSkinElementLogicCondition *node)

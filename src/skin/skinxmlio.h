@@ -1,6 +1,7 @@
 // Readers and writers of the logic objects and skin-wide records in skin.xml.
 #pragma once
 
+#include "config/bcxmlreader.h"
 #include "skin/skintypes.h"
 
 #include <QByteArray>
@@ -39,11 +40,8 @@ void saveExternalizedColor(const SkinExternalizedColor &color, VlmConfigSkinExte
 // Base64 as stored in skin.xml: tolerant reading (line breaks and junk skipped).
 QByteArray skinBase64Decode(const QString &text);
 
-// How deeply skin.xml and the SVG images of a skin may nest. Their readers walk the
-// nesting recursively, so a document nested far beyond any real one would exhaust the
-// stack (and make the document parser crawl) instead of failing as a broken one.
-constexpr int skinMaxXmlDepth = 256;
-// False, with the place of the first tag too deep, when the XML nests beyond
-// skinMaxXmlDepth. Text that is no well-formed XML is left to the document parser.
-bool skinXmlDepthWithinLimit(const QString &text, int *line = nullptr, int *column = nullptr);
-bool skinXmlDepthWithinLimit(const QByteArray &bytes);
+// How deeply skin.xml and the SVG images of a skin may nest: as deeply as any outside
+// document. Their readers walk the nesting recursively, so a document nested far beyond
+// any real one would exhaust the stack (and make the document parser crawl) instead of
+// failing as a broken one.
+constexpr int skinMaxXmlDepth = BcXmlReader::maxDepth;

@@ -242,6 +242,18 @@ void ZipContainer::drop(const QString &name, const char *reason)
     // A package that loses an entry looks whole otherwise: say which one on the console.
     qCWarning(lcSkin).noquote() << QStringLiteral("Skin package entry '%1' dropped: %2").arg(name, QString::fromLatin1(reason).trimmed());
     m_dropped.append(name);
+    m_dropReasons.append(QString::fromLatin1(reason).trimmed());
+}
+
+QString ZipContainer::dropReason(const QString &name) const
+{
+    const qsizetype at = m_dropped.indexOf(name);
+    if (at < 0)
+        return QString();
+    const QString reason = m_dropReasons.at(at);
+    if (reason == QLatin1String("Zip - entry too large"))
+        return QStringLiteral("larger than %1 MiB").arg(sizeLimit(name) / (1024 * 1024));
+    return reason;
 }
 
 int ZipContainer::read(const QString &path)
@@ -258,6 +270,7 @@ void ZipContainer::readData(const QByteArray &archive)
     m_archiveData = archive;
     m_readPosition = 0;
     m_dropped.clear();
+    m_dropReasons.clear();
     // The central directory knows every entry's sizes, also for entries whose local
     // header leaves them to a data descriptor (as ordinary archivers write them).
     if (!readFromCentralDirectory())

@@ -3,6 +3,8 @@
 // files use it.
 #pragma once
 
+#include "config/bcxmlreader.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -63,12 +65,14 @@ public:
     // entry name, such as a cut-off record) with the reason in the debug log.
     QStringList droppedEntries() const { return m_dropped; }
     bool isDamaged() const { return !m_dropped.isEmpty(); }
+    // Why the entry was left out, in words for a message; empty when it was not.
+    QString dropReason(const QString &name) const;
 
     // No entry of a package may inflate beyond this many bytes.
     static constexpr qint64 maxEntrySize = qint64(512) * 1024 * 1024;
     // The skin description is parsed into a document many times its size, so it has a
     // far smaller limit than the pictures and media beside it.
-    static constexpr qint64 maxDescriptionSize = qint64(32) * 1024 * 1024;
+    static constexpr qint64 maxDescriptionSize = BcXmlReader::sizeLimit(BcXmlReader::SkinDescription);
     static qint64 sizeLimit(const QString &name);
 
     bool compress = true;
@@ -88,6 +92,7 @@ private:
     qint64 m_readPosition = 0;
     QStringList m_dropped;
     QString m_writeError;
+    QStringList m_dropReasons; // beside m_dropped
 };
 
 QByteArray toLittleEndian32(quint32 value);

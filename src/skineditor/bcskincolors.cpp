@@ -1,6 +1,7 @@
 #include "skineditor/bcskincolors.h"
 
 #include "common/bcxmlwriter.h"
+#include "config/bcxmlreader.h"
 #include "skin/skin.h"
 #include "skin/skinelementexternal.h"
 #include "skin/skinelementlogicblock.h"
@@ -304,7 +305,7 @@ void BcSkinColors::collectElement(const SkinElementSPtr &element)
             if (bytes != &svg->svgNormal && bytes->isEmpty())
                 continue;
             QDomDocument document;
-            if (skinXmlDepthWithinLimit(*bytes) && document.setContent(*bytes))
+            if (BcXmlReader::depthWithinLimit(*bytes) && document.setContent(*bytes))
                 processSvg(document, element, false);
         }
         return;
@@ -452,7 +453,7 @@ void BcSkinColors::colorizeElements()
             if (image.property != SkinProperties::PropSvgNormal && image.bytes->isEmpty())
                 continue;
             QDomDocument document;
-            if (!skinXmlDepthWithinLimit(*image.bytes) || !document.setContent(*image.bytes))
+            if (!BcXmlReader::depthWithinLimit(*image.bytes) || !document.setContent(*image.bytes))
                 continue;
             m_svgColorsWritten = 0;
             processSvg(document, element, true);

@@ -3,6 +3,7 @@
 #include "common/bcdialogrunner.h"
 #include "common/bcsoundfile.h"
 #include "common/bcuisettings.h"
+#include "config/bcxmlreader.h"
 #include "skin/skinelement.h"
 #include "skin/skincodeheader.h"
 #include "skin/skinelementbutton.h"
@@ -1561,11 +1562,12 @@ void BcSkinController::slotPaste(bool keepSelection)
     if (text.isEmpty())
         return;
     QDomDocument document;
-    // A document nested far beyond any skin is refused before it is parsed.
-    if (!skinXmlDepthWithinLimit(text))
-        return;
-    if (!document.setContent(text)) {
-        pastePlainText(text, keepSelection);
+    BcXmlReader reader(BcXmlReader::Clipboard, tr("The clipboard"));
+    if (!reader.read(text, &document)) {
+        // Text that is no XML is pasted as text; a document nested far beyond any skin,
+        // or larger than one, is not pasted at all.
+        if (!reader.refusedForLimit())
+            pastePlainText(text, keepSelection);
         return;
     }
     const QDomElement root = document.documentElement();

@@ -6,6 +6,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcimageutils.h"
 #include "common/bctextutils.h"
+#include "config/bcxmlreader.h"
 #include "skin/bcskinimage.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementbutton.h"
@@ -251,7 +252,7 @@ QString SkinTree::pasteEntryText(const QString &clipboardText, bool elementsOnly
     if (clipboardText.isEmpty())
         return QString();
     QDomDocument document;
-    if (!document.setContent(clipboardText))
+    if (!BcXmlReader::readClipboard(clipboardText, &document))
         return QString();
     const QDomElement root = document.documentElement();
     // Every child node counts, comments included, as the paste reads them.

@@ -1,6 +1,7 @@
 // The batch export as the program runs it: exit code, console report and the files a
 // run leaves behind.
 #include "image/bcimage.h"
+#include "skin/zipcontainer.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -172,6 +173,10 @@ void TestBatchProgram::failedEntryIsNamed_data()
         << "garble c1.tif" << QStringList{"c1.tif", "(column 2, row 1)"};
     QTest::newRow("a skin entry dropped for a bad checksum fails the entry and is named")
         << "skin bad-entry-crc.bcsk" << QStringList{"bad-entry-crc.bcsk", "damaged entry 'logo.png'"};
+    QTest::newRow("a skin whose description is only NUL bytes fails the entry and says so")
+        << "skin nul.bcsk" << QStringList{"nul.bcsk", "not XML: it holds only NUL bytes"};
+    QTest::newRow("a project nested too deep fails with its name and the line")
+        << "project deep.tscr" << QStringList{"deep.tscr, line 258", "nested more than 256 levels deep"};
 }
 
 void TestBatchProgram::failedEntryIsNamed()
@@ -195,12 +200,23 @@ void TestBatchProgram::failedEntryIsNamed()
         QFile in(projectTemplate);
         QVERIFY(in.open(QIODevice::ReadOnly));
         QByteArray text = in.readAll();
-        const QString skin = TestSupport::dataPath(QStringLiteral("batch/") + damage.section(QLatin1Char(' '), 1));
+        QString skin = TestSupport::dataPath(QStringLiteral("batch/") + damage.section(QLatin1Char(' '), 1));
+        if (damage.endsWith(QLatin1String("nul.bcsk"))) {
+            ZipContainer package;
+            package.addEntry(QByteArray(4096, '\0'), QStringLiteral("skin.xml"));
+            skin = dir.filePath(QStringLiteral("nul.bcsk"));
+            QCOMPARE(package.write(skin), 0);
+        }
         text.replace("<html>", "<skinfile>" + QFile::encodeName(skin) + "</skinfile>\n    <html>");
         projectTemplate = dir.filePath(QStringLiteral("skinned.tscr"));
         QFile out(projectTemplate);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(text);
+    } else if (damage.startsWith(QLatin1String("project"))) {
+        projectTemplate = dir.filePath(damage.section(QLatin1Char(' '), 1));
+        QFile out(projectTemplate);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("<?xml version='1.0'?>\n" + TestSupport::nestedXml(40000, "turnscopeconfig"));
     } else {
         QVERIFY(QDir().mkpath(target));
     }

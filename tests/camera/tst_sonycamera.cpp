@@ -7,10 +7,15 @@
 #include "camera/bccameralist.h"
 #include "camera/bcsonycameracontrol.h"
 #include "camera/bcsonycameraproperty.h"
+#include "camera/bcsonydevicedescription.h"
 #include "camera/bcsonydiscovery.h"
 #include "camera/bcsonyliveviewstream.h"
 #include "sonyfakecamera.h"
 
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -183,15 +188,54 @@ private slots:
         delete camera;
     }
 
-    void descriptionPointingAwayIsRefused()
+    // A description that names a service on another host, or that nests far too deep, is
+    // refused with one line that says why.
+    void descriptionIsRefused_data()
     {
-        m_fake.files.insert("/desc.xml", m_fake.description(QStringLiteral("http://10.1.2.3:10000/sony")));
+        QTest::addColumn<QByteArray>("description");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a service on another host")
+            << m_fake.description(QStringLiteral("http://10.1.2.3:10000/sony")) << "names a service on another host";
+        QTest::newRow("nested far too deep") << "<?xml version=\"1.0\"?>\n" + TestSupport::nestedXml(1000, "root")
+                                             << "line 258, column 6: nested more than 256 levels deep";
+    }
+
+    void descriptionIsRefused()
+    {
+        QFETCH(QByteArray, description);
+        QFETCH(QString, error);
+        m_fake.files.insert("/desc.xml", description);
         BcSonyCameraControl camera(QUrl(m_fake.base() + QStringLiteral("/desc.xml")), &m_manager);
         QSignalSpy failed(&camera, &BcSonyCameraControl::descriptionFailed);
         QSignalSpy errors(&camera, &BcCameraControl::errorLog);
         QVERIFY(failed.wait(10000));
         QVERIFY(camera.serviceUrl().isEmpty());
         QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().first().toString().contains(error), qPrintable(errors.first().first().toString()));
+    }
+
+    // The fuzzing corpus of descriptions and replies reads without a crash; the deep
+    // description is refused, the good one names its service.
+    void networkCorpus()
+    {
+        QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/network")), QDir::Files);
+        int files = 0;
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            ++files;
+            BcSonyDeviceDescription description;
+            QString error;
+            const bool read = readSonyDeviceDescription(bytes, file.fileName(), &description, &error);
+            const QString name = QFileInfo(file).fileName();
+            if (name == QLatin1String("description.xml"))
+                QCOMPARE(description.cameraService, QUrl(QStringLiteral("http://192.168.122.1:8080/sony")));
+            if (name == QLatin1String("deep-description.xml"))
+                QVERIFY2(!read && error.contains(QLatin1String("nested more than 256 levels deep")), qPrintable(error));
+            QJsonDocument::fromJson(bytes).object().value(QStringLiteral("result")).toArray();
+        }
+        QVERIFY(files >= 5);
     }
 
     void openPostsTheCallsInOrder()

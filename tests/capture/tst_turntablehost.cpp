@@ -59,6 +59,7 @@ private slots:
     void scriptSleep_data();
     void scriptSleep();
     void xmlToObject();
+    void deepReplyIsRefused();
     void fetchBlocking();
     void fetchNonBlockingAndTimeout();
     void fetchNotFound();
@@ -329,6 +330,34 @@ void TestTurntableHost::xmlToObject()
     QCOMPARE(converted.property(QStringLiteral("a")).toString(), QStringLiteral("2"));
     QCOMPARE(converted.property(QStringLiteral("b")).property(QStringLiteral("c")).toString(), QStringLiteral("x & y"));
     QCOMPARE(converted.property(QStringLiteral("d")).toString(), QString());
+}
+
+// A reply nested as deep as the reader allows converts whole; one nested far deeper is
+// refused with the place in the log and reads as a reply that does not parse.
+void TestTurntableHost::deepReplyIsRefused()
+{
+    ScriptHostFixture fixture;
+    QVERIFY(fixture.load(QString()));
+    QSignalSpy log(fixture.host.get(), &BcTurntableControl::errorLog);
+    QJSValue global = fixture.host->engine()->globalObject();
+
+    global.setProperty(QStringLiteral("reply"), QString::fromLatin1(TestSupport::nestedXml(256, "a", "x")));
+    QJSValue value = fixture.run(QStringLiteral("host.xmlToObject(reply)"));
+    for (int level = 1; level < 256; ++level) {
+        QVERIFY2(value.isObject(), qPrintable(QString::number(level)));
+        value = value.property(QStringLiteral("a"));
+    }
+    QCOMPARE(value.toString().trimmed(), QStringLiteral("x"));
+    QCOMPARE(log.count(), 0);
+
+    global.setProperty(QStringLiteral("reply"), QString::fromLatin1(TestSupport::nestedXml(60000, "a", "x")));
+    const QJSValue refused = fixture.run(QStringLiteral("host.xmlToObject(reply)"));
+    QVERIFY(!refused.isError());
+    QCOMPARE(refused.toString(), QString());
+    QCOMPARE(log.count(), 1);
+    const QString message = log.first().first().toString();
+    QVERIFY2(message.contains(QLatin1String("line 257")) && message.endsWith(QLatin1String("nested more than 256 levels deep")),
+             qPrintable(message));
 }
 
 void TestTurntableHost::fetchBlocking()

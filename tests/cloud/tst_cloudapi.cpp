@@ -2,12 +2,14 @@
 // streamed uploads with their refused paths and cancellation, and preview downloads.
 #include "cloud/bcloudapi.h"
 #include "cloud/bcloudauth.h"
+#include "cloudreplyreading.h"
 #include "cloudtestsupport.h"
 #include "project/bcobjectproject.h"
 #include "testsupport/testsupport.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -59,6 +61,7 @@ private slots:
     void unreadableFileFailsAfterTheCall();
     void cancelledUploadEndsWithoutErrorLines();
     void previewsAreFetchedOnceAndOnlyFromSafeAddresses();
+    void replyCorpus();
 
 private:
     void listAccounts(const QJsonArray &accounts);
@@ -383,6 +386,23 @@ void TestCloudApi::previewsAreFetchedOnceAndOnlyFromSafeAddresses()
 
     // Plain HTTP to another host is never fetched.
     QVERIFY(!api->downloadPreview(QStringLiteral("p3")));
+}
+
+// The fuzzing corpus of replies reads into the records without a crash, as the fuzz
+// target reads it.
+void TestCloudApi::replyCorpus()
+{
+    QDirIterator it(TestSupport::dataPath(QStringLiteral("corpus/replies")), QDir::Files);
+    int files = 0;
+    QStringList names;
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ++files;
+        names << readCloudReply(file.readAll());
+    }
+    QVERIFY(files >= 4);
+    QVERIFY(names.contains(QStringLiteral("Mug")));
 }
 
 TURNSCOPE_TEST(TestCloudApi);

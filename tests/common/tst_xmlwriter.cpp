@@ -6,6 +6,7 @@
 
 #include <QDomDocument>
 #include <QTextStream>
+#include <QThread>
 #include <QtTest>
 
 class TestXmlWriter : public QObject
@@ -17,6 +18,7 @@ private slots:
     void sameTextAsTheDom();
     void attributesInNameOrder();
     void insertionOrderDoesNotMatter();
+    void deepTreeOnASmallStack();
 };
 
 void TestXmlWriter::sameTextAsTheDom_data()
@@ -33,6 +35,8 @@ void TestXmlWriter::sameTextAsTheDom_data()
     QTest::newRow("comments, processing instructions and character data")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!--top--><a><!-- inner- --><![CDATA[<raw>]]><b/></a>" << 2;
     QTest::newRow("no line breaks at all") << "<a><b x=\"1\"><c/></b>tail</a>" << -1;
+    QTest::newRow("siblings after a nested run close at their own depth")
+        << "<a><b><c><d/><!--x--></c>t<e/></b><f><g/></f><h/></a>" << 3;
     QTest::newRow("non-ASCII text") << QStringLiteral("<a n=\"\u00e9\u4e2d\">\u00fc\U0001F600</a>") << 4;
 }
 
@@ -78,6 +82,25 @@ void TestXmlWriter::insertionOrderDoesNotMatter()
         return xmlBytes(document, 1);
     };
     QCOMPARE(build(true), build(false));
+}
+
+// The writer keeps its place in a list of its own: a tree deeper than a small stack could
+// follow level by level is written whole on one.
+void TestXmlWriter::deepTreeOnASmallStack()
+{
+    constexpr int depth = 10000;
+    QDomDocument document;
+    QDomNode parent = document.appendChild(document.createElement(QStringLiteral("n")));
+    for (int i = 1; i < depth; ++i)
+        parent = parent.appendChild(document.createElement(QStringLiteral("n")));
+    parent.appendChild(document.createTextNode(QStringLiteral("end")));
+
+    QString text;
+    std::unique_ptr<QThread> thread(QThread::create([&] { text = xmlText(document, -1); }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    QVERIFY(thread->wait());
+    QCOMPARE(text, QStringLiteral("<n>").repeated(depth) + QStringLiteral("end") + QStringLiteral("</n>").repeated(depth));
 }
 
 TURNSCOPE_TEST(TestXmlWriter);

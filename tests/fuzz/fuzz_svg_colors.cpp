@@ -1,10 +1,11 @@
 // The colours of a skin's SVG pictures: fills, strokes, stops, inline styles and style
 // sheets read from the document, as the skin colour palette collects them.
 #include "fuzzapplication.h"
+#include "fuzzskintables.h"
 
+#include "config/bcxmlreader.h"
 #include "skin/skin.h"
 #include "skin/skinelementsvg.h"
-#include "skin/skinenumerationtables.h"
 #include "skineditor/bcskincolors.h"
 
 #include <QDomDocument>
@@ -12,11 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureFuzzApplication();
-    static const bool tables = [] {
-        initSkinEnumerationTables();
-        return true;
-    }();
-    (void)tables;
+    ensureSkinTables();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const SkinSPtr skin = makeSkin();
     auto svg = makeSkinElement<SkinElementSvg>(skin);
@@ -24,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     skin->rootElement->addChild(svg);
     BcSkinColors palette(nullptr, skin);
     QDomDocument document;
-    if (document.setContent(bytes))
+    // As the palette does: a picture nested beyond the limit is not walked.
+    if (BcXmlReader::depthWithinLimit(bytes) && document.setContent(bytes))
         palette.processSvg(document, svg, false);
     const QString text = QString::fromUtf8(bytes);
     parseColorPrefix(text);

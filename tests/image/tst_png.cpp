@@ -138,6 +138,16 @@ QByteArray profileNamed(const char *description)
     return bytes;
 }
 
+
+// Reads the metadata of the layout's PNG as the image reader's first look does.
+bool readPngMetadata(const PngLayout &layout, BcImageMeta &meta)
+{
+    QBuffer buffer;
+    buffer.setData(makePng(layout));
+    buffer.open(QIODevice::ReadOnly);
+    BcImageReaderWriterPng reader(&meta);
+    return reader.canRead(&buffer);
+}
 } // namespace
 
 class TestPng : public QObject
@@ -149,6 +159,7 @@ private slots:
     void readsLayouts();
     void interlacedReadsLikePlain();
     void textChunks();
+    void deepXmpGivesNoMetadata();
     void roundTrip_data();
     void roundTrip();
     void profileChunks();
@@ -217,16 +228,35 @@ void TestPng::textChunks()
                   {"Unknown", "ignored"},
                   {"i:XML:com.adobe.xmp", "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>"}};
     BcImageMeta meta;
-    QBuffer buffer;
-    buffer.setData(makePng(layout));
-    buffer.open(QIODevice::ReadOnly);
-    BcImageReaderWriterPng reader(&meta);
-    QVERIFY(reader.canRead(&buffer));
+    QVERIFY(readPngMetadata(layout, meta));
     QCOMPARE(meta.loadState, 1);
     QCOMPARE(meta.metadata->title, QStringLiteral("A title"));
     QCOMPARE(meta.metadata->description, QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e"));
     QCOMPARE(meta.metadata->artist, QStringLiteral("Someone"));
     QVERIFY(meta.metadata->xmpData.startsWith("<x:xmpmeta"));
+}
+
+// A photo whose XMP nests a hundred thousand levels deep loads with its pixels and
+// without the packet's metadata; the same pose in a shallow packet is taken.
+void TestPng::deepXmpGivesNoMetadata()
+{
+    const QByteArray pose = "<rdf:Description xmlns:GPano=\"x\" GPano:ProjectionType=\"equirectangular\" "
+                            "GPano:PosePitchDegrees=\"-12.5\"/>";
+    for (const bool deep : {false, true}) {
+        const QByteArray packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF>" + pose
+            + (deep ? TestSupport::nestedXml(100000, "rdf:Bag") : QByteArray()) + "</rdf:RDF></x:xmpmeta>";
+        PngLayout layout;
+        layout.texts = {{"i:XML:com.adobe.xmp", packet}};
+        BcImage image;
+        QVERIFY(image.loadFromData(makePng(layout), BcProgressSPtr()));
+        QCOMPARE(image.size(), QSize(20, 12));
+
+        BcImageMeta meta;
+        QVERIFY(readPngMetadata(layout, meta));
+        QCOMPARE(meta.metadata->xmpData, packet);
+        QCOMPARE(meta.metadata->xmpDocument->documentElement().isNull(), deep);
+        QCOMPARE(meta.metadata->pitch, deep ? 0.0 : -12.5);
+    }
 }
 
 void TestPng::roundTrip_data()

@@ -74,6 +74,11 @@ void TestXmp::readsPose_data()
     QTest::newRow("truncated packet keeps what was parsed")
         << elementPano("equirectangular", "33", "1", "2").left(330) << true << 33.0 << 6.0 << 8.0;
     QTest::newRow("empty packet") << QByteArray() << false << 7.0 << 6.0 << 8.0;
+    QTest::newRow("a pose beside elements nested far too deep gives nothing")
+        << wrapped("<rdf:Description xmlns:GPano=\"x\" GPano:ProjectionType=\"equirectangular\" "
+                   "GPano:PosePitchDegrees=\"-12.5\"/>"
+                   + TestSupport::nestedXml(100000, "rdf:Bag"))
+        << false << 7.0 << 6.0 << 8.0;
 }
 
 void TestXmp::readsPose()

@@ -75,7 +75,9 @@ void TestProjectFile::failedLoadsChangeNothing_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << "nothere.tscr" << -1 << "File can't be opened!";
-    QTest::newRow("not well formed") << "broken.tscr" << -2 << "Error: Opening and ending tag mismatch.\nLine 4, Column";
+    QTest::newRow("not well formed") << "broken.tscr" << -2 << "broken.tscr, line 4, column 18: Opening and ending tag mismatch.";
+    // Eight lines come before the first "unknown" element; the one on line 263 is the 257th level.
+    QTest::newRow("nested too deep") << "deep.tscr" << -2 << "deep.tscr, line 263, column 9: nested more than 256 levels deep";
     QTest::newRow("grid too large") << "huge.tscr" << int(BcObjectProject::LoadGridTooLarge)
                                     << "The image grid of this project is too large.";
     QTest::newRow("grid whose cell count passes 64 bits")
@@ -96,9 +98,18 @@ void TestProjectFile::failedLoadsChangeNothing()
     const QString name = project.fileName();
     const BcObjectImages cells = project.images;
 
+    const QString path = TestSupport::dataPath(QStringLiteral("projectfile/") + file);
+    const auto fileBytes = [](const QString &name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray onDisk = fileBytes(path);
+    const QByteArray openOnDisk = fileBytes(name);
     auto progress = BcProgressSPtr::create();
-    QCOMPARE(project.load(TestSupport::dataPath(QStringLiteral("projectfile/") + file), progress, QString()), result);
+    QCOMPARE(project.load(path, progress, QString()), result);
     QVERIFY2(progress->messages().contains(message), qPrintable(progress->messages()));
+    QCOMPARE(fileBytes(path), onDisk);
+    QCOMPARE(fileBytes(name), openOnDisk);
     QCOMPARE(project.documentText(), before);
     QCOMPARE(project.fileName(), name);
     QCOMPARE(project.images, cells);

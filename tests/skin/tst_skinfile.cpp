@@ -799,6 +799,8 @@ private slots:
     void nestingDepth();
     void damagedPackageIsReported();
     void corpusOfDamagedPackages();
+    void descriptionFaultsAreNamed_data();
+    void descriptionFaultsAreNamed();
     void clipboardFormOfButton();
     void legacyRules_data();
     void legacyRules();
@@ -1242,6 +1244,47 @@ void TestSkinFile::corpusOfDamagedPackages()
         skin->toXml(nullptr);
     }
     QVERIFY(files >= 5);
+}
+
+// A package whose skin.xml is missing, too large, empty, zeros or nested too deep fails
+// with what is wrong, not with a parser's "premature end of document".
+void TestSkinFile::descriptionFaultsAreNamed_data()
+{
+    QTest::addColumn<bool>("withDescription");
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no skin.xml") << false << QByteArray() << "Skin error: the package holds no skin.xml";
+    QTest::newRow("larger than a description may be")
+        << true << QByteArray(int(ZipContainer::maxDescriptionSize) + 1, '\0')
+        << "Skin error: skin.xml is left out: larger than 32 MiB";
+    QTest::newRow("only NUL bytes") << true << QByteArray(4096, '\0')
+                                    << "Skin error: not XML: it holds only NUL bytes";
+    QTest::newRow("empty") << true << QByteArray() << "Skin error: empty, no XML";
+    QTest::newRow("nested too deep")
+        << true << TestSupport::nestedXml(100000, "skin")
+        << "Skin error: nested more than 256 levels deep\nLine 257, Column 6";
+}
+
+void TestSkinFile::descriptionFaultsAreNamed()
+{
+    QFETCH(bool, withDescription);
+    QFETCH(QByteArray, description);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("faulty.bcsk"));
+    {
+        ZipContainer package;
+        if (withDescription)
+            package.addEntry(description, QStringLiteral("skin.xml"));
+        package.addEntry(QByteArray("x"), QStringLiteral("other.txt"));
+        QCOMPARE(package.write(path), 0);
+    }
+    SkinSPtr skin = makeSkin();
+    const int width = skin->width;
+    QCOMPARE(skin->load(path), -2);
+    QCOMPARE(skin->loadError, error);
+    QCOMPARE(skin->width, width);
+    QVERIFY(skin->fileName.isEmpty());
 }
 
 void TestSkinFile::clipboardFormOfButton()

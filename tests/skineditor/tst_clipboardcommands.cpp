@@ -3,6 +3,7 @@
 // text element while other XML pastes nothing.
 #include "testsupport/testsupport.h"
 
+#include "clipboardreading.h"
 #include "skineditortestscene.h"
 
 #include "skin/skinelementaction.h"
@@ -90,6 +91,8 @@ class TstClipboardCommands : public QObject
 
 private slots:
     void copiedElementsPasteBackTheSame();
+    void clipboardCorpus_data();
+    void clipboardCorpus();
     void repeatedPastesRenameTheWholeSubtree();
     void textAndPictures_data();
     void textAndPictures();
@@ -261,6 +264,36 @@ void TstClipboardCommands::actionFilterSkipsForeignActions()
     QCOMPARE(element->actions.first()->filterExpressions.first()->conditions.first()->compareValue,
              QStringLiteral("1"));
     QVERIFY(own->filterExpressions.isEmpty());
+}
+
+// The fuzzing corpus of clipboard texts reads as the paste reads it, without a crash;
+// documents nested far too deep are no clipboard documents.
+void TstClipboardCommands::clipboardCorpus_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("elements") << "elements.xml" << "skin";
+    QTest::newRow("actions") << "actions.xml" << "actions";
+    QTest::newRow("modifiers") << "modifiers.xml" << "modifiers";
+    QTest::newRow("variables") << "variables.xml" << "variables";
+    QTest::newRow("logic block") << "logicblock.xml" << "logicblock";
+    QTest::newRow("polygons") << "polygons.xml" << "polygons";
+    QTest::newRow("elements nested too deep") << "deep-elements.xml" << "";
+    QTest::newRow("actions nested too deep") << "deep-actions.xml" << "";
+    QTest::newRow("plain words") << "words.txt" << "";
+}
+
+void TstClipboardCommands::clipboardCorpus()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, tag);
+    QFile in(TestSupport::dataPath(QStringLiteral("corpus/clipboard/") + file));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(in.readAll());
+    QCOMPARE(readClipboardXml(text), tag);
+    QCOMPARE(SkinTree::pasteEntryText(text, false).isEmpty(), tag.isEmpty() || tag == QLatin1String("polygons")
+                                                                   || tag == QLatin1String("variables")
+                                                                   || tag == QLatin1String("logicblock"));
 }
 
 TURNSCOPE_TEST(TstClipboardCommands);

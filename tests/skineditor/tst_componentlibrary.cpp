@@ -197,6 +197,44 @@ private slots:
         QVERIFY(colours.size() > 4);
     }
 
+    // Broken packages from the fuzzing corpus are listed without freezing the scan, each
+    // saying which member is broken and where.
+    void brokenPackagesAreListedWithTheirFault_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a whole package") << "valid.bcskc" << "Label" << true << "";
+        QTest::newRow("info.xml nested a hundred thousand deep")
+            << "deep-info.bcskc" << "deep-info" << true << "info.xml, line 258, column 15: nested more than 256 levels deep";
+        QTest::newRow("component.xml nested a hundred thousand deep")
+            << "deep-component.bcskc" << "Label" << false
+            << "component.xml, line 258, column 9: nested more than 256 levels deep";
+        QTest::newRow("component.xml of NUL bytes")
+            << "nul-component.bcskc" << "Label" << false << "component.xml: not XML: it holds only NUL bytes";
+        QTest::newRow("no component.xml") << "no-component.bcskc" << "Label" << false
+                                          << "The package holds no component.xml.";
+    }
+
+    void brokenPackagesAreListedWithTheirFault()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QFETCH(bool, document);
+        QFETCH(QString, problem);
+        const QString folder = m_library + QStringLiteral("/Built-in_Turnscope4/Buttons/");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(TestSupport::dataPath(QStringLiteral("corpus/components/") + file), folder + file));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.loadLibrary();
+        QCOMPARE(dialog.widgets.size(), 1);
+        const SkinWidget *widget = dialog.widgets.first();
+        QCOMPARE(widget->title, title);
+        QCOMPARE(!widget->document.documentElement().isNull(), document);
+        QCOMPARE(widget->problem, problem);
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_library;

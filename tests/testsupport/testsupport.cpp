@@ -87,6 +87,20 @@ void appendCorpusFiles(QList<QByteArray> &inputs, const QString &folder)
     }
 }
 
+QByteArray nestedXml(int depth, const QByteArray &tag, const QByteArray &inner)
+{
+    const QByteArray open = '<' + tag + ">\n";
+    const QByteArray close = "</" + tag + '>';
+    QByteArray xml;
+    xml.reserve((open.size() + close.size()) * depth + inner.size());
+    for (int i = 0; i < depth; ++i)
+        xml += open;
+    xml += inner;
+    for (int i = 0; i < depth; ++i)
+        xml += close;
+    return xml;
+}
+
 QString findNode()
 {
     static const QString program = QStandardPaths::findExecutable(QStringLiteral("node"));

@@ -35,6 +35,10 @@ void appendMutations(QList<QByteArray> &inputs, const QByteArray &seed, int step
 // Appends every readable file of the fixture folder (see dataPath).
 void appendCorpusFiles(QList<QByteArray> &inputs, const QString &folder);
 
+// An XML document of depth elements named tag, each inside the one before and each start
+// tag on a line of its own (so the line of the deepest one is depth), around inner.
+QByteArray nestedXml(int depth, const QByteArray &tag = "a", const QByteArray &inner = QByteArray());
+
 // The programs that check generated scripts; an empty path when missing, and the test
 // skips. TURNSCOPE_CHROMIUM names a browser of one's own.
 QString findNode();

@@ -5,6 +5,7 @@
 #include "common/bcmessagebox.h"
 #include "common/bctagswidget.h"
 #include "common/bctextedit.h"
+#include "config/bcxmlreader.h"
 #include "skin/zipcontainer.h"
 #include "skineditor/components/iconsthumbnailview.h"
 #include "skineditor/components/lottiesthumbnailview.h"
@@ -159,8 +160,8 @@ bool DialogSkinWidgets::writeInformation(SkinWidget *widget)
     if (info < 0)
         return false;
     QDomDocument document;
-    if (zip.entries.at(info).data.size() > ZipContainer::maxDescriptionSize
-        || !document.setContent(zip.entries.at(info).data) || document.documentElement().isNull())
+    BcXmlReader reader(BcXmlReader::ComponentInfo, editsInfoName);
+    if (!reader.read(zip.entries.at(info).data, &document) || document.documentElement().isNull())
         return false;
     for (const EditsInfoField *field : std::as_const(changed))
         writeUpdateInfoItem(document, field->item, field->edited);

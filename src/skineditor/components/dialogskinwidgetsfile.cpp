@@ -5,6 +5,7 @@
 
 #include "common/bccontainedpath.h"
 #include "common/bcmessagebox.h"
+#include "config/bcxmlreader.h"
 #include "skin/skin.h"
 #include "skin/zipcontainer.h"
 #include "skineditor/components/widgetsthumbnailview.h"
@@ -26,13 +27,15 @@ const QString infoName = QStringLiteral("info.xml");
 // of pixels is refused before anything is allocated for it.
 constexpr int componentPreviewAllocationLimitMb = 64;
 
-QDomDocument componentFileParseXml(const QByteArray &bytes)
+// A member of a package read with the limits of its kind: component.xml is a skin
+// description, info.xml a few lines of text. What is refused or does not parse is no
+// document; problem (when given) says why, naming the member and the line.
+QDomDocument componentFileParseXml(const QByteArray &bytes, const QString &member, QString *problem = nullptr)
 {
     QDomDocument document;
-    // A document is parsed into a tree many times its size: the skin description's
-    // limit holds for component descriptions too. What does not parse is no document.
-    if (bytes.size() > ZipContainer::maxDescriptionSize || !document.setContent(bytes))
-        return QDomDocument();
+    BcXmlReader reader(member == infoName ? BcXmlReader::ComponentInfo : BcXmlReader::SkinDescription, member);
+    if (!reader.read(bytes, &document) && problem)
+        *problem = reader.message();
     return document;
 }
 
@@ -76,12 +79,14 @@ void componentFileSetMember(ZipContainer &zip, const QString &name, const QByteA
 }
 
 // The skin description of a package: component.xml, else the older component.bcsk.
-QDomDocument componentFileDocument(const ZipContainer &zip)
+QDomDocument componentFileDocument(const ZipContainer &zip, QString *problem = nullptr)
 {
-    if (zip.indexOf(componentXmlName) >= 0)
-        return componentFileParseXml(zip.entryData(componentXmlName));
-    if (zip.indexOf(legacyComponentName) >= 0)
-        return componentFileParseXml(zip.entryData(legacyComponentName));
+    for (const QString &name : {componentXmlName, legacyComponentName}) {
+        if (zip.indexOf(name) >= 0)
+            return componentFileParseXml(zip.entryData(name), name, problem);
+    }
+    if (problem)
+        *problem = QCoreApplication::translate("DialogSkinWidgets", "The package holds no %1.").arg(componentXmlName);
     return QDomDocument();
 }
 
@@ -123,7 +128,7 @@ QString DialogSkinWidgets::userName()
 void DialogSkinWidgets::createWidget(const QString &title, const QString &category, const QByteArray &skinXML,
                                      const QImage &preview, bool openToolbox)
 {
-    const QDomDocument document = componentFileParseXml(skinXML);
+    const QDomDocument document = componentFileParseXml(skinXML, componentXmlName);
     const QString software = softwareVersion();
     const QString os = osVersion();
 
@@ -145,8 +150,7 @@ void DialogSkinWidgets::createWidget(const QString &title, const QString &catego
             componentFileSetMember(zip, componentXmlName, skinXML);
             const int info = zip.indexOf(infoName);
             if (info >= 0) {
-                QDomDocument infoXml;
-                infoXml.setContent(zip.entries.at(info).data);
+                QDomDocument infoXml = componentFileParseXml(zip.entries.at(info).data, infoName);
                 writeUpdateInfoItem(infoXml, QStringLiteral("version"), QStringLiteral("3"));
                 writeUpdateInfoItem(infoXml, QStringLiteral("softwareversion"), software);
                 writeUpdateInfoItem(infoXml, QStringLiteral("osversion"), os);
@@ -231,14 +235,10 @@ void DialogSkinWidgets::writeUpdateInfoItem(QDomDocument &infoXML, const QString
     infoXML.documentElement().appendChild(element);
 }
 
-void DialogSkinWidgets::loadWidget(const QFileInfo &file, const QString &category)
+void readComponentPackage(const ZipContainer &zip, const QString &fallbackTitle, SkinWidget *widget)
 {
-    ZipContainer zip;
-    if (zip.read(file.canonicalFilePath()) != 0 || zip.indexOf(infoName) < 0)
-        return;
-    const QDomDocument info = componentFileParseXml(zip.entryData(infoName));
-
-    auto *widget = new SkinWidget;
+    QString infoProblem;
+    const QDomDocument info = componentFileParseXml(zip.entryData(infoName), infoName, &infoProblem);
     widget->version = QStringLiteral("0");
     widget->tags = QStringList{QString()};
     for (QDomElement child = info.documentElement().firstChildElement(); !child.isNull();
@@ -257,12 +257,27 @@ void DialogSkinWidgets::loadWidget(const QFileInfo &file, const QString &categor
         else if (tag == QLatin1String("version"))
             widget->version = child.text();
     }
+    if (zip.indexOf(previewName) >= 0)
+        widget->preview = componentFileDecodePreview(zip.entryData(previewName));
+    QString documentProblem;
+    widget->document = componentFileDocument(zip, &documentProblem);
+    // A component whose members are refused is still listed, under its file's name when
+    // its title is lost, and says what is broken.
+    if (widget->title.isEmpty())
+        widget->title = fallbackTitle;
+    widget->problem = infoProblem.isEmpty() ? documentProblem : infoProblem;
+}
+
+void DialogSkinWidgets::loadWidget(const QFileInfo &file, const QString &category)
+{
+    ZipContainer zip;
+    if (zip.read(file.canonicalFilePath()) != 0 || zip.indexOf(infoName) < 0)
+        return;
+    auto *widget = new SkinWidget;
+    readComponentPackage(zip, file.completeBaseName(), widget);
     widget->category = category;
     widget->filePath = file.absoluteFilePath();
     widget->readOnly = !file.isWritable();
-    if (zip.indexOf(previewName) >= 0)
-        widget->preview = componentFileDecodePreview(zip.entryData(previewName));
-    widget->document = componentFileDocument(zip);
     widgets.append(widget);
 }
 
@@ -272,7 +287,7 @@ QFileInfo DialogSkinWidgets::findWidgetFile(const QString &title, const QString 
         ZipContainer zip;
         if (zip.read(file.absoluteFilePath()) != 0 || zip.indexOf(infoName) < 0)
             continue;
-        const QDomDocument info = componentFileParseXml(zip.entryData(infoName));
+        const QDomDocument info = componentFileParseXml(zip.entryData(infoName), infoName);
         for (QDomElement child = info.documentElement().firstChildElement(QStringLiteral("title")); !child.isNull();
              child = child.nextSiblingElement(QStringLiteral("title"))) {
             if (child.text() == title)
@@ -290,7 +305,7 @@ QStringList DialogSkinWidgets::widgetTitles(const QString &category) const
         if (zip.read(file.canonicalFilePath()) != 0 || zip.indexOf(infoName) < 0)
             continue;
         const QString title =
-            componentFileInfoText(componentFileParseXml(zip.entryData(infoName)), QStringLiteral("title"), QString());
+            componentFileInfoText(componentFileParseXml(zip.entryData(infoName), infoName), QStringLiteral("title"), QString());
         if (!title.isEmpty())
             titles.append(title);
     }
@@ -317,7 +332,7 @@ QString DialogSkinWidgets::widgetVersion(const QString &widgetFile) const
     ZipContainer zip;
     if (zip.read(widgetFile) != 0 || zip.indexOf(infoName) < 0)
         return QStringLiteral("0");
-    return componentFileInfoText(componentFileParseXml(zip.entryData(infoName)), QStringLiteral("version"),
+    return componentFileInfoText(componentFileParseXml(zip.entryData(infoName), infoName), QStringLiteral("version"),
                                  QStringLiteral("0"));
 }
 

@@ -22,7 +22,17 @@ struct SkinWidget {
     QString filePath;
     QString version;
     bool readOnly = false;
+    // Why the package is broken (a member refused or missing, with its line); empty when whole.
+    QString problem;
 };
+
+class ZipContainer;
+
+// Fills the record from a component package as the library lists it: info.xml's fields,
+// the preview and the skin description, each member read with the bounded reader. A
+// package whose members are refused is still read, under fallbackTitle when its title is
+// lost, with the reason in problem.
+void readComponentPackage(const ZipContainer &zip, const QString &fallbackTitle, SkinWidget *widget);
 
 struct SkinIcon {
     // The normal, hover and active pictures side by side; made the first time the

@@ -45,10 +45,13 @@ bool WidgetThumbnail::event(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         if (!imageArea().contains(help->pos()))
             return CompToolboxThumbnail::event(event);
-        const QString text = widget->description.isEmpty()
-                                 ? QStringLiteral("<b>%1</b>").arg(widget->title.toHtmlEscaped())
-                                 : QStringLiteral("<b>%1</b><br>%2").arg(widget->title.toHtmlEscaped(),
-                                                                         widget->description.toHtmlEscaped());
+        QString text = widget->description.isEmpty()
+                           ? QStringLiteral("<b>%1</b>").arg(widget->title.toHtmlEscaped())
+                           : QStringLiteral("<b>%1</b><br>%2").arg(widget->title.toHtmlEscaped(),
+                                                                   widget->description.toHtmlEscaped());
+        // A broken package says what is wrong with it.
+        if (!widget->problem.isEmpty())
+            text += QStringLiteral("<br><i>%1</i>").arg(widget->problem.toHtmlEscaped());
         QToolTip::showText(help->globalPos(), text, this);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "skineditor/logic/edittable.h"
 
+#include "config/bcxmlreader.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementlottie.h"
 #include "skin/skinelementvideo.h"
@@ -46,7 +47,7 @@ QString clipboardRootTag()
     if (text.isEmpty())
         return QString();
     QDomDocument doc;
-    if (!doc.setContent(text))
+    if (!BcXmlReader::readClipboard(text, &doc))
         return QString();
     return doc.documentElement().tagName();
 }

@@ -1,6 +1,7 @@
 #include "skineditor/logic/logicdialogparts.h"
 
 #include "common/bcimageutils.h"
+#include "config/bcxmlreader.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinxmlio.h"
 #include "skin/vlmconfigskinelement.h"
@@ -37,7 +38,7 @@ QPushButton *addLogicDialogButton(QDialogButtonBox *box, const QString &text)
 QDomElement clipboardLogicBlock(QDomDocument &doc)
 {
     const QString text = QApplication::clipboard()->text();
-    if (text.isEmpty() || !doc.setContent(text))
+    if (text.isEmpty() || !BcXmlReader::readClipboard(text, &doc))
         return QDomElement();
     const QDomElement root = doc.documentElement();
     return root.tagName() == QLatin1String("logicblock") ? root : QDomElement();

@@ -6,6 +6,7 @@
 #include "common/edittabledoublespinbox.h"
 #include "common/edittablelineedit.h"
 #include "config/bcenumerationtables.h"
+#include "config/bcxmlreader.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementlogicblock.h"
@@ -742,7 +743,7 @@ QMenu *LogicEditTable::createContextMenu(int row)
     }
     QDomDocument doc;
     const QString text = QApplication::clipboard()->text();
-    if (!text.isEmpty() && doc.setContent(text) && doc.documentElement().tagName() == QLatin1String("conditions")) {
+    if (!text.isEmpty() && BcXmlReader::readClipboard(text, &doc) && doc.documentElement().tagName() == QLatin1String("conditions")) {
         if (dataRow)
             menu->addSeparator();
         connect(menu->addAction(QIcon(QStringLiteral(":/images/paste.png")), tr("Paste")), &QAction::triggered,
@@ -806,7 +807,7 @@ void LogicEditTable::pasteConditions()
         return;
     QDomDocument doc;
     const QString text = QApplication::clipboard()->text();
-    if (text.isEmpty() || !doc.setContent(text) || doc.documentElement().tagName() != QLatin1String("conditions"))
+    if (text.isEmpty() || !BcXmlReader::readClipboard(text, &doc) || doc.documentElement().tagName() != QLatin1String("conditions"))
         return;
     for (QDomElement child = doc.documentElement().firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {

@@ -6,6 +6,7 @@
 #include "common/edittablecombobox.h"
 #include "common/edittabledoublespinbox.h"
 #include "common/edittablelineedit.h"
+#include "config/bcxmlreader.h"
 #include "config/skinvariabletype.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinenumerationtables.h"
@@ -37,7 +38,7 @@ bool variablesTableClipboardHasVariables()
     if (text.isEmpty())
         return false;
     QDomDocument doc;
-    return bool(doc.setContent(text)) && doc.documentElement().tagName() == QLatin1String("variables");
+    return BcXmlReader::readClipboard(text, &doc) && doc.documentElement().tagName() == QLatin1String("variables");
 }
 
 // The initial value of a Number variable as shown: whole numbers without decimals.

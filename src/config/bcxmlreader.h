@@ -1,0 +1,99 @@
+// The one reader of XML documents that come from outside the program: project files,
+// skin and component packages, metadata in photos, replies of devices and services, the
+// clipboard. Such a document may be made to hurt: nested a hundred thousand levels deep
+// it makes the document parser crawl and every recursive walk over the tree exhaust the
+// stack; hundreds of megabytes of it make a tree many times that size. The reader
+// refuses both before a tree is built, and says what was wrong, where, and in which
+// file or source.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QDomDocument;
+
+class BcXmlReader
+{
+public:
+    // How deeply any outside document may nest. No document the program writes comes near.
+    static constexpr int maxDepth = 256;
+
+    // The kinds of outside documents, each with the size it may have.
+    enum Kind {
+        ProjectFile,
+        SkinDescription, // skin.xml, the component.xml of a component, the skin clipboard
+        ComponentInfo, // the info.xml of a component package
+        Xmp, // metadata packets in photos
+        DeviceReply, // a network camera's description and replies, a turntable's replies
+        ServiceReply, // replies of the publishing service
+        UpdateFeed,
+        Clipboard, // other XML on the clipboard: logic tables, polygons
+    };
+    static constexpr qint64 sizeLimit(Kind kind)
+    {
+        constexpr qint64 mib = 1024 * 1024;
+        switch (kind) {
+        case ProjectFile: return 256 * mib; // a grid of a million photos with their names
+        case SkinDescription: return 32 * mib; // with its pictures inlined as text
+        case Clipboard: return 32 * mib;
+        case Xmp: return 16 * mib;
+        case ComponentInfo:
+        case DeviceReply:
+        case ServiceReply:
+        case UpdateFeed: return 4 * mib;
+        }
+        return 0;
+    }
+
+    // source names the document in messages: a file's path, or what it is ("the clipboard").
+    BcXmlReader(Kind kind, const QString &source);
+
+    // Parses the document into document (without namespace processing unless asked);
+    // false, with the document empty and the reason in errorString(), when it is refused
+    // or does not parse.
+    bool read(const QByteArray &bytes, QDomDocument *document, bool namespaceProcessing = false);
+    bool read(const QString &text, QDomDocument *document, bool namespaceProcessing = false);
+    bool readFile(const QString &path, QDomDocument *document, bool namespaceProcessing = false);
+
+    // What was wrong, without the place: "nested more than 256 levels deep".
+    QString errorString() const { return m_error; }
+    // Where, counted from 1; 0 when the fault has no place (size, an empty document).
+    int errorLine() const { return m_line; }
+    int errorColumn() const { return m_column; }
+    // The whole message: source, place and what was wrong.
+    QString message() const;
+    // Whether the document was refused for its size or depth rather than for not being XML.
+    bool refusedForLimit() const { return m_limit; }
+
+    // XML text on the clipboard, read with the clipboard's limits; false for text that is
+    // no such document.
+    static bool readClipboard(const QString &text, QDomDocument *document);
+
+    // Only the depth, for readers of their own whose other limits lie elsewhere: false,
+    // with the place of the first tag too deep, when the document nests beyond maxDepth.
+    // Text that is no well-formed XML is left to the caller's parser.
+    static bool depthWithinLimit(const QByteArray &bytes, int *line = nullptr, int *column = nullptr);
+    static bool depthWithinLimit(const QString &text, int *line = nullptr, int *column = nullptr);
+
+    // Why a document of nothing but blanks and NUL bytes is no XML; empty for any other.
+    static QString blankError(const QByteArray &bytes);
+
+    // The text of a refusal for depth, for readers that count the depth themselves.
+    static QString tooDeepText();
+
+private:
+    template<typename Input>
+    bool checkInput(const Input &input, qint64 size, bool namespaceProcessing);
+    template<typename Input>
+    bool readInput(const Input &input, qint64 size, QDomDocument *document, bool namespaceProcessing);
+    bool sizeWithinLimit(qint64 size);
+    bool refuse(const QString &error, int line = 0, int column = 0);
+    bool refuseForLimit(const QString &error, int line = 0, int column = 0);
+
+    Kind m_kind;
+    QString m_source;
+    QString m_error;
+    int m_line = 0;
+    int m_column = 0;
+    bool m_limit = false;
+};
