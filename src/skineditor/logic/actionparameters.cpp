@@ -1,5 +1,6 @@
 #include "skineditor/logic/actionparameters.h"
 
+#include "skin/skinactiontype.h"
 #include "skin/skinenumerationtables.h"
 #include "skinscript/logicmarginvalue.h"
 
@@ -80,64 +81,49 @@ constexpr double actionDefaultSeconds = -0.01;
 
 QList<ActionCategory> actionCategories()
 {
-    const auto typeName = [](int type) { return EnumTable::ActionType.name(type); };
+    using A = SkinActionType;
+    const auto T = [](SkinActionType type) { return skinActionNumber(type); };
+    const auto typeName = [](SkinActionType type) { return EnumTable::ActionType.name(skinActionNumber(type)); };
     return {
-        {ActionCategoryNone, typeName(0), {}},
-        {ActionCategoryObjectMovement, actionParametersTr("Object Movement"), {1, 2, 3, 4, 5, 6}},
-        {ActionCategorySetViewState, typeName(59), {}},
-        {ActionCategoryPlayerSettings, actionParametersTr("Player Settings"), {60, 61, 67, 85, 94}},
-        {ActionCategoryFullScreen, actionParametersTr("Full Screen"), {14, 15, 13}},
-        {ActionCategoryAutoRotate, actionParametersTr("Auto Rotate"), {25, 26, 27, 90, 91}},
-        {ActionCategoryView, actionParametersTr("View"), {9, 10, 11, 12, 96, 97, 95}},
-        {ActionCategoryGoToUrl, typeName(7), {}},
-        {ActionCategoryPositionSize,
-         actionParametersTr("Position / Size"),
-         {16, 17, 18, 19, 20, 87, ActionTypeSeparator, 21, 77, ActionTypeSeparator, 83, 84}},
-        {ActionCategoryAngle, actionParametersTr("Angle"), {22, 23, 24}},
-        {ActionCategoryVisibility, actionParametersTr("Visibility"), {35, 34, 43, 81, 82}},
-        {ActionCategoryAlpha, actionParametersTr("Alpha"), {31, 32, 33}},
-        {ActionCategoryScale, actionParametersTr("Scale"), {28, 29, 30}},
-        {ActionCategoryTriggerClick, typeName(44), {}},
-        {ActionCategorySetValue, typeName(45), {}},
-        {ActionCategoryMedia, actionParametersTr("Media"), {46, 48, 47, 49, 63, 51, 50, 52, 53, 92}},
-        {ActionCategoryVolume, actionParametersTr("Volume"), {54, 55, 56, 57, 58}},
-        {ActionCategorySetVariableValue, typeName(62), {}},
+        {ActionCategoryNone, typeName(A::None), {}},
+        {ActionCategoryObjectMovement, actionParametersTr("Object Movement"),
+            {T(A::PanLeft), T(A::PanRight), T(A::TiltUp), T(A::TiltDown), T(A::ZoomIn), T(A::ZoomOut)}},
+        {ActionCategorySetViewState, typeName(A::SetViewState), {}},
+        {ActionCategoryPlayerSettings, actionParametersTr("Player Settings"),
+            {T(A::SetViewMode), T(A::SetPolygonMode), T(A::SetPolygonColor), T(A::SetLanguage), T(A::ChangeMargin)}},
+        {ActionCategoryFullScreen, actionParametersTr("Full Screen"),
+            {T(A::EnterFullScreen), T(A::ExitFullScreen), T(A::ToggleFullScreen)}},
+        {ActionCategoryAutoRotate, actionParametersTr("Auto Rotate"),
+            {T(A::StartAutoRotate), T(A::StopAutoRotate), T(A::ToggleAutoRotate), T(A::PauseAutoRotate),
+                T(A::ResumeAutoRotate)}},
+        {ActionCategoryView, actionParametersTr("View"),
+            {T(A::DefaultView), T(A::MoveToDefaultView), T(A::SetView), T(A::MoveToView), T(A::SetColumnRow),
+                T(A::MoveToColumnRow), T(A::SetZoom)}},
+        {ActionCategoryGoToUrl, typeName(A::GoToUrl), {}},
+        {ActionCategoryPositionSize, actionParametersTr("Position / Size"),
+            {T(A::SetPosition), T(A::ChangePosition), T(A::TogglePosition), T(A::SetRelativePosition),
+                T(A::ChangeRelativePosition), T(A::SetZIndex), ActionTypeSeparator, T(A::ScrollIntoView),
+                T(A::ScrollBy), ActionTypeSeparator, T(A::SetSize), T(A::ChangeSize)}},
+        {ActionCategoryAngle, actionParametersTr("Angle"), {T(A::SetAngle), T(A::ChangeAngle), T(A::ToggleAngle)}},
+        {ActionCategoryVisibility, actionParametersTr("Visibility"),
+            {T(A::Show), T(A::Hide), T(A::ToggleVisible), T(A::AddElement), T(A::RemoveElement)}},
+        {ActionCategoryAlpha, actionParametersTr("Alpha"), {T(A::SetAlpha), T(A::ChangeAlpha), T(A::ToggleAlpha)}},
+        {ActionCategoryScale, actionParametersTr("Scale"), {T(A::SetScale), T(A::ChangeScale), T(A::ToggleScale)}},
+        {ActionCategoryTriggerClick, typeName(A::TriggerClick), {}},
+        {ActionCategorySetValue, typeName(A::SetValue), {}},
+        {ActionCategoryMedia, actionParametersTr("Media"),
+            {T(A::PlayMedia), T(A::PauseMedia), T(A::StopMedia), T(A::PlayPauseMedia), T(A::PlayStopMedia),
+                T(A::SeekMedia), T(A::ActivateMedia), T(A::VisibilityMedia), T(A::MediaSpeed), T(A::StartAutoplay)}},
+        {ActionCategoryVolume, actionParametersTr("Volume"),
+            {T(A::SetVolume), T(A::ChangeVolume), T(A::Mute), T(A::Unmute), T(A::ToggleMuted)}},
+        {ActionCategorySetVariableValue, typeName(A::SetVariableValue), {}},
     };
 }
 
 int actionCategoryOfType(int type)
 {
-    struct Range
-    {
-        int first;
-        int last;
-        int category;
-    };
-    static const Range ranges[] = {
-        {2, 6, ActionCategoryObjectMovement}, {10, 12, ActionCategoryView},
-        {95, 97, ActionCategoryView},         {13, 13, ActionCategoryFullScreen},
-        {15, 15, ActionCategoryFullScreen},   {78, 80, ActionCategoryFullScreen},
-        {93, 93, ActionCategoryFullScreen},   {17, 21, ActionCategoryPositionSize},
-        {77, 77, ActionCategoryPositionSize}, {83, 84, ActionCategoryPositionSize},
-        {87, 87, ActionCategoryPositionSize}, {23, 24, ActionCategoryAngle},
-        {26, 27, ActionCategoryAutoRotate},   {65, 65, ActionCategoryAutoRotate},
-        {86, 86, ActionCategoryAutoRotate},   {89, 91, ActionCategoryAutoRotate},
-        {29, 30, ActionCategoryScale},        {32, 33, ActionCategoryAlpha},
-        {34, 34, ActionCategoryVisibility},   {43, 43, ActionCategoryVisibility},
-        {81, 82, ActionCategoryVisibility},   {47, 53, ActionCategoryMedia},
-        {63, 63, ActionCategoryMedia},        {92, 92, ActionCategoryMedia},
-        {55, 58, ActionCategoryVolume},       {61, 61, ActionCategoryPlayerSettings},
-        {66, 67, ActionCategoryPlayerSettings}, {75, 76, ActionCategoryPlayerSettings},
-        {85, 85, ActionCategoryPlayerSettings}, {94, 94, ActionCategoryPlayerSettings},
-        {37, 40, -1},
-    };
-    for (const ActionCategory &category : actionCategories())
-        if (category.id == type)
-            return type;
-    for (const Range &range : ranges)
-        if (type >= range.first && type <= range.last)
-            return range.category;
-    return ActionCategoryNone;
+    const SkinActionTypeRow *row = skinActionTypeRow(type);
+    return row ? int(row->category) : ActionCategoryNone;
 }
 
 bool isActionTypeOffered(int type)
