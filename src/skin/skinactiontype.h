@@ -1,6 +1,6 @@
 // Every skin action type declared once: the number skin.xml stores, its keys, the name
-// the editor shows, the category of the editor's "Action:" list and which script writer
-// turns it into player code. The enumeration tables, the editor and the script writers
+// the editor shows, the category of the editor's "Action:" list, the form of its stored
+// parameters and which script writer turns it into player code. The enumeration tables, the editor and the script writers
 // all read this one table; adding an action type is one row here plus its script.
 #pragma once
 
@@ -133,6 +133,33 @@ enum class SkinActionCategory : int {
     SetVariableValue = 62,
 };
 
+// The forms of the stored parameters (the action's value and second value) a type takes;
+// the editor keeps one codec per form.
+enum class SkinActionParameters {
+    None,                // no parameters: both texts stay empty
+    Number4,             // a number with four decimals (a speed, an angle, an alpha)
+    Speed,               // a speed with four decimals and no second value
+    Number2,             // a number with two decimals and no second value
+    Integer,             // an integer and no second value
+    ViewState,           // a view state and the speed of the change
+    ViewMode,            // a mode of the mode list and an optional hotspot id
+    PolygonMode,         // a polygon mode; the hotspot id with the modes on one hotspot
+    PolygonColor,        // a hotspot id and "#aarrggbb/#aarrggbb"
+    Language,            // a language code
+    Margin,              // a side and a size with its unit
+    AutoRotate,          // "speed[/delay[/return]]"
+    View,                // "pan/tilt/fov" or "column/row/zoom"
+    ViewWithSpeed,       // the same and the speed of the move
+    Url,                 // the URL and the window
+    Coordinates,         // "x/y"
+    RelativeCoordinates, // "x/y" or "x/y/limit x/limit y"
+    Scale,               // "x/y" as factors
+    ValueParameter,      // a value and the element parameter it sets
+    MediaChoice,         // an entry of the type's list
+    Volume,              // a level as a factor
+    Variable,            // an operation and its operand
+};
+
 // Which writer turns an action of the type into script.
 enum class SkinActionScript {
     None,    // the player has no call for it: nothing is written
@@ -149,6 +176,7 @@ struct SkinActionTypeRow
     const char *writtenKey;
     const char *name; // translated in the context "Action Type"; null: shown by its key
     SkinActionCategory category;
+    SkinActionParameters parameters;
     SkinActionScript script;
 };
 

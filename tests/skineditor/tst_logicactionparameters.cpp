@@ -261,7 +261,8 @@ private slots:
     }
 
     // Every declared action type: a key that reads back as its number, a shown name,
-    // the category its list offers it in, parameters that survive the codec and exactly
+    // the category its list offers it in, parameters that the codec of their declared
+    // form stores and that survive it, and exactly
     // the script writer the declaration names.
     void everyDeclaredActionType_data()
     {
@@ -292,6 +293,8 @@ private slots:
 
         const ActionCodecContext context = parametersContext(type == ActionTypeSetVariableValue ? 1 : -1);
         const ActionTexts first = composeActionTexts(type, parametersSample(type), context);
+        // A form without its codec would quietly store nothing.
+        QCOMPARE(first.value.isEmpty(), row->parameters == SkinActionParameters::None);
         ActionWidgetValues loaded;
         QVERIFY2(loadActionTexts(type, first.value, first.value2, context, &loaded),
                  qPrintable(QStringLiteral("refuses %1|%2").arg(first.value, first.value2)));
