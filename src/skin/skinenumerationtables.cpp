@@ -1,6 +1,8 @@
 #include "skin/skinenumerationtables.h"
 
 #include "config/skinvariabletype.h"
+#include "skin/skinactiontype.h"
+#include "skin/skinlogictrigger.h"
 
 #include <QCoreApplication>
 
@@ -125,64 +127,16 @@ void initSkinEnumerationTables()
     for (int i = 0; i < 6; ++i)
         TimingFunction.setValue(i, QString::fromLatin1(cssTiming[i]));
 
-    skinEnumFill(ActionType, "Action Type",
-                 {{"none", "None"}, {"panleft", "Pan Left"}, {"panright", "Pan Right"},
-                  {"tiltup", "Tilt Up"}, {"tiltdown", "Tilt Down"}, {"zoomin", "Zoom In"},
-                  {"zoomout", "Zoom Out"}, {"gotourl", "Go to URL"},
-                  {"gotonext", "Open Next Panorama"}, {"home", "Default View"},
-                  {"movehome", "Move to Default View"}, {"setview", "Set View"},
-                  {"moveto", "Move to View"}, {"togglefullscreen", "Toggle Full Screen"},
-                  {"enterfullscreen", "Enter Full Screen"}, {"exitfullscreen", "Exit Full Screen"},
-                  {"setposition", "Set Element Position"},
-                  {"changeposition", "Change Element Position"},
-                  {"toggleposition", "Toggle Element Position"},
-                  {"setrelativeposition", "Set Relative Position"},
-                  {"changerelativeposition", "Change Relative Position"},
-                  {"scrollintoview", "Scroll Into View"}, {"setrotation", "Set Element Angle"},
-                  {"changerotation", "Change Element Angle"},
-                  {"togglerotation", "Toggle Element Angle"},
-                  {"startautorotate", "Start Auto Rotate"}, {"stopautorotate", "Stop Auto Rotate"},
-                  {"toggleautorotate", "Toggle Auto Rotate"}, {"setscale", "Set Element Scale"},
-                  {"changescale", "Change Element Scale"}, {"togglescale", "Toggle Element Scale"},
-                  {"setalpha", "Set Element Alpha"}, {"changealpha", "Change Element Alpha"},
-                  {"togglealpha", "Toggle Element Alpha"}, {"hide", "Hide Element"},
-                  {"show", "Show Element"}, {"play", "Play Video"}, {"stop", "Stop Video"},
-                  {"pause", "Pause Video"}, {"forward", "Fast Forward Video"},
-                  {"rewind", "Rewind Video"}, {"stepforward", nullptr}, {"stepbackward", nullptr},
-                  {"togglevisible", "Toggle Element Visibility"}, {"triggerclick", "Trigger Click"},
-                  {"settext", "Set Value"}, {"playsound", "Play Media"}, {"stopsound", "Stop Media"},
-                  {"pausesound", "Pause Media"}, {"playpausesound", "Play/Pause Media"},
-                  {"activatesound", "Activate Media"}, {"seeksound", "Seek Media"},
-                  {"mediavisibility", "Visibility Media"}, {"mediaspeed", "Set Media Speed"},
-                  {"setvolume", "Set Volume"}, {"changevolume", "Change Volume"}, {"mute", "Mute"},
-                  {"unmute", "Unmute"}, {"togglemuted", "Toggle Muted"},
-                  {"changeviewstate", "Set View State"}, {"changeviewermode", "Set View Mode"},
-                  {"changepolygonmode", "Set Polygon Mode"},
-                  {"setvariablevalue", "Set Variable Value"}, {"playstopsound", "Play/Stop Media"},
-                  {"changeprojection", "Change Projection"},
-                  {"startanimation", "Play/Restart Animation"}, {"lensflares", "Set Lens Flares"},
-                  {"changepolygoncolor", "Set Polygon Color"}, {"changemap", "Change Map"},
-                  {"mapzoomin", "Zoom In"}, {"mapzoomout", "Zoom Out"},
-                  {"mapzoombounds", "Zoom Bounds"}, {"centernode", "Center Node"},
-                  {"mapsetfilter", "Set Filter Tag"}, {"mapsetlayer", "Set Map Layer"},
-                  {"transition", "Set Transition"}, {"gyro", "Gyro"}, {"scrollby", "Scroll By"},
-                  {"entervr", "Enter VR"}, {"exitvr", "Exit VR"}, {"togglevr", "Toggle VR"},
-                  {"add", "Add Element"}, {"remove", "Remove Element"},
-                  {"setsize", "Set Element Size"}, {"changesize", "Change Element Size"},
-                  {"changelanguage", "Set Language"},
-                  {"setautorotatefilter", "Set Auto Rotate Filter"}, {"setzindex", "Set Z-Index"},
-                  {"mapsetzoom", "Set Zoom"}, {"resumeanimation", "Play/Resume Animation"},
-                  {"pauseautorotate", "Pause Auto Rotate"},
-                  {"resumeautorotate", "Resume Auto Rotate"},
-                  {"startautoplay", "Start Autoplay Media"},
-                  {"vrskinvisibility", "VR Skin Visibility"}, {"margin", "Change Margin"},
-                  {"setzoom", "Set Zoom"}, {"setcolrow", "Set Column / Row"},
-                  {"movetocolrow", "Move to Column / Row"}});
-    // The misspelt second keys are what files carry; added last, they are written.
-    ActionType.addKey(13, QStringLiteral("tooglefullscreen"));
-    ActionType.addKey(18, QStringLiteral("toogleposition"));
-    ActionType.addKey(27, QStringLiteral("toogleautorotate"));
-    ActionType.addKey(43, QStringLiteral("tooglevisible"));
+    ActionType.clear();
+    for (const SkinActionTypeRow &row : skinActionTypes()) {
+        const int id = skinActionNumber(row.type);
+        ActionType.addKey(id, QString::fromUtf8(row.key));
+        // Added last, the misspelt key is the one written.
+        if (row.writtenKey)
+            ActionType.addKey(id, QString::fromUtf8(row.writtenKey));
+        if (row.name)
+            ActionType.setName(id, skinEnumTr("Action Type", row.name));
+    }
     const char *legacyActions[] = {"rotatepan",  "rotatetilt", "rotatefov", "scalexpan",
                                    "scaleypan",  "scalextilt", "scaleytilt", "scalexfov",
                                    "scaleyfov",  "movexpan",   "moveypan",  "movextilt",
@@ -221,40 +175,12 @@ void initSkinEnumerationTables()
                   {"pdffile", "PDF File"}, {"tabindex", "Tab Index"},
                   {"cssclasses", "CSS Classes"}, {"borderwidth", "Border Width"}});
 
-    skinEnumFill(LogicTrigger, "Logic Trigger",
-                 {{"playerwidth", "Player Width"}, {"playerheight", "Player Height"},
-                  {"fullscreen", "Full Screen"}, {"mouseover", "Mouse Over"},
-                  {"mousedown", "Mouse Down"}, {"mouseoverparent", "Mouse Over Parent"},
-                  {"mousedownparent", "Mouse Down Parent"}, {"pan", "Pan"}, {"tilt", "Tilt"},
-                  {"fov", "FoV"}, {"active", "Active"}, {"loading", "Loading"},
-                  {"loadingtiles", "Loading Tiles"}, {"visited", "Visited"}, {"tags", "Tags"},
-                  {"viewmode", "View Mode"}, {"viewstate", "View State"},
-                  {"polymode", "Poly Mode"}, {"variable", "Variable"}, {"ismobile", "Is Mobile"},
-                  {"autorotating", "Auto Rotating"}, {"projection", "Projection"},
-                  {"playeraspectratio", "Player Aspect Ratio"}, {"host", "Host"},
-                  {"istour", "Is Tour"}, {"gyroavailable", "Gyro Available"},
-                  {"gyro", "Gyro Active"}, {"os", "Operating System"}, {"browser", "Browser"},
-                  {"nodeid", "Node ID"}, {"placeholder", "Placeholder"},
-                  {"clonercount", "Cloner Count"}, {"clonertag", "Cloner Tag/ID"},
-                  {"clonertitle", "Cloner Title"}, {"clonerindex", "Cloner Index"},
-                  {"vravailable", "VR Available"}, {"vractive", "VR Active"},
-                  {"hastouch", "Has Touch"}, {"hotspotxpos", "Hotspot Player X (%)"},
-                  {"hotspotypos", "Hotspot Player Y (%)"},
-                  {"hotspotmargin", "Hotspot Distance from Edges (%)"},
-                  {"ishotspotcenter", "Is Closest to Center"}, {"hasmap", "Tour Has Map"},
-                  {"hasfloorplan", "Tour Has Floor Plan"},
-                  {"nodeonfloorplan", "Node On Floor Plan"}, {"language", "Language"},
-                  {"nodescount", "Node Count"}, {"hassounds", "Has Sounds"},
-                  {"clonerdescription", "Cloner Description"},
-                  {"browsertheme", "Browser Theme"}, {"soundspermitted", "Sounds Permitted"},
-                  {"numpoinths", "Point Hotspots Count"},
-                  {"numtranslations", "Translations Count"}, {"column", "Column"},
-                  {"row", "Row"}, {"state", "View State"}, {"numcolumns", "Columns Count"},
-                  {"numrows", "Rows Count"}, {"numstates", "View States Count"},
-                  {"zoom", "Zoom"}, {"haszoom", "Has Zoom"}, {"canpanright", "Can Pan Right"},
-                  {"canpanleft", "Can Pan Left"}, {"cantiltup", "Can Tilt Up"},
-                  {"cantiltdown", "Can Tilt Down"}, {"canzoomin", "Can Zoom In"},
-                  {"canzoomout", "Can Zoom Out"}});
+    LogicTrigger.clear();
+    for (const SkinLogicTriggerRow &row : skinLogicTriggers()) {
+        const int id = static_cast<int>(row.trigger);
+        LogicTrigger.addKey(id, QString::fromUtf8(row.key));
+        LogicTrigger.setName(id, skinEnumTr("Logic Trigger", row.name));
+    }
 
     PlayerEvent.clear();
     const char *events[] = {"sizechanged", "imagesready", "tilesready", "tilesrequested",

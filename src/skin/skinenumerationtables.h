@@ -14,7 +14,7 @@ extern BcEnumTable VariableOperation;  // names only
 extern BcEnumTable ExternalFileType;   // "js", "css"
 extern BcEnumTable ColorCategory;      // keys only, 0 "master" ...
 extern BcEnumTable TimingFunction;     // keys, names, value: CSS timing function
-extern BcEnumTable ActionType;         // keys (two for 13, 18, 27, 43), names; 1000+ legacy
+extern BcEnumTable ActionType;         // from skinActionTypes(); 1000+ legacy keys
 extern BcEnumTable ActionSource;
 extern BcEnumTable ModifierType;
 extern BcEnumTable ModifierSource;

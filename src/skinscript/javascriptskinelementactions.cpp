@@ -13,6 +13,7 @@
 #include "skin/skinelementaction.h"
 
 #include <QDebug>
+#include <QMap>
 
 #include <cmath>
 #include <limits>
@@ -220,6 +221,56 @@ QString JavaScriptSkinElementActions::referenceThroughEnclosingCloners() const
     return QString();
 }
 
+// The family writer of every element-level type.
+const QMap<SkinActionType, JavaScriptSkinElementActions::FamilyWriter> &JavaScriptSkinElementActions::familyWriters()
+{
+    using A = SkinActionType;
+    using W = JavaScriptSkinElementActions;
+    static const QMap<SkinActionType, FamilyWriter> writers = {
+        {A::SetPosition, &W::writeTransform},
+        {A::ChangePosition, &W::writeTransform},
+        {A::TogglePosition, &W::writeTransform},
+        {A::SetRelativePosition, &W::writeTransform},
+        {A::ChangeRelativePosition, &W::writeTransform},
+        {A::SetAngle, &W::writeTransform},
+        {A::ChangeAngle, &W::writeTransform},
+        {A::ToggleAngle, &W::writeTransform},
+        {A::SetScale, &W::writeTransform},
+        {A::ChangeScale, &W::writeTransform},
+        {A::ToggleScale, &W::writeTransform},
+        {A::SetAlpha, &W::writeVisibility},
+        {A::ChangeAlpha, &W::writeVisibility},
+        {A::ToggleAlpha, &W::writeVisibility},
+        {A::Hide, &W::writeVisibility},
+        {A::Show, &W::writeVisibility},
+        {A::ToggleVisible, &W::writeVisibility},
+        {A::TriggerClick, &W::writeVisibility},
+        {A::AddElement, &W::writeVisibility},
+        {A::RemoveElement, &W::writeVisibility},
+        {A::SetZIndex, &W::writeVisibility},
+        {A::ScrollIntoView, &W::writeSizeOrScroll},
+        {A::ScrollBy, &W::writeSizeOrScroll},
+        {A::SetSize, &W::writeSizeOrScroll},
+        {A::ChangeSize, &W::writeSizeOrScroll},
+        {A::SetValue, &W::writeContent},
+        {A::PlayMedia, &W::writeMedia},
+        {A::StopMedia, &W::writeMedia},
+        {A::PauseMedia, &W::writeMedia},
+        {A::PlayPauseMedia, &W::writeMedia},
+        {A::ActivateMedia, &W::writeMedia},
+        {A::SeekMedia, &W::writeMedia},
+        {A::VisibilityMedia, &W::writeMedia},
+        {A::MediaSpeed, &W::writeMedia},
+        {A::PlayStopMedia, &W::writeMedia},
+    };
+    return writers;
+}
+
+bool JavaScriptSkinElementActions::writes(SkinActionType type)
+{
+    return familyWriters().contains(type);
+}
+
 void JavaScriptSkinElementActions::dispatch()
 {
     using namespace javascriptskinelementactions;
@@ -228,46 +279,11 @@ void JavaScriptSkinElementActions::dispatch()
     // coordinates; an assignment without a right-hand side would break the whole script.
     if (usesCoordinates(type) && (m_x.isEmpty() || m_y.isEmpty()))
         return;
-    switch (type) {
-    case SetPosition:
-    case ChangePosition:
-    case TogglePosition:
-    case SetRelativePosition:
-    case ChangeRelativePosition:
-    case SetRotation:
-    case ChangeRotation:
-    case ToggleRotation:
-    case SetScale:
-    case ChangeScale:
-    case ToggleScale:
-        writeTransform();
-        break;
-    case SetAlpha:
-    case ChangeAlpha:
-    case ToggleAlpha:
-    case Hide:
-    case Show:
-    case ToggleVisible:
-    case TriggerClick:
-    case Add:
-    case Remove:
-    case SetZIndex:
-        writeVisibility();
-        break;
-    case ScrollIntoView:
-    case ScrollBy:
-    case SetSize:
-    case ChangeSize:
-        writeSizeOrScroll();
-        break;
-    case SetText:
-        writeContent();
-        break;
-    default:
-        if (isMediaType(type))
-            writeMedia();
-        break;
-    }
+    const SkinActionTypeRow *row = skinActionTypeRow(type);
+    if (!row || row->script != SkinActionScript::Element)
+        return;
+    if (const FamilyWriter writer = familyWriters().value(row->type, nullptr))
+        (this->*writer)();
 }
 
 QStringList JavaScriptSkinElementActions::transitionBlock(const QString &target, int defaultMilliseconds) const

@@ -6,8 +6,10 @@
 
 #include "skinscript/jstextvalue.h"
 
+#include "skin/skinactiontype.h"
 #include "skin/skintypes.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -17,43 +19,43 @@ class SkinElementAction;
 class JavaScriptSkinElementActions
 {
 public:
-    // Action types handled here (skin.xml type keys in brackets).
+    // The stored numbers of the types handled here, under the names the writers use.
     enum Type {
-        SetPosition = 16,            // setposition
-        ChangePosition = 17,         // changeposition
-        TogglePosition = 18,         // toggleposition
-        SetRelativePosition = 19,    // setrelativeposition
-        ChangeRelativePosition = 20, // changerelativeposition
-        ScrollIntoView = 21,         // scrollintoview
-        SetRotation = 22,            // setrotation
-        ChangeRotation = 23,         // changerotation
-        ToggleRotation = 24,         // togglerotation
-        SetScale = 28,               // setscale
-        ChangeScale = 29,            // changescale
-        ToggleScale = 30,            // togglescale
-        SetAlpha = 31,               // setalpha
-        ChangeAlpha = 32,            // changealpha
-        ToggleAlpha = 33,            // togglealpha
-        Hide = 34,                   // hide
-        Show = 35,                   // show
-        ToggleVisible = 43,          // togglevisible
-        TriggerClick = 44,           // triggerclick
-        SetText = 45,                // settext
-        PlaySound = 46,              // playsound
-        StopSound = 47,              // stopsound
-        PauseSound = 48,             // pausesound
-        PlayPauseSound = 49,         // playpausesound
-        ActivateSound = 50,          // activatesound
-        SeekSound = 51,              // seeksound
-        MediaVisibility = 52,        // mediavisibility
-        MediaSpeed = 53,             // mediaspeed
-        PlayStopSound = 63,          // playstopsound
-        ScrollBy = 77,               // scrollby
-        Add = 81,                    // add
-        Remove = 82,                 // remove
-        SetSize = 83,                // setsize
-        ChangeSize = 84,             // changesize
-        SetZIndex = 87,              // setzindex
+        SetPosition = skinActionNumber(SkinActionType::SetPosition),
+        ChangePosition = skinActionNumber(SkinActionType::ChangePosition),
+        TogglePosition = skinActionNumber(SkinActionType::TogglePosition),
+        SetRelativePosition = skinActionNumber(SkinActionType::SetRelativePosition),
+        ChangeRelativePosition = skinActionNumber(SkinActionType::ChangeRelativePosition),
+        ScrollIntoView = skinActionNumber(SkinActionType::ScrollIntoView),
+        SetRotation = skinActionNumber(SkinActionType::SetAngle),
+        ChangeRotation = skinActionNumber(SkinActionType::ChangeAngle),
+        ToggleRotation = skinActionNumber(SkinActionType::ToggleAngle),
+        SetScale = skinActionNumber(SkinActionType::SetScale),
+        ChangeScale = skinActionNumber(SkinActionType::ChangeScale),
+        ToggleScale = skinActionNumber(SkinActionType::ToggleScale),
+        SetAlpha = skinActionNumber(SkinActionType::SetAlpha),
+        ChangeAlpha = skinActionNumber(SkinActionType::ChangeAlpha),
+        ToggleAlpha = skinActionNumber(SkinActionType::ToggleAlpha),
+        Hide = skinActionNumber(SkinActionType::Hide),
+        Show = skinActionNumber(SkinActionType::Show),
+        ToggleVisible = skinActionNumber(SkinActionType::ToggleVisible),
+        TriggerClick = skinActionNumber(SkinActionType::TriggerClick),
+        SetText = skinActionNumber(SkinActionType::SetValue),
+        PlaySound = skinActionNumber(SkinActionType::PlayMedia),
+        StopSound = skinActionNumber(SkinActionType::StopMedia),
+        PauseSound = skinActionNumber(SkinActionType::PauseMedia),
+        PlayPauseSound = skinActionNumber(SkinActionType::PlayPauseMedia),
+        ActivateSound = skinActionNumber(SkinActionType::ActivateMedia),
+        SeekSound = skinActionNumber(SkinActionType::SeekMedia),
+        MediaVisibility = skinActionNumber(SkinActionType::VisibilityMedia),
+        MediaSpeed = skinActionNumber(SkinActionType::MediaSpeed),
+        PlayStopSound = skinActionNumber(SkinActionType::PlayStopMedia),
+        ScrollBy = skinActionNumber(SkinActionType::ScrollBy),
+        Add = skinActionNumber(SkinActionType::AddElement),
+        Remove = skinActionNumber(SkinActionType::RemoveElement),
+        SetSize = skinActionNumber(SkinActionType::SetSize),
+        ChangeSize = skinActionNumber(SkinActionType::ChangeSize),
+        SetZIndex = skinActionNumber(SkinActionType::SetZIndex),
     };
 
     JavaScriptSkinElementActions(JavaScriptSkinBase &scope, const SkinElementAction &action,
@@ -63,6 +65,8 @@ public:
     QStringList write();
 
     static bool isMediaType(int type);
+    // Whether a writer here handles the type.
+    static bool writes(SkinActionType type);
     // The CSS name of a transition timing-function index; empty outside the table.
     static QString timingFunctionName(int index);
 
@@ -71,6 +75,8 @@ private:
     void resolveReference();
     QString referenceThroughEnclosingCloners() const;
     void dispatch();
+    using FamilyWriter = void (JavaScriptSkinElementActions::*)();
+    static const QMap<SkinActionType, FamilyWriter> &familyWriters();
 
     // One writer per family of action types; they fill declarations and body.
     void writeTransform();

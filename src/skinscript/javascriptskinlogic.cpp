@@ -27,6 +27,7 @@
 #include "skin/skinelementtimer.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 
 #include <QRegularExpression>
@@ -79,82 +80,25 @@ QString timePart(const SkinElementLogicBlock &block)
 
 QString JavaScriptSkinBase::conditionSource(const SkinElementSPtr &element, int source) const
 {
-    const QString n = element ? element->scriptName : QString();
-    const SkinElementSPtr parent = element ? element->parent() : SkinElementSPtr();
-    const QString p = parent ? parent->scriptName : QString();
-    // The conditions of a variable's block have no element to look at.
-    if ((n.isEmpty() && (source == 3 || source == 4 || source == 10 || source == 13 || source == 31))
-        || (p.isEmpty() && (source == 5 || source == 6)))
+    const SkinLogicTriggerRow *row = skinLogicTriggerRow(source);
+    if (!row || !row->script)
         return QString();
-    switch (source) {
-    case 0: return QStringLiteral("player.getViewerSize(true).width");
-    case 1: return QStringLiteral("player.getViewerSize(true).height");
-    case 2: return QStringLiteral("player.getIsFullscreen()");
-    case 3: return QStringLiteral("me.elementMouseOver['%1']").arg(n);
-    case 4: return QStringLiteral("me.elementMouseDown['%1']").arg(n);
-    case 5: return QStringLiteral("me.elementMouseOver['%1']").arg(p);
-    case 6: return QStringLiteral("me.elementMouseDown['%1']").arg(p);
-    case 7: return QStringLiteral("player.getPanN()");
-    case 8: return QStringLiteral("player.getTilt()");
-    case 9: return QStringLiteral("player.getFov()");
-    case 10: return QStringLiteral("me._%1.bcIsActive()").arg(n);
-    case 11: return QStringLiteral("player.getIsLoading()");
-    case 12: return QStringLiteral("player.getIsTileLoading()");
-    case 13: return QStringLiteral("player.nodeVisited(me._%1.bcElementNodeId())").arg(n);
-    case 15: return QStringLiteral("player.getViewMode()");
-    case 16: return QStringLiteral("player.getViewState()");
-    case 17: return QStringLiteral("player.getPolygonMode()");
-    case 19: return QStringLiteral("player.getIsMobile()");
-    case 20: return QStringLiteral("player.getIsAutorotating()");
-    case 21: return QStringLiteral("player.getProjection()");
-    case 22: return QStringLiteral("player.getViewerSize(true).width / player.getViewerSize(true).height");
-    case 23: return QStringLiteral("window.location.hostname");
-    case 24: return QStringLiteral("player.getIsTour()");
-    case 25: return QStringLiteral("player.getGyroAvailable()");
-    case 26: return QStringLiteral("player.getUseGyro()");
-    case 27: return QStringLiteral("player.getOS()");
-    case 28: return QStringLiteral("player.getBrowser()");
-    case 29: return QStringLiteral("player.getCurrentNode()");
-    case 31: return QStringLiteral("skin._%1.bcNodeCount").arg(n);
-    case 32: return QStringLiteral("me.bcTag");
-    case 33: return QStringLiteral("me.bcTitle");
-    case 34: return QStringLiteral("me.bcIndex");
-    case 35: return QStringLiteral("player.hasVR()");
-    case 36: return QStringLiteral("player.isInVR()");
-    case 37: return QStringLiteral("player.getHasTouch()");
-    case 38: return QStringLiteral("me.hotspot.pxp");
-    case 39: return QStringLiteral("me.hotspot.pyp");
-    case 40:
-        return QStringLiteral("Math.min(Math.min(me.hotspot.pxp, 100 - me.hotspot.pxp), Math.min(me.hotspot.pyp, "
-                              "100 - me.hotspot.pyp))");
-    case 41: return QStringLiteral("me.hotspot.closestToCenter");
-    case 42: return QStringLiteral("player.hasMap()");
-    case 43: return QStringLiteral("player.hasFloorplan()");
-    case 44: return QStringLiteral("player.getMapsContainingNode(player.getCurrentNode()).length > 0");
-    case 45: return QStringLiteral("player.getLanguage()");
-    case 46: return QStringLiteral("player.getNodesCount()");
-    case 47: return QStringLiteral("player.getHasSounds()");
-    case 48: return QStringLiteral("me.bcDescription");
-    case 49: return QStringLiteral("player.getBrowserTheme()");
-    case 50: return QStringLiteral("player.getSoundsPermitted()");
-    case 51: return QStringLiteral("player.getPointHotspotIds().length");
-    case 52: return QStringLiteral("player.getProjectTranslations().length");
-    case 53: return QStringLiteral("player.getX()");
-    case 54: return QStringLiteral("player.getY()");
-    case 55: return QStringLiteral("player.getViewState()");
-    case 56: return QStringLiteral("player.getColumnsCount()");
-    case 57: return QStringLiteral("player.getRowsCount()");
-    case 58: return QStringLiteral("player.getStatesCount()");
-    case 59: return QStringLiteral("player.getZoom()");
-    case 60: return QStringLiteral("player.getHasZoom()");
-    case 61: return QStringLiteral("player.canPanRight()");
-    case 62: return QStringLiteral("player.canPanLeft()");
-    case 63: return QStringLiteral("player.canTiltUp()");
-    case 64: return QStringLiteral("player.canTiltDown()");
-    case 65: return QStringLiteral("player.canZoomIn()");
-    case 66: return QStringLiteral("player.canZoomOut()");
-    default: return QString();
+    const QString script = QString::fromUtf8(row->script);
+    switch (row->subject) {
+    case SkinTriggerSubject::None:
+        return script;
+    case SkinTriggerSubject::Element: {
+        // The conditions of a variable's block have no element to look at.
+        const QString n = element ? element->scriptName : QString();
+        return n.isEmpty() ? QString() : script.arg(n);
     }
+    case SkinTriggerSubject::Parent: {
+        const SkinElementSPtr parent = element ? element->parent() : SkinElementSPtr();
+        const QString p = parent ? parent->scriptName : QString();
+        return p.isEmpty() ? QString() : script.arg(p);
+    }
+    }
+    return QString();
 }
 
 QString JavaScriptSkinBase::comparisonExpression(int comparison, const QString &left, const QString &right) const

@@ -5,7 +5,10 @@
 
 #include "config/bcenumerationtables.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinactiontype.h"
 #include "skineditor/logic/actionparameters.h"
+#include "skinscript/javascriptskinelementactions.h"
+#include "skinscript/javascriptskinplayeractions.h"
 
 #include <QtTest>
 
@@ -255,6 +258,54 @@ private slots:
                 QCOMPARE(third.value2, first.value2);
             }
         }
+    }
+
+    // Every declared action type: a key that reads back as its number, a shown name,
+    // the category its list offers it in, parameters that the codec of their declared
+    // form stores and that survive it, and exactly
+    // the script writer the declaration names.
+    void everyDeclaredActionType_data()
+    {
+        QTest::addColumn<int>("type");
+        for (const SkinActionTypeRow &row : skinActionTypes())
+            QTest::newRow(row.key) << skinActionNumber(row.type);
+    }
+
+    void everyDeclaredActionType()
+    {
+        QFETCH(int, type);
+        const SkinActionTypeRow *row = skinActionTypeRow(type);
+        QVERIFY(row);
+        QCOMPARE(skinActionNumber(row->type), type);
+
+        const QString key = QString::fromUtf8(row->key);
+        QCOMPARE(EnumTable::ActionType.valueOf(key, -1), type);
+        QCOMPARE(EnumTable::ActionType.key(type), row->writtenKey ? QString::fromUtf8(row->writtenKey) : key);
+        if (row->writtenKey)
+            QCOMPARE(EnumTable::ActionType.valueOf(QString::fromUtf8(row->writtenKey), -1), type);
+        QVERIFY(!actionTypeDisplayName(type).isEmpty());
+        QCOMPARE(EnumTable::ActionType.name(type).isEmpty(), row->name == nullptr);
+
+        QCOMPARE(actionCategoryOfType(type), int(row->category));
+        for (const ActionCategory &category : actionCategories())
+            if (category.types.contains(type) || (category.types.isEmpty() && category.id == type))
+                QCOMPARE(category.id, int(row->category));
+
+        const ActionCodecContext context = parametersContext(type == ActionTypeSetVariableValue ? 1 : -1);
+        const ActionTexts first = composeActionTexts(type, parametersSample(type), context);
+        // A form without its codec would quietly store nothing.
+        QCOMPARE(first.value.isEmpty(), row->parameters == SkinActionParameters::None);
+        ActionWidgetValues loaded;
+        QVERIFY2(loadActionTexts(type, first.value, first.value2, context, &loaded),
+                 qPrintable(QStringLiteral("refuses %1|%2").arg(first.value, first.value2)));
+        const ActionTexts second = composeActionTexts(type, loaded, context);
+        QCOMPARE(second.value, first.value);
+        QCOMPARE(second.value2, first.value2);
+
+        const bool player = playerActionWriter(row->type) != nullptr;
+        const bool element = JavaScriptSkinElementActions::writes(row->type);
+        QCOMPARE(player, row->script == SkinActionScript::Player);
+        QCOMPARE(element, row->script == SkinActionScript::Element);
     }
 
     void parseBackReadsWhatIsNoNumberAsZeroAndKeepsMissingParts()

@@ -19,6 +19,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 
 #include "browsercheck.h"
@@ -76,6 +77,8 @@ private slots:
     void actions();
     void actionsOfEveryTypeParse();
     void twoMarginsInOneHandler();
+    void everyDeclaredTrigger_data();
+    void everyDeclaredTrigger();
     void conditionSourcesPickTheirListeners_data();
     void conditionSourcesPickTheirListeners();
     void activeConditionByElementKind_data();
@@ -361,6 +364,57 @@ void TestSkinScriptLogic::twoMarginsInOneHandler()
                                             &ok);
     QVERIFY2(ok, qPrintable(output));
     QCOMPARE(output, QStringLiteral("10px,20%"));
+}
+
+void TestSkinScriptLogic::everyDeclaredTrigger_data()
+{
+    QTest::addColumn<int>("trigger");
+    for (const SkinLogicTriggerRow &row : skinLogicTriggers())
+        QTest::newRow(row.key) << static_cast<int>(row.trigger);
+}
+
+// Every declared trigger: a key that reads back as its number, a shown name, and the
+// expression its declaration gives, naming the element or its parent where it says so
+// and left out where there is none to name.
+void TestSkinScriptLogic::everyDeclaredTrigger()
+{
+    QFETCH(int, trigger);
+    const SkinLogicTriggerRow *row = skinLogicTriggerRow(trigger);
+    QVERIFY(row);
+    QCOMPARE(static_cast<int>(row->trigger), trigger);
+    QCOMPARE(EnumTable::LogicTrigger.valueOf(QString::fromUtf8(row->key), -1), trigger);
+    QCOMPARE(EnumTable::LogicTrigger.key(trigger), QString::fromUtf8(row->key));
+    QVERIFY(!EnumTable::LogicTrigger.name(trigger).isEmpty());
+
+    const SkinSPtr skin = emptySkin();
+    auto frame = makeSkinElement<SkinElementRectangle>(skin);
+    frame->setId(QStringLiteral("frame"));
+    frame->scriptName = QStringLiteral("frame");
+    skin->rootElement->addChild(frame);
+    auto box = makeSkinElement<SkinElementRectangle>(skin);
+    box->setId(QStringLiteral("box"));
+    box->scriptName = QStringLiteral("box");
+    frame->addChild(box);
+    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
+    JavaScriptSkinBase scope(&writer);
+
+    const QString source = scope.conditionSource(box, trigger);
+    const QString alone = scope.conditionSource(SkinElementSPtr(), trigger);
+    QCOMPARE(source.isEmpty(), row->script == nullptr);
+    switch (row->subject) {
+    case SkinTriggerSubject::None:
+        QCOMPARE(alone, source);
+        QVERIFY(!source.contains(QLatin1String("%1")));
+        break;
+    case SkinTriggerSubject::Element:
+        QCOMPARE(source, QString::fromUtf8(row->script).arg(QStringLiteral("box")));
+        QVERIFY(alone.isEmpty());
+        break;
+    case SkinTriggerSubject::Parent:
+        QCOMPARE(source, QString::fromUtf8(row->script).arg(QStringLiteral("frame")));
+        QVERIFY(alone.isEmpty());
+        break;
+    }
 }
 
 void TestSkinScriptLogic::conditionSourcesPickTheirListeners_data()

@@ -1,9 +1,11 @@
 #include "skineditor/logic/actionparameters.h"
 
+#include "skin/skinactiontype.h"
 #include "skin/skinenumerationtables.h"
 #include "skinscript/logicmarginvalue.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -80,64 +82,49 @@ constexpr double actionDefaultSeconds = -0.01;
 
 QList<ActionCategory> actionCategories()
 {
-    const auto typeName = [](int type) { return EnumTable::ActionType.name(type); };
+    using A = SkinActionType;
+    const auto T = [](SkinActionType type) { return skinActionNumber(type); };
+    const auto typeName = [](SkinActionType type) { return EnumTable::ActionType.name(skinActionNumber(type)); };
     return {
-        {ActionCategoryNone, typeName(0), {}},
-        {ActionCategoryObjectMovement, actionParametersTr("Object Movement"), {1, 2, 3, 4, 5, 6}},
-        {ActionCategorySetViewState, typeName(59), {}},
-        {ActionCategoryPlayerSettings, actionParametersTr("Player Settings"), {60, 61, 67, 85, 94}},
-        {ActionCategoryFullScreen, actionParametersTr("Full Screen"), {14, 15, 13}},
-        {ActionCategoryAutoRotate, actionParametersTr("Auto Rotate"), {25, 26, 27, 90, 91}},
-        {ActionCategoryView, actionParametersTr("View"), {9, 10, 11, 12, 96, 97, 95}},
-        {ActionCategoryGoToUrl, typeName(7), {}},
-        {ActionCategoryPositionSize,
-         actionParametersTr("Position / Size"),
-         {16, 17, 18, 19, 20, 87, ActionTypeSeparator, 21, 77, ActionTypeSeparator, 83, 84}},
-        {ActionCategoryAngle, actionParametersTr("Angle"), {22, 23, 24}},
-        {ActionCategoryVisibility, actionParametersTr("Visibility"), {35, 34, 43, 81, 82}},
-        {ActionCategoryAlpha, actionParametersTr("Alpha"), {31, 32, 33}},
-        {ActionCategoryScale, actionParametersTr("Scale"), {28, 29, 30}},
-        {ActionCategoryTriggerClick, typeName(44), {}},
-        {ActionCategorySetValue, typeName(45), {}},
-        {ActionCategoryMedia, actionParametersTr("Media"), {46, 48, 47, 49, 63, 51, 50, 52, 53, 92}},
-        {ActionCategoryVolume, actionParametersTr("Volume"), {54, 55, 56, 57, 58}},
-        {ActionCategorySetVariableValue, typeName(62), {}},
+        {ActionCategoryNone, typeName(A::None), {}},
+        {ActionCategoryObjectMovement, actionParametersTr("Object Movement"),
+            {T(A::PanLeft), T(A::PanRight), T(A::TiltUp), T(A::TiltDown), T(A::ZoomIn), T(A::ZoomOut)}},
+        {ActionCategorySetViewState, typeName(A::SetViewState), {}},
+        {ActionCategoryPlayerSettings, actionParametersTr("Player Settings"),
+            {T(A::SetViewMode), T(A::SetPolygonMode), T(A::SetPolygonColor), T(A::SetLanguage), T(A::ChangeMargin)}},
+        {ActionCategoryFullScreen, actionParametersTr("Full Screen"),
+            {T(A::EnterFullScreen), T(A::ExitFullScreen), T(A::ToggleFullScreen)}},
+        {ActionCategoryAutoRotate, actionParametersTr("Auto Rotate"),
+            {T(A::StartAutoRotate), T(A::StopAutoRotate), T(A::ToggleAutoRotate), T(A::PauseAutoRotate),
+                T(A::ResumeAutoRotate)}},
+        {ActionCategoryView, actionParametersTr("View"),
+            {T(A::DefaultView), T(A::MoveToDefaultView), T(A::SetView), T(A::MoveToView), T(A::SetColumnRow),
+                T(A::MoveToColumnRow), T(A::SetZoom)}},
+        {ActionCategoryGoToUrl, typeName(A::GoToUrl), {}},
+        {ActionCategoryPositionSize, actionParametersTr("Position / Size"),
+            {T(A::SetPosition), T(A::ChangePosition), T(A::TogglePosition), T(A::SetRelativePosition),
+                T(A::ChangeRelativePosition), T(A::SetZIndex), ActionTypeSeparator, T(A::ScrollIntoView),
+                T(A::ScrollBy), ActionTypeSeparator, T(A::SetSize), T(A::ChangeSize)}},
+        {ActionCategoryAngle, actionParametersTr("Angle"), {T(A::SetAngle), T(A::ChangeAngle), T(A::ToggleAngle)}},
+        {ActionCategoryVisibility, actionParametersTr("Visibility"),
+            {T(A::Show), T(A::Hide), T(A::ToggleVisible), T(A::AddElement), T(A::RemoveElement)}},
+        {ActionCategoryAlpha, actionParametersTr("Alpha"), {T(A::SetAlpha), T(A::ChangeAlpha), T(A::ToggleAlpha)}},
+        {ActionCategoryScale, actionParametersTr("Scale"), {T(A::SetScale), T(A::ChangeScale), T(A::ToggleScale)}},
+        {ActionCategoryTriggerClick, typeName(A::TriggerClick), {}},
+        {ActionCategorySetValue, typeName(A::SetValue), {}},
+        {ActionCategoryMedia, actionParametersTr("Media"),
+            {T(A::PlayMedia), T(A::PauseMedia), T(A::StopMedia), T(A::PlayPauseMedia), T(A::PlayStopMedia),
+                T(A::SeekMedia), T(A::ActivateMedia), T(A::VisibilityMedia), T(A::MediaSpeed), T(A::StartAutoplay)}},
+        {ActionCategoryVolume, actionParametersTr("Volume"),
+            {T(A::SetVolume), T(A::ChangeVolume), T(A::Mute), T(A::Unmute), T(A::ToggleMuted)}},
+        {ActionCategorySetVariableValue, typeName(A::SetVariableValue), {}},
     };
 }
 
 int actionCategoryOfType(int type)
 {
-    struct Range
-    {
-        int first;
-        int last;
-        int category;
-    };
-    static const Range ranges[] = {
-        {2, 6, ActionCategoryObjectMovement}, {10, 12, ActionCategoryView},
-        {95, 97, ActionCategoryView},         {13, 13, ActionCategoryFullScreen},
-        {15, 15, ActionCategoryFullScreen},   {78, 80, ActionCategoryFullScreen},
-        {93, 93, ActionCategoryFullScreen},   {17, 21, ActionCategoryPositionSize},
-        {77, 77, ActionCategoryPositionSize}, {83, 84, ActionCategoryPositionSize},
-        {87, 87, ActionCategoryPositionSize}, {23, 24, ActionCategoryAngle},
-        {26, 27, ActionCategoryAutoRotate},   {65, 65, ActionCategoryAutoRotate},
-        {86, 86, ActionCategoryAutoRotate},   {89, 91, ActionCategoryAutoRotate},
-        {29, 30, ActionCategoryScale},        {32, 33, ActionCategoryAlpha},
-        {34, 34, ActionCategoryVisibility},   {43, 43, ActionCategoryVisibility},
-        {81, 82, ActionCategoryVisibility},   {47, 53, ActionCategoryMedia},
-        {63, 63, ActionCategoryMedia},        {92, 92, ActionCategoryMedia},
-        {55, 58, ActionCategoryVolume},       {61, 61, ActionCategoryPlayerSettings},
-        {66, 67, ActionCategoryPlayerSettings}, {75, 76, ActionCategoryPlayerSettings},
-        {85, 85, ActionCategoryPlayerSettings}, {94, 94, ActionCategoryPlayerSettings},
-        {37, 40, -1},
-    };
-    for (const ActionCategory &category : actionCategories())
-        if (category.id == type)
-            return type;
-    for (const Range &range : ranges)
-        if (type >= range.first && type <= range.last)
-            return range.category;
-    return ActionCategoryNone;
+    const SkinActionTypeRow *row = skinActionTypeRow(type);
+    return row ? int(row->category) : ActionCategoryNone;
 }
 
 bool isActionTypeOffered(int type)
@@ -259,403 +246,467 @@ QString actionTargetPattern(const QString &id)
     return QLatin1Char('#') + QRegularExpression::escape(id);
 }
 
-ActionTexts composeActionTexts(int type, const ActionWidgetValues &w, const ActionCodecContext &context)
+namespace {
+
+// How the widgets of one parameter kind become stored texts, are filled from them and
+// are read back from the expert lines.
+struct ActionCodec
 {
-    ActionTexts t;
-    switch (type) {
-    case 1: case 2: case 3: case 4: case 5: case 6:
-    case ActionTypeMoveToDefaultView:
-        t.value = actionFixedText(w.number1, 4);
-        break;
-    case ActionTypeSetViewState:
-        t.value = context.stateChoices.isEmpty() ? QString::number(w.integer1) : w.choice1;
-        t.value2 = actionFixedText(w.number2, 4);
-        break;
-    case ActionTypeSetViewMode:
-    case ActionTypeSetPolygonMode:
-        t.value = w.choice1;
+    void (*compose)(int type, const ActionWidgetValues &w, const ActionCodecContext &context, ActionTexts &t);
+    bool (*load)(int type, const QString &value, const QString &value2, const ActionCodecContext &context,
+                 ActionWidgetValues *w);
+    void (*parseBack)(int type, const QString &expert1, const QString &expert2, const ActionCodecContext &context,
+                      ActionWidgetValues *w);
+};
+
+using CodecWidgets = const ActionWidgetValues &;
+using CodecContext = const ActionCodecContext &;
+using CodecText = const QString &;
+
+// The parts of a view ("pan/tilt/fov" or "column/row/zoom") into the first three number boxes.
+bool actionLoadView(CodecText value, ActionWidgetValues *w)
+{
+    const QStringList parts = actionParts(value);
+    return parts.size() == 3 && actionNumber(parts.at(0), &w->number1) && actionNumber(parts.at(1), &w->number2)
+           && actionNumber(parts.at(2), &w->number3);
+}
+
+void actionParseBackView(CodecText expert1, ActionWidgetValues *w)
+{
+    const QStringList parts = actionParts(expert1);
+    if (parts.size() > 2) {
+        w->number1 = actionNumberOrZero(parts.at(0));
+        w->number2 = actionNumberOrZero(parts.at(1));
+        w->number3 = actionNumberOrZero(parts.at(2));
+    }
+}
+
+QString actionComposeView(CodecWidgets w)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(actionGeneralText(w.number1), actionGeneralText(w.number2), actionGeneralText(w.number3));
+}
+
+// The two coordinates "x/y" of a position, a size or a scroll step, and for a relative
+// position the two limits after them.
+void actionParseBackCoordinates(CodecText expert1, bool relative, ActionWidgetValues *w)
+{
+    const QStringList parts = actionParts(expert1);
+    if (parts.size() == 2 || (relative && parts.size() == 4)) {
+        w->integer1 = actionIntegerOrZero(parts.at(0));
+        w->integer1b = actionIntegerOrZero(parts.at(1));
+    }
+    if (relative && parts.size() == 2)
+        w->check4 = false;
+    if (relative && parts.size() == 4) {
+        w->integer2 = actionIntegerOrZero(parts.at(2));
+        w->integer2b = actionIntegerOrZero(parts.at(3));
+        w->check4 = true;
+    }
+}
+
+void actionParseBackNumber(int, CodecText expert1, CodecText, CodecContext, ActionWidgetValues *w)
+{
+    w->number1 = actionNumberOrZero(expert1);
+}
+
+void actionParseBackInteger(int, CodecText expert1, CodecText, CodecContext, ActionWidgetValues *w)
+{
+    w->integer1 = actionIntegerOrZero(expert1);
+}
+
+void actionParseBackChoiceInteger(int, CodecText expert1, CodecText, CodecContext, ActionWidgetValues *w)
+{
+    w->choice1 = QString::number(actionIntegerOrZero(expert1));
+}
+
+void actionParseBackMode(int, CodecText expert1, CodecText expert2, CodecContext, ActionWidgetValues *w)
+{
+    w->choice1 = QString::number(actionIntegerOrZero(expert1));
+    w->text2 = expert2;
+}
+
+void actionComposeMode(int, CodecWidgets w, CodecContext, ActionTexts &t)
+{
+    t.value = w.choice1;
+    t.value2 = w.text2;
+}
+
+void actionComposeNumber2(int, CodecWidgets w, CodecContext, ActionTexts &t)
+{
+    t.value = actionFixedText(w.number1, 2);
+}
+
+void actionComposeNumber4(int, CodecWidgets w, CodecContext, ActionTexts &t)
+{
+    t.value = actionFixedText(w.number1, 4);
+}
+
+void actionComposeInteger(int, CodecWidgets w, CodecContext, ActionTexts &t)
+{
+    t.value = QString::number(w.integer1);
+}
+
+bool actionLoadNumberAlone(int, CodecText value, CodecText value2, CodecContext, ActionWidgetValues *w)
+{
+    return actionNumber(value, &w->number1) && value2.isEmpty();
+}
+
+void actionComposeVariable(int, CodecWidgets w, CodecContext context, ActionTexts &t)
+{
+    t.value = w.choice1;
+    switch (context.variableType) {
+    case 0:
         t.value2 = w.text2;
         break;
-    case ActionTypeSetPolygonColor:
-        t.value = w.text1;
-        t.value2 = w.color2.name(QColor::HexArgb) + QLatin1Char('/') + w.color2b.name(QColor::HexArgb);
+    case 1:
+        t.value2 = actionFixedText(w.number2, 2);
         break;
-    case ActionTypeSetLanguage:
-        t.value = w.choice1;
-        break;
-    case ActionTypeChangeMargin:
-        t.value = w.choice1;
-        t.value2 = QString::number(w.integer2) + w.edit2;
-        break;
-    case ActionTypeStartAutoRotate:
-        if (w.number3 != actionDefaultSeconds)
-            t.value = QStringLiteral("%1/%2/%3")
-                          .arg(actionGeneralText(w.number1), actionGeneralText(w.number2), actionGeneralText(w.number3));
-        else if (w.number2 != actionDefaultSeconds)
-            t.value = QStringLiteral("%1/%2").arg(actionGeneralText(w.number1), actionGeneralText(w.number2));
-        else
-            t.value = actionGeneralText(w.number1);
-        break;
-    case ActionTypeSetView:
-    case ActionTypeMoveToView:
-    case ActionTypeSetColumnRow:
-    case ActionTypeMoveToColumnRow:
-        t.value = QStringLiteral("%1/%2/%3")
-                      .arg(actionGeneralText(w.number1), actionGeneralText(w.number2), actionGeneralText(w.number3));
-        if (type == ActionTypeMoveToView || type == ActionTypeMoveToColumnRow)
-            t.value2 = actionFixedText(w.number4, 4);
-        break;
-    case ActionTypeSetZoom:
-        t.value = actionFixedText(w.number1, 2);
-        break;
-    case ActionTypeGoToUrl:
-        t.value = w.text1;
-        t.value2 = w.edit2;
-        break;
-    case 16: case 17: case 18: case 77: case 83: case 84:
-        t.value = QStringLiteral("%1/%2").arg(w.integer1).arg(w.integer1b);
-        break;
-    case ActionTypeSetRelativePosition:
-    case ActionTypeChangeRelativePosition:
-        t.value = w.check4 ? QStringLiteral("%1/%2/%3/%4").arg(w.integer1).arg(w.integer1b).arg(w.integer2).arg(w.integer2b)
-                           : QStringLiteral("%1/%2").arg(w.integer1).arg(w.integer1b);
-        break;
-    case ActionTypeSetZIndex:
-        t.value = QString::number(w.integer1);
-        break;
-    case 22: case 23: case 24: case 31: case 32: case 33:
-        t.value = actionFixedText(w.number1, 4);
-        break;
-    case 28: case 29: case 30:
-        t.value = actionFixedText(w.number1 / 100.0, 4) + QLatin1Char('/') + actionFixedText(w.number1b / 100.0, 4);
-        break;
-    case ActionTypeSetValue:
-        t.value = w.text1;
-        t.value2 = QString::number(w.parameter);
-        break;
-    case ActionTypePlayMedia: case 49: case 63:
-        t.value = QString::number(w.integer1);
-        break;
-    case ActionTypeSeekMedia:
-    case ActionTypeMediaSpeed:
-        t.value = actionFixedText(w.number1, 2);
-        break;
-    case ActionTypeActivateMedia:
-    case ActionTypeVisibilityMedia:
-        t.value = w.choice1;
-        break;
-    case ActionTypeSetVolume:
-    case ActionTypeChangeVolume:
-        t.value = actionFixedText(w.number1 / 100.0, 4);
-        break;
-    case ActionTypeSetVariableValue:
-        t.value = w.choice1;
-        switch (context.variableType) {
-        case 0:
-            t.value2 = w.text2;
-            break;
-        case 1:
-            t.value2 = actionFixedText(w.number2, 2);
-            break;
-        case 2:
-            if (w.choice1 != QString::number(VariableOperationNot))
-                t.value2 = w.choice2;
-            break;
-        default:
-            break;
-        }
+    case 2:
+        if (w.choice1 != QString::number(VariableOperationNot))
+            t.value2 = w.choice2;
         break;
     default:
         break;
     }
-    return t;
+}
+
+bool actionLoadVariable(int, CodecText value, CodecText value2, CodecContext context, ActionWidgetValues *w)
+{
+    int operation = 0;
+    if (!actionInteger(value, &operation))
+        return false;
+    w->choice1 = QString::number(operation);
+    const QList<int> operations = variableOperationsForType(context.variableType);
+    if (context.variableType >= 0 && context.variableType <= 2 && !operations.contains(operation))
+        return false;
+    switch (context.variableType) {
+    case 1:
+        return actionNumber(value2, &w->number2);
+    case 2:
+        if (operation == VariableOperationNot)
+            return value2.isEmpty();
+        w->choice2 = value2;
+        return value2 == QLatin1String("true") || value2 == QLatin1String("false");
+    case 0:
+        w->text2 = value2;
+        return true;
+    default:
+        // Without the variable the operation list is empty: the texts are shown raw.
+        w->text2 = value2;
+        return false;
+    }
+}
+
+void actionParseBackVariable(int, CodecText expert1, CodecText expert2, CodecContext context, ActionWidgetValues *w)
+{
+    w->choice1 = QString::number(actionIntegerOrZero(expert1));
+    if (context.variableType == 0)
+        w->text2 = expert2;
+    else if (context.variableType == 1)
+        w->number2 = actionNumberOrZero(expert2);
+    else if (context.variableType == 2)
+        w->choice2 = expert2.trimmed();
+}
+
+// One codec per kind of stored parameters the action table declares.
+const QMap<SkinActionParameters, ActionCodec> &actionCodecs()
+{
+    using P = SkinActionParameters;
+    using W = ActionWidgetValues *;
+    static const QMap<SkinActionParameters, ActionCodec> codecs = {
+        // Types without parameters: anything stored is shown raw.
+        {P::None,
+         {[](int, CodecWidgets, CodecContext, ActionTexts &) {},
+          [](int, CodecText value, CodecText value2, CodecContext, W) { return value.isEmpty() && value2.isEmpty(); },
+          [](int, CodecText, CodecText, CodecContext, W) {}}},
+        {P::Number4,
+         {actionComposeNumber4, [](int, CodecText value, CodecText, CodecContext, W w) { return actionNumber(value, &w->number1); },
+          actionParseBackNumber}},
+        // A second parameter has no widget here: it stays in the second expert line.
+        {P::Speed, {actionComposeNumber4, actionLoadNumberAlone, actionParseBackNumber}},
+        {P::Number2, {actionComposeNumber2, actionLoadNumberAlone, actionParseBackNumber}},
+        {P::Integer,
+         {actionComposeInteger,
+          [](int, CodecText value, CodecText value2, CodecContext, W w) {
+              return actionInteger(value, &w->integer1) && value2.isEmpty();
+          },
+          actionParseBackInteger}},
+        {P::ViewState,
+         {[](int, CodecWidgets w, CodecContext context, ActionTexts &t) {
+              t.value = context.stateChoices.isEmpty() ? QString::number(w.integer1) : w.choice1;
+              t.value2 = actionFixedText(w.number2, 4);
+          },
+          [](int, CodecText value, CodecText value2, CodecContext context, W w) {
+              bool shown = false;
+              if (context.stateChoices.isEmpty()) {
+                  shown = actionInteger(value, &w->integer1);
+              } else if (context.stateChoices.contains(value)) {
+                  w->choice1 = value;
+                  shown = true;
+              }
+              return actionNumber(value2, &w->number2) && shown;
+          },
+          [](int, CodecText expert1, CodecText expert2, CodecContext context, W w) {
+              w->integer1 = actionIntegerOrZero(expert1);
+              if (context.stateChoices.contains(expert1.trimmed()))
+                  w->choice1 = expert1.trimmed();
+              w->number2 = actionNumberOrZero(expert2);
+          }}},
+        {P::ViewMode,
+         {actionComposeMode,
+          [](int type, CodecText value, CodecText value2, CodecContext, W w) {
+              w->text2 = value2;
+              return actionLoadChoiceInteger(type, value, &w->choice1);
+          },
+          actionParseBackMode}},
+        {P::PolygonMode,
+         {actionComposeMode,
+          [](int type, CodecText value, CodecText value2, CodecContext, W w) {
+              if (!actionLoadChoiceInteger(type, value, &w->choice1))
+                  return false;
+              const bool withId = w->choice1.toInt() >= 4;
+              w->text2 = withId ? value2 : QString();
+              return withId || value2.isEmpty();
+          },
+          actionParseBackMode}},
+        {P::PolygonColor,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) {
+              t.value = w.text1;
+              t.value2 = w.color2.name(QColor::HexArgb) + QLatin1Char('/') + w.color2b.name(QColor::HexArgb);
+          },
+          [](int, CodecText value, CodecText value2, CodecContext, W w) {
+              const QStringList colors = value2.split(QLatin1Char('/'));
+              if (colors.size() != 2 || !QColor::isValidColorName(colors.at(0).trimmed())
+                  || !QColor::isValidColorName(colors.at(1).trimmed()))
+                  return false;
+              w->text1 = value;
+              w->color2 = QColor::fromString(colors.at(0).trimmed());
+              w->color2b = QColor::fromString(colors.at(1).trimmed());
+              return true;
+          },
+          [](int, CodecText expert1, CodecText expert2, CodecContext, W w) {
+              w->text1 = expert1;
+              const QStringList colors = expert2.split(QLatin1Char('/'));
+              if (colors.size() == 2) {
+                  w->color2 = QColor::fromString(colors.at(0).trimmed());
+                  w->color2b = QColor::fromString(colors.at(1).trimmed());
+              }
+          }}},
+        {P::Language,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) { t.value = w.choice1; },
+          [](int, CodecText value, CodecText value2, CodecContext context, W w) {
+              if (!context.knownLanguage || !context.knownLanguage(value) || !value2.isEmpty())
+                  return false;
+              w->choice1 = value;
+              return true;
+          },
+          [](int, CodecText expert1, CodecText, CodecContext, W w) { w->choice1 = expert1; }}},
+        {P::Margin,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) {
+              t.value = w.choice1;
+              t.value2 = QString::number(w.integer2) + w.edit2;
+          },
+          [](int type, CodecText value, CodecText value2, CodecContext, W w) {
+              if (!actionChoiceHolds(actionValueChoices(type), value))
+                  return false;
+              w->choice1 = value;
+              double margin = 0;
+              parseMarginValue(value2, &margin, &w->edit2);
+              w->integer2 = int(std::lround(margin));
+              return true;
+          },
+          [](int, CodecText expert1, CodecText expert2, CodecContext, W w) {
+              w->choice1 = expert1.trimmed();
+              double margin = 0;
+              parseMarginValue(expert2, &margin, &w->edit2);
+              w->integer2 = int(std::lround(margin));
+          }}},
+        {P::AutoRotate,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) {
+              if (w.number3 != actionDefaultSeconds)
+                  t.value = QStringLiteral("%1/%2/%3")
+                                .arg(actionGeneralText(w.number1), actionGeneralText(w.number2),
+                                     actionGeneralText(w.number3));
+              else if (w.number2 != actionDefaultSeconds)
+                  t.value = QStringLiteral("%1/%2").arg(actionGeneralText(w.number1), actionGeneralText(w.number2));
+              else
+                  t.value = actionGeneralText(w.number1);
+          },
+          [](int, CodecText value, CodecText, CodecContext, W w) {
+              const QStringList parts = actionParts(value);
+              w->number2 = actionDefaultSeconds;
+              w->number3 = actionDefaultSeconds;
+              double *fields[] = {&w->number1, &w->number2, &w->number3};
+              if (parts.size() > 3)
+                  return false;
+              for (int i = 0; i < parts.size(); ++i)
+                  if (!actionNumber(parts.at(i), fields[i]))
+                      return false;
+              return true;
+          },
+          [](int, CodecText expert1, CodecText, CodecContext, W w) {
+              const QStringList parts = actionParts(expert1);
+              w->number1 = actionNumberOrZero(parts.at(0));
+              w->number2 = parts.size() >= 2 ? actionNumberOrZero(parts.at(1)) : actionDefaultSeconds;
+              w->number3 = parts.size() == 3 ? actionNumberOrZero(parts.at(2)) : actionDefaultSeconds;
+          }}},
+        {P::View,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) { t.value = actionComposeView(w); },
+          [](int, CodecText value, CodecText value2, CodecContext, W w) { return actionLoadView(value, w) && value2.isEmpty(); },
+          [](int, CodecText expert1, CodecText, CodecContext, W w) { actionParseBackView(expert1, w); }}},
+        {P::ViewWithSpeed,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) {
+              t.value = actionComposeView(w);
+              t.value2 = actionFixedText(w.number4, 4);
+          },
+          [](int, CodecText value, CodecText value2, CodecContext, W w) {
+              return actionLoadView(value, w) && actionNumber(value2, &w->number4);
+          },
+          [](int, CodecText expert1, CodecText expert2, CodecContext, W w) {
+              actionParseBackView(expert1, w);
+              w->number4 = actionNumberOrZero(expert2);
+          }}},
+        {P::Url,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) {
+              t.value = w.text1;
+              t.value2 = w.edit2;
+          },
+          [](int, CodecText value, CodecText value2, CodecContext, W w) {
+              w->text1 = value;
+              w->edit2 = value2;
+              return true;
+          },
+          [](int, CodecText expert1, CodecText expert2, CodecContext, W w) {
+              w->text1 = expert1;
+              w->edit2 = expert2;
+          }}},
+        {P::Coordinates,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) {
+              t.value = QStringLiteral("%1/%2").arg(w.integer1).arg(w.integer1b);
+          },
+          [](int, CodecText value, CodecText value2, CodecContext, W w) {
+              const QStringList parts = actionParts(value);
+              return parts.size() == 2 && actionInteger(parts.at(0), &w->integer1)
+                     && actionInteger(parts.at(1), &w->integer1b) && value2.isEmpty();
+          },
+          [](int, CodecText expert1, CodecText, CodecContext, W w) { actionParseBackCoordinates(expert1, false, w); }}},
+        {P::RelativeCoordinates,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) {
+              t.value = w.check4 ? QStringLiteral("%1/%2/%3/%4")
+                                       .arg(w.integer1)
+                                       .arg(w.integer1b)
+                                       .arg(w.integer2)
+                                       .arg(w.integer2b)
+                                 : QStringLiteral("%1/%2").arg(w.integer1).arg(w.integer1b);
+          },
+          [](int, CodecText value, CodecText value2, CodecContext, W w) {
+              const QStringList parts = actionParts(value);
+              w->check4 = parts.size() == 4;
+              w->integer2 = 0;
+              w->integer2b = 0;
+              if (parts.size() != 2 && parts.size() != 4)
+                  return false;
+              if (!actionInteger(parts.at(0), &w->integer1) || !actionInteger(parts.at(1), &w->integer1b))
+                  return false;
+              if (parts.size() == 4
+                  && (!actionInteger(parts.at(2), &w->integer2) || !actionInteger(parts.at(3), &w->integer2b)))
+                  return false;
+              return value2.isEmpty();
+          },
+          [](int, CodecText expert1, CodecText, CodecContext, W w) { actionParseBackCoordinates(expert1, true, w); }}},
+        {P::Scale,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) {
+              t.value = actionFixedText(w.number1 / 100.0, 4) + QLatin1Char('/')
+                        + actionFixedText(w.number1b / 100.0, 4);
+          },
+          [](int, CodecText value, CodecText value2, CodecContext, W w) {
+              const QStringList parts = actionParts(value);
+              if (parts.size() > 2)
+                  return false;
+              double x = 0;
+              double y = 0;
+              if (!actionNumber(parts.at(0), &x) || (parts.size() == 2 && !actionNumber(parts.at(1), &y)))
+                  return false;
+              if (parts.size() == 1)
+                  y = x;
+              w->number1 = x * 100.0;
+              w->number1b = y * 100.0;
+              w->check4 = parts.size() == 1 || x == y;
+              return value2.isEmpty();
+          },
+          [](int, CodecText expert1, CodecText, CodecContext, W w) {
+              const QStringList parts = actionParts(expert1);
+              if (parts.size() == 2) {
+                  w->number1 = actionNumberOrZero(parts.at(0)) * 100.0;
+                  w->number1b = actionNumberOrZero(parts.at(1)) * 100.0;
+              }
+          }}},
+        {P::ValueParameter,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) {
+              t.value = w.text1;
+              t.value2 = QString::number(w.parameter);
+          },
+          [](int, CodecText value, CodecText value2, CodecContext context, W w) {
+              w->text1 = value;
+              int parameter = 0;
+              if (!value2.isEmpty() && !actionInteger(value2, &parameter))
+                  return false;
+              if (!context.parameters.contains(parameter))
+                  return false;
+              w->parameter = parameter;
+              return true;
+          },
+          [](int, CodecText expert1, CodecText expert2, CodecContext, W w) {
+              w->text1 = expert1;
+              w->parameter = actionIntegerOrZero(expert2);
+          }}},
+        {P::MediaChoice,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) { t.value = w.choice1; },
+          [](int type, CodecText value, CodecText value2, CodecContext, W w) {
+              return actionLoadChoiceInteger(type, value, &w->choice1) && value2.isEmpty();
+          },
+          actionParseBackChoiceInteger}},
+        {P::Volume,
+         {[](int, CodecWidgets w, CodecContext, ActionTexts &t) { t.value = actionFixedText(w.number1 / 100.0, 4); },
+          [](int, CodecText value, CodecText value2, CodecContext, W w) {
+              double level = 0;
+              if (!actionNumber(value, &level))
+                  return false;
+              w->number1 = level * 100.0;
+              return value2.isEmpty();
+          },
+          [](int, CodecText expert1, CodecText, CodecContext, W w) { w->number1 = actionNumberOrZero(expert1) * 100.0; }}},
+        {P::Variable, {actionComposeVariable, actionLoadVariable, actionParseBackVariable}},
+    };
+    return codecs;
+}
+
+const ActionCodec &actionCodecOf(int type)
+{
+    const SkinActionTypeRow *row = skinActionTypeRow(type);
+    const QMap<SkinActionParameters, ActionCodec> &codecs = actionCodecs();
+    const auto it = codecs.constFind(row ? row->parameters : SkinActionParameters::None);
+    return it != codecs.constEnd() ? *it : *codecs.constFind(SkinActionParameters::None);
+}
+
+} // namespace
+
+ActionTexts composeActionTexts(int type, const ActionWidgetValues &widgets, const ActionCodecContext &context)
+{
+    ActionTexts texts;
+    actionCodecOf(type).compose(type, widgets, context, texts);
+    return texts;
 }
 
 bool loadActionTexts(int type, const QString &value, const QString &value2, const ActionCodecContext &context,
-                     ActionWidgetValues *w)
+                     ActionWidgetValues *widgets)
 {
-    const QStringList parts = actionParts(value);
-    switch (type) {
-    case 1: case 2: case 3: case 4: case 5: case 6:
-    case 22: case 23: case 24: case 31: case 32: case 33:
-        return actionNumber(value, &w->number1);
-    case ActionTypeMoveToDefaultView:
-        // A second parameter has no widget here: it stays in the second expert line.
-        return actionNumber(value, &w->number1) && value2.isEmpty();
-    case ActionTypeSetViewState: {
-        bool shown = false;
-        if (context.stateChoices.isEmpty()) {
-            shown = actionInteger(value, &w->integer1);
-        } else if (context.stateChoices.contains(value)) {
-            w->choice1 = value;
-            shown = true;
-        }
-        return actionNumber(value2, &w->number2) && shown;
-    }
-    case ActionTypeSetViewMode:
-        w->text2 = value2;
-        return actionLoadChoiceInteger(type, value, &w->choice1);
-    case ActionTypeSetPolygonMode: {
-        if (!actionLoadChoiceInteger(type, value, &w->choice1))
-            return false;
-        const bool withId = w->choice1.toInt() >= 4;
-        w->text2 = withId ? value2 : QString();
-        return withId || value2.isEmpty();
-    }
-    case ActionTypeSetPolygonColor: {
-        const QStringList colors = value2.split(QLatin1Char('/'));
-        if (colors.size() != 2 || !QColor::isValidColorName(colors.at(0).trimmed())
-            || !QColor::isValidColorName(colors.at(1).trimmed()))
-            return false;
-        w->text1 = value;
-        w->color2 = QColor::fromString(colors.at(0).trimmed());
-        w->color2b = QColor::fromString(colors.at(1).trimmed());
-        return true;
-    }
-    case ActionTypeSetLanguage:
-        if (!context.knownLanguage || !context.knownLanguage(value) || !value2.isEmpty())
-            return false;
-        w->choice1 = value;
-        return true;
-    case ActionTypeChangeMargin: {
-        if (!actionChoiceHolds(actionValueChoices(type), value))
-            return false;
-        w->choice1 = value;
-        double margin = 0;
-        parseMarginValue(value2, &margin, &w->edit2);
-        w->integer2 = int(std::lround(margin));
-        return true;
-    }
-    case ActionTypeStartAutoRotate: {
-        w->number2 = actionDefaultSeconds;
-        w->number3 = actionDefaultSeconds;
-        double *fields[] = {&w->number1, &w->number2, &w->number3};
-        if (parts.size() > 3)
-            return false;
-        for (int i = 0; i < parts.size(); ++i)
-            if (!actionNumber(parts.at(i), fields[i]))
-                return false;
-        return true;
-    }
-    case ActionTypeSetView:
-    case ActionTypeMoveToView:
-    case ActionTypeSetColumnRow:
-    case ActionTypeMoveToColumnRow: {
-        if (parts.size() != 3 || !actionNumber(parts.at(0), &w->number1) || !actionNumber(parts.at(1), &w->number2)
-            || !actionNumber(parts.at(2), &w->number3))
-            return false;
-        if (type == ActionTypeMoveToView || type == ActionTypeMoveToColumnRow)
-            return actionNumber(value2, &w->number4);
-        return value2.isEmpty();
-    }
-    case ActionTypeSetZoom:
-        return actionNumber(value, &w->number1) && value2.isEmpty();
-    case ActionTypeGoToUrl:
-        w->text1 = value;
-        w->edit2 = value2;
-        return true;
-    case 16: case 17: case 18: case 77: case 83: case 84:
-        return parts.size() == 2 && actionInteger(parts.at(0), &w->integer1)
-               && actionInteger(parts.at(1), &w->integer1b) && value2.isEmpty();
-    case ActionTypeSetRelativePosition:
-    case ActionTypeChangeRelativePosition:
-        w->check4 = parts.size() == 4;
-        w->integer2 = 0;
-        w->integer2b = 0;
-        if (parts.size() != 2 && parts.size() != 4)
-            return false;
-        if (!actionInteger(parts.at(0), &w->integer1) || !actionInteger(parts.at(1), &w->integer1b))
-            return false;
-        if (parts.size() == 4
-            && (!actionInteger(parts.at(2), &w->integer2) || !actionInteger(parts.at(3), &w->integer2b)))
-            return false;
-        return value2.isEmpty();
-    case ActionTypeSetZIndex:
-        return actionInteger(value, &w->integer1) && value2.isEmpty();
-    case 28: case 29: case 30: {
-        if (parts.size() > 2)
-            return false;
-        double x = 0;
-        double y = 0;
-        if (!actionNumber(parts.at(0), &x) || (parts.size() == 2 && !actionNumber(parts.at(1), &y)))
-            return false;
-        if (parts.size() == 1)
-            y = x;
-        w->number1 = x * 100.0;
-        w->number1b = y * 100.0;
-        w->check4 = parts.size() == 1 || x == y;
-        return value2.isEmpty();
-    }
-    case ActionTypeSetValue: {
-        w->text1 = value;
-        int parameter = 0;
-        if (!value2.isEmpty() && !actionInteger(value2, &parameter))
-            return false;
-        if (!context.parameters.contains(parameter))
-            return false;
-        w->parameter = parameter;
-        return true;
-    }
-    case ActionTypePlayMedia: case 49: case 63:
-        return actionInteger(value, &w->integer1) && value2.isEmpty();
-    case ActionTypeSeekMedia:
-    case ActionTypeMediaSpeed:
-        return actionNumber(value, &w->number1) && value2.isEmpty();
-    case ActionTypeActivateMedia:
-    case ActionTypeVisibilityMedia:
-        return actionLoadChoiceInteger(type, value, &w->choice1) && value2.isEmpty();
-    case ActionTypeSetVolume:
-    case ActionTypeChangeVolume: {
-        double level = 0;
-        if (!actionNumber(value, &level))
-            return false;
-        w->number1 = level * 100.0;
-        return value2.isEmpty();
-    }
-    case ActionTypeSetVariableValue: {
-        int operation = 0;
-        if (!actionInteger(value, &operation))
-            return false;
-        w->choice1 = QString::number(operation);
-        const QList<int> operations = variableOperationsForType(context.variableType);
-        if (context.variableType >= 0 && context.variableType <= 2 && !operations.contains(operation))
-            return false;
-        switch (context.variableType) {
-        case 1:
-            return actionNumber(value2, &w->number2);
-        case 2:
-            if (operation == VariableOperationNot)
-                return value2.isEmpty();
-            w->choice2 = value2;
-            return value2 == QLatin1String("true") || value2 == QLatin1String("false");
-        case 0:
-            w->text2 = value2;
-            return true;
-        default:
-            // Without the variable the operation list is empty: the texts are shown raw.
-            w->text2 = value2;
-            return false;
-        }
-    }
-    default:
-        // Types without parameters: anything stored is shown raw.
-        return value.isEmpty() && value2.isEmpty();
-    }
+    return actionCodecOf(type).load(type, value, value2, context, widgets);
 }
 
 void parseBackActionTexts(int type, const QString &expert1, const QString &expert2, const ActionCodecContext &context,
-                          ActionWidgetValues *w)
+                          ActionWidgetValues *widgets)
 {
-    const QStringList parts = actionParts(expert1);
-    switch (type) {
-    case 1: case 2: case 3: case 4: case 5: case 6:
-    case 22: case 23: case 24: case 31: case 32: case 33:
-    case ActionTypeMoveToDefaultView:
-    case ActionTypeSetZoom:
-    case ActionTypeSeekMedia:
-    case ActionTypeMediaSpeed:
-        w->number1 = actionNumberOrZero(expert1);
-        break;
-    case ActionTypeSetViewState:
-        w->integer1 = actionIntegerOrZero(expert1);
-        if (context.stateChoices.contains(expert1.trimmed()))
-            w->choice1 = expert1.trimmed();
-        w->number2 = actionNumberOrZero(expert2);
-        break;
-    case ActionTypeSetViewMode:
-    case ActionTypeSetPolygonMode:
-        w->choice1 = QString::number(actionIntegerOrZero(expert1));
-        w->text2 = expert2;
-        break;
-    case ActionTypeSetPolygonColor: {
-        w->text1 = expert1;
-        const QStringList colors = expert2.split(QLatin1Char('/'));
-        if (colors.size() == 2) {
-            w->color2 = QColor::fromString(colors.at(0).trimmed());
-            w->color2b = QColor::fromString(colors.at(1).trimmed());
-        }
-        break;
-    }
-    case ActionTypeSetLanguage:
-        w->choice1 = expert1;
-        break;
-    case ActionTypeChangeMargin: {
-        w->choice1 = expert1.trimmed();
-        double margin = 0;
-        parseMarginValue(expert2, &margin, &w->edit2);
-        w->integer2 = int(std::lround(margin));
-        break;
-    }
-    case ActionTypeStartAutoRotate:
-        w->number1 = actionNumberOrZero(parts.at(0));
-        w->number2 = parts.size() >= 2 ? actionNumberOrZero(parts.at(1)) : actionDefaultSeconds;
-        w->number3 = parts.size() == 3 ? actionNumberOrZero(parts.at(2)) : actionDefaultSeconds;
-        break;
-    case ActionTypeSetView:
-    case ActionTypeMoveToView:
-    case ActionTypeSetColumnRow:
-    case ActionTypeMoveToColumnRow:
-        if (parts.size() > 2) {
-            w->number1 = actionNumberOrZero(parts.at(0));
-            w->number2 = actionNumberOrZero(parts.at(1));
-            w->number3 = actionNumberOrZero(parts.at(2));
-        }
-        if (type == ActionTypeMoveToView || type == ActionTypeMoveToColumnRow)
-            w->number4 = actionNumberOrZero(expert2);
-        break;
-    case ActionTypeGoToUrl:
-        w->text1 = expert1;
-        w->edit2 = expert2;
-        break;
-    case 16: case 17: case 18: case 77: case 83: case 84:
-    case ActionTypeSetRelativePosition:
-    case ActionTypeChangeRelativePosition: {
-        const bool relative = type == ActionTypeSetRelativePosition || type == ActionTypeChangeRelativePosition;
-        if (parts.size() == 2 || (relative && parts.size() == 4)) {
-            w->integer1 = actionIntegerOrZero(parts.at(0));
-            w->integer1b = actionIntegerOrZero(parts.at(1));
-        }
-        if (relative && parts.size() == 2)
-            w->check4 = false;
-        if (relative && parts.size() == 4) {
-            w->integer2 = actionIntegerOrZero(parts.at(2));
-            w->integer2b = actionIntegerOrZero(parts.at(3));
-            w->check4 = true;
-        }
-        break;
-    }
-    case ActionTypeSetZIndex:
-    case ActionTypePlayMedia: case 49: case 63:
-        w->integer1 = actionIntegerOrZero(expert1);
-        break;
-    case 28: case 29: case 30:
-        if (parts.size() == 2) {
-            w->number1 = actionNumberOrZero(parts.at(0)) * 100.0;
-            w->number1b = actionNumberOrZero(parts.at(1)) * 100.0;
-        }
-        break;
-    case ActionTypeSetValue:
-        w->text1 = expert1;
-        w->parameter = actionIntegerOrZero(expert2);
-        break;
-    case ActionTypeActivateMedia:
-    case ActionTypeVisibilityMedia:
-        w->choice1 = QString::number(actionIntegerOrZero(expert1));
-        break;
-    case ActionTypeSetVolume:
-    case ActionTypeChangeVolume:
-        w->number1 = actionNumberOrZero(expert1) * 100.0;
-        break;
-    case ActionTypeSetVariableValue:
-        w->choice1 = QString::number(actionIntegerOrZero(expert1));
-        if (context.variableType == 0)
-            w->text2 = expert2;
-        else if (context.variableType == 1)
-            w->number2 = actionNumberOrZero(expert2);
-        else if (context.variableType == 2)
-            w->choice2 = expert2.trimmed();
-        break;
-    default:
-        break;
-    }
+    actionCodecOf(type).parseBack(type, expert1, expert2, context, widgets);
 }
