@@ -44,6 +44,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QQueue>
 #include <QRegularExpression>
@@ -829,6 +832,21 @@ void DialogSkin2::createToolBars()
     wireCompanions();
     m_toolBar->addAction(m_componentsAction);
 
+    // The style draws the overflow arrow in a dark grey that a dark palette hides: it is
+    // drawn again in the palette's text colour, so that a narrow window shows where its
+    // last buttons went.
+    if (auto *extension = m_toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
+        QPixmap arrow(12 * devicePixelRatio(), 24 * devicePixelRatio());
+        arrow.setDevicePixelRatio(devicePixelRatio());
+        arrow.fill(Qt::transparent);
+        QPainter painter(&arrow);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 1.5));
+        for (const qreal x : {2.0, 6.5})
+            painter.drawPolyline(QPolygonF{QPointF(x, 8), QPointF(x + 3.5, 12), QPointF(x, 16)});
+        painter.end();
+        extension->setIcon(QIcon(arrow));
+    }
     m_mainLayout->addWidget(m_toolBar);
 }
 

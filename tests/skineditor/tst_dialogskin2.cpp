@@ -36,6 +36,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QScreen>
 #include <QScrollArea>
@@ -381,6 +382,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("default") << QSize(1200, 800);
         QTest::newRow("small screen") << QSize(1024, 700);
+        QTest::newRow("opened on a small screen") << QSize(972, 665);
     }
 
     // A tool bar too wide for the window keeps its last buttons behind the overflow arrow,
@@ -412,6 +414,14 @@ private slots:
             QVERIFY2(window.rect().contains(shown), qPrintable(action->toolTip()));
         }
         QVERIFY2(hidden == 0 || overflow, qPrintable(QString::number(hidden)));
+        // The arrow stands out in the window's palette, a dark one included.
+        const QImage arrow = static_cast<const QToolButton *>(extension)->icon().pixmap(QSize(12, 24)).toImage();
+        const QColor text = window.palette().color(QPalette::ButtonText);
+        bool drawn = false;
+        for (int y = 0; y < arrow.height() && !drawn; ++y)
+            for (int x = 0; x < arrow.width() && !drawn; ++x)
+                drawn = arrow.pixelColor(x, y).alpha() > 128 && arrow.pixelColor(x, y).rgb() == text.rgb();
+        QVERIFY(drawn);
         if (size.width() >= 1200)
             QCOMPARE(hidden, 0);
     }
