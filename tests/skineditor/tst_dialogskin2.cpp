@@ -377,6 +377,36 @@ private slots:
         QTRY_VERIFY(panel->mapTo(&window, QPoint(panel->width(), 0)).x() <= window.width());
     }
 
+    // Choosing another element leaves the splitter, and with it the canvas, where it is.
+    void propertiesColumnKeepsItsWidthAcrossSelections()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const SkinModel2SPtr model = window.model();
+        auto text = makeSkinElement<SkinElementText>(model);
+        text->setParent(model->rootElement);
+        auto rectangle = makeSkinElement<SkinElementRectangle>(model);
+        rectangle->setParent(model->rootElement);
+        const auto select = [&](const SkinElementSPtr &element) {
+            model->clearSelection();
+            if (element) {
+                model->addToSelection(element);
+                model->setCurrentElement(element);
+            }
+            window.slotSelectionChanged();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        };
+        select(nullptr);
+        const QList<int> sizes = window.splitter()->sizes();
+        for (const SkinElementSPtr &element : {SkinElementSPtr(text), SkinElementSPtr(rectangle), SkinElementSPtr()}) {
+            select(element);
+            QCOMPARE(window.splitter()->sizes(), sizes);
+        }
+    }
+
     void everyToolBarButtonIsReachable_data()
     {
         QTest::addColumn<QSize>("size");
