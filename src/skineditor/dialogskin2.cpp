@@ -44,6 +44,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QQueue>
 #include <QRegularExpression>
@@ -114,8 +117,10 @@ QFont groupLabelFont(const QFont &base)
 }
 
 // The properties scroll area never scrolls sideways, so the column holding it is kept at
-// least as wide as the panel's widest shown row needs (and never below its own floor);
-// otherwise rows would be cut off at the right.
+// least as wide as the panel's widest row needs (and never below its own floor); otherwise
+// rows would be cut off at the right. The width is that of the widest section the panel
+// has, shown or not, so that choosing another element does not move the splitter and with
+// it the canvas; it only ever grows, when a section's content itself gets wider.
 class PanelWidthFollower : public QObject
 {
 public:
@@ -140,9 +145,20 @@ public:
 private:
     void follow()
     {
+        int widest = m_panel->minimumSizeHint().width();
+        if (const QLayout *layout = m_panel->layout()) {
+            const QMargins margins = layout->contentsMargins();
+            for (int i = 0; i < layout->count(); ++i) {
+                if (const QWidget *section = layout->itemAt(i)->widget())
+                    widest = std::max(widest, section->minimumSizeHint().width() + margins.left() + margins.right());
+            }
+        }
+        if (widest <= m_widest)
+            return;
+        m_widest = widest;
         const int frame = 2 * m_area->frameWidth();
         const int bar = m_area->verticalScrollBar()->sizeHint().width();
-        m_area->setMinimumWidth(m_panel->minimumSizeHint().width() + frame + bar);
+        m_area->setMinimumWidth(m_widest + frame + bar);
         // The column's own minimum is explicit, so its layout's need is passed up by hand.
         for (QWidget *widget = m_area->parentWidget(); widget; widget = widget->parentWidget()) {
             if (widget->layout())
@@ -157,6 +173,7 @@ private:
     QScrollArea *m_area;
     QWidget *m_column;
     int m_floor;
+    int m_widest = 0;
 };
 
 } // namespace dialogskin2
@@ -794,8 +811,10 @@ void DialogSkin2::createToolBars()
     m_toolBar->addWidget(m_zoomBox);
 
     m_toolBar->addWidget(m_toolsLabel);
-    m_livePreviewButton = new QToolButton;
-    m_livePreviewButton->setIcon(QIcon(QStringLiteral(":/images/preview.png")));
+    // The tool buttons are the actions' own, so that a narrow window's overflow menu still
+    // offers them; their menus open on a long press.
+    m_toolBar->addAction(m_livePreviewAction);
+    m_livePreviewButton = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(m_livePreviewAction));
     m_livePreviewButton->setPopupMode(QToolButton::DelayedPopup);
     auto *previewMenu = new QMenu(m_livePreviewButton);
     m_previewAsMobile = previewMenu->addAction(tr("Preview as mobile"));
@@ -804,18 +823,30 @@ void DialogSkin2::createToolBars()
     for (const PreviewSize &size : readPreviewSizes())
         previewMenu->addAction(QStringLiteral("%1 - %2").arg(size.sizeText(), size.description));
     m_livePreviewButton->setMenu(previewMenu);
-    m_toolBar->addWidget(m_livePreviewButton);
     wireComponentsAndPreview();
     m_toolBar->addAction(m_colorToolAction);
-    m_translationsButton = new QToolButton;
-    m_translationsButton->setIcon(QIcon(QStringLiteral(":/images/translate.png")));
+    m_toolBar->addAction(m_translationsAction);
+    m_translationsButton = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(m_translationsAction));
     m_translationsButton->setPopupMode(QToolButton::DelayedPopup);
     m_translationsButton->addAction(m_translationsFolderAction);
-    m_translationsButton->setToolTip(tr("Generate Translations Template"));
-    m_toolBar->addWidget(m_translationsButton);
     wireCompanions();
     m_toolBar->addAction(m_componentsAction);
 
+    // The style draws the overflow arrow in a dark grey that a dark palette hides: it is
+    // drawn again in the palette's text colour, so that a narrow window shows where its
+    // last buttons went.
+    if (auto *extension = m_toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
+        QPixmap arrow(12 * devicePixelRatio(), 24 * devicePixelRatio());
+        arrow.setDevicePixelRatio(devicePixelRatio());
+        arrow.fill(Qt::transparent);
+        QPainter painter(&arrow);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 1.5));
+        for (const qreal x : {2.0, 6.5})
+            painter.drawPolyline(QPolygonF{QPointF(x, 8), QPointF(x + 3.5, 12), QPointF(x, 16)});
+        painter.end();
+        extension->setIcon(QIcon(arrow));
+    }
     m_mainLayout->addWidget(m_toolBar);
 }
 

@@ -28,14 +28,11 @@ DialogSkin2::TranslationsTemplateWriter &DialogSkin2::translationsTemplateWriter
 void DialogSkin2::wireCompanions()
 {
     connect(m_translationsAction, &QAction::triggered, this, &DialogSkin2::slotSkinTranslations);
-    connect(m_translationsButton, &QToolButton::released, this, &DialogSkin2::slotSkinTranslations);
     connect(m_translationsFolderAction, &QAction::triggered, this, &DialogSkin2::slotTranslationsFolder);
     connect(m_reloadLinkedAction, &QAction::triggered, this, &DialogSkin2::slotRefreshLinkedAssets);
     if (!translationsTemplateWriter()) {
         const QString reason = tr("This program was built without the translations export.");
         markUnavailable(m_translationsAction, reason);
-        m_translationsButton->setEnabled(false);
-        m_translationsButton->setToolTip(reason);
     }
 }
 

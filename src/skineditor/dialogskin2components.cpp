@@ -39,10 +39,7 @@ void DialogSkin2::wireComponentsAndPreview()
     connect(m_componentSkinAction, &QAction::triggered, this, &DialogSkin2::widgetFromSkin);
     connect(m_componentSelectionAction, &QAction::triggered, this, &DialogSkin2::widgetFromSelection);
     connect(m_livePreviewAction, &QAction::triggered, this, &DialogSkin2::slotLivePreview);
-    connect(m_livePreviewButton, &QToolButton::released, this, &DialogSkin2::slotLivePreview);
     connect(m_livePreviewButton->menu(), &QMenu::triggered, this, &DialogSkin2::slotPreviewSizeSelected);
-    m_livePreviewButton->setEnabled(true);
-    m_livePreviewButton->setToolTip(tr("Live Preview"));
     m_componentSelectionAction->setEnabled(!m_model->selectedElements.isEmpty());
     connectInsertion();
 }

@@ -253,6 +253,27 @@ private slots:
         QVERIFY(free.contains(dialog.closeButton->mapToGlobal(dialog.closeButton->rect().bottomRight())));
     }
 
+    // On a 1024 x 700 screen (a panel takes some of its height) the whole window, Close
+    // included, fits: the panes give up height rather than push the buttons out.
+    void fitsASmallScreen()
+    {
+        QSettings().remove(QStringLiteral("skinwidgets"));
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        const QSize free(1024, 700 - 40);
+        const QSize frame(2 * 4, 30 + 4);
+        QVERIFY2(dialog.minimumSizeHint().height() + frame.height() <= free.height(),
+                 qPrintable(QString::number(dialog.minimumSizeHint().height())));
+        QVERIFY(dialog.minimumSizeHint().width() + frame.width() <= free.width());
+        dialog.resize(free - frame);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // The test screen is narrower than 1024: only the height is the small screen's.
+        QCOMPARE(dialog.height(), (free - frame).height());
+        const QRect close(dialog.closeButton->mapTo(&dialog, QPoint(0, 0)), dialog.closeButton->size());
+        QVERIFY(dialog.closeButton->isVisible());
+        QVERIFY(dialog.rect().contains(close));
+    }
+
     void informationEditWritesOnlyTheChangedItem()
     {
         const QString path = m_library + QStringLiteral("/Mine/c.bcskc");

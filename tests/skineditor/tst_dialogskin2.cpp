@@ -36,6 +36,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QScreen>
 #include <QScrollArea>
@@ -264,7 +265,8 @@ private slots:
                 bar << action->text();
         }
         const QStringList expectedBar = tools.mid(0, 14) + QStringList{"-"} + tools.mid(14)
-                                        + QStringList{"Find...", "Color Tool", "Components Toolbox"};
+                                        + QStringList{"Find...", "Live Preview", "Color Tool",
+                                                      "Generate Translations Template", "Components Toolbox"};
         QCOMPARE(bar, expectedBar);
 
         QCOMPARE(dialogSkin2Action(window, "&Rectangle")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
@@ -373,6 +375,85 @@ private slots:
         QTRY_VERIFY(area->viewport()->width() >= panel->minimumSizeHint().width());
         // The panel's right edge lies inside the window.
         QTRY_VERIFY(panel->mapTo(&window, QPoint(panel->width(), 0)).x() <= window.width());
+    }
+
+    // Choosing another element leaves the splitter, and with it the canvas, where it is.
+    void propertiesColumnKeepsItsWidthAcrossSelections()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const SkinModel2SPtr model = window.model();
+        auto text = makeSkinElement<SkinElementText>(model);
+        text->setParent(model->rootElement);
+        auto rectangle = makeSkinElement<SkinElementRectangle>(model);
+        rectangle->setParent(model->rootElement);
+        const auto select = [&](const SkinElementSPtr &element) {
+            model->clearSelection();
+            if (element) {
+                model->addToSelection(element);
+                model->setCurrentElement(element);
+            }
+            window.slotSelectionChanged();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        };
+        select(nullptr);
+        const QList<int> sizes = window.splitter()->sizes();
+        for (const SkinElementSPtr &element : {SkinElementSPtr(text), SkinElementSPtr(rectangle), SkinElementSPtr()}) {
+            select(element);
+            QCOMPARE(window.splitter()->sizes(), sizes);
+        }
+    }
+
+    void everyToolBarButtonIsReachable_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default") << QSize(1200, 800);
+        QTest::newRow("small screen") << QSize(1024, 700);
+        QTest::newRow("opened on a small screen") << QSize(972, 665);
+    }
+
+    // A tool bar too wide for the window keeps its last buttons behind the overflow arrow,
+    // never beyond the window's edge.
+    void everyToolBarButtonIsReachable()
+    {
+        QFETCH(QSize, size);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QToolBar *bar = window.toolBar();
+        QTRY_COMPARE(window.width(), size.width());
+        QVERIFY(bar->mapTo(&window, QPoint(bar->width(), 0)).x() <= window.width());
+        const auto *extension = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(extension);
+        const bool overflow = extension->isVisible();
+        int hidden = 0;
+        for (QAction *action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            QWidget *widget = bar->widgetForAction(action);
+            QVERIFY(widget);
+            if (!widget->isVisible()) {
+                ++hidden;
+                continue;
+            }
+            const QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+            QVERIFY2(window.rect().contains(shown), qPrintable(action->toolTip()));
+        }
+        QVERIFY2(hidden == 0 || overflow, qPrintable(QString::number(hidden)));
+        // The arrow stands out in the window's palette, a dark one included.
+        const QImage arrow = static_cast<const QToolButton *>(extension)->icon().pixmap(QSize(12, 24)).toImage();
+        const QColor text = window.palette().color(QPalette::ButtonText);
+        bool drawn = false;
+        for (int y = 0; y < arrow.height() && !drawn; ++y)
+            for (int x = 0; x < arrow.width() && !drawn; ++x)
+                drawn = arrow.pixelColor(x, y).alpha() > 128 && arrow.pixelColor(x, y).rgb() == text.rgb();
+        QVERIFY(drawn);
+        if (size.width() >= 1200)
+            QCOMPARE(hidden, 0);
     }
 
     void floatingTreeRedocks_data()

@@ -154,8 +154,10 @@ QAction *companionsAction(const DialogSkin2 &window, const QString &text)
 QToolButton *companionsTranslationsButton(const DialogSkin2 &window)
 {
     for (QToolButton *button : window.findChildren<QToolButton *>()) {
-        if (button->actions().size() == 1
-            && button->actions().constFirst()->text() == QLatin1String("Open Translations Template Folder"))
+        const QAction *action = button->defaultAction();
+        if (action && action->text() == QLatin1String("Generate Translations Template")
+            && button->actions().size() == 2
+            && button->actions().constLast()->text() == QLatin1String("Open Translations Template Folder"))
             return button;
     }
     return nullptr;
@@ -404,7 +406,7 @@ private slots:
         const std::shared_ptr<BcFileManager> previous = BcFileManager::setCurrent(files);
         QTemporaryDir folder;
         CompanionsWindow window;
-        QAction *open = companionsTranslationsButton(window)->actions().constFirst();
+        QAction *open = companionsTranslationsButton(window)->actions().constLast();
 
         open->trigger(); // an untitled skin
         window.model()->fileName = folder.filePath(QStringLiteral("dark.bcsk"));

@@ -18,10 +18,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -127,7 +129,13 @@ void DialogSkinWidgets::buildWindow()
                        Qt::AlignVCenter);
     contentLayout->addLayout(sizeRow);
 
-    auto *vertical = new QSplitter(Qt::Vertical, horizontal);
+    // The side panes together are taller than a small screen's free area: rather than push
+    // the Close button off the screen, they scroll.
+    auto *side = new QScrollArea(horizontal);
+    side->setFrameShape(QFrame::NoFrame);
+    side->setWidgetResizable(true);
+    side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *vertical = new QSplitter(Qt::Vertical);
     m_verticalSplitter = vertical;
     vertical->setChildrenCollapsible(false);
     horizontal->setStretchFactor(0, 2);
@@ -199,6 +207,10 @@ void DialogSkinWidgets::buildWindow()
     previewLayout->addWidget(previewWidget);
     vertical->setStretchFactor(0, 2);
     vertical->setStretchFactor(3, 2);
+    side->setWidget(vertical);
+    // Only the height scrolls: the column is never narrower than its panes.
+    side->setMinimumWidth(vertical->minimumSizeHint().width()
+                          + side->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, side));
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
