@@ -12,6 +12,7 @@ QString kindName(BcXmlReader::Kind kind)
     switch (kind) {
     case BcXmlReader::ProjectFile: return QCoreApplication::translate("BcXmlReader", "a project file");
     case BcXmlReader::SkinDescription: return QCoreApplication::translate("BcXmlReader", "a skin description");
+    case BcXmlReader::ComponentDescription: return QCoreApplication::translate("BcXmlReader", "a component's description");
     case BcXmlReader::ComponentInfo: return QCoreApplication::translate("BcXmlReader", "a component's information");
     case BcXmlReader::Xmp: return QCoreApplication::translate("BcXmlReader", "XMP metadata");
     case BcXmlReader::DeviceReply: return QCoreApplication::translate("BcXmlReader", "a device's reply");

@@ -21,7 +21,8 @@ public:
     // The kinds of outside documents, each with the size it may have.
     enum Kind {
         ProjectFile,
-        SkinDescription, // skin.xml, the component.xml of a component, the skin clipboard
+        SkinDescription, // skin.xml
+        ComponentDescription, // the component.xml of a component package
         ComponentInfo, // the info.xml of a component package
         Xmp, // metadata packets in photos
         DeviceReply, // a network camera's description and replies, a turntable's replies
@@ -34,7 +35,11 @@ public:
         constexpr qint64 mib = 1024 * 1024;
         switch (kind) {
         case ProjectFile: return 256 * mib; // a grid of a million photos with their names
-        case SkinDescription: return 32 * mib; // with its pictures inlined as text
+        // skin.xml is read a batch of elements at a time and must take back whatever the
+        // program itself saves: a skin of 200,000 elements writes about 540 MB.
+        case SkinDescription: return 1024 * mib;
+        // A component is parsed whole, and every one of them when the library opens.
+        case ComponentDescription: return 32 * mib;
         case Clipboard: return 32 * mib;
         case Xmp: return 16 * mib;
         case ComponentInfo:

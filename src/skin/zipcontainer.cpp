@@ -18,7 +18,7 @@ constexpr quint32 zipEndRecordSignature = 0x06054B50;
 constexpr quint16 zipFlagDataDescriptor = 0x0008;
 constexpr quint16 zipFlagUtf8Name = 0x0800;
 // All entries of one package together may not inflate beyond this.
-constexpr qint64 zipMaxTotalSize = 2 * ZipContainer::maxEntrySize;
+constexpr qint64 zipMaxTotalSize = ZipContainer::maxDescriptionSize + 2 * ZipContainer::maxEntrySize;
 
 quint16 zipUInt16At(const QByteArray &bytes, qint64 pos)
 {

@@ -70,8 +70,7 @@ public:
 
     // No entry of a package may inflate beyond this many bytes.
     static constexpr qint64 maxEntrySize = qint64(512) * 1024 * 1024;
-    // The skin description is parsed into a document many times its size, so it has a
-    // far smaller limit than the pictures and media beside it.
+    // skin.xml is read a batch of elements at a time; its limit is that of the reader.
     static constexpr qint64 maxDescriptionSize = BcXmlReader::sizeLimit(BcXmlReader::SkinDescription);
     static qint64 sizeLimit(const QString &name);
 

@@ -27,6 +27,7 @@
 #include "skin/skinvariable.h"
 #include "skin/vlmconfigskin.h"
 #include "skin/zipcontainer.h"
+#include "zipdeclaredsize.h"
 
 #include "common/bcxmlwriter.h"
 
@@ -786,6 +787,7 @@ private slots:
     void savedTextIsTheWholeDocumentsText();
     void savedPackageHoldsTheText_data();
     void savedPackageHoldsTheText();
+    void largeSavedDescriptionLoadsBack();
     void elementsReadAloneOrWithTheDocument_data();
     void elementsReadAloneOrWithTheDocument();
     void packageLayout();
@@ -938,6 +940,26 @@ void TestSkinFile::savedTextIsTheWholeDocumentsText()
 void TestSkinFile::savedPackageHoldsTheText_data()
 {
     savedTextIsTheWholeDocumentsText_data();
+}
+
+void TestSkinFile::largeSavedDescriptionLoadsBack()
+{
+    // What the program saves it opens again: a skin.xml of more than the 32 MiB the reader
+    // once allowed (about 12,000 elements as the program writes them) loses nothing.
+    const SkinSPtr skin = makeSkin();
+    auto text = makeSkinElement<SkinElementText>(skin);
+    text->text = QString(40 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("<end>");
+    skin->rootElement->addChild(text);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("large.bcsk"));
+    QCOMPARE(skin->save(path), 0);
+    const SkinSPtr loaded = makeSkin();
+    QCOMPARE(loaded->load(path), 0);
+    QCOMPARE(loaded->rootElement->children.size(), 1);
+    const auto back = std::dynamic_pointer_cast<SkinElementText>(loaded->rootElement->children.first());
+    QVERIFY(back);
+    QCOMPARE(back->text.size(), text->text.size());
+    QVERIFY(back->text == text->text);
 }
 
 void TestSkinFile::savedPackageHoldsTheText()
@@ -1252,16 +1274,17 @@ void TestSkinFile::descriptionFaultsAreNamed_data()
 {
     QTest::addColumn<bool>("withDescription");
     QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<qint64>("declaredSize"); // what skin.xml claims to inflate to; 0: its size
     QTest::addColumn<QString>("error");
-    QTest::newRow("no skin.xml") << false << QByteArray() << "Skin error: the package holds no skin.xml";
+    QTest::newRow("no skin.xml") << false << QByteArray() << qint64(0) << "Skin error: the package holds no skin.xml";
     QTest::newRow("larger than a description may be")
-        << true << QByteArray(int(ZipContainer::maxDescriptionSize) + 1, '\0')
-        << "Skin error: skin.xml is left out: larger than 32 MiB";
-    QTest::newRow("only NUL bytes") << true << QByteArray(4096, '\0')
+        << true << QByteArray(4096, '\0') << ZipContainer::maxDescriptionSize + 1
+        << "Skin error: skin.xml is left out: larger than 1024 MiB";
+    QTest::newRow("only NUL bytes") << true << QByteArray(4096, '\0') << qint64(0)
                                     << "Skin error: not XML: it holds only NUL bytes";
-    QTest::newRow("empty") << true << QByteArray() << "Skin error: empty, no XML";
+    QTest::newRow("empty") << true << QByteArray() << qint64(0) << "Skin error: empty, no XML";
     QTest::newRow("nested too deep")
-        << true << TestSupport::nestedXml(100000, "skin")
+        << true << TestSupport::nestedXml(100000, "skin") << qint64(0)
         << "Skin error: nested more than 256 levels deep\nLine 257, Column 6";
 }
 
@@ -1269,6 +1292,7 @@ void TestSkinFile::descriptionFaultsAreNamed()
 {
     QFETCH(bool, withDescription);
     QFETCH(QByteArray, description);
+    QFETCH(qint64, declaredSize);
     QFETCH(QString, error);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("faulty.bcsk"));
@@ -1277,7 +1301,12 @@ void TestSkinFile::descriptionFaultsAreNamed()
         if (withDescription)
             package.addEntry(description, QStringLiteral("skin.xml"));
         package.addEntry(QByteArray("x"), QStringLiteral("other.txt"));
-        QCOMPARE(package.write(path), 0);
+        QByteArray bytes = package.toByteArray();
+        if (declaredSize > 0)
+            ZipTestSupport::declareEntrySize(bytes, "skin.xml", quint32(declaredSize));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
     }
     SkinSPtr skin = makeSkin();
     const int width = skin->width;

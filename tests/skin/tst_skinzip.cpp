@@ -2,11 +2,13 @@
 #include "testsupport/testsupport.h"
 
 #include "skin/zipcontainer.h"
+#include "zipdeclaredsize.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -247,20 +249,28 @@ void TestSkinZip::damagedEntryIsDroppedAndReported()
 
 void TestSkinZip::skinDescriptionHasItsOwnLimit()
 {
-    // Text this size shrinks to almost nothing, but becomes a document many times its
-    // size when parsed: the description is dropped, pictures of the same size are not.
-    const QByteArray large(int(ZipContainer::maxDescriptionSize) + 1, ' ');
+    // skin.xml may be larger than a picture, as the program writes hundreds of megabytes of
+    // it for a large skin and reads it a batch of elements at a time, but not beyond its
+    // own limit; a picture not beyond the limit of every other entry.
     ZipContainer zip;
-    zip.addEntry(large, QStringLiteral("skin.xml"));
-    zip.addEntry(large, QStringLiteral("images/backdrop.png"));
+    zip.addEntry(QByteArray("<skin/>"), QStringLiteral("skin.xml"));
+    zip.addEntry(QByteArray("picture"), QStringLiteral("images/backdrop.png"));
     const QByteArray package = zip.toByteArray();
-    QVERIFY(package.size() < large.size() / 100);
-
-    ZipContainer back;
-    QTest::ignoreMessage(QtWarningMsg, "Skin package entry 'skin.xml' dropped: Zip - entry too large");
-    back.readData(package);
-    QCOMPARE(back.droppedEntries(), QStringList{"skin.xml"});
-    QCOMPARE(back.entryData(QStringLiteral("images/backdrop.png")).size(), large.size());
+    const auto declared = [&package](const QByteArray &name, qint64 size) {
+        QByteArray changed = package;
+        ZipTestSupport::declareEntrySize(changed, name, quint32(size));
+        ZipContainer back;
+        back.readData(changed);
+        return back.dropReason(QString::fromLatin1(name));
+    };
+    QVERIFY(ZipContainer::maxDescriptionSize > ZipContainer::maxEntrySize);
+    const QString tooLarge = QStringLiteral("larger than %1 MiB");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("dropped")));
+    QCOMPARE(declared("skin.xml", ZipContainer::maxDescriptionSize + 1),
+             tooLarge.arg(ZipContainer::maxDescriptionSize / (1024 * 1024)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("dropped")));
+    QCOMPARE(declared("images/backdrop.png", ZipContainer::maxEntrySize + 1),
+             tooLarge.arg(ZipContainer::maxEntrySize / (1024 * 1024)));
 }
 
 void TestSkinZip::notAZipPackage()

@@ -27,13 +27,13 @@ const QString infoName = QStringLiteral("info.xml");
 // of pixels is refused before anything is allocated for it.
 constexpr int componentPreviewAllocationLimitMb = 64;
 
-// A member of a package read with the limits of its kind: component.xml is a skin
-// description, info.xml a few lines of text. What is refused or does not parse is no
+// A member of a package read with the limits of its kind: component.xml a skin's
+// elements, info.xml a few lines of text. What is refused or does not parse is no
 // document; problem (when given) says why, naming the member and the line.
 QDomDocument componentFileParseXml(const QByteArray &bytes, const QString &member, QString *problem = nullptr)
 {
     QDomDocument document;
-    BcXmlReader reader(member == infoName ? BcXmlReader::ComponentInfo : BcXmlReader::SkinDescription, member);
+    BcXmlReader reader(member == infoName ? BcXmlReader::ComponentInfo : BcXmlReader::ComponentDescription, member);
     if (!reader.read(bytes, &document) && problem)
         *problem = reader.message();
     return document;

@@ -1,0 +1,31 @@
+// Packages that declare an entry larger than they hold. The size limits are checked
+// against what an entry declares before anything is inflated, so a test reaches a limit
+// of a gigabyte without a gigabyte of data.
+#pragma once
+
+#include <QByteArray>
+#include <QtEndian>
+
+namespace ZipTestSupport {
+
+// Sets the uncompressed size that the local and the central header of the entry declare.
+inline void declareEntrySize(QByteArray &package, const QByteArray &name, quint32 size)
+{
+    struct Header
+    {
+        QByteArray signature;
+        int sizeAt;
+        int nameLengthAt;
+        int nameAt;
+    };
+    const Header headers[] = {{QByteArray("PK\x03\x04", 4), 22, 26, 30}, {QByteArray("PK\x01\x02", 4), 24, 28, 46}};
+    for (const Header &header : headers) {
+        for (qsizetype at = package.indexOf(header.signature); at >= 0; at = package.indexOf(header.signature, at + 4)) {
+            const auto nameLength = qFromLittleEndian<quint16>(package.constData() + at + header.nameLengthAt);
+            if (package.mid(at + header.nameAt, nameLength) == name)
+                qToLittleEndian<quint32>(size, package.data() + at + header.sizeAt);
+        }
+    }
+}
+
+} // namespace ZipTestSupport
