@@ -760,6 +760,12 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
             return;
         const TileWork &item = work[i];
         const TilePhotoOutcome &outcome = outcomes[i];
+        // A tile that could not be written stops its photo where it was: that is the fault
+        // to name, not the photo, which was read well so far.
+        if (!outcome.failedTile.isEmpty()) {
+            addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), outcome.failedTile));
+            continue;
+        }
         if (!outcome.read) {
             // A damaged photo must not pass as a half-grey frame: name the file and its cell.
             addError(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
@@ -770,8 +776,6 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         }
         if (outcome.fileTime.isValid())
             item.cell->fileTime = outcome.fileTime;
-        if (!outcome.failedTile.isEmpty())
-            addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), outcome.failedTile));
     }
     if (progress)
         progress->stop();

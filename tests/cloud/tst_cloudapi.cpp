@@ -241,15 +241,16 @@ void TestCloudApi::logoutForgetsEverything()
     QSignalSpy current(api.get(), &BcloudApi::currentAccountChanged);
     api->logout();
     QCOMPARE(cloudRevoked.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(accounts.size(), 1, 20000);
+    QCOMPARE(accounts.size(), 1);
     QVERIFY(api->accounts().isEmpty());
     QVERIFY(api->projects().isEmpty());
     QVERIFY(!api->currentAccount());
     QCOMPARE(current.size(), 1);
     QVERIFY(!auth->isLoggedIn(true));
     QVERIFY(auth->refreshToken(true).isEmpty());
+    // Everything is forgotten at once; the service hears of it when its request arrives.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/logout")).size(), 1, 20000);
     const QJsonArray logout = m_fake->requests(QStringLiteral("/api/logout"));
-    QCOMPARE(logout.size(), 1);
     QCOMPARE(logout.first().toObject().value(QStringLiteral("headers")).toObject().value(QStringLiteral("authorization")).toString(),
              QStringLiteral("Bearer ca-1"));
     QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/oauth/revoke")).size(), 1, 20000);

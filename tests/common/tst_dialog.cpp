@@ -74,11 +74,6 @@ private slots:
         QFETCH(QVariant, size);
         QFETCH(QRect, expected);
 
-        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        if (expected.width() < 0)
-            expected.setWidth(screen.width());
-        if (expected.y() < 0)
-            expected.moveTop(screen.height() - expected.height());
         QSettings settings;
         settings.setValue(QStringLiteral("testdialog/pos"), pos);
         if (size.isValid())
@@ -88,8 +83,23 @@ private slots:
         BcDialog dialog(nullptr);
         dialog.loadSettings(QStringLiteral("testdialog"));
         dialog.show();
-        QCOMPARE(dialog.size(), expected.size());
-        QCOMPARE(dialog.pos(), expected.topLeft());
+        // The whole frame, with what the window system adds round the dialog, lies in the
+        // screen's free area: a cut side spans it, a moved one ends at its edge.
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = dialog.frameGeometry();
+        QVERIFY(free.contains(frame));
+        if (expected.width() < 0) {
+            QCOMPARE(frame.width(), free.width());
+        } else {
+            QCOMPARE(dialog.width(), expected.width());
+        }
+        QCOMPARE(dialog.height(), expected.height());
+        QCOMPARE(frame.left(), expected.x());
+        if (expected.y() < 0) {
+            QCOMPARE(frame.bottom(), free.bottom());
+        } else {
+            QCOMPARE(frame.top(), expected.y());
+        }
     }
 
     void shiftSkipsTheStoredGeometry()

@@ -522,13 +522,19 @@ private slots:
         }
         if (changed)
             dialogSkin2Edit(window);
-        const QDateTime before = QFileInfo(file).lastModified();
-        QTest::qWait(20);
+        // A save that writes the bytes a file holds leaves it alone: put other bytes in
+        // its place, so that only a save brings the skin back.
+        const QByteArray placeholder("not saved");
+        {
+            QFile onDisk(file);
+            QVERIFY(onDisk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(onDisk.write(placeholder), placeholder.size());
+        }
         for (int a : answers)
             m_answers.boxAnswers << QMessageBox::StandardButton(a);
         QCOMPARE(window.checkUnsavedChanges(), mayDiscard);
         QCOMPARE(m_answers.boxTexts.size(), boxes);
-        QCOMPARE(QFileInfo(file).lastModified() != before, saved);
+        QCOMPARE(dialogSkin2Bytes(file) != placeholder, saved);
         if (saved)
             QVERIFY(window.controller()->undoStack()->isClean());
     }
