@@ -6,6 +6,7 @@
 #include "common/bcprogressdialog.h"
 #include "common/bcuisettings.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
+#include "export/bczipentryinfo.h"
 #include "project/bcobjectelementpointhotspot.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
@@ -174,12 +174,7 @@ bool DlgSupportPackage::writeArchive(const QString &archive, const QString &fold
         if (!file.open(QIODevice::ReadOnly))
             continue;
         QuaZipFile entry(&zip);
-        QuaZipNewInfo newInfo(info.fileName());
-        newInfo.dateTime = QDateTime::currentDateTime();
-        // Without a mode the unpacked files could not be opened by the user who unpacked them.
-        newInfo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                               | QFileDevice::ReadOther);
-        if (!entry.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
+        if (!entry.open(QIODevice::WriteOnly, bcZipEntryInfo(info.fileName()), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
             written = false;
             break;
         }

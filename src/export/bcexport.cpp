@@ -6,6 +6,7 @@
 #include "common/bcexception.h"
 #include "common/bcsavefile.h"
 #include "export/bcfolderutils.h"
+#include "export/bczipentryinfo.h"
 #include "export/htmltemplate.h"
 #include "webserver/bcwebserverdialog.h"
 
@@ -18,7 +19,6 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 
 namespace bcexport {
@@ -184,9 +184,7 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
             return;
         }
         QuaZipFile file(&zip);
-        QuaZipNewInfo info(safe);
-        info.dateTime = QDateTime::currentDateTime();
-        if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)
+        if (!file.open(QIODevice::WriteOnly, bcZipEntryInfo(safe), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)
             || file.write(bytes) != bytes.size()) {
             ok = false;
         }

@@ -15,6 +15,7 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 
 namespace {
 
@@ -384,6 +385,14 @@ private slots:
         entries.sort();
         QCOMPARE(entries, QStringList({"images/img_0_0_0.jpg", "images/img_0_0_1.jpg", "images/img_0_0_2.jpg", "index.html",
                                        "object.xml", "turnscope_player.js"}));
+        // Every entry unpacks readable for its user and the others.
+        const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFileInfo64 info;
+            QVERIFY(zip.getCurrentFileInfo(&info));
+            QCOMPARE(info.getPermissions() & readable, readable);
+        }
         // Nothing of the package's making is left beside it.
         QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("movie.bcpkg*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("movie.bcpkg")});

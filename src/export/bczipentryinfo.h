@@ -1,0 +1,19 @@
+// What every ZIP entry the program writes carries besides its bytes: the time it was made
+// and a Unix mode. Without a mode, unzip tools give the unpacked files none at all, and
+// the user who unpacked them cannot open them.
+#pragma once
+
+#include <QDateTime>
+#include <QFileDevice>
+#include <QString>
+
+#include <quazip/quazipnewinfo.h>
+
+inline QuaZipNewInfo bcZipEntryInfo(const QString &name)
+{
+    QuaZipNewInfo info(name);
+    info.dateTime = QDateTime::currentDateTime();
+    info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    return info;
+}
