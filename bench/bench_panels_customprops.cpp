@@ -13,7 +13,7 @@
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementhotspot.h"
 #include "skin/skinvariable.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include "benchsupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementsvg.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/dlgskincolors.h"
 
 #include <QUndoStack>

@@ -9,8 +9,8 @@
 #include "benchsupport.h"
 
 #include "skin/skinelementrectangle.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QUndoStack>
 

@@ -19,7 +19,7 @@
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/logiceditor.h"
 #include "skineditor/logic/logicedittable.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QMenu>
 

@@ -9,7 +9,7 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/variablestable.h"
 #include "skineditor/skinproperties.h"
 

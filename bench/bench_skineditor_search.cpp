@@ -7,8 +7,8 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinelementtext.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/bcskinsearch.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/bcskinsearch.h"
 #include "skineditor/dlgskinsearch.h"
 
 #include <QLineEdit>

@@ -20,7 +20,7 @@
 #include "skineditor/components/dialogskinwidgets.h"
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/updatepreviewworker.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QEventLoop>
 #include <QLineEdit>

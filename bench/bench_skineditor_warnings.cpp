@@ -8,7 +8,7 @@
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementhotspot.h"
 #include "skin/skinelementrectangle.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "common/bcxmlwriter.h"
 #include "export/bcfolderutils.h"
 #include "skin/skin.h"
-#include "skineditor/bcskincolors.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/bcskincolors.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/skinmodel2.h"
 #include "skinscript/javascriptskin.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "skin/skinelementcloner.h"
 #include "skin/skinvariable.h"
 #include "skineditor/dlgskinconfiguration.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QAction>
 #include <QDragEnterEvent>

@@ -6,7 +6,7 @@
 #include "panels/outputskins.h"
 #include "project/bcobjectproject.h"
 #include "skin/skinvariable.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QMenu>
 #include <QSet>

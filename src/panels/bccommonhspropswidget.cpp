@@ -17,7 +17,7 @@
 #include "skin/bcskinimage.h"
 #include "skin/skinelementhotspot.h"
 #include "skin/skinenumerationtables.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QCheckBox>
 #include <QComboBox>

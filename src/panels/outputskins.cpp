@@ -4,7 +4,7 @@
 #include "config/tscconfigobjectoutput.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "project/bcobjectproject.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 // step leaves the containers inside it; the bar is hidden while none is entered.
 #pragma once
 
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QMap>
 #include <QWidget>

@@ -10,7 +10,7 @@
 #include "preferences/previewsize.h"
 #include "project/bcproject.h"
 #include "skin/skinelement.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/breadcrumbswidget.h"
 #include "skineditor/components/dialogskinwidgets.h"
 #include "skineditor/dlgskincolors.h"

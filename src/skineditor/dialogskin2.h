@@ -7,9 +7,9 @@
 #pragma once
 
 #include "skineditor/bcskineditordialog.h"
-#include "skineditor/bcskineditorwindow.h"
+#include "skineditor/model/bcskineditorwindow.h"
 #include "skineditor/components/skinlibraryitems.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QPointer>
 #include <QSet>

@@ -7,7 +7,7 @@
 #include "common/bcmessagebox.h"
 #include "project/bcobjectproject.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/components/dialogskinwidgets.h"
 #include "skineditor/logic/custompropertiestable.h"
 #include "skineditor/skinproperties.h"

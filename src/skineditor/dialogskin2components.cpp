@@ -10,7 +10,7 @@
 #include "skin/skinxmlio.h"
 #include "skin/vlmconfigskin.h"
 #include "skin/vlmconfigskinelement.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/components/dialogskinwidgets.h"
 #include "skineditor/components/dlgcreatewidget.h"
 #include "skineditor/preview/skinpreview.h"

@@ -4,7 +4,7 @@
 #include "skineditor/dialogskin2.h"
 
 #include "skin/skinelement.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/dlgskinsearch.h"
 #include "skineditor/editorscrollarea.h"
 #include "skineditor/skineditor2.h"

@@ -6,7 +6,7 @@
 #include "common/bctextutils.h"
 #include "skin/skinelement.h"
 #include "skin/skinexternalizedcolor.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 
 #include <QApplication>
 #include <QCheckBox>

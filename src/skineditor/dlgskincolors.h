@@ -6,8 +6,8 @@
 #pragma once
 
 #include "common/bcdialog.h"
-#include "skineditor/bcskincolors.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/bcskincolors.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QLabel>
 #include <QMultiMap>

@@ -4,7 +4,7 @@
 // OK rewrites the output's two maps, the skin parameters and the modified colours.
 #pragma once
 
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QDialog>
 #include <QMap>

@@ -3,7 +3,7 @@
 #include "skin/skinelement.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/searchresultwidget.h"
 
 #include <QCheckBox>

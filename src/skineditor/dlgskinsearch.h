@@ -5,7 +5,7 @@
 // once per half second.
 #pragma once
 
-#include "skineditor/bcskinsearch.h"
+#include "skineditor/model/bcskinsearch.h"
 
 #include <QDialog>
 #include <QPixmap>

@@ -14,7 +14,7 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 
 #include <QSet>
 

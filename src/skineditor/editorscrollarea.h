@@ -2,7 +2,7 @@
 // selection, and the canvas may ask it to move the view while the user drags.
 #pragma once
 
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QScrollArea>
 

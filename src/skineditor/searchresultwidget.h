@@ -2,7 +2,7 @@
 // with a check box that decides whether a replace rewrites it.
 #pragma once
 
-#include "skineditor/bcskinsearch.h"
+#include "skineditor/model/bcskinsearch.h"
 
 #include <QMap>
 #include <QWidget>

@@ -20,7 +20,7 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinelementtimer.h"
 #include "skin/skinelementvideo.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -7,7 +7,7 @@
 
 #include "skin/skintypes.h"
 #include "common/bcappsettings.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QColor>
 #include <QHash>

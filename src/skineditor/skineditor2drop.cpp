@@ -8,7 +8,7 @@
 #include "image/bcimagereaderwriter.h"
 #include "skin/bcskinimage.h"
 #include "skin/skinelement.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/components/skinlibraryitems.h"
 
 #include <QDragEnterEvent>

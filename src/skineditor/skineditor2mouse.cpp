@@ -6,7 +6,7 @@
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementresizable.h"
 #include "skin/skinelementtext.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -8,15 +8,15 @@
 #include "skin/skinelement.h"
 #include "skin/skinelementcode.h"
 #include "skin/skinelementlogicblock.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/custompropertiestable.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/modifierstable.h"
 #include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/logic/variablestable.h"
-#include "skineditor/modifyelementsundocommand.h"
-#include "skineditor/skinelementproperty.h"
+#include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/model/skinelementproperty.h"
 
 #include <QAbstractSpinBox>
 #include <QDir>

@@ -12,10 +12,10 @@
 #pragma once
 
 #include "skin/skintypes.h"
-#include "skineditor/skinpropertytable.h"
+#include "skineditor/model/skinpropertytable.h"
 
 #include "common/bcboundwidget.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -11,13 +11,13 @@
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementlottie.h"
 #include "skin/skinelementsvg.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/components/dialogskinwidgets.h"
 #include "skineditor/dialogskin2.h"
 #include "skineditor/logic/imagelabel.h"
 #include "skineditor/lottiepreview.h"
-#include "skineditor/modifyelementsundocommand.h"
-#include "skineditor/skinelementproperty.h"
+#include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/model/skinelementproperty.h"
 #include "skineditor/skinproperties.h"
 
 #include <QDir>

@@ -15,7 +15,7 @@
 #include "common/bcuisettings.h"
 #include "skin/skincodeheader.h"
 #include "skin/skinelementcode.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/localfilestable.h"
 

@@ -13,10 +13,10 @@
 #include "skin/skinenumerationtables.h"
 #include "skin/skinelementresizable.h"
 #include "skin/skinsound.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/keycodelineedit.h"
 #include "skineditor/logic/resetlabel.h"
-#include "skineditor/modifyelementsundocommand.h"
+#include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>

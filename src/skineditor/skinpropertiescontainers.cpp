@@ -15,9 +15,9 @@
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinelementtimer.h"
 #include "skin/skinenumerationtables.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/urldroplineedit.h"
-#include "skineditor/modifyelementsundocommand.h"
+#include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>

@@ -14,10 +14,10 @@
 #include "skin/skinelementlottie.h"
 #include "skin/skinelementsvg.h"
 #include "skin/skinenumerationtables.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/imagelabel.h"
-#include "skineditor/modifyelementsundocommand.h"
-#include "skineditor/skinelementproperty.h"
+#include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/model/skinelementproperty.h"
 #include "skineditor/skinpropertiesbinding.h"
 #include "skineditor/skinpropertiesassets.h"
 

@@ -8,11 +8,11 @@
 #include "common/bcmessagebox.h"
 #include "common/bcmultilineinputdialog.h"
 #include "skin/skinelement.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/keycodelineedit.h"
 #include "skineditor/logic/logiceditor.h"
-#include "skineditor/modifyelementsundocommand.h"
-#include "skineditor/skinelementproperty.h"
+#include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/model/skinelementproperty.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -15,7 +15,7 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinsound.h"
-#include "skineditor/skinelementproperty.h"
+#include "skineditor/model/skinelementproperty.h"
 #include "skineditor/skinpropertiesbinding.h"
 #include "skineditor/soundpreviewplayer.h"
 

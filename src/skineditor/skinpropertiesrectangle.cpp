@@ -9,11 +9,11 @@
 #include "skin/skinelementabstractrectangle.h"
 #include "skin/skinelementexternal.h"
 #include "skin/skinelementhotspot.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/resetlabel.h"
 #include "skineditor/logic/splitvalueswidget.h"
-#include "skineditor/modifyelementsundocommand.h"
-#include "skineditor/skinelementproperty.h"
+#include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/model/skinelementproperty.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "common/bccollapseheader.h"
 #include "common/bcmessagebox.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/custompropertiestable.h"
 #include "skineditor/logic/modifierstable.h"

@@ -9,13 +9,13 @@
 #include "common/bctextedit.h"
 #include "skin/skinsound.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/custompropertiestable.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/modifierstable.h"
 #include "skineditor/logic/variablestable.h"
-#include "skineditor/modifyskinsettingscommand.h"
+#include "skineditor/model/modifyskinsettingscommand.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QGridLayout>

@@ -10,9 +10,9 @@
 #include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/logic/resetlabel.h"
 #include "skineditor/logic/splitvalueswidget.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/modifyelementsundocommand.h"
-#include "skineditor/skinelementproperty.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/model/skinelementproperty.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "skin/skinelementimage.h"
 #include "skin/skinelementsvg.h"
 #include "skin/skinsound.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 
 #include <QDomDocument>
 #include <QLocale>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "skin/skintypes.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QColor>
 #include <QHash>

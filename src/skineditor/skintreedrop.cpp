@@ -6,7 +6,7 @@
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
 #include "skin/skinelement.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/components/skinlibraryitems.h"
 
 #include <QDragEnterEvent>

@@ -4,7 +4,7 @@
 #include "skin/skinelement.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinsound.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
 
 #include <QApplication>

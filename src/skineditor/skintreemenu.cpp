@@ -6,7 +6,7 @@
 #include "config/tagcolor.h"
 #include "skin/skinelement.h"
 #include "skin/skinsound.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "skineditor/treescrollarea.h"
 
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skintree.h"
 
 #include <QDragEnterEvent>

@@ -5,7 +5,7 @@
 #include "common/bcdialogrunner.h"
 #include "skin/skin.h"
 #include "skin/skinelementrectangle.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/dialogskin2.h"
 #include "testsupport/testsupport.h"
 

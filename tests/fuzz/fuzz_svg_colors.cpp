@@ -6,7 +6,7 @@
 #include "config/bcxmlreader.h"
 #include "skin/skin.h"
 #include "skin/skinelementsvg.h"
-#include "skineditor/bcskincolors.h"
+#include "skineditor/model/bcskincolors.h"
 
 #include <QDomDocument>
 

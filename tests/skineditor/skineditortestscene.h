@@ -2,7 +2,7 @@
 // placed in it.
 #pragma once
 
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QString>
 

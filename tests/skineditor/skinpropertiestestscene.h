@@ -4,7 +4,7 @@
 
 #include "skineditortestscene.h"
 
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
 
 #include <QList>

@@ -16,8 +16,8 @@
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementsvg.h"
 #include "skin/skinelementtimer.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/bcskineditorwindow.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/bcskineditorwindow.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinsound.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skineditor2.h"
 
 #include <QDragMoveEvent>

@@ -14,8 +14,8 @@
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementtext.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/bcskineditorwindow.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/bcskineditorwindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

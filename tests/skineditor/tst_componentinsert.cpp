@@ -13,7 +13,7 @@
 #include "skin/skinelementsvg.h"
 #include "skin/skinvariable.h"
 #include "skin/zipcontainer.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/components/dialogskinwidgets.h"
 #include "skineditor/dialogskin2.h"
 #include "skineditor/skineditor2.h"

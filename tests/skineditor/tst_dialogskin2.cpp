@@ -15,7 +15,7 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/zipcontainer.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/dialogskin2.h"
 #include "skineditor/components/dialogskinwidgets.h"
 #include "skineditor/dlgskinsearch.h"

@@ -11,9 +11,9 @@
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinelementtext.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/bcskineditorwindow.h"
-#include "skineditor/elementundocommands.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/bcskineditorwindow.h"
+#include "skineditor/model/elementundocommands.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>

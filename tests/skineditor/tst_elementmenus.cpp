@@ -14,7 +14,7 @@
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/dialogskin2.h"
 #include "skineditor/dlgskinsearch.h"
 #include "skineditor/logic/variablestable.h"

@@ -16,7 +16,7 @@
 #include "skin/skinvariable.h"
 #include "skin/skinxmlio.h"
 #include "skin/vlmconfigskinelement.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/expressionblock.h"
 #include "skineditor/logic/logiceditor.h"
 #include "skineditor/logic/variablestable.h"

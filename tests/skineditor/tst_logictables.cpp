@@ -20,7 +20,7 @@
 #include "skin/skinenumerationtables.h"
 #include "skin/skinexternalfile.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/custompropertiestable.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/localfilestable.h"

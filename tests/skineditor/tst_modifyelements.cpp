@@ -20,9 +20,9 @@
 #include "skin/skinelementtimer.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinexternalizedcolor.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/skinelementproperty.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/skinelementproperty.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QDomDocument>
 #include <QUndoStack>

@@ -15,7 +15,7 @@
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinelementtext.h"
 #include "skin/skinenumerationtables.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/breadcrumbswidget.h"
 #include "skineditor/dialogskin2.h"
 #include "skineditor/skineditor2.h"

@@ -13,10 +13,10 @@
 #include "skin/skinenumerationtables.h"
 #include "skin/skinexternalizedcolor.h"
 #include "skin/zipcontainer.h"
-#include "skineditor/bcskincolors.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/modifyelementsundocommand.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/bcskincolors.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QUndoStack>
 #include <QtTest>

@@ -14,7 +14,7 @@
 #include "skin/skinelementsvg.h"
 #include "skin/skinexternalizedcolor.h"
 #include "skin/zipcontainer.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/dlgskincolors.h"
 
 #include <QClipboard>

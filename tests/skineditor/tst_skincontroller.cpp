@@ -7,10 +7,10 @@
 
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementrectangle.h"
-#include "skineditor/bcskincontroller.h"
-#include "skineditor/bcskineditorwindow.h"
-#include "skineditor/modifyskinsettingscommand.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/bcskineditorwindow.h"
+#include "skineditor/model/modifyskinsettingscommand.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>

@@ -13,7 +13,7 @@
 #include "skin/skinexternalfile.h"
 #include "skin/skinsound.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 
 #include <QFileDialog>
 #include <QLoggingCategory>

@@ -6,7 +6,7 @@
 #include "skin/skinelementmarker.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinenumerationtables.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -8,7 +8,7 @@
 #include "skin/skinenumerationtables.h"
 #include "skin/skinsound.h"
 #include "skin/skinvariable.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -15,7 +15,7 @@
 #include "skineditor/preview/skinpreviewprogress.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
 #include "skineditor/preview/updatepreviewworker.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 #include "skineditortestscene.h"
 
 #include <QDesktopServices>

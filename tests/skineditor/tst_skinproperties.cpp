@@ -15,7 +15,7 @@
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementtext.h"
 #include "skin/skinsound.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
 
 #include <QFileSystemWatcher>

@@ -11,7 +11,7 @@
 #include "common/bctextedit.h"
 #include "skin/skinelementcode.h"
 #include "skin/skinexternalfile.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/localfilestable.h"
 #include "skineditor/skinproperties.h"

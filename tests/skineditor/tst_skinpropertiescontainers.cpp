@@ -16,7 +16,7 @@
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinelementtext.h"
 #include "skin/skinelementtimer.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/splitvalueswidget.h"
 #include "skineditor/logic/urldroplineedit.h"
 #include "skineditor/skinproperties.h"

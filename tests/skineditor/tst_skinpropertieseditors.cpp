@@ -12,7 +12,7 @@
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementtext.h"
 #include "skin/skinsound.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/resetlabel.h"
 #include "skineditor/logic/splitvalueswidget.h"
 #include "skineditor/skinproperties.h"

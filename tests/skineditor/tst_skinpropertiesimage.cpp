@@ -10,7 +10,7 @@
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementlottie.h"
 #include "skin/skinelementsvg.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/imagelabel.h"
 #include "skineditor/lottiepreview.h"
 #include "skineditor/skinproperties.h"

@@ -14,7 +14,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementtext.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/keycodelineedit.h"
 #include "skineditor/logic/logiceditor.h"
 #include "skineditor/logic/placeholdersmenu.h"

@@ -14,7 +14,7 @@
 #include "skin/skinelementseekbar.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinsound.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
 #include "skineditor/soundpreviewplayer.h"
 

@@ -6,7 +6,7 @@
 #include "skinsearchtestscene.h"
 
 #include "skin/skinenumerationtables.h"
-#include "skineditor/bcskinsearch.h"
+#include "skineditor/model/bcskinsearch.h"
 
 #include <QQueue>
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "skinsearchtestscene.h"
 
 #include "skin/skinenumerationtables.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/dlgskinsearch.h"
 #include "skineditor/searchresultwidget.h"
 

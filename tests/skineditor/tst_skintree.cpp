@@ -13,7 +13,7 @@
 #include "skin/skinelementaction.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinsound.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skintree.h"
 #include "skineditor/treescrollarea.h"
 

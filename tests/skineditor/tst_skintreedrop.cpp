@@ -10,7 +10,7 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinsound.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skintree.h"
 #include "skineditor/treescrollarea.h"
 

@@ -13,7 +13,7 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinvariable.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -14,10 +14,10 @@
 #include "skin/skinelementimage.h"
 #include "skin/skinelementsvg.h"
 #include "skin/skinvariable.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/dialogskin2.h"
 #include "skineditor/preview/skinpreview.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 #include "skineditortestscene.h"
 
 #include <QAbstractButton>

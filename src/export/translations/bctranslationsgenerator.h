@@ -4,7 +4,7 @@
 #pragma once
 
 #include "project/bcobjectproject.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QHash>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "common/bcuisettings.h"
 #include "skin/skinelement.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -25,7 +25,7 @@
 #include "skin/skinvariable.h"
 #include "skineditor/logic/actionfiltereditor.h"
 #include "skineditor/logic/actionstable.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "skin/vlmconfigskinelement.h"
 #include "skineditor/logic/expressionblock.h"
 #include "skineditor/logic/logicdialogparts.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,7 +5,7 @@
 #include "config/tscconfigobject.h"
 #include "project/bcobjectproject.h"
 #include "skin/skinvariable.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QSet>
 

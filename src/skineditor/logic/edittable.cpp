@@ -6,7 +6,7 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinsound.h"
 #include "skin/skinvariable.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -14,7 +14,7 @@
 #include "skineditor/logic/defaultvaluespinbox.h"
 #include "skineditor/logic/logicedittable.h"
 #include "skineditor/logic/splitvalueswidget.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

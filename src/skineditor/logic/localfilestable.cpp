@@ -6,7 +6,7 @@
 #include "common/bcuisettings.h"
 #include "common/edittablelineedit.h"
 #include "skin/skinexternalfile.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 
 #include <QFile>
 #include <QFileDialog>

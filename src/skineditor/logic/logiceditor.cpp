@@ -17,7 +17,7 @@
 #include "skineditor/logic/expressionblock.h"
 #include "skineditor/logic/logicdialogparts.h"
 #include "skineditor/logic/splitvalueswidget.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QApplication>
 #include <QCheckBox>

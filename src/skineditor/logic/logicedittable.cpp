@@ -15,7 +15,7 @@
 #include "skin/skinxmlio.h"
 #include "skin/vlmconfigskinelement.h"
 #include "skineditor/logic/placeholdersmenu.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,7 +5,7 @@
 #include "skin/skinelement.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinvariable.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QIcon>
 

@@ -12,7 +12,7 @@
 #include "skin/skinenumerationtables.h"
 #include "skin/skinvariable.h"
 #include "skineditor/logic/logiceditor.h"
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "skineditor/modifyskinsettingscommand.h"
+#include "skineditor/model/modifyskinsettingscommand.h"
 
 #include "common/bclogging.h"
 

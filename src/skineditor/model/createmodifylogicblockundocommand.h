@@ -3,7 +3,7 @@
 // where it was.
 #pragma once
 
-#include "skineditor/bcskinundocommand.h"
+#include "skineditor/model/bcskinundocommand.h"
 
 class CreateModifyLogicBlockUndoCommand : public BcSkinUndoCommand
 {

@@ -2,7 +2,7 @@
 // the one that gives an image or SVG element the size of its picture.
 #pragma once
 
-#include "skineditor/bcskinundocommand.h"
+#include "skineditor/model/bcskinundocommand.h"
 
 #include <QImage>
 

@@ -3,7 +3,7 @@
 // into one step; text settings never do.
 #pragma once
 
-#include "skineditor/bcskinundocommand.h"
+#include "skineditor/model/bcskinundocommand.h"
 #include "skineditor/skinproperties.h"
 
 class ModifySkinSettingsCommand : public BcSkinUndoCommand

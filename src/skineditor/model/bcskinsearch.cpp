@@ -1,4 +1,4 @@
-#include "skineditor/bcskinsearch.h"
+#include "skineditor/model/bcskinsearch.h"
 
 #include "skin/skincodeheader.h"
 #include "skin/skinelement.h"

@@ -1,4 +1,4 @@
-#include "skineditor/actionundocommands.h"
+#include "skineditor/model/actionundocommands.h"
 
 #include "skin/skinelement.h"
 

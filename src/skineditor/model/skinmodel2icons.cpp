@@ -1,4 +1,4 @@
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementcloner.h"

@@ -1,4 +1,4 @@
-#include "skineditor/variableundocommands.h"
+#include "skineditor/model/variableundocommands.h"
 
 #include "common/bclogging.h"
 #include "skin/skinelement.h"

@@ -1,4 +1,4 @@
-#include "skineditor/modifyelementsundocommand.h"
+#include "skineditor/model/modifyelementsundocommand.h"
 
 #include "common/bclogging.h"
 #include "skin/skinelementbutton.h"
@@ -16,7 +16,7 @@
 #include "skin/skinelementtimer.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinexternalizedcolor.h"
-#include "skineditor/skinelementproperty.h"
+#include "skineditor/model/skinelementproperty.h"
 
 #include <QDebug>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "skin/skintypes.h"
-#include "skineditor/bcskincolor.h"
+#include "skineditor/model/bcskincolor.h"
 
 #include <QDomDocument>
 #include <QList>

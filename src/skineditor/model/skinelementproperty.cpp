@@ -1,4 +1,4 @@
-#include "skineditor/skinelementproperty.h"
+#include "skineditor/model/skinelementproperty.h"
 
 #include "skin/bcskinimage.h"
 #include "skin/skin.h"

@@ -1,4 +1,4 @@
-#include "skineditor/bcskincolors.h"
+#include "skineditor/model/bcskincolors.h"
 
 #include "common/bcxmlwriter.h"
 #include "config/bcxmlreader.h"
@@ -13,7 +13,7 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinexternalizedcolor.h"
 #include "skin/skinxmlio.h"
-#include "skineditor/bcskincontroller.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
 
 #include <QCoreApplication>

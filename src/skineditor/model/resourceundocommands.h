@@ -5,7 +5,7 @@
 
 #include "skin/skinexternalfile.h"
 #include "skin/skinsound.h"
-#include "skineditor/skinlistundocommand.h"
+#include "skineditor/model/skinlistundocommand.h"
 #include "skineditor/skinproperties.h"
 
 using SkinExternalFileList = QList<SkinExternalFileSPtr>;

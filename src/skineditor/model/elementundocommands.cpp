@@ -1,4 +1,4 @@
-#include "skineditor/elementundocommands.h"
+#include "skineditor/model/elementundocommands.h"
 
 #include "common/bclogging.h"
 #include "skin/skinelementbutton.h"

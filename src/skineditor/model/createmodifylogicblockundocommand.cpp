@@ -1,4 +1,4 @@
-#include "skineditor/createmodifylogicblockundocommand.h"
+#include "skineditor/model/createmodifylogicblockundocommand.h"
 
 #include "common/bclogging.h"
 #include "skin/skinelement.h"

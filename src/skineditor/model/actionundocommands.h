@@ -6,7 +6,7 @@
 
 #include "skin/skinelementaction.h"
 #include "skin/skinelementmodifier.h"
-#include "skineditor/skinlistundocommand.h"
+#include "skineditor/model/skinlistundocommand.h"
 
 class CreateActionUndoCommand : public SkinListUndoCommand<SkinElementAction>
 {

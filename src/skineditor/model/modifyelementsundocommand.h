@@ -4,7 +4,7 @@
 // same elements merge.
 #pragma once
 
-#include "skineditor/bcskinundocommand.h"
+#include "skineditor/model/bcskinundocommand.h"
 #include "skineditor/skinproperties.h"
 
 class ModifyElementsUndoCommand : public BcSkinUndoCommand

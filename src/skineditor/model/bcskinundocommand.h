@@ -2,7 +2,7 @@
 // that a command whose model is gone changes nothing and never keeps the model alive.
 #pragma once
 
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include <QUndoCommand>
 

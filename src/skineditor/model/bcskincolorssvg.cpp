@@ -1,7 +1,7 @@
 // The palette's walk over the SVG images of SVG elements: paint colours in presentation
 // attributes, inline styles and style sheets are collected as palette entries or
 // rewritten to the entries' new colours.
-#include "skineditor/bcskincolors.h"
+#include "skineditor/model/bcskincolors.h"
 
 #include "skin/skinelement.h"
 

@@ -5,7 +5,7 @@
 
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinvariable.h"
-#include "skineditor/skinlistundocommand.h"
+#include "skineditor/model/skinlistundocommand.h"
 
 class CreateVariableUndoCommand : public SkinListUndoCommand<SkinVariable>
 {

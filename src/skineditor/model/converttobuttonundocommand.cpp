@@ -1,4 +1,4 @@
-#include "skineditor/converttobuttonundocommand.h"
+#include "skineditor/model/converttobuttonundocommand.h"
 
 #include "common/bclogging.h"
 #include "skin/bcskinimage.h"

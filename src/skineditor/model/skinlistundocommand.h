@@ -4,8 +4,8 @@
 #pragma once
 
 #include "common/bclogging.h"
-#include "skineditor/bcskinundocommand.h"
-#include "skineditor/skinlistedit.h"
+#include "skineditor/model/bcskinundocommand.h"
+#include "skineditor/model/skinlistedit.h"
 
 #include <QDebug>
 

@@ -4,7 +4,7 @@
 // own copy of a skin.
 #pragma once
 
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 #include "skineditor/skinproperties.h"
 
 #include "skin/bcskinimage.h"

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "skin/bcskinimage.h"
-#include "skineditor/bcskinundocommand.h"
+#include "skineditor/model/bcskinundocommand.h"
 #include "skineditor/skineditor2.h"
-#include "skineditor/skinlistedit.h"
+#include "skineditor/model/skinlistedit.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "skineditor/skinmodel2.h"
+#include "skineditor/model/skinmodel2.h"
 
 #include "project/bcobjectproject.h"
 #include "skin/skinelementaction.h"

@@ -1,4 +1,4 @@
-#include "skineditor/resourceundocommands.h"
+#include "skineditor/model/resourceundocommands.h"
 
 #include "common/bclogging.h"
 
