@@ -5,6 +5,8 @@
 
 class SkinElementAbstractRectangle : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_ABSTRACT_RECTANGLE_SETTINGS)
+
 public:
     explicit SkinElementAbstractRectangle(const SkinSPtr &owner);
     SkinElementAbstractRectangle(const SkinElementAbstractRectangle &other) = default;

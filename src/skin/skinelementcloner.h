@@ -7,6 +7,8 @@
 
 class SkinElementCloner : public SkinElementContainer
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementContainer, SKIN_CLONER_SETTINGS)
+
 public:
     explicit SkinElementCloner(const SkinSPtr &owner);
     SkinElementCloner(const SkinElementCloner &other) = default;

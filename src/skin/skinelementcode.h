@@ -7,6 +7,8 @@
 
 class SkinElementCode : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_CODE_SETTINGS)
+
 public:
     explicit SkinElementCode(const SkinSPtr &owner);
     SkinElementCode(const SkinElementCode &other);

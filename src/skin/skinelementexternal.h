@@ -5,6 +5,8 @@
 
 class SkinElementExternal : public SkinElementRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementRectangle, SKIN_EXTERNAL_SETTINGS)
+
 public:
     explicit SkinElementExternal(const SkinSPtr &owner);
     SkinElementExternal(const SkinElementExternal &other) = default;

@@ -5,6 +5,8 @@
 
 class SkinElementHotspot : public SkinElement
 {
+    SKIN_ELEMENT_SETTINGS(SkinElement, SKIN_HOTSPOT_SETTINGS)
+
 public:
     explicit SkinElementHotspot(const SkinSPtr &owner);
     SkinElementHotspot(const SkinElementHotspot &other) = default;

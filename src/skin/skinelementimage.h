@@ -7,6 +7,8 @@
 
 class SkinElementImage : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_IMAGE_SETTINGS)
+
 public:
     explicit SkinElementImage(const SkinSPtr &owner);
     SkinElementImage(const SkinElementImage &other);

@@ -7,6 +7,8 @@
 
 class SkinElementLottie : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_LOTTIE_SETTINGS)
+
 public:
     explicit SkinElementLottie(const SkinSPtr &owner);
     SkinElementLottie(const SkinElementLottie &other);

@@ -5,6 +5,8 @@
 
 class SkinElementPdf : public SkinElementRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementRectangle, SKIN_PDF_SETTINGS)
+
 public:
     explicit SkinElementPdf(const SkinSPtr &owner);
     SkinElementPdf(const SkinElementPdf &other) = default;

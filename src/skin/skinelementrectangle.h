@@ -5,6 +5,8 @@
 
 class SkinElementRectangle : public SkinElementAbstractRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementAbstractRectangle, SKIN_RECTANGLE_SETTINGS)
+
 public:
     explicit SkinElementRectangle(const SkinSPtr &owner);
     SkinElementRectangle(const SkinElementRectangle &other) = default;

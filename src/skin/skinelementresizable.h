@@ -5,6 +5,8 @@
 
 class SkinElementResizable : public SkinElement
 {
+    SKIN_ELEMENT_SETTINGS(SkinElement, SKIN_RESIZABLE_SETTINGS)
+
 public:
     explicit SkinElementResizable(const SkinSPtr &owner);
     SkinElementResizable(const SkinElementResizable &other) = default;
@@ -24,9 +26,10 @@ public:
     void setHeightPixels(int px);
     void setImageBorderRadiusSplitValues(const QList<int> &list) { imageBorderRadiusSplitValues = list; }
     // The stored size in its unit (width() and height() give pixels).
-    float storedWidth() const { return m_width; }
-    float storedHeight() const { return m_height; }
+    float storedWidth() const override { return m_width; }
+    float storedHeight() const override { return m_height; }
 
+    // A new element's size; a skin without the keys reads the declared 0.
     float m_width = 100;
     QString widthCss;
     int wUnit = 0;

@@ -5,6 +5,8 @@
 
 class SkinElementScrollarea : public SkinElementAbstractRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementAbstractRectangle, SKIN_SCROLLAREA_SETTINGS)
+
 public:
     explicit SkinElementScrollarea(const SkinSPtr &owner);
     SkinElementScrollarea(const SkinElementScrollarea &other) = default;

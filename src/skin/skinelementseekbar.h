@@ -5,6 +5,8 @@
 
 class SkinElementSeekbar : public SkinElementRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementRectangle, SKIN_SEEKBAR_SETTINGS)
+
 public:
     explicit SkinElementSeekbar(const SkinSPtr &owner);
     SkinElementSeekbar(const SkinElementSeekbar &other) = default;

@@ -7,6 +7,8 @@
 
 class SkinElementSvg : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_SVG_SETTINGS)
+
 public:
     explicit SkinElementSvg(const SkinSPtr &owner);
     SkinElementSvg(const SkinElementSvg &other) = default;

@@ -5,6 +5,8 @@
 
 class SkinElementText : public SkinElementRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementRectangle, SKIN_TEXT_SETTINGS)
+
 public:
     explicit SkinElementText(const SkinSPtr &owner);
     SkinElementText(const SkinElementText &other) = default;

@@ -5,6 +5,8 @@
 
 class SkinElementTimer : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_TIMER_SETTINGS)
+
 public:
     explicit SkinElementTimer(const SkinSPtr &owner);
     SkinElementTimer(const SkinElementTimer &other) = default;

@@ -5,6 +5,8 @@
 
 class SkinElementVideo : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_VIDEO_SETTINGS)
+
 public:
     explicit SkinElementVideo(const SkinSPtr &owner);
     SkinElementVideo(const SkinElementVideo &other) = default;
