@@ -22,7 +22,7 @@ public:
 
     QString code;
     QString codeFile;
-    bool codeFromFile = false;
+    bool codeFromFile = CodeFromFile.fallback();
     QVariantMap codeProps;
     QVariantMap codePropsTypes;
     QVariantMap codePropsDefaults;

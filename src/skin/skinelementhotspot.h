@@ -17,6 +17,6 @@ public:
     void load(VlmConfigSkinElement *node, ZipContainer *container) override;
     int typeId() const override { return SkinTypeHotspot; }
 
-    bool distort = false;
+    bool distort = Distort.fallback();
     float distortDistance = 500.0f;
 };

@@ -25,11 +25,11 @@ public:
     // The decoded picture of the normal slot (a button adds over and active).
     QImage normalImage() const { return slotImage(0); }
 
-    bool firstFrame = false;
-    int imageFormat = 0;
-    int quality = 90;
+    bool firstFrame = FirstFrame.fallback();
+    int imageFormat = ImageFormat.fallback();
+    int quality = Quality.fallback();
     QString altText;
-    bool lazyLoading = false;
+    bool lazyLoading = LazyLoading.fallback();
     QList<BcSkinImageSPtr> images;
 
 protected:

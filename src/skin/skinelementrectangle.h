@@ -17,7 +17,7 @@ public:
 
     void setBorderRadiusSplitValues(const QList<int> &list) { borderRadiusSplitValues = list; }
 
-    int borderRadius = 0;
-    bool splitBorderRadius = false;
+    int borderRadius = BorderRadius.fallback();
+    bool splitBorderRadius = SplitBorderRadius.fallback();
     QList<int> borderRadiusSplitValues{-1, -1, -1, -1};
 };

@@ -102,6 +102,7 @@ public:                                                                         
     do {                                                                                               \
         const VlmConfigSkinElement *skinNode = (node);                                                 \
         TABLE(SKIN_SETTING_READ_X, SKIN_SETTING_SKIP, SKIN_SETTING_SKIP)                               \
+        (void)skinNode;                                                                                \
     } while (false)
 
 // In save: writes every row in table order; `hand` is called with the descriptor of each
@@ -111,6 +112,7 @@ public:                                                                         
         VlmConfigSkinElement *skinNode = (node);                                                       \
         auto &&skinHand = (hand);                                                                      \
         TABLE(SKIN_SETTING_WRITE_X, SKIN_SETTING_WRITE_W, SKIN_SETTING_HAND_H)                         \
+        (void)skinNode;                                                                                \
         (void)skinHand;                                                                                \
     } while (false)
 

@@ -21,7 +21,7 @@ public:
     // Rasterises the three documents for the canvas at the element's size.
     void updatePreviews();
 
-    bool firstFrame = false;
+    bool firstFrame = FirstFrame.fallback();
     QString altText;
     QString imageNormalSource;
     QString imageOverSource;

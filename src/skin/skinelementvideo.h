@@ -19,13 +19,13 @@ public:
     QString videoFile() const { return fileOrUrl; }
     QString posterFrameFile() const { return posterFile; }
 
-    int videoType = 0;
+    int videoType = VideoType.fallback();
     QString fileOrUrl;
     QString videoId;
     QString posterFile;
-    bool autoplay = true;
-    bool videoControls = false;
-    bool loop = false;
-    bool muted = false;
+    bool autoplay = Autoplay.fallback();
+    bool videoControls = VideoControls.fallback();
+    bool loop = Loop.fallback();
+    bool muted = Muted.fallback();
     bool unloadOnHide = true;
 };
