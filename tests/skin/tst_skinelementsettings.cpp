@@ -252,6 +252,8 @@ private slots:
     void missingKeyReadsAsDefault();
     void writtenValueSurvivesLoadAndSave_data() { elementsettings::addSettingRows(false); }
     void writtenValueSurvivesLoadAndSave();
+    void oddValuesReadAsBefore_data();
+    void oddValuesReadAsBefore();
     void propertyTableNamesDeclaredKeys_data();
     void propertyTableNamesDeclaredKeys();
     void keysAreDeclaredOncePerElement();
@@ -285,6 +287,50 @@ void TestSkinElementSettings::writtenValueSurvivesLoadAndSave()
     elementsettings::SavedElement saved;
     QVERIFY(elementsettings::loadAndSave(elementsettings::oneElementSkin(type.constData(), elementsettings::keyXml(*setting, value)), saved));
     QCOMPARE(setting->readVariant(*saved.node), value);
+}
+
+void TestSkinElementSettings::oddValuesReadAsBefore_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("an unknown font weight reads as normal, a missing one as inherit")
+        << QByteArray("text") << QByteArray("      <fontweight>heavy</fontweight>\n") << QByteArray("fontweight")
+        << QStringLiteral("normal");
+    QTest::newRow("an unknown scroll bar mode reads as no, a missing one as auto")
+        << QByteArray("scrollarea") << QByteArray("      <horscrollbar>sometimes</horscrollbar>\n")
+        << QByteArray("horscrollbar") << QStringLiteral("no");
+    QTest::newRow("an unknown inner height unit reads as pixels")
+        << QByteArray("scrollarea") << QByteArray("      <innerheightunit>furlongs</innerheightunit>\n")
+        << QByteArray("innerheightunit") << QStringLiteral("pixels");
+    QTest::newRow("an unknown inner width unit reads as auto")
+        << QByteArray("scrollarea") << QByteArray("      <innerwidthunit>furlongs</innerwidthunit>\n")
+        << QByteArray("innerwidthunit") << QStringLiteral("auto");
+    QTest::newRow("an anchor past the grid keeps the element's")
+        << QByteArray("image") << QByteArray("      <anchor>9</anchor>\n") << QByteArray("anchor") << QStringLiteral("0");
+    QTest::newRow("an empty hand cursor flag keeps the button's")
+        << QByteArray("button") << QByteArray("      <handcursor></handcursor>\n") << QByteArray("handcursor")
+        << QStringLiteral("1");
+    QTest::newRow("the legacy alpha stands in for a missing alpha")
+        << QByteArray("image") << QByteArray("      <Alpha>0.25</Alpha>\n") << QByteArray("alpha")
+        << QStringLiteral("0.25");
+    QTest::newRow("a space key is stored by name")
+        << QByteArray("image") << QByteArray("      <keytext>Space</keytext>\n") << QByteArray("keytext")
+        << QStringLiteral("Space");
+}
+
+// Words a table does not hold, numbers out of range and legacy keys read as they always
+// have, and are written back in today's form.
+void TestSkinElementSettings::oddValuesReadAsBefore()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, saved);
+    elementsettings::SavedElement element;
+    QVERIFY(elementsettings::loadAndSave(elementsettings::oneElementSkin(type.constData(), stored), element));
+    QCOMPARE(element.node->getString(key), saved);
 }
 
 void TestSkinElementSettings::propertyTableNamesDeclaredKeys_data()
