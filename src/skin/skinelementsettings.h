@@ -25,18 +25,20 @@
 //         read and written by the class's own code: files in the archive, keys written
 //         only under a condition, keys of old skins that are read and no longer written.
 //         Save hands the row to that code at its place in the order.
+// An enumeration may name after its table what a word the table does not hold reads as,
+// where that differs from what a missing key reads.
 // The descriptor, e.g. SkinElementTimer::Timeout, gives key, default, table and limits
 // to every reader: load and save, the property table's check, tests. A missing key reads
-// as the default; the member's own initial value is what a new element starts with.
+// as the default, but for the few W rows read only when stored, which keep what a new
+// element has; the member's own initial value is what a new element starts with.
 #pragma once
 
 #include "config/bcsetting.h"
 #include "skin/skinenumerationtables.h"
 
+#include <QColor>
 #include <QList>
 #include <QStringList>
-
-#include <QColor>
 
 class VlmConfigSkinElement;
 
