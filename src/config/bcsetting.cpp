@@ -30,7 +30,7 @@ int BcSettingInfo::readInt(const BcConfigNode &node) const
         // A missing word reads as the default itself, so a table not filled yet changes
         // nothing for a setting never written.
         const QString word = node.getString(key());
-        return word.isEmpty() ? defaultInt() : m_table->valueOf(word, defaultInt());
+        return word.isEmpty() ? defaultInt() : m_table->valueOf(word, unknownWordValue());
     }
     if (m_kind == BcSettingKind::Flag)
         return readFlag(node) ? 1 : 0;

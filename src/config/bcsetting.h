@@ -59,6 +59,9 @@ public:
     BcSettingKind kind() const { return m_kind; }
     // The table of an enumerated setting; null for every other kind.
     const BcEnumTable *enumTable() const { return m_table; }
+    // What an enumerated setting reads for a word its table does not hold: the default,
+    // unless the declaration names another value.
+    int unknownWordValue() const { return m_hasUnknownWord ? m_unknownWord : defaultInt(); }
     bool hasLimits() const { return m_hasLimits; }
     double minimum() const { return m_limits.minimum; }
     double maximum() const { return m_limits.maximum; }
@@ -101,6 +104,12 @@ protected:
         : m_name(name), m_key(key), m_kind(kind), m_number(number), m_text(text), m_table(table)
     {
     }
+    constexpr BcSettingInfo(const char *name, const char *key, double number, const BcEnumTable *table,
+                            int unknownWord)
+        : m_name(name), m_key(key), m_kind(BcSettingKind::Enum), m_number(number), m_table(table),
+          m_hasUnknownWord(true), m_unknownWord(unknownWord)
+    {
+    }
     constexpr BcSettingInfo(const char *name, const char *key, BcSettingKind kind, double number,
                             BcSettingLimits limits)
         : m_name(name), m_key(key), m_kind(kind), m_number(number), m_hasLimits(true), m_limits(limits)
@@ -125,6 +134,8 @@ private:
     int m_blue = 0;
     int m_alpha = -1;
     const BcEnumTable *m_table = nullptr;
+    bool m_hasUnknownWord = false;
+    int m_unknownWord = 0;
     bool m_hasLimits = false;
     BcSettingLimits m_limits{0.0, 0.0};
 };
@@ -162,6 +173,12 @@ public:
     // Stored as the table's word; a word the table does not hold reads as the fallback.
     constexpr BcSetting(const char *name, const char *key, int fallback, const BcEnumTable &table)
         : BcSettingInfo(name, key, BcSettingKind::Enum, fallback, nullptr, &table)
+    {
+    }
+    // The same, where a word the table does not hold reads as unknownWord, not as the
+    // value a missing key reads.
+    constexpr BcSetting(const char *name, const char *key, int fallback, const BcEnumTable &table, int unknownWord)
+        : BcSettingInfo(name, key, fallback, &table, unknownWord)
     {
     }
     // A flag read and written as 1 or 0 through an int accessor; any other stored number

@@ -2,6 +2,7 @@
 // settings, editor state, logic and the element's place in the tree.
 #pragma once
 
+#include "skin/skinelementsettings.h"
 #include "skin/skintypes.h"
 
 #include <QColor>
@@ -13,6 +14,8 @@
 
 class SkinElement
 {
+    SKIN_ELEMENT_ROOT_SETTINGS(SKIN_ELEMENT_BASE_SETTINGS)
+
 public:
     explicit SkinElement(const SkinSPtr &owner);
     SkinElement(const SkinElement &other);
@@ -104,6 +107,12 @@ public:
     virtual float height() const;
     virtual float widthValue() const;
     virtual float heightValue() const;
+    // The size as skin.xml stores it: the size in pixels here, the size in its unit for
+    // an element with a size of its own.
+    virtual float storedWidth() const { return width(); }
+    virtual float storedHeight() const { return height(); }
+    // The key's text as skin.xml stores it: the space bar as "Space".
+    QString storedKeyText() const;
     virtual int borderWidth() const { return 0; }
     virtual int borderLeft() const { return 0; }
     virtual int borderRight() const { return 0; }
@@ -151,47 +160,47 @@ public:
     // Stored position (fields whose names the virtual accessors above take).
     float m_x = 0;
     float m_y = 0;
-    double m_xValue = 0;
-    double m_yValue = 0;
+    double m_xValue = XValue.fallback();
+    double m_yValue = YValue.fallback();
     QString m_xPosCss;
     QString m_yPosCss;
-    int m_xUnit = 0;
-    int m_yUnit = 0;
-    bool m_useXPosCss = false;
-    bool m_useYPosCss = false;
+    int m_xUnit = XUnit.fallback();
+    int m_yUnit = YUnit.fallback();
+    bool m_useXPosCss = UseXPosCss.fallback();
+    bool m_useYPosCss = UseYPosCss.fallback();
 
-    int anchor = 0;
-    int center = 4;
+    int anchor = Anchor.fallback();
+    int center = Center.fallback();
     QString m_id;
     QString scriptName;
-    int zIndex = -10000;
-    bool permeable = false;
+    int zIndex = ZIndex.fallback();
+    bool permeable = Permeable.fallback();
     QString hotspotProxy;
-    float alpha = 1.0f;
-    float angle = 0;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    bool visible = true;
-    bool handCursor = false;
-    int cursor = 3;
-    bool notInHtml5 = false;
+    float alpha = Alpha.fallback();
+    float angle = Angle.fallback();
+    float scaleX = ScaleX.fallback();
+    float scaleY = ScaleY.fallback();
+    bool visible = Visible.fallback();
+    bool handCursor = HandCursor.fallback();
+    int cursor = Cursor.fallback();
+    bool notInHtml5 = NotInHtml5.fallback();
     QString cssClasses;
     QString cssStyles;
     QString cssStylesInner;
-    int keyCode = -1;
+    int keyCode = KeyCode.fallback();
     QString keyText;
-    bool noTranslation = false;
-    int tabIndex = -1;
+    bool noTranslation = NoTranslation.fallback();
+    int tabIndex = TabIndex.fallback();
     QString ariaLabel;
     QString ariaDescription;
     QString ariaDetails;
     QString ariaRole;
-    bool ariaHidden = false;
+    bool ariaHidden = AriaHidden.fallback();
     QString notes;
     bool marked = false;
-    bool guiVisible = true;
-    bool guiTreeOpen = true;
-    bool guiLock = false;
+    bool guiVisible = !GuiHide.fallback();
+    bool guiTreeOpen = !GuiTreeClose.fallback();
+    bool guiLock = GuiLock.fallback();
     int treeDepth = 0;
     QColor highlightColor;
     QList<SkinElementSPtr> children;
@@ -224,7 +233,6 @@ private:
 // Reads the "type" value of a skin element node and gives its element type id
 // (0 for none or an unknown key).
 int skinElementTypeId(VlmConfigSkinElement *node);
-void writeTypeKey(VlmConfigSkinElement *node, int typeId);
 
 // Compares logic blocks and logic states the way the properties panel needs.
 bool logicBlocksDiffer(const SkinElementLogicBlockSPtr &a, const SkinElementLogicBlockSPtr &b);

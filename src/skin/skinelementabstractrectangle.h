@@ -5,6 +5,8 @@
 
 class SkinElementAbstractRectangle : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_ABSTRACT_RECTANGLE_SETTINGS)
+
 public:
     explicit SkinElementAbstractRectangle(const SkinSPtr &owner);
     SkinElementAbstractRectangle(const SkinElementAbstractRectangle &other) = default;
@@ -36,14 +38,14 @@ public:
     QColor borderColorBottom() const { return sideColor(2); }
     QColor borderColorLeft() const { return sideColor(3); }
 
-    int m_borderWidth = 1;
-    bool splitBorderWidth = false;
+    int m_borderWidth = BorderWidth.fallback();
+    bool splitBorderWidth = SplitBorderWidth.fallback();
     // Per side in the order top, right, bottom, left.
     QList<int> m_borderWidthSplitValues{-1, -1, -1, -1};
-    QColor borderColor = QColor(0, 0, 0);
-    bool splitBorderColor = false;
+    QColor borderColor = BorderColor.fallback();
+    bool splitBorderColor = SplitBorderColor.fallback();
     QList<QColor> m_borderColorSplitValues{QColor(), QColor(), QColor(), QColor()};
-    QColor backgroundColor = QColor(255, 255, 255);
+    QColor backgroundColor = BackgroundColor.fallback();
     bool backgroundEnabled = true;
 
 private:

@@ -5,6 +5,8 @@
 
 class SkinElementButton : public SkinElementImage
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementImage, SKIN_BUTTON_SETTINGS)
+
 public:
     explicit SkinElementButton(const SkinSPtr &owner);
     SkinElementButton(const SkinElementButton &other);

@@ -7,6 +7,8 @@
 
 class SkinElementCloner : public SkinElementContainer
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementContainer, SKIN_CLONER_SETTINGS)
+
 public:
     explicit SkinElementCloner(const SkinSPtr &owner);
     SkinElementCloner(const SkinElementCloner &other) = default;
@@ -21,22 +23,26 @@ public:
     QStringList tableTags() const { return clonerTitles; }
     void setTableTags(const QStringList &list) { clonerTitles = list; }
 
-    int clonerDirection = 0;
-    bool clonerInvert = false;
-    bool clonerCenter = false;
-    bool clonerInvertOrder = false;
-    bool clonerAutosize = false;
-    bool clonerTransition = false;
-    double clonerTransitionTime = 1.0;
+    int clonerDirection = ClonerDirection.fallback();
+    bool clonerInvert = ClonerInvert.fallback();
+    bool clonerCenter = ClonerCenter.fallback();
+    bool clonerInvertOrder = ClonerInvertOrder.fallback();
+    bool clonerAutosize = ClonerAutosize.fallback();
+    bool clonerTransition = ClonerTransition.fallback();
+    double clonerTransitionTime = ClonerTransitionTime.fallback();
+    // A new element starts with its own value here; a skin without the key reads the
+    // declared default.
     float clonerRepeat = 1.0f;
-    int clonerRepeatUnit = 2;
+    int clonerRepeatUnit = ClonerRepeatUnit.fallback();
+    // A new element starts with its own value here; a skin without the key reads the
+    // declared default.
     int clonerSource = 3;
     QStringList clonerFilterTags;
     QString clonerFilterHsSkinId;
     QStringList clonerTitles;
-    bool clonerExpose = false;
+    bool clonerExpose = ClonerExpose.fallback();
     QString clonerExposeDescription;
-    bool clonerInheritTags = true;
-    bool clonerSkipEmpty = true;
+    bool clonerInheritTags = ClonerInheritTags.fallback();
+    bool clonerSkipEmpty = ClonerSkipEmpty.fallback();
     bool clonerScrollToView = true;
 };

@@ -7,6 +7,8 @@
 
 class SkinElementCode : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_CODE_SETTINGS)
+
 public:
     explicit SkinElementCode(const SkinSPtr &owner);
     SkinElementCode(const SkinElementCode &other);
@@ -20,7 +22,7 @@ public:
 
     QString code;
     QString codeFile;
-    bool codeFromFile = false;
+    bool codeFromFile = CodeFromFile.fallback();
     QVariantMap codeProps;
     QVariantMap codePropsTypes;
     QVariantMap codePropsDefaults;

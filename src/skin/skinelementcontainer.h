@@ -5,6 +5,8 @@
 
 class SkinElementContainer : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_CONTAINER_SETTINGS)
+
 public:
     explicit SkinElementContainer(const SkinSPtr &owner);
     SkinElementContainer(const SkinElementContainer &other) = default;

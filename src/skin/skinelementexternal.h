@@ -5,6 +5,8 @@
 
 class SkinElementExternal : public SkinElementRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementRectangle, SKIN_EXTERNAL_SETTINGS)
+
 public:
     explicit SkinElementExternal(const SkinSPtr &owner);
     SkinElementExternal(const SkinElementExternal &other) = default;
@@ -17,12 +19,14 @@ public:
     QString url() const { return m_url; }
     void setUrl(const QString &url) { m_url = url; }
 
-    bool unloadOnHide = true;
+    bool unloadOnHide = UnloadOnHide.fallback();
     QString m_url;
-    int externalScaling = 0;
+    int externalScaling = ExternalScaling.fallback();
+    // A new element starts with its own value here; a skin without the key reads the
+    // declared default.
     bool externalEnlarge = true;
-    bool externalClip = false;
-    bool externalScrollbars = false;
-    int externalAlignment = 0;
+    bool externalClip = ExternalClip.fallback();
+    bool externalScrollbars = ExternalScrollbars.fallback();
+    int externalAlignment = ExternalAlignment.fallback();
     QString altText;
 };

@@ -5,6 +5,8 @@
 
 class SkinElementHotspot : public SkinElement
 {
+    SKIN_ELEMENT_SETTINGS(SkinElement, SKIN_HOTSPOT_SETTINGS)
+
 public:
     explicit SkinElementHotspot(const SkinSPtr &owner);
     SkinElementHotspot(const SkinElementHotspot &other) = default;
@@ -15,6 +17,6 @@ public:
     void load(VlmConfigSkinElement *node, ZipContainer *container) override;
     int typeId() const override { return SkinTypeHotspot; }
 
-    bool distort = false;
+    bool distort = Distort.fallback();
     float distortDistance = 500.0f;
 };

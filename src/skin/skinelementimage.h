@@ -7,6 +7,8 @@
 
 class SkinElementImage : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_IMAGE_SETTINGS)
+
 public:
     explicit SkinElementImage(const SkinSPtr &owner);
     SkinElementImage(const SkinElementImage &other);
@@ -23,11 +25,11 @@ public:
     // The decoded picture of the normal slot (a button adds over and active).
     QImage normalImage() const { return slotImage(0); }
 
-    bool firstFrame = false;
-    int imageFormat = 0;
-    int quality = 90;
+    bool firstFrame = FirstFrame.fallback();
+    int imageFormat = ImageFormat.fallback();
+    int quality = Quality.fallback();
     QString altText;
-    bool lazyLoading = false;
+    bool lazyLoading = LazyLoading.fallback();
     QList<BcSkinImageSPtr> images;
 
 protected:

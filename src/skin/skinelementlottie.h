@@ -7,6 +7,8 @@
 
 class SkinElementLottie : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_LOTTIE_SETTINGS)
+
 public:
     explicit SkinElementLottie(const SkinSPtr &owner);
     SkinElementLottie(const SkinElementLottie &other);
@@ -18,13 +20,13 @@ public:
     int typeId() const override { return SkinTypeLottie; }
 
     QString lottieSourceFile;
-    int lottieHoverAction = 0;
-    bool lottieAutoplay = true;
-    int lottieLoop = 1;
-    QColor lottieBackground = QColor(0, 0, 0, 0);
-    bool lottieBackwards = false;
-    double lottieSpeed = 1.0;
-    int lottieScaling = 1;
+    int lottieHoverAction = LottieHoverAction.fallback();
+    bool lottieAutoplay = LottieAutoplay.fallback();
+    int lottieLoop = LottieLoop.fallback();
+    QColor lottieBackground = LottieBackground.fallback();
+    bool lottieBackwards = LottieBackwards.fallback();
+    double lottieSpeed = LottieSpeed.fallback();
+    int lottieScaling = LottieScaling.fallback();
     int lottieAlignment = 0;
     QByteArray lottieData;
     // Editor picture only; a copy starts without it.

@@ -5,6 +5,8 @@
 
 class SkinElementMarker : public SkinElement
 {
+    SKIN_ELEMENT_SETTINGS(SkinElement, SKIN_MARKER_SETTINGS)
+
 public:
     explicit SkinElementMarker(const SkinSPtr &owner);
     SkinElementMarker(const SkinElementMarker &other) = default;

@@ -5,6 +5,8 @@
 
 class SkinElementPdf : public SkinElementRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementRectangle, SKIN_PDF_SETTINGS)
+
 public:
     explicit SkinElementPdf(const SkinSPtr &owner);
     SkinElementPdf(const SkinElementPdf &other) = default;
@@ -18,14 +20,16 @@ public:
     void setPdfFile(const QString &file) { m_pdfFile = file; }
 
     QString m_pdfFile;
-    bool pdfToolbar = true;
-    bool pdfSidebar = true;
-    bool pdfTextSearch = true;
-    bool pdfAllowFullscreen = true;
-    bool pdfAllowPrinting = true;
+    bool pdfToolbar = PdfToolbar.fallback();
+    bool pdfSidebar = PdfSidebar.fallback();
+    bool pdfTextSearch = PdfTextSearch.fallback();
+    bool pdfAllowFullscreen = PdfAllowFullscreen.fallback();
+    bool pdfAllowPrinting = PdfAllowPrinting.fallback();
+    // A new element starts with its own value here; a skin without the key reads the
+    // declared default.
     bool pdfAllowDownload = true;
-    bool pdfTools = true;
-    bool pdfEnableLinks = true;
-    int pdfStartPage = 1;
+    bool pdfTools = PdfTools.fallback();
+    bool pdfEnableLinks = PdfEnableLinks.fallback();
+    int pdfStartPage = PdfStartPage.fallback();
     bool unloadOnHide = true;
 };

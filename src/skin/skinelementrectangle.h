@@ -5,6 +5,8 @@
 
 class SkinElementRectangle : public SkinElementAbstractRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementAbstractRectangle, SKIN_RECTANGLE_SETTINGS)
+
 public:
     explicit SkinElementRectangle(const SkinSPtr &owner);
     SkinElementRectangle(const SkinElementRectangle &other) = default;
@@ -15,7 +17,7 @@ public:
 
     void setBorderRadiusSplitValues(const QList<int> &list) { borderRadiusSplitValues = list; }
 
-    int borderRadius = 0;
-    bool splitBorderRadius = false;
+    int borderRadius = BorderRadius.fallback();
+    bool splitBorderRadius = SplitBorderRadius.fallback();
     QList<int> borderRadiusSplitValues{-1, -1, -1, -1};
 };

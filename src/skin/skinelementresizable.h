@@ -5,6 +5,8 @@
 
 class SkinElementResizable : public SkinElement
 {
+    SKIN_ELEMENT_SETTINGS(SkinElement, SKIN_RESIZABLE_SETTINGS)
+
 public:
     explicit SkinElementResizable(const SkinSPtr &owner);
     SkinElementResizable(const SkinElementResizable &other) = default;
@@ -24,21 +26,22 @@ public:
     void setHeightPixels(int px);
     void setImageBorderRadiusSplitValues(const QList<int> &list) { imageBorderRadiusSplitValues = list; }
     // The stored size in its unit (width() and height() give pixels).
-    float storedWidth() const { return m_width; }
-    float storedHeight() const { return m_height; }
+    float storedWidth() const override { return m_width; }
+    float storedHeight() const override { return m_height; }
 
+    // A new element's size; a skin without the keys reads the declared 0.
     float m_width = 100;
     QString widthCss;
-    int wUnit = 0;
-    bool useWidthCss = false;
+    int wUnit = WidthUnit.fallback();
+    bool useWidthCss = UseWidthCss.fallback();
     float m_height = 20;
     QString heightCss;
-    int hUnit = 0;
-    bool useHeightCss = false;
-    int imageBorderRadius = 0;
-    bool splitImageBorderRadius = false;
+    int hUnit = HeightUnit.fallback();
+    bool useHeightCss = UseHeightCss.fallback();
+    int imageBorderRadius = ImageBorderRadius.fallback();
+    bool splitImageBorderRadius = SplitImageBorderRadius.fallback();
     QList<int> imageBorderRadiusSplitValues{-1, -1, -1, -1};
-    bool mask = false;
+    bool mask = Mask.fallback();
     // Editor state, never stored: width / height when the element last became the current
     // element, the ratio kept while it is resized with the ratio locked.
     float aspectRatio = 1.0f;

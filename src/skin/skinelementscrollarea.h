@@ -5,6 +5,8 @@
 
 class SkinElementScrollarea : public SkinElementAbstractRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementAbstractRectangle, SKIN_SCROLLAREA_SETTINGS)
+
 public:
     explicit SkinElementScrollarea(const SkinSPtr &owner);
     SkinElementScrollarea(const SkinElementScrollarea &other) = default;
@@ -17,19 +19,19 @@ public:
     float contentWidth() const;
     float contentHeight() const;
 
-    float innerWidthV7 = 0;
-    float innerHeightV7 = 0;
+    float innerWidthV7 = InnerWidth.fallback();
+    float innerHeightV7 = InnerHeight.fallback();
     QString innerWidthCss;
     QString innerHeightCss;
-    int innerWidthUnit = 5;
-    int innerHeightUnit = 5;
-    int alignment = 0;
-    int horScrollbar = 2;
-    int vertScrollbar = 2;
-    QColor scrollbarForeground = QColor(0xc0, 0xc0, 0xc0);
-    QColor scrollbarBackground = QColor(0x80, 0x80, 0x80);
-    QColor scrollbarsCorner = QColor(255, 255, 255);
-    int scrollbarsWidth = 15;
+    int innerWidthUnit = InnerWidthUnit.fallback();
+    int innerHeightUnit = InnerHeightUnit.fallback();
+    int alignment = Alignment.fallback();
+    int horScrollbar = HorScrollbar.fallback();
+    int vertScrollbar = VertScrollbar.fallback();
+    QColor scrollbarForeground = ScrollbarForeground.fallback();
+    QColor scrollbarBackground = ScrollbarBackground.fallback();
+    QColor scrollbarsCorner = ScrollbarsCorner.fallback();
+    int scrollbarsWidth = ScrollbarsWidth.fallback();
 
 private:
     float contentExtent(bool horizontal) const;

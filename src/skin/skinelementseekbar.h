@@ -5,6 +5,8 @@
 
 class SkinElementSeekbar : public SkinElementRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementRectangle, SKIN_SEEKBAR_SETTINGS)
+
 public:
     explicit SkinElementSeekbar(const SkinSPtr &owner);
     SkinElementSeekbar(const SkinElementSeekbar &other) = default;
@@ -14,10 +16,12 @@ public:
     void load(VlmConfigSkinElement *node, ZipContainer *container) override;
     int typeId() const override { return SkinTypeSeekbar; }
 
+    // A new seekbar starts with its own colours; a skin without the keys reads the
+    // declared defaults.
     QColor downloadProgressColor = QColor(0xc0, 0xc0, 0xc0);
     QColor playbackProgressColor = QColor(0x80, 0x80, 0x80);
-    bool playheadEnabled = true;
+    bool playheadEnabled = PlayheadEnabled.fallback();
     QColor playheadColor = QColor(255, 0, 0);
-    int playheadSize = 0;
+    int playheadSize = PlayheadSize.fallback();
     QString mediaElement;
 };

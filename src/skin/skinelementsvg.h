@@ -7,6 +7,8 @@
 
 class SkinElementSvg : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_SVG_SETTINGS)
+
 public:
     explicit SkinElementSvg(const SkinSPtr &owner);
     SkinElementSvg(const SkinElementSvg &other) = default;
@@ -19,7 +21,7 @@ public:
     // Rasterises the three documents for the canvas at the element's size.
     void updatePreviews();
 
-    bool firstFrame = false;
+    bool firstFrame = FirstFrame.fallback();
     QString altText;
     QString imageNormalSource;
     QString imageOverSource;

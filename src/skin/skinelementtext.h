@@ -5,6 +5,8 @@
 
 class SkinElementText : public SkinElementRectangle
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementRectangle, SKIN_TEXT_SETTINGS)
+
 public:
     explicit SkinElementText(const SkinSPtr &owner);
     SkinElementText(const SkinElementText &other) = default;
@@ -17,17 +19,17 @@ public:
     void setPaddingSplitValues(const QList<int> &list) { paddingSplitValues = list; }
 
     QString text = QStringLiteral("text");
-    int textAlign = 1;
-    int textAlignVert = 0;
+    int textAlign = TextAlign.fallback();
+    int textAlignVert = TextAlignVert.fallback();
     QColor textColor;
-    bool defaultFont = true;
-    int fontSize = 14;
-    int fontWeight = 13;
-    bool wordWrap = false;
-    bool autosize = false;
-    bool scrollbar = false;
-    bool elide = false;
-    int padding = 0;
-    bool splitPadding = false;
+    bool defaultFont = DefaultFont.fallback();
+    int fontSize = FontSize.fallback();
+    int fontWeight = FontWeight.fallback();
+    bool wordWrap = WordWrap.fallback();
+    bool autosize = Autosize.fallback();
+    bool scrollbar = Scrollbar.fallback();
+    bool elide = Elide.fallback();
+    int padding = Padding.fallback();
+    bool splitPadding = SplitPadding.fallback();
     QList<int> paddingSplitValues{-1, -1, -1, -1};
 };

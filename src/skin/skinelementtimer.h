@@ -5,6 +5,8 @@
 
 class SkinElementTimer : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_TIMER_SETTINGS)
+
 public:
     explicit SkinElementTimer(const SkinSPtr &owner);
     SkinElementTimer(const SkinElementTimer &other) = default;
@@ -14,7 +16,7 @@ public:
     void load(VlmConfigSkinElement *node, ZipContainer *container) override;
     int typeId() const override { return SkinTypeTimer; }
 
-    int timeout = 5000;
-    int timerType = 0;
+    int timeout = Timeout.fallback();
+    int timerType = TimerType.fallback();
     int timerRepeat = 0;
 };

@@ -5,6 +5,8 @@
 
 class SkinElementVideo : public SkinElementResizable
 {
+    SKIN_ELEMENT_SETTINGS(SkinElementResizable, SKIN_VIDEO_SETTINGS)
+
 public:
     explicit SkinElementVideo(const SkinSPtr &owner);
     SkinElementVideo(const SkinElementVideo &other) = default;
@@ -17,13 +19,13 @@ public:
     QString videoFile() const { return fileOrUrl; }
     QString posterFrameFile() const { return posterFile; }
 
-    int videoType = 0;
+    int videoType = VideoType.fallback();
     QString fileOrUrl;
     QString videoId;
     QString posterFile;
-    bool autoplay = true;
-    bool videoControls = false;
-    bool loop = false;
-    bool muted = false;
+    bool autoplay = Autoplay.fallback();
+    bool videoControls = VideoControls.fallback();
+    bool loop = Loop.fallback();
+    bool muted = Muted.fallback();
     bool unloadOnHide = true;
 };

@@ -118,8 +118,8 @@ QByteArray DialogSkin2::componentXml(bool selectionOnly) const
             const float x = element->absoluteX();
             const float y = element->absoluteY();
             const bool inside = element->anchor == 0 && x > 0 && x < m_model->width && y > 0 && y < m_model->height;
-            node.setDouble("x", inside && element->xUnit() != percentUnit ? double(int(x) - left) : element->xValue());
-            node.setDouble("y", inside && element->yUnit() != percentUnit ? double(int(y) - top) : element->yValue());
+            SkinElement::XValue.write(node, inside && element->xUnit() != percentUnit ? double(int(x) - left) : element->xValue());
+            SkinElement::YValue.write(node, inside && element->yUnit() != percentUnit ? double(int(y) - top) : element->yValue());
         }
     } else {
         for (const SkinElementSPtr &child : std::as_const(m_model->rootElement->children)) {

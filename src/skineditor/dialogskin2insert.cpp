@@ -126,8 +126,8 @@ void DialogSkin2::slotAddDragDropWidget(SkinElementSPtr parent, QString file, in
         const SkinElementSPtr element = readSkinElement(parent, &node, nullptr);
         if (!element)
             continue;
-        const double storedX = node.getDouble("x", 0);
-        const double storedY = node.getDouble("y", 0);
+        const double storedX = SkinElement::XValue.read(node);
+        const double storedY = SkinElement::YValue.read(node);
         const bool keep = altHeld || (x == 0 && y == 0) || element->xUnit() == insertPercentUnit
                           || element->yUnit() == insertPercentUnit;
         if (!keep)
@@ -277,8 +277,8 @@ void DialogSkin2::slotAddDragDropMarker(SkinElementSPtr, QString nodeId, int x, 
     VlmConfigSkinElement node(element);
     int counter = 0;
     markerTemplate->save(&node, nullptr, &counter);
-    node.setDouble("x", double(markerTemplate->absoluteX()));
-    node.setDouble("y", double(markerTemplate->absoluteY()));
+    SkinElement::XValue.write(node, double(markerTemplate->absoluteX()));
+    SkinElement::YValue.write(node, double(markerTemplate->absoluteY()));
 
     // The marker goes into the current element, wherever it was dropped.
     const SkinElementSPtr parent = m_model->currentElement() ? m_model->currentElement() : m_model->rootElement;

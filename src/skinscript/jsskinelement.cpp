@@ -106,7 +106,8 @@ QStringList JsSkinElement::writeStyle(const JsCssProperties &properties)
 {
     QStringList lines;
     lines << QStringLiteral("hs ='';");
-    if (element->zIndex != -10000)
+    // An element left at the declared stacking order takes the page's own.
+    if (element->zIndex != SkinElement::ZIndex.fallback())
         lines << QStringLiteral("hs+='z-index: %1;';").arg(element->zIndex);
     lines << writeStyleLines(properties);
     lines << (element->permeable ? QStringLiteral("hs+='pointer-events:none;';")

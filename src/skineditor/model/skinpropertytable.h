@@ -6,7 +6,9 @@
 // carries the property, written without its "SkinElement" prefix (empty for SkinElement
 // itself); the property belongs to that class and all its subclasses. member is the data
 // member that holds the value (for a property of several values, the first of them);
-// "attribute" is the skin file's name for it. Type says what kind of value it is, Rule
+// "attribute" is the skin file's name for it, which the class declares with the member
+// among its stored settings (skin/skinelementsettings.h; the element settings test holds
+// the two together). Type says what kind of value it is, Rule
 // what an edit does besides copying the member (SkinPropertyRule), and Merge whether
 // consecutive edits of the same elements fold into one undo step.
 //
