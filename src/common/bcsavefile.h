@@ -4,10 +4,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
-
 #include <QMutex>
-#include <QStringList>
+#include <QString>
 
 #include <functional>
 #include <vector>
