@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -21,3 +23,41 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
 
 // Writes the bytes whole (creating the folder), as writeFileSafely does.
 bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Many files written as one batch, each as writeFileSafely writes it, but made durable
+// together: a file is filled under a temporary name beside its target, and only when the
+// batch is committed does one sync of the file system bring all of them to the disk,
+// after which each temporary name replaces its target. A crash at any point leaves every
+// target old and whole or new and whole, as a synced write would, at the cost of one sync
+// instead of one per file. What is not committed is removed with the batch, targets
+// untouched. Files may be written from many threads at once.
+class BcFileBatch
+{
+public:
+    BcFileBatch() = default;
+    ~BcFileBatch();
+
+    BcFileBatch(const BcFileBatch &) = delete;
+    BcFileBatch &operator=(const BcFileBatch &) = delete;
+
+    // Fills the temporary file of fileName (whose folder must exist); false, with error
+    // naming the file, as writeFileSafely fails. A target that already holds exactly the
+    // written bytes is left as it is.
+    bool write(const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error = nullptr);
+    // Brings every file written so far to the disk and puts each in its target's place;
+    // false, with error and failedFile naming the first that could not be, when the sync
+    // or a replacement failed (the others are placed as far as they can be).
+    bool commit(QString *error = nullptr, QString *failedFile = nullptr);
+    // Removes every file written since the last commit; their targets stay as they were.
+    void discard();
+    bool isEmpty() const;
+
+private:
+    struct Pending
+    {
+        QString temporary;
+        QString target;
+    };
+    mutable QMutex m_mutex;
+    std::vector<Pending> m_pending;
+};

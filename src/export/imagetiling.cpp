@@ -8,6 +8,7 @@
 #include "common/bctextutils.h"
 #include "common/outputfilelist.h"
 #include "image/bcimage.h"
+#include "image/bcimagereaderwriter.h"
 #include "image/bcimagereaderwriterjpeg.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
@@ -26,9 +27,11 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace imagetiling {
 
@@ -398,25 +401,48 @@ bool ImageTiling::cancelled(const BcProgressSPtr &progress) const
 bool ImageTiling::recordTiles(int imageNumber, const std::function<bool(bool &complete)> &make)
 {
     m_failedTile.clear();
+    m_recordHead.clear();
     // Tiles half rewritten belong to no source until all of them are written.
     const QString manifestFile = manifestPath(imageNumber);
     QFile::remove(manifestFile);
     // Size and time in the manifest were taken before the photo was read, so a photo
     // changed since then leaves a record the next export finds stale.
     const QByteArray hash = manifest.isEmpty() ? QByteArray() : fileContentHash(source);
+    // A photo tiled on its own brings its tiles to the disk when they are all written; a
+    // batch of photos does so once for all of them.
+    BcFileBatch ownBatch;
+    const bool own = !m_batch;
+    if (own)
+        m_batch = &ownBatch;
     bool complete = true;
-    if (!make(complete))
+    const bool made = make(complete);
+    if (own) {
+        m_batch = nullptr;
+        // The tiles written so far replace the old ones, as a stopped export leaves them.
+        QString failed;
+        if (!ownBatch.commit(nullptr, &failed) && m_failedTile.isEmpty())
+            m_failedTile = failed;
+    }
+    if (!made || !m_failedTile.isEmpty())
         return false;
-    if (manifest.isEmpty() || !complete)
+    if (manifest.isEmpty() || !complete || hash.isEmpty())
         return true;
-    const QByteArray tiles = tileRecord(imageNumber);
-    if (hash.isEmpty() || tiles.isEmpty())
+    m_recordHead = manifest + "hash=" + hash + '\n';
+    if (!own)
         return true;
-    if (!writeFileWhole(manifestFile, manifest + "hash=" + hash + '\n' + tiles)) {
+    // Only tiles on the disk are recorded: a record never vouches for tiles a crash lost.
+    const QByteArray record = recordOf(imageNumber, std::exchange(m_recordHead, {}));
+    if (!record.isEmpty() && !writeFileWhole(manifestFile, record)) {
         m_failedTile = manifestFile;
         return false;
     }
     return true;
+}
+
+QByteArray ImageTiling::recordOf(int imageNumber, const QByteArray &head) const
+{
+    const QByteArray tiles = tileRecord(imageNumber);
+    return tiles.isEmpty() ? QByteArray() : head + tiles;
 }
 
 bool ImageTiling::makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber)
@@ -496,7 +522,11 @@ bool ImageTiling::writeTile(const BcImageSPtr &band, int bandTop, const QSize &l
         tileImage->properties.insert(QStringLiteral("q"), QString::number(quality));
         tileImage->options.insert("quality", quality);
         tileImage->options.insert("nometadata", true);
-        written = tileImage->save(file, BcProgressSPtr());
+        written = m_batch ? saveImageThrough(tileImage.data(), file, BcProgressSPtr(),
+                                             [this](const QString &path, const std::function<bool(QIODevice *)> &write) {
+                                                 return m_batch->write(path, write);
+                                             })
+                          : tileImage->save(file, BcProgressSPtr());
     }
     if (!written) {
         // One named file says enough; the other tiles are not attempted.
@@ -628,7 +658,44 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
     std::atomic<int> done{0};
     std::atomic<int> running{0};
     std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
     QSemaphore wholePhotos(2);
+    // Every photo's tiles reach the disk together at the end, in one sync: a sync per
+    // tile kept the workers waiting on the disk most of the time.
+    BcFileBatch tiles;
+    std::vector<QByteArray> recordHeads(photos.size());
+    // Run by the last worker, off the GUI thread: the tiles are placed, then the records
+    // that vouch for them are written, so no record names a tile the disk may not have.
+    auto finish = [&] {
+        QString failed;
+        if (!tiles.commit(nullptr, &failed)) {
+            auto blamed = std::find_if(outcomes.begin(), outcomes.end(),
+                                       [](const TilePhotoOutcome &outcome) { return outcome.failedTile.isEmpty(); });
+            if (blamed != outcomes.end())
+                blamed->failedTile = failed;
+            return;
+        }
+        ImageTiling tiling;
+        setUp(tiling);
+        BcFileBatch records;
+        std::vector<QString> recordFiles(photos.size());
+        for (size_t i = 0; i < photos.size(); ++i) {
+            if (recordHeads[i].isEmpty() || !outcomes[i].failedTile.isEmpty())
+                continue;
+            const QByteArray record = tiling.recordOf(photos[i].imageNumber, recordHeads[i]);
+            if (record.isEmpty())
+                continue;
+            recordFiles[i] = tiling.manifestPath(photos[i].imageNumber);
+            QDir().mkpath(QFileInfo(recordFiles[i]).absolutePath());
+            if (!records.write(recordFiles[i], [&record](QIODevice *device) { return device->write(record) == record.size(); }))
+                outcomes[i].failedTile = recordFiles[i];
+        }
+        if (!records.commit(nullptr, &failed)) {
+            const auto blamed = std::find(recordFiles.begin(), recordFiles.end(), failed);
+            if (blamed != recordFiles.end())
+                outcomes[size_t(blamed - recordFiles.begin())].failedTile = failed;
+        }
+    };
     auto work = [&] {
         for (size_t i = next++; i < photos.size() && !stop.load(); i = next++) {
             const TilePhoto &photo = photos[i];
@@ -639,6 +706,7 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
             tiling.manifest = photo.manifest;
             tiling.writeInParallel = false;
             tiling.cancel = &stop;
+            tiling.m_batch = &tiles;
             bool read = false;
             if (photo.asStored && tiling.makeTilesFromFile(photo.source, photo.imageNumber, &read)) {
                 outcome.read = read;
@@ -655,9 +723,13 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
                 }
             }
             outcome.failedTile = tiling.failedTile();
+            recordHeads[i] = tiling.m_recordHead;
             done.fetch_add(1);
         }
-        running.fetch_sub(1);
+        if (running.fetch_sub(1) == 1) {
+            finish();
+            finished.store(true);
+        }
     };
     if (workers <= 0)
         workers = idealThreadCount();
@@ -678,12 +750,12 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
         }
         if (progress && progress->isCanceled())
             stop.store(true);
-        if (running.load() == 0)
+        if (finished.load())
             loop.quit();
     };
     QObject::connect(&timer, &QTimer::timeout, &loop, poll);
     timer.start(20);
-    if (running.load() > 0)
+    if (!finished.load())
         loop.exec();
     for (std::thread &thread : threads)
         thread.join();

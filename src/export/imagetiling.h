@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+class BcFileBatch;
 class BcImage;
 class OutputFileList;
 using BcImageSPtr = QSharedPointer<BcImage>;
@@ -138,6 +139,9 @@ private:
     bool makeBands(const BcImage &metadata, const BcImageSPtr &whole, int imageNumber, BcProgressSPtr progress,
                    const std::function<bool(Bands &)> &feed);
     bool recordTiles(int imageNumber, const std::function<bool(bool &complete)> &make);
+    // The record of the tiles of an image: head (the source's manifest and hash) and the
+    // tiles as they are now; empty when a tile is missing.
+    QByteArray recordOf(int imageNumber, const QByteArray &head) const;
     bool writeTile(const BcImageSPtr &band, int bandTop, const QSize &levelSize, const ImageTile &tile,
                    const QString &file, bool convert);
     bool prepareConversion(const BcImage &image);
@@ -158,4 +162,10 @@ private:
     void *transform = nullptr;
     QString m_failedTile;
     QMutex m_transformMutex;
+    // Where the tiles go; they reach the disk when it is committed (by recordTiles for a
+    // photo of its own, by the batch for many photos).
+    BcFileBatch *m_batch = nullptr;
+    // The head of the record of the tiles just made, written once they reached the disk;
+    // empty when they are not to be recorded.
+    QByteArray m_recordHead;
 };

@@ -121,6 +121,13 @@ bool BcImage::loadMetadata(const QString &fileName)
 
 bool BcImage::save(const QString &fileName, BcProgressSPtr progress)
 {
+    return saveImageThrough(this, fileName, progress, [](const QString &path, const std::function<bool(QIODevice *)> &write) {
+        return writeFileSafely(path, write);
+    });
+}
+
+bool saveImageThrough(BcImage *image, const QString &fileName, BcProgressSPtr progress, const BcFileWriter &writeFile)
+{
     const QFileInfo info(fileName);
     const QString suffix = info.suffix().toLower();
     const QString path = info.absoluteFilePath();
@@ -130,16 +137,16 @@ bool BcImage::save(const QString &fileName, BcProgressSPtr progress)
     if (progress)
         progress->start();
     bool result = false;
-    if (std::unique_ptr<BcImageReaderWriter> writer = createImageReaderWriter(this, suffix)) {
-        result = writer->save(path, progress);
+    if (std::unique_ptr<BcImageReaderWriter> writer = createImageReaderWriter(image, suffix)) {
+        result = writer->saveThrough(path, progress, writeFile);
     } else {
-        const QImage picture = toQImage();
-        result = writeFileSafely(path, [&](QIODevice *device) {
+        const QImage picture = image->toQImage();
+        result = writeFile(path, [&](QIODevice *device) {
             QImageWriter qtWriter(device, suffix.toLatin1());
-            qtWriter.setQuality(options.value("quality", 90).toInt());
+            qtWriter.setQuality(image->options.value("quality", 90).toInt());
             if (suffix == QLatin1String("png"))
                 qtWriter.setCompression(1);
-            if (!options.value("subsampling", true).toBool())
+            if (!image->options.value("subsampling", true).toBool())
                 qtWriter.setCompression(1);
             const bool ok = qtWriter.write(picture);
             if (!ok)

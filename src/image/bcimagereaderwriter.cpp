@@ -203,7 +203,14 @@ bool BcImageReaderWriter::probeHeader(QIODevice *)
 
 bool BcImageReaderWriter::save(const QString &fileName, BcProgressSPtr progress)
 {
-    return writeFileSafely(fileName, [&](QIODevice *device) {
+    return saveThrough(fileName, progress, [](const QString &path, const std::function<bool(QIODevice *)> &write) {
+        return writeFileSafely(path, write);
+    });
+}
+
+bool BcImageReaderWriter::saveThrough(const QString &fileName, BcProgressSPtr progress, const BcFileWriter &writeFile)
+{
+    return writeFile(fileName, [&](QIODevice *device) {
         if (progress)
             progress->setLabel(QCoreApplication::translate("BcImageReader", "Saving %1 '%2'")
                                    .arg(formatName(), QFileInfo(fileName).fileName()));

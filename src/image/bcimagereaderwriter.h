@@ -17,6 +17,10 @@
 
 class BcImage;
 class BcImageTile;
+class QIODevice;
+
+// How the bytes of a saved image reach their file: given the path and what writes them.
+using BcFileWriter = std::function<bool(const QString &path, const std::function<bool(QIODevice *)> &write)>;
 class BcProgress;
 class BcBuildPyramidTaskQueue;
 class QIODevice;
@@ -46,6 +50,8 @@ public:
     // as holding the header's facts only.
     bool canRead(QIODevice *device);
     virtual bool save(const QString &fileName, BcProgressSPtr progress);
+    // The same, the bytes handed to writeFile (see saveImageThrough).
+    bool saveThrough(const QString &fileName, BcProgressSPtr progress, const BcFileWriter &writeFile);
     virtual bool write(QIODevice *device, BcProgressSPtr progress);
     virtual bool loadTile(BcImageTile *tile);
     virtual bool loadRows(int firstRow);
@@ -106,6 +112,10 @@ std::unique_ptr<BcImageReaderWriter> createImageReaderWriter(BcImage *image, con
 // The format for bytes in memory, chosen by their signature (TIFF, PNG, JPEG), or none.
 std::unique_ptr<BcImageReaderWriter> createImageReaderWriterForData(BcImage *image,
                                                                      const QByteArray &bytes);
+
+// Saves image as BcImage::save does, but hands the bytes to writeFile instead of
+// writeFileSafely: for a caller that brings many files to the disk at once.
+bool saveImageThrough(BcImage *image, const QString &fileName, BcProgressSPtr progress, const BcFileWriter &writeFile);
 
 QStringList tiffSuffixes();
 QStringList jpegSuffixes();

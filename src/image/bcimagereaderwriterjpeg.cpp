@@ -445,9 +445,12 @@ bool storedRowsAreOpaque(BcImage *image)
         const uchar *p = image->pixelPointer(0, y, false);
         if (!p)
             return false;
+        // A whole row at a time, without a branch per pixel: the compiler does it in vectors.
+        uchar alpha = 255;
         for (int x = 0; x < width; ++x)
-            if (p[4 * x + 3] != 255)
-                return false;
+            alpha &= p[4 * x + 3];
+        if (alpha != 255)
+            return false;
     }
     return true;
 }

@@ -109,6 +109,11 @@ public:
         if (c >= 1.0f)
             return 255;
         int v = m_start[int(c * float(kSteps))];
+        // Above the darkest values a step of the coarse table holds at most one
+        // threshold: two steps without a branch settle nearly every value, where a loop
+        // guessed its end wrong about every other time.
+        v += int(m_threshold[v] <= c);
+        v += int(m_threshold[v] <= c);
         while (m_threshold[v] <= c)
             ++v;
         return uchar(v);

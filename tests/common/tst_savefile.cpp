@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <QtTest>
+
+#include <atomic>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -60,6 +63,10 @@ private slots:
     void successReplacesTheFile();
     void sameBytesLeaveTheFileAlone_data();
     void sameBytesLeaveTheFileAlone();
+    void batchPlacesFilesOnlyWhenCommitted_data();
+    void batchPlacesFilesOnlyWhenCommitted();
+    void batchNamesWhatCouldNotBePlaced();
+    void batchWrittenFromManyThreads();
 };
 
 void TestSaveFile::failedWriteKeepsTheOldFile_data()
@@ -166,6 +173,124 @@ void TestSaveFile::sameBytesLeaveTheFileAlone()
     QCOMPARE(readAll(path), next);
     QCOMPARE(QFileInfo(path).lastModified() == earlier, kept);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"object.xml"});
+}
+
+void TestSaveFile::batchPlacesFilesOnlyWhenCommitted_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("a committed batch replaces every file") << QStringLiteral("commit");
+    QTest::newRow("a discarded batch leaves every file as it was") << QStringLiteral("discard");
+    QTest::newRow("a batch that goes uncommitted leaves every file as it was") << QStringLiteral("drop");
+}
+
+void TestSaveFile::batchPlacesFilesOnlyWhenCommitted()
+{
+    QFETCH(QString, end);
+    QTemporaryDir dir;
+    const QString changed = dir.filePath(QStringLiteral("tiles/c0_l0_0_0.jpg"));
+    const QString same = dir.filePath(QStringLiteral("tiles/c0_l0_0_1.jpg"));
+    const QString fresh = dir.filePath(QStringLiteral("tiles/c0_l1_0_0.jpg"));
+    QVERIFY(writeFileWhole(changed, "old"));
+    QVERIFY(writeFileWhole(same, "kept"));
+    const QDateTime earlier = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile file(same);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(earlier, QFileDevice::FileModificationTime));
+    }
+    const QDir tiles(dir.filePath(QStringLiteral("tiles")));
+    const QStringList before = tiles.entryList(QDir::Files | QDir::Hidden);
+    {
+        BcFileBatch batch;
+        const auto bytes = [](const QByteArray &text) {
+            return [text](QIODevice *device) { return device->write(text) == text.size(); };
+        };
+        QVERIFY(batch.write(changed, bytes("new")));
+        QVERIFY(batch.write(same, bytes("kept")));
+        QVERIFY(batch.write(fresh, bytes("fresh")));
+        // Nothing is in place before the commit.
+        QCOMPARE(readAll(changed), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(fresh));
+        QVERIFY(!batch.isEmpty());
+        if (end == QLatin1String("commit")) {
+            QString error;
+            QString failed;
+            QVERIFY2(batch.commit(&error, &failed), qPrintable(error));
+            QVERIFY(failed.isEmpty());
+            QVERIFY(batch.isEmpty());
+        } else if (end == QLatin1String("discard")) {
+            batch.discard();
+            QVERIFY(batch.isEmpty());
+        }
+    }
+    const bool committed = end == QLatin1String("commit");
+    QCOMPARE(readAll(changed), committed ? QByteArray("new") : QByteArray("old"));
+    QCOMPARE(QFileInfo::exists(fresh), committed);
+    if (committed)
+        QCOMPARE(readAll(fresh), QByteArray("fresh"));
+    QCOMPARE(readAll(same), QByteArray("kept"));
+    QCOMPARE(QFileInfo(same).lastModified(), earlier);
+    // No temporary file is left behind, whatever the end.
+    QStringList after = before;
+    if (committed)
+        after << QStringLiteral("c0_l1_0_0.jpg");
+    after.sort();
+    QCOMPARE(tiles.entryList(QDir::Files | QDir::Hidden), after);
+}
+
+void TestSaveFile::batchNamesWhatCouldNotBePlaced()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("a.jpg"));
+    const QString blocked = dir.filePath(QStringLiteral("b.jpg"));
+    const QString last = dir.filePath(QStringLiteral("c.jpg"));
+    // A folder where a file should go: nothing can replace it.
+    QVERIFY(QDir().mkpath(blocked));
+    BcFileBatch batch;
+    for (const QString &path : {first, blocked, last})
+        QVERIFY(batch.write(path, [](QIODevice *device) { return device->write("tile") == 4; }));
+    // A writer that fails is named at once and leaves nothing behind.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot write")));
+    QString error;
+    QVERIFY(!batch.write(dir.filePath(QStringLiteral("d.jpg")), [](QIODevice *device) {
+        device->write("half");
+        return false;
+    }, &error));
+    QVERIFY2(error.contains(QStringLiteral("d.jpg")), qPrintable(error));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot replace")));
+    QString failed;
+    QVERIFY(!batch.commit(&error, &failed));
+    QCOMPARE(failed, blocked);
+    QVERIFY2(error.contains(blocked), qPrintable(error));
+    // The others are in place; the folder is untouched and nothing is left beside them.
+    QCOMPARE(readAll(first), QByteArray("tile"));
+    QCOMPARE(readAll(last), QByteArray("tile"));
+    QVERIFY(QFileInfo(blocked).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.jpg", "c.jpg"}));
+}
+
+void TestSaveFile::batchWrittenFromManyThreads()
+{
+    QTemporaryDir dir;
+    BcFileBatch batch;
+    constexpr int files = 64;
+    QList<int> numbers;
+    for (int i = 0; i < files; ++i)
+        numbers << i;
+    std::atomic<int> written{0};
+    QtConcurrent::blockingMap(numbers, [&](int i) {
+        const QByteArray text = QByteArray::number(i);
+        if (batch.write(dir.filePath(QStringLiteral("%1.jpg").arg(i)), [&text](QIODevice *device) {
+                return device->write(text) == text.size();
+            }))
+            ++written;
+    });
+    QCOMPARE(written.load(), files);
+    QVERIFY(batch.commit());
+    for (int i = 0; i < files; ++i)
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("%1.jpg").arg(i))), QByteArray::number(i));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), files);
 }
 
 TURNSCOPE_TEST(TestSaveFile);

@@ -466,6 +466,65 @@ private slots:
             QVERIFY2(it.value() == tiles[1].value(it.key()), qPrintable(it.key()));
     }
 
+    // A batch places its tiles together at the end and only then writes the records that
+    // vouch for them; a tile that cannot be placed is named, and no record is written.
+    void batchRecordsOnlyPlacedTiles_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("every photo's tiles are recorded once placed") << false;
+        QTest::newRow("a tile that cannot be placed is named and nothing recorded") << true;
+    }
+
+    void batchRecordsOnlyPlacedTiles()
+    {
+        QFETCH(bool, blocked);
+        QTemporaryDir tmp;
+        const QSize size(300, 200);
+        const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, 128);
+        const QString folder = tmp.path() + QStringLiteral("/out");
+        auto setUpTiling = [&](ImageTiling &tiling) { setUp(tiling, folder, levels, 128, 1); };
+        std::vector<TilePhoto> photos;
+        for (int i = 0; i < 3; ++i) {
+            const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
+            QVERIFY(ExportTest::testImage(size, i).save(file, "JPG", 92));
+            ImageTiling tiling;
+            setUpTiling(tiling);
+            photos.push_back({file, tiling.sourceManifest(file, "processing"), i, i != 1});
+        }
+        const QString blockedTile = folder + QStringLiteral("/tiles/c2_l0_0_1.jpg");
+        if (blocked) {
+            QVERIFY(QDir().mkpath(blockedTile));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot replace")));
+        }
+        auto load = [](const TilePhoto &photo, QDateTime *fileTime) {
+            BcImageSPtr image(new BcImage);
+            if (!image->load(photo.source, BcProgressSPtr()))
+                return BcImageSPtr();
+            *fileTime = QFileInfo(photo.source).lastModified();
+            return image;
+        };
+        const std::vector<TilePhotoOutcome> outcomes =
+            ImageTiling::makeTilesOfPhotos(photos, setUpTiling, load, BcProgressSPtr(), 2);
+        int named = 0;
+        for (size_t i = 0; i < photos.size(); ++i) {
+            QVERIFY(outcomes[i].read);
+            QVERIFY2(outcomes[i].failedTile.isEmpty() || outcomes[i].failedTile == blockedTile, qPrintable(outcomes[i].failedTile));
+            named += outcomes[i].failedTile == blockedTile ? 1 : 0;
+            ImageTiling check;
+            setUpTiling(check);
+            check.source = photos[i].source;
+            check.manifest = photos[i].manifest;
+            QCOMPARE(check.tilesUpToDate(photos[i].imageNumber), !blocked);
+        }
+        QCOMPARE(named, blocked ? 1 : 0);
+        // No temporary file is left beside the tiles.
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            QVERIFY2(!it.fileName().startsWith(QLatin1Char('.')), qPrintable(it.filePath()));
+        }
+    }
+
     void convertsToSrgb()
     {
         // An image in a wide-gamut profile: its tiles carry sRGB and the colours Little CMS
