@@ -14,7 +14,8 @@
 #include "skin/skinexternalizedcolor.h"
 #include "skin/skinxmlio.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/skinproperties.h"
+#include "skineditor/model/skinelementproperty.h"
+#include "skineditor/model/skinpropertyids.h"
 
 #include <QCoreApplication>
 #include <QQueue>
@@ -54,27 +55,27 @@ struct DirectSource
 {
     int source;
     ColorClass colorClass;
-    SkinProperties::PropertiesElements property;
+    SkinPropertyIds::PropertiesElements property;
 };
 
 const DirectSource directSources[] = {
-    {ColorTextBackground, ClassText, SkinProperties::PropBackgroundColor},
-    {ColorTextBorder, ClassText, SkinProperties::PropBorderColor},
-    {ColorTextText, ClassText, SkinProperties::PropTextColor},
-    {ColorScrollareaBackground, ClassScrollarea, SkinProperties::PropBackgroundColor},
-    {ColorScrollareaBorder, ClassScrollarea, SkinProperties::PropBorderColor},
-    {ColorScrollareaScrollbarsBackground, ClassScrollarea, SkinProperties::PropScrollbarBackground},
-    {ColorScrollareaScrollbarsForeground, ClassScrollarea, SkinProperties::PropScrollbarForeground},
-    {ColorScrollareaScrollbarsCorner, ClassScrollarea, SkinProperties::PropScrollbarCorner},
-    {ColorExternalBackground, ClassExternal, SkinProperties::PropBackgroundColor},
-    {ColorExternalBorder, ClassExternal, SkinProperties::PropBorderColor},
-    {ColorSeekbarBackground, ClassSeekbar, SkinProperties::PropBackgroundColor},
-    {ColorSeekbarBorder, ClassSeekbar, SkinProperties::PropBorderColor},
-    {ColorSeekbarPlayback, ClassSeekbar, SkinProperties::PropSeekbarPlaybackColor},
-    {ColorSeekbarDownload, ClassSeekbar, SkinProperties::PropSeekbarDownloadColor},
-    {ColorSeekbarPlayhead, ClassSeekbar, SkinProperties::PropPlayheadColor},
-    {ColorRectangleBackground, ClassRectangle, SkinProperties::PropBackgroundColor},
-    {ColorRectangleBorder, ClassRectangle, SkinProperties::PropBorderColor},
+    {ColorTextBackground, ClassText, SkinPropertyIds::PropBackgroundColor},
+    {ColorTextBorder, ClassText, SkinPropertyIds::PropBorderColor},
+    {ColorTextText, ClassText, SkinPropertyIds::PropTextColor},
+    {ColorScrollareaBackground, ClassScrollarea, SkinPropertyIds::PropBackgroundColor},
+    {ColorScrollareaBorder, ClassScrollarea, SkinPropertyIds::PropBorderColor},
+    {ColorScrollareaScrollbarsBackground, ClassScrollarea, SkinPropertyIds::PropScrollbarBackground},
+    {ColorScrollareaScrollbarsForeground, ClassScrollarea, SkinPropertyIds::PropScrollbarForeground},
+    {ColorScrollareaScrollbarsCorner, ClassScrollarea, SkinPropertyIds::PropScrollbarCorner},
+    {ColorExternalBackground, ClassExternal, SkinPropertyIds::PropBackgroundColor},
+    {ColorExternalBorder, ClassExternal, SkinPropertyIds::PropBorderColor},
+    {ColorSeekbarBackground, ClassSeekbar, SkinPropertyIds::PropBackgroundColor},
+    {ColorSeekbarBorder, ClassSeekbar, SkinPropertyIds::PropBorderColor},
+    {ColorSeekbarPlayback, ClassSeekbar, SkinPropertyIds::PropSeekbarPlaybackColor},
+    {ColorSeekbarDownload, ClassSeekbar, SkinPropertyIds::PropSeekbarDownloadColor},
+    {ColorSeekbarPlayhead, ClassSeekbar, SkinPropertyIds::PropPlayheadColor},
+    {ColorRectangleBackground, ClassRectangle, SkinPropertyIds::PropBackgroundColor},
+    {ColorRectangleBorder, ClassRectangle, SkinPropertyIds::PropBorderColor},
 };
 
 // Sources read from the values of an element's colour logic blocks.
@@ -433,7 +434,7 @@ void BcSkinColors::colorizeElements()
                 carrier->lottieData = text.toUtf8();
                 carrier->lottieSourceFile = lottie->lottieSourceFile;
                 carrier->lottiePreview = lottie->lottiePreview;
-                skinController->slotModifyElement(element, carrier, SkinProperties::PropLottieSourceFile);
+                skinController->slotModifyElement(element, carrier, SkinPropertyIds::PropLottieSourceFile);
             }
         }
     }
@@ -445,12 +446,12 @@ void BcSkinColors::colorizeElements()
         {
             const QByteArray *bytes;
             const QString *source;
-            SkinProperties::PropertiesElements property;
-        } images[] = {{&svg->svgNormal, &svg->imageNormalSource, SkinProperties::PropSvgNormal},
-                      {&svg->svgOver, &svg->imageOverSource, SkinProperties::PropSvgOver},
-                      {&svg->svgActive, &svg->imageActiveSource, SkinProperties::PropSvgActive}};
+            SkinPropertyIds::PropertiesElements property;
+        } images[] = {{&svg->svgNormal, &svg->imageNormalSource, SkinPropertyIds::PropSvgNormal},
+                      {&svg->svgOver, &svg->imageOverSource, SkinPropertyIds::PropSvgOver},
+                      {&svg->svgActive, &svg->imageActiveSource, SkinPropertyIds::PropSvgActive}};
         for (const auto &image : images) {
-            if (image.property != SkinProperties::PropSvgNormal && image.bytes->isEmpty())
+            if (image.property != SkinPropertyIds::PropSvgNormal && image.bytes->isEmpty())
                 continue;
             QDomDocument document;
             if (!BcXmlReader::depthWithinLimit(*image.bytes) || !document.setContent(*image.bytes))
@@ -464,10 +465,10 @@ void BcSkinColors::colorizeElements()
             auto carrier = std::make_shared<SkinElementSvg>(strongSkin);
             // The image keeps the name of the file it came from; its picture is rendered
             // again from the new bytes when it is needed.
-            if (image.property == SkinProperties::PropSvgNormal) {
+            if (image.property == SkinPropertyIds::PropSvgNormal) {
                 carrier->svgNormal = written;
                 carrier->imageNormalSource = *image.source;
-            } else if (image.property == SkinProperties::PropSvgOver) {
+            } else if (image.property == SkinPropertyIds::PropSvgOver) {
                 carrier->svgOver = written;
                 carrier->imageOverSource = *image.source;
             } else {

@@ -242,8 +242,8 @@ void BcSkinController::slotRearrangeSelectedElements(SkinElementSPtr newParentEl
                 m_undoStack->push(new ReparentElementUndoCommand(m, element, newParentElement));
                 if (alt) {
                     const auto origin = std::make_shared<SkinElement>(m);
-                    m_undoStack->push(new ModifyElementsUndoCommand(m, origin, SkinProperties::PropX, element));
-                    m_undoStack->push(new ModifyElementsUndoCommand(m, origin, SkinProperties::PropY, element));
+                    m_undoStack->push(new ModifyElementsUndoCommand(m, origin, SkinPropertyIds::PropX, element));
+                    m_undoStack->push(new ModifyElementsUndoCommand(m, origin, SkinPropertyIds::PropY, element));
                 }
             }
             if (newIndex != -1) {
@@ -266,7 +266,7 @@ void BcSkinController::slotPasteElement(SkinElementSPtr element, SkinElementSPtr
 }
 
 void BcSkinController::slotModifySelectedElements(SkinElementSPtr modifiedElement,
-                                                  SkinProperties::PropertiesElements modifiedProperty)
+                                                  SkinPropertyIds::PropertiesElements modifiedProperty)
 {
     pushCommand([&](const SkinModel2SPtr &model) {
         const QList<SkinElementSPtr> &selection = model->selectedElements;
@@ -281,7 +281,7 @@ void BcSkinController::slotModifySelectedElements(SkinElementSPtr modifiedElemen
 }
 
 void BcSkinController::slotModifyElement(SkinElementSPtr se, SkinElementSPtr modifiedElement,
-                                         SkinProperties::PropertiesElements modifiedProperty)
+                                         SkinPropertyIds::PropertiesElements modifiedProperty)
 {
     pushCommand([&](const SkinModel2SPtr &model) {
         return bcskincontroller::withText(new ModifyElementsUndoCommand(model, modifiedElement, modifiedProperty, se),
@@ -289,7 +289,7 @@ void BcSkinController::slotModifyElement(SkinElementSPtr se, SkinElementSPtr mod
     });
 }
 
-void BcSkinController::slotModifySkinSettings(int value, SkinProperties::CanvasProperties prop)
+void BcSkinController::slotModifySkinSettings(int value, SkinPropertyIds::CanvasProperties prop)
 {
     const bool pushed = pushCommand([&](const SkinModel2SPtr &model) {
         return bcskincontroller::withText(new ModifySkinSettingsCommand(model, value, prop), tr("Modify Skin Settings"));
@@ -298,7 +298,7 @@ void BcSkinController::slotModifySkinSettings(int value, SkinProperties::CanvasP
         emit signalUpdateEditor();
 }
 
-void BcSkinController::slotModifySkinSettings(const QString &value, SkinProperties::CanvasProperties prop)
+void BcSkinController::slotModifySkinSettings(const QString &value, SkinPropertyIds::CanvasProperties prop)
 {
     pushCommand([&](const SkinModel2SPtr &model) {
         return bcskincontroller::withText(new ModifySkinSettingsCommand(model, value, prop), tr("Modify Skin Settings"));
@@ -678,7 +678,7 @@ void BcSkinController::slotAddMultipleSounds(const QStringList &sounds)
 }
 
 void BcSkinController::slotModifySound(SkinSoundSPtr sound, SkinSoundSPtr modifySound,
-                                       SkinProperties::PropertiesElements modifyProperty)
+                                       SkinPropertyIds::PropertiesElements modifyProperty)
 {
     const bool pushed = pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
         if (!sound || !modifySound)
@@ -934,37 +934,37 @@ namespace bcskincontroller {
 
 struct CreateToolTexts
 {
-    SkinEditor2::ElementTool tool;
+    SkinEditorTools::ElementTool tool;
     const char *one;
     const char *several;
 };
 
 // The undo texts of the tools; the file tools name one or several elements.
 const CreateToolTexts createToolTexts[] = {
-    {SkinEditor2::Rectangle, QT_TRANSLATE_NOOP("BcSkinController", "Create Rectangle"), nullptr},
-    {SkinEditor2::Text, QT_TRANSLATE_NOOP("BcSkinController", "Create Text Element"), nullptr},
-    {SkinEditor2::External, QT_TRANSLATE_NOOP("BcSkinController", "Create External Element"), nullptr},
-    {SkinEditor2::HotspotTemplate, QT_TRANSLATE_NOOP("BcSkinController", "Create Hotspot Template"), nullptr},
-    {SkinEditor2::Marker, QT_TRANSLATE_NOOP("BcSkinController", "Create Marker Element"), nullptr},
-    {SkinEditor2::Video, QT_TRANSLATE_NOOP("BcSkinController", "Create Video Element"), nullptr},
-    {SkinEditor2::Seekbar, QT_TRANSLATE_NOOP("BcSkinController", "Create Seekbar Element"), nullptr},
-    {SkinEditor2::Pdf, QT_TRANSLATE_NOOP("BcSkinController", "Create PDF Element"), nullptr},
-    {SkinEditor2::Code, QT_TRANSLATE_NOOP("BcSkinController", "Create Code Element"), nullptr},
-    {SkinEditor2::Container, QT_TRANSLATE_NOOP("BcSkinController", "Create Container"), nullptr},
-    {SkinEditor2::ScrollArea, QT_TRANSLATE_NOOP("BcSkinController", "Create Scroll Area"), nullptr},
-    {SkinEditor2::Timer, QT_TRANSLATE_NOOP("BcSkinController", "Create Timer"), nullptr},
-    {SkinEditor2::Cloner, QT_TRANSLATE_NOOP("BcSkinController", "Create Cloner"), nullptr},
-    {SkinEditor2::Image, QT_TRANSLATE_NOOP("BcSkinController", "Create Image Element"),
+    {SkinEditorTools::Rectangle, QT_TRANSLATE_NOOP("BcSkinController", "Create Rectangle"), nullptr},
+    {SkinEditorTools::Text, QT_TRANSLATE_NOOP("BcSkinController", "Create Text Element"), nullptr},
+    {SkinEditorTools::External, QT_TRANSLATE_NOOP("BcSkinController", "Create External Element"), nullptr},
+    {SkinEditorTools::HotspotTemplate, QT_TRANSLATE_NOOP("BcSkinController", "Create Hotspot Template"), nullptr},
+    {SkinEditorTools::Marker, QT_TRANSLATE_NOOP("BcSkinController", "Create Marker Element"), nullptr},
+    {SkinEditorTools::Video, QT_TRANSLATE_NOOP("BcSkinController", "Create Video Element"), nullptr},
+    {SkinEditorTools::Seekbar, QT_TRANSLATE_NOOP("BcSkinController", "Create Seekbar Element"), nullptr},
+    {SkinEditorTools::Pdf, QT_TRANSLATE_NOOP("BcSkinController", "Create PDF Element"), nullptr},
+    {SkinEditorTools::Code, QT_TRANSLATE_NOOP("BcSkinController", "Create Code Element"), nullptr},
+    {SkinEditorTools::Container, QT_TRANSLATE_NOOP("BcSkinController", "Create Container"), nullptr},
+    {SkinEditorTools::ScrollArea, QT_TRANSLATE_NOOP("BcSkinController", "Create Scroll Area"), nullptr},
+    {SkinEditorTools::Timer, QT_TRANSLATE_NOOP("BcSkinController", "Create Timer"), nullptr},
+    {SkinEditorTools::Cloner, QT_TRANSLATE_NOOP("BcSkinController", "Create Cloner"), nullptr},
+    {SkinEditorTools::Image, QT_TRANSLATE_NOOP("BcSkinController", "Create Image Element"),
      QT_TRANSLATE_NOOP("BcSkinController", "Create Image Elements")},
-    {SkinEditor2::Button, QT_TRANSLATE_NOOP("BcSkinController", "Create Button"),
+    {SkinEditorTools::Button, QT_TRANSLATE_NOOP("BcSkinController", "Create Button"),
      QT_TRANSLATE_NOOP("BcSkinController", "Create Buttons")},
-    {SkinEditor2::Svg, QT_TRANSLATE_NOOP("BcSkinController", "Create SVG Element"),
+    {SkinEditorTools::Svg, QT_TRANSLATE_NOOP("BcSkinController", "Create SVG Element"),
      QT_TRANSLATE_NOOP("BcSkinController", "Create SVG Elements")},
-    {SkinEditor2::Lottie, QT_TRANSLATE_NOOP("BcSkinController", "Create Lottie Animation Element"),
+    {SkinEditorTools::Lottie, QT_TRANSLATE_NOOP("BcSkinController", "Create Lottie Animation Element"),
      QT_TRANSLATE_NOOP("BcSkinController", "Create Lottie Animation Elements")},
 };
 
-QString createToolText(SkinEditor2::ElementTool tool, int count)
+QString createToolText(SkinEditorTools::ElementTool tool, int count)
 {
     for (const CreateToolTexts &row : createToolTexts) {
         if (row.tool == tool)
@@ -1010,24 +1010,24 @@ SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, const char
 
 } // namespace bcskincontroller
 
-void BcSkinController::slotCreateElement(SkinEditor2::ElementTool tool, int x, int y, int w, int h,
+void BcSkinController::slotCreateElement(SkinEditorTools::ElementTool tool, int x, int y, int w, int h,
                                          SkinElementSPtr parentElement)
 {
     const SkinModel2SPtr model = m_model.lock();
     if (!model || !m_undoStack)
         return;
     switch (tool) {
-    case SkinEditor2::Image:
-    case SkinEditor2::Button:
-    case SkinEditor2::Svg:
-    case SkinEditor2::Lottie:
+    case SkinEditorTools::Image:
+    case SkinEditorTools::Button:
+    case SkinEditorTools::Svg:
+    case SkinEditorTools::Lottie:
         if (!createFromFiles(tool, x, y, parentElement))
             return;
         break;
-    case SkinEditor2::Container:
-    case SkinEditor2::ScrollArea:
-    case SkinEditor2::Timer:
-    case SkinEditor2::Cloner:
+    case SkinEditorTools::Container:
+    case SkinEditorTools::ScrollArea:
+    case SkinEditorTools::Timer:
+    case SkinEditorTools::Cloner:
         wrapSelection(tool, x, y, w, h);
         break;
     default:
@@ -1041,18 +1041,18 @@ void BcSkinController::slotCreateElement(SkinEditor2::ElementTool tool, int x, i
     emit signalSelectionChanged();
 }
 
-bool BcSkinController::createFromFiles(SkinEditor2::ElementTool tool, int x, int y, const SkinElementSPtr &parent)
+bool BcSkinController::createFromFiles(SkinEditorTools::ElementTool tool, int x, int y, const SkinElementSPtr &parent)
 {
     QString caption;
     QString filter;
     switch (tool) {
-    case SkinEditor2::Image:
-    case SkinEditor2::Button:
-        caption = tool == SkinEditor2::Image ? tr("Import New Images") : tr("Import New Buttons");
+    case SkinEditorTools::Image:
+    case SkinEditorTools::Button:
+        caption = tool == SkinEditorTools::Image ? tr("Import New Images") : tr("Import New Buttons");
         filter = tr("Images (%1)")
                      .arg(QStringLiteral("*.%1").arg(skinImageExtensions().join(QStringLiteral(" *."))).trimmed());
         break;
-    case SkinEditor2::Svg:
+    case SkinEditorTools::Svg:
         caption = tr("Import SVG");
         filter = tr("SVG Files (*.svg *.svgz)");
         break;
@@ -1074,12 +1074,12 @@ bool BcSkinController::createFromFiles(SkinEditor2::ElementTool tool, int x, int
             BcSkinImage image;
             QByteArray data;
             QSize size;
-            if (tool == SkinEditor2::Image || tool == SkinEditor2::Button) {
+            if (tool == SkinEditorTools::Image || tool == SkinEditorTools::Button) {
                 file.close();
                 if (!image.loadFile(path) || image.image().isNull())
                     continue;
                 size = image.image().size();
-            } else if (tool == SkinEditor2::Svg) {
+            } else if (tool == SkinEditorTools::Svg) {
                 data = file.readAll();
                 size = bcskincontroller::svgImportSize(data);
             } else {
@@ -1094,9 +1094,9 @@ bool BcSkinController::createFromFiles(SkinEditor2::ElementTool tool, int x, int
             auto *command = new CreateElementUndoCommand(model, tool, float(x + 10 * i), float(y + 10 * i),
                                                          float(size.width()), float(size.height()), parent);
             command->setSourceFilename(path);
-            if (tool == SkinEditor2::Svg)
+            if (tool == SkinEditorTools::Svg)
                 command->setSvgData(data);
-            else if (tool == SkinEditor2::Lottie)
+            else if (tool == SkinEditorTools::Lottie)
                 command->setLottieData(data);
             else
                 command->setImage(image);
@@ -1106,7 +1106,7 @@ bool BcSkinController::createFromFiles(SkinEditor2::ElementTool tool, int x, int
     return true;
 }
 
-void BcSkinController::wrapSelection(SkinEditor2::ElementTool tool, int x, int y, int w, int h)
+void BcSkinController::wrapSelection(SkinEditorTools::ElementTool tool, int x, int y, int w, int h)
 {
     const SkinModel2SPtr model = m_model.lock();
     float minX = 10000;
@@ -1131,7 +1131,7 @@ void BcSkinController::wrapSelection(SkinEditor2::ElementTool tool, int x, int y
     SkinElementSPtr made;
     inMacro(bcskincontroller::createToolText(tool, 1), [&](const SkinModel2SPtr &m) {
         QRectF rect(x, y, w, h);
-        if ((tool == SkinEditor2::Container || tool == SkinEditor2::Timer) && !selection.isEmpty())
+        if ((tool == SkinEditorTools::Container || tool == SkinEditorTools::Timer) && !selection.isEmpty())
             rect = QRectF(minX, minY, maxX - minX, maxY - minY);
         auto *create = new CreateElementUndoCommand(m, tool, float(rect.x()), float(rect.y()), float(rect.width()),
                                                     float(rect.height()), commonParent);
@@ -1144,7 +1144,7 @@ void BcSkinController::wrapSelection(SkinEditor2::ElementTool tool, int x, int y
             if (!m->hasSelectedAncestor(element) && ReparentElementUndoCommand::canReparent(element, made))
                 m_undoStack->push(new ReparentElementUndoCommand(m, element, made));
         }
-        if (tool == SkinEditor2::Timer)
+        if (tool == SkinEditorTools::Timer)
             m_undoStack->push(new CreateModifyLogicBlockUndoCommand(
                 m, made, bcskincontroller::hidingBlock(made, "active", QStringLiteral("false"))));
     });
@@ -1167,7 +1167,7 @@ void BcSkinController::slotAddDragDropImage(SkinElementSPtr parent, BcSkinImage 
     pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
         if (state == 0) {
             const auto tool =
-                m_window && m_window->canvasTool() == SkinEditor2::Button ? SkinEditor2::Button : SkinEditor2::Image;
+                m_window && m_window->canvasTool() == SkinEditorTools::Button ? SkinEditorTools::Button : SkinEditorTools::Image;
             auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(img.image().width()),
                                                          float(img.image().height()), parent);
             command->setImage(img);
@@ -1183,7 +1183,7 @@ void BcSkinController::slotAddDragDropImage(SkinElementSPtr parent, BcSkinImage 
         *fresh->images[state] = img;
         return bcskincontroller::withText(
             new ModifyElementsUndoCommand(model, fresh,
-                                          state == 1 ? SkinProperties::PropImageOver : SkinProperties::PropImageActive,
+                                          state == 1 ? SkinPropertyIds::PropImageOver : SkinPropertyIds::PropImageActive,
                                           model->elementPointer(parent.get())),
             tr("Modify Element \"%1\"").arg(parent->id()));
     });
@@ -1208,11 +1208,11 @@ void BcSkinController::slotAddDragDropVideo(SkinElementSPtr parent, QString file
     if (videoSize.width() <= 0 || videoSize.height() <= 0)
         videoSize = QSize(160, 90);
     inMacro(tr("Create Video Element"), [&](const SkinModel2SPtr &model) {
-        m_undoStack->push(new CreateElementUndoCommand(model, SkinEditor2::Video, float(x), float(y),
+        m_undoStack->push(new CreateElementUndoCommand(model, SkinEditorTools::Video, float(x), float(y),
                                                        float(videoSize.width()), float(videoSize.height()), parent));
         auto fresh = std::make_shared<SkinElementVideo>(model);
         fresh->fileOrUrl = filename;
-        m_undoStack->push(new ModifyElementsUndoCommand(model, fresh, SkinProperties::PropVideoFileOrUrl, nullptr));
+        m_undoStack->push(new ModifyElementsUndoCommand(model, fresh, SkinPropertyIds::PropVideoFileOrUrl, nullptr));
     });
 }
 
@@ -1225,7 +1225,7 @@ void BcSkinController::slotAddDragDropSvgSwf(SkinElementSPtr parent, QByteArray 
     pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
         if (state == 0) {
             const QSize size = bcskincontroller::svgImportSize(svgData);
-            auto *command = new CreateElementUndoCommand(model, SkinEditor2::Svg, float(x), float(y),
+            auto *command = new CreateElementUndoCommand(model, SkinEditorTools::Svg, float(x), float(y),
                                                          float(size.width()), float(size.height()), parent);
             command->setSvgData(svgData);
             if (!sourceFilename.isEmpty())
@@ -1244,7 +1244,7 @@ void BcSkinController::slotAddDragDropSvgSwf(SkinElementSPtr parent, QByteArray 
         }
         return bcskincontroller::withText(
             new ModifyElementsUndoCommand(model, fresh,
-                                          state == 1 ? SkinProperties::PropSvgOver : SkinProperties::PropSvgActive,
+                                          state == 1 ? SkinPropertyIds::PropSvgOver : SkinPropertyIds::PropSvgActive,
                                           model->elementPointer(parent.get())),
             tr("Modify Element \"%1\"").arg(parent->id()));
     });
@@ -1253,7 +1253,7 @@ void BcSkinController::slotAddDragDropSvgSwf(SkinElementSPtr parent, QByteArray 
 void BcSkinController::slotAddDragDropImageIcon(SkinElementSPtr parent, QString normalFilename,
                                                 QString overFilename, QString activeFilename, int x, int y)
 {
-    const auto tool = overFilename.isEmpty() && activeFilename.isEmpty() ? SkinEditor2::Image : SkinEditor2::Button;
+    const auto tool = overFilename.isEmpty() && activeFilename.isEmpty() ? SkinEditorTools::Image : SkinEditorTools::Button;
     inMacro(tr("Insert Icon"), [&](const SkinModel2SPtr &model) {
         BcSkinImage image;
         image.loadFile(normalFilename);
@@ -1270,7 +1270,7 @@ void BcSkinController::slotAddDragDropImageIcon(SkinElementSPtr parent, QString 
             fresh->images[state]->loadFile(states[state]);
             fresh->images[state]->sourceFileName = states[state];
             m_undoStack->push(new ModifyElementsUndoCommand(
-                model, fresh, state == 1 ? SkinProperties::PropImageOver : SkinProperties::PropImageActive,
+                model, fresh, state == 1 ? SkinPropertyIds::PropImageOver : SkinPropertyIds::PropImageActive,
                 model->currentElement()));
         }
     });
@@ -1285,7 +1285,7 @@ void BcSkinController::slotAddDragDropSvgIcon(SkinElementSPtr parent, QString no
             return;
         const QByteArray data = normal.readAll();
         const QSize size = QSvgRenderer(data).viewBox().size();
-        auto *create = new CreateElementUndoCommand(model, SkinEditor2::Svg, float(x), float(y), float(size.width()),
+        auto *create = new CreateElementUndoCommand(model, SkinEditorTools::Svg, float(x), float(y), float(size.width()),
                                                     float(size.height()), parent);
         create->setSvgData(data);
         create->setSourceFilename(normalFilename);
@@ -1304,7 +1304,7 @@ void BcSkinController::slotAddDragDropSvgIcon(SkinElementSPtr parent, QString no
                 fresh->imageActiveSource = states[state];
             }
             m_undoStack->push(new ModifyElementsUndoCommand(
-                model, fresh, state == 1 ? SkinProperties::PropSvgOver : SkinProperties::PropSvgActive,
+                model, fresh, state == 1 ? SkinPropertyIds::PropSvgOver : SkinPropertyIds::PropSvgActive,
                 model->currentElement()));
         }
     });
@@ -1321,7 +1321,7 @@ void BcSkinController::slotAddDragDropLottie(SkinElementSPtr parent, QString lot
         int height = 0;
         getLottieData(file, data, width, height);
         file.close();
-        auto *create = new CreateElementUndoCommand(model, SkinEditor2::Lottie, float(x), float(y), float(width),
+        auto *create = new CreateElementUndoCommand(model, SkinEditorTools::Lottie, float(x), float(y), float(width),
                                                     float(height), parent);
         create->setLottieData(data);
         create->setSourceFilename(lottieFilename);
@@ -1347,19 +1347,19 @@ void BcSkinController::slotAddHotspotCustomImageElement(SkinElementSPtr parent)
         custom->setBorderWidth(0);
         custom->externalAlignment = 4;
         const QList<SkinElementSPtr> before = parent->children;
-        m_undoStack->push(new CreateElementUndoCommand(m, SkinEditor2::External, custom->absoluteX(),
+        m_undoStack->push(new CreateElementUndoCommand(m, SkinEditorTools::External, custom->absoluteX(),
                                                        custom->absoluteY(), custom->width(), custom->height(),
                                                        nullptr));
-        const SkinProperties::PropertiesElements properties[] = {
-            SkinProperties::PropElementId,      SkinProperties::PropAnchor,
-            SkinProperties::PropX,              SkinProperties::PropY,
-            SkinProperties::PropExternalUrl,    SkinProperties::PropExternalAlignment,
-            SkinProperties::PropBackgroundEnabled, SkinProperties::PropBorderWidth};
+        const SkinPropertyIds::PropertiesElements properties[] = {
+            SkinPropertyIds::PropElementId,      SkinPropertyIds::PropAnchor,
+            SkinPropertyIds::PropX,              SkinPropertyIds::PropY,
+            SkinPropertyIds::PropExternalUrl,    SkinPropertyIds::PropExternalAlignment,
+            SkinPropertyIds::PropBackgroundEnabled, SkinPropertyIds::PropBorderWidth};
         const QList<SkinElementSPtr> after = parent->children;
         for (const SkinElementSPtr &child : after) {
             if (before.contains(child))
                 continue;
-            for (SkinProperties::PropertiesElements property : properties)
+            for (SkinPropertyIds::PropertiesElements property : properties)
                 m_undoStack->push(new ModifyElementsUndoCommand(m, custom, property, child));
             slotCreateLogicBlockForElement(
                 child, bcskincontroller::hidingBlock(child, "placeholder", QString(), QStringLiteral("$(hc)")));
@@ -1762,12 +1762,12 @@ void BcSkinController::pastePlainText(const QString &text, bool keepSelection)
     sample->setAbsoluteY(target->absoluteY());
     const QList<SkinElementSPtr> before = target->children;
     inMacro(tr("Create Text Element via Paste"), [&](const SkinModel2SPtr &m) {
-        m_undoStack->push(new CreateElementUndoCommand(m, SkinEditor2::Text, sample->absoluteX(), sample->absoluteY(),
+        m_undoStack->push(new CreateElementUndoCommand(m, SkinEditorTools::Text, sample->absoluteX(), sample->absoluteY(),
                                                        0, 0, target));
         const QList<SkinElementSPtr> after = target->children;
         for (const SkinElementSPtr &child : after) {
             if (!before.contains(child))
-                m_undoStack->push(new ModifyElementsUndoCommand(m, sample, SkinProperties::PropText, child));
+                m_undoStack->push(new ModifyElementsUndoCommand(m, sample, SkinPropertyIds::PropText, child));
         }
     });
 }
