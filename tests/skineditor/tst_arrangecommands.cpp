@@ -17,7 +17,7 @@
 #include "skin/skinelementsvg.h"
 #include "skin/skinelementtimer.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/model/bcskineditorwindow.h"
+#include "skineditor/bcdesktopskineditorwindow.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -26,7 +26,7 @@
 
 namespace arrangecommandstest {
 
-class ArrangeWindow : public QObject, public BcSkinEditorWindow
+class ArrangeWindow : public QObject, public BcDesktopSkinEditorWindow
 {
 public:
     int canvasStateView() const override { return stateView; }

@@ -15,7 +15,7 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/model/bcskineditorwindow.h"
+#include "skineditor/bcdesktopskineditorwindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,7 +24,7 @@
 
 namespace clipboardcommandstest {
 
-class ClipboardWindow : public QObject, public BcSkinEditorWindow
+class ClipboardWindow : public QObject, public BcDesktopSkinEditorWindow
 {
 public:
     int canvasStateView() const override { return 0; }

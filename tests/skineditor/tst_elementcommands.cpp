@@ -12,7 +12,7 @@
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinelementtext.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/model/bcskineditorwindow.h"
+#include "skineditor/bcdesktopskineditorwindow.h"
 #include "skineditor/model/elementundocommands.h"
 
 #include <QSignalSpy>
@@ -22,7 +22,7 @@
 namespace elementcommandstest {
 
 // A window whose held keyboard modifiers the test chooses.
-class ElementCommandsWindow : public QObject, public BcSkinEditorWindow
+class ElementCommandsWindow : public QObject, public BcDesktopSkinEditorWindow
 {
 public:
     int canvasStateView() const override { return 0; }

@@ -8,7 +8,7 @@
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementrectangle.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/model/bcskineditorwindow.h"
+#include "skineditor/bcdesktopskineditorwindow.h"
 #include "skineditor/model/modifyskinsettingscommand.h"
 #include "skineditor/model/skinmodel2.h"
 
@@ -54,7 +54,7 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-class FakeSkinEditorWindow : public QObject, public BcSkinEditorWindow
+class FakeSkinEditorWindow : public QObject, public BcDesktopSkinEditorWindow
 {
 public:
     int canvasStateView() const override { return 2; }

@@ -1,8 +1,7 @@
 #include "skineditor/model/bcskincontroller.h"
 
-#include "common/bcdialogrunner.h"
+#include "common/bclogging.h"
 #include "common/bcsoundfile.h"
-#include "common/bcuisettings.h"
 #include "config/bcxmlreader.h"
 #include "skin/skinelement.h"
 #include "skin/skincodeheader.h"
@@ -19,6 +18,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementresizable.h"
 #include "skineditor/model/actionundocommands.h"
+#include "skineditor/model/bcskinclipboard.h"
 #include "skineditor/model/bcskineditorwindow.h"
 #include "skineditor/model/bcskinsearch.h"
 #include "skineditor/model/bcskinundocommand.h"
@@ -30,16 +30,13 @@
 #include "skineditor/model/resourceundocommands.h"
 #include "skineditor/model/variableundocommands.h"
 
-#include <QClipboard>
 #include <QDomDocument>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QQueue>
 #include <QSet>
 #include <QSvgRenderer>
@@ -648,10 +645,7 @@ void BcSkinController::slotAddOneSound(const QString &filename)
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly)) {
         // A sound without its bytes would play nothing and be saved empty.
-        QMessageBox box(QMessageBox::Warning, tr("Add Sound"),
-                        tr("The sound file \"%1\" could not be read.").arg(QDir::toNativeSeparators(filename)),
-                        QMessageBox::Ok);
-        BcDialogRunner::current()->run(&box);
+        warn(tr("Add Sound"), tr("The sound file \"%1\" could not be read.").arg(QDir::toNativeSeparators(filename)));
         return;
     }
     const QByteArray data = file.readAll();
@@ -901,13 +895,34 @@ void BcSkinController::slotResetImageSize(bool halfSize)
 
 QStringList BcSkinController::chooseFiles(const QString &caption, const QString &filter) const
 {
-    QFileDialog dialog(nullptr, caption, m_window ? m_window->lastPath() : QString(), filter);
-    dialog.setOptions(BcUiSettings::fileDialogOptions());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    // Without a window nobody could answer a dialog: nothing is chosen.
+    return m_window ? m_window->chooseFiles(caption, filter) : QStringList();
+}
+
+void BcSkinController::warn(const QString &title, const QString &text) const
+{
+    if (m_window)
+        m_window->showWarning(title, text);
+    else
+        qCWarning(lcSkinEditor).noquote() << title << ":" << text;
+}
+
+QString BcSkinController::clipboardText() const
+{
+    return m_window ? m_window->clipboardText() : bcskinclipboard::text();
+}
+
+QImage BcSkinController::clipboardImage() const
+{
+    return m_window ? m_window->clipboardImage() : bcskinclipboard::image();
+}
+
+void BcSkinController::setClipboardText(const QString &text) const
+{
+    if (m_window)
+        m_window->setClipboardText(text);
+    else
+        bcskinclipboard::setText(text);
 }
 
 void BcSkinController::getLottieData(QFile &f, QByteArray &bytes, int &w, int &h)
@@ -1538,7 +1553,7 @@ void BcSkinController::slotCutCopy(bool cut)
             }
         }
     }
-    QGuiApplication::clipboard()->setText(document.toString(2), QClipboard::Clipboard);
+    setClipboardText(document.toString(2));
 }
 
 void BcSkinController::slotPaste()
@@ -1552,13 +1567,12 @@ void BcSkinController::slotPaste(bool keepSelection)
     if (!model || !m_undoStack)
         return;
     SkinElementSPtr target = model->currentElement() ? model->currentElement() : model->rootElement;
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    const QImage picture = clipboard->image(QClipboard::Clipboard);
+    const QImage picture = clipboardImage();
     if (!picture.isNull()) {
         slotAddDragDropImage(target, picture, 0, 0, QString());
         return;
     }
-    const QString text = clipboard->text(QClipboard::Clipboard);
+    const QString text = clipboardText();
     if (text.isEmpty())
         return;
     QDomDocument document;

@@ -1,7 +1,7 @@
 // The object through which every edit of a skin's content passes: each slot turns one
 // editing request into undo commands on the skin's undo stack, grouped into one undo
-// step by a macro where needed. The export builds one without a window to recolour its
-// own copy of a skin.
+// step by a macro where needed. It asks its window (BcSkinEditorWindow) for whatever the
+// user must answer; without a window it opens no dialog.
 #pragma once
 
 #include "skineditor/model/skinmodel2.h"
@@ -184,8 +184,14 @@ private:
     // Lets the first and last command of the macro just ended open and close the model's
     // batch whenever the stack undoes or redoes it.
     void markMacroEdges();
-    // Files chosen in an open-files dialog (through the dialog runner); empty when cancelled.
+    // Files the window lets the user choose; empty when cancelled or without a window.
     QStringList chooseFiles(const QString &caption, const QString &filter) const;
+    // What the window answers, or without one: a warning goes to the log, the clipboard is
+    // the application's.
+    void warn(const QString &title, const QString &text) const;
+    QString clipboardText() const;
+    QImage clipboardImage() const;
+    void setClipboardText(const QString &text) const;
     // The tools that import files; false when the dialog was cancelled.
     bool createFromFiles(SkinEditorTools::ElementTool tool, int x, int y, const SkinElementSPtr &parent);
     void wrapSelection(SkinEditorTools::ElementTool tool, int x, int y, int w, int h);
