@@ -277,7 +277,7 @@ void ModifyElementsUndoCommand::redo()
         if (m_modified)
             applyProperty(*model, *element, *m_modified, m_property);
     }
-    if (revalidates())
+    if (revalidates(m_property))
         model->updateElementWarnings();
     model->notifyChanged();
     qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
@@ -294,16 +294,16 @@ void ModifyElementsUndoCommand::undo()
         if (m_property == SkinPropertyIds::PropElementId && m_modified)
             modifyelementsundocommand::renameInColors(*model, m_modified->id(), element->id());
     }
-    if (revalidates())
+    if (revalidates(m_property))
         model->updateElementWarnings();
     model->notifyChanged();
     qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
 }
 
-bool ModifyElementsUndoCommand::revalidates() const
+bool ModifyElementsUndoCommand::revalidates(SkinPropertyIds::PropertiesElements property)
 {
     // Ids, references to other elements and file names are what the warnings check.
-    const SkinElementProperty *row = SkinElementProperty::find(m_property);
+    const SkinElementProperty *row = SkinElementProperty::find(property);
     return row && (row->rule == SkinPropertyRule::Revalidate || row->rule == SkinPropertyRule::ElementId);
 }
 

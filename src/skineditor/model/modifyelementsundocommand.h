@@ -27,6 +27,9 @@ public:
     // element's class lacks the property or the value names no element property.
     static bool applyProperty(SkinModel2 &model, SkinElement &target, const SkinElement &source,
                               SkinPropertyIds::PropertiesElements property);
+    // Whether a change of the property calls for re-validating the model's element warnings
+    // (redo and undo end so).
+    static bool revalidates(SkinPropertyIds::PropertiesElements property);
     // A copy of the element made by its own class's copy constructor; it shares the
     // element's children, actions, modifiers and logic blocks.
     static SkinElementSPtr copyElement(const SkinElement &element);
@@ -35,8 +38,6 @@ public:
 
 private:
     void releaseOldValues();
-    // Whether redo and undo end by re-validating the model's element warnings.
-    bool revalidates() const;
 
     QList<SkinElementSPtr> m_elements;
     SkinElementSPtr m_modified;
