@@ -6,7 +6,7 @@
 // protects unsaved changes.
 #pragma once
 
-#include "skineditor/bcskineditordialog.h"
+#include "export/bcskineditordialog.h"
 #include "skineditor/bcdesktopskineditorwindow.h"
 #include "skineditor/components/skinlibraryitems.h"
 #include "skineditor/model/skinmodel2.h"
