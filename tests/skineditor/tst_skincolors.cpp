@@ -2,7 +2,7 @@
 // undo step, and the SVG paint walk.
 #include "testsupport/testsupport.h"
 
-#include "skineditor/skineditortestscene.h"
+#include "skineditortestscene.h"
 
 #include "skin/skinelementexternal.h"
 #include "skin/skinelementlogicblock.h"
@@ -19,6 +19,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/skinproperties.h"
 
 #include <QUndoStack>
 #include <QtTest>

@@ -7,10 +7,11 @@
 
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementrectangle.h"
-#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/bcdesktopskineditorwindow.h"
+#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/modifyskinsettingscommand.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/skinproperties.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
