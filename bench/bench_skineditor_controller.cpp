@@ -11,6 +11,7 @@
 #include "skin/skinelementrectangle.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/skinproperties.h"
 
 #include <QUndoStack>
 

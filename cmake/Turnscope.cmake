@@ -87,18 +87,24 @@ function(turnscope_test_compile_options target)
   target_compile_options(${target} PRIVATE -O0 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
-# turnscope_test_folder(<folder>)
-# Builds tests/<folder>/tst_*.cpp into tst_<folder>, linked with the shared test
-# main, and registers one CTest test per file (named <folder>/<file stem>).
-function(turnscope_test_folder folder)
-  set(target tst_${folder})
+# turnscope_test_folder(<name> [DIR <folder>])
+# Builds tests/<folder>/tst_*.cpp (<folder> defaulting to <name>) into tst_<name>, linked
+# with the library turnscope_<name> and the shared test main, and registers one CTest test
+# per file (named <folder>/<file stem>).
+function(turnscope_test_folder name)
+  cmake_parse_arguments(T "" "DIR" "" ${ARGN})
+  set(folder ${name})
+  if(T_DIR)
+    set(folder ${T_DIR})
+  endif()
+  set(target tst_${name})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT _sources)
     return()
   endif()
   add_executable(${target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/testsupport/testmain.cpp)
   turnscope_autogen_follows_sources(${target} "${_sources}")
-  target_link_libraries(${target} PRIVATE turnscope_testsupport turnscope_${folder})
+  target_link_libraries(${target} PRIVATE turnscope_testsupport turnscope_${name})
   target_compile_definitions(${target} PRIVATE
     TURNSCOPE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
     TURNSCOPE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -123,6 +129,38 @@ function(turnscope_test_folder folder)
       set_tests_properties(${folder}/${stem} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
         TIMEOUT 600)
+    endif()
+  endforeach()
+endfunction()
+
+# turnscope_check_layers(<target> FORBID <targets>...)
+# Stops the configuration when the library links any of the forbidden targets, directly or
+# through the libraries it links: a library below the windows must not pull them in.
+function(turnscope_check_layers target)
+  cmake_parse_arguments(C "" "" "FORBID" ${ARGN})
+  set(_seen)
+  set(_queue ${target})
+  while(_queue)
+    list(POP_FRONT _queue _item)
+    if(_item IN_LIST _seen OR NOT TARGET ${_item})
+      continue()
+    endif()
+    list(APPEND _seen ${_item})
+    get_target_property(_links ${_item} INTERFACE_LINK_LIBRARIES)
+    if(NOT _links)
+      continue()
+    endif()
+    foreach(_link IN LISTS _links)
+      # A static library's private links reach its users as $<LINK_ONLY:...>.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:([^$<>]+)>$" "\\1" _link "${_link}")
+      if(NOT _link MATCHES "^\\$<")
+        list(APPEND _queue ${_link})
+      endif()
+    endforeach()
+  endwhile()
+  foreach(_forbidden IN LISTS C_FORBID)
+    if(_forbidden IN_LIST _seen)
+      message(FATAL_ERROR "${target} links ${_forbidden}, which sits above it")
     endif()
   endforeach()
 endfunction()

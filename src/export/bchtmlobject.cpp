@@ -8,7 +8,6 @@
 #include "export/bcfolderutils.h"
 #include "skin/skin.h"
 #include "skineditor/model/bcskincolors.h"
-#include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/skinmodel2.h"
 #include "skinscript/javascriptskin.h"
 
@@ -223,8 +222,7 @@ void BcHtmlObject::applySkinColors()
 {
     // The output's colour choices go into the export's own copy of the skin; the skin
     // file stays as it is.
-    BcSkinController controller(skinModel);
-    BcSkinColors palette(&controller, skinModel);
+    BcSkinColors palette(skinModel);
     palette.applyExternalizedColors(skinModel->externalizedColors);
     palette.applyModifiedColors(htmlOutput->skinColorsConfiguration());
     palette.colorizeElements();

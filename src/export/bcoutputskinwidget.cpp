@@ -7,7 +7,7 @@
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinvariable.h"
-#include "skineditor/dlgskinconfiguration.h"
+#include "export/dlgskinconfiguration.h"
 #include "skineditor/model/skinmodel2.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "project/bcobjectproject.h"
-#include "skineditor/bcskineditordialog.h"
+#include "export/bcskineditordialog.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -6,8 +6,8 @@
 // protects unsaved changes.
 #pragma once
 
-#include "skineditor/bcskineditordialog.h"
-#include "skineditor/model/bcskineditorwindow.h"
+#include "export/bcskineditordialog.h"
+#include "skineditor/bcdesktopskineditorwindow.h"
 #include "skineditor/components/skinlibraryitems.h"
 #include "skineditor/model/skinmodel2.h"
 
@@ -44,7 +44,7 @@ class DialogSkinWidgets;
 class DlgSkinSearch;
 class TreeScrollArea;
 
-class DialogSkin2 : public BcSkinEditorDialog, public BcSkinEditorWindow
+class DialogSkin2 : public BcSkinEditorDialog, public BcDesktopSkinEditorWindow
 {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 
 #include "skin/skintypes.h"
 #include "common/bcappsettings.h"
+#include "skineditor/model/skineditortools.h"
 #include "skineditor/model/skinmodel2.h"
 
 #include <QColor>
@@ -30,37 +31,11 @@ class SkinElementSeekbar;
 class SkinElementText;
 class SkinElementTimer;
 
-class SkinEditor2 : public QWidget
+class SkinEditor2 : public QWidget, public SkinEditorTools
 {
     Q_OBJECT
 
 public:
-    // The canvas's tool; the element-creating tools are handed to the controller's element
-    // creation as they are.
-    enum ElementTool {
-        Select = 0,
-        Rectangle = 1,
-        Text = 2,
-        Container = 3,
-        ScrollArea = 4,
-        Timer = 5,
-        Image = 6,
-        Button = 7,
-        NodeImage = 8,
-        Cloner = 9,
-        Svg = 10,
-        External = 11,
-        HotspotTemplate = 12,
-        Marker = 13,
-        Map = 14,
-        Video = 15,
-        Seekbar = 16,
-        Pdf = 17,
-        Lottie = 18,
-        Code = 19
-    };
-    Q_ENUM(ElementTool)
-
     // The eight handles of the current element's outer box.
     enum ResizeHandle {
         TopLeft = 0,

@@ -1,7 +1,6 @@
-// The skin element properties panel of the skin editor, and its identifiers of element
-// properties. An element edit names the one value it changes by them: the modify command
-// copies that value and merges edits of the same identifier, and the colour tools
-// recolour through them.
+// The skin element properties panel of the skin editor. Each field edits one value named
+// by an identifier of SkinPropertyIds (skineditor/model/skinpropertyids.h), which the panel
+// inherits, and every edit leaves through the controller as an undo command.
 //
 // The panel is one tall widget of 31 collapsible sections. Which of them (and which rows
 // inside them) show follows the selection: each element class has a mask of bits, the
@@ -12,7 +11,7 @@
 #pragma once
 
 #include "skin/skintypes.h"
-#include "skineditor/model/skinpropertytable.h"
+#include "skineditor/model/skinpropertyids.h"
 
 #include "common/bcboundwidget.h"
 #include "skineditor/model/skinmodel2.h"
@@ -61,30 +60,11 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 
-class SkinProperties : public QWidget
+class SkinProperties : public QWidget, public SkinPropertyIds
 {
     Q_OBJECT
 
 public:
-    // Generated from the one list of properties; values missing from it name no property.
-#define SKIN_PROPERTY_ENUM_ROW(Name, value, ...) Name = value,
-    enum PropertiesElements { SKIN_ELEMENT_PROPERTIES(SKIN_PROPERTY_ENUM_ROW, SKIN_PROPERTY_ENUM_ROW) };
-#undef SKIN_PROPERTY_ENUM_ROW
-
-    // The skin-wide settings that the panel shows while no element is selected.
-    enum CanvasProperties {
-        CanvasWidth = 0,
-        CanvasHeight = 1,
-        CanvasGrid = 2,
-        CanvasMarginTop = 3,
-        CanvasMarginBottom = 4,
-        CanvasMarginLeft = 5,
-        CanvasMarginRight = 6,
-        CanvasEmbeddedStylesheet = 7,
-        CanvasSkinNotes = 8,
-        CanvasLanguage = 9
-    };
-
     // The sections in panel order.
     enum Section {
         SectionCanvas,
@@ -658,13 +638,6 @@ private:
     QVariantMap m_codePropertyDefaults;
     QPointer<QWidget> m_codePropertyInfoIcon;
 };
-
-// The colour an element holds for a colour property identifier (backgrounds, borders,
-// text, scroll bar and seek bar colours); nothing when the element's class has no such
-// property.
-std::optional<QColor> elementColorProperty(const SkinElement &element, SkinProperties::PropertiesElements property);
-// Sets that colour; false when the element's class has no such property.
-bool setElementColorProperty(SkinElement &element, SkinProperties::PropertiesElements property, const QColor &color);
 
 // Whether an action of the type acts on an element (position, angle, scale, alpha,
 // visibility, click, value, scroll, add and remove, size, z-index), so that an element

@@ -2,9 +2,14 @@
 // placed in it.
 #pragma once
 
+#include "skin/skinelement.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinexternalizedcolor.h"
 #include "skineditor/model/skinmodel2.h"
 
+#include <QColor>
 #include <QString>
+#include <QStringList>
 
 // An empty live skin with a canvas of the given size.
 inline SkinModel2SPtr skinEditorTestModel(int width = 640, int height = 480)
@@ -37,4 +42,32 @@ std::shared_ptr<T> skinEditorTestPlaced(const SkinModel2SPtr &model, const QStri
     element->setWidth(w, true);
     element->setHeight(h, true);
     return element;
+}
+
+// A logic block of the property with one expression per new value, the element's last.
+inline void skinEditorTestLogic(const SkinElementSPtr &element, int logicProperty, const QStringList &values)
+{
+    auto block = std::make_shared<SkinElementLogicBlock>(element, logicProperty);
+    for (const QString &value : values) {
+        auto expression = std::make_shared<SkinElementLogicExpression>(block.get(), logicProperty);
+        expression->newValue = value;
+        block->addExpression(expression);
+    }
+    element->logicBlocks.append(block);
+}
+
+// An exposed colour under the title: one colour of the source, in the elements named ("*"
+// for every element).
+inline SkinExternalizedColorSPtr skinEditorTestExposure(const QString &title, bool withAlpha, const QColor &color,
+                                                        int source, const QStringList &elements)
+{
+    auto record = std::make_shared<SkinExternalizedColor>();
+    record->title = title;
+    record->withAlpha = withAlpha;
+    auto sub = std::make_shared<SkinExternalizedSubColor>();
+    sub->color = color;
+    sub->colorCategory = source;
+    sub->skinElements = elements;
+    record->subColors << sub;
+    return record;
 }

@@ -4,6 +4,7 @@
 #include "testsupport/testsupport.h"
 
 #include "skineditortestscene.h"
+#include "skineditortestwindow.h"
 
 #include "common/bcdialogrunner.h"
 #include "skin/skinelementbutton.h"
@@ -17,7 +18,8 @@
 #include "skin/skinelementsvg.h"
 #include "skin/skinelementtimer.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/model/bcskineditorwindow.h"
+#include "skineditor/skineditor2.h"
+#include "skineditor/skinproperties.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -26,17 +28,11 @@
 
 namespace arrangecommandstest {
 
-class ArrangeWindow : public QObject, public BcSkinEditorWindow
+class ArrangeWindow : public SkinEditorTestWindow
 {
 public:
     int canvasStateView() const override { return stateView; }
     int canvasTool() const override { return tool; }
-    QString lastPath() const override { return QString(); }
-    void setLastPath(const QString &) override {}
-    QList<SkinElementActionSPtr> selectedActions() const override { return {}; }
-    QList<SkinElementModifierSPtr> selectedModifiers() const override { return {}; }
-    QList<SkinVariableSPtr> selectedVariables() const override { return {}; }
-    Qt::KeyboardModifiers keyboardModifiers() const override { return Qt::NoModifier; }
 
     int stateView = 0;
     int tool = 0;
@@ -310,7 +306,8 @@ void TstArrangeCommands::imageToolPlacesEachFile()
                             arrangeWritePng(dir, QStringLiteral("c.png"), QSize(40, 10))};
     ArrangeFileChoice choice(files);
     const SkinModel2SPtr model = skinEditorTestModel();
-    BcSkinController controller(model);
+    ArrangeWindow window;
+    BcSkinController controller(model, &window);
     controller.slotCreateElement(SkinEditor2::Image, 100, 100, 0, 0);
     QCOMPARE(controller.undoStack()->count(), 1);
     QCOMPARE(controller.undoStack()->undoText(), QStringLiteral("Create Image Elements"));
@@ -333,7 +330,8 @@ void TstArrangeCommands::svgToolFitsLargeDocuments()
     QTemporaryDir dir;
     ArrangeFileChoice choice({arrangeWriteFile(dir, QStringLiteral("wide.svg"), arrangeSvg(2048, 1024))});
     const SkinModel2SPtr model = skinEditorTestModel();
-    BcSkinController controller(model);
+    ArrangeWindow window;
+    BcSkinController controller(model, &window);
     controller.slotCreateElement(SkinEditor2::Svg, 0, 0, 0, 0);
     QCOMPARE(controller.undoStack()->undoText(), QStringLiteral("Create SVG Element"));
     const SkinElementSPtr svg = model->rootElement->children.value(0);
@@ -349,7 +347,8 @@ void TstArrangeCommands::lottieFilesEachTheirOwnSize()
         arrangeWriteFile(dir, QStringLiteral("b.json"), QByteArray("{\"v\":\"5\"}"))};
     ArrangeFileChoice choice(files);
     const SkinModel2SPtr model = skinEditorTestModel();
-    BcSkinController controller(model);
+    ArrangeWindow window;
+    BcSkinController controller(model, &window);
     controller.slotCreateElement(SkinEditor2::Lottie, 0, 0, 0, 0);
     QCOMPARE(controller.undoStack()->undoText(), QStringLiteral("Create Lottie Animation Elements"));
     const QList<SkinElementSPtr> made = model->rootElement->children;

@@ -5,6 +5,7 @@
 
 #include "clipboardreading.h"
 #include "skineditortestscene.h"
+#include "skineditortestwindow.h"
 
 #include "skin/skinelementaction.h"
 #include "skin/skinelementcode.h"
@@ -15,7 +16,6 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/model/bcskineditorwindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,17 +24,11 @@
 
 namespace clipboardcommandstest {
 
-class ClipboardWindow : public QObject, public BcSkinEditorWindow
+class ClipboardWindow : public SkinEditorTestWindow
 {
 public:
-    int canvasStateView() const override { return 0; }
-    int canvasTool() const override { return 0; }
-    QString lastPath() const override { return QString(); }
-    void setLastPath(const QString &) override {}
     QList<SkinElementActionSPtr> selectedActions() const override { return actions; }
-    QList<SkinElementModifierSPtr> selectedModifiers() const override { return {}; }
     QList<SkinVariableSPtr> selectedVariables() const override { return variables; }
-    Qt::KeyboardModifiers keyboardModifiers() const override { return Qt::NoModifier; }
 
     QList<SkinElementActionSPtr> actions;
     QList<SkinVariableSPtr> variables;

@@ -3,6 +3,7 @@
 #include "testsupport/testsupport.h"
 
 #include "skineditortestscene.h"
+#include "skineditortestwindow.h"
 
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementcontainer.h"
@@ -12,7 +13,6 @@
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinelementtext.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/model/bcskineditorwindow.h"
 #include "skineditor/model/elementundocommands.h"
 
 #include <QSignalSpy>
@@ -22,16 +22,9 @@
 namespace elementcommandstest {
 
 // A window whose held keyboard modifiers the test chooses.
-class ElementCommandsWindow : public QObject, public BcSkinEditorWindow
+class ElementCommandsWindow : public SkinEditorTestWindow
 {
 public:
-    int canvasStateView() const override { return 0; }
-    int canvasTool() const override { return 0; }
-    QString lastPath() const override { return QString(); }
-    void setLastPath(const QString &) override {}
-    QList<SkinElementActionSPtr> selectedActions() const override { return {}; }
-    QList<SkinElementModifierSPtr> selectedModifiers() const override { return {}; }
-    QList<SkinVariableSPtr> selectedVariables() const override { return {}; }
     Qt::KeyboardModifiers keyboardModifiers() const override { return modifiers; }
 
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;

@@ -23,6 +23,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/skinproperties.h"
 
 #include <QDomDocument>
 #include <QUndoStack>

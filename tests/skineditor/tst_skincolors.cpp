@@ -2,6 +2,8 @@
 // undo step, and the SVG paint walk.
 #include "testsupport/testsupport.h"
 
+#include "skineditortestscene.h"
+
 #include "skin/skinelementexternal.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementlottie.h"
@@ -17,6 +19,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/skinproperties.h"
 
 #include <QUndoStack>
 #include <QtTest>
@@ -52,13 +55,7 @@ std::shared_ptr<SkinElementRectangle> addRectangle(const SkinModel2SPtr &model, 
 
 void addLogicBlock(const SkinElementSPtr &element, int logicProperty, const QStringList &values)
 {
-    auto block = std::make_shared<SkinElementLogicBlock>(element, logicProperty);
-    for (const QString &value : values) {
-        auto expression = std::make_shared<SkinElementLogicExpression>(block.get(), logicProperty);
-        expression->newValue = value;
-        block->addExpression(expression);
-    }
-    element->logicBlocks.append(block);
+    skinEditorTestLogic(element, logicProperty, values);
 }
 
 QStringList logicValues(const SkinElementSPtr &element, int logicProperty)
@@ -109,15 +106,7 @@ std::shared_ptr<SkinElementSvg> addSvg(const SkinModel2SPtr &model, const QStrin
 SkinExternalizedColorSPtr exposedColor(const QString &title, bool withAlpha, const QColor &color, int source,
                                        const QStringList &elements)
 {
-    auto record = std::make_shared<SkinExternalizedColor>();
-    record->title = title;
-    record->withAlpha = withAlpha;
-    auto sub = std::make_shared<SkinExternalizedSubColor>();
-    sub->color = color;
-    sub->colorCategory = source;
-    sub->skinElements = elements;
-    record->subColors << sub;
-    return record;
+    return skinEditorTestExposure(title, withAlpha, color, source, elements);
 }
 
 QColor withAlphaF(const QColor &color, double alpha)

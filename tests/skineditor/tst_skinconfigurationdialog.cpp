@@ -10,7 +10,7 @@
 #include "skin/skinenumerationtables.h"
 #include "skin/skinexternalizedcolor.h"
 #include "skin/skinvariable.h"
-#include "skineditor/dlgskinconfiguration.h"
+#include "export/dlgskinconfiguration.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -7,10 +7,11 @@
 
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementrectangle.h"
+#include "skineditor/bcdesktopskineditorwindow.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/model/bcskineditorwindow.h"
 #include "skineditor/model/modifyskinsettingscommand.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/skinproperties.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -54,7 +55,7 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-class FakeSkinEditorWindow : public QObject, public BcSkinEditorWindow
+class FakeSkinEditorWindow : public QObject, public BcDesktopSkinEditorWindow
 {
 public:
     int canvasStateView() const override { return 2; }

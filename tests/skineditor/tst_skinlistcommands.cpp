@@ -4,6 +4,7 @@
 #include "testsupport/testsupport.h"
 
 #include "skineditortestscene.h"
+#include "skineditortestwindow.h"
 
 #include "common/bcdialogrunner.h"
 #include "skin/skinelementaction.h"
@@ -14,6 +15,7 @@
 #include "skin/skinsound.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/bcskincontroller.h"
+#include "skineditor/skinproperties.h"
 
 #include <QFileDialog>
 #include <QLoggingCategory>
@@ -533,7 +535,8 @@ void TstSkinListCommands::unreadableSoundIsReported()
         return int(QDialog::Accepted);
     };
     const SkinModel2SPtr model = skinEditorTestModel();
-    BcSkinController controller(model);
+    SkinEditorTestWindow window;
+    BcSkinController controller(model, &window);
     controller.slotAddOneSound(path);
     QCOMPARE(controller.undoStack()->count(), 0);
     QVERIFY(model->sounds.isEmpty());
@@ -578,7 +581,8 @@ void TstSkinListCommands::soundDialogSteps()
         return int(QDialog::Accepted);
     };
     const SkinModel2SPtr model = skinEditorTestModel();
-    BcSkinController controller(model);
+    SkinEditorTestWindow window;
+    BcSkinController controller(model, &window);
     controller.slotAddSound();
     QCOMPARE(caption, QStringLiteral("Add mp3 Sound"));
     QCOMPARE(controller.undoStack()->count(), steps);

@@ -14,7 +14,10 @@
 #include "skin/skinexternalizedcolor.h"
 #include "skin/skinxmlio.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/skinproperties.h"
+#include "skineditor/model/createmodifylogicblockundocommand.h"
+#include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/model/skinelementproperty.h"
+#include "skineditor/model/skinpropertyids.h"
 
 #include <QCoreApplication>
 #include <QQueue>
@@ -54,27 +57,27 @@ struct DirectSource
 {
     int source;
     ColorClass colorClass;
-    SkinProperties::PropertiesElements property;
+    SkinPropertyIds::PropertiesElements property;
 };
 
 const DirectSource directSources[] = {
-    {ColorTextBackground, ClassText, SkinProperties::PropBackgroundColor},
-    {ColorTextBorder, ClassText, SkinProperties::PropBorderColor},
-    {ColorTextText, ClassText, SkinProperties::PropTextColor},
-    {ColorScrollareaBackground, ClassScrollarea, SkinProperties::PropBackgroundColor},
-    {ColorScrollareaBorder, ClassScrollarea, SkinProperties::PropBorderColor},
-    {ColorScrollareaScrollbarsBackground, ClassScrollarea, SkinProperties::PropScrollbarBackground},
-    {ColorScrollareaScrollbarsForeground, ClassScrollarea, SkinProperties::PropScrollbarForeground},
-    {ColorScrollareaScrollbarsCorner, ClassScrollarea, SkinProperties::PropScrollbarCorner},
-    {ColorExternalBackground, ClassExternal, SkinProperties::PropBackgroundColor},
-    {ColorExternalBorder, ClassExternal, SkinProperties::PropBorderColor},
-    {ColorSeekbarBackground, ClassSeekbar, SkinProperties::PropBackgroundColor},
-    {ColorSeekbarBorder, ClassSeekbar, SkinProperties::PropBorderColor},
-    {ColorSeekbarPlayback, ClassSeekbar, SkinProperties::PropSeekbarPlaybackColor},
-    {ColorSeekbarDownload, ClassSeekbar, SkinProperties::PropSeekbarDownloadColor},
-    {ColorSeekbarPlayhead, ClassSeekbar, SkinProperties::PropPlayheadColor},
-    {ColorRectangleBackground, ClassRectangle, SkinProperties::PropBackgroundColor},
-    {ColorRectangleBorder, ClassRectangle, SkinProperties::PropBorderColor},
+    {ColorTextBackground, ClassText, SkinPropertyIds::PropBackgroundColor},
+    {ColorTextBorder, ClassText, SkinPropertyIds::PropBorderColor},
+    {ColorTextText, ClassText, SkinPropertyIds::PropTextColor},
+    {ColorScrollareaBackground, ClassScrollarea, SkinPropertyIds::PropBackgroundColor},
+    {ColorScrollareaBorder, ClassScrollarea, SkinPropertyIds::PropBorderColor},
+    {ColorScrollareaScrollbarsBackground, ClassScrollarea, SkinPropertyIds::PropScrollbarBackground},
+    {ColorScrollareaScrollbarsForeground, ClassScrollarea, SkinPropertyIds::PropScrollbarForeground},
+    {ColorScrollareaScrollbarsCorner, ClassScrollarea, SkinPropertyIds::PropScrollbarCorner},
+    {ColorExternalBackground, ClassExternal, SkinPropertyIds::PropBackgroundColor},
+    {ColorExternalBorder, ClassExternal, SkinPropertyIds::PropBorderColor},
+    {ColorSeekbarBackground, ClassSeekbar, SkinPropertyIds::PropBackgroundColor},
+    {ColorSeekbarBorder, ClassSeekbar, SkinPropertyIds::PropBorderColor},
+    {ColorSeekbarPlayback, ClassSeekbar, SkinPropertyIds::PropSeekbarPlaybackColor},
+    {ColorSeekbarDownload, ClassSeekbar, SkinPropertyIds::PropSeekbarDownloadColor},
+    {ColorSeekbarPlayhead, ClassSeekbar, SkinPropertyIds::PropPlayheadColor},
+    {ColorRectangleBackground, ClassRectangle, SkinPropertyIds::PropBackgroundColor},
+    {ColorRectangleBorder, ClassRectangle, SkinPropertyIds::PropBorderColor},
 };
 
 // Sources read from the values of an element's colour logic blocks.
@@ -251,6 +254,12 @@ BcSkinColors::BcSkinColors(BcSkinController *skinController, const SkinSPtr &ski
     collectColors();
 }
 
+BcSkinColors::BcSkinColors(const std::shared_ptr<SkinModel2> &model)
+    : BcSkinColors(nullptr, model)
+{
+    directModel = model;
+}
+
 BcSkinColors::BcSkinColors(BcSkinController *skinController, const SkinSPtr &skinDocument,
                            const QList<SkinElementSPtr> &scope)
     : controller(skinController)
@@ -391,10 +400,14 @@ void BcSkinColors::colorizeElements()
 {
     const SkinSPtr strongSkin = skin.lock();
     BcSkinController *skinController = controller;
-    if (!strongSkin || !skinController)
+    const std::shared_ptr<SkinModel2> model = directModel.lock();
+    if (!strongSkin || (!skinController && !model))
         return;
     m_recoloured.clear();
-    skinController->slotBeginUndoMacro(QCoreApplication::translate("BcSkinColors", "Colorize Elements"));
+    if (skinController)
+        skinController->slotBeginUndoMacro(QCoreApplication::translate("BcSkinColors", "Colorize Elements"));
+    else
+        model->beginBatch();
     const QList<BcSkinColor *> all = entries();
     for (const BcSkinColor *entry : all) {
         if (entry->sourceType == ColorMaster)
@@ -414,7 +427,7 @@ void BcSkinColors::colorizeElements()
                 && !m_recoloured.count(bcskincolors::changeKey(element, direct->property))) {
                 const SkinElementSPtr carrier = bcskincolors::makeColorCarrier(element.get(), strongSkin);
                 setElementColorProperty(*carrier, direct->property, entry->newColor);
-                skinController->slotModifyElement(element, carrier, direct->property);
+                writeProperty(element, carrier, direct->property);
                 if (recolours)
                     m_recoloured.insert(bcskincolors::changeKey(element, direct->property));
             }
@@ -433,7 +446,7 @@ void BcSkinColors::colorizeElements()
                 carrier->lottieData = text.toUtf8();
                 carrier->lottieSourceFile = lottie->lottieSourceFile;
                 carrier->lottiePreview = lottie->lottiePreview;
-                skinController->slotModifyElement(element, carrier, SkinProperties::PropLottieSourceFile);
+                writeProperty(element, carrier, SkinPropertyIds::PropLottieSourceFile);
             }
         }
     }
@@ -445,12 +458,12 @@ void BcSkinColors::colorizeElements()
         {
             const QByteArray *bytes;
             const QString *source;
-            SkinProperties::PropertiesElements property;
-        } images[] = {{&svg->svgNormal, &svg->imageNormalSource, SkinProperties::PropSvgNormal},
-                      {&svg->svgOver, &svg->imageOverSource, SkinProperties::PropSvgOver},
-                      {&svg->svgActive, &svg->imageActiveSource, SkinProperties::PropSvgActive}};
+            SkinPropertyIds::PropertiesElements property;
+        } images[] = {{&svg->svgNormal, &svg->imageNormalSource, SkinPropertyIds::PropSvgNormal},
+                      {&svg->svgOver, &svg->imageOverSource, SkinPropertyIds::PropSvgOver},
+                      {&svg->svgActive, &svg->imageActiveSource, SkinPropertyIds::PropSvgActive}};
         for (const auto &image : images) {
-            if (image.property != SkinProperties::PropSvgNormal && image.bytes->isEmpty())
+            if (image.property != SkinPropertyIds::PropSvgNormal && image.bytes->isEmpty())
                 continue;
             QDomDocument document;
             if (!BcXmlReader::depthWithinLimit(*image.bytes) || !document.setContent(*image.bytes))
@@ -464,29 +477,62 @@ void BcSkinColors::colorizeElements()
             auto carrier = std::make_shared<SkinElementSvg>(strongSkin);
             // The image keeps the name of the file it came from; its picture is rendered
             // again from the new bytes when it is needed.
-            if (image.property == SkinProperties::PropSvgNormal) {
+            if (image.property == SkinPropertyIds::PropSvgNormal) {
                 carrier->svgNormal = written;
                 carrier->imageNormalSource = *image.source;
-            } else if (image.property == SkinProperties::PropSvgOver) {
+            } else if (image.property == SkinPropertyIds::PropSvgOver) {
                 carrier->svgOver = written;
                 carrier->imageOverSource = *image.source;
             } else {
                 carrier->svgActive = written;
                 carrier->imageActiveSource = *image.source;
             }
-            skinController->slotModifyElement(element, carrier, image.property);
+            writeProperty(element, carrier, image.property);
         }
     }
     if (!externalizedMode)
-        moveExposuresToNewColors(strongSkin, skinController);
-    skinController->slotEndUndoMacro();
+        moveExposuresToNewColors(strongSkin);
+    if (skinController)
+        skinController->slotEndUndoMacro();
+    else
+        model->endBatch();
     m_recoloured.clear();
 }
 
-void BcSkinColors::moveExposuresToNewColors(const SkinSPtr &strongSkin, BcSkinController *skinController)
+void BcSkinColors::writeProperty(const SkinElementSPtr &element, const SkinElementSPtr &carrier,
+                                 SkinPropertyIds::PropertiesElements property)
 {
-    QUndoStack *stack = skinController->undoStack();
-    if (!stack)
+    if (BcSkinController *skinController = controller) {
+        skinController->slotModifyElement(element, carrier, property);
+        return;
+    }
+    const std::shared_ptr<SkinModel2> model = directModel.lock();
+    if (!model)
+        return;
+    // What the modify command's redo does, without the copy it keeps for undo.
+    ModifyElementsUndoCommand::applyProperty(*model, *element, *carrier, property);
+    if (ModifyElementsUndoCommand::revalidates(property))
+        model->updateElementWarnings();
+    model->notifyChanged();
+}
+
+void BcSkinColors::writeLogicBlock(const SkinElementSPtr &element, const SkinElementLogicBlockSPtr &block)
+{
+    if (BcSkinController *skinController = controller) {
+        skinController->slotModifyLogicBlockOfElement(element, block);
+        return;
+    }
+    if (const std::shared_ptr<SkinModel2> model = directModel.lock()) {
+        CreateModifyLogicBlockUndoCommand::putBlock(*element, block);
+        model->notifyChanged();
+    }
+}
+
+void BcSkinColors::moveExposuresToNewColors(const SkinSPtr &strongSkin)
+{
+    BcSkinController *skinController = controller;
+    QUndoStack *stack = skinController ? skinController->undoStack() : nullptr;
+    if (!stack && directModel.expired())
         return;
     const QList<SkinExternalizedColorSPtr> &before = strongSkin->externalizedColors;
     QList<SkinExternalizedColorSPtr> after = bcskincolors::copyExposures(before);
@@ -508,14 +554,17 @@ void BcSkinColors::moveExposuresToNewColors(const SkinSPtr &strongSkin, BcSkinCo
             }
         }
     }
-    if (moved)
+    if (!moved)
+        return;
+    if (stack)
         stack->push(new bcskincolors::ExposuresUndoCommand(strongSkin, bcskincolors::copyExposures(before), after));
+    else
+        strongSkin->externalizedColors = after;
 }
 
 void BcSkinColors::colorizeLogicBlocks(const SkinElementSPtr &element, int logicProperty, const BcSkinColor *entry)
 {
-    BcSkinController *skinController = controller;
-    if (!skinController)
+    if (!controller && directModel.expired())
         return;
     const bool recolours = entry->newColor != entry->originalColor;
     // The commands replace blocks in the element's list while this runs.
@@ -530,7 +579,7 @@ void BcSkinColors::colorizeLogicBlocks(const SkinElementSPtr &element, int logic
             if (!color.isValid() || color != entry->originalColor || m_recoloured.count(bcskincolors::changeKey(element, logicProperty, i)))
                 continue;
             expression->newValue = logicColorText(entry->newColor);
-            skinController->slotModifyLogicBlockOfElement(element, copy);
+            writeLogicBlock(element, copy);
             if (recolours)
                 m_recoloured.insert(bcskincolors::changeKey(element, logicProperty, i));
         }

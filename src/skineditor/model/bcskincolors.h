@@ -1,11 +1,13 @@
 // The colour palette of a skin: every colour that its elements' colour properties, their
 // colour logic blocks and the paint of their SVG images use, one entry per colour and
 // source. The palette binds the skin's exposed colours, takes an output's chosen colours
-// and recolours the skin through its controller as one undo step.
+// and recolours the skin: through its controller as one undo step in the editor, or
+// straight into a model of its own (the export's copy), which keeps no undo state.
 #pragma once
 
 #include "skin/skintypes.h"
 #include "skineditor/model/bcskincolor.h"
+#include "skineditor/model/skinpropertyids.h"
 
 #include <QDomDocument>
 #include <QList>
@@ -22,8 +24,11 @@ class BcSkinController;
 class BcSkinColors : public QObject
 {
 public:
-    // The whole skin below its root, as the export recolours it.
+    // The whole skin below its root, recoloured through the controller.
     BcSkinColors(BcSkinController *controller, const SkinSPtr &skin);
+    // The whole skin below its root, recoloured in the model itself without undo, as the
+    // export recolours its own copy of a skin.
+    explicit BcSkinColors(const std::shared_ptr<SkinModel2> &model);
     // The given elements, as the colours dialog recolours a selection.
     BcSkinColors(BcSkinController *controller, const SkinSPtr &skin, const QList<SkinElementSPtr> &scope);
     ~BcSkinColors() override;
@@ -43,7 +48,8 @@ public:
     void applyExternalizedColors(const QList<SkinExternalizedColorSPtr> &records);
     void applyModifiedColors(const QVariantMap &map);
 
-    // Writes the new colours into the skin as the one undo step "Colorize Elements".
+    // Writes the new colours into the skin: as the one undo step "Colorize Elements"
+    // through the controller, else straight into the model.
     void colorizeElements();
     void colorizeLogicBlocks(const SkinElementSPtr &element, int logicProperty, const BcSkinColor *entry);
 
@@ -65,6 +71,8 @@ public:
     QStringList titles;
     QPointer<BcSkinController> controller;
     SkinWPtr skin;
+    // Set when the palette recolours the model itself.
+    std::weak_ptr<SkinModel2> directModel;
     QList<SkinElementSPtr> scopeElements;
     QList<SkinElementSPtr> allElements;
     QList<SkinExternalizedColorSPtr> *externalizedColors = nullptr;
@@ -79,7 +87,12 @@ private:
     void insertEntry(BcSkinColor *entry);
     // The skin's exposures of the colours this recolouring changed take the new colours,
     // as a step of the running undo macro.
-    void moveExposuresToNewColors(const SkinSPtr &strongSkin, BcSkinController *skinController);
+    void moveExposuresToNewColors(const SkinSPtr &strongSkin);
+    // One changed value of an element, or a changed logic block: an undo command through
+    // the controller, or the same change made in the model directly.
+    void writeProperty(const SkinElementSPtr &element, const SkinElementSPtr &carrier,
+                       SkinPropertyIds::PropertiesElements property);
+    void writeLogicBlock(const SkinElementSPtr &element, const SkinElementLogicBlockSPtr &block);
 
     // What the running recolouring has changed: (element, colour property) and (element,
     // logic property, value index). A colour one entry writes may be another entry's

@@ -1,8 +1,7 @@
 #include "skineditor/model/bcskincontroller.h"
 
-#include "common/bcdialogrunner.h"
+#include "common/bclogging.h"
 #include "common/bcsoundfile.h"
-#include "common/bcuisettings.h"
 #include "config/bcxmlreader.h"
 #include "skin/skinelement.h"
 #include "skin/skincodeheader.h"
@@ -19,6 +18,7 @@
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinelementresizable.h"
 #include "skineditor/model/actionundocommands.h"
+#include "skineditor/model/bcskinclipboard.h"
 #include "skineditor/model/bcskineditorwindow.h"
 #include "skineditor/model/bcskinsearch.h"
 #include "skineditor/model/bcskinundocommand.h"
@@ -30,16 +30,13 @@
 #include "skineditor/model/resourceundocommands.h"
 #include "skineditor/model/variableundocommands.h"
 
-#include <QClipboard>
 #include <QDomDocument>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QQueue>
 #include <QSet>
 #include <QSvgRenderer>
@@ -242,8 +239,8 @@ void BcSkinController::slotRearrangeSelectedElements(SkinElementSPtr newParentEl
                 m_undoStack->push(new ReparentElementUndoCommand(m, element, newParentElement));
                 if (alt) {
                     const auto origin = std::make_shared<SkinElement>(m);
-                    m_undoStack->push(new ModifyElementsUndoCommand(m, origin, SkinProperties::PropX, element));
-                    m_undoStack->push(new ModifyElementsUndoCommand(m, origin, SkinProperties::PropY, element));
+                    m_undoStack->push(new ModifyElementsUndoCommand(m, origin, SkinPropertyIds::PropX, element));
+                    m_undoStack->push(new ModifyElementsUndoCommand(m, origin, SkinPropertyIds::PropY, element));
                 }
             }
             if (newIndex != -1) {
@@ -266,7 +263,7 @@ void BcSkinController::slotPasteElement(SkinElementSPtr element, SkinElementSPtr
 }
 
 void BcSkinController::slotModifySelectedElements(SkinElementSPtr modifiedElement,
-                                                  SkinProperties::PropertiesElements modifiedProperty)
+                                                  SkinPropertyIds::PropertiesElements modifiedProperty)
 {
     pushCommand([&](const SkinModel2SPtr &model) {
         const QList<SkinElementSPtr> &selection = model->selectedElements;
@@ -281,7 +278,7 @@ void BcSkinController::slotModifySelectedElements(SkinElementSPtr modifiedElemen
 }
 
 void BcSkinController::slotModifyElement(SkinElementSPtr se, SkinElementSPtr modifiedElement,
-                                         SkinProperties::PropertiesElements modifiedProperty)
+                                         SkinPropertyIds::PropertiesElements modifiedProperty)
 {
     pushCommand([&](const SkinModel2SPtr &model) {
         return bcskincontroller::withText(new ModifyElementsUndoCommand(model, modifiedElement, modifiedProperty, se),
@@ -289,7 +286,7 @@ void BcSkinController::slotModifyElement(SkinElementSPtr se, SkinElementSPtr mod
     });
 }
 
-void BcSkinController::slotModifySkinSettings(int value, SkinProperties::CanvasProperties prop)
+void BcSkinController::slotModifySkinSettings(int value, SkinPropertyIds::CanvasProperties prop)
 {
     const bool pushed = pushCommand([&](const SkinModel2SPtr &model) {
         return bcskincontroller::withText(new ModifySkinSettingsCommand(model, value, prop), tr("Modify Skin Settings"));
@@ -298,7 +295,7 @@ void BcSkinController::slotModifySkinSettings(int value, SkinProperties::CanvasP
         emit signalUpdateEditor();
 }
 
-void BcSkinController::slotModifySkinSettings(const QString &value, SkinProperties::CanvasProperties prop)
+void BcSkinController::slotModifySkinSettings(const QString &value, SkinPropertyIds::CanvasProperties prop)
 {
     pushCommand([&](const SkinModel2SPtr &model) {
         return bcskincontroller::withText(new ModifySkinSettingsCommand(model, value, prop), tr("Modify Skin Settings"));
@@ -648,10 +645,7 @@ void BcSkinController::slotAddOneSound(const QString &filename)
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly)) {
         // A sound without its bytes would play nothing and be saved empty.
-        QMessageBox box(QMessageBox::Warning, tr("Add Sound"),
-                        tr("The sound file \"%1\" could not be read.").arg(QDir::toNativeSeparators(filename)),
-                        QMessageBox::Ok);
-        BcDialogRunner::current()->run(&box);
+        warn(tr("Add Sound"), tr("The sound file \"%1\" could not be read.").arg(QDir::toNativeSeparators(filename)));
         return;
     }
     const QByteArray data = file.readAll();
@@ -678,7 +672,7 @@ void BcSkinController::slotAddMultipleSounds(const QStringList &sounds)
 }
 
 void BcSkinController::slotModifySound(SkinSoundSPtr sound, SkinSoundSPtr modifySound,
-                                       SkinProperties::PropertiesElements modifyProperty)
+                                       SkinPropertyIds::PropertiesElements modifyProperty)
 {
     const bool pushed = pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
         if (!sound || !modifySound)
@@ -901,13 +895,34 @@ void BcSkinController::slotResetImageSize(bool halfSize)
 
 QStringList BcSkinController::chooseFiles(const QString &caption, const QString &filter) const
 {
-    QFileDialog dialog(nullptr, caption, m_window ? m_window->lastPath() : QString(), filter);
-    dialog.setOptions(BcUiSettings::fileDialogOptions());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    // Without a window nobody could answer a dialog: nothing is chosen.
+    return m_window ? m_window->chooseFiles(caption, filter) : QStringList();
+}
+
+void BcSkinController::warn(const QString &title, const QString &text) const
+{
+    if (m_window)
+        m_window->showWarning(title, text);
+    else
+        qCWarning(lcSkinEditor).noquote() << title << ":" << text;
+}
+
+QString BcSkinController::clipboardText() const
+{
+    return m_window ? m_window->clipboardText() : bcskinclipboard::text();
+}
+
+QImage BcSkinController::clipboardImage() const
+{
+    return m_window ? m_window->clipboardImage() : bcskinclipboard::image();
+}
+
+void BcSkinController::setClipboardText(const QString &text) const
+{
+    if (m_window)
+        m_window->setClipboardText(text);
+    else
+        bcskinclipboard::setText(text);
 }
 
 void BcSkinController::getLottieData(QFile &f, QByteArray &bytes, int &w, int &h)
@@ -934,37 +949,37 @@ namespace bcskincontroller {
 
 struct CreateToolTexts
 {
-    SkinEditor2::ElementTool tool;
+    SkinEditorTools::ElementTool tool;
     const char *one;
     const char *several;
 };
 
 // The undo texts of the tools; the file tools name one or several elements.
 const CreateToolTexts createToolTexts[] = {
-    {SkinEditor2::Rectangle, QT_TRANSLATE_NOOP("BcSkinController", "Create Rectangle"), nullptr},
-    {SkinEditor2::Text, QT_TRANSLATE_NOOP("BcSkinController", "Create Text Element"), nullptr},
-    {SkinEditor2::External, QT_TRANSLATE_NOOP("BcSkinController", "Create External Element"), nullptr},
-    {SkinEditor2::HotspotTemplate, QT_TRANSLATE_NOOP("BcSkinController", "Create Hotspot Template"), nullptr},
-    {SkinEditor2::Marker, QT_TRANSLATE_NOOP("BcSkinController", "Create Marker Element"), nullptr},
-    {SkinEditor2::Video, QT_TRANSLATE_NOOP("BcSkinController", "Create Video Element"), nullptr},
-    {SkinEditor2::Seekbar, QT_TRANSLATE_NOOP("BcSkinController", "Create Seekbar Element"), nullptr},
-    {SkinEditor2::Pdf, QT_TRANSLATE_NOOP("BcSkinController", "Create PDF Element"), nullptr},
-    {SkinEditor2::Code, QT_TRANSLATE_NOOP("BcSkinController", "Create Code Element"), nullptr},
-    {SkinEditor2::Container, QT_TRANSLATE_NOOP("BcSkinController", "Create Container"), nullptr},
-    {SkinEditor2::ScrollArea, QT_TRANSLATE_NOOP("BcSkinController", "Create Scroll Area"), nullptr},
-    {SkinEditor2::Timer, QT_TRANSLATE_NOOP("BcSkinController", "Create Timer"), nullptr},
-    {SkinEditor2::Cloner, QT_TRANSLATE_NOOP("BcSkinController", "Create Cloner"), nullptr},
-    {SkinEditor2::Image, QT_TRANSLATE_NOOP("BcSkinController", "Create Image Element"),
+    {SkinEditorTools::Rectangle, QT_TRANSLATE_NOOP("BcSkinController", "Create Rectangle"), nullptr},
+    {SkinEditorTools::Text, QT_TRANSLATE_NOOP("BcSkinController", "Create Text Element"), nullptr},
+    {SkinEditorTools::External, QT_TRANSLATE_NOOP("BcSkinController", "Create External Element"), nullptr},
+    {SkinEditorTools::HotspotTemplate, QT_TRANSLATE_NOOP("BcSkinController", "Create Hotspot Template"), nullptr},
+    {SkinEditorTools::Marker, QT_TRANSLATE_NOOP("BcSkinController", "Create Marker Element"), nullptr},
+    {SkinEditorTools::Video, QT_TRANSLATE_NOOP("BcSkinController", "Create Video Element"), nullptr},
+    {SkinEditorTools::Seekbar, QT_TRANSLATE_NOOP("BcSkinController", "Create Seekbar Element"), nullptr},
+    {SkinEditorTools::Pdf, QT_TRANSLATE_NOOP("BcSkinController", "Create PDF Element"), nullptr},
+    {SkinEditorTools::Code, QT_TRANSLATE_NOOP("BcSkinController", "Create Code Element"), nullptr},
+    {SkinEditorTools::Container, QT_TRANSLATE_NOOP("BcSkinController", "Create Container"), nullptr},
+    {SkinEditorTools::ScrollArea, QT_TRANSLATE_NOOP("BcSkinController", "Create Scroll Area"), nullptr},
+    {SkinEditorTools::Timer, QT_TRANSLATE_NOOP("BcSkinController", "Create Timer"), nullptr},
+    {SkinEditorTools::Cloner, QT_TRANSLATE_NOOP("BcSkinController", "Create Cloner"), nullptr},
+    {SkinEditorTools::Image, QT_TRANSLATE_NOOP("BcSkinController", "Create Image Element"),
      QT_TRANSLATE_NOOP("BcSkinController", "Create Image Elements")},
-    {SkinEditor2::Button, QT_TRANSLATE_NOOP("BcSkinController", "Create Button"),
+    {SkinEditorTools::Button, QT_TRANSLATE_NOOP("BcSkinController", "Create Button"),
      QT_TRANSLATE_NOOP("BcSkinController", "Create Buttons")},
-    {SkinEditor2::Svg, QT_TRANSLATE_NOOP("BcSkinController", "Create SVG Element"),
+    {SkinEditorTools::Svg, QT_TRANSLATE_NOOP("BcSkinController", "Create SVG Element"),
      QT_TRANSLATE_NOOP("BcSkinController", "Create SVG Elements")},
-    {SkinEditor2::Lottie, QT_TRANSLATE_NOOP("BcSkinController", "Create Lottie Animation Element"),
+    {SkinEditorTools::Lottie, QT_TRANSLATE_NOOP("BcSkinController", "Create Lottie Animation Element"),
      QT_TRANSLATE_NOOP("BcSkinController", "Create Lottie Animation Elements")},
 };
 
-QString createToolText(SkinEditor2::ElementTool tool, int count)
+QString createToolText(SkinEditorTools::ElementTool tool, int count)
 {
     for (const CreateToolTexts &row : createToolTexts) {
         if (row.tool == tool)
@@ -1010,24 +1025,24 @@ SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, const char
 
 } // namespace bcskincontroller
 
-void BcSkinController::slotCreateElement(SkinEditor2::ElementTool tool, int x, int y, int w, int h,
+void BcSkinController::slotCreateElement(SkinEditorTools::ElementTool tool, int x, int y, int w, int h,
                                          SkinElementSPtr parentElement)
 {
     const SkinModel2SPtr model = m_model.lock();
     if (!model || !m_undoStack)
         return;
     switch (tool) {
-    case SkinEditor2::Image:
-    case SkinEditor2::Button:
-    case SkinEditor2::Svg:
-    case SkinEditor2::Lottie:
+    case SkinEditorTools::Image:
+    case SkinEditorTools::Button:
+    case SkinEditorTools::Svg:
+    case SkinEditorTools::Lottie:
         if (!createFromFiles(tool, x, y, parentElement))
             return;
         break;
-    case SkinEditor2::Container:
-    case SkinEditor2::ScrollArea:
-    case SkinEditor2::Timer:
-    case SkinEditor2::Cloner:
+    case SkinEditorTools::Container:
+    case SkinEditorTools::ScrollArea:
+    case SkinEditorTools::Timer:
+    case SkinEditorTools::Cloner:
         wrapSelection(tool, x, y, w, h);
         break;
     default:
@@ -1041,18 +1056,18 @@ void BcSkinController::slotCreateElement(SkinEditor2::ElementTool tool, int x, i
     emit signalSelectionChanged();
 }
 
-bool BcSkinController::createFromFiles(SkinEditor2::ElementTool tool, int x, int y, const SkinElementSPtr &parent)
+bool BcSkinController::createFromFiles(SkinEditorTools::ElementTool tool, int x, int y, const SkinElementSPtr &parent)
 {
     QString caption;
     QString filter;
     switch (tool) {
-    case SkinEditor2::Image:
-    case SkinEditor2::Button:
-        caption = tool == SkinEditor2::Image ? tr("Import New Images") : tr("Import New Buttons");
+    case SkinEditorTools::Image:
+    case SkinEditorTools::Button:
+        caption = tool == SkinEditorTools::Image ? tr("Import New Images") : tr("Import New Buttons");
         filter = tr("Images (%1)")
                      .arg(QStringLiteral("*.%1").arg(skinImageExtensions().join(QStringLiteral(" *."))).trimmed());
         break;
-    case SkinEditor2::Svg:
+    case SkinEditorTools::Svg:
         caption = tr("Import SVG");
         filter = tr("SVG Files (*.svg *.svgz)");
         break;
@@ -1074,12 +1089,12 @@ bool BcSkinController::createFromFiles(SkinEditor2::ElementTool tool, int x, int
             BcSkinImage image;
             QByteArray data;
             QSize size;
-            if (tool == SkinEditor2::Image || tool == SkinEditor2::Button) {
+            if (tool == SkinEditorTools::Image || tool == SkinEditorTools::Button) {
                 file.close();
                 if (!image.loadFile(path) || image.image().isNull())
                     continue;
                 size = image.image().size();
-            } else if (tool == SkinEditor2::Svg) {
+            } else if (tool == SkinEditorTools::Svg) {
                 data = file.readAll();
                 size = bcskincontroller::svgImportSize(data);
             } else {
@@ -1094,9 +1109,9 @@ bool BcSkinController::createFromFiles(SkinEditor2::ElementTool tool, int x, int
             auto *command = new CreateElementUndoCommand(model, tool, float(x + 10 * i), float(y + 10 * i),
                                                          float(size.width()), float(size.height()), parent);
             command->setSourceFilename(path);
-            if (tool == SkinEditor2::Svg)
+            if (tool == SkinEditorTools::Svg)
                 command->setSvgData(data);
-            else if (tool == SkinEditor2::Lottie)
+            else if (tool == SkinEditorTools::Lottie)
                 command->setLottieData(data);
             else
                 command->setImage(image);
@@ -1106,7 +1121,7 @@ bool BcSkinController::createFromFiles(SkinEditor2::ElementTool tool, int x, int
     return true;
 }
 
-void BcSkinController::wrapSelection(SkinEditor2::ElementTool tool, int x, int y, int w, int h)
+void BcSkinController::wrapSelection(SkinEditorTools::ElementTool tool, int x, int y, int w, int h)
 {
     const SkinModel2SPtr model = m_model.lock();
     float minX = 10000;
@@ -1131,7 +1146,7 @@ void BcSkinController::wrapSelection(SkinEditor2::ElementTool tool, int x, int y
     SkinElementSPtr made;
     inMacro(bcskincontroller::createToolText(tool, 1), [&](const SkinModel2SPtr &m) {
         QRectF rect(x, y, w, h);
-        if ((tool == SkinEditor2::Container || tool == SkinEditor2::Timer) && !selection.isEmpty())
+        if ((tool == SkinEditorTools::Container || tool == SkinEditorTools::Timer) && !selection.isEmpty())
             rect = QRectF(minX, minY, maxX - minX, maxY - minY);
         auto *create = new CreateElementUndoCommand(m, tool, float(rect.x()), float(rect.y()), float(rect.width()),
                                                     float(rect.height()), commonParent);
@@ -1144,7 +1159,7 @@ void BcSkinController::wrapSelection(SkinEditor2::ElementTool tool, int x, int y
             if (!m->hasSelectedAncestor(element) && ReparentElementUndoCommand::canReparent(element, made))
                 m_undoStack->push(new ReparentElementUndoCommand(m, element, made));
         }
-        if (tool == SkinEditor2::Timer)
+        if (tool == SkinEditorTools::Timer)
             m_undoStack->push(new CreateModifyLogicBlockUndoCommand(
                 m, made, bcskincontroller::hidingBlock(made, "active", QStringLiteral("false"))));
     });
@@ -1167,7 +1182,7 @@ void BcSkinController::slotAddDragDropImage(SkinElementSPtr parent, BcSkinImage 
     pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
         if (state == 0) {
             const auto tool =
-                m_window && m_window->canvasTool() == SkinEditor2::Button ? SkinEditor2::Button : SkinEditor2::Image;
+                m_window && m_window->canvasTool() == SkinEditorTools::Button ? SkinEditorTools::Button : SkinEditorTools::Image;
             auto *command = new CreateElementUndoCommand(model, tool, float(x), float(y), float(img.image().width()),
                                                          float(img.image().height()), parent);
             command->setImage(img);
@@ -1183,7 +1198,7 @@ void BcSkinController::slotAddDragDropImage(SkinElementSPtr parent, BcSkinImage 
         *fresh->images[state] = img;
         return bcskincontroller::withText(
             new ModifyElementsUndoCommand(model, fresh,
-                                          state == 1 ? SkinProperties::PropImageOver : SkinProperties::PropImageActive,
+                                          state == 1 ? SkinPropertyIds::PropImageOver : SkinPropertyIds::PropImageActive,
                                           model->elementPointer(parent.get())),
             tr("Modify Element \"%1\"").arg(parent->id()));
     });
@@ -1208,11 +1223,11 @@ void BcSkinController::slotAddDragDropVideo(SkinElementSPtr parent, QString file
     if (videoSize.width() <= 0 || videoSize.height() <= 0)
         videoSize = QSize(160, 90);
     inMacro(tr("Create Video Element"), [&](const SkinModel2SPtr &model) {
-        m_undoStack->push(new CreateElementUndoCommand(model, SkinEditor2::Video, float(x), float(y),
+        m_undoStack->push(new CreateElementUndoCommand(model, SkinEditorTools::Video, float(x), float(y),
                                                        float(videoSize.width()), float(videoSize.height()), parent));
         auto fresh = std::make_shared<SkinElementVideo>(model);
         fresh->fileOrUrl = filename;
-        m_undoStack->push(new ModifyElementsUndoCommand(model, fresh, SkinProperties::PropVideoFileOrUrl, nullptr));
+        m_undoStack->push(new ModifyElementsUndoCommand(model, fresh, SkinPropertyIds::PropVideoFileOrUrl, nullptr));
     });
 }
 
@@ -1225,7 +1240,7 @@ void BcSkinController::slotAddDragDropSvgSwf(SkinElementSPtr parent, QByteArray 
     pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {
         if (state == 0) {
             const QSize size = bcskincontroller::svgImportSize(svgData);
-            auto *command = new CreateElementUndoCommand(model, SkinEditor2::Svg, float(x), float(y),
+            auto *command = new CreateElementUndoCommand(model, SkinEditorTools::Svg, float(x), float(y),
                                                          float(size.width()), float(size.height()), parent);
             command->setSvgData(svgData);
             if (!sourceFilename.isEmpty())
@@ -1244,7 +1259,7 @@ void BcSkinController::slotAddDragDropSvgSwf(SkinElementSPtr parent, QByteArray 
         }
         return bcskincontroller::withText(
             new ModifyElementsUndoCommand(model, fresh,
-                                          state == 1 ? SkinProperties::PropSvgOver : SkinProperties::PropSvgActive,
+                                          state == 1 ? SkinPropertyIds::PropSvgOver : SkinPropertyIds::PropSvgActive,
                                           model->elementPointer(parent.get())),
             tr("Modify Element \"%1\"").arg(parent->id()));
     });
@@ -1253,7 +1268,7 @@ void BcSkinController::slotAddDragDropSvgSwf(SkinElementSPtr parent, QByteArray 
 void BcSkinController::slotAddDragDropImageIcon(SkinElementSPtr parent, QString normalFilename,
                                                 QString overFilename, QString activeFilename, int x, int y)
 {
-    const auto tool = overFilename.isEmpty() && activeFilename.isEmpty() ? SkinEditor2::Image : SkinEditor2::Button;
+    const auto tool = overFilename.isEmpty() && activeFilename.isEmpty() ? SkinEditorTools::Image : SkinEditorTools::Button;
     inMacro(tr("Insert Icon"), [&](const SkinModel2SPtr &model) {
         BcSkinImage image;
         image.loadFile(normalFilename);
@@ -1270,7 +1285,7 @@ void BcSkinController::slotAddDragDropImageIcon(SkinElementSPtr parent, QString 
             fresh->images[state]->loadFile(states[state]);
             fresh->images[state]->sourceFileName = states[state];
             m_undoStack->push(new ModifyElementsUndoCommand(
-                model, fresh, state == 1 ? SkinProperties::PropImageOver : SkinProperties::PropImageActive,
+                model, fresh, state == 1 ? SkinPropertyIds::PropImageOver : SkinPropertyIds::PropImageActive,
                 model->currentElement()));
         }
     });
@@ -1285,7 +1300,7 @@ void BcSkinController::slotAddDragDropSvgIcon(SkinElementSPtr parent, QString no
             return;
         const QByteArray data = normal.readAll();
         const QSize size = QSvgRenderer(data).viewBox().size();
-        auto *create = new CreateElementUndoCommand(model, SkinEditor2::Svg, float(x), float(y), float(size.width()),
+        auto *create = new CreateElementUndoCommand(model, SkinEditorTools::Svg, float(x), float(y), float(size.width()),
                                                     float(size.height()), parent);
         create->setSvgData(data);
         create->setSourceFilename(normalFilename);
@@ -1304,7 +1319,7 @@ void BcSkinController::slotAddDragDropSvgIcon(SkinElementSPtr parent, QString no
                 fresh->imageActiveSource = states[state];
             }
             m_undoStack->push(new ModifyElementsUndoCommand(
-                model, fresh, state == 1 ? SkinProperties::PropSvgOver : SkinProperties::PropSvgActive,
+                model, fresh, state == 1 ? SkinPropertyIds::PropSvgOver : SkinPropertyIds::PropSvgActive,
                 model->currentElement()));
         }
     });
@@ -1321,7 +1336,7 @@ void BcSkinController::slotAddDragDropLottie(SkinElementSPtr parent, QString lot
         int height = 0;
         getLottieData(file, data, width, height);
         file.close();
-        auto *create = new CreateElementUndoCommand(model, SkinEditor2::Lottie, float(x), float(y), float(width),
+        auto *create = new CreateElementUndoCommand(model, SkinEditorTools::Lottie, float(x), float(y), float(width),
                                                     float(height), parent);
         create->setLottieData(data);
         create->setSourceFilename(lottieFilename);
@@ -1347,19 +1362,19 @@ void BcSkinController::slotAddHotspotCustomImageElement(SkinElementSPtr parent)
         custom->setBorderWidth(0);
         custom->externalAlignment = 4;
         const QList<SkinElementSPtr> before = parent->children;
-        m_undoStack->push(new CreateElementUndoCommand(m, SkinEditor2::External, custom->absoluteX(),
+        m_undoStack->push(new CreateElementUndoCommand(m, SkinEditorTools::External, custom->absoluteX(),
                                                        custom->absoluteY(), custom->width(), custom->height(),
                                                        nullptr));
-        const SkinProperties::PropertiesElements properties[] = {
-            SkinProperties::PropElementId,      SkinProperties::PropAnchor,
-            SkinProperties::PropX,              SkinProperties::PropY,
-            SkinProperties::PropExternalUrl,    SkinProperties::PropExternalAlignment,
-            SkinProperties::PropBackgroundEnabled, SkinProperties::PropBorderWidth};
+        const SkinPropertyIds::PropertiesElements properties[] = {
+            SkinPropertyIds::PropElementId,      SkinPropertyIds::PropAnchor,
+            SkinPropertyIds::PropX,              SkinPropertyIds::PropY,
+            SkinPropertyIds::PropExternalUrl,    SkinPropertyIds::PropExternalAlignment,
+            SkinPropertyIds::PropBackgroundEnabled, SkinPropertyIds::PropBorderWidth};
         const QList<SkinElementSPtr> after = parent->children;
         for (const SkinElementSPtr &child : after) {
             if (before.contains(child))
                 continue;
-            for (SkinProperties::PropertiesElements property : properties)
+            for (SkinPropertyIds::PropertiesElements property : properties)
                 m_undoStack->push(new ModifyElementsUndoCommand(m, custom, property, child));
             slotCreateLogicBlockForElement(
                 child, bcskincontroller::hidingBlock(child, "placeholder", QString(), QStringLiteral("$(hc)")));
@@ -1538,7 +1553,7 @@ void BcSkinController::slotCutCopy(bool cut)
             }
         }
     }
-    QGuiApplication::clipboard()->setText(document.toString(2), QClipboard::Clipboard);
+    setClipboardText(document.toString(2));
 }
 
 void BcSkinController::slotPaste()
@@ -1552,13 +1567,12 @@ void BcSkinController::slotPaste(bool keepSelection)
     if (!model || !m_undoStack)
         return;
     SkinElementSPtr target = model->currentElement() ? model->currentElement() : model->rootElement;
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    const QImage picture = clipboard->image(QClipboard::Clipboard);
+    const QImage picture = clipboardImage();
     if (!picture.isNull()) {
         slotAddDragDropImage(target, picture, 0, 0, QString());
         return;
     }
-    const QString text = clipboard->text(QClipboard::Clipboard);
+    const QString text = clipboardText();
     if (text.isEmpty())
         return;
     QDomDocument document;
@@ -1762,12 +1776,12 @@ void BcSkinController::pastePlainText(const QString &text, bool keepSelection)
     sample->setAbsoluteY(target->absoluteY());
     const QList<SkinElementSPtr> before = target->children;
     inMacro(tr("Create Text Element via Paste"), [&](const SkinModel2SPtr &m) {
-        m_undoStack->push(new CreateElementUndoCommand(m, SkinEditor2::Text, sample->absoluteX(), sample->absoluteY(),
+        m_undoStack->push(new CreateElementUndoCommand(m, SkinEditorTools::Text, sample->absoluteX(), sample->absoluteY(),
                                                        0, 0, target));
         const QList<SkinElementSPtr> after = target->children;
         for (const SkinElementSPtr &child : after) {
             if (!before.contains(child))
-                m_undoStack->push(new ModifyElementsUndoCommand(m, sample, SkinProperties::PropText, child));
+                m_undoStack->push(new ModifyElementsUndoCommand(m, sample, SkinPropertyIds::PropText, child));
         }
     });
 }

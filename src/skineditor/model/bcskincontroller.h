@@ -1,15 +1,15 @@
 // The object through which every edit of a skin's content passes: each slot turns one
 // editing request into undo commands on the skin's undo stack, grouped into one undo
-// step by a macro where needed. The export builds one without a window to recolour its
-// own copy of a skin.
+// step by a macro where needed. It asks its window (BcSkinEditorWindow) for whatever the
+// user must answer; without a window it opens no dialog.
 #pragma once
 
 #include "skineditor/model/skinmodel2.h"
-#include "skineditor/skinproperties.h"
+#include "skineditor/model/skinpropertyids.h"
 
 #include "skin/bcskinimage.h"
 #include "skin/skinexternalfile.h"
-#include "skineditor/skineditor2.h"
+#include "skineditor/model/skineditortools.h"
 
 #include <QImage>
 #include <QObject>
@@ -57,7 +57,7 @@ public slots:
     // A rectangle drawn (or a click) with a canvas tool, in canvas pixels: one element; the
     // image, button, SVG and Lottie tools ask for files, one element each; the container,
     // scroll area, timer and cloner tools take the selected elements in.
-    void slotCreateElement(SkinEditor2::ElementTool tool, int x, int y, int w, int h,
+    void slotCreateElement(SkinEditorTools::ElementTool tool, int x, int y, int w, int h,
                            SkinElementSPtr parentElement = SkinElementSPtr());
     // Reads a Lottie file (open for reading) and its "w" and "h", which are left as they
     // are when the file lacks them.
@@ -75,11 +75,11 @@ public slots:
     // Gives every selected element (the entered container while nothing is selected) the
     // value of one property taken from modifiedElement.
     void slotModifySelectedElements(SkinElementSPtr modifiedElement,
-                                    SkinProperties::PropertiesElements modifiedProperty);
+                                    SkinPropertyIds::PropertiesElements modifiedProperty);
     // Gives se (every selected element when null) the value of one property taken from
     // modifiedElement.
     void slotModifyElement(SkinElementSPtr se, SkinElementSPtr modifiedElement,
-                           SkinProperties::PropertiesElements modifiedProperty);
+                           SkinPropertyIds::PropertiesElements modifiedProperty);
     void slotConvertSelectedToButton();
     void slotConvertSelectedSVGToButton();
     // The picture's own size (or half of it) for each selected image and SVG element.
@@ -109,8 +109,8 @@ public slots:
     void slotAddDragDropLottie(SkinElementSPtr parent, QString lottieFilename, int x, int y);
     // Gives a hotspot template a custom image element, shown while the hotspot has content.
     void slotAddHotspotCustomImageElement(SkinElementSPtr parent);
-    void slotModifySkinSettings(int value, SkinProperties::CanvasProperties prop);
-    void slotModifySkinSettings(const QString &value, SkinProperties::CanvasProperties prop);
+    void slotModifySkinSettings(int value, SkinPropertyIds::CanvasProperties prop);
+    void slotModifySkinSettings(const QString &value, SkinPropertyIds::CanvasProperties prop);
     void slotCreateAction(SkinElementSPtr element, SkinElementActionSPtr action);
     // modifiedAction replaces the action at originalActionIndex.
     void slotModifyAction(SkinElementSPtr element, SkinElementActionSPtr modifiedAction, int originalActionIndex);
@@ -157,7 +157,7 @@ public slots:
     void slotAddOneSound(const QString &filename);
     void slotAddMultipleSounds(const QStringList &sounds);
     void slotModifySound(SkinSoundSPtr sound, SkinSoundSPtr modifySound,
-                         SkinProperties::PropertiesElements modifyProperty);
+                         SkinPropertyIds::PropertiesElements modifyProperty);
     void slotDeleteSound(SkinSoundSPtr sound);
     // Puts the actions, modifiers or variables selected in the panel, else the selected
     // elements with the variables they use, on the clipboard as XML; cut deletes them.
@@ -184,11 +184,17 @@ private:
     // Lets the first and last command of the macro just ended open and close the model's
     // batch whenever the stack undoes or redoes it.
     void markMacroEdges();
-    // Files chosen in an open-files dialog (through the dialog runner); empty when cancelled.
+    // Files the window lets the user choose; empty when cancelled or without a window.
     QStringList chooseFiles(const QString &caption, const QString &filter) const;
+    // What the window answers, or without one: a warning goes to the log, the clipboard is
+    // the application's.
+    void warn(const QString &title, const QString &text) const;
+    QString clipboardText() const;
+    QImage clipboardImage() const;
+    void setClipboardText(const QString &text) const;
     // The tools that import files; false when the dialog was cancelled.
-    bool createFromFiles(SkinEditor2::ElementTool tool, int x, int y, const SkinElementSPtr &parent);
-    void wrapSelection(SkinEditor2::ElementTool tool, int x, int y, int w, int h);
+    bool createFromFiles(SkinEditorTools::ElementTool tool, int x, int y, const SkinElementSPtr &parent);
+    void wrapSelection(SkinEditorTools::ElementTool tool, int x, int y, int w, int h);
     template<class Entry, class Make>
     void pasteEntries(const QList<std::shared_ptr<Entry>> &entries, const QString &macroText, Make &&make);
     // Where pasted elements go: into the current element when the selection is kept, else

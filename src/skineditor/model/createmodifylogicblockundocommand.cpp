@@ -22,14 +22,24 @@ void CreateModifyLogicBlockUndoCommand::redo()
     const SkinModel2SPtr model = lockModel();
     if (!model || !m_element)
         return;
-    // Blocks are found by identity: two blocks of one property may hold equal values.
-    m_replaced = m_element->logicBlockForProperty(m_block->logicProperty);
-    m_replacedIndex = int(m_element->logicBlocks.indexOf(m_replaced));
-    if (m_replaced)
-        m_element->logicBlocks.removeAt(m_replacedIndex);
-    m_element->logicBlocks.append(m_block);
+    m_replaced = putBlock(*m_element, m_block, &m_replacedIndex);
     model->notifyChanged();
     qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Logic Property: " << m_block->logicProperty;
+}
+
+SkinElementLogicBlockSPtr CreateModifyLogicBlockUndoCommand::putBlock(SkinElement &element,
+                                                                     const SkinElementLogicBlockSPtr &block,
+                                                                     int *replacedIndex)
+{
+    // Blocks are found by identity: two blocks of one property may hold equal values.
+    SkinElementLogicBlockSPtr replaced = element.logicBlockForProperty(block->logicProperty);
+    const int index = int(element.logicBlocks.indexOf(replaced));
+    if (replaced)
+        element.logicBlocks.removeAt(index);
+    element.logicBlocks.append(block);
+    if (replacedIndex)
+        *replacedIndex = index;
+    return replaced;
 }
 
 void CreateModifyLogicBlockUndoCommand::undo()

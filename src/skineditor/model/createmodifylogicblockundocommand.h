@@ -14,6 +14,11 @@ public:
     void undo() override;
     void redo() override;
 
+    // Puts block in place of the element's block of the same logic property, at the end of
+    // its list, and returns the block it replaced (null if none) with its index.
+    static SkinElementLogicBlockSPtr putBlock(SkinElement &element, const SkinElementLogicBlockSPtr &block,
+                                              int *replacedIndex = nullptr);
+
 private:
     SkinElementSPtr m_element;
     SkinElementLogicBlockSPtr m_block;

@@ -28,7 +28,7 @@ namespace elementundocommands {
 // whether a drawn rectangle gives it its size (hotspot templates and markers have none).
 struct CreateElementToolRow
 {
-    SkinEditor2::ElementTool tool;
+    SkinEditorTools::ElementTool tool;
     const char *idBase;
     bool sized;
     SkinElementSPtr (*make)(const SkinSPtr &owner);
@@ -41,26 +41,26 @@ SkinElementSPtr makeToolElement(const SkinSPtr &owner)
 }
 
 const CreateElementToolRow createElementToolRows[] = {
-    {SkinEditor2::Rectangle, "Rectangle", true, &makeToolElement<SkinElementRectangle>},
-    {SkinEditor2::Text, "Text", true, &makeToolElement<SkinElementText>},
-    {SkinEditor2::Container, "Container", true, &makeToolElement<SkinElementContainer>},
-    {SkinEditor2::ScrollArea, "Scrollarea", true, &makeToolElement<SkinElementScrollarea>},
-    {SkinEditor2::Timer, "Timer", true, &makeToolElement<SkinElementTimer>},
-    {SkinEditor2::Image, "Image", true, &makeToolElement<SkinElementImage>},
-    {SkinEditor2::Button, "Button", true, &makeToolElement<SkinElementButton>},
-    {SkinEditor2::Cloner, "Cloner", true, &makeToolElement<SkinElementCloner>},
-    {SkinEditor2::Svg, "Svg", true, &makeToolElement<SkinElementSvg>},
-    {SkinEditor2::External, "External", true, &makeToolElement<SkinElementExternal>},
-    {SkinEditor2::HotspotTemplate, "Hotspot", false, &makeToolElement<SkinElementHotspot>},
-    {SkinEditor2::Marker, "Marker", false, &makeToolElement<SkinElementMarker>},
-    {SkinEditor2::Video, "Video", true, &makeToolElement<SkinElementVideo>},
-    {SkinEditor2::Seekbar, "Seekbar", true, &makeToolElement<SkinElementSeekbar>},
-    {SkinEditor2::Pdf, "Pdf", true, &makeToolElement<SkinElementPdf>},
-    {SkinEditor2::Lottie, "Lottie", true, &makeToolElement<SkinElementLottie>},
-    {SkinEditor2::Code, "Code Element", true, &makeToolElement<SkinElementCode>},
+    {SkinEditorTools::Rectangle, "Rectangle", true, &makeToolElement<SkinElementRectangle>},
+    {SkinEditorTools::Text, "Text", true, &makeToolElement<SkinElementText>},
+    {SkinEditorTools::Container, "Container", true, &makeToolElement<SkinElementContainer>},
+    {SkinEditorTools::ScrollArea, "Scrollarea", true, &makeToolElement<SkinElementScrollarea>},
+    {SkinEditorTools::Timer, "Timer", true, &makeToolElement<SkinElementTimer>},
+    {SkinEditorTools::Image, "Image", true, &makeToolElement<SkinElementImage>},
+    {SkinEditorTools::Button, "Button", true, &makeToolElement<SkinElementButton>},
+    {SkinEditorTools::Cloner, "Cloner", true, &makeToolElement<SkinElementCloner>},
+    {SkinEditorTools::Svg, "Svg", true, &makeToolElement<SkinElementSvg>},
+    {SkinEditorTools::External, "External", true, &makeToolElement<SkinElementExternal>},
+    {SkinEditorTools::HotspotTemplate, "Hotspot", false, &makeToolElement<SkinElementHotspot>},
+    {SkinEditorTools::Marker, "Marker", false, &makeToolElement<SkinElementMarker>},
+    {SkinEditorTools::Video, "Video", true, &makeToolElement<SkinElementVideo>},
+    {SkinEditorTools::Seekbar, "Seekbar", true, &makeToolElement<SkinElementSeekbar>},
+    {SkinEditorTools::Pdf, "Pdf", true, &makeToolElement<SkinElementPdf>},
+    {SkinEditorTools::Lottie, "Lottie", true, &makeToolElement<SkinElementLottie>},
+    {SkinEditorTools::Code, "Code Element", true, &makeToolElement<SkinElementCode>},
 };
 
-const CreateElementToolRow *createElementToolRow(SkinEditor2::ElementTool tool)
+const CreateElementToolRow *createElementToolRow(SkinEditorTools::ElementTool tool)
 {
     for (const CreateElementToolRow &row : createElementToolRows) {
         if (row.tool == tool)
@@ -83,7 +83,7 @@ int childIndex(const SkinElementSPtr &parent, const SkinElementSPtr &element)
 
 using namespace elementundocommands;
 
-CreateElementUndoCommand::CreateElementUndoCommand(const SkinModel2SPtr &model, SkinEditor2::ElementTool tool, float x,
+CreateElementUndoCommand::CreateElementUndoCommand(const SkinModel2SPtr &model, SkinEditorTools::ElementTool tool, float x,
                                                    float y, float width, float height, const SkinElementSPtr &parent,
                                                    QUndoCommand *parentCommand)
     : BcSkinUndoCommand(model, parentCommand)
@@ -107,7 +107,7 @@ CreateElementUndoCommand::CreateElementUndoCommand(const SkinModel2SPtr &model, 
     qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Element Type: " << int(m_tool);
 }
 
-QString CreateElementUndoCommand::idBase(SkinEditor2::ElementTool tool)
+QString CreateElementUndoCommand::idBase(SkinEditorTools::ElementTool tool)
 {
     const CreateElementToolRow *row = createElementToolRow(tool);
     return row ? QString::fromLatin1(row->idBase) : QString();
@@ -139,7 +139,7 @@ SkinElementSPtr CreateElementUndoCommand::build(SkinModel2 &model) const
         else
             image->images[0] = picture;
         // A plain image keeps the imported file's own bytes when it has them.
-        if (m_tool == SkinEditor2::Image && !m_image.rawData.isEmpty())
+        if (m_tool == SkinEditorTools::Image && !m_image.rawData.isEmpty())
             image->imageFormat = 2;
     } else if (auto *svg = dynamic_cast<SkinElementSvg *>(element.get())) {
         svg->svgNormal = m_svgData;

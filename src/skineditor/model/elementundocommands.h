@@ -6,7 +6,7 @@
 
 #include "skin/bcskinimage.h"
 #include "skineditor/model/bcskinundocommand.h"
-#include "skineditor/skineditor2.h"
+#include "skineditor/model/skineditortools.h"
 #include "skineditor/model/skinlistedit.h"
 
 #include <QObject>
@@ -23,7 +23,7 @@ class CreateElementUndoCommand : public QObject, public BcSkinUndoCommand
 public:
     // x and y are canvas pixels. Without a parent the model's current element receives the
     // new element, else the skin's root.
-    CreateElementUndoCommand(const SkinModel2SPtr &model, SkinEditor2::ElementTool tool, float x, float y,
+    CreateElementUndoCommand(const SkinModel2SPtr &model, SkinEditorTools::ElementTool tool, float x, float y,
                              float width, float height, const SkinElementSPtr &parent,
                              QUndoCommand *parentCommand = nullptr);
 
@@ -40,7 +40,7 @@ public:
 
     // The id base of the tool's element type ("Button" gives "Button 1", "Button 2", ...),
     // empty for a tool that builds no element.
-    static QString idBase(SkinEditor2::ElementTool tool);
+    static QString idBase(SkinEditorTools::ElementTool tool);
 
 private:
     SkinElementSPtr build(SkinModel2 &model) const;
@@ -48,7 +48,7 @@ private:
     SkinElementSPtr m_parent;
     SkinElementSPtr m_element;
     SkinElementSPtr m_previousCurrent;
-    SkinEditor2::ElementTool m_tool;
+    SkinEditorTools::ElementTool m_tool;
     float m_x;
     float m_y;
     float m_width;

@@ -194,34 +194,34 @@ void spread(bool split, T &single, QList<T> &four)
         single = four.first();
 }
 
-void applySplitFlag(SkinElement &target, const SkinElement &source, SkinProperties::PropertiesElements property)
+void applySplitFlag(SkinElement &target, const SkinElement &source, SkinPropertyIds::PropertiesElements property)
 {
     switch (property) {
-    case SkinProperties::PropSplitBorderWidth: {
+    case SkinPropertyIds::PropSplitBorderWidth: {
         auto &to = static_cast<SkinElementAbstractRectangle &>(target);
         to.splitBorderWidth = static_cast<const SkinElementAbstractRectangle &>(source).splitBorderWidth;
         spread(to.splitBorderWidth, to.m_borderWidth, to.m_borderWidthSplitValues);
         break;
     }
-    case SkinProperties::PropSplitBorderColor: {
+    case SkinPropertyIds::PropSplitBorderColor: {
         auto &to = static_cast<SkinElementAbstractRectangle &>(target);
         to.splitBorderColor = static_cast<const SkinElementAbstractRectangle &>(source).splitBorderColor;
         spread(to.splitBorderColor, to.borderColor, to.m_borderColorSplitValues);
         break;
     }
-    case SkinProperties::PropSplitBorderRadius: {
+    case SkinPropertyIds::PropSplitBorderRadius: {
         auto &to = static_cast<SkinElementRectangle &>(target);
         to.splitBorderRadius = static_cast<const SkinElementRectangle &>(source).splitBorderRadius;
         spread(to.splitBorderRadius, to.borderRadius, to.borderRadiusSplitValues);
         break;
     }
-    case SkinProperties::PropSplitPadding: {
+    case SkinPropertyIds::PropSplitPadding: {
         auto &to = static_cast<SkinElementText &>(target);
         to.splitPadding = static_cast<const SkinElementText &>(source).splitPadding;
         spread(to.splitPadding, to.padding, to.paddingSplitValues);
         break;
     }
-    case SkinProperties::PropSplitImageBorderRadius: {
+    case SkinPropertyIds::PropSplitImageBorderRadius: {
         auto &to = static_cast<SkinElementResizable &>(target);
         to.splitImageBorderRadius = static_cast<const SkinElementResizable &>(source).splitImageBorderRadius;
         spread(to.splitImageBorderRadius, to.imageBorderRadius, to.imageBorderRadiusSplitValues);
@@ -235,7 +235,7 @@ void applySplitFlag(SkinElement &target, const SkinElement &source, SkinProperti
 } // namespace modifyelementsundocommand
 
 ModifyElementsUndoCommand::ModifyElementsUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &modifiedElement,
-                                                     SkinProperties::PropertiesElements modifiedProperty,
+                                                     SkinPropertyIds::PropertiesElements modifiedProperty,
                                                      const SkinElementSPtr &element, QUndoCommand *parent)
     : BcSkinUndoCommand(model, parent)
     , m_modified(modifiedElement)
@@ -277,7 +277,7 @@ void ModifyElementsUndoCommand::redo()
         if (m_modified)
             applyProperty(*model, *element, *m_modified, m_property);
     }
-    if (revalidates())
+    if (revalidates(m_property))
         model->updateElementWarnings();
     model->notifyChanged();
     qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
@@ -291,19 +291,19 @@ void ModifyElementsUndoCommand::undo()
     for (int i = 0; i < m_elements.size() && i < m_oldValues.size(); ++i) {
         const SkinElementSPtr &element = m_elements.at(i);
         assignElement(*element, *m_oldValues.at(i));
-        if (m_property == SkinProperties::PropElementId && m_modified)
+        if (m_property == SkinPropertyIds::PropElementId && m_modified)
             modifyelementsundocommand::renameInColors(*model, m_modified->id(), element->id());
     }
-    if (revalidates())
+    if (revalidates(m_property))
         model->updateElementWarnings();
     model->notifyChanged();
     qCDebug(lcSkinEditor) << "SkinUndoLog: " << Q_FUNC_INFO << " | Modified Property: " << int(m_property);
 }
 
-bool ModifyElementsUndoCommand::revalidates() const
+bool ModifyElementsUndoCommand::revalidates(SkinPropertyIds::PropertiesElements property)
 {
     // Ids, references to other elements and file names are what the warnings check.
-    const SkinElementProperty *row = SkinElementProperty::find(m_property);
+    const SkinElementProperty *row = SkinElementProperty::find(property);
     return row && (row->rule == SkinPropertyRule::Revalidate || row->rule == SkinPropertyRule::ElementId);
 }
 
@@ -332,7 +332,7 @@ bool ModifyElementsUndoCommand::mergeWith(const QUndoCommand *other)
 }
 
 bool ModifyElementsUndoCommand::applyProperty(SkinModel2 &model, SkinElement &target, const SkinElement &source,
-                                              SkinProperties::PropertiesElements property)
+                                              SkinPropertyIds::PropertiesElements property)
 {
     const SkinElementProperty *row = SkinElementProperty::find(property);
     if (!row || !row->belongsTo(target) || !row->belongsTo(source))
@@ -343,13 +343,13 @@ bool ModifyElementsUndoCommand::applyProperty(SkinModel2 &model, SkinElement &ta
         target.setId(source.id());
         return true;
     case SkinPropertyRule::Position:
-        if (property == SkinProperties::PropX)
+        if (property == SkinPropertyIds::PropX)
             target.setXValue(float(source.xValue()));
         else
             target.setYValue(float(source.yValue()));
         return true;
     case SkinPropertyRule::PositionUnit:
-        if (property == SkinProperties::PropXUnit)
+        if (property == SkinPropertyIds::PropXUnit)
             target.changeXUnit(source.xUnit());
         else
             target.changeYUnit(source.yUnit());
@@ -360,12 +360,12 @@ bool ModifyElementsUndoCommand::applyProperty(SkinModel2 &model, SkinElement &ta
     case SkinPropertyRule::Size:
         modifyelementsundocommand::applySize(model, static_cast<SkinElementResizable &>(target),
                                              static_cast<const SkinElementResizable &>(source),
-                                             property == SkinProperties::PropWidth);
+                                             property == SkinPropertyIds::PropWidth);
         return true;
     case SkinPropertyRule::SizeUnit:
         modifyelementsundocommand::applySizeUnit(static_cast<SkinElementResizable &>(target),
                                                  static_cast<const SkinElementResizable &>(source),
-                                                 property == SkinProperties::PropWidthUnit);
+                                                 property == SkinPropertyIds::PropWidthUnit);
         return true;
     case SkinPropertyRule::SafeArea:
         modifyelementsundocommand::applySafeArea(static_cast<SkinElementContainer &>(target),
@@ -377,7 +377,7 @@ bool ModifyElementsUndoCommand::applyProperty(SkinModel2 &model, SkinElement &ta
     case SkinPropertyRule::InnerSizeUnit:
         modifyelementsundocommand::applyInnerSizeUnit(static_cast<SkinElementScrollarea &>(target),
                                                       static_cast<const SkinElementScrollarea &>(source),
-                                                      property == SkinProperties::PropInnerWidthUnit);
+                                                      property == SkinPropertyIds::PropInnerWidthUnit);
         return true;
     case SkinPropertyRule::ClonerDirection: {
         auto &cloner = static_cast<SkinElementCloner &>(target);

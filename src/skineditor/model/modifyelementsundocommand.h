@@ -5,14 +5,14 @@
 #pragma once
 
 #include "skineditor/model/bcskinundocommand.h"
-#include "skineditor/skinproperties.h"
+#include "skineditor/model/skinpropertyids.h"
 
 class ModifyElementsUndoCommand : public BcSkinUndoCommand
 {
 public:
     // With a null element the command works on the model's selection at construction.
     ModifyElementsUndoCommand(const SkinModel2SPtr &model, const SkinElementSPtr &modifiedElement,
-                              SkinProperties::PropertiesElements modifiedProperty,
+                              SkinPropertyIds::PropertiesElements modifiedProperty,
                               const SkinElementSPtr &element, QUndoCommand *parent = nullptr);
     ~ModifyElementsUndoCommand() override;
 
@@ -26,7 +26,10 @@ public:
     // in the externalized colours, ...). False, and target unchanged, when either
     // element's class lacks the property or the value names no element property.
     static bool applyProperty(SkinModel2 &model, SkinElement &target, const SkinElement &source,
-                              SkinProperties::PropertiesElements property);
+                              SkinPropertyIds::PropertiesElements property);
+    // Whether a change of the property calls for re-validating the model's element warnings
+    // (redo and undo end so).
+    static bool revalidates(SkinPropertyIds::PropertiesElements property);
     // A copy of the element made by its own class's copy constructor; it shares the
     // element's children, actions, modifiers and logic blocks.
     static SkinElementSPtr copyElement(const SkinElement &element);
@@ -35,11 +38,9 @@ public:
 
 private:
     void releaseOldValues();
-    // Whether redo and undo end by re-validating the model's element warnings.
-    bool revalidates() const;
 
     QList<SkinElementSPtr> m_elements;
     SkinElementSPtr m_modified;
-    SkinProperties::PropertiesElements m_property;
+    SkinPropertyIds::PropertiesElements m_property;
     QList<SkinElementSPtr> m_oldValues;
 };

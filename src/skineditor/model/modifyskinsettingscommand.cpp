@@ -7,36 +7,36 @@
 namespace modifyskinsettingscommand {
 
 // The skin's member for a numeric setting; null for the rest.
-int Skin::*numberMember(SkinProperties::CanvasProperties prop)
+int Skin::*numberMember(SkinPropertyIds::CanvasProperties prop)
 {
     switch (prop) {
-    case SkinProperties::CanvasWidth:
+    case SkinPropertyIds::CanvasWidth:
         return &Skin::width;
-    case SkinProperties::CanvasHeight:
+    case SkinPropertyIds::CanvasHeight:
         return &Skin::height;
-    case SkinProperties::CanvasGrid:
+    case SkinPropertyIds::CanvasGrid:
         return &Skin::grid;
-    case SkinProperties::CanvasMarginTop:
+    case SkinPropertyIds::CanvasMarginTop:
         return &Skin::marginTop;
-    case SkinProperties::CanvasMarginBottom:
+    case SkinPropertyIds::CanvasMarginBottom:
         return &Skin::marginBottom;
-    case SkinProperties::CanvasMarginLeft:
+    case SkinPropertyIds::CanvasMarginLeft:
         return &Skin::marginLeft;
-    case SkinProperties::CanvasMarginRight:
+    case SkinPropertyIds::CanvasMarginRight:
         return &Skin::marginRight;
     default:
         return nullptr;
     }
 }
 
-QString Skin::*textMember(SkinProperties::CanvasProperties prop)
+QString Skin::*textMember(SkinPropertyIds::CanvasProperties prop)
 {
     switch (prop) {
-    case SkinProperties::CanvasEmbeddedStylesheet:
+    case SkinPropertyIds::CanvasEmbeddedStylesheet:
         return &Skin::embeddedStylesheet;
-    case SkinProperties::CanvasSkinNotes:
+    case SkinPropertyIds::CanvasSkinNotes:
         return &Skin::skinNotes;
-    case SkinProperties::CanvasLanguage:
+    case SkinPropertyIds::CanvasLanguage:
         return &Skin::language;
     default:
         return nullptr;
@@ -46,7 +46,7 @@ QString Skin::*textMember(SkinProperties::CanvasProperties prop)
 } // namespace modifyskinsettingscommand
 
 ModifySkinSettingsCommand::ModifySkinSettingsCommand(const SkinModel2SPtr &model, int value,
-                                                     SkinProperties::CanvasProperties prop, QUndoCommand *parent)
+                                                     SkinPropertyIds::CanvasProperties prop, QUndoCommand *parent)
     : BcSkinUndoCommand(model, parent)
     , m_setting(prop)
     , m_newValue(value)
@@ -58,7 +58,7 @@ ModifySkinSettingsCommand::ModifySkinSettingsCommand(const SkinModel2SPtr &model
 }
 
 ModifySkinSettingsCommand::ModifySkinSettingsCommand(const SkinModel2SPtr &model, const QString &value,
-                                                     SkinProperties::CanvasProperties prop, QUndoCommand *parent)
+                                                     SkinPropertyIds::CanvasProperties prop, QUndoCommand *parent)
     : BcSkinUndoCommand(model, parent)
     , m_setting(prop)
     , m_newText(value.isEmpty() ? QStringLiteral(" ") : value)
@@ -71,18 +71,18 @@ ModifySkinSettingsCommand::ModifySkinSettingsCommand(const SkinModel2SPtr &model
 
 ModifySkinSettingsCommand::~ModifySkinSettingsCommand() = default;
 
-bool ModifySkinSettingsCommand::isTextSetting(SkinProperties::CanvasProperties prop)
+bool ModifySkinSettingsCommand::isTextSetting(SkinPropertyIds::CanvasProperties prop)
 {
     return modifyskinsettingscommand::textMember(prop) != nullptr;
 }
 
-int ModifySkinSettingsCommand::intSetting(const Skin &skin, SkinProperties::CanvasProperties prop)
+int ModifySkinSettingsCommand::intSetting(const Skin &skin, SkinPropertyIds::CanvasProperties prop)
 {
     const auto member = modifyskinsettingscommand::numberMember(prop);
     return member ? skin.*member : 0;
 }
 
-QString ModifySkinSettingsCommand::textSetting(const Skin &skin, SkinProperties::CanvasProperties prop)
+QString ModifySkinSettingsCommand::textSetting(const Skin &skin, SkinPropertyIds::CanvasProperties prop)
 {
     const auto member = modifyskinsettingscommand::textMember(prop);
     return member ? skin.*member : QString();

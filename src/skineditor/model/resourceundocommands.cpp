@@ -179,7 +179,7 @@ void DeleteSoundUndoCommand::afterStep(SkinModel2 &model, bool redone)
 
 ModifySoundUndoCommand::ModifySoundUndoCommand(const SkinModel2SPtr &model, const SkinSoundSPtr &sound,
                                                const SkinSoundSPtr &modified,
-                                               SkinProperties::PropertiesElements property, QUndoCommand *parent)
+                                               SkinPropertyIds::PropertiesElements property, QUndoCommand *parent)
     : BcSkinUndoCommand(model, parent)
     , m_sound(sound)
     , m_modified(modified)
@@ -219,13 +219,13 @@ bool ModifySoundUndoCommand::mergeWith(const QUndoCommand *other)
     if (!later || later->m_sound != m_sound || !m_modified || !later->m_modified)
         return false;
     switch (m_property) {
-    case SkinProperties::PropSoundId:
+    case SkinPropertyIds::PropSoundId:
         m_modified->id = later->m_modified->id;
         return true;
-    case SkinProperties::PropSoundLevel:
+    case SkinPropertyIds::PropSoundLevel:
         m_modified->level = later->m_modified->level;
         return true;
-    case SkinProperties::PropSoundLoop:
+    case SkinPropertyIds::PropSoundLoop:
         m_modified->loop = later->m_modified->loop;
         return true;
     default:

@@ -6,7 +6,7 @@
 #include "skin/skinexternalfile.h"
 #include "skin/skinsound.h"
 #include "skineditor/model/skinlistundocommand.h"
-#include "skineditor/skinproperties.h"
+#include "skineditor/model/skinpropertyids.h"
 
 using SkinExternalFileList = QList<SkinExternalFileSPtr>;
 using SkinLocalFileList = QList<SkinLocalFileSPtr>;
@@ -113,7 +113,7 @@ class ModifySoundUndoCommand : public BcSkinUndoCommand
 {
 public:
     ModifySoundUndoCommand(const SkinModel2SPtr &model, const SkinSoundSPtr &sound, const SkinSoundSPtr &modified,
-                           SkinProperties::PropertiesElements property, QUndoCommand *parent = nullptr);
+                           SkinPropertyIds::PropertiesElements property, QUndoCommand *parent = nullptr);
 
     void undo() override;
     void redo() override;
@@ -125,6 +125,6 @@ private:
 
     SkinSoundSPtr m_sound;
     SkinSoundSPtr m_modified;
-    SkinProperties::PropertiesElements m_property;
+    SkinPropertyIds::PropertiesElements m_property;
     SkinSoundSPtr m_backup;
 };

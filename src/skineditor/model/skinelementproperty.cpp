@@ -61,7 +61,7 @@ struct MemberOf
 };
 
 #define SKIN_PROPERTY_ROW(Name, value, Class, member, attribute, Type, Rule, Merge)                             \
-    SkinElementProperty{SkinProperties::Name,                                                                   \
+    SkinElementProperty{SkinPropertyIds::Name,                                                                   \
                         #Name,                                                                                  \
                         "SkinElement" #Class,                                                                   \
                         attribute,                                                                              \
@@ -74,7 +74,7 @@ struct MemberOf
                         &MemberOf<SkinElement##Class, &SkinElement##Class::member>::write,                      \
                         &MemberOf<SkinElement##Class, &SkinElement##Class::member>::fallback},
 #define SKIN_SOUND_PROPERTY_ROW(Name, value, attribute, Type)                                                   \
-    SkinElementProperty{SkinProperties::Name,                                                                   \
+    SkinElementProperty{SkinPropertyIds::Name,                                                                   \
                         #Name,                                                                                  \
                         "",                                                                                     \
                         attribute,                                                                              \
@@ -92,7 +92,7 @@ const SkinElementProperty rows[] = {SKIN_ELEMENT_PROPERTIES(SKIN_PROPERTY_ROW, S
 #undef SKIN_PROPERTY_ROW
 #undef SKIN_SOUND_PROPERTY_ROW
 
-constexpr int valueCount = SkinProperties::PropCodeProperties + 1;
+constexpr int valueCount = SkinPropertyIds::PropCodeProperties + 1;
 
 // Row by value; a value without a property has none.
 const std::array<const SkinElementProperty *, valueCount> &rowIndex()
@@ -107,14 +107,14 @@ const std::array<const SkinElementProperty *, valueCount> &rowIndex()
 }
 
 // The image, SVG and preview of one button or SVG state.
-int stateIndex(SkinProperties::PropertiesElements id)
+int stateIndex(SkinPropertyIds::PropertiesElements id)
 {
     switch (id) {
-    case SkinProperties::PropImageOver:
-    case SkinProperties::PropSvgOver:
+    case SkinPropertyIds::PropImageOver:
+    case SkinPropertyIds::PropSvgOver:
         return 1;
-    case SkinProperties::PropImageActive:
-    case SkinProperties::PropSvgActive:
+    case SkinPropertyIds::PropImageActive:
+    case SkinPropertyIds::PropSvgActive:
         return 2;
     default:
         return 0;
@@ -224,4 +224,28 @@ bool SkinElementProperty::copyStoredValue(SkinElement &target, const SkinElement
     }
     m_copy(target, source);
     return true;
+}
+
+namespace skinelementproperty {
+
+const SkinElementProperty *colorRow(SkinPropertyIds::PropertiesElements property)
+{
+    const SkinElementProperty *row = SkinElementProperty::find(property);
+    return row && row->type == SkinPropertyType::Color ? row : nullptr;
+}
+
+} // namespace skinelementproperty
+
+std::optional<QColor> elementColorProperty(const SkinElement &element, SkinPropertyIds::PropertiesElements property)
+{
+    const SkinElementProperty *row = skinelementproperty::colorRow(property);
+    if (!row || !row->belongsTo(element))
+        return std::nullopt;
+    return row->value(element).value<QColor>();
+}
+
+bool setElementColorProperty(SkinElement &element, SkinPropertyIds::PropertiesElements property, const QColor &color)
+{
+    const SkinElementProperty *row = skinelementproperty::colorRow(property);
+    return row && row->setValue(element, color);
 }

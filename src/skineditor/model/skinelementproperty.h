@@ -3,9 +3,13 @@
 // it; panels and search read names, kinds and values from it.
 #pragma once
 
-#include "skineditor/skinproperties.h"
+#include "skin/skintypes.h"
+#include "skineditor/model/skinpropertyids.h"
 
+#include <QColor>
 #include <QVariant>
+
+#include <optional>
 
 // What kind of value a property holds.
 enum class SkinPropertyType {
@@ -58,7 +62,7 @@ enum class SkinPropertyMerge { Separate, Merges };
 class SkinElementProperty
 {
 public:
-    SkinProperties::PropertiesElements id;
+    SkinPropertyIds::PropertiesElements id;
     const char *name;
     // The element class that carries the property; empty for a sound property.
     const char *className;
@@ -95,3 +99,10 @@ public:
     bool (*m_write)(SkinElement &, const QVariant &);
     QVariant (*m_fallback)();
 };
+
+// The colour an element holds for a colour property identifier (backgrounds, borders,
+// text, scroll bar and seek bar colours); nothing when the element's class has no such
+// property.
+std::optional<QColor> elementColorProperty(const SkinElement &element, SkinPropertyIds::PropertiesElements property);
+// Sets that colour; false when the element's class has no such property.
+bool setElementColorProperty(SkinElement &element, SkinPropertyIds::PropertiesElements property, const QColor &color);

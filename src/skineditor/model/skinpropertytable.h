@@ -2,7 +2,7 @@
 //
 // One row per property:
 //     X(Name, value, Class, member, "attribute", Type, Rule, Merge)
-// Name and value make the identifier SkinProperties::Name. Class is the element class that
+// Name and value make the identifier SkinPropertyIds::Name. Class is the element class that
 // carries the property, written without its "SkinElement" prefix (empty for SkinElement
 // itself); the property belongs to that class and all its subclasses. member is the data
 // member that holds the value (for a property of several values, the first of them);
@@ -15,7 +15,7 @@
 // Sound properties have rows of their own, S(Name, value, "attribute", Type): they name a
 // value of a skin sound, never of an element.
 //
-// From this list follow the identifiers (skinproperties.h) and the descriptors that the
+// From this list follow the identifiers (skinpropertyids.h) and the descriptors that the
 // modify command, the properties panel and search read (skinelementproperty.h). Values
 // missing from the list (65, 101, 115 to 121, 143 to 164) name no property.
 #pragma once

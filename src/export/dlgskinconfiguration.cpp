@@ -1,4 +1,4 @@
-#include "skineditor/dlgskinconfiguration.h"
+#include "export/dlgskinconfiguration.h"
 
 #include "common/bccolorbutton.h"
 #include "skin/skinexternalizedcolor.h"
