@@ -935,6 +935,35 @@ private slots:
         QCOMPARE(actualReopened, reopened);
     }
 
+    // A type chosen after another starts from its own values, whatever range the other
+    // type's boxes had: pan and column after a zoom of at least 1 start at 0.
+    void chosenViewTypeStartsFromItsValues_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("third");
+        QTest::newRow("set view") << int(ActionTypeSetView) << 0.0 << 100.0;
+        QTest::newRow("move to column and row") << int(ActionTypeMoveToColumnRow) << 0.0 << 1.0;
+    }
+
+    void chosenViewTypeStartsFromItsValues()
+    {
+        QFETCH(int, type);
+        QFETCH(double, first);
+        QFETCH(double, third);
+        ActionEditorScene scene;
+        scene.showElement(scene.button);
+        scene.open(0, [&](ActionEditor *editor) {
+            actionEditorSelect(editor->cbAction, int(ActionCategoryView));
+            actionEditorSelect(editor->cbType, int(ActionTypeSetZoom));
+            QCOMPARE(editor->dsbValue1->value(), 1.0);
+            actionEditorSelect(editor->cbType, type);
+            QCOMPARE(editor->dsbValue1->value(), first);
+            QCOMPARE(editor->dsbValue2->value(), 0.0);
+            QCOMPARE(editor->dsbValue3->value(), third);
+        });
+    }
+
     void dialogIsDrawn()
     {
         ActionEditorScene scene;
