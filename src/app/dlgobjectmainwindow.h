@@ -206,6 +206,8 @@ private:
 
     struct ActionRow;
     static const std::vector<ActionRow> &actionRows();
+    struct DockRow;
+    static const std::vector<DockRow> &dockRows();
 
     void createViewer();
     // The commands that open the application's windows (About, help, updates, web server,
@@ -313,6 +315,8 @@ private:
     DockWidgetOverview *m_overviewDock = nullptr;
     DockWidgetOutput *m_outputDock = nullptr;
     DockWidgetHotspotList *m_hotspotListDock = nullptr;
+    // The docks opened so far, by dock id.
+    QDockWidget *m_docks[DockCount] = {};
     QMap<BcCameraControl *, DockWidgetCameraControl *> m_cameraPanels;
     QMap<BcTurntableControl *, DockWidgetTurntableControl *> m_turntablePanels;
 

@@ -69,21 +69,6 @@ private:
 // The arrangement under which "Hide Panels" keeps the layout it hid.
 const char hiddenPanelsArrangement[] = "__bcsw_tmp";
 
-struct DockRow {
-    const char *name;
-    Qt::DockWidgetArea area;
-    // Floating docks get their stored geometry back when opened.
-    bool restoresGeometry;
-};
-
-// In the order of the window's dock ids.
-const DockRow dockRows[] = {
-    {"capture", Qt::RightDockWidgetArea, false},    {"properties", Qt::LeftDockWidgetArea, true},
-    {"lighttable", Qt::BottomDockWidgetArea, false}, {"history", Qt::LeftDockWidgetArea, true},
-    {"overview", Qt::LeftDockWidgetArea, true},      {"output", Qt::RightDockWidgetArea, true},
-    {"hotspotlist", Qt::RightDockWidgetArea, true},
-};
-
 const struct {
     const char *word;
     Qt::DockWidgetArea area;
@@ -124,10 +109,138 @@ QString arrangementName(const QString &typed)
 
 } // namespace dlgobjectmainwindow
 
+struct DlgObjectMainWindow::DockRow {
+    DockId id;
+    // The dock's name in the settings and the named arrangements.
+    const char *name;
+    Qt::DockWidgetArea area;
+    // Floating docks get their stored geometry back when opened.
+    bool restoresGeometry;
+    // The action that shows and hides the dock.
+    QAction *DlgObjectMainWindow::*action;
+    // Builds the dock (its title and object name are its own) and wires it to the
+    // project, the viewer and the window.
+    QDockWidget *(*create)(DlgObjectMainWindow &window, BcObjectProject *project, BcObjectViewer *viewer);
+};
+
+// Every dock of the window, in the order of the dock ids; a new dock is one row here.
+const std::vector<DlgObjectMainWindow::DockRow> &DlgObjectMainWindow::dockRows()
+{
+    using W = DlgObjectMainWindow;
+    static const std::vector<DockRow> rows = {
+        {CaptureDock, "capture", Qt::RightDockWidgetArea, false, &W::m_captureAction,
+         [](W &w, BcObjectProject *p, BcObjectViewer *viewer) -> QDockWidget * {
+             auto *dock = new DockWidgetCapture(w.m_controller, &w);
+             dock->viewer = viewer;
+             connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetCapture::projectChanged);
+             connect(dock, &DockWidgetCapture::toggleCameraControlPanel, &w, &W::toggleCameraControlPanel);
+             connect(dock, &DockWidgetCapture::removeCameraControlPanel, &w, &W::removeCameraControlPanel);
+             connect(dock, &DockWidgetCapture::toggleTurntableControlPanel, &w, &W::toggleTurntableControlPanel);
+             connect(dock, &DockWidgetCapture::removeTurntableControlPanel, &w, &W::removeTurntableControlPanel);
+             connect(dock, &DockWidgetCapture::addLogMsg, &w, &W::addLogMsg);
+             w.m_captureDock = dock;
+             return dock;
+         }},
+        {PropertiesDock, "properties", Qt::LeftDockWidgetArea, true, &W::m_propertiesAction,
+         [](W &w, BcObjectProject *p, BcObjectViewer *viewer) -> QDockWidget * {
+             using D = DockWidgetProperties;
+             auto *dock = new D(w.m_controller, &w);
+             connect(p, &BcObjectProject::objectProjectChanged, dock, &D::projectChanged);
+             connect(p, &BcObjectProject::activeObjectElementChanged, dock, &D::activeObjectElementChanged);
+             connect(p, &BcObjectProject::activeObjectElementEdited, dock, &D::updateValues);
+             connect(p, &BcObjectProject::activeOutputChanged, dock, &D::activeOutputChanged);
+             connect(p, &BcObjectProject::outputModified, dock, &D::updateOutput);
+             connect(p, &BcObjectProject::outputSkinChanged, dock, &D::outputSkinsChanged);
+             connect(p, &BcObjectProject::captureActive, dock, &D::captureActive);
+             connect(p, &BcObjectProject::basePathChanged, dock, &D::basePathChanged);
+             if (viewer) {
+                 connect(viewer, &BcObjectViewer::signalFocusDewobbleAnchorImage, dock, &D::focusDewobbleAnchorImage);
+                 connect(viewer, &BcObjectViewer::viewerToolChanged, dock, &D::currentViewerToolChanged);
+                 connect(viewer, &BcObjectViewer::signalColorSampled, dock, &D::setSampledColor);
+                 connect(viewer, &BcObjectViewer::signalTurnOffTransformModes, dock, &D::turnOffTransformModes);
+                 connect(dock, &D::signalEyedropperMode, viewer, &BcObjectViewer::setEyedropperMode);
+                 connect(dock, &D::signalToggleIndividualTransformMode, viewer,
+                         &BcObjectViewer::toggleIndividualTransformMode);
+                 connect(dock, &D::signalToggleDewobbleMajorMode, viewer, &BcObjectViewer::toggleDewobbleMajorMode);
+                 connect(dock, &D::signalToggleDewobbleMinorMode, viewer, &BcObjectViewer::toggleDewobbleMinorMode);
+                 connect(dock, &D::signalToggleRowOffsetMode, viewer, &BcObjectViewer::toggleRowOffsetMode);
+             }
+             w.m_propertiesDock = dock;
+             return dock;
+         }},
+        {LightTableDock, "lighttable", Qt::BottomDockWidgetArea, false, &W::m_lightTableAction,
+         [](W &w, BcObjectProject *p, BcObjectViewer *viewer) -> QDockWidget * {
+             using D = DockWidgetLightTable;
+             auto *dock = new D(w.m_controller, &w);
+             connect(p, &BcObjectProject::objectProjectChanged, dock, &D::projectChanged);
+             connect(p, &BcObjectProject::activeObjectElementChanged, dock, &D::activeObjectElementChanged);
+             connect(p, &BcObjectProject::activeObjectElementEdited, dock, &D::activeObjectElementChanged);
+             connect(p, &BcObjectProject::updateImage, dock, &D::updateLightTable);
+             connect(p, &BcObjectProject::imagesUpdated, dock, &D::updateLightTable);
+             connect(p, &BcObjectProject::inputModified, dock, &D::updateLightTable);
+             connect(p, &BcObjectProject::projectSettingsChanged, dock, &D::updateLightTable);
+             connect(p, &BcObjectProject::currentViewChanged, dock, &D::updateLightTable);
+             connect(p, &BcObjectProject::currentViewChanged, dock, &D::scrollToCurrentCell);
+             if (viewer)
+                 connect(dock, &D::signalSetCurrentView, viewer, &BcObjectViewer::setCurrentView);
+             connect(dock, &D::visibilityChanged, dock, &D::slotVisibilityChanged);
+             connect(dock, &D::signalImagesDropped, &w, &W::loadDroppedImages);
+             connect(w.m_selectAllAction, &QAction::triggered, dock, &D::slotSelectAll);
+             connect(w.m_deselectAction, &QAction::triggered, dock, &D::slotDeselect);
+             w.m_selectAllAction->setEnabled(true);
+             w.m_deselectAction->setEnabled(true);
+             new BcDockHeightKeeper(&w, dock);
+             w.m_lightTableDock = dock;
+             return dock;
+         }},
+        {HistoryDock, "history", Qt::LeftDockWidgetArea, true, &W::m_historyAction,
+         [](W &w, BcObjectProject *, BcObjectViewer *) -> QDockWidget * {
+             w.m_historyDock = new DockWidgetHistory(w.m_controller ? w.m_controller->undoStack() : nullptr, &w);
+             return w.m_historyDock;
+         }},
+        {OverviewDock, "overview", Qt::LeftDockWidgetArea, true, &W::m_overviewAction,
+         [](W &w, BcObjectProject *p, BcObjectViewer *) -> QDockWidget * {
+             using D = DockWidgetOverview;
+             auto *dock = new D(w.m_controller, &w);
+             connect(p, &BcObjectProject::objectProjectChanged, dock, &D::updateValues);
+             connect(p, &BcObjectProject::inputModified, dock, &D::updateValues);
+             connect(dock, &D::visibilityChanged, dock, &D::slotVisibilityChanged);
+             w.m_overviewDock = dock;
+             return dock;
+         }},
+        {OutputDock, "output", Qt::RightDockWidgetArea, true, &W::m_outputAction,
+         [](W &w, BcObjectProject *p, BcObjectViewer *) -> QDockWidget * {
+             using D = DockWidgetOutput;
+             auto *dock = new D(w.m_controller, &w, &w);
+             dock->setHost(std::make_unique<dlgobjectmainwindow::OutputDockHost>(&w));
+             connect(p, &BcProject::bcloudIdChanged, dock, &D::setBcloudOnlineStatus);
+             connect(p, &BcObjectProject::objectProjectChanged, dock, &D::projectChanged);
+             connect(p, &BcObjectProject::basePathChanged, dock, &D::basePathChanged);
+             connect(p, &BcObjectProject::outputModified, dock, &D::undoRedo);
+             w.m_outputDock = dock;
+             return dock;
+         }},
+        {HotspotListDock, "hotspotlist", Qt::RightDockWidgetArea, true, &W::m_hotspotListAction,
+         [](W &w, BcObjectProject *p, BcObjectViewer *) -> QDockWidget * {
+             using D = DockWidgetHotspotList;
+             auto *dock = new D(w.m_controller, &w);
+             connect(p, &BcObjectProject::objectProjectChanged, dock, &D::updateHotspotsTable);
+             connect(p, &BcObjectProject::objectProjectChanged, dock, &D::projectInputModified);
+             connect(p, &BcObjectProject::activeObjectElementChanged, dock, &D::activeHotspotChanged);
+             connect(p, &BcObjectProject::activeObjectElementEdited, dock, &D::updateHotspotsTable);
+             connect(p, &BcObjectProject::inputModified, dock, &D::projectInputModified);
+             connect(dock, &D::visibilityChanged, dock, &D::slotVisibilityChanged);
+             w.m_hotspotListDock = dock;
+             return dock;
+         }},
+    };
+    return rows;
+}
+
 QStringList DlgObjectMainWindow::dockWidgetNames()
 {
     QStringList names;
-    for (const auto &row : dlgobjectmainwindow::dockRows)
+    for (const DockRow &row : dockRows())
         names << QLatin1String(row.name);
     return names;
 }
@@ -139,149 +252,24 @@ int DlgObjectMainWindow::dockIdOf(const QString &name)
 
 QDockWidget *DlgObjectMainWindow::dockWidget(const QString &name) const
 {
-    switch (dockIdOf(name)) {
-    case CaptureDock:
-        return m_captureDock;
-    case PropertiesDock:
-        return m_propertiesDock;
-    case LightTableDock:
-        return m_lightTableDock;
-    case HistoryDock:
-        return m_historyDock;
-    case OverviewDock:
-        return m_overviewDock;
-    case OutputDock:
-        return m_outputDock;
-    case HotspotListDock:
-        return m_hotspotListDock;
-    default:
-        return nullptr;
-    }
+    const int id = dockIdOf(name);
+    return id >= 0 && id < DockCount ? m_docks[id] : nullptr;
 }
 
 QDockWidget *DlgObjectMainWindow::createDock(DockId id)
 {
+    const DockRow &row = dockRows().at(id);
+    // A row out of place would open one dock under another's name.
+    Q_ASSERT(row.id == id);
     const BcObjectProjectSPtr current = project();
-    BcObjectProject *p = current.get();
-    BcObjectViewer *viewer = m_viewer;
-    switch (id) {
-    case CaptureDock: {
-        auto *dock = new DockWidgetCapture(m_controller, this);
-        dock->viewer = viewer;
-        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetCapture::projectChanged);
-        connect(dock, &DockWidgetCapture::toggleCameraControlPanel, this,
-                &DlgObjectMainWindow::toggleCameraControlPanel);
-        connect(dock, &DockWidgetCapture::removeCameraControlPanel, this,
-                &DlgObjectMainWindow::removeCameraControlPanel);
-        connect(dock, &DockWidgetCapture::toggleTurntableControlPanel, this,
-                &DlgObjectMainWindow::toggleTurntableControlPanel);
-        connect(dock, &DockWidgetCapture::removeTurntableControlPanel, this,
-                &DlgObjectMainWindow::removeTurntableControlPanel);
-        connect(dock, &DockWidgetCapture::addLogMsg, this, &DlgObjectMainWindow::addLogMsg);
-        m_captureDock = dock;
-        return dock;
-    }
-    case PropertiesDock: {
-        auto *dock = new DockWidgetProperties(m_controller, this);
-        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetProperties::projectChanged);
-        connect(p, &BcObjectProject::activeObjectElementChanged, dock,
-                &DockWidgetProperties::activeObjectElementChanged);
-        connect(p, &BcObjectProject::activeObjectElementEdited, dock, &DockWidgetProperties::updateValues);
-        connect(p, &BcObjectProject::activeOutputChanged, dock, &DockWidgetProperties::activeOutputChanged);
-        connect(p, &BcObjectProject::outputModified, dock, &DockWidgetProperties::updateOutput);
-        connect(p, &BcObjectProject::outputSkinChanged, dock, &DockWidgetProperties::outputSkinsChanged);
-        connect(p, &BcObjectProject::captureActive, dock, &DockWidgetProperties::captureActive);
-        connect(p, &BcObjectProject::basePathChanged, dock, &DockWidgetProperties::basePathChanged);
-        if (viewer) {
-            connect(viewer, &BcObjectViewer::signalFocusDewobbleAnchorImage, dock,
-                    &DockWidgetProperties::focusDewobbleAnchorImage);
-            connect(viewer, &BcObjectViewer::viewerToolChanged, dock, &DockWidgetProperties::currentViewerToolChanged);
-            connect(viewer, &BcObjectViewer::signalColorSampled, dock, &DockWidgetProperties::setSampledColor);
-            connect(viewer, &BcObjectViewer::signalTurnOffTransformModes, dock,
-                    &DockWidgetProperties::turnOffTransformModes);
-            connect(dock, &DockWidgetProperties::signalEyedropperMode, viewer, &BcObjectViewer::setEyedropperMode);
-            connect(dock, &DockWidgetProperties::signalToggleIndividualTransformMode, viewer,
-                    &BcObjectViewer::toggleIndividualTransformMode);
-            connect(dock, &DockWidgetProperties::signalToggleDewobbleMajorMode, viewer,
-                    &BcObjectViewer::toggleDewobbleMajorMode);
-            connect(dock, &DockWidgetProperties::signalToggleDewobbleMinorMode, viewer,
-                    &BcObjectViewer::toggleDewobbleMinorMode);
-            connect(dock, &DockWidgetProperties::signalToggleRowOffsetMode, viewer,
-                    &BcObjectViewer::toggleRowOffsetMode);
-        }
-        m_propertiesDock = dock;
-        return dock;
-    }
-    case LightTableDock: {
-        auto *dock = new DockWidgetLightTable(m_controller, this);
-        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetLightTable::projectChanged);
-        connect(p, &BcObjectProject::activeObjectElementChanged, dock,
-                &DockWidgetLightTable::activeObjectElementChanged);
-        connect(p, &BcObjectProject::activeObjectElementEdited, dock,
-                &DockWidgetLightTable::activeObjectElementChanged);
-        connect(p, &BcObjectProject::updateImage, dock, &DockWidgetLightTable::updateLightTable);
-        connect(p, &BcObjectProject::imagesUpdated, dock, &DockWidgetLightTable::updateLightTable);
-        connect(p, &BcObjectProject::inputModified, dock, &DockWidgetLightTable::updateLightTable);
-        connect(p, &BcObjectProject::projectSettingsChanged, dock, &DockWidgetLightTable::updateLightTable);
-        connect(p, &BcObjectProject::currentViewChanged, dock, &DockWidgetLightTable::updateLightTable);
-        connect(p, &BcObjectProject::currentViewChanged, dock, &DockWidgetLightTable::scrollToCurrentCell);
-        if (viewer)
-            connect(dock, &DockWidgetLightTable::signalSetCurrentView, viewer, &BcObjectViewer::setCurrentView);
-        connect(dock, &DockWidgetLightTable::visibilityChanged, dock, &DockWidgetLightTable::slotVisibilityChanged);
-        connect(dock, &DockWidgetLightTable::signalImagesDropped, this, &DlgObjectMainWindow::loadDroppedImages);
-        connect(m_selectAllAction, &QAction::triggered, dock, &DockWidgetLightTable::slotSelectAll);
-        connect(m_deselectAction, &QAction::triggered, dock, &DockWidgetLightTable::slotDeselect);
-        m_selectAllAction->setEnabled(true);
-        m_deselectAction->setEnabled(true);
-        new BcDockHeightKeeper(this, dock);
-        m_lightTableDock = dock;
-        return dock;
-    }
-    case HistoryDock: {
-        m_historyDock = new DockWidgetHistory(m_controller ? m_controller->undoStack() : nullptr, this);
-        return m_historyDock;
-    }
-    case OverviewDock: {
-        auto *dock = new DockWidgetOverview(m_controller, this);
-        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetOverview::updateValues);
-        connect(p, &BcObjectProject::inputModified, dock, &DockWidgetOverview::updateValues);
-        connect(dock, &DockWidgetOverview::visibilityChanged, dock, &DockWidgetOverview::slotVisibilityChanged);
-        m_overviewDock = dock;
-        return dock;
-    }
-    case OutputDock: {
-        auto *dock = new DockWidgetOutput(m_controller, this, this);
-        dock->setHost(std::make_unique<dlgobjectmainwindow::OutputDockHost>(this));
-        connect(p, &BcProject::bcloudIdChanged, dock, &DockWidgetOutput::setBcloudOnlineStatus);
-        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetOutput::projectChanged);
-        connect(p, &BcObjectProject::basePathChanged, dock, &DockWidgetOutput::basePathChanged);
-        connect(p, &BcObjectProject::outputModified, dock, &DockWidgetOutput::undoRedo);
-        m_outputDock = dock;
-        return dock;
-    }
-    case HotspotListDock: {
-        auto *dock = new DockWidgetHotspotList(m_controller, this);
-        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetHotspotList::updateHotspotsTable);
-        connect(p, &BcObjectProject::objectProjectChanged, dock, &DockWidgetHotspotList::projectInputModified);
-        connect(p, &BcObjectProject::activeObjectElementChanged, dock, &DockWidgetHotspotList::activeHotspotChanged);
-        connect(p, &BcObjectProject::activeObjectElementEdited, dock, &DockWidgetHotspotList::updateHotspotsTable);
-        connect(p, &BcObjectProject::inputModified, dock, &DockWidgetHotspotList::projectInputModified);
-        connect(dock, &DockWidgetHotspotList::visibilityChanged, dock, &DockWidgetHotspotList::slotVisibilityChanged);
-        m_hotspotListDock = dock;
-        return dock;
-    }
-    case DockCount:
-        break;
-    }
-    return nullptr;
+    QDockWidget *dock = row.create(*this, current.get(), m_viewer);
+    m_docks[id] = dock;
+    return dock;
 }
 
 QAction *DlgObjectMainWindow::dockAction(DockId id) const
 {
-    QAction *const actions[DockCount] = {m_captureAction,  m_propertiesAction, m_lightTableAction,
-                                         m_historyAction,  m_overviewAction,   m_outputAction,
-                                         m_hotspotListAction};
-    return id < DockCount ? actions[id] : nullptr;
+    return id < DockCount ? this->*dockRows().at(id).action : nullptr;
 }
 
 void DlgObjectMainWindow::openDock(DockId id)
@@ -299,7 +287,7 @@ void DlgObjectMainWindow::openDock(DockId id)
     // The action follows the dock, also when the dock is closed by its title bar.
     connect(dock, &QDockWidget::visibilityChanged, dockAction(id), &QAction::setChecked);
 
-    const dlgobjectmainwindow::DockRow &row = dlgobjectmainwindow::dockRows[id];
+    const DockRow &row = dockRows().at(id);
     const bool floating = BcAppSettings::dockFloating(name).value();
     const QString areaWord = BcAppSettings::dockArea(name, dlgobjectmainwindow::wordOfArea(row.area)).value();
     const QByteArray geometry = row.restoresGeometry ? BcAppSettings::dockGeometry(name).value() : QByteArray();

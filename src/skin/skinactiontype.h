@@ -1,11 +1,15 @@
 // Every skin action type declared once: the number skin.xml stores, its keys, the name
 // the editor shows, the category of the editor's "Action:" list, the form of its stored
-// parameters and which script writer turns it into player code. The enumeration tables, the editor and the script writers
-// all read this one table; adding an action type is one row here plus its script.
+// parameters, how the editor lays it out and which script writer turns it into player
+// code. The enumeration tables, the editor and the script writers all read this one
+// table; adding an action type is one row here plus its script.
 #pragma once
 
 #include <QList>
 #include <QString>
+
+#include <array>
+#include <limits>
 
 // The stored number of each type; the numbers are what skin files carry and never change.
 enum class SkinActionType : int {
@@ -167,6 +171,50 @@ enum class SkinActionScript {
     Element, // code that changes or drives one skin element (or the player's sounds)
 };
 
+// Where the editor's "Target:" list takes its entries from.
+enum class SkinActionTarget {
+    None,        // the type has no target
+    Element,     // the skin's elements
+    ValueTarget, // the elements whose value an action can set
+    Media,       // the media elements and video services
+    Sound,       // the skin's sounds; "_all" besides where the type sets no level
+};
+
+// The transition rows the editor shows for a type.
+enum class SkinActionTransition {
+    None,
+    Timed, // duration, easing function and delay
+    Fade,  // the duration; easing and delay too once an action of the type is stored
+};
+
+// A number box of the editor: its label, range, decimals, unit and step, and the value it
+// starts from when the type is chosen. Texts are translated in the context "ActionEditor".
+struct SkinActionEditorNumber
+{
+    const char *label = nullptr; // null: the box is not used
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 0;
+    const char *suffix = nullptr;
+    double step = 1;
+    double initial = std::numeric_limits<double>::quiet_NaN(); // NaN: the box keeps its value
+};
+
+// What the editor shows of a type beyond the arrangement of its parameter form: the
+// target, the transition, the labels and ranges of the form's number boxes.
+struct SkinActionEditorLayout
+{
+    SkinActionTarget target = SkinActionTarget::None;
+    SkinActionTransition transition = SkinActionTransition::None;
+    // The form's number boxes in order; two boxes of one row share rowLabel.
+    std::array<SkinActionEditorNumber, 3> numbers = {};
+    const char *rowLabel = nullptr;
+    const char *expertLabel = nullptr; // the first expert line's label; null: the first box's label
+    bool expertMode = true;            // whether a type with parameters offers expert mode
+    // A type without parameters drops texts stored with it instead of keeping them.
+    bool dropsStoredTexts = false;
+};
+
 struct SkinActionTypeRow
 {
     SkinActionType type;
@@ -178,6 +226,8 @@ struct SkinActionTypeRow
     SkinActionCategory category;
     SkinActionParameters parameters;
     SkinActionScript script;
+    // How the action editor shows the type beyond its parameter form; null: the form alone.
+    const SkinActionEditorLayout *editor = nullptr;
 };
 
 // Every type, in ascending stored number.

@@ -2,6 +2,7 @@
 // and their places between runs, hiding all panels, named arrangements and the capture
 // log.
 #include "app/dlgobjectmainwindow.h"
+#include "common/bcappsettings.h"
 #include "common/bcscreenfit.h"
 #include "cloud/bcloudapi.h"
 #include "cloud/bcloudauth.h"
@@ -114,6 +115,8 @@ private slots:
     void firstShowWithEmptySettings();
     void layoutReturnsAfterReopening();
     void closingADockUnchecksItsAction();
+    void everyDockOpensFromItsAction_data();
+    void everyDockOpensFromItsAction();
     void unknownAreaWordAddsTheDockNowhere();
     void hidePanelsTwiceRestoresTheDocks();
     void clearingHiddenPanelsRenamesTheAction_data();
@@ -299,6 +302,63 @@ void TestWindowShell::firstShowWithEmptySettings()
     QCOMPARE(window->dockWidgetArea(window->dockWidget(QStringLiteral("output"))), Qt::LeftDockWidgetArea);
     QVERIFY(actionTexted(window.window, QStringLiteral("Properties"))->isChecked());
     QVERIFY(!actionTexted(window.window, QStringLiteral("Capture"))->isChecked());
+}
+
+void TestWindowShell::everyDockOpensFromItsAction_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("area");
+    // The object names are what saved window states know the docks by.
+    QTest::newRow("capture") << "capture" << "dockWidgetCapture" << "Capture" << "Capture"
+                             << int(Qt::RightDockWidgetArea);
+    QTest::newRow("properties") << "properties" << "dockWidgetProperties" << "Properties" << "Properties"
+                                << int(Qt::LeftDockWidgetArea);
+    QTest::newRow("light table") << "lighttable" << "dockWidgetLighttable" << "Light Table" << "Light Table"
+                                 << int(Qt::BottomDockWidgetArea);
+    QTest::newRow("history") << "history" << "dockWidgetHistory" << "History" << "History"
+                             << int(Qt::LeftDockWidgetArea);
+    QTest::newRow("overview") << "overview" << "dockWidgetOverview" << "Overview" << "Overview"
+                              << int(Qt::LeftDockWidgetArea);
+    QTest::newRow("output") << "output" << "dockWidgetOutput" << "Output" << "Output" << int(Qt::RightDockWidgetArea);
+    QTest::newRow("hotspot list") << "hotspotlist" << "dockWidgetHotspotList" << "Hotspot List" << "Hotspots List"
+                                  << int(Qt::RightDockWidgetArea);
+}
+
+void TestWindowShell::everyDockOpensFromItsAction()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, objectName);
+    QFETCH(QString, title);
+    QFETCH(QString, action);
+    QFETCH(int, area);
+    // Each dock shows and hides through its action; one the window has not opened yet is
+    // built then, where its row puts it.
+    ShownWindow window;
+    QAction *toggle = actionTexted(window.window, action);
+    QVERIFY(toggle);
+    QDockWidget *before = window->dockWidget(name);
+    if (before && toggle->isChecked())
+        toggle->trigger();
+    // (A dock tabbed behind another reads as not shown: its action is unchecked.)
+    QVERIFY(!toggle->isChecked());
+    toggle->trigger();
+    QDockWidget *dock = window->dockWidget(name);
+    QVERIFY(dock);
+    if (before)
+        QCOMPARE(dock, before);
+    else
+        QCOMPARE(int(window->dockWidgetArea(dock)), area);
+    QVERIFY(dock->isVisible());
+    QVERIFY(toggle->isChecked());
+    QCOMPARE(dock->objectName(), objectName);
+    QCOMPARE(dock->windowTitle(), title);
+    QCOMPARE(window->openDockWidgets().value(name).toBool(), true);
+    toggle->trigger();
+    QVERIFY(dock->isHidden());
+    QCOMPARE(window->dockWidget(name), dock);
 }
 
 void TestWindowShell::layoutReturnsAfterReopening()

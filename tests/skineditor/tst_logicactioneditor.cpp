@@ -7,12 +7,14 @@
 #include "skineditortestscene.h"
 
 #include "common/bccategoriescombobox.h"
+#include "common/bccolorbutton.h"
 #include "common/bcdialogrunner.h"
 #include "common/bclanguageselector.h"
 #include "common/bcwarningicon.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectprojectsettings.h"
 #include "project/bcobjectproject.h"
+#include "skin/skinactiontype.h"
 #include "config/bcenumerationtables.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementcloner.h"
@@ -32,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -150,6 +153,103 @@ QString actionEditorWarning(ActionEditor *editor)
     return tip;
 }
 
+
+// What the editor shows, row by row: each visible label and editor with its range,
+// decimals, unit, entries and value; then the expert check box and, in expert mode, the
+// labels of the expert lines. Two editors that show the same string look alike.
+QString actionEditorWidgetShown(QWidget *w)
+{
+    if (auto *label = qobject_cast<QLabel *>(w))
+        return QStringLiteral("'%1'").arg(label->text());
+    if (auto *box = qobject_cast<QSpinBox *>(w))
+        return QStringLiteral("int[%1..%2%3%4]=%5")
+            .arg(box->minimum())
+            .arg(box->maximum())
+            .arg(box->suffix())
+            .arg(box->isEnabled() ? QString() : QStringLiteral(" off"))
+            .arg(box->value());
+    if (auto *box = qobject_cast<QDoubleSpinBox *>(w))
+        return QStringLiteral("num[%1..%2/%3 step %4%5%6]=%7")
+            .arg(box->minimum())
+            .arg(box->maximum())
+            .arg(box->decimals())
+            .arg(box->singleStep())
+            .arg(box->suffix())
+            .arg(box->specialValueText().isEmpty() ? QString() : QStringLiteral(" ") + box->specialValueText())
+            .arg(box->value());
+    if (auto *box = qobject_cast<QComboBox *>(w)) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return QStringLiteral("list%1(%2)=%3")
+            .arg(box->isEditable() ? QStringLiteral("*") : QString(), items.join(QLatin1Char(',')),
+                 box->currentText());
+    }
+    if (auto *check = qobject_cast<QCheckBox *>(w))
+        return QStringLiteral("check'%1'=%2").arg(check->text()).arg(check->isChecked());
+    if (qobject_cast<BcColorButton *>(w))
+        return QStringLiteral("colour");
+    if (qobject_cast<BcLanguageSelector *>(w))
+        return QStringLiteral("language");
+    if (qobject_cast<QPushButton *>(w))
+        return QStringLiteral("button");
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return QStringLiteral("text=%1").arg(edit->text());
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+QString actionEditorShown(ActionEditor *editor)
+{
+    const auto shown = [editor](const QList<QWidget *> &row) {
+        QStringList parts;
+        for (QWidget *w : row)
+            if (w && w->isVisibleTo(editor))
+                parts << actionEditorWidgetShown(w);
+        return parts.join(QLatin1Char(' '));
+    };
+    const auto named = [editor](const char *name) { return editor->findChild<QLabel *>(QLatin1String(name)); };
+    const QList<QList<QWidget *>> rows = {
+        {named("lblType"), editor->cbType},
+        {named("lblVariableName"), editor->cbVariableName},
+        {editor->lblValue1, editor->leValue1, editor->btnValue1, editor->lblValue1a, editor->sbValue1,
+         editor->dsbValue1, editor->lblValue1b, editor->sbValue1b, editor->dsbValue1b, editor->cbValue1,
+         editor->languageSelector},
+        {editor->lblValue2, editor->leValue2, editor->lblValue2a, editor->dsbValue2, editor->sbValue2,
+         editor->colorValue2, editor->lblValue2b, editor->dsbValue2b, editor->sbValue2b, editor->colorValue2b,
+         editor->cbValue2},
+        {editor->lblValue3, editor->leValue3, editor->dsbValue3, editor->sbValue3, editor->cbValue3},
+        {editor->lblValue4, editor->dsbValue4, editor->sbValue4, editor->cbValue4, editor->chbValue4},
+        {editor->lblValue5, editor->dsbValue5, editor->sbValue5, editor->cbValue5},
+        {editor->lblValue6, editor->cbValue6},
+        {named("lblDuration"), editor->dsbDuration},
+        {named("lblEasing"), editor->cbEasing},
+        {named("lblDelay"), editor->dsbDelay},
+        {editor->lblTarget, editor->cbTarget},
+        {named("lblParameter"), editor->cbParameter},
+        {editor->chbExpertMode},
+        {editor->lblExpert1, editor->leExpert1},
+        {editor->lblExpert2, editor->leExpert2},
+    };
+    QStringList lines;
+    for (const auto &row : rows) {
+        const QString line = shown(row);
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines.join(QStringLiteral(" | "));
+}
+
+// The editor as it shows the type, and the labels of its expert lines when it has them.
+QString actionEditorShownWithExpert(ActionEditor *editor)
+{
+    QString text = actionEditorShown(editor);
+    if (editor->chbExpertMode->isVisibleTo(editor) && !editor->expertMode) {
+        editor->chbExpertMode->setChecked(true);
+        text += QStringLiteral(" || ") + actionEditorShown(editor);
+        editor->chbExpertMode->setChecked(false);
+    }
+    return text;
+}
 } // namespace
 
 class TstLogicActionEditor : public QObject
@@ -757,6 +857,111 @@ private slots:
         QCOMPARE(action->actionTransitionTime, 500);
         QCOMPARE(action->actionTransitionTimingFunction, 1);
         QCOMPARE(action->actionTransitionDelay, 250);
+    }
+
+    // Every declared type, chosen for a new action and opened again once stored, shows
+    // the rows recorded for it (data/actioneditor/layouts.txt: the stored number, what a
+    // new action shows, what the stored one shows; " || " leads to the expert lines). A
+    // type that shows otherwise writes its line to actioneditor-layouts.txt.actual in the
+    // temporary folder.
+    void everyActionTypeShowsItsRows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("reopened");
+        QFile file(TestSupport::dataPath(QStringLiteral("actioneditor/layouts.txt")));
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
+        QMap<int, QStringList> recorded;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            QVERIFY2(parts.size() == 3, qPrintable(line));
+            recorded.insert(parts.at(0).toInt(), parts.mid(1));
+        }
+        for (const SkinActionTypeRow &row : skinActionTypes()) {
+            const int type = skinActionNumber(row.type);
+            const QStringList expected = recorded.value(type, {QStringLiteral("?"), QStringLiteral("?")});
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(type).arg(QLatin1String(row.key))))
+                << type << expected.at(0) << expected.at(1);
+        }
+    }
+
+    void everyActionTypeShowsItsRows()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, shown);
+        QFETCH(QString, reopened);
+        ActionEditorScene scene;
+        for (const char *id : {"a", "b"}) {
+            auto sound = std::make_shared<SkinSound>(scene.model);
+            sound->id = QString::fromLatin1(id);
+            scene.model->sounds.append(sound);
+        }
+        QString actualShown;
+        QString actualReopened;
+        if (isActionTypeOffered(type)) {
+            scene.showElement(scene.button);
+            scene.open(0, [&](ActionEditor *editor) {
+                actionEditorSelect(editor->cbSource, 3);
+                const int category = actionCategoryOfType(type);
+                actionEditorSelect(editor->cbAction, category);
+                if (category != type)
+                    actionEditorSelect(editor->cbType, type);
+                QCOMPARE(editor->currentType(), type);
+                actualShown = actionEditorShownWithExpert(editor);
+                ActionEditorScene::ok(editor);
+            });
+            // The table stores no action of no type.
+            QCOMPARE(scene.committed.size(), type == 0 ? 0 : 1);
+            if (type != 0) {
+                scene.button->actions.append(scene.committed.first());
+                scene.showElement(scene.button);
+                scene.open(0, [&](ActionEditor *editor) { actualReopened = actionEditorShownWithExpert(editor); });
+            }
+        } else {
+            // A type no list offers is only ever opened as stored.
+            scene.addAction(scene.button, 3, type, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("button"));
+            scene.showElement(scene.button);
+            scene.open(0, [&](ActionEditor *editor) { actualShown = actionEditorShownWithExpert(editor); });
+            actualReopened = actualShown;
+        }
+        if (actualShown != shown || actualReopened != reopened) {
+            // The rows shown now, as a line of the file, for a type added or changed on purpose.
+            QFile actual(QDir::temp().filePath(QStringLiteral("actioneditor-layouts.txt.actual")));
+            if (actual.open(QIODevice::Append | QIODevice::Text))
+                actual.write(QStringLiteral("%1\t%2\t%3\n").arg(type).arg(actualShown, actualReopened).toUtf8());
+        }
+        QVERIFY2(shown != QLatin1String("?"), "no rows recorded for the type");
+        QCOMPARE(actualShown, shown);
+        QCOMPARE(actualReopened, reopened);
+    }
+
+    // A type chosen after another starts from its own values, whatever range the other
+    // type's boxes had: pan and column after a zoom of at least 1 start at 0.
+    void chosenViewTypeStartsFromItsValues_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("third");
+        QTest::newRow("set view") << int(ActionTypeSetView) << 0.0 << 100.0;
+        QTest::newRow("move to column and row") << int(ActionTypeMoveToColumnRow) << 0.0 << 1.0;
+    }
+
+    void chosenViewTypeStartsFromItsValues()
+    {
+        QFETCH(int, type);
+        QFETCH(double, first);
+        QFETCH(double, third);
+        ActionEditorScene scene;
+        scene.showElement(scene.button);
+        scene.open(0, [&](ActionEditor *editor) {
+            actionEditorSelect(editor->cbAction, int(ActionCategoryView));
+            actionEditorSelect(editor->cbType, int(ActionTypeSetZoom));
+            QCOMPARE(editor->dsbValue1->value(), 1.0);
+            actionEditorSelect(editor->cbType, type);
+            QCOMPARE(editor->dsbValue1->value(), first);
+            QCOMPARE(editor->dsbValue2->value(), 0.0);
+            QCOMPARE(editor->dsbValue3->value(), third);
+        });
     }
 
     void dialogIsDrawn()

@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 Q_DECLARE_METATYPE(ActionWidgetValues)
 
 namespace {
@@ -306,6 +308,57 @@ private slots:
         const bool element = JavaScriptSkinElementActions::writes(row->type);
         QCOMPARE(player, row->script == SkinActionScript::Player);
         QCOMPARE(element, row->script == SkinActionScript::Element);
+    }
+
+    // A declared type whose form shows number boxes labels each of them, with a range
+    // that holds the value the box starts from; the editor would show a bare box else.
+    void everyDeclaredActionTypeLabelsTheBoxesOfItsForm_data()
+    {
+        QTest::addColumn<int>("type");
+        for (const SkinActionTypeRow &row : skinActionTypes())
+            QTest::newRow(row.key) << skinActionNumber(row.type);
+    }
+
+    void everyDeclaredActionTypeLabelsTheBoxesOfItsForm()
+    {
+        QFETCH(int, type);
+        using P = SkinActionParameters;
+        const SkinActionTypeRow *row = skinActionTypeRow(type);
+        QVERIFY(row);
+        int boxes = 0;
+        bool pair = false;
+        switch (row->parameters) {
+        case P::Number4:
+        case P::Number2:
+        case P::Speed:
+        case P::Integer:
+        case P::Volume:
+            boxes = 1;
+            break;
+        case P::View:
+        case P::ViewWithSpeed:
+            boxes = 3;
+            break;
+        case P::Coordinates:
+        case P::RelativeCoordinates:
+            boxes = 2;
+            pair = true;
+            break;
+        default:
+            break;
+        }
+        if (boxes == 0)
+            return;
+        QVERIFY2(row->editor, "no editor layout");
+        if (pair)
+            QVERIFY(row->editor->rowLabel);
+        for (int i = 0; i < boxes; ++i) {
+            const SkinActionEditorNumber &number = row->editor->numbers.at(size_t(i));
+            QVERIFY2(number.label, qPrintable(QStringLiteral("box %1 has no label").arg(i)));
+            QVERIFY(number.minimum < number.maximum);
+            if (!std::isnan(number.initial))
+                QVERIFY(number.initial >= number.minimum && number.initial <= number.maximum);
+        }
     }
 
     void parseBackReadsWhatIsNoNumberAsZeroAndKeepsMissingParts()

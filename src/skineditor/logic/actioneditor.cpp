@@ -39,6 +39,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <cmath>
+
 namespace {
 
 constexpr int actionEditorSourceVariableChanged = 19;
@@ -546,22 +548,15 @@ void ActionEditor::applyLayout(bool typeChanged)
         if (changed)
             refillTypes(category);
     }
+    // Element lists are filled once per category; the types of one category share them.
     if (changed && m_table) {
-        switch (category) {
-        case ActionCategoryPositionSize:
-        case ActionCategoryAngle:
-        case ActionCategoryAlpha:
-        case ActionCategoryScale:
-        case ActionCategoryVisibility:
-        case ActionCategoryTriggerClick:
+        switch (layoutOf(currentType()).target) {
+        case SkinActionTarget::Element:
             refillTargets(m_table->elementIds);
             break;
-        case ActionCategorySetValue:
+        case SkinActionTarget::ValueTarget:
             refillTargets(m_table->valueTargetIds);
             leValue1->clear();
-            break;
-        case ActionCategoryMedia:
-            actionEditorFillChoices(cbValue1, actionValueChoices(ActionTypeActivateMedia));
             break;
         default:
             break;
@@ -571,438 +566,454 @@ void ActionEditor::applyLayout(bool typeChanged)
     applyTypeLayout(changed || typeChanged);
 }
 
+SkinActionParameters ActionEditor::formOf(int type)
+{
+    const SkinActionTypeRow *row = skinActionTypeRow(type);
+    return row ? row->parameters : SkinActionParameters::None;
+}
+
+const SkinActionEditorLayout &ActionEditor::layoutOf(int type)
+{
+    static const SkinActionEditorLayout none;
+    const SkinActionTypeRow *row = skinActionTypeRow(type);
+    return row && row->editor ? *row->editor : none;
+}
+
+// Every parameter form has its arrangement; a form added without one is a warning of the
+// switch.
+ActionEditor::FormLayout ActionEditor::formLayout(SkinActionParameters form)
+{
+    using P = SkinActionParameters;
+    switch (form) {
+    case P::None:
+        return &ActionEditor::layoutNoParameters;
+    case P::Number4:
+    case P::Number2:
+    case P::Volume:
+        return &ActionEditor::layoutNumber;
+    case P::Speed:
+        return &ActionEditor::layoutSpeed;
+    case P::Integer:
+        return &ActionEditor::layoutInteger;
+    case P::ViewState:
+        return &ActionEditor::layoutViewState;
+    case P::ViewMode:
+    case P::MediaChoice:
+        return &ActionEditor::layoutChoice;
+    case P::PolygonMode:
+        return &ActionEditor::layoutPolygonMode;
+    case P::PolygonColor:
+        return &ActionEditor::layoutPolygonColor;
+    case P::Language:
+        return &ActionEditor::layoutLanguage;
+    case P::Margin:
+        return &ActionEditor::layoutMargin;
+    case P::AutoRotate:
+        return &ActionEditor::layoutAutoRotate;
+    case P::View:
+        return &ActionEditor::layoutView;
+    case P::ViewWithSpeed:
+        return &ActionEditor::layoutViewWithSpeed;
+    case P::Url:
+        return &ActionEditor::layoutUrl;
+    case P::Coordinates:
+        return &ActionEditor::layoutCoordinates;
+    case P::RelativeCoordinates:
+        return &ActionEditor::layoutRelativeCoordinates;
+    case P::Scale:
+        return &ActionEditor::layoutScale;
+    case P::ValueParameter:
+        return &ActionEditor::layoutValueParameter;
+    case P::Variable:
+        return &ActionEditor::layoutVariable;
+    }
+    return &ActionEditor::layoutNoParameters;
+}
+
 void ActionEditor::applyTypeLayout(bool typeChanged)
 {
-    const int category = currentCategory();
     const int type = currentType();
-    const auto show = [this](std::initializer_list<QWidget *> widgets) {
-        for (QWidget *w : widgets)
-            setSimpleVisible(w);
-    };
-    const auto showTarget = [this](const QString &label) {
-        lblTarget->setText(label);
-        lblTarget->show();
-        cbTarget->show();
-    };
-    const auto showDuration = [this](bool all) {
-        findChild<QLabel *>(QStringLiteral("lblDuration"))->show();
-        dsbDuration->show();
-        findChild<QLabel *>(QStringLiteral("lblEasing"))->setVisible(all);
-        cbEasing->setVisible(all);
-        findChild<QLabel *>(QStringLiteral("lblDelay"))->setVisible(all);
-        dsbDelay->setVisible(all);
-    };
-    const int typeIndex = cbType->currentIndex();
-    bool expertCheck = true;
-    QString expert1;
-    QString expert2;
-
-    switch (category) {
-    case ActionCategoryNone:
-        expertCheck = false;
-        break;
-    case ActionCategoryObjectMovement:
-        lblValue1->setText(tr("Speed:"));
-        actionEditorSetRange(dsbValue1, 0, 100, 2);
-        show({lblValue1, dsbValue1});
-        expert1 = tr("Speed:");
-        break;
-    case ActionCategorySetViewState: {
-        lblValue1->setText(tr("State:"));
-        const auto project = model() ? model()->objectProject() : nullptr;
-        TscConfigObject *config = project ? project->configuration() : nullptr;
-        const QStringList titles =
-            config && config->projectsettings ? config->projectsettings->statesTitles() : QStringList();
-        if (typeChanged) {
-            const QSignalBlocker blocker(cbValue1);
-            cbValue1->clear();
-            if (!titles.isEmpty() && model() && actionEditorInClonerOf(model()->currentElement(), actionEditorClonerViewStates)) {
-                cbValue1->addItem(tr("From Cloner"), QStringLiteral("$(ctag)"));
-                cbValue1->insertSeparator(1);
-            }
-            for (int i = 0; i < titles.size(); ++i)
-                cbValue1->addItem(titles.at(i), QString::number(i));
-        }
-        sbValue1->setRange(0, 99);
-        show({lblValue1, titles.isEmpty() ? static_cast<QWidget *>(sbValue1) : cbValue1});
-        lblValue2->setText(tr("Speed:"));
-        actionEditorSetRange(dsbValue2, 0, 100, 2);
-        show({lblValue2, dsbValue2});
-        expert1 = tr("State:");
-        expert2 = tr("Speed:");
-        break;
-    }
-    case ActionCategoryPlayerSettings:
-        if (type == ActionTypeSetViewMode || type == ActionTypeSetPolygonMode) {
-            lblValue1->setText(tr("Mode:"));
-            if (typeChanged)
-                actionEditorFillChoices(cbValue1, actionValueChoices(type));
-            show({lblValue1, cbValue1});
-            expert1 = tr("Mode:");
-            if (type == ActionTypeSetPolygonMode) {
-                const int mode = (expertMode ? leExpert1->text().trimmed() : cbValue1->currentData().toString()).toInt();
-                const bool withId = mode >= 4 && mode <= 6;
-                lblValue2->setText(tr("ID:"));
-                show({lblValue2, leValue2});
-                lblValue2->setVisible(withId && !expertMode);
-                leValue2->setVisible(withId && !expertMode);
-                if (withId)
-                    expert2 = tr("ID:");
-            }
-        } else if (type == ActionTypeSetPolygonColor) {
-            lblValue1->setText(tr("ID:"));
-            show({lblValue1, leValue1});
-            lblValue2->setText(tr("Colors:"));
-            lblValue2a->setText(tr("Background:"));
-            lblValue2b->setText(tr("Border:"));
-            show({lblValue2, lblValue2a, colorValue2, lblValue2b, colorValue2b});
-            expert1 = tr("ID:");
-            expert2 = tr("Colors:");
-        } else if (type == ActionTypeSetLanguage) {
-            lblValue1->setText(tr("Language:"));
-            if (typeChanged) {
-                const auto project = model() ? model()->objectProject() : nullptr;
-                TscConfigObject *config = project ? project->configuration() : nullptr;
-                QStringList codes;
-                if (config && config->projectsettings)
-                    for (const QVariant &code : config->projectsettings->translationsAvailable())
-                        codes << code.toString();
-                languageSelector->setAvailableLanguages(codes);
-                if (model() && actionEditorInClonerOf(model()->currentElement(), actionEditorClonerTranslations))
-                    languageSelector->offerClonerTag();
-                if (!codes.isEmpty())
-                    languageSelector->setLanguageCode(codes.first());
-            }
-            show({lblValue1, languageSelector});
-            expert1 = tr("Language:");
-        } else if (type == ActionTypeChangeMargin) {
-            expertCheck = false;
-            lblValue1->setText(tr("From Edge:"));
-            lblValue2->setText(tr("Margin:"));
-            if (typeChanged) {
-                actionEditorFillChoices(cbValue1, actionValueChoices(type));
-                const QSignalBlocker blocker(cbValue2);
-                cbValue2->clear();
-                cbValue2->addItems({QStringLiteral("px"), QStringLiteral("%")});
-            }
-            sbValue2->setRange(0, 9999);
-            show({lblValue1, cbValue1, lblValue2, sbValue2, cbValue2});
-            showDuration(true);
-            expert1 = tr("From Edge:");
-            expert2 = tr("Margin:");
-        }
-        break;
-    case ActionCategoryFullScreen:
-        expertCheck = false;
-        break;
-    case ActionCategoryAutoRotate:
-        lblValue1->setText(tr("Speed:"));
-        actionEditorSetRange(dsbValue1, -100, 100, 2);
-        dsbValue1->setSuffix(tr("%1/Frame").arg(QChar(0x00B0)));
-        lblValue2->setText(tr("Delay:"));
-        lblValue3->setText(tr("Return to Horizon:"));
-        for (QDoubleSpinBox *box : {dsbValue2, dsbValue3}) {
-            actionEditorSetRange(box, actionEditorAutoRotateDefault, 100, 2);
-            box->setSuffix(tr("s"));
-            box->setSpecialValueText(tr("default"));
-        }
-        if (type == ActionTypeStartAutoRotate) {
-            show({lblValue1, dsbValue1, lblValue2, dsbValue2, lblValue3, dsbValue3});
-            expert1 = tr("Speed:");
-        } else {
-            expertCheck = false;
-        }
-        break;
-    case ActionCategoryView:
-        if (typeChanged) {
-            dsbValue1->setValue(0);
-            dsbValue2->setValue(0);
-        }
-        dsbValue3->setRange(0.1, 360);
-        switch (type) {
-        case ActionTypeDefaultView:
+    TypeLayout step{type, typeChanged, layoutOf(type), {}, {}};
+    bool expertCheck = false;
+    if (m_unofferedType >= 0 && type == m_unofferedType) {
+        // A type this dialog does not offer: its stored texts are edited as they are.
+        showTarget();
+        step.expert1 = tr("Value:");
+        step.expert2 = tr("Value 2:");
+    } else {
+        const SkinActionParameters form = formOf(type);
+        applyTarget(step);
+        (this->*formLayout(form))(step);
+        expertCheck = form != SkinActionParameters::None && step.layout.expertMode;
+        if (step.layout.transition != SkinActionTransition::None)
+            showTransition(step.layout.transition == SkinActionTransition::Timed || !typeChanged);
+        if (step.layout.dropsStoredTexts) {
             leExpert1->clear();
             leExpert2->clear();
-            expertCheck = false;
-            break;
-        case ActionTypeMoveToDefaultView:
-            lblValue1->setText(tr("Speed:"));
-            actionEditorSetRange(dsbValue1, 0, 100, 2);
-            if (typeChanged)
-                dsbValue1->setValue(1);
-            show({lblValue1, dsbValue1});
-            expert1 = tr("Speed:");
-            // A stored second parameter stays editable instead of being dropped.
-            if (!leExpert2->text().isEmpty())
-                expert2 = tr("Parameter:");
-            break;
-        case ActionTypeSetView:
-        case ActionTypeMoveToView:
-            lblValue1->setText(tr("Pan:"));
-            actionEditorSetRange(dsbValue1, -360, 360, 2);
-            lblValue2->setText(tr("Tilt:"));
-            actionEditorSetRange(dsbValue2, -90, 90, 2);
-            lblValue3->setText(tr("FoV:"));
-            actionEditorSetRange(dsbValue3, 0, 360, 2);
-            if (typeChanged)
-                dsbValue3->setValue(100);
-            show({lblValue1, dsbValue1, lblValue2, dsbValue2, lblValue3, dsbValue3});
-            expert1 = type == ActionTypeSetView ? tr("Pan/Tilt/FoV:") : tr("Values:");
-            break;
-        case ActionTypeSetColumnRow:
-        case ActionTypeMoveToColumnRow:
-            lblValue1->setText(tr("Column:"));
-            actionEditorSetRange(dsbValue1, 0, 99, 0);
-            lblValue2->setText(tr("Row:"));
-            actionEditorSetRange(dsbValue2, 0, 99, 0);
-            lblValue3->setText(tr("Zoom:"));
-            actionEditorSetRange(dsbValue3, 0, 999, 2);
-            if (typeChanged)
-                dsbValue3->setValue(1);
-            show({lblValue1, dsbValue1, lblValue2, dsbValue2, lblValue3, dsbValue3});
-            expert1 = tr("Column/Row/Zoom:");
-            break;
-        case ActionTypeSetZoom:
-            lblValue1->setText(tr("Zoom:"));
-            actionEditorSetRange(dsbValue1, 1, 99, 2);
-            show({lblValue1, dsbValue1});
-            expertCheck = false;
-            break;
-        default:
-            break;
         }
-        if (type == ActionTypeMoveToView || type == ActionTypeMoveToColumnRow) {
-            lblValue4->setText(tr("Speed:"));
-            actionEditorSetRange(dsbValue4, 0, 100, 2);
-            if (typeChanged)
-                dsbValue4->setValue(1);
-            show({lblValue4, dsbValue4});
-            expert2 = tr("Speed:");
-        }
-        break;
-    case ActionCategoryGoToUrl:
-        lblValue1->setText(tr("URL:"));
-        show({lblValue1, leValue1, btnValue1});
-        lblValue2->setText(tr("Target:"));
-        if (typeChanged) {
-            const QSignalBlocker blocker(cbValue2);
-            cbValue2->clear();
-            cbValue2->setEditable(true);
-            cbValue2->addItems({QStringLiteral("_blank"), QStringLiteral("_parent"), QStringLiteral("_self"),
-                                QStringLiteral("_top")});
-            cbValue2->setCurrentIndex(-1);
-            cbValue2->setEditText(QString());
-        }
-        cbValue2->setEditable(true);
-        show({lblValue2, cbValue2});
-        expertCheck = false;
-        expert1 = tr("URL:");
-        expert2 = tr("Target:");
-        break;
-    case ActionCategoryPositionSize: {
-        showTarget(tr("Target:"));
-        const bool offset = type == 16 || type == 17 || type == 18 || type == ActionTypeScrollBy;
-        const bool size = type == ActionTypeSetSize || type == ActionTypeChangeSize;
-        const bool relative = type == ActionTypeSetRelativePosition || type == ActionTypeChangeRelativePosition;
-        if (offset || size || relative) {
-            lblValue1->setText(size ? tr("Size:") : tr("Offset:"));
-            lblValue1a->setText(size ? tr("Width:") : tr("X:"));
-            lblValue1b->setText(size ? tr("Height:") : tr("Y:"));
-            for (QSpinBox *box : {sbValue1, sbValue1b}) {
-                box->setRange(size ? 0 : -999999, size ? 9999 : 999999);
-                box->setSuffix(tr("px"));
-            }
-            show({lblValue1, lblValue1a, sbValue1, lblValue1b, sbValue1b});
-            expert1 = size ? tr("Size X/Y:") : tr("Offset X/Y:");
-        }
-        if (relative) {
-            lblValue2->setText(tr("Limit:"));
-            lblValue2a->setText(tr("X:"));
-            lblValue2b->setText(tr("Y:"));
-            for (QSpinBox *box : {sbValue2, sbValue2b}) {
-                box->setRange(-999999, 999999);
-                box->setSuffix(tr("px"));
-                box->setEnabled(chbValue4->isChecked());
-            }
-            chbValue4->setText(tr("Use Limits"));
-            if (typeChanged) {
-                const QSignalBlocker blocker(chbValue4);
-                chbValue4->setChecked(false);
-                sbValue2->setEnabled(false);
-                sbValue2b->setEnabled(false);
-            }
-            show({lblValue2, lblValue2a, sbValue2, lblValue2b, sbValue2b, chbValue4});
-            expert1 = tr("Offset X/Y (/Limit X/Y):");
-        }
-        if (type == ActionTypeSetZIndex) {
-            lblValue1->setText(tr("Z-Index:"));
-            sbValue1->setRange(-9999, 9999);
-            show({lblValue1, sbValue1});
-            expert1 = tr("Z-Index:");
-        }
-        if (type == ActionTypeScrollIntoView)
-            expertCheck = false;
-        if (typeIndex == 1 || typeIndex == 2 || typeIndex == 4 || typeIndex == 11)
-            showDuration(true);
-        if (size || offset)
-            slotTargetChanged();
-        break;
-    }
-    case ActionCategoryAngle:
-    case ActionCategoryAlpha:
-    case ActionCategoryScale:
-        showTarget(tr("Target:"));
-        if (category == ActionCategoryAngle) {
-            lblValue1->setText(tr("Angle:"));
-            actionEditorSetRange(dsbValue1, -10000, 10000, 1);
-            dsbValue1->setSuffix(QString(QChar(0x00B0)));
-            show({lblValue1, dsbValue1});
-            expert1 = tr("Angle:");
-        } else if (category == ActionCategoryAlpha) {
-            lblValue1->setText(tr("Alpha:"));
-            actionEditorSetRange(dsbValue1, 0, 1, 3);
-            dsbValue1->setSingleStep(0.1);
-            show({lblValue1, dsbValue1});
-            expert1 = tr("Alpha:");
-        } else {
-            lblValue1->setText(tr("Scale:"));
-            lblValue1a->setText(tr("X:"));
-            lblValue1b->setText(tr("Y:"));
-            for (QDoubleSpinBox *box : {dsbValue1, dsbValue1b}) {
-                actionEditorSetRange(box, 0, 10000, 0);
-                box->setSuffix(tr("%"));
-            }
-            chbValue4->setText(tr("Link X and Y Scale"));
-            {
-                const QSignalBlocker blocker(chbValue4);
-                chbValue4->setChecked(linkScale);
-            }
-            show({lblValue1, lblValue1a, dsbValue1, lblValue1b, dsbValue1b, chbValue4});
-            expert1 = tr("Scale X/Y:");
-        }
-        if (typeIndex == 1 || typeIndex == 2)
-            showDuration(true);
-        break;
-    case ActionCategoryVisibility:
-    case ActionCategoryTriggerClick:
-        showTarget(tr("Target:"));
-        expertCheck = false;
-        break;
-    case ActionCategorySetValue:
-        lblValue1->setText(tr("Value:"));
-        show({lblValue1, leValue1, btnValue1});
-        showTarget(tr("Target:"));
-        {
-            const int parameter = cbParameter->currentData().toInt();
-            refillParameters(targetElement(cbTarget->currentText()));
-            const int index = cbParameter->findData(parameter);
-            cbParameter->setCurrentIndex(index < 0 ? 0 : index);
-        }
-        show({findChild<QLabel *>(QStringLiteral("lblParameter")), cbParameter});
-        expert1 = tr("Value:");
-        expert2 = tr("Parameter:");
-        break;
-    case ActionCategoryMedia:
-        showTarget(tr("Target:"));
-        if (typeChanged)
-            refillMediaTargets(type);
-        if (type == ActionTypeStartAutoplay) {
-            lblTarget->hide();
-            cbTarget->hide();
-        }
-        switch (type) {
-        case ActionTypePlayMedia:
-        case 49:
-        case 63:
-            lblValue1->setText(tr("Loop:"));
-            sbValue1->setRange(-1, 9999999);
-            show({lblValue1, sbValue1});
-            expert1 = tr("Loop:");
-            break;
-        case ActionTypeSeekMedia:
-            lblValue1->setText(tr("Time Difference:"));
-            actionEditorSetRange(dsbValue1, -999.9, 999.9, 2);
-            dsbValue1->setSuffix(tr(" sec"));
-            if (typeChanged)
-                dsbValue1->setValue(15);
-            show({lblValue1, dsbValue1});
-            expert1 = tr("Time Difference:");
-            break;
-        case ActionTypeActivateMedia:
-        case ActionTypeVisibilityMedia:
-            lblValue1->setText(tr("Mode:"));
-            if (typeChanged)
-                actionEditorFillChoices(cbValue1, actionValueChoices(type));
-            show({lblValue1, cbValue1});
-            expert1 = tr("Mode:");
-            if (type == ActionTypeVisibilityMedia)
-                showDuration(!typeChanged);
-            break;
-        case ActionTypeMediaSpeed:
-            lblValue1->setText(tr("Speed:"));
-            actionEditorSetRange(dsbValue1, -9.9, 9.9, 2);
-            dsbValue1->setSingleStep(0.1);
-            if (typeChanged)
-                dsbValue1->setValue(1);
-            show({lblValue1, dsbValue1});
-            expert1 = tr("Speed:");
-            break;
-        default:
-            expertCheck = false;
-            break;
-        }
-        break;
-    case ActionCategoryVolume: {
-        showTarget(tr("Target:"));
-        lblValue1->setText(tr("Level:"));
-        actionEditorSetRange(dsbValue1, type == ActionTypeChangeVolume ? -100 : 0, 100, 2);
-        dsbValue1->setSuffix(tr("%"));
-        if (typeChanged && m_table) {
-            QStringList ids = m_table->soundIds;
-            if (type != ActionTypeSetVolume && type != ActionTypeChangeVolume)
-                ids.insert(std::min<qsizetype>(3, ids.size()), QStringLiteral("_all"));
-            refillTargets(ids);
-        }
-        if (type == ActionTypeSetVolume || type == ActionTypeChangeVolume) {
-            show({lblValue1, dsbValue1});
-            expert1 = tr("Level:");
-        } else {
-            expertCheck = false;
-        }
-        break;
-    }
-    case ActionCategorySetVariableValue: {
-        findChild<QLabel *>(QStringLiteral("lblVariableName"))->show();
-        cbVariableName->show();
-        if (typeChanged && m_table) {
-            const QSignalBlocker blocker(cbVariableName);
-            cbVariableName->clear();
-            cbVariableName->addItems(m_table->variableNames);
-        } else if (lastVariableIndex >= 0) {
-            const QSignalBlocker blocker(cbVariableName);
-            cbVariableName->setCurrentIndex(lastVariableIndex);
-        }
-        lblValue1->setText(tr("Operation:"));
-        show({lblValue1, cbValue1});
-        applyVariableWidgets();
-        expert1 = tr("Operation:");
-        expert2 = tr("Value:");
-        break;
-    }
-    default:
-        // A type this dialog does not offer: its stored texts are edited as they are.
-        showTarget(tr("Target:"));
-        expertCheck = false;
-        expert1 = tr("Value:");
-        expert2 = tr("Value 2:");
-        break;
     }
     // A hidden check box would leave texts shown raw without a way back.
     chbExpertMode->setVisible(expertCheck || (expertMode && m_unofferedType != type));
-    setExpertLines(expert1, expert2);
+    setExpertLines(step.expert1, step.expert2);
     if (!cbTarget->isHidden())
         targetWarning->setVisible(!targetWarning->toolTip().isEmpty() && targetWarning->property("warn").toBool());
     updateRowContainers();
+}
+
+void ActionEditor::showSimple(std::initializer_list<QWidget *> widgets)
+{
+    for (QWidget *w : widgets)
+        setSimpleVisible(w);
+}
+
+void ActionEditor::showTarget()
+{
+    lblTarget->setText(tr("Target:"));
+    lblTarget->show();
+    cbTarget->show();
+}
+
+void ActionEditor::applyTarget(const TypeLayout &step)
+{
+    switch (step.layout.target) {
+    case SkinActionTarget::None:
+        return;
+    case SkinActionTarget::Element:
+    case SkinActionTarget::ValueTarget:
+        // Their lists are filled when the category is chosen.
+        showTarget();
+        return;
+    case SkinActionTarget::Media:
+        showTarget();
+        if (step.typeChanged)
+            refillMediaTargets(step.type);
+        return;
+    case SkinActionTarget::Sound:
+        showTarget();
+        if (step.typeChanged && m_table) {
+            QStringList ids = m_table->soundIds;
+            // A type that sets no level may reach every sound at once.
+            if (!step.layout.numbers[0].label)
+                ids.insert(std::min<qsizetype>(3, ids.size()), QStringLiteral("_all"));
+            refillTargets(ids);
+        }
+        return;
+    }
+}
+
+void ActionEditor::showTransition(bool all)
+{
+    findChild<QLabel *>(QStringLiteral("lblDuration"))->show();
+    dsbDuration->show();
+    findChild<QLabel *>(QStringLiteral("lblEasing"))->setVisible(all);
+    cbEasing->setVisible(all);
+    findChild<QLabel *>(QStringLiteral("lblDelay"))->setVisible(all);
+    dsbDelay->setVisible(all);
+}
+
+QString ActionEditor::editorText(const char *text)
+{
+    return text ? tr(text) : QString();
+}
+
+QString ActionEditor::expertLabelOf(const TypeLayout &step)
+{
+    return editorText(step.layout.expertLabel ? step.layout.expertLabel : step.layout.numbers[0].label);
+}
+
+void ActionEditor::applyNumber(QDoubleSpinBox *box, const SkinActionEditorNumber &number, bool typeChanged)
+{
+    actionEditorSetRange(box, number.minimum, number.maximum, number.decimals);
+    box->setSuffix(editorText(number.suffix));
+    box->setSingleStep(number.step);
+    if (typeChanged && !std::isnan(number.initial))
+        box->setValue(number.initial);
+}
+
+void ActionEditor::applyNumber(QSpinBox *box, const SkinActionEditorNumber &number, bool typeChanged)
+{
+    box->setRange(int(number.minimum), int(number.maximum));
+    box->setSuffix(editorText(number.suffix));
+    if (typeChanged && !std::isnan(number.initial))
+        box->setValue(int(number.initial));
+}
+
+void ActionEditor::layoutNoParameters(TypeLayout &)
+{
+}
+
+template <class Box>
+void ActionEditor::showOneNumber(TypeLayout &step, Box *box)
+{
+    const SkinActionEditorNumber &number = step.layout.numbers[0];
+    lblValue1->setText(editorText(number.label));
+    applyNumber(box, number, step.typeChanged);
+    showSimple({lblValue1, box});
+    step.expert1 = expertLabelOf(step);
+}
+
+void ActionEditor::layoutNumber(TypeLayout &step)
+{
+    showOneNumber(step, dsbValue1);
+}
+
+void ActionEditor::layoutSpeed(TypeLayout &step)
+{
+    layoutNumber(step);
+    // A stored second parameter stays editable instead of being dropped.
+    if (!leExpert2->text().isEmpty())
+        step.expert2 = tr("Parameter:");
+}
+
+void ActionEditor::layoutInteger(TypeLayout &step)
+{
+    showOneNumber(step, sbValue1);
+}
+
+void ActionEditor::layoutViewState(TypeLayout &step)
+{
+    lblValue1->setText(tr("State:"));
+    const auto project = model() ? model()->objectProject() : nullptr;
+    TscConfigObject *config = project ? project->configuration() : nullptr;
+    const QStringList titles =
+        config && config->projectsettings ? config->projectsettings->statesTitles() : QStringList();
+    if (step.typeChanged) {
+        const QSignalBlocker blocker(cbValue1);
+        cbValue1->clear();
+        if (!titles.isEmpty() && model() && actionEditorInClonerOf(model()->currentElement(), actionEditorClonerViewStates)) {
+            cbValue1->addItem(tr("From Cloner"), QStringLiteral("$(ctag)"));
+            cbValue1->insertSeparator(1);
+        }
+        for (int i = 0; i < titles.size(); ++i)
+            cbValue1->addItem(titles.at(i), QString::number(i));
+    }
+    sbValue1->setRange(0, 99);
+    showSimple({lblValue1, titles.isEmpty() ? static_cast<QWidget *>(sbValue1) : cbValue1});
+    lblValue2->setText(tr("Speed:"));
+    actionEditorSetRange(dsbValue2, 0, 100, 2);
+    showSimple({lblValue2, dsbValue2});
+    step.expert1 = tr("State:");
+    step.expert2 = tr("Speed:");
+}
+
+void ActionEditor::layoutChoice(TypeLayout &step)
+{
+    lblValue1->setText(tr("Mode:"));
+    if (step.typeChanged)
+        actionEditorFillChoices(cbValue1, actionValueChoices(step.type));
+    showSimple({lblValue1, cbValue1});
+    step.expert1 = tr("Mode:");
+}
+
+void ActionEditor::layoutPolygonMode(TypeLayout &step)
+{
+    layoutChoice(step);
+    // Modes 4 to 6 act on one hotspot, named by its id.
+    const int mode = (expertMode ? leExpert1->text().trimmed() : cbValue1->currentData().toString()).toInt();
+    const bool withId = mode >= 4 && mode <= 6;
+    lblValue2->setText(tr("ID:"));
+    lblValue2->setVisible(withId && !expertMode);
+    leValue2->setVisible(withId && !expertMode);
+    if (withId)
+        step.expert2 = tr("ID:");
+}
+
+void ActionEditor::layoutPolygonColor(TypeLayout &step)
+{
+    lblValue1->setText(tr("ID:"));
+    showSimple({lblValue1, leValue1});
+    lblValue2->setText(tr("Colors:"));
+    lblValue2a->setText(tr("Background:"));
+    lblValue2b->setText(tr("Border:"));
+    showSimple({lblValue2, lblValue2a, colorValue2, lblValue2b, colorValue2b});
+    step.expert1 = tr("ID:");
+    step.expert2 = tr("Colors:");
+}
+
+void ActionEditor::layoutLanguage(TypeLayout &step)
+{
+    lblValue1->setText(tr("Language:"));
+    if (step.typeChanged) {
+        const auto project = model() ? model()->objectProject() : nullptr;
+        TscConfigObject *config = project ? project->configuration() : nullptr;
+        QStringList codes;
+        if (config && config->projectsettings)
+            for (const QVariant &code : config->projectsettings->translationsAvailable())
+                codes << code.toString();
+        languageSelector->setAvailableLanguages(codes);
+        if (model() && actionEditorInClonerOf(model()->currentElement(), actionEditorClonerTranslations))
+            languageSelector->offerClonerTag();
+        if (!codes.isEmpty())
+            languageSelector->setLanguageCode(codes.first());
+    }
+    showSimple({lblValue1, languageSelector});
+    step.expert1 = tr("Language:");
+}
+
+void ActionEditor::layoutMargin(TypeLayout &step)
+{
+    lblValue1->setText(tr("From Edge:"));
+    lblValue2->setText(tr("Margin:"));
+    if (step.typeChanged) {
+        actionEditorFillChoices(cbValue1, actionValueChoices(step.type));
+        const QSignalBlocker blocker(cbValue2);
+        cbValue2->clear();
+        cbValue2->addItems({QStringLiteral("px"), QStringLiteral("%")});
+    }
+    sbValue2->setRange(0, 9999);
+    showSimple({lblValue1, cbValue1, lblValue2, sbValue2, cbValue2});
+    step.expert1 = tr("From Edge:");
+    step.expert2 = tr("Margin:");
+}
+
+void ActionEditor::layoutAutoRotate(TypeLayout &step)
+{
+    lblValue1->setText(tr("Speed:"));
+    actionEditorSetRange(dsbValue1, -100, 100, 2);
+    dsbValue1->setSuffix(tr("%1/Frame").arg(QChar(0x00B0)));
+    lblValue2->setText(tr("Delay:"));
+    lblValue3->setText(tr("Return to Horizon:"));
+    for (QDoubleSpinBox *box : {dsbValue2, dsbValue3}) {
+        actionEditorSetRange(box, actionEditorAutoRotateDefault, 100, 2);
+        box->setSuffix(tr("s"));
+        box->setSpecialValueText(tr("default"));
+    }
+    showSimple({lblValue1, dsbValue1, lblValue2, dsbValue2, lblValue3, dsbValue3});
+    step.expert1 = tr("Speed:");
+}
+
+void ActionEditor::layoutView(TypeLayout &step)
+{
+    QLabel *const labels[] = {lblValue1, lblValue2, lblValue3};
+    QDoubleSpinBox *const boxes[] = {dsbValue1, dsbValue2, dsbValue3};
+    for (int i = 0; i < 3; ++i) {
+        const SkinActionEditorNumber &number = step.layout.numbers[size_t(i)];
+        labels[i]->setText(editorText(number.label));
+        applyNumber(boxes[i], number, step.typeChanged);
+        showSimple({labels[i], boxes[i]});
+    }
+    step.expert1 = expertLabelOf(step);
+}
+
+void ActionEditor::layoutViewWithSpeed(TypeLayout &step)
+{
+    layoutView(step);
+    lblValue4->setText(tr("Speed:"));
+    actionEditorSetRange(dsbValue4, 0, 100, 2);
+    if (step.typeChanged)
+        dsbValue4->setValue(1);
+    showSimple({lblValue4, dsbValue4});
+    step.expert2 = tr("Speed:");
+}
+
+void ActionEditor::layoutUrl(TypeLayout &step)
+{
+    lblValue1->setText(tr("URL:"));
+    showSimple({lblValue1, leValue1, btnValue1});
+    lblValue2->setText(tr("Target:"));
+    if (step.typeChanged) {
+        const QSignalBlocker blocker(cbValue2);
+        cbValue2->clear();
+        cbValue2->setEditable(true);
+        cbValue2->addItems({QStringLiteral("_blank"), QStringLiteral("_parent"), QStringLiteral("_self"),
+                            QStringLiteral("_top")});
+        cbValue2->setCurrentIndex(-1);
+        cbValue2->setEditText(QString());
+    }
+    cbValue2->setEditable(true);
+    showSimple({lblValue2, cbValue2});
+    step.expert1 = tr("URL:");
+    step.expert2 = tr("Target:");
+}
+
+void ActionEditor::showCoordinatePair(TypeLayout &step)
+{
+    const SkinActionEditorLayout &layout = step.layout;
+    lblValue1->setText(editorText(layout.rowLabel));
+    lblValue1a->setText(editorText(layout.numbers[0].label));
+    lblValue1b->setText(editorText(layout.numbers[1].label));
+    applyNumber(sbValue1, layout.numbers[0], step.typeChanged);
+    applyNumber(sbValue1b, layout.numbers[1], step.typeChanged);
+    showSimple({lblValue1, lblValue1a, sbValue1, lblValue1b, sbValue1b});
+    step.expert1 = expertLabelOf(step);
+}
+
+void ActionEditor::layoutCoordinates(TypeLayout &step)
+{
+    showCoordinatePair(step);
+    // The units follow the target.
+    slotTargetChanged();
+}
+
+void ActionEditor::layoutRelativeCoordinates(TypeLayout &step)
+{
+    showCoordinatePair(step);
+    lblValue2->setText(tr("Limit:"));
+    lblValue2a->setText(tr("X:"));
+    lblValue2b->setText(tr("Y:"));
+    for (QSpinBox *box : {sbValue2, sbValue2b}) {
+        box->setRange(-999999, 999999);
+        box->setSuffix(tr("px"));
+        box->setEnabled(chbValue4->isChecked());
+    }
+    chbValue4->setText(tr("Use Limits"));
+    if (step.typeChanged) {
+        const QSignalBlocker blocker(chbValue4);
+        chbValue4->setChecked(false);
+        sbValue2->setEnabled(false);
+        sbValue2b->setEnabled(false);
+    }
+    showSimple({lblValue2, lblValue2a, sbValue2, lblValue2b, sbValue2b, chbValue4});
+}
+
+void ActionEditor::layoutScale(TypeLayout &step)
+{
+    lblValue1->setText(tr("Scale:"));
+    lblValue1a->setText(tr("X:"));
+    lblValue1b->setText(tr("Y:"));
+    for (QDoubleSpinBox *box : {dsbValue1, dsbValue1b}) {
+        actionEditorSetRange(box, 0, 10000, 0);
+        box->setSuffix(tr("%"));
+    }
+    chbValue4->setText(tr("Link X and Y Scale"));
+    {
+        const QSignalBlocker blocker(chbValue4);
+        chbValue4->setChecked(linkScale);
+    }
+    showSimple({lblValue1, lblValue1a, dsbValue1, lblValue1b, dsbValue1b, chbValue4});
+    step.expert1 = tr("Scale X/Y:");
+}
+
+void ActionEditor::layoutValueParameter(TypeLayout &step)
+{
+    lblValue1->setText(tr("Value:"));
+    showSimple({lblValue1, leValue1, btnValue1});
+    const int parameter = cbParameter->currentData().toInt();
+    refillParameters(targetElement(cbTarget->currentText()));
+    const int index = cbParameter->findData(parameter);
+    cbParameter->setCurrentIndex(index < 0 ? 0 : index);
+    showSimple({findChild<QLabel *>(QStringLiteral("lblParameter")), cbParameter});
+    step.expert1 = tr("Value:");
+    step.expert2 = tr("Parameter:");
+}
+
+void ActionEditor::layoutVariable(TypeLayout &step)
+{
+    findChild<QLabel *>(QStringLiteral("lblVariableName"))->show();
+    cbVariableName->show();
+    if (step.typeChanged && m_table) {
+        const QSignalBlocker blocker(cbVariableName);
+        cbVariableName->clear();
+        cbVariableName->addItems(m_table->variableNames);
+    } else if (lastVariableIndex >= 0) {
+        const QSignalBlocker blocker(cbVariableName);
+        cbVariableName->setCurrentIndex(lastVariableIndex);
+    }
+    lblValue1->setText(tr("Operation:"));
+    showSimple({lblValue1, cbValue1});
+    applyVariableWidgets();
+    step.expert1 = tr("Operation:");
+    step.expert2 = tr("Value:");
 }
 
 void ActionEditor::applyVariableWidgets()
@@ -1144,9 +1155,9 @@ void ActionEditor::loadAction()
         // A number out of a box's range or beyond its decimals would be stored changed.
         if (read.value != shown.value || read.value2 != shown.value2)
             showRawTexts(action->actionValue, action->actionValue2);
-        else if (type == ActionTypeSetPolygonMode)
-            applyTypeLayout(false);
-        else if (type == ActionTypeVisibilityMedia)
+        else if (formOf(type) == SkinActionParameters::PolygonMode)
+            applyTypeLayout(false); // the stored mode decides whether the id shows
+        else if (layoutOf(type).transition == SkinActionTransition::Fade)
             applyLayout(); // a stored fade shows its easing and delay too
     }
     m_loading = false;
@@ -1539,7 +1550,8 @@ void ActionEditor::slotTargetChanged()
     if (warned)
         return;
     const int type = currentType();
-    if (type == 16 || type == 17 || type == 18 || type == ActionTypeScrollBy) {
+    if (type == ActionTypeSetPosition || type == ActionTypeChangePosition || type == ActionTypeTogglePosition
+        || type == ActionTypeScrollBy) {
         sbValue1->setSuffix(tr("px"));
         sbValue1b->setSuffix(tr("px"));
     } else if (type == ActionTypeSetSize || type == ActionTypeChangeSize) {

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class ActionsTable;
@@ -159,6 +160,53 @@ private:
     // typeChanged sets the type's widgets up anew (ranges, values, lists).
     void applyLayout(bool typeChanged = false);
     void applyTypeLayout(bool typeChanged);
+
+    // What a type's layout gathers while its parameter form arranges the widgets.
+    struct TypeLayout
+    {
+        int type;
+        bool typeChanged;
+        const SkinActionEditorLayout &layout;
+        QString expert1;
+        QString expert2;
+    };
+    // One arrangement per parameter form; the type's layout gives its labels and ranges.
+    using FormLayout = void (ActionEditor::*)(TypeLayout &);
+    static FormLayout formLayout(SkinActionParameters form);
+    static SkinActionParameters formOf(int type);
+    static const SkinActionEditorLayout &layoutOf(int type);
+    // A declared editor text in the current language; empty for none.
+    static QString editorText(const char *text);
+    static QString expertLabelOf(const TypeLayout &step);
+    static void applyNumber(QDoubleSpinBox *box, const SkinActionEditorNumber &number, bool typeChanged);
+    static void applyNumber(QSpinBox *box, const SkinActionEditorNumber &number, bool typeChanged);
+    void showSimple(std::initializer_list<QWidget *> widgets);
+    void showTarget();
+    void applyTarget(const TypeLayout &step);
+    // all: easing and delay besides the duration.
+    void showTransition(bool all);
+    void showCoordinatePair(TypeLayout &step);
+    template <class Box>
+    void showOneNumber(TypeLayout &step, Box *box);
+    void layoutNoParameters(TypeLayout &step);
+    void layoutNumber(TypeLayout &step);
+    void layoutSpeed(TypeLayout &step);
+    void layoutInteger(TypeLayout &step);
+    void layoutViewState(TypeLayout &step);
+    void layoutChoice(TypeLayout &step);
+    void layoutPolygonMode(TypeLayout &step);
+    void layoutPolygonColor(TypeLayout &step);
+    void layoutLanguage(TypeLayout &step);
+    void layoutMargin(TypeLayout &step);
+    void layoutAutoRotate(TypeLayout &step);
+    void layoutView(TypeLayout &step);
+    void layoutViewWithSpeed(TypeLayout &step);
+    void layoutUrl(TypeLayout &step);
+    void layoutCoordinates(TypeLayout &step);
+    void layoutRelativeCoordinates(TypeLayout &step);
+    void layoutScale(TypeLayout &step);
+    void layoutValueParameter(TypeLayout &step);
+    void layoutVariable(TypeLayout &step);
     void setDefaultsForCategory(int category);
     void refillTypes(int category);
     void refillTargets(const QStringList &ids);
