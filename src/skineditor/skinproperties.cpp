@@ -29,7 +29,6 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -294,9 +293,9 @@ void SkinProperties::buildSectionFrames(QBoxLayout *mainLayout)
     mainLayout->addStretch(1);
 }
 
-QString SkinProperties::sectionKey(Section section)
+BcAppSetting<bool> SkinProperties::sectionOpenSetting(Section section)
 {
-    return QStringLiteral("skineditor/%1open").arg(QLatin1String(sectionTable[section].keyName));
+    return BcAppSettings::skinPropertiesSectionOpen(QLatin1String(sectionTable[section].keyName));
 }
 
 quint64 SkinProperties::sectionMaskFor(const SkinElementSPtr &element)

@@ -14,6 +14,7 @@
 #include "skin/skintypes.h"
 #include "skineditor/model/skinpropertytable.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcboundwidget.h"
 #include "skineditor/model/skinmodel2.h"
 
@@ -134,8 +135,9 @@ public:
     bool inSoloMode() const { return m_soloMode; }
 
     BcCollapseHeader *sectionHeader(Section section) const { return m_headers.value(section); }
-    // The section's settings key, "skineditor/<name>open".
-    static QString sectionKey(Section section);
+    // Whether the section was left open, remembered between runs.
+    static BcAppSetting<bool> sectionOpenSetting(Section section);
+    static QString sectionKey(Section section) { return sectionOpenSetting(section).key(); }
     // The sections an element shows, as bits: see the table in the source. 0 for a class
     // that shows none.
     static quint64 sectionMaskFor(const SkinElementSPtr &element);
