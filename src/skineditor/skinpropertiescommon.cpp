@@ -264,9 +264,9 @@ void SkinProperties::createAppearanceSection()
     m_scaleY = scaleBox();
     grid->addWidget(m_scaleY, 1, 2);
     for (BcDoubleSpinBox *box : {m_scaleX, m_scaleY}) {
-        const int index = bindElement(BcBoundWidget::of(box), mixedNumber(box), box == m_scaleX ? PropScaleX : PropScaleY);
-        m_bindings[index].toStored = percent;
-        m_bindings[index].toShown = hundredfold;
+        bindElement(BcBoundWidget::of(box), mixedNumber(box), box == m_scaleX ? PropScaleX : PropScaleY)
+            .storing(percent)
+            .showing(hundredfold);
     }
     bindElement(boundAnchor(center), [center] { center->setId(-1); }, PropCenter);
 
@@ -299,10 +299,8 @@ void SkinProperties::createAppearanceSection()
     for (const int code : {3, 2, 1})
         cursor->addItem(EnumTable::Cursor.name(code), code);
     grid->addWidget(cursor, 5, 2);
-    const int cursorBinding = bindElement(BcBoundWidget::of(cursor), mixedCombo(cursor), PropCursor);
-    m_bindings[cursorBinding].alsoSet = [](SkinElement &element, const QVariant &value) {
-        element.handCursor = value.toInt() == 2;
-    };
+    bindElement(BcBoundWidget::of(cursor), mixedCombo(cursor), PropCursor)
+        .alsoWriting([](SkinElement &element, const QVariant &value) { element.handCursor = value.toInt() == 2; });
     addMaskRow(quint64(1) << 35, {cursorLabel, cursor});
 
     auto *maskLabel = new QLabel(tr("Masking:"), body);
@@ -428,10 +426,9 @@ void SkinProperties::createAdvancedSection()
     keyRow->addWidget(clear);
     keyRow->addStretch(10);
     grid->addLayout(keyRow, 6, 1);
-    const int keyBinding = bindElement(boundKeycode(m_keyCode), {}, PropKeyCode);
-    m_bindings[keyBinding].alsoSet = [this](SkinElement &element, const QVariant &) {
+    bindElement(boundKeycode(m_keyCode), {}, PropKeyCode).alsoWriting([this](SkinElement &element, const QVariant &) {
         element.keyText = m_keyCode->keyText();
-    };
+    });
     connect(clear, &QPushButton::clicked, this, &SkinProperties::slotClearKeyCode);
 
     grid->addWidget(new QLabel(tr("Exclude from Translation:"), body), 7, 0);
@@ -564,31 +561,59 @@ void SkinProperties::createSoundSection()
     loop->setRange(-1, 1000);
     loop->setToolTip(tr("Use 0 for endless and -1 to avoid automatic start."));
     grid->addWidget(loop, 2, 1);
-    bindEditor({boundLineEdit(id, &QLineEdit::textEdited), {}, EditorBinding::Sound, PropSoundId, {}, {}, {}, {}});
-    bindEditor({BcBoundWidget::of(level), {}, EditorBinding::Sound, PropSoundLevel, {}, {}, {}, {}});
-    bindEditor({BcBoundWidget::of(loop), {}, EditorBinding::Sound, PropSoundLoop, {}, {}, {}, {}});
+    bindSound(boundLineEdit(id, &QLineEdit::textEdited), PropSoundId);
+    bindSound(BcBoundWidget::of(level), PropSoundLevel);
+    bindSound(BcBoundWidget::of(loop), PropSoundLoop);
+}
+
+void SkinProperties::bindSound(const BcBoundWidget &widget, PropertiesElements property)
+{
+    BcBindingTarget<SkinSound> target;
+    switch (property) {
+    case PropSoundId:
+        target = {[](const SkinSound &sound) { return QVariant(sound.id); },
+                  [](SkinSound &sound, const QVariant &value) { sound.id = value.toString(); }};
+        break;
+    case PropSoundLevel:
+        target = {[](const SkinSound &sound) { return QVariant(double(sound.level)); },
+                  [](SkinSound &sound, const QVariant &value) { sound.level = value.toFloat(); }};
+        break;
+    case PropSoundLoop:
+        target = {[](const SkinSound &sound) { return QVariant(sound.loop); },
+                  [](SkinSound &sound, const QVariant &value) { sound.loop = value.toInt(); }};
+        break;
+    default:
+        return;
+    }
+    const auto &binding = m_soundFields.bind(widget, std::move(target), nullptr, property);
+    BcFieldBindings<SkinSound>::connectFieldEdit(binding, this,
+                                                 [this](int kind, const QVariant &value) { soundEdited(kind, value); });
 }
 
 void SkinProperties::fillSoundEditors(const SkinModel2 &model)
 {
-    const SkinSound *sound = model.selectedSound;
-    for (const EditorBinding &binding : std::as_const(m_bindings)) {
-        if (binding.target != EditorBinding::Sound)
-            continue;
-        switch (binding.id) {
-        case PropSoundId:
-            binding.widget.show(sound->id);
-            break;
-        case PropSoundLevel:
-            binding.widget.show(double(sound->level));
-            break;
-        case PropSoundLoop:
-            binding.widget.show(sound->loop);
-            break;
-        default:
-            break;
-        }
+    m_soundFields.show(*model.selectedSound);
+}
+
+void SkinProperties::soundEdited(int property, const QVariant &value)
+{
+    if (m_updatingWidgets)
+        return;
+    const SkinModel2SPtr model = m_model.lock();
+    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    if (!model || !controller || !model->selectedElements.isEmpty() || !model->selectedSound)
+        return;
+    SkinSoundSPtr current;
+    for (const SkinSoundSPtr &sound : std::as_const(model->sounds)) {
+        if (sound.get() == model->selectedSound)
+            current = sound;
     }
+    if (!current)
+        return;
+    auto copy = std::make_shared<SkinSound>(model->selfPointer());
+    *copy = *current;
+    if (m_soundFields.write(property, *copy, value))
+        controller->slotModifySound(current, copy, PropertiesElements(property));
 }
 
 void SkinProperties::setVisibilityPositionDimensionFields()

@@ -295,22 +295,21 @@ void SkinProperties::createVideoSection()
     grid->addWidget(m_videoIdEdit, 3, 1, 1, 3);
     BcVideoIdEdit *idEdit = m_videoIdEdit;
     // The id goes out with the address it was read from.
-    bindEditor({BcBoundWidget(
+    bindElement(BcBoundWidget(
                     idEdit, [idEdit] { return QVariant(idEdit->videoId()); },
                     [idEdit](const QVariant &value) { idEdit->setVideoId(value.toString()); },
                     [idEdit](QObject *receiver, const std::function<void()> &edited) {
                         return connect(idEdit, &BcVideoIdEdit::editingFinished, receiver, [edited] { edited(); });
                     }),
-                [idEdit] { idEdit->setVideoId(QString()); }, EditorBinding::Element, PropVideoId, isVideo, {}, {},
-                [idEdit](SkinElement &element, const QVariant &) {
-                    static_cast<SkinElementVideo &>(element).fileOrUrl = idEdit->urlText;
-                }});
+                [idEdit] { idEdit->setVideoId(QString()); }, PropVideoId, isVideo)
+        .alsoWriting([idEdit](SkinElement &element, const QVariant &) {
+            static_cast<SkinElementVideo &>(element).fileOrUrl = idEdit->urlText;
+        });
     // Shown after the id, which empties the address field when it is set.
-    bindEditor({BcBoundWidget(
+    bindElement(BcBoundWidget(
                     idEdit, [idEdit] { return QVariant(idEdit->urlText); },
                     [idEdit](const QVariant &value) { idEdit->setUrlText(value.toString()); }, {}),
-                [idEdit] { idEdit->setUrlText(QString()); }, EditorBinding::Element, PropVideoFileOrUrl, isVideo, {},
-                {}, {}});
+                [idEdit] { idEdit->setUrlText(QString()); }, PropVideoFileOrUrl, isVideo);
     m_videoIdRow = {m_videoIdLabel, m_videoIdEdit};
 
     m_videoPosterFileRow = fileRow(4, tr("Poster Frame File:"), tr("Poster Frame File"),
