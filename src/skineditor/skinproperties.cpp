@@ -17,6 +17,7 @@
 #include "skineditor/logic/variablestable.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
+#include "skineditor/skinsoundsection.h"
 
 #include <QAbstractSpinBox>
 #include <QDir>
@@ -204,7 +205,8 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     auto *mainLayout = new QVBoxLayout;
     buildSectionFrames(mainLayout);
     createSkinSections();
-    createSoundSection();
+    m_soundSection = new SkinSoundSection(m_controller, m_model, m_headers[SectionSound]->body,
+                                          static_cast<QGridLayout *>(m_headers[SectionSound]->body->layout()), this);
     createMediaSections();
     createPositionSection();
     createAppearanceSection();
@@ -444,7 +446,7 @@ void SkinProperties::fillEditorsFromSelection()
     if (reference)
         fillElementEditors(*model, reference);
     else if (model->selectedSound)
-        fillSoundEditors(*model);
+        m_soundSection->fill(*model->selectedSound);
     else
         fillSkinEditors(*model);
     fillCodeSection(model, reference);

@@ -229,10 +229,7 @@ private:
     // property; none while the editors are being filled, when the model or the controller
     // is gone, or when the editor's target is not what the panel shows.
     void elementEdited(int property, const QVariant &value);
-    void soundEdited(int property, const QVariant &value);
     void skinSettingEdited(int setting, const QVariant &value);
-    // Binds the editor of the selected sound's value.
-    void bindSound(const BcBoundWidget &widget, PropertiesElements property);
     // Binds the editor of a skin-wide setting.
     void bindSkinSetting(const BcBoundWidget &widget, CanvasProperties setting);
 
@@ -246,20 +243,15 @@ private:
     QWidget *logicRowLabel(QWidget *label, int logicProperty, QWidget *parent);
 
     void buildSectionFrames(QBoxLayout *mainLayout);
-    void createSoundSection();
-    // PDF Document, Seekbar and Video sections and the sound preview.
+    // PDF Document, Seekbar and Video sections.
     void createMediaSections();
     void createPdfSection();
     void createSeekbarSection();
     void createVideoSection();
-    void createSoundPreview();
     // The toolbar's options count only while the toolbar is on.
     void slotPdfToolbarChanged();
     // Shows the rows of the chosen video source.
     void slotVideoTypeChanged();
-    // Plays the selected sound, or stops the one playing.
-    void slotPlayStopSkinSound();
-    void slotSoundStateChanged(bool playing);
     // Whether the model's current element has the warning.
     bool currentElementWarns(int kind) const;
     // The media a seek bar can control: playable videos, sounds, the background sound.
@@ -276,8 +268,6 @@ private:
     class BcVideoIdEdit *m_videoIdEdit = nullptr;
     QCheckBox *m_videoControls = nullptr;
     QCheckBox *m_videoMute = nullptr;
-    QPushButton *m_soundPreviewButton = nullptr;
-    class SoundPreviewPlayer *m_soundPlayer = nullptr;
     void createPositionSection();
     void createAppearanceSection();
     void createRectangleSection();
@@ -365,7 +355,6 @@ private:
     void applySectionMask(quint64 mask, bool nothingSelected);
     // Writes the skin-wide values into their editors.
     void fillSkinEditors(const SkinModel2 &model);
-    void fillSoundEditors(const SkinModel2 &model);
     void fillEditorsFromSelection();
     // Opens or closes a section; the body follows at once while the header is shown.
     void setSectionOpen(BcCollapseHeader *header, bool open);
@@ -398,11 +387,11 @@ private:
     QFileSystemWatcher *m_codeFileWatcher = nullptr;
     // Code files outside the skin's folder the user allowed (true) or refused (false).
     QHash<QString, bool> m_codeFileConsent;
-    // The editors of the selected elements' properties, of the selected sound and of the
-    // skin-wide settings, each bound to its value by property or setting.
+    // The editors of the selected elements' properties and of the skin-wide settings,
+    // each bound to its value by property or setting.
     ElementFields m_elementFields{"SkinProperties"};
-    BcFieldBindings<SkinSound> m_soundFields{"SkinProperties"};
     BcFieldBindings<SkinModel2> m_skinFields{"SkinProperties"};
+    class SkinSoundSection *m_soundSection = nullptr;
     QList<MaskRow> m_maskRows;
     // A value given once or per side or corner, with its three properties.
     struct SplitRow

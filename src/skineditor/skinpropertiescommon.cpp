@@ -1,6 +1,6 @@
 // The sections every element has: Position (id, place, anchor, size), Appearance,
 // Accessibility and Advanced, with their filling, the unit switches, the aspect-ratio
-// lock, the unique-id repair and the reset gestures; and the rows of the selected sound.
+// lock, the unique-id repair and the reset gestures.
 #include "skineditor/skinproperties.h"
 
 #include "common/bcanchorwidget.h"
@@ -12,7 +12,6 @@
 #include "skin/skinelementcontainer.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinelementresizable.h"
-#include "skin/skinsound.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/keycodelineedit.h"
 #include "skineditor/logic/resetlabel.h"
@@ -542,78 +541,6 @@ void SkinProperties::fillPositionExtras(const SkinModel2 &model, const SkinEleme
     }
     for (QWidget *widget : std::as_const(m_positionEditors))
         widget->setEnabled(!safeAreaUsed);
-}
-
-void SkinProperties::createSoundSection()
-{
-    QWidget *body = m_headers[SectionSound]->body;
-    QGridLayout *grid = sectionGridOf(m_headers[SectionSound]);
-    grid->addWidget(new QLabel(tr("ID:"), body), 0, 0);
-    auto *id = new QLineEdit(body);
-    grid->addWidget(id, 0, 1);
-    grid->addWidget(new QLabel(tr("Level:"), body), 1, 0);
-    auto *level = numberBox(0, 1, 3, body);
-    level->setSingleStep(0.1);
-    level->setObjectName(QStringLiteral("soundLevel"));
-    grid->addWidget(level, 1, 1);
-    grid->addWidget(new QLabel(tr("Loop:"), body), 2, 0);
-    auto *loop = new QSpinBox(body);
-    loop->setRange(-1, 1000);
-    loop->setToolTip(tr("Use 0 for endless and -1 to avoid automatic start."));
-    grid->addWidget(loop, 2, 1);
-    bindSound(boundLineEdit(id, &QLineEdit::textEdited), PropSoundId);
-    bindSound(BcBoundWidget::of(level), PropSoundLevel);
-    bindSound(BcBoundWidget::of(loop), PropSoundLoop);
-}
-
-void SkinProperties::bindSound(const BcBoundWidget &widget, PropertiesElements property)
-{
-    BcBindingTarget<SkinSound> target;
-    switch (property) {
-    case PropSoundId:
-        target = {[](const SkinSound &sound) { return QVariant(sound.id); },
-                  [](SkinSound &sound, const QVariant &value) { sound.id = value.toString(); }};
-        break;
-    case PropSoundLevel:
-        target = {[](const SkinSound &sound) { return QVariant(double(sound.level)); },
-                  [](SkinSound &sound, const QVariant &value) { sound.level = value.toFloat(); }};
-        break;
-    case PropSoundLoop:
-        target = {[](const SkinSound &sound) { return QVariant(sound.loop); },
-                  [](SkinSound &sound, const QVariant &value) { sound.loop = value.toInt(); }};
-        break;
-    default:
-        return;
-    }
-    const auto &binding = m_soundFields.bind(widget, std::move(target), nullptr, property);
-    BcFieldBindings<SkinSound>::connectFieldEdit(binding, this,
-                                                 [this](int kind, const QVariant &value) { soundEdited(kind, value); });
-}
-
-void SkinProperties::fillSoundEditors(const SkinModel2 &model)
-{
-    m_soundFields.show(*model.selectedSound);
-}
-
-void SkinProperties::soundEdited(int property, const QVariant &value)
-{
-    if (m_updatingWidgets)
-        return;
-    const SkinModel2SPtr model = m_model.lock();
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
-    if (!model || !controller || !model->selectedElements.isEmpty() || !model->selectedSound)
-        return;
-    SkinSoundSPtr current;
-    for (const SkinSoundSPtr &sound : std::as_const(model->sounds)) {
-        if (sound.get() == model->selectedSound)
-            current = sound;
-    }
-    if (!current)
-        return;
-    auto copy = std::make_shared<SkinSound>(model->selfPointer());
-    *copy = *current;
-    if (m_soundFields.write(property, *copy, value))
-        controller->slotModifySound(current, copy, PropertiesElements(property));
 }
 
 void SkinProperties::setVisibilityPositionDimensionFields()

@@ -1,5 +1,5 @@
 // The panel's skin-wide sections (Skin Settings, Margins, Variables, External Files, Skin
-// Notes), the element-wide logic sections (Actions, Modifiers, Notes) and the sound edits.
+// Notes) and the element-wide logic sections (Actions, Modifiers, Notes).
 #include "skineditor/skinproperties.h"
 
 #include "common/bccollapseheader.h"
