@@ -388,9 +388,10 @@ public:
 
     // Every widget shows the value its field has in the sources that hold it (whose
     // reading is valid), or that they differ. A field that the first source does not hold
-    // is left as it is.
-    template <typename Sources>
-    void showCommon(const Source &first, const Sources &others)
+    // is left as it is. The others are the range [begin, end) of pointers to sources.
+    // Fields shown so are edited field by field (connectFieldEdits), not collected.
+    template <typename Iterator>
+    void showCommon(const Source &first, Iterator begin, Iterator end)
     {
         for (const auto &binding : m_bindings) {
             Binding &b = *binding;
@@ -398,19 +399,16 @@ public:
             if (!value.isValid())
                 continue;
             bool agree = true;
-            for (const auto &other : others) {
-                const QVariant otherValue = b.m_target.read(*other);
-                if (otherValue.isValid() && !bcfieldbindings::sameValue(otherValue, value, b.m_target.match)) {
-                    agree = false;
-                    break;
-                }
+            for (Iterator other = begin; agree && other != end; ++other) {
+                const QVariant otherValue = b.m_target.read(**other);
+                agree = !otherValue.isValid() || otherValue == value
+                    || bcfieldbindings::sameValue(otherValue, value, b.m_target.match);
             }
-            if (agree) {
-                showValue(b, value);
-            } else if (b.m_showMixed) {
+            if (agree)
+                b.m_widget.show(b.m_toWidget ? b.m_toWidget(value) : value);
+            else if (b.m_showMixed)
                 b.m_showMixed();
-                b.m_shown = QVariant();
-            }
+            b.m_shown = QVariant();
         }
     }
 
@@ -476,10 +474,9 @@ private:
             binding.m_alsoWrite(target, value);
     }
 
-    void showField(Binding &binding, const Source &stored) { showValue(binding, binding.m_target.read(stored)); }
-
-    void showValue(Binding &binding, const QVariant &value)
+    void showField(Binding &binding, const Source &stored)
     {
+        const QVariant value = binding.m_target.read(stored);
         binding.m_widget.show(binding.m_toWidget ? binding.m_toWidget(value) : value);
         binding.m_shown = binding.m_widget.value();
     }

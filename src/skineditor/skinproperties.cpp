@@ -476,7 +476,8 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
     // Units and decimals first: a number shows with the decimals of its unit.
     fillPositionExtras(model, reference);
     fillContainerEditors(model, reference);
-    m_elementFields.showCommon(*reference, model.selectedElements.mid(1));
+    const QList<SkinElementSPtr> &selection = model.selectedElements;
+    m_elementFields.showCommon(*reference, selection.cbegin() + (selection.isEmpty() ? 0 : 1), selection.cend());
     fillSplitRows(model, reference);
     fillMediaSections(model, reference);
 }

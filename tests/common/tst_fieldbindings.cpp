@@ -108,7 +108,7 @@ struct PartsPanel
         std::vector<const Part *> others;
         for (int i = 1; i < parts.size(); ++i)
             others.push_back(&parts[i]);
-        bindings.showCommon(parts.first(), others);
+        bindings.showCommon(parts.first(), others.cbegin(), others.cend());
     }
 
     enum { LengthField = 1, OnField };
