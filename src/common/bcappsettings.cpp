@@ -92,6 +92,11 @@ BcAppSetting<bool> BcAppSettings::panelSectionOpen(const QString &title, bool fa
     return {QStringLiteral("mainwindow/savedPropsPanelOpen/") + name, fallback};
 }
 
+BcAppSetting<bool> BcAppSettings::skinPropertiesSectionOpen(const QString &section)
+{
+    return {QStringLiteral("skineditor/%1open").arg(section), false};
+}
+
 BcAppSetting<QByteArray> BcAppSettings::dialogGeometry(const QString &dialog)
 {
     return {dialog + QStringLiteral("/geometry")};

@@ -162,7 +162,28 @@ private:
     X(QString, horizontalGuides, "imageprocessing/guideshor", "")                                       \
     X(QString, verticalGuides, "imageprocessing/guidesvert", "")                                        \
     X(int, lightTableCellSize, "lighttable/cellsize", 120)                                              \
+    /* skin editor */                                                                                   \
     X(bool, rememberSkinPropertiesOpen, "skineditor/rememberpropertiesopen", false)                     \
+    X(QByteArray, skinEditorSplitter, "skineditor/splittervalue", QByteArray())                         \
+    X(bool, skinTreeFloating, "skineditor/treefloating", false)                                         \
+    X(bool, skinPropertiesFloating, "skineditor/propertiesfloating", false)                             \
+    X(QByteArray, skinTreeWindowGeometry, "skineditor/treewindow", QByteArray())                        \
+    X(QByteArray, skinPropertiesWindowGeometry, "skineditor/propertieswindow", QByteArray())            \
+    X(bool, skinTreeCompactView, "skineditor/treecompactview", false)                                   \
+    X(bool, skinPropertiesSoloMode, "skineditor/propertiessolomode", false)                             \
+    X(bool, skinSnapToGrid, "skineditor/snaptogrid", false)                                             \
+    X(bool, skinSnapToGuides, "skineditor/snaptoguides", false)                                         \
+    X(bool, skinShowOffCanvas, "skineditor/showoffcanvas", false)                                       \
+    X(bool, skinPreviewIsMobile, "skineditor/previewismobile", false)                                   \
+    X(bool, skinLiveUpdateOnSave, "skineditor/liveupdateonsave", true)                                  \
+    X(QStringList, skinRecentFiles, "skineditor/recentfiles", QStringList())                            \
+    X(QString, skinCanvasBackground, "skineditor/canvasbgcolor", "white")                               \
+    X(bool, skinOpenToolboxOnCreate, "skineditor/opencomponentstoolboxoncreation", true)                \
+    /* the skin editor's Components Toolbox; no category stored stands for all of them */              \
+    X(int, skinToolboxThumbSize, "skinwidgets/thumbsize", 120)                                          \
+    X(QStringList, skinToolboxCategories, "skinwidgets/activecategories", QStringList{QString()})       \
+    X(QByteArray, skinToolboxHSplitter, "skinwidgets/hsplittervalue", QByteArray())                     \
+    X(QByteArray, skinToolboxVSplitter, "skinwidgets/vsplittervalue", QByteArray())                     \
     /* main window */                                                                                   \
     X(QPoint, windowPosition, "mainwindow/posv4", QPoint(50, 5))                                        \
     X(QSize, windowSize, "mainwindow/sizev4", QSize()) /* (at read): the screen's */                    \
@@ -197,6 +218,9 @@ void removeArrangement(const QString &name);
 
 // Whether a section of a properties panel is open, by the section's title.
 BcAppSetting<bool> panelSectionOpen(const QString &title, bool fallback);
+
+// Whether a section of the skin properties panel is open, by the section's key name.
+BcAppSetting<bool> skinPropertiesSectionOpen(const QString &section);
 
 // A dialog's geometry, and the position and size older versions kept instead, by the
 // dialog's settings name.

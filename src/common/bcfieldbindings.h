@@ -12,6 +12,11 @@
 //
 // Source is what holds the values: a settings record (read and written through the
 // record's field table, see project/bcrecordfields.h) or a configuration node.
+//
+// A panel that edits several sources at once (the selected elements of a skin) fills the
+// widgets from all of them, a widget showing that they differ where they do, and has each
+// field's edit delivered on its own, with its kind and the value to store: the edit is
+// then one command for that kind, and edits of the same kind merge.
 #pragma once
 
 #include "common/bcassert.h"
@@ -195,6 +200,27 @@ public:
             m_connect = false;
             return *this;
         }
+        // How the widget shows that the sources it is filled from differ (an emptied
+        // number, a partly checked box); without it the widget keeps what it showed.
+        Binding &mixedShowing(std::function<void()> showMixed)
+        {
+            m_showMixed = std::move(showMixed);
+            return *this;
+        }
+        // Which sources an edit of the field is for; without it every source that holds
+        // the value.
+        Binding &servedWhen(std::function<bool(const Source &)> serves)
+        {
+            m_serves = std::move(serves);
+            return *this;
+        }
+        // Writes what the value carries besides its own place in the source (the hand
+        // cursor beside the cursor kind).
+        Binding &alsoWriting(std::function<void(Source &, const QVariant &)> alsoWrite)
+        {
+            m_alsoWrite = std::move(alsoWrite);
+            return *this;
+        }
 
     private:
         friend class BcFieldBindings;
@@ -208,6 +234,9 @@ public:
         int m_kind;
         std::function<QVariant(const QVariant &)> m_toWidget;
         std::function<QVariant(const QVariant &)> m_fromWidget;
+        std::function<void()> m_showMixed;
+        std::function<bool(const Source &)> m_serves;
+        std::function<void(Source &, const QVariant &)> m_alsoWrite;
         // What the widget was last given; invalid before the first fill, when the widget
         // is compared with the stored value.
         QVariant m_shown;
@@ -325,7 +354,7 @@ public:
             const QVariant value = b.stored(shown);
             if (bcfieldbindings::sameValue(value, b.m_target.read(stored), b.m_target.match))
                 continue;
-            b.m_target.write(edited, value);
+            writeField(b, edited, value);
             changed.push_back(&b);
             edit.kinds << b.m_kind;
         }
@@ -357,6 +386,67 @@ public:
         }
     }
 
+    // Every widget shows the value its field has in the sources that hold it (whose
+    // reading is valid), or that they differ. A field that the first source does not hold
+    // is left as it is. The others are the range [begin, end) of pointers to sources.
+    // Fields shown so are edited field by field (connectFieldEdits), not collected.
+    template <typename Iterator>
+    void showCommon(const Source &first, Iterator begin, Iterator end)
+    {
+        for (const auto &binding : m_bindings) {
+            Binding &b = *binding;
+            const QVariant value = b.m_target.read(first);
+            if (!value.isValid())
+                continue;
+            bool agree = true;
+            for (Iterator other = begin; agree && other != end; ++other) {
+                const QVariant otherValue = b.m_target.read(**other);
+                agree = !otherValue.isValid() || otherValue == value
+                    || bcfieldbindings::sameValue(otherValue, value, b.m_target.match);
+            }
+            if (agree)
+                b.m_widget.show(b.m_toWidget ? b.m_toWidget(value) : value);
+            else if (b.m_showMixed)
+                b.m_showMixed();
+            b.m_shown = QVariant();
+        }
+    }
+
+    // Each field's edit calls the handler with the field's kind and the value its widget
+    // asks to store, but those the panel delivers itself.
+    void connectFieldEdits(QObject *receiver, const std::function<void(int kind, const QVariant &value)> &edited) const
+    {
+        for (const auto &binding : m_bindings)
+            connectFieldEdit(*binding, receiver, edited);
+    }
+
+    // The same for one field, connected now: before what is connected later to the same
+    // signal of the widget.
+    static void connectFieldEdit(const Binding &binding, QObject *receiver,
+                                 const std::function<void(int kind, const QVariant &value)> &edited)
+    {
+        if (!binding.m_connect)
+            return;
+        const Binding *b = &binding;
+        b->m_widget.connectEdited(receiver, [b, edited] { edited(b->m_kind, b->stored(b->m_widget.value())); });
+    }
+
+    // Writes the value of the field of the kind into target when the field serves it
+    // (holds a value there and passes its servedWhen); false when it does not.
+    bool write(int kind, Source &target, const QVariant &value) const
+    {
+        for (const auto &binding : m_bindings) {
+            const Binding &b = *binding;
+            if (b.m_kind != kind)
+                continue;
+            if (!b.m_target.read(target).isValid() || (b.m_serves && !b.m_serves(target)))
+                return false;
+            writeField(b, target, value);
+            return true;
+        }
+        return false;
+    }
+
     // What the widget of the kind was last given; invalid when it was never filled.
     QVariant shown(int kind) const
     {
@@ -376,6 +466,13 @@ private:
         const char *text;
         int kind;
     };
+
+    static void writeField(const Binding &binding, Source &target, const QVariant &value)
+    {
+        binding.m_target.write(target, value);
+        if (binding.m_alsoWrite)
+            binding.m_alsoWrite(target, value);
+    }
 
     void showField(Binding &binding, const Source &stored)
     {

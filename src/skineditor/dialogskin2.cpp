@@ -53,7 +53,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
@@ -66,22 +65,6 @@
 namespace dialogskin2 {
 
 const char skinFilter[] = QT_TRANSLATE_NOOP("DialogSkin2", "Bramble Crest Skin (*.bcsk)");
-
-// The settings of the window. Keys shared with the rest of the program are declared in
-// BcAppSettings; these belong to the skin editor alone.
-const BcAppSetting<QByteArray> splitterState(QStringLiteral("skineditor/splittervalue"));
-const BcAppSetting<bool> treeFloatingSetting(QStringLiteral("skineditor/treefloating"), false);
-const BcAppSetting<bool> propertiesFloatingSetting(QStringLiteral("skineditor/propertiesfloating"), false);
-const BcAppSetting<QByteArray> treeWindowGeometry(QStringLiteral("skineditor/treewindow"));
-const BcAppSetting<QByteArray> propertiesWindowGeometry(QStringLiteral("skineditor/propertieswindow"));
-const BcAppSetting<bool> treeCompactView(QStringLiteral("skineditor/treecompactview"), false);
-const BcAppSetting<bool> propertiesSoloMode(QStringLiteral("skineditor/propertiessolomode"), false);
-const BcAppSetting<bool> snapToGrid(QStringLiteral("skineditor/snaptogrid"), false);
-const BcAppSetting<bool> snapToGuides(QStringLiteral("skineditor/snaptoguides"), false);
-const BcAppSetting<bool> showOffCanvas(QStringLiteral("skineditor/showoffcanvas"), false);
-const BcAppSetting<bool> previewIsMobile(QStringLiteral("skineditor/previewismobile"), false);
-const BcAppSetting<bool> liveUpdateOnSave(QStringLiteral("skineditor/liveupdateonsave"), true);
-const BcAppSetting<QStringList> recentFilesSetting(QStringLiteral("skineditor/recentfiles"));
 
 constexpr int maxRecentFiles = 10;
 
@@ -197,8 +180,8 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     connect(m_controller.get(), &BcSkinController::signalDeselect, this, &DialogSkin2::deselect);
     connect(m_controller.get(), &BcSkinController::signalSelectionChanged, this, &DialogSkin2::slotSelectionChanged);
 
-    treeFloating = treeFloatingSetting.value();
-    propertiesFloating = propertiesFloatingSetting.value();
+    treeFloating = BcAppSettings::skinTreeFloating.value();
+    propertiesFloating = BcAppSettings::skinPropertiesFloating.value();
 
     m_mainLayout = new QVBoxLayout;
     m_mainLayout->setSpacing(3);
@@ -231,8 +214,8 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
         m_treeWindow->setAcceptDrops(true);
         m_treeWindow->setWindowTitle(tr("Tree View"));
         connect(m_treeWindow, &QDialog::finished, this, &DialogSkin2::slotDetachTree);
-        if (treeWindowGeometry.isStored())
-            m_treeWindow->restoreGeometry(treeWindowGeometry.value());
+        if (BcAppSettings::skinTreeWindowGeometry.isStored())
+            m_treeWindow->restoreGeometry(BcAppSettings::skinTreeWindowGeometry.value());
         m_treeWindow->layout()->addWidget(m_treeContainer);
         m_treeContainer->show();
         m_treeWindow->show();
@@ -289,8 +272,8 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
         new QVBoxLayout(m_propertiesWindow);
         m_propertiesWindow->setWindowTitle(tr("Properties View"));
         connect(m_propertiesWindow, &QDialog::finished, this, &DialogSkin2::slotDetachProperties);
-        if (propertiesWindowGeometry.isStored())
-            m_propertiesWindow->restoreGeometry(propertiesWindowGeometry.value());
+        if (BcAppSettings::skinPropertiesWindowGeometry.isStored())
+            m_propertiesWindow->restoreGeometry(BcAppSettings::skinPropertiesWindowGeometry.value());
         m_propertiesWindow->layout()->addWidget(m_propertiesContainer);
         m_propertiesContainer->show();
         m_propertiesWindow->show();
@@ -304,7 +287,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     connect(m_model.get(), &SkinModel2::activeElementStateChanged, this, &DialogSkin2::slotUpdateActionTexts);
 
     // A state that cannot be applied leaves the splitter's own sizes.
-    m_splitter->restoreState(splitterState.value());
+    m_splitter->restoreState(BcAppSettings::skinEditorSplitter.value());
 
     m_toolBar = new QToolBar(this);
     createActions();
@@ -904,7 +887,7 @@ void DialogSkin2::readSettings()
         size = size.boundedTo(screen->availableGeometry().size() * 0.95);
     resize(size);
 
-    recentFiles = recentFilesSetting.value();
+    recentFiles = BcAppSettings::skinRecentFiles.value();
     for (int i = int(recentFiles.size()) - 1; i >= 0; --i) {
         if (!QFileInfo::exists(recentFiles.at(i)))
             recentFiles.removeAt(i);
@@ -922,38 +905,38 @@ void DialogSkin2::readSettings()
         m_autoBackupTimer->start(interval * 60000);
     }
 
-    const bool compact = treeCompactView.value();
+    const bool compact = BcAppSettings::skinTreeCompactView.value();
     m_tree->setCompactMode(compact);
     m_compactTreeAction->setChecked(compact);
-    const bool solo = propertiesSoloMode.value();
+    const bool solo = BcAppSettings::skinPropertiesSoloMode.value();
     m_properties->setSoloMode(solo);
     m_soloModeAction->setChecked(solo);
 
-    m_snapGridAction->setChecked(snapToGrid.value());
-    m_snapGuidesAction->setChecked(snapToGuides.value());
-    m_offCanvasAction->setChecked(showOffCanvas.value());
+    m_snapGridAction->setChecked(BcAppSettings::skinSnapToGrid.value());
+    m_snapGuidesAction->setChecked(BcAppSettings::skinSnapToGuides.value());
+    m_offCanvasAction->setChecked(BcAppSettings::skinShowOffCanvas.value());
     slotSnapping();
     slotShowOffCanvasElements();
 
-    m_previewAsMobile->setChecked(previewIsMobile.value());
-    m_liveUpdateOnSaveAction->setChecked(liveUpdateOnSave.value());
+    m_previewAsMobile->setChecked(BcAppSettings::skinPreviewIsMobile.value());
+    m_liveUpdateOnSaveAction->setChecked(BcAppSettings::skinLiveUpdateOnSave.value());
 }
 
 void DialogSkin2::writeSettings()
 {
     BcAppSettings::lastFolder.setValue(m_lastPath);
-    splitterState.setValue(m_splitter->saveState());
-    treeCompactView.setValue(m_tree->compactMode());
-    propertiesSoloMode.setValue(m_properties->soloMode());
-    snapToGrid.setValue(m_snapGridAction->isChecked());
-    snapToGuides.setValue(m_snapGuidesAction->isChecked());
-    showOffCanvas.setValue(m_offCanvasAction->isChecked());
+    BcAppSettings::skinEditorSplitter.setValue(m_splitter->saveState());
+    BcAppSettings::skinTreeCompactView.setValue(m_tree->compactMode());
+    BcAppSettings::skinPropertiesSoloMode.setValue(m_properties->soloMode());
+    BcAppSettings::skinSnapToGrid.setValue(m_snapGridAction->isChecked());
+    BcAppSettings::skinSnapToGuides.setValue(m_snapGuidesAction->isChecked());
+    BcAppSettings::skinShowOffCanvas.setValue(m_offCanvasAction->isChecked());
     if (treeFloating && m_treeWindow)
-        treeWindowGeometry.setValue(m_treeWindow->saveGeometry());
+        BcAppSettings::skinTreeWindowGeometry.setValue(m_treeWindow->saveGeometry());
     if (propertiesFloating && m_propertiesWindow)
-        propertiesWindowGeometry.setValue(m_propertiesWindow->saveGeometry());
-    previewIsMobile.setValue(m_previewAsMobile->isChecked());
-    liveUpdateOnSave.setValue(m_liveUpdateOnSaveAction->isChecked());
+        BcAppSettings::skinPropertiesWindowGeometry.setValue(m_propertiesWindow->saveGeometry());
+    BcAppSettings::skinPreviewIsMobile.setValue(m_previewAsMobile->isChecked());
+    BcAppSettings::skinLiveUpdateOnSave.setValue(m_liveUpdateOnSaveAction->isChecked());
 }
 
 void DialogSkin2::stopAutoBackup()
@@ -1016,7 +999,7 @@ void DialogSkin2::detachView(bool tree)
     FloatingDialog *&window = tree ? m_treeWindow : m_propertiesWindow;
     QWidget *container = tree ? m_treeContainer : m_propertiesContainer;
     QAction *action = tree ? m_detachTreeAction : m_detachPropertiesAction;
-    const BcAppSetting<QByteArray> &geometry = tree ? treeWindowGeometry : propertiesWindowGeometry;
+    const BcAppSetting<QByteArray> &geometry = tree ? BcAppSettings::skinTreeWindowGeometry : BcAppSettings::skinPropertiesWindowGeometry;
     if (floating) {
         geometry.setValue(window->saveGeometry());
         action->setText(tree ? tr("Detach Tree View") : tr("Detach Properties View"));
@@ -1042,7 +1025,7 @@ void DialogSkin2::detachView(bool tree)
         window->show();
     }
     floating = !floating;
-    (tree ? treeFloatingSetting : propertiesFloatingSetting).setValue(floating);
+    (tree ? BcAppSettings::skinTreeFloating : BcAppSettings::skinPropertiesFloating).setValue(floating);
 }
 
 void DialogSkin2::slotDetachTree()
@@ -1349,7 +1332,7 @@ void DialogSkin2::addRecentFile(const QString &path)
     } else if (index > 0) {
         recentFiles.move(index, 0);
     }
-    recentFilesSetting.setValue(recentFiles);
+    BcAppSettings::skinRecentFiles.setValue(recentFiles);
     updateRecentFilesMenu();
 }
 

@@ -62,8 +62,7 @@ public:
     void setTool(ElementTool tool) { m_tool = tool; }
     // The colour behind the skin, shared by every editor window: each paints the colour
     // last chosen in any of them.
-    static inline const BcAppSetting<QString> canvasBackground{QStringLiteral("skineditor/canvasbgcolor"),
-                                                              QStringLiteral("white")};
+    static inline const BcAppSetting<QString> &canvasBackground = BcAppSettings::skinCanvasBackground;
 
     // The window's "Snap to Grid" and "Snap to Guides" switches; Ctrl inverts both.
     bool snapToGridOn = false;

@@ -17,6 +17,7 @@
 #include "skineditor/logic/variablestable.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
+#include "skineditor/skinsoundsection.h"
 
 #include <QAbstractSpinBox>
 #include <QDir>
@@ -29,7 +30,6 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -205,7 +205,8 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     auto *mainLayout = new QVBoxLayout;
     buildSectionFrames(mainLayout);
     createSkinSections();
-    createSoundSection();
+    m_soundSection = new SkinSoundSection(m_controller, m_model, m_headers[SectionSound]->body,
+                                          static_cast<QGridLayout *>(m_headers[SectionSound]->body->layout()), this);
     createMediaSections();
     createPositionSection();
     createAppearanceSection();
@@ -294,9 +295,9 @@ void SkinProperties::buildSectionFrames(QBoxLayout *mainLayout)
     mainLayout->addStretch(1);
 }
 
-QString SkinProperties::sectionKey(Section section)
+BcAppSetting<bool> SkinProperties::sectionOpenSetting(Section section)
 {
-    return QStringLiteral("skineditor/%1open").arg(QLatin1String(sectionTable[section].keyName));
+    return BcAppSettings::skinPropertiesSectionOpen(QLatin1String(sectionTable[section].keyName));
 }
 
 quint64 SkinProperties::sectionMaskFor(const SkinElementSPtr &element)
@@ -445,17 +446,29 @@ void SkinProperties::fillEditorsFromSelection()
     if (reference)
         fillElementEditors(*model, reference);
     else if (model->selectedSound)
-        fillSoundEditors(*model);
+        m_soundSection->fill(*model->selectedSound);
     else
         fillSkinEditors(*model);
     fillCodeSection(model, reference);
     m_updatingWidgets = false;
 }
 
-int SkinProperties::bindElement(const BcBoundWidget &widget, const std::function<void()> &mixed,
-                                PropertiesElements property, const std::function<bool(const SkinElement &)> &guard)
+SkinProperties::ElementFields::Binding &SkinProperties::bindElement(const BcBoundWidget &widget,
+                                                                   const std::function<void()> &mixed,
+                                                                   PropertiesElements property,
+                                                                   const std::function<bool(const SkinElement &)> &guard)
 {
-    return bindEditor({widget, mixed, EditorBinding::Element, property, guard, {}, {}, {}});
+    const SkinElementProperty *described = SkinElementProperty::find(property);
+    // An element without the property holds no value of it: it neither shows nor counts.
+    BcBindingTarget<SkinElement> target{
+        [described](const SkinElement &element) {
+            return described && described->belongsTo(element) ? described->value(element) : QVariant();
+        },
+        [described](SkinElement &element, const QVariant &value) { described->setValue(element, value); }};
+    ElementFields::Binding &binding = m_elementFields.bind(widget, std::move(target), nullptr, property);
+    binding.mixedShowing(mixed).servedWhen(guard);
+    ElementFields::connectFieldEdit(binding, this, [this](int kind, const QVariant &value) { elementEdited(kind, value); });
+    return binding;
 }
 
 void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinElementSPtr &reference)
@@ -464,80 +477,28 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
     fillPositionExtras(model, reference);
     fillContainerEditors(model, reference);
     const QList<SkinElementSPtr> &selection = model.selectedElements;
-    for (const EditorBinding &binding : std::as_const(m_bindings)) {
-        if (binding.target != EditorBinding::Element)
-            continue;
-        const SkinElementProperty *property = SkinElementProperty::find(binding.id);
-        if (!property || !property->belongsTo(*reference))
-            continue;
-        const QVariant value = property->value(*reference);
-        bool agree = true;
-        for (int i = 1; agree && i < selection.size(); ++i) {
-            if (property->belongsTo(*selection[i]))
-                agree = property->value(*selection[i]) == value;
-        }
-        if (agree)
-            binding.widget.show(binding.toShown ? binding.toShown(value) : value);
-        else if (binding.mixed)
-            binding.mixed();
-    }
+    m_elementFields.showCommon(*reference, selection.cbegin() + (selection.isEmpty() ? 0 : 1), selection.cend());
     fillSplitRows(model, reference);
     fillMediaSections(model, reference);
 }
 
-int SkinProperties::bindEditor(const EditorBinding &binding)
-{
-    const int index = int(m_bindings.size());
-    m_bindings.append(binding);
-    binding.widget.connectEdited(this, [this, index] { propertyModified(index); });
-    return index;
-}
-
-void SkinProperties::propertyModified(int bindingIndex)
+void SkinProperties::elementEdited(int property, const QVariant &value)
 {
     if (m_updatingWidgets)
         return;
     const SkinModel2SPtr model = m_model.lock();
     const std::shared_ptr<BcSkinController> controller = m_controller.lock();
-    if (!model || !controller || bindingIndex < 0 || bindingIndex >= m_bindings.size())
-        return;
-    const EditorBinding &binding = m_bindings[bindingIndex];
-    QVariant value = binding.widget.value();
-    if (binding.toStored)
-        value = binding.toStored(value);
-
-    if (model->selectedElements.isEmpty()) {
-        if (model->selectedSound) {
-            // A sound edit is served here or not at all.
-            if (binding.target == EditorBinding::Sound)
-                editSound(*model, *controller, binding.id, value);
-            return;
-        }
-        if (!model->containerEntered && binding.target == EditorBinding::SkinSetting) {
-            const auto setting = CanvasProperties(binding.id);
-            if (value.typeId() == QMetaType::QString)
-                controller->slotModifySkinSettings(value.toString(), setting);
-            else
-                controller->slotModifySkinSettings(value.toInt(), setting);
-            return;
-        }
-    }
-    if (binding.target != EditorBinding::Element)
+    // While a sound is selected, the panel shows the sound's values alone.
+    if (!model || !controller || (model->selectedElements.isEmpty() && model->selectedSound))
         return;
     const SkinElementSPtr current = model->currentElement();
-    if (!current || (binding.guard && !binding.guard(*current)))
-        return;
-    const SkinElementProperty *property = SkinElementProperty::find(binding.id);
-    if (!property || !property->belongsTo(*current))
+    if (!current)
         return;
     // A copy of the current element carries the new value; the command copies only the
     // named property from it into every selected element.
     const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
-    if (!property->setValue(*modified, value))
-        return;
-    if (binding.alsoSet)
-        binding.alsoSet(*modified, value);
-    controller->slotModifySelectedElements(modified, PropertiesElements(binding.id));
+    if (m_elementFields.write(property, *modified, value))
+        controller->slotModifySelectedElements(modified, PropertiesElements(property));
 }
 
 void SkinProperties::slotSkinChanged()

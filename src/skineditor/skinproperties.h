@@ -13,7 +13,9 @@
 #include "skin/skintypes.h"
 #include "skineditor/model/skinpropertyids.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcboundwidget.h"
+#include "common/bcfieldbindings.h"
 #include "skineditor/model/skinmodel2.h"
 
 #include <QByteArray>
@@ -114,8 +116,9 @@ public:
     bool inSoloMode() const { return m_soloMode; }
 
     BcCollapseHeader *sectionHeader(Section section) const { return m_headers.value(section); }
-    // The section's settings key, "skineditor/<name>open".
-    static QString sectionKey(Section section);
+    // Whether the section was left open, remembered between runs.
+    static BcAppSetting<bool> sectionOpenSetting(Section section);
+    static QString sectionKey(Section section) { return sectionOpenSetting(section).key(); }
     // The sections an element shows, as bits: see the table in the source. 0 for a class
     // that shows none.
     static quint64 sectionMaskFor(const SkinElementSPtr &element);
@@ -158,40 +161,6 @@ public slots:
     // Starts editing the text of the current text element.
     void openTextEdit();
 
-    // Relays of the logic tables to the controller.
-    void slotCreateAction(SkinElementSPtr element, SkinElementActionSPtr action);
-    void slotModifyAction(SkinElementSPtr element, SkinElementActionSPtr modifiedAction, int originalActionIndex);
-    void slotRearrangeAction(SkinElementSPtr element, SkinElementActionSPtr action, int newIndex);
-    void slotDeleteAction(SkinElementSPtr element, SkinElementActionSPtr action);
-    void slotCreateModifier(SkinElementSPtr element, SkinElementModifierSPtr modifier);
-    void slotModifyModifier(SkinElementSPtr element, SkinElementModifierSPtr modifiedModifier,
-                            SkinElementModifierSPtr originalModifier);
-    void slotRearrangeModifier(SkinElementSPtr element, SkinElementModifierSPtr modifier, int newIndex);
-    void slotDeleteModifier(SkinElementSPtr element, SkinElementModifierSPtr modifier);
-    void slotDeleteActionsModifiers(bool modifiers);
-    void slotCreateLogicBlock(SkinElementLogicBlockSPtr lb);
-    void slotModifyLogicBlock(SkinElementLogicBlockSPtr lb);
-    void slotRemoveLogicBlock(SkinElementLogicBlockSPtr lb);
-    void slotCreateVariable(SkinVariableSPtr var);
-    void slotModifyVariable(SkinVariableSPtr var, SkinVariableSPtr modVar);
-    void slotDeleteVariable(SkinVariableSPtr var);
-    void slotRearrangeVariable(int oldIndex, int newIndex);
-    void slotDeleteAllVariables();
-    void slotCreateVariableLogicBlock(SkinVariableSPtr var, SkinElementLogicBlockSPtr lb);
-    void slotModifyVariableLogicBlock(SkinVariableSPtr var, SkinElementLogicBlockSPtr lb);
-    void slotRemoveVariableLogicBlock(SkinVariableSPtr var);
-    void slotAddExternalFile(SkinExternalFileSPtr extFile, QList<SkinExternalFileSPtr> *externalFiles);
-    void slotRemoveExternalFile(SkinExternalFileSPtr extFile, QList<SkinExternalFileSPtr> *externalFiles);
-    void slotModifyExternalFile(int index, SkinExternalFileSPtr modifiedExtFile,
-                                QList<SkinExternalFileSPtr> *externalFiles);
-    void slotRearrangeExternalFile(int oldIndex, int newIndex, QList<SkinExternalFileSPtr> *externalFiles);
-    void slotAddLocalFile(SkinLocalFileSPtr localFile, QList<SkinLocalFileSPtr> *localFiles);
-    void slotModifyLocalFile(int index, SkinLocalFileSPtr modifiedLocalFile, QList<SkinLocalFileSPtr> *localFiles);
-    void slotRemoveLocalFile(SkinLocalFileSPtr localFile, QList<SkinLocalFileSPtr> *localFiles);
-    void slotBeginUndoMacro(const QString &text);
-    void slotEndUndoMacro();
-    void slotCutCopy(bool cut);
-    void slotPaste();
     // Adds the project properties selected in the project properties table as skin
     // variables, in one step.
     void slotAddCustPropVariables();
@@ -229,62 +198,40 @@ private:
     int logicPropertyOfButton(const QObject *button) const;
 
 private:
-    // One editor bound to the value it edits: a skin-wide setting, a value of the current
-    // sound, or a property of the selected elements.
-    struct EditorBinding
-    {
-        enum Target { SkinSetting, Sound, Element };
-        BcBoundWidget widget;
-        // Shows that the selected elements differ in the value.
-        std::function<void()> mixed;
-        Target target;
-        int id; // a CanvasProperties or PropertiesElements value
-        // Whether the current element is served; null serves every element.
-        std::function<bool(const SkinElement &)> guard;
-        // The stored value from the shown one and back; null keeps the value as it is.
-        std::function<QVariant(const QVariant &)> toStored;
-        std::function<QVariant(const QVariant &)> toShown;
-        // Sets what the value carries besides the property's member (the hand cursor
-        // beside the cursor kind, the key text beside the key code).
-        std::function<void(SkinElement &, const QVariant &)> alsoSet;
-    };
     // Widgets shown only while the section mask has any of the bits.
     struct MaskRow
     {
         quint64 bits;
         QList<QWidget *> widgets;
     };
-    // Binds the editor and connects its edits; returns the binding's index.
-    int bindEditor(const EditorBinding &binding);
-    // An edit of a bound editor: one command for its target, none while the editors are
-    // being filled or when the model or the controller is gone.
-    void propertyModified(int bindingIndex);
-    // A copy of the selected sound with the one value changed goes to the controller.
-    void editSound(SkinModel2 &model, BcSkinController &controller, int id, const QVariant &value);
+    using ElementFields = BcFieldBindings<SkinElement>;
+    // An edit of a bound editor: one command for its target, merged with edits of the same
+    // property; none while the editors are being filled, when the model or the controller
+    // is gone, or when the editor's target is not what the panel shows.
+    void elementEdited(int property, const QVariant &value);
+    void skinSettingEdited(int setting, const QVariant &value);
+    // Binds the editor of a skin-wide setting.
+    void bindSkinSetting(const BcBoundWidget &widget, CanvasProperties setting);
 
     // Binds an element editor to a property, served for every current element that has
-    // it (or that passes guard).
-    int bindElement(const BcBoundWidget &widget, const std::function<void()> &mixed, PropertiesElements property,
-                    const std::function<bool(const SkinElement &)> &guard = {});
+    // it (or that passes guard); mixed shows that the selected elements differ in it.
+    ElementFields::Binding &bindElement(const BcBoundWidget &widget, const std::function<void()> &mixed,
+                                        PropertiesElements property,
+                                        const std::function<bool(const SkinElement &)> &guard = {});
     void addMaskRow(quint64 bits, const QList<QWidget *> &widgets);
     // A row label with the logic button and warning icon of a logic property.
     QWidget *logicRowLabel(QWidget *label, int logicProperty, QWidget *parent);
 
     void buildSectionFrames(QBoxLayout *mainLayout);
-    void createSoundSection();
-    // PDF Document, Seekbar and Video sections and the sound preview.
+    // PDF Document, Seekbar and Video sections.
     void createMediaSections();
     void createPdfSection();
     void createSeekbarSection();
     void createVideoSection();
-    void createSoundPreview();
     // The toolbar's options count only while the toolbar is on.
     void slotPdfToolbarChanged();
     // Shows the rows of the chosen video source.
     void slotVideoTypeChanged();
-    // Plays the selected sound, or stops the one playing.
-    void slotPlayStopSkinSound();
-    void slotSoundStateChanged(bool playing);
     // Whether the model's current element has the warning.
     bool currentElementWarns(int kind) const;
     // The media a seek bar can control: playable videos, sounds, the background sound.
@@ -301,8 +248,6 @@ private:
     class BcVideoIdEdit *m_videoIdEdit = nullptr;
     QCheckBox *m_videoControls = nullptr;
     QCheckBox *m_videoMute = nullptr;
-    QPushButton *m_soundPreviewButton = nullptr;
-    class SoundPreviewPlayer *m_soundPlayer = nullptr;
     void createPositionSection();
     void createAppearanceSection();
     void createRectangleSection();
@@ -390,7 +335,6 @@ private:
     void applySectionMask(quint64 mask, bool nothingSelected);
     // Writes the skin-wide values into their editors.
     void fillSkinEditors(const SkinModel2 &model);
-    void fillSoundEditors(const SkinModel2 &model);
     void fillEditorsFromSelection();
     // Opens or closes a section; the body follows at once while the header is shown.
     void setSectionOpen(BcCollapseHeader *header, bool open);
@@ -423,7 +367,11 @@ private:
     QFileSystemWatcher *m_codeFileWatcher = nullptr;
     // Code files outside the skin's folder the user allowed (true) or refused (false).
     QHash<QString, bool> m_codeFileConsent;
-    QList<EditorBinding> m_bindings;
+    // The editors of the selected elements' properties and of the skin-wide settings,
+    // each bound to its value by property or setting.
+    ElementFields m_elementFields{"SkinProperties"};
+    BcFieldBindings<SkinModel2> m_skinFields{"SkinProperties"};
+    class SkinSoundSection *m_soundSection = nullptr;
     QList<MaskRow> m_maskRows;
     // A value given once or per side or corner, with its three properties.
     struct SplitRow

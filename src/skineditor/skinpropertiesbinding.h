@@ -1,13 +1,17 @@
 // How the properties panel sees its editors of kinds that the common bindings do not
 // cover: the value each shows, how it is given one, the signal its edits arrive by, and
-// how it shows that the selected elements differ.
+// how it shows that the selected elements differ. And how its tables reach the
+// controller: each table's change goes as a signal straight to the controller's slot,
+// which makes it an undo step; the panel passes nothing on.
 #pragma once
 
 #include "common/bcanchorwidget.h"
 #include "common/bcboundwidget.h"
 #include "common/bclanguageselector.h"
 #include "common/bctextedit.h"
+#include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/keycodelineedit.h"
+#include "skineditor/model/bcskincontroller.h"
 
 #include "common/bccollapseheader.h"
 
@@ -133,6 +137,35 @@ inline std::function<void()> mixedText(QLineEdit *edit)
 inline std::function<void()> mixedCombo(QComboBox *box)
 {
     return [box] { box->setCurrentIndex(-1); };
+}
+
+// The undo macros a table puts around several changes made at once.
+template<class Table>
+void connectUndoMacros(Table *table, BcSkinController *controller)
+{
+    QObject::connect(table, &Table::signalBeginUndoMacro, controller, &BcSkinController::slotBeginUndoMacro);
+    QObject::connect(table, &Table::signalEndUndoMacro, controller, &BcSkinController::slotEndUndoMacro);
+}
+
+// The undo macros and the clipboard of a table of logic or variables.
+template<class Table>
+void connectTableSteps(Table *table, BcSkinController *controller)
+{
+    connectUndoMacros(table, controller);
+    QObject::connect(table, &Table::signalCutCopy, controller, &BcSkinController::slotCutCopy);
+    // A paste from a table never keeps the element selection.
+    QObject::connect(table, &Table::signalPaste, controller, [controller] { controller->slotPaste(false); });
+}
+
+inline void connectExternalFiles(ExternalFilesTable *table, BcSkinController *controller)
+{
+    QObject::connect(table, &ExternalFilesTable::signalAddExternalFile, controller, &BcSkinController::slotAddExternalFile);
+    QObject::connect(table, &ExternalFilesTable::signalRemoveExternalFile, controller,
+                     &BcSkinController::slotRemoveExternalFile);
+    QObject::connect(table, &ExternalFilesTable::signalModifyExternalFile, controller,
+                     &BcSkinController::slotModifyExternalFile);
+    QObject::connect(table, &ExternalFilesTable::signalRearrangeExternalFile, controller,
+                     &BcSkinController::slotRearrangeExternalFile);
 }
 
 } // namespace skinpropertiesbinding

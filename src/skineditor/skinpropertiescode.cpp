@@ -18,6 +18,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/localfilestable.h"
+#include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +39,9 @@
 #include <QScopedValueRollback>
 #include <QSpacerItem>
 #include <QSpinBox>
+
+using skinpropertiesbinding::connectExternalFiles;
+using skinpropertiesbinding::connectUndoMacros;
 
 namespace skinpropertiescode {
 
@@ -221,27 +225,29 @@ void SkinProperties::createCodeSection()
     m_codeExternalFilesTable = new ExternalFilesTable(nullptr, this);
     m_codeExternalFilesTable->setObjectName(QStringLiteral("codeExternalFiles"));
     grid->addWidget(m_codeExternalFilesTable, 4, 1, 1, 2);
-    connect(m_codeExternalFilesTable, &ExternalFilesTable::signalAddExternalFile, this,
-            &SkinProperties::slotAddExternalFile);
-    connect(m_codeExternalFilesTable, &ExternalFilesTable::signalRemoveExternalFile, this,
-            &SkinProperties::slotRemoveExternalFile);
-    connect(m_codeExternalFilesTable, &ExternalFilesTable::signalModifyExternalFile, this,
-            &SkinProperties::slotModifyExternalFile);
-    connect(m_codeExternalFilesTable, &ExternalFilesTable::signalRearrangeExternalFile, this,
-            &SkinProperties::slotRearrangeExternalFile);
+    BcSkinController *controller = m_controller.lock().get();
+    if (controller)
+        connectExternalFiles(m_codeExternalFilesTable, controller);
 
     grid->addItem(new QSpacerItem(15, 15, QSizePolicy::Minimum, QSizePolicy::Minimum), 5, 0);
     grid->addWidget(new QLabel(tr("Local Files:"), body), 6, 0, Qt::AlignTop);
-    m_codeLocalFilesTable = new LocalFilesTable(m_controller.lock(), nullptr, this);
+    m_codeLocalFilesTable = new LocalFilesTable(nullptr, nullptr, this);
     m_codeLocalFilesTable->setObjectName(QStringLiteral("codeLocalFiles"));
     grid->addWidget(m_codeLocalFilesTable, 6, 1, 1, 2);
-    connect(m_codeLocalFilesTable, &LocalFilesTable::signalAddLocalFile, this, &SkinProperties::slotAddLocalFile);
-    connect(m_codeLocalFilesTable, &LocalFilesTable::signalModifyLocalFile, this,
-            &SkinProperties::slotModifyLocalFile);
-    connect(m_codeLocalFilesTable, &LocalFilesTable::signalRemoveLocalFile, this,
-            &SkinProperties::slotRemoveLocalFile);
-    connect(m_codeLocalFilesTable, &LocalFilesTable::signalBeginUndoMacro, this, &SkinProperties::slotBeginUndoMacro);
-    connect(m_codeLocalFilesTable, &LocalFilesTable::signalEndUndoMacro, this, &SkinProperties::slotEndUndoMacro);
+    if (controller) {
+        connectUndoMacros(m_codeLocalFilesTable, controller);
+        connect(m_codeLocalFilesTable, &LocalFilesTable::signalAddLocalFile, controller,
+                [this, controller](const SkinLocalFileSPtr &file, QList<SkinLocalFileSPtr> *files) {
+                    // The file dialog of the table may have put another window in front.
+                    if (m_editorWindow)
+                        m_editorWindow->raise();
+                    controller->slotAddLocalFile(file, files);
+                });
+        connect(m_codeLocalFilesTable, &LocalFilesTable::signalModifyLocalFile, controller,
+                &BcSkinController::slotModifyLocalFile);
+        connect(m_codeLocalFilesTable, &LocalFilesTable::signalRemoveLocalFile, controller,
+                &BcSkinController::slotRemoveLocalFile);
+    }
     slotSetupCodeWidgets();
 }
 

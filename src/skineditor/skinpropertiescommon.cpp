@@ -1,6 +1,6 @@
 // The sections every element has: Position (id, place, anchor, size), Appearance,
 // Accessibility and Advanced, with their filling, the unit switches, the aspect-ratio
-// lock, the unique-id repair and the reset gestures; and the rows of the selected sound.
+// lock, the unique-id repair and the reset gestures.
 #include "skineditor/skinproperties.h"
 
 #include "common/bcanchorwidget.h"
@@ -12,7 +12,6 @@
 #include "skin/skinelementcontainer.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinelementresizable.h"
-#include "skin/skinsound.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/keycodelineedit.h"
 #include "skineditor/logic/resetlabel.h"
@@ -264,9 +263,9 @@ void SkinProperties::createAppearanceSection()
     m_scaleY = scaleBox();
     grid->addWidget(m_scaleY, 1, 2);
     for (BcDoubleSpinBox *box : {m_scaleX, m_scaleY}) {
-        const int index = bindElement(BcBoundWidget::of(box), mixedNumber(box), box == m_scaleX ? PropScaleX : PropScaleY);
-        m_bindings[index].toStored = percent;
-        m_bindings[index].toShown = hundredfold;
+        bindElement(BcBoundWidget::of(box), mixedNumber(box), box == m_scaleX ? PropScaleX : PropScaleY)
+            .storing(percent)
+            .showing(hundredfold);
     }
     bindElement(boundAnchor(center), [center] { center->setId(-1); }, PropCenter);
 
@@ -299,10 +298,8 @@ void SkinProperties::createAppearanceSection()
     for (const int code : {3, 2, 1})
         cursor->addItem(EnumTable::Cursor.name(code), code);
     grid->addWidget(cursor, 5, 2);
-    const int cursorBinding = bindElement(BcBoundWidget::of(cursor), mixedCombo(cursor), PropCursor);
-    m_bindings[cursorBinding].alsoSet = [](SkinElement &element, const QVariant &value) {
-        element.handCursor = value.toInt() == 2;
-    };
+    bindElement(BcBoundWidget::of(cursor), mixedCombo(cursor), PropCursor)
+        .alsoWriting([](SkinElement &element, const QVariant &value) { element.handCursor = value.toInt() == 2; });
     addMaskRow(quint64(1) << 35, {cursorLabel, cursor});
 
     auto *maskLabel = new QLabel(tr("Masking:"), body);
@@ -428,10 +425,9 @@ void SkinProperties::createAdvancedSection()
     keyRow->addWidget(clear);
     keyRow->addStretch(10);
     grid->addLayout(keyRow, 6, 1);
-    const int keyBinding = bindElement(boundKeycode(m_keyCode), {}, PropKeyCode);
-    m_bindings[keyBinding].alsoSet = [this](SkinElement &element, const QVariant &) {
+    bindElement(boundKeycode(m_keyCode), {}, PropKeyCode).alsoWriting([this](SkinElement &element, const QVariant &) {
         element.keyText = m_keyCode->keyText();
-    };
+    });
     connect(clear, &QPushButton::clicked, this, &SkinProperties::slotClearKeyCode);
 
     grid->addWidget(new QLabel(tr("Exclude from Translation:"), body), 7, 0);
@@ -545,50 +541,6 @@ void SkinProperties::fillPositionExtras(const SkinModel2 &model, const SkinEleme
     }
     for (QWidget *widget : std::as_const(m_positionEditors))
         widget->setEnabled(!safeAreaUsed);
-}
-
-void SkinProperties::createSoundSection()
-{
-    QWidget *body = m_headers[SectionSound]->body;
-    QGridLayout *grid = sectionGridOf(m_headers[SectionSound]);
-    grid->addWidget(new QLabel(tr("ID:"), body), 0, 0);
-    auto *id = new QLineEdit(body);
-    grid->addWidget(id, 0, 1);
-    grid->addWidget(new QLabel(tr("Level:"), body), 1, 0);
-    auto *level = numberBox(0, 1, 3, body);
-    level->setSingleStep(0.1);
-    level->setObjectName(QStringLiteral("soundLevel"));
-    grid->addWidget(level, 1, 1);
-    grid->addWidget(new QLabel(tr("Loop:"), body), 2, 0);
-    auto *loop = new QSpinBox(body);
-    loop->setRange(-1, 1000);
-    loop->setToolTip(tr("Use 0 for endless and -1 to avoid automatic start."));
-    grid->addWidget(loop, 2, 1);
-    bindEditor({boundLineEdit(id, &QLineEdit::textEdited), {}, EditorBinding::Sound, PropSoundId, {}, {}, {}, {}});
-    bindEditor({BcBoundWidget::of(level), {}, EditorBinding::Sound, PropSoundLevel, {}, {}, {}, {}});
-    bindEditor({BcBoundWidget::of(loop), {}, EditorBinding::Sound, PropSoundLoop, {}, {}, {}, {}});
-}
-
-void SkinProperties::fillSoundEditors(const SkinModel2 &model)
-{
-    const SkinSound *sound = model.selectedSound;
-    for (const EditorBinding &binding : std::as_const(m_bindings)) {
-        if (binding.target != EditorBinding::Sound)
-            continue;
-        switch (binding.id) {
-        case PropSoundId:
-            binding.widget.show(sound->id);
-            break;
-        case PropSoundLevel:
-            binding.widget.show(double(sound->level));
-            break;
-        case PropSoundLoop:
-            binding.widget.show(sound->loop);
-            break;
-        default:
-            break;
-        }
-    }
 }
 
 void SkinProperties::setVisibilityPositionDimensionFields()

@@ -436,14 +436,11 @@ void SkinProperties::createTimerSection()
     timeoutRow->addWidget(m_timerTimeout);
     timeoutRow->addWidget(new QLabel(tr("seconds"), body));
     grid->addLayout(timeoutRow, 1, 1);
-    const int timeout = bindElement(BcBoundWidget::of(m_timerTimeout), mixedNumber(m_timerTimeout), PropTimerTimeout,
-                                    isTimer);
     // Stored in whole milliseconds: the nearest one, so that 1.001 s, which a double
     // holds as a little less, stays 1001 ms.
-    m_bindings[timeout].toStored = [](const QVariant &seconds) {
-        return QVariant(int(std::llround(seconds.toDouble() * 1000.0)));
-    };
-    m_bindings[timeout].toShown = [](const QVariant &milliseconds) { return QVariant(milliseconds.toInt() / 1000.0); };
+    bindElement(BcBoundWidget::of(m_timerTimeout), mixedNumber(m_timerTimeout), PropTimerTimeout, isTimer)
+        .storing([](const QVariant &seconds) { return QVariant(int(std::llround(seconds.toDouble() * 1000.0))); })
+        .showing([](const QVariant &milliseconds) { return QVariant(milliseconds.toInt() / 1000.0); });
 
     grid->addWidget(new QLabel(tr("Repeat:"), body), 2, 0);
     auto *repeat = new QComboBox(body);

@@ -9,8 +9,10 @@
 #include "common/bcmultilineinputdialog.h"
 #include "skin/skinelement.h"
 #include "skineditor/model/bcskincontroller.h"
+#include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/keycodelineedit.h"
 #include "skineditor/logic/logiceditor.h"
+#include "skineditor/logic/modifierstable.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
 
@@ -140,9 +142,34 @@ void SkinProperties::slotLogic()
     auto *editor = new LogicEditor(model, current, nullptr, logicProperty, own == nullptr, window);
     editor->setApplyToSelection(applyToSelection);
     connect(editor, &QDialog::finished, window, &QWidget::raise);
-    connect(editor, &LogicEditor::signalCreateLogicBlock, this, &SkinProperties::slotCreateLogicBlock);
-    connect(editor, &LogicEditor::signalModifyLogicBlock, this, &SkinProperties::slotModifyLogicBlock);
-    connect(editor, &LogicEditor::signalRemoveLogicBlock, this, &SkinProperties::slotRemoveLogicBlock);
+    if (BcSkinController *controller = m_controller.lock().get()) {
+        connect(editor, &LogicEditor::signalCreateLogicBlock, controller, &BcSkinController::slotCreateLogicBlock);
+        connect(editor, &LogicEditor::signalModifyLogicBlock, controller, &BcSkinController::slotModifyLogicBlock);
+        connect(editor, &LogicEditor::signalRemoveLogicBlock, controller, &BcSkinController::slotRemoveLogicBlock);
+    }
     BcDialogRunner::current()->run(editor);
     editor->deleteLater();
+}
+
+QList<SkinElementActionSPtr> SkinProperties::selectedActions() const
+{
+    return m_actionsTable ? m_actionsTable->selectedActions() : QList<SkinElementActionSPtr>();
+}
+
+QList<SkinElementModifierSPtr> SkinProperties::selectedModifiers() const
+{
+    return m_modifiersTable ? m_modifiersTable->selectedModifiers() : QList<SkinElementModifierSPtr>();
+}
+
+QPushButton *SkinProperties::createLogicButton(QObject *receiver)
+{
+    auto *button = new QPushButton(QIcon(QStringLiteral(":/images/logic.png")), QString());
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setDefault(false);
+    button->setAutoDefault(false);
+    button->setMaximumWidth(32);
+    if (receiver && receiver->metaObject()->indexOfSlot("slotLogic()") >= 0)
+        QObject::connect(button, SIGNAL(pressed()), receiver, SLOT(slotLogic()));
+    return button;
 }

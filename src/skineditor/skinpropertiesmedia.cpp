@@ -1,6 +1,6 @@
 // The media sections: PDF Document (the file and the viewer's options), Seekbar (colours,
 // playhead and the media it controls), Video (a file, an address or a web video with its
-// poster frame and playback options), and the preview of the selected skin sound.
+// poster frame and playback options).
 #include "skineditor/skinproperties.h"
 
 #include "common/bccollapseheader.h"
@@ -17,7 +17,6 @@
 #include "skin/skinsound.h"
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/skinpropertiesbinding.h"
-#include "skineditor/soundpreviewplayer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,7 +140,6 @@ using namespace skinpropertiesmedia;
 
 void SkinProperties::createMediaSections()
 {
-    createSoundPreview();
     createPdfSection();
     createVideoSection();
     createSeekbarSection();
@@ -295,22 +293,21 @@ void SkinProperties::createVideoSection()
     grid->addWidget(m_videoIdEdit, 3, 1, 1, 3);
     BcVideoIdEdit *idEdit = m_videoIdEdit;
     // The id goes out with the address it was read from.
-    bindEditor({BcBoundWidget(
+    bindElement(BcBoundWidget(
                     idEdit, [idEdit] { return QVariant(idEdit->videoId()); },
                     [idEdit](const QVariant &value) { idEdit->setVideoId(value.toString()); },
                     [idEdit](QObject *receiver, const std::function<void()> &edited) {
                         return connect(idEdit, &BcVideoIdEdit::editingFinished, receiver, [edited] { edited(); });
                     }),
-                [idEdit] { idEdit->setVideoId(QString()); }, EditorBinding::Element, PropVideoId, isVideo, {}, {},
-                [idEdit](SkinElement &element, const QVariant &) {
-                    static_cast<SkinElementVideo &>(element).fileOrUrl = idEdit->urlText;
-                }});
+                [idEdit] { idEdit->setVideoId(QString()); }, PropVideoId, isVideo)
+        .alsoWriting([idEdit](SkinElement &element, const QVariant &) {
+            static_cast<SkinElementVideo &>(element).fileOrUrl = idEdit->urlText;
+        });
     // Shown after the id, which empties the address field when it is set.
-    bindEditor({BcBoundWidget(
+    bindElement(BcBoundWidget(
                     idEdit, [idEdit] { return QVariant(idEdit->urlText); },
                     [idEdit](const QVariant &value) { idEdit->setUrlText(value.toString()); }, {}),
-                [idEdit] { idEdit->setUrlText(QString()); }, EditorBinding::Element, PropVideoFileOrUrl, isVideo, {},
-                {}, {}});
+                [idEdit] { idEdit->setUrlText(QString()); }, PropVideoFileOrUrl, isVideo);
     m_videoIdRow = {m_videoIdLabel, m_videoIdEdit};
 
     m_videoPosterFileRow = fileRow(4, tr("Poster Frame File:"), tr("Poster Frame File"),
@@ -474,45 +471,3 @@ QStringList SkinProperties::seekbarMediaChoices() const
     return choices << sounds << QStringLiteral("_background");
 }
 
-void SkinProperties::createSoundPreview()
-{
-    QWidget *body = m_headers[SectionSound]->body;
-    QGridLayout *grid = sectionGridOf(m_headers[SectionSound]);
-    grid->addWidget(new QLabel(tr("Preview:"), body), 3, 0);
-    m_soundPreviewButton = new QPushButton(QIcon(QStringLiteral(":/images/media_play.png")), QString(), body);
-    m_soundPreviewButton->setObjectName(QStringLiteral("soundPreview"));
-    m_soundPreviewButton->setDefault(false);
-    m_soundPreviewButton->setAutoDefault(false);
-    grid->addWidget(m_soundPreviewButton, 3, 1, Qt::AlignLeft);
-    connect(m_soundPreviewButton, &QPushButton::clicked, this, &SkinProperties::slotPlayStopSkinSound);
-}
-
-void SkinProperties::slotPlayStopSkinSound()
-{
-    const SkinModel2SPtr model = m_model.lock();
-    if (!model)
-        return;
-    if (m_soundPlayer && m_soundPlayer->isPlaying()) {
-        m_soundPlayer->stop();
-        return;
-    }
-    const SkinSound *sound = model->selectedSound;
-    if (!sound)
-        return;
-    if (!m_soundPlayer) {
-        m_soundPlayer = SoundPreviewPlayer::create(this);
-        connect(m_soundPlayer, &SoundPreviewPlayer::playingChanged, this, &SkinProperties::slotSoundStateChanged);
-    }
-    if (!m_soundPlayer->canPlay()) {
-        m_soundPreviewButton->setEnabled(false);
-        m_soundPreviewButton->setToolTip(tr("There is no audio output to play the sound through."));
-        return;
-    }
-    m_soundPlayer->play(sound->data);
-}
-
-void SkinProperties::slotSoundStateChanged(bool playing)
-{
-    m_soundPreviewButton->setIcon(
-        QIcon(playing ? QStringLiteral(":/images/media_stop.png") : QStringLiteral(":/images/media_play.png")));
-}

@@ -6,22 +6,18 @@
 #include "common/bcappsettings.h"
 #include "common/bccollapseheader.h"
 
-#include <QSettings>
-
 void SkinProperties::restoreSectionStates()
 {
     if (!BcAppSettings::rememberSkinPropertiesOpen.value())
         return;
-    QSettings settings;
     for (int i = 0; i < SectionCount; ++i)
-        m_headers[i]->setOpen(settings.value(sectionKey(Section(i)), false).toBool(), false);
+        m_headers[i]->setOpen(sectionOpenSetting(Section(i)).value(), false);
 }
 
 void SkinProperties::saveSectionStates()
 {
-    QSettings settings;
     for (int i = 0; i < SectionCount; ++i)
-        settings.setValue(sectionKey(Section(i)), m_headers[i]->open);
+        sectionOpenSetting(Section(i)).setValue(m_headers[i]->open);
 }
 
 void SkinProperties::setSectionOpen(BcCollapseHeader *header, bool open)

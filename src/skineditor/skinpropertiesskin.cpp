@@ -1,9 +1,10 @@
 // The panel's skin-wide sections (Skin Settings, Margins, Variables, External Files, Skin
-// Notes), the element-wide logic sections (Actions, Modifiers, Notes) and the sound edits.
+// Notes) and the element-wide logic sections (Actions, Modifiers, Notes).
 #include "skineditor/skinproperties.h"
 
 #include "common/bccollapseheader.h"
 #include "common/bcinfoicon.h"
+#include "common/bcmessagebox.h"
 #include "common/bclanguageselector.h"
 #include "common/bcmultilineinputdialog.h"
 #include "common/bctextedit.h"
@@ -128,31 +129,31 @@ void SkinProperties::createSkinSections()
         {m_marginRight, CanvasMarginRight},
     };
     for (const auto &[box, setting] : numberEditors)
-        bindEditor({BcBoundWidget::of(box), {}, EditorBinding::SkinSetting, setting, {}, {}, {}, {}});
-    bindEditor({BcBoundWidget::of(m_embeddedStylesheet), {}, EditorBinding::SkinSetting, CanvasEmbeddedStylesheet,
-                {}, {}, {}, {}});
-    bindEditor({boundLanguage(m_language), {}, EditorBinding::SkinSetting, CanvasLanguage, {}, {}, {}, {}});
+        bindSkinSetting(BcBoundWidget::of(box), setting);
+    bindSkinSetting(BcBoundWidget::of(m_embeddedStylesheet), CanvasEmbeddedStylesheet);
+    bindSkinSetting(boundLanguage(m_language), CanvasLanguage);
 
     // Variables, with the project's properties that are no skin variables yet.
     QBoxLayout *variablesBox = boxOf(m_headers[SectionVariables]);
     QWidget *host = m_editorWindow ? m_editorWindow.data() : this;
     m_variablesTable = new VariablesTable(model, host, m_headers[SectionVariables]->body);
     variablesBox->addWidget(m_variablesTable);
-    connect(m_variablesTable, &VariablesTable::signalCreateVariable, this, &SkinProperties::slotCreateVariable);
-    connect(m_variablesTable, &VariablesTable::signalModifyVariable, this, &SkinProperties::slotModifyVariable);
-    connect(m_variablesTable, &VariablesTable::signalDeleteVariable, this, &SkinProperties::slotDeleteVariable);
-    connect(m_variablesTable, &VariablesTable::signalDeleteAllVariables, this, &SkinProperties::slotDeleteAllVariables);
-    connect(m_variablesTable, &VariablesTable::signalRearrangeVariable, this, &SkinProperties::slotRearrangeVariable);
-    connect(m_variablesTable, &VariablesTable::signalCutCopy, this, &SkinProperties::slotCutCopy);
-    connect(m_variablesTable, &VariablesTable::signalPaste, this, &SkinProperties::slotPaste);
-    connect(m_variablesTable, &VariablesTable::signalCreateVariableLogicBlock, this,
-            &SkinProperties::slotCreateVariableLogicBlock);
-    connect(m_variablesTable, &VariablesTable::signalModifyVariableLogicBlock, this,
-            &SkinProperties::slotModifyVariableLogicBlock);
-    connect(m_variablesTable, &VariablesTable::signalRemoveVariableLogicBlock, this,
-            &SkinProperties::slotRemoveVariableLogicBlock);
-    connect(m_variablesTable, &VariablesTable::signalBeginUndoMacro, this, &SkinProperties::slotBeginUndoMacro);
-    connect(m_variablesTable, &VariablesTable::signalEndUndoMacro, this, &SkinProperties::slotEndUndoMacro);
+    if (BcSkinController *controller = m_controller.lock().get()) {
+        connectTableSteps(m_variablesTable, controller);
+        connect(m_variablesTable, &VariablesTable::signalCreateVariable, controller, &BcSkinController::slotCreateVariable);
+        connect(m_variablesTable, &VariablesTable::signalModifyVariable, controller, &BcSkinController::slotModifyVariable);
+        connect(m_variablesTable, &VariablesTable::signalDeleteVariable, controller, &BcSkinController::slotDeleteVariable);
+        connect(m_variablesTable, &VariablesTable::signalDeleteAllVariables, controller,
+                &BcSkinController::slotDeleteAllVariables);
+        connect(m_variablesTable, &VariablesTable::signalRearrangeVariable, controller,
+                &BcSkinController::slotRearrangeVariable);
+        connect(m_variablesTable, &VariablesTable::signalCreateVariableLogicBlock, controller,
+                &BcSkinController::slotCreateVariableLogicBlock);
+        connect(m_variablesTable, &VariablesTable::signalModifyVariableLogicBlock, controller,
+                &BcSkinController::slotModifyVariableLogicBlock);
+        connect(m_variablesTable, &VariablesTable::signalRemoveVariableLogicBlock, controller,
+                &BcSkinController::slotRemoveVariableLogicBlock);
+    }
     if (m_editorWindow) {
         variablesBox->addSpacing(10);
         m_customPropertiesBlock = new QWidget(m_headers[SectionVariables]->body);
@@ -190,18 +191,13 @@ void SkinProperties::createSkinSections()
     m_externalFilesTable = new ExternalFilesTable(&model->externalFiles, m_headers[SectionExternalFiles]->body);
     filesBox->addWidget(m_externalFilesTable);
     filesBox->addSpacing(10);
-    connect(m_externalFilesTable, &ExternalFilesTable::signalAddExternalFile, this, &SkinProperties::slotAddExternalFile);
-    connect(m_externalFilesTable, &ExternalFilesTable::signalRemoveExternalFile, this,
-            &SkinProperties::slotRemoveExternalFile);
-    connect(m_externalFilesTable, &ExternalFilesTable::signalModifyExternalFile, this,
-            &SkinProperties::slotModifyExternalFile);
-    connect(m_externalFilesTable, &ExternalFilesTable::signalRearrangeExternalFile, this,
-            &SkinProperties::slotRearrangeExternalFile);
+    if (BcSkinController *controller = m_controller.lock().get())
+        connectExternalFiles(m_externalFilesTable, controller);
 
     // Skin Notes.
     m_skinNotes = new BcTextEdit(m_headers[SectionSkinNotes]->body);
     boxOf(m_headers[SectionSkinNotes])->addWidget(m_skinNotes);
-    bindEditor({boundTextEdit(m_skinNotes), {}, EditorBinding::SkinSetting, CanvasSkinNotes, {}, {}, {}, {}});
+    bindSkinSetting(boundTextEdit(m_skinNotes), CanvasSkinNotes);
 
     fillSkinEditors(*model);
 }
@@ -213,28 +209,32 @@ void SkinProperties::createLogicSections()
         return;
     m_actionsTable = new ActionsTable(model, m_editorWindow ? m_editorWindow.data() : this);
     boxOf(m_headers[SectionActions])->addWidget(m_actionsTable);
-    connect(m_actionsTable, &ActionsTable::signalCreateAction, this, &SkinProperties::slotCreateAction);
-    connect(m_actionsTable, &ActionsTable::signalModifyAction, this, &SkinProperties::slotModifyAction);
-    connect(m_actionsTable, &ActionsTable::signalRearrangeAction, this, &SkinProperties::slotRearrangeAction);
-    connect(m_actionsTable, &ActionsTable::signalDeleteAction, this, &SkinProperties::slotDeleteAction);
-    connect(m_actionsTable, &EditTable::signalCutCopy, this, &SkinProperties::slotCutCopy);
-    connect(m_actionsTable, &EditTable::signalPaste, this, &SkinProperties::slotPaste);
-    connect(m_actionsTable, &EditTable::signalDeleteActionsModifiers, this, &SkinProperties::slotDeleteActionsModifiers);
-    connect(m_actionsTable, &EditTable::signalBeginUndoMacro, this, &SkinProperties::slotBeginUndoMacro);
-    connect(m_actionsTable, &EditTable::signalEndUndoMacro, this, &SkinProperties::slotEndUndoMacro);
+    BcSkinController *controller = m_controller.lock().get();
+    if (controller) {
+        connectTableSteps(m_actionsTable, controller);
+        connect(m_actionsTable, &EditTable::signalDeleteActionsModifiers, controller,
+                &BcSkinController::slotDeleteActionsModifiers);
+        connect(m_actionsTable, &ActionsTable::signalCreateAction, controller, &BcSkinController::slotCreateAction);
+        connect(m_actionsTable, &ActionsTable::signalModifyAction, controller, &BcSkinController::slotModifyAction);
+        connect(m_actionsTable, &ActionsTable::signalRearrangeAction, controller, &BcSkinController::slotRearrangeAction);
+        connect(m_actionsTable, &ActionsTable::signalDeleteAction, controller, &BcSkinController::slotDeleteAction);
+    }
 
     m_modifiersTable = new ModifiersTable(model, m_editorWindow ? m_editorWindow.data() : this);
     boxOf(m_headers[SectionModifiers])->addWidget(m_modifiersTable);
-    connect(m_modifiersTable, &ModifiersTable::signalCreateModifier, this, &SkinProperties::slotCreateModifier);
-    connect(m_modifiersTable, &ModifiersTable::signalModifyModifier, this, &SkinProperties::slotModifyModifier);
-    connect(m_modifiersTable, &ModifiersTable::signalRearrangeModifier, this, &SkinProperties::slotRearrangeModifier);
-    connect(m_modifiersTable, &ModifiersTable::signalDeleteModifier, this, &SkinProperties::slotDeleteModifier);
-    connect(m_modifiersTable, &EditTable::signalCutCopy, this, &SkinProperties::slotCutCopy);
-    connect(m_modifiersTable, &EditTable::signalPaste, this, &SkinProperties::slotPaste);
-    connect(m_modifiersTable, &EditTable::signalDeleteActionsModifiers, this,
-            &SkinProperties::slotDeleteActionsModifiers);
-    connect(m_modifiersTable, &EditTable::signalBeginUndoMacro, this, &SkinProperties::slotBeginUndoMacro);
-    connect(m_modifiersTable, &EditTable::signalEndUndoMacro, this, &SkinProperties::slotEndUndoMacro);
+    if (controller) {
+        connectTableSteps(m_modifiersTable, controller);
+        connect(m_modifiersTable, &EditTable::signalDeleteActionsModifiers, controller,
+                &BcSkinController::slotDeleteActionsModifiers);
+        connect(m_modifiersTable, &ModifiersTable::signalCreateModifier, controller,
+                &BcSkinController::slotCreateModifier);
+        connect(m_modifiersTable, &ModifiersTable::signalModifyModifier, controller,
+                &BcSkinController::slotModifyModifier);
+        connect(m_modifiersTable, &ModifiersTable::signalRearrangeModifier, controller,
+                &BcSkinController::slotRearrangeModifier);
+        connect(m_modifiersTable, &ModifiersTable::signalDeleteModifier, controller,
+                &BcSkinController::slotDeleteModifier);
+    }
 
     m_notes = new BcTextEdit(m_headers[SectionNotes]->body);
     boxOf(m_headers[SectionNotes])->addWidget(m_notes);
@@ -242,20 +242,88 @@ void SkinProperties::createLogicSections()
     connect(model.get(), &SkinModel2::variableSelected, this, &SkinProperties::slotSelectVariable);
 }
 
+void SkinProperties::slotAddCustPropVariables()
+{
+    const QList<CustomProperty *> chosen =
+        m_customPropertiesTable ? m_customPropertiesTable->getSelectedCustomProperties() : QList<CustomProperty *>();
+    if (chosen.isEmpty()) {
+        BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
+                          tr("You first have to select the variables you want to add to the skin in the table above!"),
+                          QMessageBox::Ok, this);
+        return;
+    }
+    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    if (!controller)
+        return;
+    controller->slotBeginUndoMacro(chosen.size() == 1 ? tr("Add Custom Property Variable")
+                                                       : tr("Add Custom Property Variables"));
+    for (const CustomProperty *property : chosen)
+        controller->slotCreateVariable(skinVariableFromCustomProperty(*property));
+    controller->slotEndUndoMacro();
+}
+
+void SkinProperties::slotShowHideCustomProperties()
+{
+    if (m_customPropertiesBlock && m_customPropertiesTable)
+        m_customPropertiesBlock->setVisible(m_customPropertiesTable->shownCount() > 0);
+}
+
+void SkinProperties::slotSelectVariable(SkinVariable *var)
+{
+    const SkinModel2SPtr model = m_model.lock();
+    if (!model || !var)
+        return;
+    model->clearSelection();
+    model->setCurrentElement(nullptr);
+    setSectionOpen(m_headers[SectionVariables], true);
+    for (const SkinVariableSPtr &variable : std::as_const(model->variables)) {
+        if (variable.get() == var && m_variablesTable)
+            m_variablesTable->selectVariable(variable);
+    }
+}
+
+QList<SkinVariableSPtr> SkinProperties::selectedVariables() const
+{
+    return m_variablesTable ? m_variablesTable->selectedVariables() : QList<SkinVariableSPtr>();
+}
+
+void SkinProperties::bindSkinSetting(const BcBoundWidget &widget, CanvasProperties setting)
+{
+    // The command writes the setting; the binding only reads it.
+    BcBindingTarget<SkinModel2> target{[setting](const SkinModel2 &model) {
+                                           if (!ModifySkinSettingsCommand::isTextSetting(setting))
+                                               return QVariant(ModifySkinSettingsCommand::intSetting(model, setting));
+                                           return QVariant(ModifySkinSettingsCommand::textSetting(model, setting));
+                                       },
+                                       [](SkinModel2 &, const QVariant &) {}};
+    auto &binding = m_skinFields.bind(widget, std::move(target), nullptr, setting);
+    if (ModifySkinSettingsCommand::isTextSetting(setting)) {
+        // An emptied text setting is stored as one blank; the field shows it empty.
+        binding.showing([](const QVariant &text) {
+            return text.toString() == QLatin1String(" ") ? QVariant(QString()) : text;
+        });
+    }
+    BcFieldBindings<SkinModel2>::connectFieldEdit(
+        binding, this, [this](int kind, const QVariant &value) { skinSettingEdited(kind, value); });
+}
+
 void SkinProperties::fillSkinEditors(const SkinModel2 &model)
 {
-    for (const EditorBinding &binding : std::as_const(m_bindings)) {
-        if (binding.target != EditorBinding::SkinSetting)
-            continue;
-        const auto setting = CanvasProperties(binding.id);
-        if (!ModifySkinSettingsCommand::isTextSetting(setting)) {
-            binding.widget.show(ModifySkinSettingsCommand::intSetting(model, setting));
-            continue;
-        }
-        // An emptied text setting is stored as one blank; the field shows it empty.
-        const QString text = ModifySkinSettingsCommand::textSetting(model, setting);
-        binding.widget.show(text == QLatin1String(" ") ? QString() : text);
-    }
+    m_skinFields.show(model);
+}
+
+void SkinProperties::skinSettingEdited(int setting, const QVariant &value)
+{
+    if (m_updatingWidgets)
+        return;
+    const SkinModel2SPtr model = m_model.lock();
+    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    if (!model || !controller || !model->selectedElements.isEmpty() || model->selectedSound || model->containerEntered)
+        return;
+    if (value.typeId() == QMetaType::QString)
+        controller->slotModifySkinSettings(value.toString(), CanvasProperties(setting));
+    else
+        controller->slotModifySkinSettings(value.toInt(), CanvasProperties(setting));
 }
 
 void SkinProperties::slotValueEditor()
@@ -278,29 +346,3 @@ void SkinProperties::editLineInDialog(QLineEdit *edit, const QString &caption)
     emit edit->editingFinished();
 }
 
-void SkinProperties::editSound(SkinModel2 &model, BcSkinController &controller, int id, const QVariant &value)
-{
-    SkinSoundSPtr current;
-    for (const SkinSoundSPtr &sound : std::as_const(model.sounds)) {
-        if (sound.get() == model.selectedSound)
-            current = sound;
-    }
-    if (!current)
-        return;
-    auto copy = std::make_shared<SkinSound>(model.selfPointer());
-    *copy = *current;
-    switch (id) {
-    case PropSoundId:
-        copy->id = value.toString();
-        break;
-    case PropSoundLevel:
-        copy->level = value.toFloat();
-        break;
-    case PropSoundLoop:
-        copy->loop = value.toInt();
-        break;
-    default:
-        return;
-    }
-    controller.slotModifySound(current, copy, PropertiesElements(id));
-}

@@ -141,6 +141,8 @@ void TestAppSettings::composedKeys_data()
     QTest::newRow("panel section, blanks as underscores")
         << BcAppSettings::panelSectionOpen(QStringLiteral("Project Dimensions"), true).key()
         << "mainwindow/savedPropsPanelOpen/Project_Dimensions";
+    QTest::newRow("skin properties section open")
+        << BcAppSettings::skinPropertiesSectionOpen(QStringLiteral("text")).key() << "skineditor/textopen";
     QTest::newRow("dialog size") << BcAppSettings::dialogSize(QStringLiteral("convert")).key() << "convert/size";
     QTest::newRow("ignored message") << BcAppSettings::messageIgnored(QStringLiteral("nosave")).key()
                                      << "ignoremessage/nosave";

@@ -69,9 +69,58 @@ struct SamplePanel
 
 using SampleGesture = std::function<void(SamplePanel &)>;
 
+// One of several selected things: one without a length holds no value of it.
+struct Part
+{
+    int length = -1;
+    bool on = false;
+    bool locked = false;
+    QString note;
+};
+
+BcBindingTarget<Part> partLength()
+{
+    return {[](const Part &part) { return part.length < 0 ? QVariant() : QVariant(part.length); },
+            [](Part &part, const QVariant &value) { part.length = value.toInt(); }};
+}
+
+// Widgets over several parts; the length is stored in tenths of what the box shows.
+struct PartsPanel
+{
+    PartsPanel()
+    {
+        length.setRange(0, 1000);
+        length.setValue(99);
+        bindings.bind(&length, partLength(), nullptr, LengthField)
+            .mixedShowing([this] { length.clear(); })
+            .showing([](const QVariant &tenths) { return QVariant(tenths.toInt() / 10); })
+            .storing([](const QVariant &shown) { return QVariant(shown.toInt() * 10); })
+            .servedWhen([](const Part &part) { return !part.locked; })
+            .alsoWriting([](Part &part, const QVariant &value) { part.note = QString::number(value.toInt()); });
+        bindings.bind(&on, recordMember(&Part::on), nullptr, OnField).mixedShowing([this] {
+            on.setTristate(true);
+            on.setCheckState(Qt::PartiallyChecked);
+        });
+    }
+
+    void show(const QList<Part> &parts)
+    {
+        std::vector<const Part *> others;
+        for (int i = 1; i < parts.size(); ++i)
+            others.push_back(&parts[i]);
+        bindings.showCommon(parts.first(), others.cbegin(), others.cend());
+    }
+
+    enum { LengthField = 1, OnField };
+    QSpinBox length;
+    QCheckBox on;
+    BcFieldBindings<Part> bindings{"PartsPanel"};
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(SampleGesture)
+Q_DECLARE_METATYPE(Part)
 
 class TestFieldBindings : public QObject
 {
@@ -184,6 +233,61 @@ private slots:
         const auto edit = bindings.collect(extra, edited);
         QVERIFY(edit.changed(CountField));
         QCOMPARE(edited.count, 5);
+    }
+
+    void severalSourcesShowWhatTheyShare_data()
+    {
+        QTest::addColumn<QList<Part>>("parts");
+        QTest::addColumn<QString>("lengthText");
+        QTest::addColumn<int>("checkState");
+        const Part short50{50, true};
+        QTest::newRow("one source shows its values") << QList<Part>{short50} << "5" << int(Qt::Checked);
+        QTest::newRow("agreeing sources show the value") << QList<Part>{short50, short50} << "5" << int(Qt::Checked);
+        QTest::newRow("differing sources show that they differ")
+            << QList<Part>{short50, Part{60, false}} << "" << int(Qt::PartiallyChecked);
+        QTest::newRow("a source without the value does not count")
+            << QList<Part>{short50, Part{-1, true}} << "5" << int(Qt::Checked);
+        QTest::newRow("without the value in the first source the widget keeps what it showed")
+            << QList<Part>{Part{-1, true}, Part{60, true}} << "99" << int(Qt::Checked);
+    }
+
+    void severalSourcesShowWhatTheyShare()
+    {
+        QFETCH(QList<Part>, parts);
+        QFETCH(QString, lengthText);
+        QFETCH(int, checkState);
+        PartsPanel panel;
+        panel.show(parts);
+        QCOMPARE(panel.length.text(), lengthText);
+        QCOMPARE(int(panel.on.checkState()), checkState);
+    }
+
+    void eachFieldEditArrivesWithItsKindAndStoredValue()
+    {
+        PartsPanel panel;
+        panel.show({Part{50, false}});
+        QList<QPair<int, QVariant>> edits;
+        QObject receiver;
+        panel.bindings.connectFieldEdits(&receiver, [&edits](int kind, const QVariant &value) { edits.append({kind, value}); });
+        panel.length.setValue(7);
+        panel.on.setChecked(true);
+        QCOMPARE(edits.size(), 2);
+        QCOMPARE(edits[0].first, int(PartsPanel::LengthField));
+        QCOMPARE(edits[0].second.toInt(), 70);
+        QCOMPARE(edits[1].first, int(PartsPanel::OnField));
+        QCOMPARE(edits[1].second.toBool(), true);
+
+        // The value goes only where the field serves: a part that holds it and is not locked.
+        Part open{50};
+        QVERIFY(panel.bindings.write(PartsPanel::LengthField, open, 70));
+        QCOMPARE(open.length, 70);
+        QCOMPARE(open.note, QStringLiteral("70"));
+        Part locked{50, false, true};
+        QVERIFY(!panel.bindings.write(PartsPanel::LengthField, locked, 70));
+        QCOMPARE(locked.length, 50);
+        Part without;
+        QVERIFY(!panel.bindings.write(PartsPanel::LengthField, without, 70));
+        QVERIFY(!panel.bindings.write(99, open, 1));
     }
 };
 

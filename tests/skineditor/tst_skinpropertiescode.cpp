@@ -157,6 +157,7 @@ private slots:
     void saveToTemporaryFolderMakesCodeExternal();
     void unwritablePathWarnsAndChangesNothing();
     void tablesLetGoOfADeletedCodeElement();
+    void localFilesAddedInThePanelAreOneStep();
     void editorDialogFollowsFromFile_data();
     void editorDialogFollowsFromFile();
 };
@@ -492,6 +493,22 @@ void TstSkinPropertiesCode::tablesLetGoOfADeletedCodeElement()
     scene.stack()->undo();
     scene.select({element});
     QCOMPARE(local->files(), &element->localFiles);
+}
+
+// The table's undo macro reaches the controller as its edits do: two files, one step.
+void TstSkinPropertiesCode::localFilesAddedInThePanelAreOneStep()
+{
+    CodePanelScene scene;
+    auto element = scene.addCode(QStringLiteral("code 1"));
+    scene.select({element});
+    const int steps = scene.stack()->count();
+    auto *local = scene.child<LocalFilesTable>(QStringLiteral("codeLocalFiles"));
+    local->addFiles({scene.write(QStringLiteral("a.css"), "a"), scene.write(QStringLiteral("b.js"), "b")});
+    QCOMPARE(element->localFiles.size(), 2);
+    QCOMPARE(scene.stack()->count(), steps + 1);
+    QCOMPARE(scene.stack()->undoText(), QStringLiteral("Add Local Files"));
+    scene.stack()->undo();
+    QVERIFY(element->localFiles.isEmpty());
 }
 
 void TstSkinPropertiesCode::editorDialogFollowsFromFile_data()

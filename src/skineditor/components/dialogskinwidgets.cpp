@@ -1,5 +1,6 @@
 #include "skineditor/components/dialogskinwidgets.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcimageutils.h"
 #include "common/bctagswidget.h"
 #include "common/bctextedit.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSplitter>
@@ -59,23 +59,22 @@ DialogSkinWidgets::DialogSkinWidgets(const std::shared_ptr<BcObjectProject> &pro
     , m_skinModel(skinModel)
 {
     buildWindow();
-    QSettings settings;
-    cellSizeSlider->setValue(settings.value(QStringLiteral("skinwidgets/thumbsize"), 120).toInt());
+    cellSizeSlider->setValue(BcAppSettings::skinToolboxThumbSize.value());
     cellSizeChanged(cellSizeSlider->value());
     restoreLayoutSettings();
     setWindowTitle(tr("Components Toolbox"));
-    if (settings.contains(QStringLiteral("skinwidgets/geometry"))) {
-        loadSettings(QStringLiteral("skinwidgets"));
+    const QString dialogName = QStringLiteral("skinwidgets");
+    if (BcAppSettings::dialogGeometry(dialogName).isStored()) {
+        loadSettings(dialogName);
     } else {
-        settingsName = QStringLiteral("skinwidgets");
+        settingsName = dialogName;
         QSize size(1200, 900);
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             size = size.boundedTo(screen->availableGeometry().size() * 0.9);
         resize(size);
     }
     clearInfoFields();
-    setActiveCategories(usableCategoryNames(
-        settings.value(QStringLiteral("skinwidgets/activecategories"), QStringList{QString()}).toStringList()));
+    setActiveCategories(usableCategoryNames(BcAppSettings::skinToolboxCategories.value()));
 }
 
 DialogSkinWidgets::~DialogSkinWidgets()

@@ -2,6 +2,7 @@
 // graphic picker, and the layout the toolbox keeps between runs.
 #include "skineditor/components/dialogskinwidgets.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcmessagebox.h"
 #include "common/bctagswidget.h"
 #include "common/bctextedit.h"
@@ -16,7 +17,6 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSlider>
 #include <QSplitter>
 #include <QTabWidget>
@@ -25,11 +25,6 @@ namespace {
 
 const QString editsInfoName = QStringLiteral("info.xml");
 const QString editsPreviewName = QStringLiteral("preview.png");
-
-const QString editsVSplitterKey = QStringLiteral("skinwidgets/vsplittervalue");
-const QString editsHSplitterKey = QStringLiteral("skinwidgets/hsplittervalue");
-const QString editsThumbSizeKey = QStringLiteral("skinwidgets/thumbsize");
-const QString editsActiveCategoriesKey = QStringLiteral("skinwidgets/activecategories");
 
 // One information field: its item name in info.xml, the record's member and the text
 // the dialog's edit holds now.
@@ -57,20 +52,20 @@ QStringList DialogSkinWidgets::usableCategoryNames(const QStringList &list) cons
 
 void DialogSkinWidgets::restoreLayoutSettings()
 {
-    const QSettings settings;
-    if (settings.contains(editsHSplitterKey))
-        m_horizontalSplitter->restoreState(settings.value(editsHSplitterKey).toByteArray());
-    if (settings.contains(editsVSplitterKey))
-        m_verticalSplitter->restoreState(settings.value(editsVSplitterKey).toByteArray());
+    using namespace BcAppSettings;
+    if (skinToolboxHSplitter.isStored())
+        m_horizontalSplitter->restoreState(skinToolboxHSplitter.value());
+    if (skinToolboxVSplitter.isStored())
+        m_verticalSplitter->restoreState(skinToolboxVSplitter.value());
 }
 
 void DialogSkinWidgets::saveLayoutSettings()
 {
-    QSettings settings;
-    settings.setValue(editsVSplitterKey, m_verticalSplitter->saveState());
-    settings.setValue(editsHSplitterKey, m_horizontalSplitter->saveState());
-    settings.setValue(editsThumbSizeKey, cellSizeSlider->value());
-    settings.setValue(editsActiveCategoriesKey, activeCategories);
+    using namespace BcAppSettings;
+    skinToolboxVSplitter.setValue(m_verticalSplitter->saveState());
+    skinToolboxHSplitter.setValue(m_horizontalSplitter->saveState());
+    skinToolboxThumbSize.setValue(cellSizeSlider->value());
+    skinToolboxCategories.setValue(activeCategories);
 }
 
 void DialogSkinWidgets::setPickGraphicMode(PickGraphicType kind)

@@ -24,7 +24,6 @@
 
 namespace {
 
-const BcAppSetting<bool> createWidgetOpenToolbox(QStringLiteral("skineditor/opencomponentstoolboxoncreation"), true);
 const char createWidgetUserDefined[] = QT_TRANSLATE_NOOP("DlgCreateWidget", "User Defined");
 
 } // namespace
@@ -90,7 +89,7 @@ DlgCreateWidget::DlgCreateWidget(const QByteArray &xml, const QImage &picture, D
     group->addButton(replaceRadio);
     slotNewReplaceToggled();
     connect(group, &QButtonGroup::buttonToggled, this, &DlgCreateWidget::slotNewReplaceToggled);
-    openToolboxCheck->setChecked(createWidgetOpenToolbox.value());
+    openToolboxCheck->setChecked(BcAppSettings::skinOpenToolboxOnCreate.value());
     titleEdit->setFocus();
 }
 
@@ -166,5 +165,5 @@ void DlgCreateWidget::accept()
     }
     emit createWidget(title, chosenCategory(), skinXml, preview, openToolboxCheck->isChecked());
     QDialog::accept();
-    createWidgetOpenToolbox.setValue(openToolboxCheck->isChecked());
+    BcAppSettings::skinOpenToolboxOnCreate.setValue(openToolboxCheck->isChecked());
 }

@@ -16,9 +16,12 @@
 LocalFilesTable::LocalFilesTable(const std::shared_ptr<BcSkinController> &controller,
                                  QList<SkinLocalFileSPtr> *files, QWidget *parent)
     : BcEditTable(parent)
-    , m_controller(controller)
     , m_files(files)
 {
+    if (controller) {
+        connect(this, &LocalFilesTable::signalBeginUndoMacro, controller.get(), &BcSkinController::slotBeginUndoMacro);
+        connect(this, &LocalFilesTable::signalEndUndoMacro, controller.get(), &BcSkinController::slotEndUndoMacro);
+    }
     rowName = tr("Local File");
     showHandles = false;
     m_nameEdit = new EditTableLineEdit(this);
@@ -111,7 +114,7 @@ void LocalFilesTable::slotFileEdited()
 
 void LocalFilesTable::addRow(int row)
 {
-    if (row < rowCount || m_controller.expired())
+    if (row < rowCount || !m_files)
         return;
     QFileDialog dialog(this, tr("Choose Files"), BcAppSettings::lastFolder.value());
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -123,8 +126,7 @@ void LocalFilesTable::addRow(int row)
 
 void LocalFilesTable::addFiles(const QStringList &paths)
 {
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
-    if (!controller || !m_files || paths.isEmpty())
+    if (!m_files || paths.isEmpty())
         return;
     // Read first, so that no empty undo step is left when nothing could be read.
     QList<SkinLocalFileSPtr> read;
@@ -145,10 +147,10 @@ void LocalFilesTable::addFiles(const QStringList &paths)
             read.append(file);
     }
     if (!read.isEmpty()) {
-        controller->slotBeginUndoMacro(paths.size() == 1 ? tr("Add Local File") : tr("Add Local Files"));
+        emit signalBeginUndoMacro(paths.size() == 1 ? tr("Add Local File") : tr("Add Local Files"));
         for (const SkinLocalFileSPtr &file : std::as_const(read))
             emit signalAddLocalFile(file, m_files);
-        controller->slotEndUndoMacro();
+        emit signalEndUndoMacro();
     }
     slotUpdateEditTable();
     if (!refused.isEmpty())

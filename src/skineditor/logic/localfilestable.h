@@ -16,6 +16,9 @@ class LocalFilesTable : public BcEditTable
     Q_OBJECT
 
 public:
+    // Like every table of the panel, the table sends its changes as signals. A host that
+    // wires only the edits passes the controller, which then also gets the undo macros that
+    // gather several added files into one step.
     LocalFilesTable(const std::shared_ptr<BcSkinController> &controller, QList<SkinLocalFileSPtr> *files,
                     QWidget *parent);
     ~LocalFilesTable() override;
@@ -38,7 +41,7 @@ signals:
     void signalAddLocalFile(const SkinLocalFileSPtr &file, QList<SkinLocalFileSPtr> *files);
     void signalModifyLocalFile(int row, const SkinLocalFileSPtr &file, QList<SkinLocalFileSPtr> *files);
     void signalRemoveLocalFile(const SkinLocalFileSPtr &file, QList<SkinLocalFileSPtr> *files);
-    // For the host; adding files calls the controller's macro slots itself.
+    // Around the files added at once.
     void signalBeginUndoMacro(const QString &text);
     void signalEndUndoMacro();
 
@@ -59,7 +62,6 @@ private:
     void placeEditor();
     void warn(const QString &text);
 
-    std::weak_ptr<BcSkinController> m_controller;
     QList<SkinLocalFileSPtr> *m_files;
     EditTableLineEdit *m_nameEdit = nullptr;
     int m_editRow = -1;
