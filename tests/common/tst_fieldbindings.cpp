@@ -70,42 +70,46 @@ struct SamplePanel
 using SampleGesture = std::function<void(SamplePanel &)>;
 
 // One of several selected things: one without a length holds no value of it.
-struct Part
+struct Stock
 {
-    int length = -1;
-    bool on = false;
-    bool locked = false;
+    Stock(int length = -1, bool on = false, bool locked = false, const QString &note = QString())
+        : length(length), on(on), locked(locked), note(note)
+    {
+    }
+    int length;
+    bool on;
+    bool locked;
     QString note;
 };
 
-BcBindingTarget<Part> partLength()
+BcBindingTarget<Stock> stockLength()
 {
-    return {[](const Part &part) { return part.length < 0 ? QVariant() : QVariant(part.length); },
-            [](Part &part, const QVariant &value) { part.length = value.toInt(); }};
+    return {[](const Stock &part) { return part.length < 0 ? QVariant() : QVariant(part.length); },
+            [](Stock &part, const QVariant &value) { part.length = value.toInt(); }};
 }
 
 // Widgets over several parts; the length is stored in tenths of what the box shows.
-struct PartsPanel
+struct StockPanel
 {
-    PartsPanel()
+    StockPanel()
     {
         length.setRange(0, 1000);
         length.setValue(99);
-        bindings.bind(&length, partLength(), nullptr, LengthField)
+        bindings.bind(&length, stockLength(), nullptr, LengthField)
             .mixedShowing([this] { length.clear(); })
             .showing([](const QVariant &tenths) { return QVariant(tenths.toInt() / 10); })
             .storing([](const QVariant &shown) { return QVariant(shown.toInt() * 10); })
-            .servedWhen([](const Part &part) { return !part.locked; })
-            .alsoWriting([](Part &part, const QVariant &value) { part.note = QString::number(value.toInt()); });
-        bindings.bind(&on, recordMember(&Part::on), nullptr, OnField).mixedShowing([this] {
+            .servedWhen([](const Stock &part) { return !part.locked; })
+            .alsoWriting([](Stock &part, const QVariant &value) { part.note = QString::number(value.toInt()); });
+        bindings.bind(&on, recordMember(&Stock::on), nullptr, OnField).mixedShowing([this] {
             on.setTristate(true);
             on.setCheckState(Qt::PartiallyChecked);
         });
     }
 
-    void show(const QList<Part> &parts)
+    void show(const QList<Stock> &parts)
     {
-        std::vector<const Part *> others;
+        std::vector<const Stock *> others;
         for (int i = 1; i < parts.size(); ++i)
             others.push_back(&parts[i]);
         bindings.showCommon(parts.first(), others.cbegin(), others.cend());
@@ -114,13 +118,13 @@ struct PartsPanel
     enum { LengthField = 1, OnField };
     QSpinBox length;
     QCheckBox on;
-    BcFieldBindings<Part> bindings{"PartsPanel"};
+    BcFieldBindings<Stock> bindings{"StockPanel"};
 };
 
 } // namespace
 
 Q_DECLARE_METATYPE(SampleGesture)
-Q_DECLARE_METATYPE(Part)
+Q_DECLARE_METATYPE(Stock)
 
 class TestFieldBindings : public QObject
 {
@@ -237,26 +241,26 @@ private slots:
 
     void severalSourcesShowWhatTheyShare_data()
     {
-        QTest::addColumn<QList<Part>>("parts");
+        QTest::addColumn<QList<Stock>>("parts");
         QTest::addColumn<QString>("lengthText");
         QTest::addColumn<int>("checkState");
-        const Part short50{50, true};
-        QTest::newRow("one source shows its values") << QList<Part>{short50} << "5" << int(Qt::Checked);
-        QTest::newRow("agreeing sources show the value") << QList<Part>{short50, short50} << "5" << int(Qt::Checked);
+        const Stock short50{50, true};
+        QTest::newRow("one source shows its values") << QList<Stock>{short50} << "5" << int(Qt::Checked);
+        QTest::newRow("agreeing sources show the value") << QList<Stock>{short50, short50} << "5" << int(Qt::Checked);
         QTest::newRow("differing sources show that they differ")
-            << QList<Part>{short50, Part{60, false}} << "" << int(Qt::PartiallyChecked);
+            << QList<Stock>{short50, Stock{60, false}} << "" << int(Qt::PartiallyChecked);
         QTest::newRow("a source without the value does not count")
-            << QList<Part>{short50, Part{-1, true}} << "5" << int(Qt::Checked);
+            << QList<Stock>{short50, Stock{-1, true}} << "5" << int(Qt::Checked);
         QTest::newRow("without the value in the first source the widget keeps what it showed")
-            << QList<Part>{Part{-1, true}, Part{60, true}} << "99" << int(Qt::Checked);
+            << QList<Stock>{Stock{-1, true}, Stock{60, true}} << "99" << int(Qt::Checked);
     }
 
     void severalSourcesShowWhatTheyShare()
     {
-        QFETCH(QList<Part>, parts);
+        QFETCH(QList<Stock>, parts);
         QFETCH(QString, lengthText);
         QFETCH(int, checkState);
-        PartsPanel panel;
+        StockPanel panel;
         panel.show(parts);
         QCOMPARE(panel.length.text(), lengthText);
         QCOMPARE(int(panel.on.checkState()), checkState);
@@ -264,29 +268,29 @@ private slots:
 
     void eachFieldEditArrivesWithItsKindAndStoredValue()
     {
-        PartsPanel panel;
-        panel.show({Part{50, false}});
+        StockPanel panel;
+        panel.show({Stock{50, false}});
         QList<QPair<int, QVariant>> edits;
         QObject receiver;
         panel.bindings.connectFieldEdits(&receiver, [&edits](int kind, const QVariant &value) { edits.append({kind, value}); });
         panel.length.setValue(7);
         panel.on.setChecked(true);
         QCOMPARE(edits.size(), 2);
-        QCOMPARE(edits[0].first, int(PartsPanel::LengthField));
+        QCOMPARE(edits[0].first, int(StockPanel::LengthField));
         QCOMPARE(edits[0].second.toInt(), 70);
-        QCOMPARE(edits[1].first, int(PartsPanel::OnField));
+        QCOMPARE(edits[1].first, int(StockPanel::OnField));
         QCOMPARE(edits[1].second.toBool(), true);
 
         // The value goes only where the field serves: a part that holds it and is not locked.
-        Part open{50};
-        QVERIFY(panel.bindings.write(PartsPanel::LengthField, open, 70));
+        Stock open{50};
+        QVERIFY(panel.bindings.write(StockPanel::LengthField, open, 70));
         QCOMPARE(open.length, 70);
         QCOMPARE(open.note, QStringLiteral("70"));
-        Part locked{50, false, true};
-        QVERIFY(!panel.bindings.write(PartsPanel::LengthField, locked, 70));
+        Stock locked{50, false, true};
+        QVERIFY(!panel.bindings.write(StockPanel::LengthField, locked, 70));
         QCOMPARE(locked.length, 50);
-        Part without;
-        QVERIFY(!panel.bindings.write(PartsPanel::LengthField, without, 70));
+        Stock without;
+        QVERIFY(!panel.bindings.write(StockPanel::LengthField, without, 70));
         QVERIFY(!panel.bindings.write(99, open, 1));
     }
 };

@@ -18,6 +18,7 @@
 #include "skin/skinelementvideo.h"
 
 #include <array>
+#include <type_traits>
 
 namespace skinelementproperty {
 
@@ -36,7 +37,13 @@ struct MemberOf
 {
     using Type = typename MemberTraits<decltype(Member)>::Type;
 
-    static bool has(const SkinElement &element) { return dynamic_cast<const Has *>(&element) != nullptr; }
+    static bool has(const SkinElement &element)
+    {
+        if constexpr (std::is_same_v<Has, SkinElement>)
+            return true;
+        else
+            return dynamic_cast<const Has *>(&element) != nullptr;
+    }
     static void copy(SkinElement &target, const SkinElement &source)
     {
         static_cast<Has &>(target).*Member = static_cast<const Has &>(source).*Member;
