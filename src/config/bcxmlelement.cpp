@@ -57,6 +57,10 @@ QString BcXmlElement::allText() const
 
 BcXmlElement *BcXmlElement::appendElement(const QString &name)
 {
+    // An element that has children at all mostly has dozens (a skin element's settings):
+    // room for them at once spares the allocator a run of ever larger blocks.
+    if (m_children.empty())
+        m_children.reserve(48);
     m_children.push_back(std::make_unique<BcXmlElement>(name));
     return m_children.back().get();
 }
