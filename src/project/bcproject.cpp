@@ -289,14 +289,21 @@ QString BcProject::relativeOrUrlPath(const QString &path) const
     return rel;
 }
 
-void BcProject::markSaved()
+void BcProject::rememberSavedState()
 {
     savedText = documentTextIndented();
+    savedBesideDocument = writtenBesideDocument();
+}
+
+void BcProject::markSaved()
+{
+    rememberSavedState();
 }
 
 bool BcProject::isModified()
 {
-    return !savedText.isEmpty() && savedText != documentTextIndented();
+    return !savedText.isEmpty()
+        && (savedBesideDocument != writtenBesideDocument() || savedText != documentTextIndented());
 }
 
 bool BcProject::isEmpty() const
