@@ -74,6 +74,8 @@ void timeSave(benchmark::State &state, const BcObjectProjectSPtr &project)
     const QString path = project->fileName();
     project->save(path);
     BenchSupport::resetPeakMemory();
+    // What the project itself holds: the peak less this is what saving it takes.
+    state.counters["project_MB"] = BenchSupport::peakMemoryMB();
     for (auto _ : state) {
         if (project->save(path) != 0) {
             state.SkipWithError("the project could not be saved");

@@ -236,6 +236,7 @@ BcXmlAppendix BcObjectProject::gridAppendix() const
     appendix.present = columns > 0 && rows > 0 && states > 0 && animations > 0;
     appendix.write = [this](QString &out, int depth, int indent, const std::function<void()> &flush) {
         const bool titled = !fileName().isEmpty();
+        const BcRelativePaths relative(*this);
         const QString tag = QStringLiteral("image");
         const QChar comma = QLatin1Char(',');
         for (int a = 0; a < animations; ++a) {
@@ -250,7 +251,7 @@ BcXmlAppendix BcObjectProject::gridAppendix() const
                                         + comma + QString::number(a));
                         const BcObjectImageSPtr cell = image(c, r, s, a);
                         if (cell && !cell->fileName.isEmpty())
-                            item.setFilename(titled ? relativeOrUrlPath(cell->fileName) : cell->fileName);
+                            item.setFilename(titled ? relative(cell->fileName) : cell->fileName);
                         element.write(out, depth, indent);
                         flush();
                     }

@@ -94,6 +94,20 @@ private:
     QString m_fileName;
 };
 
+// BcProject::relativeOrUrlPath for many paths at a time (a grid of cells): the base
+// folder is read and checked once, not once a path.
+class BcRelativePaths
+{
+public:
+    explicit BcRelativePaths(const BcProject &project);
+    QString operator()(const QString &path) const;
+
+private:
+    QString m_base;
+    QDir m_dir;
+    bool m_usable = false;
+};
+
 using BcProjectSPtr = std::shared_ptr<BcProject>;
 
 // Leading "<!-- /md ... -->" and "<!-- /... -->" comment blocks and "<!-- @file -->"
