@@ -28,7 +28,7 @@ BcConfigNode::~BcConfigNode() = default;
 // than keeping an index of them.
 BcXmlElement *BcConfigNode::plainFirstElement(QByteArrayView key) const
 {
-    return m_plain->firstElement(QLatin1StringView(key.data(), key.size()));
+    return m_plain->firstElement(BcXmlElement::tagOf(key));
 }
 
 QDomElement BcConfigNode::firstElement(QByteArrayView key) const

@@ -3,20 +3,71 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
-void bcXmlAppendEscaped(QString &out, QStringView text, bool encodeQuotes, bool attributeValue)
+namespace {
+
+// Where the writer puts text: UTF-16 into a string, or UTF-8 straight into a byte buffer
+// that grows by doubling and is cut to its length at the end, so that writing a value
+// costs a copy and no call into the string classes.
+struct Utf16Sink
 {
+    QString &out;
+    void put(QStringView text) { out.append(text); }
+    void put(QLatin1StringView text) { out.append(text); }
+};
+
+struct Utf8Sink
+{
+    QByteArray &out;
+    qsizetype used;
+
+    char *room(qsizetype n)
+    {
+        if (used + n > out.size())
+            out.resize(std::max(used + n, out.size() * 2 + 4096));
+        char *at = out.data() + used;
+        used += n;
+        return at;
+    }
+    void put(QLatin1StringView text) { memcpy(room(text.size()), text.data(), size_t(text.size())); }
+    void put(QStringView text)
+    {
+        const qsizetype n = text.size();
+        const char16_t *from = text.utf16();
+        char *to = room(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (from[i] >= 0x80) {
+                // The rest as UTF-8; a surrogate pair is never cut, its first half being
+                // past ASCII too.
+                used -= n - i;
+                const QByteArray rest = text.sliced(i).toUtf8();
+                memcpy(room(rest.size()), rest.constData(), size_t(rest.size()));
+                return;
+            }
+            to[i] = char(from[i]);
+        }
+    }
+    void finish() { out.resize(used); }
+};
+
+template <class Sink>
+void appendEscaped(Sink &sink, QStringView text, bool encodeQuotes, bool attributeValue)
+{
+    // The characters that may need an escape, as bits below 64: every other character
+    // is passed over with one comparison.
+    constexpr quint64 candidates = (quint64(1) << '<') | (quint64(1) << '&') | (quint64(1) << '"')
+        | (quint64(1) << '>') | (quint64(1) << '\r') | (quint64(1) << '\n') | (quint64(1) << '\t');
     const qsizetype size = text.size();
-    const QChar *data = text.data();
+    const char16_t *data = text.utf16();
     // Runs of plain characters go in whole: most values hold nothing to escape.
     qsizetype plain = 0;
-    const auto flush = [&](qsizetype end) {
-        if (end > plain)
-            out.append(data + plain, end - plain);
-    };
     for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c >= 64 || !((candidates >> c) & 1))
+            continue;
         QLatin1StringView escape;
-        switch (data[i].unicode()) {
+        switch (c) {
         case u'<': escape = QLatin1StringView("&lt;"); break;
         case u'&': escape = QLatin1StringView("&amp;"); break;
         case u'"':
@@ -40,11 +91,19 @@ void bcXmlAppendEscaped(QString &out, QStringView text, bool encodeQuotes, bool 
         }
         if (escape.isEmpty())
             continue;
-        flush(i);
-        out.append(escape);
+        sink.put(text.sliced(plain, i - plain));
+        sink.put(escape);
         plain = i + 1;
     }
-    flush(size);
+    sink.put(text.sliced(plain));
+}
+
+} // namespace
+
+void bcXmlAppendEscaped(QString &out, QStringView text, bool encodeQuotes, bool attributeValue)
+{
+    Utf16Sink sink{out};
+    appendEscaped(sink, text, encodeQuotes, attributeValue);
 }
 
 QString BcXmlElement::allText() const
@@ -76,6 +135,18 @@ BcXmlElement *BcXmlElement::firstElement(QLatin1StringView tag, const BcXmlEleme
     for (; it != m_children.cend(); ++it) {
         if ((*it)->m_name == tag)
             return it->get();
+    }
+    return nullptr;
+}
+
+BcXmlElement *BcXmlElement::firstElement(const QString &tag) const
+{
+    // Tags made by tagOf share their text: most children are told apart by its address
+    // alone, and only a name of the same length is compared in full.
+    for (const auto &child : m_children) {
+        const QString &name = child->m_name;
+        if (name.constData() == tag.constData() || (name.size() == tag.size() && name == tag))
+            return child.get();
     }
     return nullptr;
 }
@@ -113,17 +184,19 @@ QString BcXmlElement::attribute(const QString &name) const
 // each element on a line of its own, a text child on its element's line. The walk
 // recurses: the tree mirrors what the program's own save code built, which recursed as
 // deep.
-void BcXmlElement::write(QString &out, int depth, int indent) const
+template <class Sink>
+void BcXmlElement::writeTo(Sink &sink, int depth, int indent, bool startIndented) const
 {
-    const auto spaces = [&out, indent](int level) {
-        static const QString blanks(64, QLatin1Char(' '));
+    const auto spaces = [&sink, indent](int level) {
+        static const QLatin1StringView blanks("                                                                ");
         for (qsizetype n = indent > 0 ? qsizetype(level) * indent : 0; n > 0; n -= blanks.size())
-            out.append(QStringView(blanks).first(std::min(n, blanks.size())));
+            sink.put(blanks.first(std::min(n, blanks.size())));
     };
     const bool lineBreaks = indent != -1;
-    spaces(depth);
-    out.append(QLatin1Char('<'));
-    out.append(m_name);
+    if (startIndented)
+        spaces(depth);
+    sink.put(QLatin1StringView("<"));
+    sink.put(QStringView(m_name));
     if (!m_attributes.empty()) {
         // In name order, as the DOM writer puts them.
         std::vector<const std::pair<QString, QString> *> sorted;
@@ -131,41 +204,43 @@ void BcXmlElement::write(QString &out, int depth, int indent) const
             sorted.push_back(&attribute);
         std::sort(sorted.begin(), sorted.end(), [](const auto *a, const auto *b) { return *a < *b; });
         for (const auto *attribute : sorted) {
-            out.append(QLatin1Char(' '));
-            out.append(attribute->first);
-            out.append(QLatin1String("=\""));
-            bcXmlAppendEscaped(out, attribute->second, true, true);
-            out.append(QLatin1Char('"'));
+            sink.put(QLatin1StringView(" "));
+            sink.put(QStringView(attribute->first));
+            sink.put(QLatin1StringView("=\""));
+            appendEscaped(sink, attribute->second, true, true);
+            sink.put(QLatin1StringView("\""));
         }
     }
     if (isEmpty()) {
-        out.append(QLatin1String("/>"));
-        if (lineBreaks)
-            out.append(QLatin1Char('\n'));
+        sink.put(lineBreaks ? QLatin1StringView("/>\n") : QLatin1StringView("/>"));
         return;
     }
-    out.append(QLatin1Char('>'));
+    sink.put(QLatin1StringView(">"));
     if (m_hasText)
-        bcXmlAppendEscaped(out, m_text, false, false);
+        appendEscaped(sink, m_text, false, false);
     else if (lineBreaks)
-        out.append(QLatin1Char('\n'));
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        // The first element after the text starts on the text's line, unindented.
-        if (i == 0 && m_hasText) {
-            QString child;
-            m_children[i]->write(child, depth + 1, indent);
-            out.append(QStringView(child).sliced(indent > 0 ? (depth + 1) * indent : 0));
-        } else {
-            m_children[i]->write(out, depth + 1, indent);
-        }
-    }
+        sink.put(QLatin1StringView("\n"));
+    // The first element after the text starts on the text's line, unindented.
+    for (size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->writeTo(sink, depth + 1, indent, i > 0 || !m_hasText);
     if (!m_children.empty())
         spaces(depth);
-    out.append(QLatin1String("</"));
-    out.append(m_name);
-    out.append(QLatin1Char('>'));
-    if (lineBreaks)
-        out.append(QLatin1Char('\n'));
+    sink.put(QLatin1StringView("</"));
+    sink.put(QStringView(m_name));
+    sink.put(lineBreaks ? QLatin1StringView(">\n") : QLatin1StringView(">"));
+}
+
+void BcXmlElement::write(QString &out, int depth, int indent) const
+{
+    Utf16Sink sink{out};
+    writeTo(sink, depth, indent, true);
+}
+
+void BcXmlElement::writeUtf8(QByteArray &out, int depth, int indent) const
+{
+    Utf8Sink sink{out, out.size()};
+    writeTo(sink, depth, indent, true);
+    sink.finish();
 }
 
 QString BcXmlElement::tagOf(QByteArrayView key)

@@ -41,20 +41,28 @@ public:
     BcXmlElement *appendElement(const QString &name);
     // The first child element with the tag, or null; the next after `after` when given.
     BcXmlElement *firstElement(QLatin1StringView tag, const BcXmlElement *after = nullptr) const;
+    // The same for a tag as tagOf gives it, found the faster.
+    BcXmlElement *firstElement(const QString &tag) const;
     // Removes every child element with the tag; true when there was one.
     bool removeElements(QLatin1StringView tag);
 
     void setAttribute(const QString &name, const QString &value);
     QString attribute(const QString &name) const;
 
-    // The element at the depth, indented by indent spaces a level (-1: no line breaks).
+    // The element at the depth, indented by indent spaces a level (-1: no line breaks),
+    // appended to the text.
     void write(QString &out, int depth, int indent) const;
+    // The same appended to UTF-8 bytes.
+    void writeUtf8(QByteArray &out, int depth, int indent) const;
 
     // The tag for a key: each tag is made once a thread and shared by every element that
     // has it, so an element costs no allocation for its name.
     static QString tagOf(QByteArrayView key);
 
 private:
+    template <class Sink>
+    void writeTo(Sink &sink, int depth, int indent, bool startIndented) const;
+
     QString m_name;
     QString m_text;
     bool m_hasText = false;

@@ -33,7 +33,6 @@
 #include <QMessageBox>
 #include <QQueue>
 #include <QSet>
-#include <QStringEncoder>
 #include <QThread>
 #include <QXmlStreamReader>
 
@@ -79,9 +78,7 @@ void saveElementBatches(const SkinElement &root, ZipContainer *container,
 {
     std::unique_ptr<BcXmlElement> batch;
     std::unique_ptr<VlmConfigSkinElement> batchNode;
-    QString text;
     QByteArray bytes;
-    QStringEncoder utf8(QStringEncoder::Utf8);
     // The root counts as element -1 and writes no settings of its own: its children
     // count from 0.
     int counter = 0;
@@ -91,15 +88,13 @@ void saveElementBatches(const SkinElement &root, ZipContainer *container,
             return;
         batchNode.reset();
         // The batch's elements sit where the skin's "elements" node holds them, two
-        // levels in. The text keeps its buffer from batch to batch: grown anew each
-        // time, its large blocks would make the allocator sort every small block freed
-        // meanwhile.
-        text.resize(0);
+        // levels in. The buffer is kept from batch to batch (or a spare one comes
+        // back): grown anew each time, its large blocks would make the allocator sort
+        // every small block freed meanwhile.
+        bytes.resize(0);
         for (const auto &element : batch->children())
-            element->write(text, 2, 2);
+            element->writeUtf8(bytes, 2, 2);
         batch.reset();
-        bytes.resize(utf8.requiredSpace(text.size()));
-        bytes.resize(utf8.appendToBuffer(bytes.data(), text) - bytes.data());
         takeBatch(bytes);
     };
     for (const SkinElementSPtr &child : root.children) {

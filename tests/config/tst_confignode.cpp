@@ -427,6 +427,9 @@ void TestConfigNode::plainElementWritesWhatTheDocumentHolds()
     doc.documentElement().save(stream, indent);
     stream.flush();
     QCOMPARE(written, domText);
+    QByteArray bytes;
+    element.writeUtf8(bytes, 1, indent);
+    QCOMPARE(bytes, domText.toUtf8());
 }
 
 TURNSCOPE_TEST(TestConfigNode);

@@ -994,6 +994,9 @@ void TestSkinFile::elementsWrittenPlainAsThroughTheDocument()
     for (int i = 0; i < std::min(plainLines.size(), domLines.size()); ++i)
         QCOMPARE(plainLines.at(i), domLines.at(i));
     QCOMPARE(plainText, domText);
+    QByteArray plainBytes("kept");
+    plainRoot.writeUtf8(plainBytes, 1, 2);
+    QCOMPARE(plainBytes, "kept" + domText.toUtf8());
     QCOMPARE(plainFiles.entries.size(), domFiles.entries.size());
 }
 
