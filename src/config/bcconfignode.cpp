@@ -231,7 +231,7 @@ void BcConfigNode::setString(QByteArrayView key, const QString &value)
             if (element->hasText() || element->children().empty())
                 element->setText(value);
         } else if (!value.isEmpty()) {
-            m_plain->appendElement(BcXmlElement::tagOf(key))->setText(value);
+            m_plain->appendTag(key)->setText(value);
         }
         return;
     }
@@ -328,9 +328,8 @@ void BcConfigNode::setStringList(QByteArrayView key, const QStringList &value)
 {
     if (m_plain) {
         m_plain->removeElements(QLatin1StringView(key.data(), key.size()));
-        const QString tag = BcXmlElement::tagOf(key);
         for (const QString &item : value)
-            m_plain->appendElement(tag)->setText(item);
+            m_plain->appendTag(key)->setText(item);
         return;
     }
     if (m_node.isNull())
@@ -350,7 +349,7 @@ void BcConfigNode::setMap(QByteArrayView key, const QMap<QString, QVariant> &val
 {
     if (m_plain) {
         m_plain->removeElements(QLatin1StringView(key.data(), key.size()));
-        BcXmlElement *element = m_plain->appendElement(BcXmlElement::tagOf(key));
+        BcXmlElement *element = m_plain->appendTag(key);
         const QString valueTag = QStringLiteral("value");
         for (auto it = value.constBegin(); it != value.constEnd(); ++it) {
             BcXmlElement *entry = element->appendElement(valueTag);
@@ -393,7 +392,7 @@ QDomNode BcConfigNode::childElement(QByteArrayView key)
     if (m_plain) {
         // The element is there in the text; a plain element has no DOM node to give.
         if (!plainFirstElement(key))
-            m_plain->appendElement(BcXmlElement::tagOf(key));
+            m_plain->appendTag(key);
         return QDomNode();
     }
     if (m_node.isNull())

@@ -1,8 +1,10 @@
 #include "config/bcxmlelement.h"
 
 #include <QHash>
+#include <QMutex>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -118,10 +120,20 @@ BcXmlElement *BcXmlElement::appendElement(const QString &name)
 {
     // An element that has children at all mostly has dozens (a skin element's settings):
     // room for them at once spares the allocator a run of ever larger blocks.
-    if (m_children.empty())
+    if (m_children.empty()) {
         m_children.reserve(48);
+        m_sharedNames.reserve(48);
+    }
     m_children.push_back(std::make_unique<BcXmlElement>(name));
+    m_sharedNames.push_back(nullptr);
     return m_children.back().get();
+}
+
+BcXmlElement *BcXmlElement::appendTag(QByteArrayView key)
+{
+    BcXmlElement *element = appendElement(tagOf(key));
+    m_sharedNames.back() = element->m_name.constData();
+    return element;
 }
 
 BcXmlElement *BcXmlElement::firstElement(QLatin1StringView tag, const BcXmlElement *after) const
@@ -141,22 +153,30 @@ BcXmlElement *BcXmlElement::firstElement(QLatin1StringView tag, const BcXmlEleme
 
 BcXmlElement *BcXmlElement::firstElement(const QString &tag) const
 {
-    // Tags made by tagOf share their text: most children are told apart by its address
-    // alone, and only a name of the same length is compared in full.
-    for (const auto &child : m_children) {
-        const QString &name = child->m_name;
-        if (name.constData() == tag.constData() || (name.size() == tag.size() && name == tag))
-            return child.get();
+    // Tags made by tagOf share their text: a child named by one is told apart by the
+    // address alone, kept in a list of their own to be run through quickly; only other
+    // names are compared in full.
+    const QChar *shared = tag.constData();
+    for (size_t i = 0; i < m_sharedNames.size(); ++i) {
+        if (m_sharedNames[i] == shared || (!m_sharedNames[i] && m_children[i]->m_name == tag))
+            return m_children[i].get();
     }
     return nullptr;
 }
 
 bool BcXmlElement::removeElements(QLatin1StringView tag)
 {
-    const auto end = std::remove_if(m_children.begin(), m_children.end(),
-                                    [tag](const auto &child) { return child->m_name == tag; });
-    const bool removed = end != m_children.end();
-    m_children.erase(end, m_children.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (m_children[i]->m_name == tag)
+            continue;
+        m_children[kept] = std::move(m_children[i]);
+        m_sharedNames[kept] = m_sharedNames[i];
+        ++kept;
+    }
+    const bool removed = kept != m_children.size();
+    m_children.resize(kept);
+    m_sharedNames.resize(kept);
     return removed;
 }
 
@@ -245,12 +265,40 @@ void BcXmlElement::writeUtf8(QByteArray &out, int depth, int indent) const
 
 QString BcXmlElement::tagOf(QByteArrayView key)
 {
-    thread_local QHash<QByteArray, QString> tags;
-    const QByteArray lookup = QByteArray::fromRawData(key.data(), key.size());
-    const auto found = tags.constFind(lookup);
-    if (found != tags.constEnd())
-        return found.value();
-    const QString tag = QString::fromLatin1(key);
-    tags.insert(QByteArray(key.data(), key.size()), tag);
+    // Keys are mostly literals: a small table a thread, by the key's address, answers
+    // most calls without the lock; its entry is checked against the key's text, as the
+    // address may since hold another key.
+    struct Recent
+    {
+        const char *data = nullptr;
+        qsizetype size = -1;
+        char text[32];
+        QString tag;
+    };
+    thread_local std::array<Recent, 512> recent;
+    const quintptr address = quintptr(key.data());
+    Recent &slot = recent[((address >> 3) ^ (address >> 12) ^ quintptr(key.size())) & 511];
+    if (slot.data == key.data() && slot.size == key.size() && memcmp(slot.text, key.data(), size_t(key.size())) == 0)
+        return slot.tag;
+    static QMutex lock;
+    static QHash<QByteArray, QString> tags;
+    QString tag;
+    {
+        const QMutexLocker locker(&lock);
+        const QByteArray lookup = QByteArray::fromRawData(key.data(), key.size());
+        const auto found = tags.constFind(lookup);
+        if (found != tags.constEnd()) {
+            tag = found.value();
+        } else {
+            tag = QString::fromLatin1(key);
+            tags.insert(QByteArray(key.data(), key.size()), tag);
+        }
+    }
+    if (key.size() <= qsizetype(sizeof(slot.text))) {
+        slot.data = key.data();
+        slot.size = key.size();
+        memcpy(slot.text, key.data(), size_t(key.size()));
+        slot.tag = tag;
+    }
     return tag;
 }

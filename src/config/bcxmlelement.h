@@ -39,6 +39,8 @@ public:
     bool isEmpty() const { return !m_hasText && m_children.empty(); }
     const std::vector<std::unique_ptr<BcXmlElement>> &children() const { return m_children; }
     BcXmlElement *appendElement(const QString &name);
+    // The same with the tag for a key (tagOf), which later lookups tell by its address.
+    BcXmlElement *appendTag(QByteArrayView key);
     // The first child element with the tag, or null; the next after `after` when given.
     BcXmlElement *firstElement(QLatin1StringView tag, const BcXmlElement *after = nullptr) const;
     // The same for a tag as tagOf gives it, found the faster.
@@ -55,8 +57,9 @@ public:
     // The same appended to UTF-8 bytes.
     void writeUtf8(QByteArray &out, int depth, int indent) const;
 
-    // The tag for a key: each tag is made once a thread and shared by every element that
-    // has it, so an element costs no allocation for its name.
+    // The tag for a key: each tag is made once and shared by every element that has it,
+    // so an element costs no allocation for its name, and two such tags are equal when
+    // their texts are the same block.
     static QString tagOf(QByteArrayView key);
 
 private:
@@ -68,6 +71,8 @@ private:
     bool m_hasText = false;
     std::vector<std::pair<QString, QString>> m_attributes;
     std::vector<std::unique_ptr<BcXmlElement>> m_children;
+    // Beside each child, its name's text where the name is a tagOf tag, else null.
+    std::vector<const QChar *> m_sharedNames;
 };
 
 // The escapes the DOM writes: attribute values also escape quotes, line breaks and tabs
