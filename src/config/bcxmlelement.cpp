@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -108,6 +109,60 @@ void bcXmlAppendEscaped(QString &out, QStringView text, bool encodeQuotes, bool 
     appendEscaped(sink, text, encodeQuotes, attributeValue);
 }
 
+class BcXmlElement::Store
+{
+public:
+    Store() = default;
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+    ~Store()
+    {
+        for (auto block = m_blocks.rbegin(); block != m_blocks.rend(); ++block) {
+            for (qsizetype i = block->used - 1; i >= 0; --i)
+                block->elements[i].~BcXmlElement();
+            ::operator delete(static_cast<void *>(block->elements));
+        }
+    }
+
+    BcXmlElement *make(const QString &name)
+    {
+        if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
+            // Small trees (a grid cell's item) take a small block; large ones, ever
+            // larger blocks.
+            const qsizetype capacity = m_blocks.empty() ? 4 : std::min<qsizetype>(m_blocks.back().capacity * 2, 512);
+            m_blocks.push_back({static_cast<BcXmlElement *>(::operator new(sizeof(BcXmlElement) * size_t(capacity))), 0, capacity});
+        }
+        Block &block = m_blocks.back();
+        BcXmlElement *element = new (block.elements + block.used) BcXmlElement(name, this);
+        ++block.used;
+        return element;
+    }
+
+private:
+    struct Block
+    {
+        BcXmlElement *elements;
+        qsizetype used;
+        qsizetype capacity;
+    };
+    std::vector<Block> m_blocks;
+};
+
+BcXmlElement::BcXmlElement(const QString &name)
+    : m_name(name)
+    , m_ownStore(std::make_unique<Store>())
+{
+    m_store = m_ownStore.get();
+}
+
+BcXmlElement::BcXmlElement(const QString &name, Store *store)
+    : m_name(name)
+    , m_store(store)
+{
+}
+
+BcXmlElement::~BcXmlElement() = default;
+
 QString BcXmlElement::allText() const
 {
     QString result = m_text;
@@ -124,9 +179,9 @@ BcXmlElement *BcXmlElement::appendElement(const QString &name)
         m_children.reserve(48);
         m_sharedNames.reserve(48);
     }
-    m_children.push_back(std::make_unique<BcXmlElement>(name));
+    m_children.push_back(m_store->make(name));
     m_sharedNames.push_back(nullptr);
-    return m_children.back().get();
+    return m_children.back();
 }
 
 BcXmlElement *BcXmlElement::appendTag(QByteArrayView key)
@@ -140,13 +195,13 @@ BcXmlElement *BcXmlElement::firstElement(QLatin1StringView tag, const BcXmlEleme
 {
     auto it = m_children.cbegin();
     if (after) {
-        it = std::find_if(it, m_children.cend(), [after](const auto &child) { return child.get() == after; });
+        it = std::find(it, m_children.cend(), after);
         if (it != m_children.cend())
             ++it;
     }
     for (; it != m_children.cend(); ++it) {
         if ((*it)->m_name == tag)
-            return it->get();
+            return *it;
     }
     return nullptr;
 }
@@ -159,7 +214,7 @@ BcXmlElement *BcXmlElement::firstElement(const QString &tag) const
     const QChar *shared = tag.constData();
     for (size_t i = 0; i < m_sharedNames.size(); ++i) {
         if (m_sharedNames[i] == shared || (!m_sharedNames[i] && m_children[i]->m_name == tag))
-            return m_children[i].get();
+            return m_children[i];
     }
     return nullptr;
 }
@@ -170,7 +225,7 @@ bool BcXmlElement::removeElements(QLatin1StringView tag)
     for (size_t i = 0; i < m_children.size(); ++i) {
         if (m_children[i]->m_name == tag)
             continue;
-        m_children[kept] = std::move(m_children[i]);
+        m_children[kept] = m_children[i];
         m_sharedNames[kept] = m_sharedNames[i];
         ++kept;
     }

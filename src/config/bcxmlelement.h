@@ -14,11 +14,15 @@
 
 class BcXmlElement
 {
+    class Store;
+
 public:
-    explicit BcXmlElement(const QString &name)
-        : m_name(name)
-    {
-    }
+    // A tree's first element; it owns every element made below it, which live as long
+    // as it does (one taken out of the tree too).
+    explicit BcXmlElement(const QString &name);
+    ~BcXmlElement();
+    BcXmlElement(const BcXmlElement &) = delete;
+    BcXmlElement &operator=(const BcXmlElement &) = delete;
 
     const QString &name() const { return m_name; }
 
@@ -37,7 +41,7 @@ public:
     QString allText() const;
 
     bool isEmpty() const { return !m_hasText && m_children.empty(); }
-    const std::vector<std::unique_ptr<BcXmlElement>> &children() const { return m_children; }
+    const std::vector<BcXmlElement *> &children() const { return m_children; }
     BcXmlElement *appendElement(const QString &name);
     // The same with the tag for a key (tagOf), which later lookups tell by its address.
     BcXmlElement *appendTag(QByteArrayView key);
@@ -63,6 +67,8 @@ public:
     static QString tagOf(QByteArrayView key);
 
 private:
+    BcXmlElement(const QString &name, Store *store);
+
     template <class Sink>
     void writeTo(Sink &sink, int depth, int indent, bool startIndented) const;
 
@@ -70,9 +76,13 @@ private:
     QString m_text;
     bool m_hasText = false;
     std::vector<std::pair<QString, QString>> m_attributes;
-    std::vector<std::unique_ptr<BcXmlElement>> m_children;
+    std::vector<BcXmlElement *> m_children;
     // Beside each child, its name's text where the name is a tagOf tag, else null.
     std::vector<const QChar *> m_sharedNames;
+    // The elements of the tree are made in blocks of the first element's store: a tree
+    // of thousands of settings costs a few allocations, not one a setting.
+    Store *m_store;
+    std::unique_ptr<Store> m_ownStore;
 };
 
 // The escapes the DOM writes: attribute values also escape quotes, line breaks and tabs
