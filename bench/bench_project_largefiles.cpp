@@ -74,6 +74,8 @@ void timeSave(benchmark::State &state, const BcObjectProjectSPtr &project)
     const QString path = project->fileName();
     project->save(path);
     BenchSupport::resetPeakMemory();
+    // What the project itself holds: the peak less this is what saving it takes.
+    state.counters["project_MB"] = BenchSupport::peakMemoryMB();
     for (auto _ : state) {
         if (project->save(path) != 0) {
             state.SkipWithError("the project could not be saved");
@@ -87,6 +89,7 @@ void timeSave(benchmark::State &state, const BcObjectProjectSPtr &project)
 
 void timeLoad(benchmark::State &state, const QString &path, int expectedElements, int expectedCells)
 {
+    BenchSupport::resetPeakMemory();
     for (auto _ : state) {
         auto project = std::make_shared<BcObjectProject>();
         if (project->load(path, BcProgressSPtr(), QString()) != 0 || project->elements.size() != expectedElements
@@ -98,7 +101,21 @@ void timeLoad(benchmark::State &state, const QString &path, int expectedElements
         project.reset();
         state.ResumeTiming();
     }
+    state.counters["peak_MB"] = BenchSupport::peakMemoryMB();
     state.SetComplexityN(state.range(0));
+}
+
+// The sizes of the grid benchmarks: one row of cells, up to the largest grid a project
+// may hold.
+void gridSizes(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("cells")
+        ->Arg(100000)
+        ->Arg(300000)
+        ->Arg(1000000)
+        ->Complexity()
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 void BM_SaveHotspots(benchmark::State &state)
@@ -133,28 +150,31 @@ void BM_SaveCells(benchmark::State &state)
 {
     timeSave(state, gridProject(int(state.range(0))));
 }
-BENCHMARK(BM_SaveCells)
-    ->ArgName("cells")
-    ->Arg(100000)
-    ->Arg(300000)
-    ->Arg(1000000)
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_SaveCells)->Apply(gridSizes);
+
+// Asking whether a saved grid changed, as the window does before closing and the
+// auto-backup before each round: it must not cost a save.
+void BM_CheckModifiedCells(benchmark::State &state)
+{
+    const BcObjectProjectSPtr project = gridProject(int(state.range(0)));
+    project->save(project->fileName());
+    project->markSaved();
+    for (auto _ : state) {
+        if (project->isModified()) {
+            state.SkipWithError("a saved project reads as modified");
+            break;
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CheckModifiedCells)->Apply(gridSizes);
 
 void BM_LoadCells(benchmark::State &state)
 {
     const int cells = int(state.range(0));
     timeLoad(state, savedFile(gridProject(cells)), 0, cells);
 }
-BENCHMARK(BM_LoadCells)
-    ->ArgName("cells")
-    ->Arg(100000)
-    ->Arg(300000)
-    ->Arg(1000000)
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_LoadCells)->Apply(gridSizes);
 
 } // namespace
 

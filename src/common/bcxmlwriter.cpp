@@ -1,7 +1,10 @@
 #include "common/bcxmlwriter.h"
 
+#include "config/bcxmlelement.h"
+
 #include <QDomNamedNodeMap>
 #include <QDomNode>
+#include <QIODevice>
 #include <QTextStream>
 
 #include <algorithm>
@@ -10,56 +13,35 @@
 
 namespace bcxmlwriter {
 
-// The escapes the DOM itself writes: attribute values also escape quotes and line
-// breaks (so they survive attribute-value normalisation); text escapes carriage returns.
 QString encodeText(const QString &text, bool encodeQuotes, bool attributeValue)
 {
     QString out;
     out.reserve(text.size());
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'"':
-            if (encodeQuotes)
-                out += QLatin1String("&quot;");
-            else
-                out += c;
-            break;
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'>':
-            if (i >= 2 && text.at(i - 1) == u']' && text.at(i - 2) == u']')
-                out += QLatin1String("&gt;");
-            else
-                out += c;
-            break;
-        case u'\r': out += QLatin1String("&#xd;"); break;
-        case u'\n':
-            if (attributeValue)
-                out += QLatin1String("&#xa;");
-            else
-                out += c;
-            break;
-        case u'\t':
-            if (attributeValue)
-                out += QLatin1String("&#x9;");
-            else
-                out += c;
-            break;
-        default: out += c; break;
-        }
-    }
+    bcXmlAppendEscaped(out, text, encodeQuotes, attributeValue);
     return out;
 }
 
 class Writer
 {
 public:
-    explicit Writer(int indent)
+    explicit Writer(int indent, const BcXmlAppendix *appendix = nullptr, QIODevice *device = nullptr)
         : m_indent(indent)
+        , m_appendix(appendix && !appendix->element.isNull() ? appendix : nullptr)
+        , m_device(device)
     {
     }
+
+    // Hands the text so far to the device once it is large enough to be worth a write.
+    void flush(bool force)
+    {
+        if (!m_device || (!force && m_out.size() < flushSize))
+            return;
+        const QByteArray bytes = m_out.toUtf8();
+        if (m_device->write(bytes) != bytes.size())
+            m_failed = true;
+        m_out.clear();
+    }
+    bool failed() const { return m_failed; }
 
     // The node and all below it. The walk keeps its open elements in a list of its own
     // rather than on the call stack: a tree read from outside may nest deeper than any
@@ -75,6 +57,7 @@ public:
         QDomNode node = top;
         int depth = topDepth;
         for (;;) {
+            flush(false);
             QDomNode first;
             int childDepth = depth;
             switch (node.nodeType()) {
@@ -83,6 +66,13 @@ public:
             case QDomNode::ElementNode:
                 first = node.firstChild();
                 childDepth = depth + 1;
+                if (first.isNull() && isAppendixElement(node) && m_appendix->present) {
+                    // Children only the appendix holds.
+                    writeStartTag(node, depth, false);
+                    writeAppendix(childDepth);
+                    writeEndTag(node, depth);
+                    break;
+                }
                 writeStartTag(node, depth, first.isNull());
                 break;
             default: writeLeaf(node, depth); break;
@@ -106,8 +96,11 @@ public:
                 node = open.back().node;
                 depth = open.back().depth;
                 open.pop_back();
-                if (node.isElement())
+                if (node.isElement()) {
+                    if (isAppendixElement(node) && m_appendix->present)
+                        writeAppendix(depth + 1);
                     writeEndTag(node, depth);
+                }
             }
         }
     }
@@ -115,6 +108,15 @@ public:
     QString text() const { return m_out; }
 
 private:
+    static constexpr qsizetype flushSize = 1 << 20;
+
+    bool isAppendixElement(const QDomNode &node) const { return m_appendix && node == m_appendix->element; }
+    void writeAppendix(int depth)
+    {
+        if (m_appendix->write)
+            m_appendix->write(m_out, depth, m_indent, [this]() { flush(false); });
+    }
+
     QString spaces(int depth) const { return QString(m_indent < 1 ? 0 : depth * m_indent, QLatin1Char(' ')); }
 
     void writeLeaf(const QDomNode &node, int depth)
@@ -196,6 +198,9 @@ private:
     }
 
     int m_indent;
+    const BcXmlAppendix *m_appendix;
+    QIODevice *m_device;
+    bool m_failed = false;
     QString m_out;
 };
 
@@ -212,4 +217,19 @@ QString xmlText(const QDomNode &node, int indent)
 QByteArray xmlBytes(const QDomNode &node, int indent)
 {
     return xmlText(node, indent).toUtf8();
+}
+
+QString xmlText(const QDomNode &node, int indent, const BcXmlAppendix &appendix)
+{
+    bcxmlwriter::Writer writer(indent, &appendix);
+    writer.write(node, node.isDocument() ? 0 : 1);
+    return writer.text();
+}
+
+bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendix *appendix)
+{
+    bcxmlwriter::Writer writer(indent, appendix, device);
+    writer.write(node, node.isDocument() ? 0 : 1);
+    writer.flush(true);
+    return !writer.failed();
 }

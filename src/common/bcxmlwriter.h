@@ -5,12 +5,32 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDomNode>
 #include <QString>
 
-class QDomNode;
+#include <functional>
+
+class QIODevice;
+
+// Children a caller writes into one element of the tree past those the document holds,
+// for a part too large to keep as nodes (a project's grid of a million cells). write
+// appends them at the children's depth and layout and calls flush now and then, so that
+// a writer to a file need not hold the whole text; present says whether there are any,
+// which decides between an empty tag and a start and end tag.
+struct BcXmlAppendix
+{
+    QDomNode element;
+    bool present = false;
+    std::function<void(QString &out, int depth, int indent, const std::function<void()> &flush)> write;
+};
 
 // The node and everything below it, indented by indent spaces per level (-1: no line
 // breaks, as in QDomNode::toString).
 QString xmlText(const QDomNode &node, int indent);
 // The same as UTF-8.
 QByteArray xmlBytes(const QDomNode &node, int indent);
+// The same with the appendix's children in its element.
+QString xmlText(const QDomNode &node, int indent, const BcXmlAppendix &appendix);
+// The text (with the appendix when given) written to the device as UTF-8 a piece at a
+// time; false when a write failed.
+bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendix *appendix = nullptr);

@@ -2,6 +2,7 @@
 
 #include "config/bcenumtable.h"
 #include "config/bcsetting.h"
+#include "config/bcxmlelement.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -15,7 +16,20 @@ BcConfigNode::BcConfigNode(const QDomNode &node)
 {
 }
 
+BcConfigNode::BcConfigNode(BcXmlElement *element)
+    : QObject(nullptr)
+    , m_plain(element)
+{
+}
+
 BcConfigNode::~BcConfigNode() = default;
+
+// A plain element is searched as it stands: comparing a few dozen short tags costs less
+// than keeping an index of them.
+BcXmlElement *BcConfigNode::plainFirstElement(QByteArrayView key) const
+{
+    return m_plain->firstElement(BcXmlElement::tagOf(key));
+}
 
 QDomElement BcConfigNode::firstElement(QByteArrayView key) const
 {
@@ -59,6 +73,12 @@ void BcConfigNode::noteAppended(const QDomElement &element)
 
 QString BcConfigNode::text(QByteArrayView key, bool *present) const
 {
+    if (m_plain) {
+        const BcXmlElement *element = plainFirstElement(key);
+        if (present)
+            *present = element != nullptr;
+        return element ? element->allText() : QString();
+    }
     const QDomElement element = firstElement(key);
     if (present)
         *present = !element.isNull();
@@ -149,6 +169,18 @@ QVariant BcConfigNode::getVariant(QByteArrayView key, const QVariant &defaultVal
 
 QStringList BcConfigNode::getStringList(QByteArrayView key, const QStringList &defaultValue) const
 {
+    if (m_plain) {
+        const QLatin1StringView tag(key.data(), key.size());
+        QStringList result;
+        bool present = false;
+        for (const auto &child : m_plain->children()) {
+            if (child->name() == tag) {
+                present = true;
+                result.append(child->allText());
+            }
+        }
+        return present ? result : defaultValue;
+    }
     QDomElement element = firstElement(key);
     if (element.isNull())
         return defaultValue;
@@ -162,6 +194,19 @@ QStringList BcConfigNode::getStringList(QByteArrayView key, const QStringList &d
 QMap<QString, QVariant> BcConfigNode::getMap(QByteArrayView key) const
 {
     QMap<QString, QVariant> result;
+    if (m_plain) {
+        const QLatin1StringView tag(key.data(), key.size());
+        for (const auto &child : m_plain->children()) {
+            if (child->name() != tag)
+                continue;
+            for (const auto &entry : child->children()) {
+                const QString id = entry->attribute(QStringLiteral("id"));
+                if (entry->name() == QLatin1StringView("value") && !id.isEmpty())
+                    result.insert(id, QVariant(entry->allText()));
+            }
+        }
+        return result;
+    }
     const QString tag = QString::fromLatin1(key);
     const QString valueTag = QStringLiteral("value");
     for (QDomElement element = firstElement(key); !element.isNull();
@@ -179,6 +224,17 @@ QMap<QString, QVariant> BcConfigNode::getMap(QByteArrayView key) const
 
 void BcConfigNode::setString(QByteArrayView key, const QString &value)
 {
+    if (m_plain) {
+        // As in a document: the first element of the key takes the text when it has
+        // none yet or has text first; a missing key is added only for a value.
+        if (BcXmlElement *element = plainFirstElement(key)) {
+            if (element->hasText() || element->children().empty())
+                element->setText(value);
+        } else if (!value.isEmpty()) {
+            m_plain->appendTag(key)->setText(value);
+        }
+        return;
+    }
     if (m_node.isNull())
         return;
     QDomElement element = firstElement(key);
@@ -246,6 +302,10 @@ void BcConfigNode::setVariant(QByteArrayView key, const QVariant &value)
 
 void BcConfigNode::removeElements(const QString &tag)
 {
+    if (m_plain) {
+        m_plain->removeElements(QLatin1StringView(tag.toLatin1()));
+        return;
+    }
     // Only the tag's entry leaves the index: no element of another tag moves. An indexed
     // node without the tag has nothing to remove.
     if (m_indexed) {
@@ -266,6 +326,12 @@ void BcConfigNode::removeElements(const QString &tag)
 
 void BcConfigNode::setStringList(QByteArrayView key, const QStringList &value)
 {
+    if (m_plain) {
+        m_plain->removeElements(QLatin1StringView(key.data(), key.size()));
+        for (const QString &item : value)
+            m_plain->appendTag(key)->setText(item);
+        return;
+    }
     if (m_node.isNull())
         return;
     const QString tag = QString::fromLatin1(key);
@@ -281,6 +347,17 @@ void BcConfigNode::setStringList(QByteArrayView key, const QStringList &value)
 
 void BcConfigNode::setMap(QByteArrayView key, const QMap<QString, QVariant> &value)
 {
+    if (m_plain) {
+        m_plain->removeElements(QLatin1StringView(key.data(), key.size()));
+        BcXmlElement *element = m_plain->appendTag(key);
+        const QString valueTag = QStringLiteral("value");
+        for (auto it = value.constBegin(); it != value.constEnd(); ++it) {
+            BcXmlElement *entry = element->appendElement(valueTag);
+            entry->setAttribute(QStringLiteral("id"), it.key());
+            entry->setText(it.value().toString());
+        }
+        return;
+    }
     if (m_node.isNull())
         return;
     const QString tag = QString::fromLatin1(key);
@@ -312,6 +389,12 @@ void BcConfigNode::setEnum(QByteArrayView key, const BcEnumTable &table, int val
 
 QDomNode BcConfigNode::childElement(QByteArrayView key)
 {
+    if (m_plain) {
+        // The element is there in the text; a plain element has no DOM node to give.
+        if (!plainFirstElement(key))
+            m_plain->appendTag(key);
+        return QDomNode();
+    }
     if (m_node.isNull())
         return QDomNode();
     QDomElement element = firstElement(key);

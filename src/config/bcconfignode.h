@@ -18,19 +18,28 @@
 
 class BcEnumTable;
 class BcSettingList;
+class BcXmlElement;
 
 // Every setting of a node is the text of the child element whose tag is the setting's
 // key. The node keeps no copy of any value: reads go to the document and writes change
 // it at once, so saving the document is all it takes to keep the settings. Several nodes
 // may wrap the same element; they all see each other's writes.
+//
+// A node may instead wrap a plain element (BcXmlElement), which code that writes many
+// settings only to turn them into text at once uses in place of a document: the same
+// calls store the same tree, which is written to the same text without a DOM. Such a
+// node has no DOM node (node() is null).
 class BcConfigNode : public QObject
 {
     Q_OBJECT
 public:
     explicit BcConfigNode(const QDomNode &node);
+    explicit BcConfigNode(BcXmlElement *element);
     ~BcConfigNode() override;
 
     QDomNode node() const { return m_node; }
+    // The plain element this node wraps, or null for a node over a document.
+    BcXmlElement *plainElement() const { return m_plain; }
 
     QString getString(QByteArrayView key, const QString &defaultValue = QString()) const;
     int getInt(QByteArrayView key, int defaultValue = 0) const;
@@ -176,12 +185,16 @@ private:
     // Text of the setting; *present tells a missing element from an empty one.
     QString text(QByteArrayView key, bool *present = nullptr) const;
 
+    BcXmlElement *plainFirstElement(QByteArrayView key) const;
+
     QDomNode m_node;
+    BcXmlElement *m_plain = nullptr;
     // The first child element of each tag, while indexed (indexKeys).
     struct KeyIndexEntry
     {
         QByteArray tag;
         QDomElement element;
+        BcXmlElement *plain = nullptr;
     };
     std::vector<KeyIndexEntry> m_keyIndex;
     bool m_indexed = false;

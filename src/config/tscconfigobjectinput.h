@@ -17,6 +17,10 @@ class TscConfigObjectInputImage : public BcConfigNode
     BC_SETTINGS(TSC_INPUTIMAGE_SETTINGS)
 public:
     explicit TscConfigObjectInputImage(const QDomNode &node);
+    explicit TscConfigObjectInputImage(BcXmlElement *element)
+        : BcConfigNode(element)
+    {
+    }
 };
 
 // The `images` element; owns its image items.

@@ -54,6 +54,7 @@ public:
     QString fileExtension() const override { return QStringLiteral("tscr"); }
     void markSaved() override;
     bool isModified() override;
+    size_t writtenBesideDocument() const override;
     bool isEmpty() const override;
     // A picture of the start view at about the asked size: the full-size processed image
     // scaled for large sizes, the thumbnail for small ones.
@@ -71,6 +72,9 @@ public:
     void setDocumentText(const QString &text);
     void loadImageGrid();
     void storeImageGrid();
+    // The grid's cells as the image items of the input's "images" node, written from the
+    // cells themselves rather than kept in the document.
+    BcXmlAppendix gridAppendix() const;
     void loadObjectElements();
     void storeObjectElements();
 

@@ -3,6 +3,7 @@
 
 #include "common/bclogging.h"
 #include "common/bcsavefile.h"
+#include "config/bcxmlelement.h"
 #include "config/bcxmlreader.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectelementmaskpoly.h"
@@ -174,7 +175,7 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     storeImageGrid();
     setActiveObjectElement(BcObjectElementSPtr());
     emit objectProjectChanged();
-    savedText = documentTextIndented();
+    rememberSavedState();
     return 0;
 }
 
@@ -215,27 +216,63 @@ void BcObjectProject::storeImageGrid()
     input->setRows(rows);
     input->setStates(states);
     input->setAnimations(animations);
-    // Detached nodes belong to whoever removed them.
-    const QList<TscConfigObjectInputImage *> oldImages = input->images->images;
-    input->images->removeAll();
-    qDeleteAll(oldImages);
-    if (input->inputType() == 0) {
+    // The cells are written from the grid itself (gridAppendix): a million of them kept as
+    // nodes took most of a save's time and memory. Items a loaded file brought leave the
+    // document once read; detached nodes belong to whoever removed them.
+    if (!input->images->images.isEmpty()) {
+        const QList<TscConfigObjectInputImage *> oldImages = input->images->images;
+        input->images->removeAll();
+        qDeleteAll(oldImages);
+    }
+    storeObjectElements();
+}
+
+BcXmlAppendix BcObjectProject::gridAppendix() const
+{
+    BcXmlAppendix appendix;
+    if (!config || inputType() != 0)
+        return appendix;
+    appendix.element = config->input->images->node();
+    appendix.present = columns > 0 && rows > 0 && states > 0 && animations > 0;
+    appendix.write = [this](QString &out, int depth, int indent, const std::function<void()> &flush) {
         const bool titled = !fileName().isEmpty();
+        const BcRelativePaths relative(*this);
+        const QString tag = QStringLiteral("image");
+        const QChar comma = QLatin1Char(',');
         for (int a = 0; a < animations; ++a) {
             for (int s = 0; s < states; ++s) {
                 for (int r = 0; r < rows; ++r) {
                     for (int c = 0; c < columns; ++c) {
-                        TscConfigObjectInputImage *item = input->images->addImage();
-                        item->setOrderId(QStringLiteral("%1,%2,%3,%4").arg(c).arg(r).arg(s).arg(a));
+                        // Each item goes through the image node's own setters, as it did
+                        // into the document, and is written as the document writer would.
+                        BcXmlElement element(tag);
+                        TscConfigObjectInputImage item(&element);
+                        item.setOrderId(QString::number(c) + comma + QString::number(r) + comma + QString::number(s)
+                                        + comma + QString::number(a));
                         const BcObjectImageSPtr cell = image(c, r, s, a);
                         if (cell && !cell->fileName.isEmpty())
-                            item->setFilename(titled ? relativeOrUrlPath(cell->fileName) : cell->fileName);
+                            item.setFilename(titled ? relative(cell->fileName) : cell->fileName);
+                        element.write(out, depth, indent);
+                        flush();
                     }
                 }
             }
         }
-    }
-    storeObjectElements();
+    };
+    return appendix;
+}
+
+size_t BcObjectProject::writtenBesideDocument() const
+{
+    if (!config || inputType() != 0)
+        return 0;
+    // The written names follow from the stored ones, the project's name and its base
+    // folder.
+    const bool titled = !fileName().isEmpty();
+    size_t hash = qHashMulti(0, columns, rows, states, animations, titled, titled ? baseFolder(true) : QString());
+    for (const BcObjectImageSPtr &cell : images)
+        hash = qHashMulti(hash, bool(cell), cell ? cell->fileName : QString());
+    return hash;
 }
 
 void BcObjectProject::loadObjectElements()
@@ -320,8 +357,8 @@ int BcObjectProject::save(const QString &fileName)
     bool opened = false;
     if (!writeFileSafely(fileName, [this, &opened](QIODevice *device) {
             opened = true;
-            const QByteArray bytes = documentTextIndented().toUtf8();
-            return device->write(bytes) == bytes.size();
+            const BcXmlAppendix grid = gridAppendix();
+            return writeXmlText(device, document, 2, &grid);
         })) {
         const QString message = opened ? tr("Error writing file '%1'!") : tr("Error opening file '%1'!");
         BcProjectMessageSink::instance().warning(nullptr, tr("Warning"), message.arg(fileName));
@@ -376,7 +413,7 @@ int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
 
     const int result = save(fileName());
     if (result == 0) {
-        savedText = documentTextIndented();
+        rememberSavedState();
         return result;
     }
     // A failed save leaves the project where it was, under its old name.
@@ -396,7 +433,7 @@ QString BcObjectProject::documentText()
 {
     storeImageGrid();
     setRootAttributes();
-    return documentTextIndented();
+    return xmlText(document, 2, gridAppendix());
 }
 
 void BcObjectProject::setDocumentText(const QString &text)
@@ -415,7 +452,7 @@ void BcObjectProject::setDocumentText(const QString &text)
     rebuildConfiguration();
     loadImageGrid();
     storeImageGrid();
-    savedText = documentTextIndented();
+    rememberSavedState();
 }
 
 void BcObjectProject::markSaved()

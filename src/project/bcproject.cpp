@@ -275,28 +275,45 @@ QString BcProject::resolvePath(const QString &path, bool absoluteBase) const
     return QFileInfo(dir + path).absoluteFilePath();
 }
 
-QString BcProject::relativeOrUrlPath(const QString &path) const
+BcRelativePaths::BcRelativePaths(const BcProject &project)
+    : m_base(project.baseFolder(true))
 {
-    if (bcproject::isUrl(path))
+    m_usable = !m_base.isEmpty() && !m_base.startsWith(QLatin1Char(':')) && m_base != QLatin1String(".")
+        && !QFileInfo(m_base).isRelative();
+    if (m_usable)
+        m_dir.setPath(m_base);
+}
+
+QString BcRelativePaths::operator()(const QString &path) const
+{
+    if (bcproject::isUrl(path) || !m_usable || bcproject::isForeignAbsolutePath(path))
         return path;
-    const QString base = baseFolder(true);
-    if (base.isEmpty() || base.startsWith(QLatin1Char(':')) || base == QLatin1String(".")
-        || QFileInfo(base).isRelative() || bcproject::isForeignAbsolutePath(path))
-        return path;
-    const QString rel = QDir(base).relativeFilePath(path);
+    const QString rel = m_dir.relativeFilePath(path);
     if (rel.startsWith(QLatin1String("../..")))
         return path;
     return rel;
 }
 
-void BcProject::markSaved()
+QString BcProject::relativeOrUrlPath(const QString &path) const
+{
+    return BcRelativePaths(*this)(path);
+}
+
+void BcProject::rememberSavedState()
 {
     savedText = documentTextIndented();
+    savedBesideDocument = writtenBesideDocument();
+}
+
+void BcProject::markSaved()
+{
+    rememberSavedState();
 }
 
 bool BcProject::isModified()
 {
-    return !savedText.isEmpty() && savedText != documentTextIndented();
+    return !savedText.isEmpty()
+        && (savedBesideDocument != writtenBesideDocument() || savedText != documentTextIndented());
 }
 
 bool BcProject::isEmpty() const

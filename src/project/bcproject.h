@@ -72,19 +72,40 @@ public slots:
     void emitNewSkinEditorWindow(bool v) { emit newSkinEditorWindow(v); }
 
 protected:
-    // The document text as a save writes it and as the saved state compares it.
+    // The document's own text, as the saved state compares it (and as a save writes it
+    // where the project keeps nothing out of the document).
     QString documentTextIndented() const { return xmlText(document, 2); }
+    // What the project writes beside the document's own nodes (a project's grid of
+    // cells), as a fingerprint that changes whenever that text would; 0 for nothing.
+    virtual size_t writtenBesideDocument() const { return 0; }
+    // The present state becomes the saved one.
+    void rememberSavedState();
     // The base folder exactly as setBaseFolder stored it.
     QString storedBaseFolderText() const { return storedBaseFolder; }
     // Puts back a stored base folder as it was, without re-storing it.
     void restoreStoredBaseFolder(const QString &stored) { storedBaseFolder = stored; }
 
     QString savedText;
+    size_t savedBesideDocument = 0;
     QDomDocument document;
 
 private:
     QString storedBaseFolder;
     QString m_fileName;
+};
+
+// BcProject::relativeOrUrlPath for many paths at a time (a grid of cells): the base
+// folder is read and checked once, not once a path.
+class BcRelativePaths
+{
+public:
+    explicit BcRelativePaths(const BcProject &project);
+    QString operator()(const QString &path) const;
+
+private:
+    QString m_base;
+    QDir m_dir;
+    bool m_usable = false;
 };
 
 using BcProjectSPtr = std::shared_ptr<BcProject>;

@@ -99,9 +99,9 @@ private:
 
     friend class SkinElementIndex;
     // skin.xml as the text before the elements, the elements' batches (each handed to
-    // takeBatch as a document of its own, to be written with skinBatchText) and the text
-    // after them; false when there are no elements, and head then holds the whole text.
-    bool writeXml(ZipContainer *container, const std::function<void(QDomDocument &&)> &takeBatch,
+    // takeBatch as the UTF-8 lines it takes in the file; it may leave a spare buffer in
+    // their place) and the text after them; false when there are no elements, and head then holds the whole text.
+    bool writeXml(ZipContainer *container, const std::function<void(QByteArray &)> &takeBatch,
                   QByteArray *head, QByteArray *tail);
 
     // The index elementPointer answers from while one is held, or null.

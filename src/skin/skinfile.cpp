@@ -27,6 +27,7 @@
 #include "common/bcdialogrunner.h"
 #include "common/bclogging.h"
 #include "common/bcxmlwriter.h"
+#include "config/bcxmlelement.h"
 
 #include <QDomDocument>
 #include <QMessageBox>
@@ -65,17 +66,19 @@ SkinMessageSink *&skinInstalledSink()
 // How many elements, children included, one batch of the elements' text holds.
 constexpr int elementsPerBatch = 256;
 
-// The root's children with all they hold, saved a few hundred elements at a time into a
-// document of their own, each handed to takeBatch once full. One DOM tree of the whole
-// skin would hold every setting of every element at once, and on a skin of many thousands
-// of elements making that tree takes most of the save; a batch at a time, the time grows
-// with the number of elements, and a batch can become text on another thread while the
-// next is saved.
+// The root's children with all they hold, saved a few hundred elements at a time as
+// plain elements (config/bcxmlelement.h) and written to the lines they take in skin.xml's
+// "elements" node, each batch of lines handed to takeBatch as UTF-8. Saved into a DOM,
+// every setting of every element would become node objects only to be written out and
+// freed; as plain elements it costs a small record, the time grows with the number of
+// elements, and a batch's text can be deflated on another thread while the next is saved.
+// takeBatch may leave a spare buffer in place of the bytes it takes.
 void saveElementBatches(const SkinElement &root, ZipContainer *container,
-                        const std::function<void(QDomDocument &&)> &takeBatch)
+                        const std::function<void(QByteArray &)> &takeBatch)
 {
-    QDomDocument batch;
+    std::unique_ptr<BcXmlElement> batch;
     std::unique_ptr<VlmConfigSkinElement> batchNode;
+    QByteArray bytes;
     // The root counts as element -1 and writes no settings of its own: its children
     // count from 0.
     int counter = 0;
@@ -83,15 +86,21 @@ void saveElementBatches(const SkinElement &root, ZipContainer *container,
     const auto flush = [&]() {
         if (!batchNode)
             return;
-        // The nodes go first: the document then holds the batch alone.
         batchNode.reset();
-        takeBatch(std::exchange(batch, QDomDocument()));
+        // The batch's elements sit where the skin's "elements" node holds them, two
+        // levels in. The buffer is kept from batch to batch (or a spare one comes
+        // back): grown anew each time, its large blocks would make the allocator sort
+        // every small block freed meanwhile.
+        bytes.resize(0);
+        for (const auto &element : batch->children())
+            element->writeUtf8(bytes, 2, 2);
+        batch.reset();
+        takeBatch(bytes);
     };
     for (const SkinElementSPtr &child : root.children) {
         if (!batchNode) {
-            QDomElement node = batch.createElement(QStringLiteral("elements"));
-            batch.appendChild(node);
-            batchNode = std::make_unique<VlmConfigSkinElement>(node);
+            batch = std::make_unique<BcXmlElement>(QStringLiteral("elements"));
+            batchNode = std::make_unique<VlmConfigSkinElement>(batch.get());
             batchStart = counter;
         }
         child->save(batchNode->addElement(), container, &counter);
@@ -101,40 +110,33 @@ void saveElementBatches(const SkinElement &root, ZipContainer *container,
     flush();
 }
 
-// The lines of a batch of elements, as in skin.xml's "elements" node below its own
-// tags: the text the whole tree gives, in a piece of a batch.
-QByteArray skinBatchText(const QDomDocument &batch)
-{
-    static const QString openTag = QStringLiteral("  <elements>\n");
-    static const QString closeTag = QStringLiteral("  </elements>\n");
-    // The batch's node is written one level in, as the skin's "elements" node is, so its
-    // children come out at the depth they have in the skin.
-    const QString text = xmlText(batch.documentElement(), 2);
-    return QStringView(text).sliced(openTag.size(), text.size() - openTag.size() - closeTag.size()).toUtf8();
-}
-
 // Deflates skin.xml's batches of elements on worker threads while the next batches are
 // saved: the text of a large skin is never held whole, only its deflated pieces, and
 // deflating a batch runs beside the saving of the next. The pieces come out in the order
-// the batches went in.
+// the batches went in. The buffers of deflated batches come back for the next ones: a
+// large block allocated anew for every batch would make the allocator sort every small
+// block the saving freed meanwhile.
 class BatchDeflater
 {
 public:
-    void take(QDomDocument &&batch)
+    void take(QByteArray &batch)
     {
-        // The document is written out and freed here, where its nodes were made: freed
-        // on another thread, each of its many small blocks would wait for the allocator's
-        // lock of this one.
-        const QByteArray text = skinBatchText(std::exchange(batch, QDomDocument()));
+        const QByteArray text = std::exchange(batch, QByteArray());
         const auto work = [text]() { return DeflatedPiece::of(text, false); };
         while (m_pending.size() >= m_ahead)
             collectOne();
         try {
             m_pending.push_back(std::async(std::launch::async, work));
+            m_inFlight.push_back(text);
         } catch (const std::system_error &) {
             // No thread to be had: the batch is deflated here.
             collectAll();
             m_done.push_back(work());
+            m_spare.push_back(text);
+        }
+        if (!m_spare.empty()) {
+            batch = std::move(m_spare.back());
+            m_spare.pop_back();
         }
     }
 
@@ -149,7 +151,11 @@ private:
     void collectOne()
     {
         m_done.push_back(m_pending.front().get());
+        // The finished work, and its copy of the text, go with the future: the buffer is
+        // this one's alone again.
         m_pending.pop_front();
+        m_spare.push_back(std::move(m_inFlight.front()));
+        m_inFlight.pop_front();
     }
     void collectAll()
     {
@@ -161,6 +167,8 @@ private:
     // their documents take little memory.
     const size_t m_ahead = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
     std::deque<std::future<DeflatedPiece>> m_pending;
+    std::deque<QByteArray> m_inFlight;
+    std::vector<QByteArray> m_spare;
     std::vector<DeflatedPiece> m_done;
 };
 
@@ -492,7 +500,7 @@ int Skin::save(const QString &path, bool setFileName)
     QByteArray head;
     QByteArray tail;
     const bool hasElements =
-        writeXml(&container, [&deflater](QDomDocument &&batch) { deflater.take(std::move(batch)); }, &head, &tail);
+        writeXml(&container, [&deflater](QByteArray &batch) { deflater.take(batch); }, &head, &tail);
     if (hasElements) {
         // The text before the elements comes first in the entry though it is made last.
         DeflatedPiece xml = DeflatedPiece::of(head, false);
@@ -647,7 +655,7 @@ QByteArray Skin::toXml(ZipContainer *container)
     QByteArray head;
     QByteArray tail;
     if (!writeXml(
-            container, [&elements](QDomDocument &&batch) { elements.push_back(skinBatchText(batch)); }, &head,
+            container, [&elements](QByteArray &batch) { elements.push_back(std::exchange(batch, QByteArray())); }, &head,
             &tail))
         return head;
     // Each piece is copied once into the text, where one growing buffer would be copied
@@ -664,7 +672,7 @@ QByteArray Skin::toXml(ZipContainer *container)
     return xml;
 }
 
-bool Skin::writeXml(ZipContainer *container, const std::function<void(QDomDocument &&)> &takeBatch,
+bool Skin::writeXml(ZipContainer *container, const std::function<void(QByteArray &)> &takeBatch,
                     QByteArray *head, QByteArray *tail)
 {
     // Element types are written as keys of the tables: without them every element would
@@ -692,9 +700,9 @@ bool Skin::writeXml(ZipContainer *container, const std::function<void(QDomDocume
     // "elements" node at the end.
     bool hasElements = false;
     if (rootElement) {
-        saveElementBatches(*rootElement, container, [&](QDomDocument &&batch) {
+        saveElementBatches(*rootElement, container, [&](QByteArray &batch) {
             hasElements = true;
-            takeBatch(std::move(batch));
+            takeBatch(batch);
         });
     }
     config.removeAllSounds();

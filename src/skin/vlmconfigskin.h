@@ -27,6 +27,10 @@ class VlmConfigSkinExternalFile : public BcConfigNode
     Q_OBJECT
 public:
     explicit VlmConfigSkinExternalFile(const QDomNode &node);
+    explicit VlmConfigSkinExternalFile(BcXmlElement *element)
+        : BcConfigNode(element)
+    {
+    }
 };
 
 class VlmConfigSkinLocalFile : public BcConfigNode
@@ -35,6 +39,10 @@ class VlmConfigSkinLocalFile : public BcConfigNode
     Q_PROPERTY(QString binFileName READ binFileName WRITE setBinFileName)
 public:
     explicit VlmConfigSkinLocalFile(const QDomNode &node);
+    explicit VlmConfigSkinLocalFile(BcXmlElement *element)
+        : BcConfigNode(element)
+    {
+    }
     QString binFileName() const;
     void setBinFileName(const QString &value);
 };

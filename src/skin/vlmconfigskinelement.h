@@ -5,6 +5,9 @@
 
 #include "config/bcconfignode.h"
 #include "config/bcenumtable.h"
+#include "config/bcxmlelement.h"
+
+#include <type_traits>
 
 class VlmConfigSkinExternalFile;
 class VlmConfigSkinLocalFile;
@@ -15,6 +18,10 @@ class VlmConfigSkinElementLogicExpression : public BcConfigNode
     Q_OBJECT
 public:
     explicit VlmConfigSkinElementLogicExpression(const QDomNode &node);
+    explicit VlmConfigSkinElementLogicExpression(BcXmlElement *element)
+        : BcConfigNode(element)
+    {
+    }
     ~VlmConfigSkinElementLogicExpression() override;
     void deleteChildren() override;
     void buildChildren() override;
@@ -30,6 +37,10 @@ class VlmConfigSkinElementLogicCondition : public BcConfigNode
     Q_PROPERTY(QString placeholderName READ placeholderName WRITE setPlaceholderName)
 public:
     explicit VlmConfigSkinElementLogicCondition(const QDomNode &node);
+    explicit VlmConfigSkinElementLogicCondition(BcXmlElement *element)
+        : BcConfigNode(element)
+    {
+    }
     // The enumerated keys as ids (the table's default key when missing, 0 when unknown).
     int logicTrigger() const;
     int logicComparison() const;
@@ -52,6 +63,10 @@ class VlmConfigSkinElementLogic : public BcConfigNode
     Q_PROPERTY(int transitionDelay READ transitionDelay WRITE setTransitionDelay)
 public:
     explicit VlmConfigSkinElementLogic(const QDomNode &node);
+    explicit VlmConfigSkinElementLogic(BcXmlElement *element)
+        : BcConfigNode(element)
+    {
+    }
     ~VlmConfigSkinElementLogic() override;
     void deleteChildren() override;
     void buildChildren() override;
@@ -76,6 +91,10 @@ class VlmConfigSkinElementAction : public BcConfigNode
     Q_PROPERTY(QString actionValue2 READ actionValue2 WRITE setActionValue2)
 public:
     explicit VlmConfigSkinElementAction(const QDomNode &node);
+    explicit VlmConfigSkinElementAction(BcXmlElement *element)
+        : BcConfigNode(element)
+    {
+    }
     ~VlmConfigSkinElementAction() override;
     void deleteChildren() override;
     void buildChildren() override;
@@ -95,6 +114,10 @@ class VlmConfigSkinElementModifier : public BcConfigNode
     Q_OBJECT
 public:
     explicit VlmConfigSkinElementModifier(const QDomNode &node);
+    explicit VlmConfigSkinElementModifier(BcXmlElement *element)
+        : BcConfigNode(element)
+    {
+    }
 };
 
 class VlmConfigSkinElement : public BcConfigNode
@@ -111,6 +134,10 @@ class VlmConfigSkinElement : public BcConfigNode
     Q_PROPERTY(int paddingLR READ paddingLR WRITE setPaddingLR)
 public:
     explicit VlmConfigSkinElement(const QDomNode &node);
+    explicit VlmConfigSkinElement(BcXmlElement *element)
+        : BcConfigNode(element)
+    {
+    }
     ~VlmConfigSkinElement() override;
     void deleteChildren() override;
     void buildChildren() override;
@@ -152,14 +179,22 @@ public:
 };
 
 // Wraps a new child element with the tag in a node of class T.
+// Under a node over a plain element the child is a plain element too.
 template<class T>
 T *vlmAddChildNode(BcConfigNode *parent, const QString &tag, QList<T *> &list)
 {
-    QDomNode node = parent->node();
-    QDomElement element = node.ownerDocument().createElement(tag);
-    node.appendChild(element);
-    parent->noteAppended(element);
-    T *child = new T(element);
+    T *child = nullptr;
+    if constexpr (std::is_constructible_v<T, BcXmlElement *>) {
+        if (BcXmlElement *plain = parent->plainElement())
+            child = new T(plain->appendElement(tag));
+    }
+    if (!child) {
+        QDomNode node = parent->node();
+        QDomElement element = node.ownerDocument().createElement(tag);
+        node.appendChild(element);
+        parent->noteAppended(element);
+        child = new T(element);
+    }
     child->setParent(parent);
     list.append(child);
     return child;

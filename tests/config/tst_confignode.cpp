@@ -1,8 +1,11 @@
 #include "config/bcconfignode.h"
 #include "config/bcenumtable.h"
+#include "config/bcxmlelement.h"
 #include "testsupport/testsupport.h"
 
 #include <QDomDocument>
+#include <QSet>
+#include <QTextStream>
 #include <QtTest>
 
 namespace {
@@ -46,6 +49,8 @@ private slots:
     void nullNodeReadsDefaultsAndWritesNothing();
     void enumeratedSettings_data();
     void enumeratedSettings();
+    void plainElementWritesWhatTheDocumentHolds_data();
+    void plainElementWritesWhatTheDocumentHolds();
 };
 
 // Each row: the element text (or no element), the type read, its default, the expected value.
@@ -353,6 +358,78 @@ void TestConfigNode::enumeratedSettings()
     QCOMPARE(f.node->getString("w"), QStringLiteral("pixels"));
     f.node->setEnum("w", table, 9);
     QCOMPARE(f.node->getString("w", QStringLiteral("<missing>")), QString());
+}
+
+// The same calls on a node over a document and on one over a plain element: the plain
+// element must read back the same and write the very text the DOM writes of the document.
+// Each step is "op key value": s sets a string, l a list ("|" between items), m a map
+// ("id:value" pairs, "," between them), c makes the key's child element.
+void TestConfigNode::plainElementWritesWhatTheDocumentHolds_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("indent");
+    QTest::newRow("keys stay where first written, a later write changes the first in place")
+        << QStringList{"s x 1", "s y 2", "s x 3", "s z 4"} << 2;
+    QTest::newRow("an empty value adds nothing but empties a present key")
+        << QStringList{"s a ", "s b v", "s b ", "s c w"} << 2;
+    QTest::newRow("markup, quotes, line breaks, tabs and non-ASCII in text")
+        << QStringList{QStringLiteral("s t <a & \"b\" 'c'> ]]> x\r\ny\tz \u00e9\u4e2d\U0001F600"), "s u &amp;"} << 2;
+    QTest::newRow("a list replaces every item of its key and keeps empty items")
+        << QStringList{"l k a||c", "s z 1", "l k d|e"} << 2;
+    QTest::newRow("map entries carry an escaped id") << QStringList{"m p a:1,b\"<:<2>,c:", "s z 1"} << 2;
+    QTest::newRow("a child element made first takes the text later")
+        << QStringList{"c k ", "s k v", "c e ", "s q w"} << 2;
+    QTest::newRow("no line breaks") << QStringList{"s x 1", "c e ", "l k a|b", "m p i:v"} << -1;
+    QTest::newRow("four spaces a level") << QStringList{"s x 1", "m p i:v"} << 4;
+}
+
+void TestConfigNode::plainElementWritesWhatTheDocumentHolds()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, indent);
+    QDomDocument doc;
+    doc.appendChild(doc.createElement(QStringLiteral("n")));
+    BcConfigNode dom(doc.documentElement());
+    BcXmlElement element(QStringLiteral("n"));
+    BcConfigNode plain(&element);
+    QSet<QByteArray> keys;
+    for (const QString &step : std::as_const(steps)) {
+        const QChar op = step.at(0);
+        const QByteArray key = step.section(QLatin1Char(' '), 1, 1).toLatin1();
+        const QString value = step.section(QLatin1Char(' '), 2);
+        keys.insert(key);
+        for (BcConfigNode *node : {&dom, &plain}) {
+            if (op == u's') {
+                node->setString(key, value);
+            } else if (op == u'l') {
+                node->setStringList(key, value.split(QLatin1Char('|')));
+            } else if (op == u'm') {
+                QMap<QString, QVariant> map;
+                for (const QString &pair : value.split(QLatin1Char(',')))
+                    map.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
+                node->setMap(key, map);
+            } else {
+                node->childElement(key);
+            }
+        }
+    }
+    for (const QByteArray &key : std::as_const(keys)) {
+        QCOMPARE(plain.getString(key, QStringLiteral("-")), dom.getString(key, QStringLiteral("-")));
+        QCOMPARE(plain.getStringList(key, {QStringLiteral("-")}), dom.getStringList(key, {QStringLiteral("-")}));
+        QCOMPARE(plain.getMap(key), dom.getMap(key));
+    }
+    QCOMPARE(plain.getString("missing", QStringLiteral("-")), QStringLiteral("-"));
+    // The document writer puts an element below the document one level in.
+    QString written;
+    element.write(written, 1, indent);
+    QString domText;
+    QTextStream stream(&domText);
+    doc.documentElement().save(stream, indent);
+    stream.flush();
+    QCOMPARE(written, domText);
+    QByteArray bytes;
+    element.writeUtf8(bytes, 1, indent);
+    QCOMPARE(bytes, domText.toUtf8());
 }
 
 TURNSCOPE_TEST(TestConfigNode);

@@ -1,5 +1,6 @@
 // The project file: load, its errors and version handling, save and save-as.
 #include "projecttesthelpers.h"
+#include "common/bcxmlwriter.h"
 #include "config/tscconfigobject.h"
 #include "testsupport/testsupport.h"
 
@@ -40,6 +41,10 @@ private slots:
     void fileNameAfterLoad_data();
     void fileNameAfterLoad();
     void modifiedState();
+    void gridWrittenAsItsItems_data();
+    void gridWrittenAsItsItems();
+    void modifiedFollowsTheGrid_data();
+    void modifiedFollowsTheGrid();
     void qtvrKeepsItsGrid();
     void saveAsRewritesPaths();
     void sequenceLoadsFromItsFolder_data();
@@ -269,6 +274,105 @@ void TestProjectFile::modifiedState()
     QCOMPARE(other.imageAt(3)->fileName, QStringLiteral("/x/a.jpg"));
     other.setDocumentText(QStringLiteral("<broken"));
     QCOMPARE(other.documentText(), text);
+}
+
+void TestProjectFile::gridWrittenAsItsItems_data()
+{
+    QTest::addColumn<bool>("titled");
+    QTest::newRow("an untitled project writes the names as they are") << false;
+    QTest::newRow("a saved project writes names beside it relative") << true;
+}
+
+// The grid's cells are written from the cells, not kept as nodes: the text must be the
+// one the document gives with an item node per cell made as the cells were stored before.
+void TestProjectFile::gridWrittenAsItsItems()
+{
+    QFETCH(bool, titled);
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("grid"))));
+    const QString path = m_dir.filePath(QStringLiteral("grid/grid.tscr"));
+    const BcObjectProjectSPtr project = ProjectTest::templateProject();
+    if (titled)
+        project->setFileName(path);
+    project->setDimensions(3, 2, 2, 1);
+    const QStringList names{QStringLiteral("images/a.jpg"),
+                            QString(),
+                            m_dir.filePath(QStringLiteral("grid/images/b c.jpg")),
+                            QStringLiteral("C:/Photos/e.jpg"),
+                            QStringLiteral("https://example.org/x.jpg?a=1&b=<2>"),
+                            QStringLiteral("\u00e9t\u00e9/\u4e2d\U0001F600 \"q\".jpg"),
+                            QStringLiteral("line\r\nbreak\t.jpg")};
+    for (int i = 0; i < project->imageCount(); ++i)
+        project->imageAt(i)->fileName = names.at(i % names.size());
+    const QString written = project->documentText();
+
+    TscConfigObjectInput *input = project->configuration()->input;
+    QVERIFY(input->images->images.isEmpty());
+    for (int s = 0; s < 2; ++s) {
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                TscConfigObjectInputImage *item = input->images->addImage();
+                item->setOrderId(QStringLiteral("%1,%2,%3,%4").arg(c).arg(r).arg(s).arg(0));
+                const QString name = project->image(c, r, s, 0)->fileName;
+                if (!name.isEmpty())
+                    item->setFilename(titled ? project->relativeOrUrlPath(name) : name);
+            }
+        }
+    }
+    QCOMPARE(xmlText(project->domDocument(), 2), written);
+    QCOMPARE(written.count(QStringLiteral("<image>")), 12);
+
+    QCOMPARE(project->save(path), 0);
+    QCOMPARE(readFile(path), written.toUtf8());
+    BcObjectProject loaded;
+    QCOMPARE(loaded.load(path, BcProgressSPtr(), titled ? QString() : QStringLiteral("*")), 0);
+    for (int i = 0; i < project->imageCount(); ++i)
+        QCOMPARE(loaded.imageAt(i)->fileName, titled ? project->relativeOrUrlPath(project->imageAt(i)->fileName)
+                                                     : project->imageAt(i)->fileName);
+}
+
+void TestProjectFile::modifiedFollowsTheGrid_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("nothing changed") << "none" << false;
+    QTest::newRow("a cell named anew") << "rename" << true;
+    QTest::newRow("a cell named anew and back") << "rename back" << false;
+    QTest::newRow("a cell emptied") << "empty" << true;
+    QTest::newRow("two cells swapped") << "swap" << true;
+    QTest::newRow("a row more") << "grow" << true;
+    QTest::newRow("the project saved under another name") << "rename project" << true;
+}
+
+void TestProjectFile::modifiedFollowsTheGrid()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, modified);
+    const QString path = m_dir.filePath(QStringLiteral("modified.tscr"));
+    const BcObjectProjectSPtr project = ProjectTest::templateProject();
+    project->setDimensions(4, 1, 1, 1);
+    for (int i = 0; i < project->imageCount(); ++i)
+        project->imageAt(i)->fileName = m_dir.filePath(QStringLiteral("images/%1.jpg").arg(i));
+    project->setFileName(path);
+    QCOMPARE(project->save(path), 0);
+    project->markSaved();
+    QVERIFY(!project->isModified());
+    const QString first = project->imageAt(0)->fileName;
+    if (change == QLatin1String("rename")) {
+        project->imageAt(0)->fileName = m_dir.filePath(QStringLiteral("images/other.jpg"));
+    } else if (change == QLatin1String("rename back")) {
+        project->imageAt(0)->fileName = m_dir.filePath(QStringLiteral("images/other.jpg"));
+        QVERIFY(project->isModified());
+        project->imageAt(0)->fileName = first;
+    } else if (change == QLatin1String("empty")) {
+        project->imageAt(2)->fileName.clear();
+    } else if (change == QLatin1String("swap")) {
+        project->swapImages(project->imageAt(1), project->imageAt(2));
+    } else if (change == QLatin1String("grow")) {
+        project->setDimensions(4, 2, 1, 1);
+    } else if (change == QLatin1String("rename project")) {
+        project->setFileName(m_dir.filePath(QStringLiteral("elsewhere/modified.tscr")));
+    }
+    QCOMPARE(project->isModified(), modified);
 }
 
 void TestProjectFile::qtvrKeepsItsGrid()

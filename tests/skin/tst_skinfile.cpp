@@ -30,6 +30,7 @@
 #include "zipdeclaredsize.h"
 
 #include "common/bcxmlwriter.h"
+#include "config/bcxmlelement.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -785,6 +786,8 @@ private slots:
     void savedTextMatchesGolden();
     void savedTextIsTheWholeDocumentsText_data();
     void savedTextIsTheWholeDocumentsText();
+    void elementsWrittenPlainAsThroughTheDocument_data();
+    void elementsWrittenPlainAsThroughTheDocument();
     void savedPackageHoldsTheText_data();
     void savedPackageHoldsTheText();
     void largeSavedDescriptionLoadsBack();
@@ -935,6 +938,66 @@ void TestSkinFile::savedTextIsTheWholeDocumentsText()
     QCOMPARE(document.documentElement().firstChildElement(QStringLiteral("elements"))
                  .elementsByTagName(QStringLiteral("element")).size(),
              empty ? 0 : countElements(skin->rootElement));
+}
+
+void TestSkinFile::elementsWrittenPlainAsThroughTheDocument_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("setNotes");
+    QTest::addColumn<QString>("text");
+    // The random skins hold every kind of element with actions, modifiers and logic, and
+    // words with markup, quotes, non-ASCII letters and empty values.
+    for (quint32 seed : {1u, 3u, 42u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed << false << QString();
+    QTest::newRow("line breaks, tabs and carriage returns in every element's notes")
+        << 5u << true << QStringLiteral("one\r\ntwo\tthree ]]> <four> & \"five\" \u00e9\U0001F600");
+    QTest::newRow("empty notes everywhere") << 6u << true << QString();
+}
+
+// Elements save themselves through the same node calls into a document or into plain
+// elements; the text written of the plain elements must be the document's, byte for byte.
+void TestSkinFile::elementsWrittenPlainAsThroughTheDocument()
+{
+    QFETCH(quint32, seed);
+    QFETCH(bool, setNotes);
+    QFETCH(QString, text);
+    RandomSkin random(seed);
+    SkinSPtr skin = random.skin(2);
+    if (setNotes) {
+        std::function<void(const SkinElementSPtr &)> fill = [&](const SkinElementSPtr &e) {
+            e->notes = text;
+            for (const SkinElementSPtr &child : std::as_const(e->children))
+                fill(child);
+        };
+        fill(skin->rootElement);
+    }
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("elements"));
+    document.appendChild(root);
+    VlmConfigSkinElement domNode(root);
+    BcXmlElement plainRoot(QStringLiteral("elements"));
+    VlmConfigSkinElement plainNode(&plainRoot);
+    ZipContainer domFiles;
+    ZipContainer plainFiles;
+    int domCounter = 0;
+    int plainCounter = 0;
+    for (const SkinElementSPtr &child : std::as_const(skin->rootElement->children)) {
+        child->save(domNode.addElement(), &domFiles, &domCounter);
+        child->save(plainNode.addElement(), &plainFiles, &plainCounter);
+    }
+    QCOMPARE(plainCounter, domCounter);
+    QString plainText;
+    plainRoot.write(plainText, 1, 2);
+    const QString domText = xmlText(root, 2);
+    const QStringList plainLines = plainText.split(QLatin1Char('\n'));
+    const QStringList domLines = domText.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::min(plainLines.size(), domLines.size()); ++i)
+        QCOMPARE(plainLines.at(i), domLines.at(i));
+    QCOMPARE(plainText, domText);
+    QByteArray plainBytes("kept");
+    plainRoot.writeUtf8(plainBytes, 1, 2);
+    QCOMPARE(plainBytes, "kept" + domText.toUtf8());
+    QCOMPARE(plainFiles.entries.size(), domFiles.entries.size());
 }
 
 void TestSkinFile::savedPackageHoldsTheText_data()
