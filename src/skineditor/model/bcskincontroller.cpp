@@ -1527,8 +1527,8 @@ void BcSkinController::slotCutCopy(bool cut)
                 continue;
             VlmConfigSkinElement node(bcskincontroller::appendNode(document, root, QStringLiteral("element")));
             element->save(&node, nullptr, &counter);
-            node.setDouble("x", double(element->absoluteX()));
-            node.setDouble("y", double(element->absoluteY()));
+            SkinElement::XValue.write(node, double(element->absoluteX()));
+            SkinElement::YValue.write(node, double(element->absoluteY()));
             node.setDouble("xrel", element->xValue());
             node.setDouble("yrel", element->yValue());
             node.setString("userelpos", element->parent() != model->rootElement ? QStringLiteral("true")
@@ -1697,8 +1697,8 @@ void BcSkinController::pasteElements(const QDomElement &root, bool keepSelection
         if (!element)
             continue; // a node that makes no element
         ++elementNodes;
-        element->setAbsoluteX(float(node.getDouble("x", 0)));
-        element->setAbsoluteY(float(node.getDouble("y", 0)));
+        element->setAbsoluteX(float(SkinElement::XValue.read(node)));
+        element->setAbsoluteY(float(SkinElement::YValue.read(node)));
         const QPointF relative(node.getDouble("xrel", 0), node.getDouble("yrel", 0));
         const bool useRelative = node.getString("userelpos") == QLatin1String("true");
         // Every id of the subtree that the skin has already gets the first free "_n", so
