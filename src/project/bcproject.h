@@ -56,7 +56,6 @@ public:
 
     QDomDocument &domDocument() { return document; }
     const QDomDocument &domDocument() const { return document; }
-    QString savedDocumentText() const { return savedText; }
 
     QString lastImageFolder;
     // Modification time of the first image file; the "$t" placeholder shows it.

@@ -231,7 +231,7 @@ void SkinProperties::createCodeSection()
 
     grid->addItem(new QSpacerItem(15, 15, QSizePolicy::Minimum, QSizePolicy::Minimum), 5, 0);
     grid->addWidget(new QLabel(tr("Local Files:"), body), 6, 0, Qt::AlignTop);
-    m_codeLocalFilesTable = new LocalFilesTable(nullptr, nullptr, this);
+    m_codeLocalFilesTable = new LocalFilesTable(nullptr, this);
     m_codeLocalFilesTable->setObjectName(QStringLiteral("codeLocalFiles"));
     grid->addWidget(m_codeLocalFilesTable, 6, 1, 1, 2);
     if (controller) {

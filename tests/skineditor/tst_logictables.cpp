@@ -807,8 +807,10 @@ private slots:
         auto model = skinEditorTestModel();
         auto controller = std::make_shared<BcSkinController>(model);
         QList<SkinLocalFileSPtr> files;
-        LogicTablesLocalProbe table(controller, &files, nullptr);
+        LogicTablesLocalProbe table(&files, nullptr);
         connect(&table, &LocalFilesTable::signalAddLocalFile, controller.get(), &BcSkinController::slotAddLocalFile);
+        connect(&table, &LocalFilesTable::signalBeginUndoMacro, controller.get(), &BcSkinController::slotBeginUndoMacro);
+        connect(&table, &LocalFilesTable::signalEndUndoMacro, controller.get(), &BcSkinController::slotEndUndoMacro);
         QString title;
         QStringList chosen;
         for (const QString &name : picked)
@@ -860,7 +862,7 @@ private slots:
             file->data = "x";
             files.append(file);
         }
-        LogicTablesLocalProbe table(nullptr, &files, nullptr);
+        LogicTablesLocalProbe table(&files, nullptr);
         QSignalSpy spy(&table, &LocalFilesTable::signalModifyLocalFile);
         table.editCell(0, 0);
         table.nameEditor()->setText(name);

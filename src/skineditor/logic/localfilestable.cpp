@@ -6,22 +6,16 @@
 #include "common/bcuisettings.h"
 #include "common/edittablelineedit.h"
 #include "skin/skinexternalfile.h"
-#include "skineditor/model/bcskincontroller.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
-LocalFilesTable::LocalFilesTable(const std::shared_ptr<BcSkinController> &controller,
-                                 QList<SkinLocalFileSPtr> *files, QWidget *parent)
+LocalFilesTable::LocalFilesTable(QList<SkinLocalFileSPtr> *files, QWidget *parent)
     : BcEditTable(parent)
     , m_files(files)
 {
-    if (controller) {
-        connect(this, &LocalFilesTable::signalBeginUndoMacro, controller.get(), &BcSkinController::slotBeginUndoMacro);
-        connect(this, &LocalFilesTable::signalEndUndoMacro, controller.get(), &BcSkinController::slotEndUndoMacro);
-    }
     rowName = tr("Local File");
     showHandles = false;
     m_nameEdit = new EditTableLineEdit(this);

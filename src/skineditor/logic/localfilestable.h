@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class BcSkinController;
 class EditTableLineEdit;
 
 class LocalFilesTable : public BcEditTable
@@ -16,11 +15,9 @@ class LocalFilesTable : public BcEditTable
     Q_OBJECT
 
 public:
-    // Like every table of the panel, the table sends its changes as signals. A host that
-    // wires only the edits passes the controller, which then also gets the undo macros that
-    // gather several added files into one step.
-    LocalFilesTable(const std::shared_ptr<BcSkinController> &controller, QList<SkinLocalFileSPtr> *files,
-                    QWidget *parent);
+    // Like every table of the panel, the table sends its changes as signals, the undo
+    // macros that gather several added files into one step among them.
+    LocalFilesTable(QList<SkinLocalFileSPtr> *files, QWidget *parent);
     ~LocalFilesTable() override;
 
     // Points the table at another list (null: none); the caller then updates the table.
