@@ -17,7 +17,9 @@
 #include "skineditor/logic/variablestable.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
-#include "skineditor/skinsoundsection.h"
+#include "skineditor/properties/skinaccessibilitysection.h"
+#include "skineditor/properties/skinpropertiessection.h"
+#include "skineditor/properties/skinsoundsection.h"
 
 #include <QAbstractSpinBox>
 #include <QDir>
@@ -218,7 +220,7 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createHotspotTemplateSection();
     createContainerSections();
     createCodeSection();
-    createAccessibilitySection();
+    m_sections.append(new SkinAccessibilitySection(*this));
     createAdvancedSection();
     for (BcWarningIcon *icon : std::as_const(m_logicWarningIcons)) {
         icon->setWarning(tr("This logic block contains invalid variables."), QString());
@@ -449,6 +451,10 @@ void SkinProperties::fillEditorsFromSelection()
         m_soundSection->fill(*model->selectedSound);
     else
         fillSkinEditors(*model);
+    if (!reference && !model->selectedSound) {
+        for (SkinPropertiesSection *section : std::as_const(m_sections))
+            section->fillSkin(*model);
+    }
     fillCodeSection(model, reference);
     m_updatingWidgets = false;
 }
@@ -458,17 +464,9 @@ SkinProperties::ElementFields::Binding &SkinProperties::bindElement(const BcBoun
                                                                    PropertiesElements property,
                                                                    const std::function<bool(const SkinElement &)> &guard)
 {
-    const SkinElementProperty *described = SkinElementProperty::find(property);
-    // An element without the property holds no value of it: it neither shows nor counts.
-    BcBindingTarget<SkinElement> target{
-        [described](const SkinElement &element) {
-            return described && described->belongsTo(element) ? described->value(element) : QVariant();
-        },
-        [described](SkinElement &element, const QVariant &value) { described->setValue(element, value); }};
-    ElementFields::Binding &binding = m_elementFields.bind(widget, std::move(target), nullptr, property);
-    binding.mixedShowing(mixed).servedWhen(guard);
-    ElementFields::connectFieldEdit(binding, this, [this](int kind, const QVariant &value) { elementEdited(kind, value); });
-    return binding;
+    return SkinPropertiesSection::bindElementField(
+        m_elementFields, widget, mixed, property, guard, this,
+        [this](int kind, const QVariant &value) { SkinPropertiesSection::sendElementEdit(*this, m_elementFields, kind, value); });
 }
 
 void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinElementSPtr &reference)
@@ -476,29 +474,14 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
     // Units and decimals first: a number shows with the decimals of its unit.
     fillPositionExtras(model, reference);
     fillContainerEditors(model, reference);
+    for (SkinPropertiesSection *section : std::as_const(m_sections))
+        section->prepareElement(model, reference);
     const QList<SkinElementSPtr> &selection = model.selectedElements;
     m_elementFields.showCommon(*reference, selection.cbegin() + (selection.isEmpty() ? 0 : 1), selection.cend());
+    for (SkinPropertiesSection *section : std::as_const(m_sections))
+        section->fillElement(model, reference);
     fillSplitRows(model, reference);
     fillMediaSections(model, reference);
-}
-
-void SkinProperties::elementEdited(int property, const QVariant &value)
-{
-    if (m_updatingWidgets)
-        return;
-    const SkinModel2SPtr model = m_model.lock();
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
-    // While a sound is selected, the panel shows the sound's values alone.
-    if (!model || !controller || (model->selectedElements.isEmpty() && model->selectedSound))
-        return;
-    const SkinElementSPtr current = model->currentElement();
-    if (!current)
-        return;
-    // A copy of the current element carries the new value; the command copies only the
-    // named property from it into every selected element.
-    const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
-    if (m_elementFields.write(property, *modified, value))
-        controller->slotModifySelectedElements(modified, PropertiesElements(property));
 }
 
 void SkinProperties::slotSkinChanged()

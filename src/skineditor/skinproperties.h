@@ -65,6 +65,8 @@ class QSpinBox;
 class SkinProperties : public QWidget, public SkinPropertyIds
 {
     Q_OBJECT
+    // The parts of the panel reach its frames, its state and its controller.
+    friend class SkinPropertiesSection;
 
 public:
     // The sections in panel order.
@@ -205,10 +207,6 @@ private:
         QList<QWidget *> widgets;
     };
     using ElementFields = BcFieldBindings<SkinElement>;
-    // An edit of a bound editor: one command for its target, merged with edits of the same
-    // property; none while the editors are being filled, when the model or the controller
-    // is gone, or when the editor's target is not what the panel shows.
-    void elementEdited(int property, const QVariant &value);
     void skinSettingEdited(int setting, const QVariant &value);
     // Binds the editor of a skin-wide setting.
     void bindSkinSetting(const BcBoundWidget &widget, CanvasProperties setting);
@@ -261,7 +259,6 @@ private:
     // Back to one value: the mode off, then the single value, as one "Modify Element" step.
     void resetSplitValue(PropertiesElements split, PropertiesElements single, const QVariant &value);
     void createTextSection();
-    void createAccessibilitySection();
     void createAdvancedSection();
     // Fills every element editor from the selection: a value all selected elements agree
     // on, or the editor's mixed state.
@@ -372,6 +369,8 @@ private:
     ElementFields m_elementFields{"SkinProperties"};
     BcFieldBindings<SkinModel2> m_skinFields{"SkinProperties"};
     class SkinSoundSection *m_soundSection = nullptr;
+    // The parts that own the editors of their sections, in panel order.
+    QList<class SkinPropertiesSection *> m_sections;
     QList<MaskRow> m_maskRows;
     // A value given once or per side or corner, with its three properties.
     struct SplitRow

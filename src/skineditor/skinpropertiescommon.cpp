@@ -1,6 +1,6 @@
-// The sections every element has: Position (id, place, anchor, size), Appearance,
-// Accessibility and Advanced, with their filling, the unit switches, the aspect-ratio
-// lock, the unique-id repair and the reset gestures.
+// The sections every element has: Position (id, place, anchor, size), Appearance and
+// Advanced, with their filling, the unit switches, the aspect-ratio lock, the unique-id
+// repair and the reset gestures.
 #include "skineditor/skinproperties.h"
 
 #include "common/bcanchorwidget.h"
@@ -314,54 +314,6 @@ void SkinProperties::createAppearanceSection()
         return type == SkinTypeRectangle || type == SkinTypeContainer || type == SkinTypeCloner;
     });
     addMaskRow(quint64(1) << 6, {maskLabel, mask});
-}
-
-void SkinProperties::createAccessibilitySection()
-{
-    QWidget *body = m_headers[SectionAccessibility]->body;
-    QGridLayout *grid = sectionGridOf(m_headers[SectionAccessibility]);
-    grid->addWidget(logicRowLabel(new QLabel(tr("Tab Index:")), 16, body), 0, 0, Qt::AlignTop);
-    auto *tabIndex = new QSpinBox(body);
-    tabIndex->setRange(-1, 99);
-    auto *tabRow = new QHBoxLayout;
-    tabRow->addWidget(tabIndex);
-    tabRow->addStretch();
-    grid->addLayout(tabRow, 0, 1);
-    bindElement(BcBoundWidget::of(tabIndex), mixedNumber(tabIndex), PropTabIndex);
-
-    auto addLine = [&](int row, const QString &label, PropertiesElements property) {
-        grid->addWidget(new QLabel(label, body), row, 0);
-        auto *edit = new QLineEdit(body);
-        grid->addWidget(edit, row, 1, 1, 10);
-        bindElement(boundLineEdit(edit, &QLineEdit::editingFinished), mixedText(edit), property);
-    };
-    addLine(1, tr("ARIA Label:"), PropAriaLabel);
-    addLine(2, tr("ARIA Description:"), PropAriaDescription);
-    grid->addWidget(new QLabel(tr("ARIA Details:"), body), 3, 0, Qt::AlignTop);
-    auto *details = new BcTextEdit(body);
-    details->setMaximumHeight(50);
-    grid->addWidget(details, 3, 1, 1, 10);
-    bindElement(boundTextEdit(details), [details] { details->clear(); }, PropAriaDetails);
-
-    grid->addWidget(new QLabel(tr("ARIA Role:"), body), 4, 0);
-    auto *role = new QComboBox(body);
-    role->setEditable(true);
-    role->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    role->addItems({QString(), QStringLiteral("banner"), QStringLiteral("button"), QStringLiteral("combobox"),
-                    QStringLiteral("contentinfo"), QStringLiteral("dialog"), QStringLiteral("list"),
-                    QStringLiteral("listbox"), QStringLiteral("listitem"), QStringLiteral("main"),
-                    QStringLiteral("navigation"), QStringLiteral("option"), QStringLiteral("region"),
-                    QStringLiteral("status"), QStringLiteral("toolbar"), QStringLiteral("tooltip")});
-    auto *roleRow = new QHBoxLayout;
-    roleRow->addWidget(role);
-    roleRow->addStretch();
-    grid->addLayout(roleRow, 4, 1, 1, 10);
-    bindElement(boundEditableCombo(role), [role] { role->setEditText(QString()); }, PropAriaRole);
-
-    grid->addWidget(new QLabel(tr("ARIA Hidden:"), body), 5, 0);
-    auto *hidden = new QCheckBox(body);
-    grid->addWidget(hidden, 5, 1);
-    bindElement(boundFlag(hidden), mixedFlag(hidden), PropAriaHidden);
 }
 
 void SkinProperties::createAdvancedSection()

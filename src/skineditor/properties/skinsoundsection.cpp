@@ -1,4 +1,4 @@
-#include "skineditor/skinsoundsection.h"
+#include "skineditor/properties/skinsoundsection.h"
 
 #include "common/bcdoublespinbox.h"
 #include "skin/skinsound.h"

@@ -1,0 +1,90 @@
+#include "skineditor/properties/skinpropertiessection.h"
+
+#include "common/bccollapseheader.h"
+#include "skin/skinelement.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/model/skinelementproperty.h"
+
+#include <QGridLayout>
+
+SkinPropertiesSection::SkinPropertiesSection(SkinProperties &panel)
+    : QObject(&panel)
+    , m_panel(panel)
+{
+}
+
+void SkinPropertiesSection::prepareElement(const SkinModel2 &, const SkinElementSPtr &)
+{
+}
+
+void SkinPropertiesSection::fillElement(const SkinModel2 &model, const SkinElementSPtr &reference)
+{
+    const QList<SkinElementSPtr> &selection = model.selectedElements;
+    m_fields.showCommon(*reference, selection.cbegin() + (selection.isEmpty() ? 0 : 1), selection.cend());
+    fillElementExtras(model, reference);
+}
+
+void SkinPropertiesSection::fillElementExtras(const SkinModel2 &, const SkinElementSPtr &)
+{
+}
+
+void SkinPropertiesSection::fillSkin(const SkinModel2 &)
+{
+}
+
+QWidget *SkinPropertiesSection::body(Section section) const
+{
+    return m_panel.sectionHeader(section)->body;
+}
+
+QGridLayout *SkinPropertiesSection::grid(Section section) const
+{
+    return static_cast<QGridLayout *>(body(section)->layout());
+}
+
+SkinPropertiesSection::ElementFields::Binding &SkinPropertiesSection::bindElement(
+    const BcBoundWidget &widget, const std::function<void()> &mixed, PropertiesElements property,
+    const std::function<bool(const SkinElement &)> &guard)
+{
+    return bindElementField(m_fields, widget, mixed, property, guard, this,
+                            [this](int kind, const QVariant &value) { sendElementEdit(m_panel, m_fields, kind, value); });
+}
+
+SkinPropertiesSection::ElementFields::Binding &SkinPropertiesSection::bindElementField(
+    ElementFields &fields, const BcBoundWidget &widget, const std::function<void()> &mixed, int property,
+    const std::function<bool(const SkinElement &)> &guard, QObject *receiver,
+    const std::function<void(int, const QVariant &)> &edited)
+{
+    const SkinElementProperty *described = SkinElementProperty::find(property);
+    // An element without the property holds no value of it: it neither shows nor counts.
+    BcBindingTarget<SkinElement> target{
+        [described](const SkinElement &element) {
+            return described && described->belongsTo(element) ? described->value(element) : QVariant();
+        },
+        [described](SkinElement &element, const QVariant &value) { described->setValue(element, value); }};
+    ElementFields::Binding &binding = fields.bind(widget, std::move(target), nullptr, property);
+    binding.mixedShowing(mixed).servedWhen(guard);
+    ElementFields::connectFieldEdit(binding, receiver, edited);
+    return binding;
+}
+
+void SkinPropertiesSection::sendElementEdit(const SkinProperties &panel, ElementFields &fields, int property,
+                                            const QVariant &value)
+{
+    if (panel.m_updatingWidgets)
+        return;
+    const SkinModel2SPtr model = panel.m_model.lock();
+    const std::shared_ptr<BcSkinController> controller = panel.m_controller.lock();
+    // While a sound is selected, the panel shows the sound's values alone.
+    if (!model || !controller || (model->selectedElements.isEmpty() && model->selectedSound))
+        return;
+    const SkinElementSPtr current = model->currentElement();
+    if (!current)
+        return;
+    // A copy of the current element carries the new value; the command copies only the
+    // named property from it into every selected element.
+    const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
+    if (fields.write(property, *modified, value))
+        controller->slotModifySelectedElements(modified, PropertiesElements(property));
+}

@@ -1,0 +1,85 @@
+// A part of the skin properties panel: one section, or a few that belong together, with
+// the editors it lays out in their bodies and its own binding of those editors to the
+// selected elements. The panel builds the section frames, decides from the selection
+// which sections and rows show, and asks each part to fill its editors; each edit a part
+// receives leaves through the controller as one undo step for the selected elements.
+#pragma once
+
+#include "common/bcboundwidget.h"
+#include "common/bcfieldbindings.h"
+#include "skin/skintypes.h"
+#include "skineditor/model/skinmodel2.h"
+#include "skineditor/model/skinpropertyids.h"
+#include "skineditor/skinproperties.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class BcSkinController;
+class QGridLayout;
+class QWidget;
+
+class SkinPropertiesSection : public QObject, public SkinPropertyIds
+{
+    Q_OBJECT
+
+public:
+    using ElementFields = BcFieldBindings<SkinElement>;
+    using Section = SkinProperties::Section;
+
+    explicit SkinPropertiesSection(SkinProperties &panel);
+
+    // Before any bound editor of the panel shows the selection: item lists, units,
+    // decimals and labels that follow the selection. reference is the element the panel
+    // shows (the first selected, or the entered container).
+    virtual void prepareElement(const SkinModel2 &model, const SkinElementSPtr &reference);
+    // The bound editors show what the selected elements have in common; then
+    // fillElementExtras shows what the bindings do not cover.
+    void fillElement(const SkinModel2 &model, const SkinElementSPtr &reference);
+    // Nothing is selected: the skin-wide values.
+    virtual void fillSkin(const SkinModel2 &model);
+
+    // Binds an element editor to a property, served for every current element that has
+    // it (or that passes guard); mixed shows that the selected elements differ in it.
+    // Shared by the panel while it still binds editors of its own.
+    static ElementFields::Binding &bindElementField(ElementFields &fields, const BcBoundWidget &widget,
+                                                    const std::function<void()> &mixed, int property,
+                                                    const std::function<bool(const SkinElement &)> &guard,
+                                                    QObject *receiver,
+                                                    const std::function<void(int, const QVariant &)> &edited);
+    // A copy of the current element carrying the edited value goes to the controller,
+    // which copies only that property into every selected element. Nothing while the
+    // panel fills its editors, while a sound is selected, or once the model or the
+    // controller is gone.
+    static void sendElementEdit(const SkinProperties &panel, ElementFields &fields, int property,
+                                const QVariant &value);
+
+protected:
+    virtual void fillElementExtras(const SkinModel2 &model, const SkinElementSPtr &reference);
+
+    ElementFields::Binding &bindElement(const BcBoundWidget &widget, const std::function<void()> &mixed,
+                                        PropertiesElements property,
+                                        const std::function<bool(const SkinElement &)> &guard = {});
+
+    SkinProperties &panel() const { return m_panel; }
+    QWidget *body(Section section) const;
+    QGridLayout *grid(Section section) const;
+    std::shared_ptr<BcSkinController> controller() const { return m_panel.m_controller.lock(); }
+    SkinModel2SPtr model() const { return m_panel.m_model.lock(); }
+    // True while the panel fills its editors: what the editors report then is no edit.
+    bool filling() const { return m_panel.m_updatingWidgets; }
+    // The widgets show only while the panel's section mask has any of the bits.
+    void addMaskRow(quint64 bits, const QList<QWidget *> &widgets) { m_panel.addMaskRow(bits, widgets); }
+    // A row label with the logic button and warning icon of a logic property.
+    QWidget *logicRowLabel(QWidget *label, int logicProperty, QWidget *parent)
+    {
+        return m_panel.logicRowLabel(label, logicProperty, parent);
+    }
+
+    ElementFields m_fields{"SkinProperties"};
+
+private:
+    SkinProperties &m_panel;
+};
