@@ -19,6 +19,8 @@
 
 class BcSkinController;
 class QGridLayout;
+class QLineEdit;
+class QScrollArea;
 class QWidget;
 
 class SkinPropertiesSection : public QObject, public SkinPropertyIds
@@ -69,7 +71,16 @@ protected:
     std::shared_ptr<BcSkinController> controller() const { return m_panel.m_controller.lock(); }
     SkinModel2SPtr model() const { return m_panel.m_model.lock(); }
     // True while the panel fills its editors: what the editors report then is no edit.
+    // A part that fills editors outside the panel's refresh raises it meanwhile.
     bool filling() const { return m_panel.m_updatingWidgets; }
+    bool &fillingFlag() const { return m_panel.m_updatingWidgets; }
+    // The skin editor window: the parent of dialogs, raised again after file dialogs.
+    QWidget *editorWindow() const { return m_panel.m_editorWindow.data(); }
+    QScrollArea *scrollArea() const { return m_panel.m_scrollArea; }
+    // The folder the file dialogs of every section start in.
+    QString &lastPath() const { return m_panel.m_lastPath; }
+    // Edits the line's text in a dialog of several lines, captioned as its row.
+    void editLineInDialog(QLineEdit *edit, const QString &caption) const { m_panel.editLineInDialog(edit, caption); }
     // The widgets show only while the panel's section mask has any of the bits.
     void addMaskRow(quint64 bits, const QList<QWidget *> &widgets) { m_panel.addMaskRow(bits, widgets); }
     // A row label with the logic button and warning icon of a logic property.
