@@ -230,8 +230,8 @@ struct PropertyRow
     QList<BcSettingList> (*settings)();
 };
 
-#define PROPERTY_ROW(Name, value, Class, member, attribute, Type, Rule, Merge)                         \
-    {#Name, "SkinElement" #Class, #member, attribute, &SkinElement##Class::settingLists},
+#define PROPERTY_ROW(Name, value, Class, member, Setting, Type, Rule, Merge)                           \
+    {#Name, "SkinElement" #Class, #member, SkinElement##Class::Setting.keyText(), &SkinElement##Class::settingLists},
 #define SOUND_ROW(Name, value, attribute, Type)
 
 const PropertyRow propertyRows[] = {SKIN_ELEMENT_PROPERTIES(PROPERTY_ROW, SOUND_ROW)};

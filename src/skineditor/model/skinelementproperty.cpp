@@ -67,11 +67,11 @@ struct MemberOf
     }
 };
 
-#define SKIN_PROPERTY_ROW(Name, value, Class, member, attribute, Type, Rule, Merge)                             \
+#define SKIN_PROPERTY_ROW(Name, value, Class, member, Setting, Type, Rule, Merge)                               \
     SkinElementProperty{SkinPropertyIds::Name,                                                                   \
                         #Name,                                                                                  \
                         "SkinElement" #Class,                                                                   \
-                        attribute,                                                                              \
+                        SkinElement##Class::Setting.keyText(),                                                  \
                         SkinPropertyType::Type,                                                                 \
                         SkinPropertyRule::Rule,                                                                 \
                         SkinPropertyMerge::Merge,                                                               \
