@@ -18,8 +18,19 @@
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/properties/skinaccessibilitysection.h"
+#include "skineditor/properties/skinclonersection.h"
+#include "skineditor/properties/skinexternalsection.h"
+#include "skineditor/properties/skinhotspotsection.h"
+#include "skineditor/properties/skinmarkersection.h"
+#include "skineditor/properties/skinpdfsection.h"
 #include "skineditor/properties/skinpropertiessection.h"
+#include "skineditor/properties/skinrectanglesection.h"
+#include "skineditor/properties/skinscrollareasection.h"
+#include "skineditor/properties/skinseekbarsection.h"
 #include "skineditor/properties/skinsoundsection.h"
+#include "skineditor/properties/skinsplitvaluerow.h"
+#include "skineditor/properties/skintimersection.h"
+#include "skineditor/properties/skinvideosection.h"
 
 #include <QAbstractSpinBox>
 #include <QDir>
@@ -209,16 +220,22 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createSkinSections();
     m_soundSection = new SkinSoundSection(m_controller, m_model, m_headers[SectionSound]->body,
                                           static_cast<QGridLayout *>(m_headers[SectionSound]->body->layout()), this);
-    createMediaSections();
+    m_sections.append(new SkinPdfSection(*this));
+    m_sections.append(new SkinVideoSection(*this));
+    m_sections.append(new SkinSeekbarSection(*this));
     createPositionSection();
     createAppearanceSection();
-    createRectangleSection();
+    m_sections.append(new SkinRectangleSection(*this));
     createTextSection();
     createImageSection();
     createSvgImageSection();
     createLottieSection();
-    createHotspotTemplateSection();
-    createContainerSections();
+    m_sections.append(new SkinHotspotSection(*this));
+    m_sections.append(new SkinScrollAreaSection(*this));
+    m_sections.append(new SkinExternalSection(*this));
+    m_sections.append(new SkinMarkerSection(*this));
+    m_sections.append(new SkinClonerSection(*this));
+    m_sections.append(new SkinTimerSection(*this));
     createCodeSection();
     m_sections.append(new SkinAccessibilitySection(*this));
     createAdvancedSection();
@@ -473,14 +490,15 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
 {
     // Units and decimals first: a number shows with the decimals of its unit.
     fillPositionExtras(model, reference);
-    fillContainerEditors(model, reference);
+    fillTextExtras(reference);
     for (SkinPropertiesSection *section : std::as_const(m_sections))
         section->prepareElement(model, reference);
     const QList<SkinElementSPtr> &selection = model.selectedElements;
     m_elementFields.showCommon(*reference, selection.cbegin() + (selection.isEmpty() ? 0 : 1), selection.cend());
     for (SkinPropertiesSection *section : std::as_const(m_sections))
         section->fillElement(model, reference);
-    fillSplitRows(model, reference);
+    if (m_paddingRow)
+        m_paddingRow->fill(model, reference);
     fillMediaSections(model, reference);
 }
 

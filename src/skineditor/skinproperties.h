@@ -45,7 +45,6 @@ class LocalFilesTable;
 class KeycodeLineEdit;
 class BcMarkdownHtmlLineEdit;
 class PlaceholdersMenu;
-class SplitValuesWidget;
 class QCheckBox;
 class QComboBox;
 class BcLanguageSelector;
@@ -221,43 +220,8 @@ private:
     QWidget *logicRowLabel(QWidget *label, int logicProperty, QWidget *parent);
 
     void buildSectionFrames(QBoxLayout *mainLayout);
-    // PDF Document, Seekbar and Video sections.
-    void createMediaSections();
-    void createPdfSection();
-    void createSeekbarSection();
-    void createVideoSection();
-    // The toolbar's options count only while the toolbar is on.
-    void slotPdfToolbarChanged();
-    // Shows the rows of the chosen video source.
-    void slotVideoTypeChanged();
-    // Whether the model's current element has the warning.
-    bool currentElementWarns(int kind) const;
-    // The media a seek bar can control: playable videos, sounds, the background sound.
-    QStringList seekbarMediaChoices() const;
-    QCheckBox *m_pdfToolbar = nullptr;
-    QList<QWidget *> m_pdfToolbarRows;
-    QComboBox *m_videoType = nullptr;
-    QList<QWidget *> m_videoFileRow;
-    QList<QWidget *> m_videoUrlRow;
-    QList<QWidget *> m_videoIdRow;
-    QList<QWidget *> m_videoPosterFileRow;
-    QList<QWidget *> m_videoPosterUrlRow;
-    QLabel *m_videoIdLabel = nullptr;
-    class BcVideoIdEdit *m_videoIdEdit = nullptr;
-    QCheckBox *m_videoControls = nullptr;
-    QCheckBox *m_videoMute = nullptr;
     void createPositionSection();
     void createAppearanceSection();
-    void createRectangleSection();
-    void createHotspotTemplateSection();
-    void addHotspotCustImgElement();
-    // An edit of a value given once or per side: one command for each of the single
-    // value, the mode and the four values that differ from the current element.
-    void splitValueEdited(int rowIndex);
-    void fillSplitRows(const SkinModel2 &model, const SkinElementSPtr &reference);
-    void updateBorderColorEnabled();
-    // Back to one value: the mode off, then the single value, as one "Modify Element" step.
-    void resetSplitValue(PropertiesElements split, PropertiesElements single, const QVariant &value);
     void createTextSection();
     void createAdvancedSection();
     // Fills every element editor from the selection: a value all selected elements agree
@@ -271,56 +235,8 @@ private:
     // Sets editors to neutral values by a reset gesture, as one "Modify Element" step.
     void resetInMacro(const QList<std::pair<BcDoubleSpinBox *, double>> &targets);
 
-    // Cloner, Scroll Area, Node Marker, External Image and Timer sections, and the rows of
-    // the Text section whose state follows the selected text.
-    void createContainerSections();
-    void createClonerSection();
-    void createScrollAreaSection();
-    void createNodeMarkerSection();
-    void createExternalSection();
-    void createTimerSection();
-    // "Invert clone order" only means something for an inverted cloner.
-    void slotClonerInvertControls();
-    // The filter row offers what the chosen source can be filtered by.
-    void slotClonerSourceChanged();
-    // A manual timer is started by logic, so it has no timeout.
-    void slotTimerTypeChanged();
-    // Before the bound editors show their values: the item lists, labels, decimals,
-    // visibility and enabled states of these sections that follow the selection.
-    void fillContainerEditors(const SkinModel2 &model, const SkinElementSPtr &reference);
+    // The rows of the Text section whose state follows the selected text.
     void fillTextExtras(const SkinElementSPtr &reference);
-    // A unit switch of the scroll area's inner width or height; a switch to CSS seeds an
-    // empty CSS text from the value, in the same step.
-    void switchInnerSizeUnit(const SkinElementSPtr &current, BcSkinController &controller, bool width, int newUnit);
-    QComboBox *m_clonerDirection = nullptr;
-    QCheckBox *m_clonerInvert = nullptr;
-    QCheckBox *m_clonerInvertOrder = nullptr;
-    QCheckBox *m_clonerCenter = nullptr;
-    QWidget *m_clonerRepeatRow = nullptr;
-    QLabel *m_clonerRepeatLabel = nullptr;
-    BcDoubleSpinBox *m_clonerRepeat = nullptr;
-    QComboBox *m_clonerRepeatUnit = nullptr;
-    QComboBox *m_clonerSource = nullptr;
-    QLabel *m_clonerFilterLabel = nullptr;
-    QLabel *m_clonerFilterNameLabel = nullptr;
-    QComboBox *m_clonerFilter = nullptr;
-    QStringList m_clonerFilterItems;
-    QCheckBox *m_clonerSkipEmpty = nullptr;
-    BcDoubleSpinBox *m_innerWidth = nullptr;
-    BcDoubleSpinBox *m_innerHeight = nullptr;
-    QLineEdit *m_innerWidthCss = nullptr;
-    QLineEdit *m_innerHeightCss = nullptr;
-    QComboBox *m_innerWidthUnit = nullptr;
-    QComboBox *m_innerHeightUnit = nullptr;
-    QComboBox *m_markerNode = nullptr;
-    QComboBox *m_markerNormalClone = nullptr;
-    QComboBox *m_markerActiveClone = nullptr;
-    BcWarningIcon *m_markerNormalWarning = nullptr;
-    BcWarningIcon *m_markerActiveWarning = nullptr;
-    QStringList m_markerCloneIds;
-    QCheckBox *m_externalScrollbars = nullptr;
-    QComboBox *m_timerType = nullptr;
-    BcDoubleSpinBox *m_timerTimeout = nullptr;
     QWidget *m_textPlaceholderButton = nullptr;
     QCheckBox *m_textElide = nullptr;
 
@@ -372,20 +288,7 @@ private:
     // The parts that own the editors of their sections, in panel order.
     QList<class SkinPropertiesSection *> m_sections;
     QList<MaskRow> m_maskRows;
-    // A value given once or per side or corner, with its three properties.
-    struct SplitRow
-    {
-        SplitValuesWidget *widget;
-        PropertiesElements single;
-        PropertiesElements split;
-        PropertiesElements values;
-        bool colors;
-    };
-    QList<SplitRow> m_splitRows;
-    SplitValuesWidget *m_borderWidthSplit = nullptr;
-    SplitValuesWidget *m_borderColorSplit = nullptr;
-    QLabel *m_borderColorLabel = nullptr;
-    QPushButton *m_addCustomImageButton = nullptr;
+    class SkinSplitValueRow *m_paddingRow = nullptr;
     BcMarkdownHtmlLineEdit *m_textEdit = nullptr;
     PlaceholdersMenu *m_placeholdersMenu = nullptr;
     QMap<int, QPushButton *> m_logicButtons;

@@ -596,8 +596,6 @@ void SkinProperties::slotUnitChanged(QObject *box)
             pushSized(width ? PropWidthCss : PropHeightCss,
                       [&](SkinElementResizable &e) { (width ? e.widthCss : e.heightCss) = text; });
         }
-    } else if (unitBox == m_innerWidthUnit || unitBox == m_innerHeightUnit) {
-        switchInnerSizeUnit(current, *controller, unitBox == m_innerWidthUnit, newMode);
     }
     controller->slotEndUndoMacro();
 }

@@ -13,6 +13,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
+#include "skineditor/properties/skinsplitvaluerow.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>
@@ -155,14 +156,9 @@ void SkinProperties::createTextSection()
     auto *padding = new SplitValuesWidget(SplitValuesWidget::Integers, 0, body);
     padding->setRange(0, 999);
     grid->addWidget(padding, 12, 1, 1, 2);
-    const int index = int(m_splitRows.size());
-    m_splitRows.append({padding, PropPadding, PropSplitPadding, PropPaddingSplitValues, false});
-    auto edited = [this, index] { splitValueEdited(index); };
-    connect(padding, &SplitValuesWidget::singleValueChanged, this, edited);
-    connect(padding, &SplitValuesWidget::splitValueChanged, this, edited);
-    connect(padding, &SplitValuesWidget::valueModeChanged, this, edited);
-    connect(paddingLabel, &ResetLabel::doubleClicked, this,
-            [this] { resetSplitValue(PropSplitPadding, PropPadding, 0); });
+    m_paddingRow = new SkinSplitValueRow(padding, PropPadding, PropSplitPadding, PropPaddingSplitValues, m_updatingWidgets,
+                                         m_model, m_controller);
+    connect(paddingLabel, &ResetLabel::doubleClicked, m_paddingRow, [this] { m_paddingRow->reset(0); });
 }
 
 void SkinProperties::fillTextExtras(const SkinElementSPtr &reference)
