@@ -18,6 +18,9 @@
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/properties/skinaccessibilitysection.h"
+#include "skineditor/properties/skinadvancedsection.h"
+#include "skineditor/properties/skinappearancesection.h"
+#include "skineditor/properties/skinpositionsection.h"
 #include "skineditor/properties/skinpropertiessection.h"
 #include "skineditor/properties/skinsoundsection.h"
 
@@ -210,8 +213,8 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     m_soundSection = new SkinSoundSection(m_controller, m_model, m_headers[SectionSound]->body,
                                           static_cast<QGridLayout *>(m_headers[SectionSound]->body->layout()), this);
     createMediaSections();
-    createPositionSection();
-    createAppearanceSection();
+    m_sections.append(new SkinPositionSection(*this));
+    m_sections.append(new SkinAppearanceSection(*this));
     createRectangleSection();
     createTextSection();
     createImageSection();
@@ -221,7 +224,7 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createContainerSections();
     createCodeSection();
     m_sections.append(new SkinAccessibilitySection(*this));
-    createAdvancedSection();
+    m_sections.append(new SkinAdvancedSection(*this));
     for (BcWarningIcon *icon : std::as_const(m_logicWarningIcons)) {
         icon->setWarning(tr("This logic block contains invalid variables."), QString());
         icon->hide();
@@ -407,8 +410,8 @@ void SkinProperties::applySectionMask(quint64 mask, bool nothingSelected)
         for (QWidget *widget : row.widgets)
             widget->setVisible((mask & row.bits) != 0);
     }
-    if (m_sizeSpacer)
-        m_sizeSpacer->setFixedSize(8, (mask & bit(2)) ? 8 : 0);
+    for (SkinPropertiesSection *section : std::as_const(m_sections))
+        section->showMask(mask);
 }
 
 void SkinProperties::addMaskRow(quint64 bits, const QList<QWidget *> &widgets)
@@ -472,7 +475,6 @@ SkinProperties::ElementFields::Binding &SkinProperties::bindElement(const BcBoun
 void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinElementSPtr &reference)
 {
     // Units and decimals first: a number shows with the decimals of its unit.
-    fillPositionExtras(model, reference);
     fillContainerEditors(model, reference);
     for (SkinPropertiesSection *section : std::as_const(m_sections))
         section->prepareElement(model, reference);

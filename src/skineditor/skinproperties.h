@@ -37,12 +37,10 @@ class CustomPropertiesTable;
 class ExternalFilesTable;
 class ModifiersTable;
 class VariablesTable;
-class BcAnchorWidget;
 class BcCollapseHeader;
 class BcDoubleSpinBox;
 class BcFileLabelEdit;
 class LocalFilesTable;
-class KeycodeLineEdit;
 class BcMarkdownHtmlLineEdit;
 class PlaceholdersMenu;
 class SplitValuesWidget;
@@ -182,18 +180,12 @@ private slots:
     void editLineInDialog(QLineEdit *edit, const QString &caption);
     void slotCodeFileChanged(const QString &path);
 
-    // Value and text editors, placeholders, z-index and key-code options, and the logic
-    // button per property.
+    // Value and text editors, placeholders, and the logic button per property.
 public slots:
     // Opens the logic block editor for the property of the pressed logic button.
     void slotLogic();
     // Puts the placeholder at the cursor of the "Text:" field.
     void slotInsertPlaceholder(const QString &placeholder);
-    // The disabled z-index box was clicked: it is no longer the default.
-    void slotEnableZIndex();
-    // "default" beside "Z-Index:" was ticked or cleared.
-    void slotDisableZIndex();
-    void slotClearKeyCode();
 
 private:
     // The logic property a logic button of the panel stands for; -1 for any other object.
@@ -246,8 +238,6 @@ private:
     class BcVideoIdEdit *m_videoIdEdit = nullptr;
     QCheckBox *m_videoControls = nullptr;
     QCheckBox *m_videoMute = nullptr;
-    void createPositionSection();
-    void createAppearanceSection();
     void createRectangleSection();
     void createHotspotTemplateSection();
     void addHotspotCustImgElement();
@@ -259,17 +249,9 @@ private:
     // Back to one value: the mode off, then the single value, as one "Modify Element" step.
     void resetSplitValue(PropertiesElements split, PropertiesElements single, const QVariant &value);
     void createTextSection();
-    void createAdvancedSection();
     // Fills every element editor from the selection: a value all selected elements agree
     // on, or the editor's mixed state.
     void fillElementEditors(const SkinModel2 &model, const SkinElementSPtr &reference);
-    void fillPositionExtras(const SkinModel2 &model, const SkinElementSPtr &reference);
-    void setVisibilityPositionDimensionFields();
-    void slotUnitChanged(QObject *box);
-    void slotLockAspectRatio();
-    void generateUniqueId();
-    // Sets editors to neutral values by a reset gesture, as one "Modify Element" step.
-    void resetInMacro(const QList<std::pair<BcDoubleSpinBox *, double>> &targets);
 
     // Cloner, Scroll Area, Node Marker, External Image and Timer sections, and the rows of
     // the Text section whose state follows the selected text.
@@ -292,6 +274,7 @@ private:
     // A unit switch of the scroll area's inner width or height; a switch to CSS seeds an
     // empty CSS text from the value, in the same step.
     void switchInnerSizeUnit(const SkinElementSPtr &current, BcSkinController &controller, bool width, int newUnit);
+    void slotUnitChanged(QObject *box);
     QComboBox *m_clonerDirection = nullptr;
     QCheckBox *m_clonerInvert = nullptr;
     QCheckBox *m_clonerInvertOrder = nullptr;
@@ -409,43 +392,6 @@ private:
     BcTextEdit *m_skinNotes = nullptr;
     QWidget *m_customPropertiesBlock = nullptr;
     QPushButton *m_addCustomPropertiesButton = nullptr;
-
-    // Position.
-    QLineEdit *m_idEdit = nullptr;
-    BcWarningIcon *m_idWarning = nullptr;
-    BcDoubleSpinBox *m_xSpin = nullptr;
-    BcDoubleSpinBox *m_ySpin = nullptr;
-    QLineEdit *m_xCss = nullptr;
-    QLineEdit *m_yCss = nullptr;
-    QComboBox *m_xUnit = nullptr;
-    QComboBox *m_yUnit = nullptr;
-    QLabel *m_xIcon = nullptr;
-    QLabel *m_yIcon = nullptr;
-    BcAnchorWidget *m_anchor = nullptr;
-    QWidget *m_sizeSpacer = nullptr;
-    QLabel *m_widthLabel = nullptr;
-    QLabel *m_heightLabel = nullptr;
-    BcDoubleSpinBox *m_widthSpin = nullptr;
-    BcDoubleSpinBox *m_heightSpin = nullptr;
-    QLineEdit *m_widthCss = nullptr;
-    QLineEdit *m_heightCss = nullptr;
-    QComboBox *m_widthUnit = nullptr;
-    QComboBox *m_heightUnit = nullptr;
-    QPushButton *m_lockButton = nullptr;
-    // The editors a used safe area takes the position from.
-    QList<QWidget *> m_positionEditors;
-
-    // Appearance.
-    BcDoubleSpinBox *m_scaleX = nullptr;
-    BcDoubleSpinBox *m_scaleY = nullptr;
-    BcDoubleSpinBox *m_angle = nullptr;
-    BcDoubleSpinBox *m_alpha = nullptr;
-
-    // Advanced.
-    QSpinBox *m_zIndex = nullptr;
-    QCheckBox *m_zIndexDefault = nullptr;
-    KeycodeLineEdit *m_keyCode = nullptr;
-    QCheckBox *m_safeArea = nullptr;
 
     // Element-wide logic and notes.
     ActionsTable *m_actionsTable = nullptr;

@@ -16,6 +16,7 @@
 #include "skin/skinelementtimer.h"
 #include "skin/skinenumerationtables.h"
 #include "skineditor/model/bcskincontroller.h"
+#include "skineditor/properties/skinpropertiessection.h"
 #include "skineditor/logic/urldroplineedit.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/skinpropertiesbinding.h"
@@ -449,6 +450,15 @@ void SkinProperties::createTimerSection()
     repeat->addItem(tr("Toggle"), 1);
     grid->addWidget(repeat, 2, 1);
     bindElement(BcBoundWidget::of(repeat), mixedCombo(repeat), PropTimerRepeat, isTimer);
+}
+
+void SkinProperties::slotUnitChanged(QObject *box)
+{
+    auto *unitBox = static_cast<QComboBox *>(box);
+    SkinPropertiesSection::switchUnit(
+        *this, unitBox, [this, unitBox](const SkinElementSPtr &current, BcSkinController &controller, int newUnit) {
+            switchInnerSizeUnit(current, controller, unitBox == m_innerWidthUnit, newUnit);
+        });
 }
 
 void SkinProperties::slotTimerTypeChanged()

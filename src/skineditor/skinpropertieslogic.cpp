@@ -1,6 +1,5 @@
-// The panel's larger editors and small option slots: the text of a text element in a
-// dialog of several lines, placeholders into the "Text:" field, the z-index default and
-// the key-code clearing, and the logic block editor opened for one property.
+// The panel's larger editors: the text of a text element in a dialog of several lines,
+// placeholders into the "Text:" field, and the logic block editor opened for one property.
 #include "skineditor/skinproperties.h"
 
 #include "common/bcdialogrunner.h"
@@ -10,17 +9,14 @@
 #include "skin/skinelement.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/actionstable.h"
-#include "skineditor/logic/keycodelineedit.h"
 #include "skineditor/logic/logiceditor.h"
 #include "skineditor/logic/modifierstable.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 
 namespace skinpropertieslogic {
 
@@ -75,30 +71,6 @@ void SkinProperties::slotInsertPlaceholder(const QString &placeholder)
         line->insert(placeholder);
         line->setFocus();
     }
-}
-
-void SkinProperties::slotEnableZIndex()
-{
-    if (m_zIndexDefault)
-        m_zIndexDefault->setChecked(false);
-}
-
-void SkinProperties::slotDisableZIndex()
-{
-    if (!m_zIndex || !m_zIndexDefault)
-        return;
-    const bool useDefault = m_zIndexDefault->isChecked();
-    m_zIndex->setEnabled(!useDefault);
-    // The box's lowest value is the one it shows as "default". While the editors are
-    // filled the box already shows the stored value.
-    if (!m_updatingWidgets)
-        m_zIndex->setValue(useDefault ? m_zIndex->minimum() : 0);
-}
-
-void SkinProperties::slotClearKeyCode()
-{
-    if (m_keyCode)
-        m_keyCode->setKeycode(-1, QString(), true);
 }
 
 int SkinProperties::logicPropertyOfButton(const QObject *button) const
