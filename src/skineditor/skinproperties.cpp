@@ -13,7 +13,6 @@
 #include "skineditor/logic/custompropertiestable.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/modifierstable.h"
-#include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/logic/variablestable.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
@@ -23,6 +22,7 @@
 #include "skineditor/properties/skinpositionsection.h"
 #include "skineditor/properties/skinpropertiessection.h"
 #include "skineditor/properties/skinsoundsection.h"
+#include "skineditor/properties/skintextsection.h"
 
 #include <QAbstractSpinBox>
 #include <QDir>
@@ -216,7 +216,8 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     m_sections.append(new SkinPositionSection(*this));
     m_sections.append(new SkinAppearanceSection(*this));
     createRectangleSection();
-    createTextSection();
+    m_textSection = new SkinTextSection(*this);
+    m_sections.append(m_textSection);
     createImageSection();
     createSvgImageSection();
     createLottieSection();
@@ -342,8 +343,6 @@ void SkinProperties::slotUpdateProperties()
     if (current != m_lastShownElement && model->aspectRatioLocked)
         model->aspectRatioLocked = false;
 
-    if (current && m_placeholdersMenu)
-        m_placeholdersMenu->updateForCurrentElement(model);
     m_updatingWidgets = true;
     const QList<SkinElementSPtr> &selection = model->selectedElements;
     quint64 mask = 0;
@@ -484,6 +483,11 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
         section->fillElement(model, reference);
     fillSplitRows(model, reference);
     fillMediaSections(model, reference);
+}
+
+void SkinProperties::openTextEdit()
+{
+    m_textSection->openTextEdit();
 }
 
 void SkinProperties::slotSkinChanged()

@@ -41,8 +41,6 @@ class BcCollapseHeader;
 class BcDoubleSpinBox;
 class BcFileLabelEdit;
 class LocalFilesTable;
-class BcMarkdownHtmlLineEdit;
-class PlaceholdersMenu;
 class SplitValuesWidget;
 class QCheckBox;
 class QComboBox;
@@ -180,12 +178,10 @@ private slots:
     void editLineInDialog(QLineEdit *edit, const QString &caption);
     void slotCodeFileChanged(const QString &path);
 
-    // Value and text editors, placeholders, and the logic button per property.
+    // The logic button per property.
 public slots:
     // Opens the logic block editor for the property of the pressed logic button.
     void slotLogic();
-    // Puts the placeholder at the cursor of the "Text:" field.
-    void slotInsertPlaceholder(const QString &placeholder);
 
 private:
     // The logic property a logic button of the panel stands for; -1 for any other object.
@@ -248,13 +244,11 @@ private:
     void updateBorderColorEnabled();
     // Back to one value: the mode off, then the single value, as one "Modify Element" step.
     void resetSplitValue(PropertiesElements split, PropertiesElements single, const QVariant &value);
-    void createTextSection();
     // Fills every element editor from the selection: a value all selected elements agree
     // on, or the editor's mixed state.
     void fillElementEditors(const SkinModel2 &model, const SkinElementSPtr &reference);
 
-    // Cloner, Scroll Area, Node Marker, External Image and Timer sections, and the rows of
-    // the Text section whose state follows the selected text.
+    // Cloner, Scroll Area, Node Marker, External Image and Timer sections.
     void createContainerSections();
     void createClonerSection();
     void createScrollAreaSection();
@@ -270,7 +264,6 @@ private:
     // Before the bound editors show their values: the item lists, labels, decimals,
     // visibility and enabled states of these sections that follow the selection.
     void fillContainerEditors(const SkinModel2 &model, const SkinElementSPtr &reference);
-    void fillTextExtras(const SkinElementSPtr &reference);
     // A unit switch of the scroll area's inner width or height; a switch to CSS seeds an
     // empty CSS text from the value, in the same step.
     void switchInnerSizeUnit(const SkinElementSPtr &current, BcSkinController &controller, bool width, int newUnit);
@@ -304,8 +297,6 @@ private:
     QCheckBox *m_externalScrollbars = nullptr;
     QComboBox *m_timerType = nullptr;
     BcDoubleSpinBox *m_timerTimeout = nullptr;
-    QWidget *m_textPlaceholderButton = nullptr;
-    QCheckBox *m_textElide = nullptr;
 
     void createSkinSections();
     void createLogicSections();
@@ -369,8 +360,7 @@ private:
     SplitValuesWidget *m_borderColorSplit = nullptr;
     QLabel *m_borderColorLabel = nullptr;
     QPushButton *m_addCustomImageButton = nullptr;
-    BcMarkdownHtmlLineEdit *m_textEdit = nullptr;
-    PlaceholdersMenu *m_placeholdersMenu = nullptr;
+    class SkinTextSection *m_textSection = nullptr;
     QMap<int, QPushButton *> m_logicButtons;
     // The logic buttons' three looks (no block, a block, an additive block), loaded once:
     // every refresh sets one on each button.

@@ -469,7 +469,6 @@ void SkinProperties::slotTimerTypeChanged()
 void SkinProperties::fillContainerEditors(const SkinModel2 &model, const SkinElementSPtr &reference)
 {
     const QList<SkinElementSPtr> &selection = model.selectedElements;
-    fillTextExtras(reference);
 
     if (const auto *cloner = dynamic_cast<const SkinElementCloner *>(reference.get());
         cloner && reference->typeId() == SkinTypeCloner) {

@@ -1,21 +1,14 @@
-// The panel's larger editors: the text of a text element in a dialog of several lines,
-// placeholders into the "Text:" field, and the logic block editor opened for one property.
+// The logic block editor opened for one property, and the logic tables' selection.
 #include "skineditor/skinproperties.h"
 
 #include "common/bcdialogrunner.h"
-#include "common/bcmarkdownhtmllineedit.h"
 #include "common/bcmessagebox.h"
-#include "common/bcmultilineinputdialog.h"
 #include "skin/skinelement.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/logiceditor.h"
 #include "skineditor/logic/modifierstable.h"
-#include "skineditor/model/modifyelementsundocommand.h"
-#include "skineditor/model/skinelementproperty.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace skinpropertieslogic {
@@ -35,43 +28,6 @@ bool selectionLogicDiffers(const QList<SkinElementSPtr> &selection, const SkinEl
 }
 
 } // namespace skinpropertieslogic
-
-void SkinProperties::openTextEdit()
-{
-    const SkinModel2SPtr model = m_model.lock();
-    if (!model || !m_textEdit)
-        return;
-    BcMultiLineInputDialog dialog(this, tr("Enter Text"), tr("Text"), m_textEdit->text(), false, false);
-    dialog.plainEdit->selectAll();
-    dialog.setPlaceholders(model);
-    bool accepted = false;
-    const QString text = dialog.getText(&accepted);
-    if (!accepted)
-        return;
-    const SkinElementSPtr current = model->currentElement();
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
-    const SkinElementProperty *property = SkinElementProperty::find(PropText);
-    if (!current || !controller || !property || !property->belongsTo(*current))
-        return;
-    // The command copies only the text (with its marker) into every selected element.
-    const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
-    if (property->setValue(*modified, text))
-        controller->slotModifySelectedElements(modified, PropText);
-}
-
-void SkinProperties::slotInsertPlaceholder(const QString &placeholder)
-{
-    // The inserted text reaches the element through the field's own change.
-    if (!m_textEdit)
-        return;
-    if (QPlainTextEdit *editor = m_textEdit->plainEdit) {
-        editor->insertPlainText(placeholder);
-        editor->setFocus();
-    } else if (QLineEdit *line = m_textEdit->lineEdit) {
-        line->insert(placeholder);
-        line->setFocus();
-    }
-}
 
 int SkinProperties::logicPropertyOfButton(const QObject *button) const
 {

@@ -93,6 +93,25 @@ SkinPositionSection::SkinPositionSection(SkinProperties &panel)
     QWidget *positionRow = logicRowLabel(positionLabel, 0, body);
     grid->addWidget(positionRow, 1, 0);
 
+    // A number, its CSS text and its unit side by side: the number and the text edit their
+    // properties, the unit switches between them.
+    auto addUnitEditors = [&](double minimum, BcDoubleSpinBox *&spin, QLineEdit *&css, QComboBox *&unit,
+                              PropertiesElements valueProperty, PropertiesElements cssProperty) {
+        spin = numberBox(minimum, 10000, 0, body);
+        css = new QLineEdit(body);
+        unit = new QComboBox(body);
+        fillUnitComboBox(unit);
+        bindElement(BcBoundWidget::of(spin), mixedNumber(spin), valueProperty);
+        bindElement(boundLineEdit(css, &QLineEdit::textEdited), mixedText(css), cssProperty);
+        QComboBox *unitBox = unit;
+        connect(unit, &QComboBox::currentIndexChanged, this, [this, unitBox] { slotUnitChanged(unitBox); });
+        auto *editRow = new QHBoxLayout;
+        editRow->addWidget(spin);
+        editRow->addWidget(css, 2);
+        editRow->addWidget(unit);
+        return editRow;
+    };
+
     auto addCoordinate = [&](int row, const QString &name, const QString &picture, const QString &tip,
                              BcDoubleSpinBox *&spin, QLineEdit *&css, QComboBox *&unit, QLabel *&icon,
                              PropertiesElements valueProperty, PropertiesElements cssProperty) {
@@ -107,23 +126,12 @@ SkinPositionSection::SkinPositionSection(SkinProperties &panel)
         labelRow->addStretch();
         labelRow->addWidget(clickIcon);
         grid->addLayout(labelRow, row, 1);
-        spin = numberBox(-10000, 10000, 0, body);
+        QHBoxLayout *editRow = addUnitEditors(-10000, spin, css, unit, valueProperty, cssProperty);
         spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        css = new QLineEdit(body);
-        unit = new QComboBox(body);
-        fillUnitComboBox(unit);
-        auto *editRow = new QHBoxLayout;
-        editRow->addWidget(spin);
-        editRow->addWidget(css, 2);
-        editRow->addWidget(unit);
         editRow->addStretch();
         grid->addLayout(editRow, row, 2);
         BcDoubleSpinBox *box = spin;
         connect(clickIcon, &BcClickLabel::mouseDoubleClick, this, [box] { box->setValue(0); });
-        bindElement(BcBoundWidget::of(spin), mixedNumber(spin), valueProperty);
-        bindElement(boundLineEdit(css, &QLineEdit::textEdited), mixedText(css), cssProperty);
-        QComboBox *unitBox = unit;
-        connect(unit, &QComboBox::currentIndexChanged, this, [this, unitBox] { slotUnitChanged(unitBox); });
         m_positionEditors << label << clickIcon << spin << unit;
     };
     addCoordinate(1, SkinProperties::tr("X:"), QStringLiteral(":/images/posX_fromLeft.png"),
@@ -157,14 +165,7 @@ SkinPositionSection::SkinPositionSection(SkinProperties &panel)
                        QComboBox *&unit, PropertiesElements valueProperty, PropertiesElements cssProperty) {
         label = new QLabel(name, body);
         grid->addWidget(label, row, 1);
-        spin = numberBox(1, 10000, 0, body);
-        css = new QLineEdit(body);
-        unit = new QComboBox(body);
-        fillUnitComboBox(unit);
-        auto *editRow = new QHBoxLayout;
-        editRow->addWidget(spin);
-        editRow->addWidget(css, 2);
-        editRow->addWidget(unit);
+        QHBoxLayout *editRow = addUnitEditors(1, spin, css, unit, valueProperty, cssProperty);
         if (row == 6) {
             m_lockButton = new QPushButton(QIcon(QStringLiteral(":/images/link_disabled.png")), QString(), body);
             m_lockButton->setToolTip(SkinProperties::tr("Lock Aspect Ratio"));
@@ -177,10 +178,6 @@ SkinPositionSection::SkinPositionSection(SkinProperties &panel)
         }
         editRow->addStretch();
         grid->addLayout(editRow, row, 2);
-        bindElement(BcBoundWidget::of(spin), mixedNumber(spin), valueProperty);
-        bindElement(boundLineEdit(css, &QLineEdit::textEdited), mixedText(css), cssProperty);
-        QComboBox *unitBox = unit;
-        connect(unit, &QComboBox::currentIndexChanged, this, [this, unitBox] { slotUnitChanged(unitBox); });
         m_positionEditors << label << spin << unit;
         addMaskRow(quint64(1) << 2, {label, spin, css, unit});
     };

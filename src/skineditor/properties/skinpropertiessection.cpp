@@ -2,6 +2,8 @@
 
 #include "common/bccollapseheader.h"
 #include "skin/skinelement.h"
+#include "skineditor/logic/resetlabel.h"
+#include "skineditor/logic/splitvalueswidget.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
@@ -111,4 +113,18 @@ void SkinPropertiesSection::switchUnit(
                                        : SkinProperties::tr("Modify Elements"));
     apply(current, *controller, unitBox->currentData().toInt());
     controller->slotEndUndoMacro();
+}
+
+void SkinPropertiesSection::addSplitRow(SplitValuesWidget *widget, PropertiesElements single, PropertiesElements split,
+                                        PropertiesElements values, ResetLabel *reset, const QVariant &resetValue)
+{
+    SkinProperties &panel = m_panel;
+    const int index = int(panel.m_splitRows.size());
+    panel.m_splitRows.append({widget, single, split, values, false});
+    auto edited = [&panel, index] { panel.splitValueEdited(index); };
+    connect(widget, &SplitValuesWidget::singleValueChanged, this, edited);
+    connect(widget, &SplitValuesWidget::splitValueChanged, this, edited);
+    connect(widget, &SplitValuesWidget::valueModeChanged, this, edited);
+    connect(reset, &ResetLabel::doubleClicked, this,
+            [&panel, split, single, resetValue] { panel.resetSplitValue(split, single, resetValue); });
 }

@@ -90,6 +90,10 @@ protected:
     QString &lastPath() const { return m_panel.m_lastPath; }
     // Edits the line's text in a dialog of several lines, captioned as its row.
     void editLineInDialog(QLineEdit *edit, const QString &caption) const { m_panel.editLineInDialog(edit, caption); }
+    // A whole number given once or per side, filled from the selection and sent by the
+    // panel's split rows; a double-click on reset gives the single value resetValue back.
+    void addSplitRow(class SplitValuesWidget *widget, PropertiesElements single, PropertiesElements split,
+                     PropertiesElements values, class ResetLabel *reset, const QVariant &resetValue);
     // The widgets show only while the panel's section mask has any of the bits.
     void addMaskRow(quint64 bits, const QList<QWidget *> &widgets) { m_panel.addMaskRow(bits, widgets); }
     // A row label with the logic button and warning icon of a logic property.
