@@ -1,4 +1,5 @@
-// The logic block editor opened for one property, and the logic tables' selection.
+// The logic block editor opened for one property, the logic button that opens it, and the
+// logic tables' selection.
 #include "skineditor/skinproperties.h"
 
 #include "common/bcdialogrunner.h"
