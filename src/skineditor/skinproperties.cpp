@@ -13,22 +13,24 @@
 #include "skineditor/logic/custompropertiestable.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/modifierstable.h"
-#include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/logic/variablestable.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/properties/skinaccessibilitysection.h"
+#include "skineditor/properties/skinadvancedsection.h"
+#include "skineditor/properties/skinappearancesection.h"
 #include "skineditor/properties/skinclonersection.h"
 #include "skineditor/properties/skinexternalsection.h"
 #include "skineditor/properties/skinhotspotsection.h"
 #include "skineditor/properties/skinmarkersection.h"
 #include "skineditor/properties/skinpdfsection.h"
+#include "skineditor/properties/skinpositionsection.h"
 #include "skineditor/properties/skinpropertiessection.h"
 #include "skineditor/properties/skinrectanglesection.h"
 #include "skineditor/properties/skinscrollareasection.h"
 #include "skineditor/properties/skinseekbarsection.h"
 #include "skineditor/properties/skinsoundsection.h"
-#include "skineditor/properties/skinsplitvaluerow.h"
+#include "skineditor/properties/skintextsection.h"
 #include "skineditor/properties/skintimersection.h"
 #include "skineditor/properties/skinvideosection.h"
 
@@ -223,10 +225,11 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     m_sections.append(new SkinPdfSection(*this));
     m_sections.append(new SkinVideoSection(*this));
     m_sections.append(new SkinSeekbarSection(*this));
-    createPositionSection();
-    createAppearanceSection();
+    m_sections.append(new SkinPositionSection(*this));
+    m_sections.append(new SkinAppearanceSection(*this));
     m_sections.append(new SkinRectangleSection(*this));
-    createTextSection();
+    m_textSection = new SkinTextSection(*this);
+    m_sections.append(m_textSection);
     createImageSection();
     createSvgImageSection();
     createLottieSection();
@@ -238,7 +241,7 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     m_sections.append(new SkinTimerSection(*this));
     createCodeSection();
     m_sections.append(new SkinAccessibilitySection(*this));
-    createAdvancedSection();
+    m_sections.append(new SkinAdvancedSection(*this));
     for (BcWarningIcon *icon : std::as_const(m_logicWarningIcons)) {
         icon->setWarning(tr("This logic block contains invalid variables."), QString());
         icon->hide();
@@ -356,8 +359,6 @@ void SkinProperties::slotUpdateProperties()
     if (current != m_lastShownElement && model->aspectRatioLocked)
         model->aspectRatioLocked = false;
 
-    if (current && m_placeholdersMenu)
-        m_placeholdersMenu->updateForCurrentElement(model);
     m_updatingWidgets = true;
     const QList<SkinElementSPtr> &selection = model->selectedElements;
     quint64 mask = 0;
@@ -424,8 +425,8 @@ void SkinProperties::applySectionMask(quint64 mask, bool nothingSelected)
         for (QWidget *widget : row.widgets)
             widget->setVisible((mask & row.bits) != 0);
     }
-    if (m_sizeSpacer)
-        m_sizeSpacer->setFixedSize(8, (mask & bit(2)) ? 8 : 0);
+    for (SkinPropertiesSection *section : std::as_const(m_sections))
+        section->showMask(mask);
 }
 
 void SkinProperties::addMaskRow(quint64 bits, const QList<QWidget *> &widgets)
@@ -489,17 +490,18 @@ SkinProperties::ElementFields::Binding &SkinProperties::bindElement(const BcBoun
 void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinElementSPtr &reference)
 {
     // Units and decimals first: a number shows with the decimals of its unit.
-    fillPositionExtras(model, reference);
-    fillTextExtras(reference);
     for (SkinPropertiesSection *section : std::as_const(m_sections))
         section->prepareElement(model, reference);
     const QList<SkinElementSPtr> &selection = model.selectedElements;
     m_elementFields.showCommon(*reference, selection.cbegin() + (selection.isEmpty() ? 0 : 1), selection.cend());
     for (SkinPropertiesSection *section : std::as_const(m_sections))
         section->fillElement(model, reference);
-    if (m_paddingRow)
-        m_paddingRow->fill(model, reference);
     fillMediaSections(model, reference);
+}
+
+void SkinProperties::openTextEdit()
+{
+    m_textSection->openTextEdit();
 }
 
 void SkinProperties::slotSkinChanged()

@@ -37,14 +37,10 @@ class CustomPropertiesTable;
 class ExternalFilesTable;
 class ModifiersTable;
 class VariablesTable;
-class BcAnchorWidget;
 class BcCollapseHeader;
 class BcDoubleSpinBox;
 class BcFileLabelEdit;
 class LocalFilesTable;
-class KeycodeLineEdit;
-class BcMarkdownHtmlLineEdit;
-class PlaceholdersMenu;
 class QCheckBox;
 class QComboBox;
 class BcLanguageSelector;
@@ -181,18 +177,10 @@ private slots:
     void editLineInDialog(QLineEdit *edit, const QString &caption);
     void slotCodeFileChanged(const QString &path);
 
-    // Value and text editors, placeholders, z-index and key-code options, and the logic
-    // button per property.
+    // The logic button per property.
 public slots:
     // Opens the logic block editor for the property of the pressed logic button.
     void slotLogic();
-    // Puts the placeholder at the cursor of the "Text:" field.
-    void slotInsertPlaceholder(const QString &placeholder);
-    // The disabled z-index box was clicked: it is no longer the default.
-    void slotEnableZIndex();
-    // "default" beside "Z-Index:" was ticked or cleared.
-    void slotDisableZIndex();
-    void slotClearKeyCode();
 
 private:
     // The logic property a logic button of the panel stands for; -1 for any other object.
@@ -220,25 +208,10 @@ private:
     QWidget *logicRowLabel(QWidget *label, int logicProperty, QWidget *parent);
 
     void buildSectionFrames(QBoxLayout *mainLayout);
-    void createPositionSection();
-    void createAppearanceSection();
-    void createTextSection();
-    void createAdvancedSection();
     // Fills every element editor from the selection: a value all selected elements agree
     // on, or the editor's mixed state.
     void fillElementEditors(const SkinModel2 &model, const SkinElementSPtr &reference);
-    void fillPositionExtras(const SkinModel2 &model, const SkinElementSPtr &reference);
-    void setVisibilityPositionDimensionFields();
-    void slotUnitChanged(QObject *box);
-    void slotLockAspectRatio();
-    void generateUniqueId();
-    // Sets editors to neutral values by a reset gesture, as one "Modify Element" step.
-    void resetInMacro(const QList<std::pair<BcDoubleSpinBox *, double>> &targets);
 
-    // The rows of the Text section whose state follows the selected text.
-    void fillTextExtras(const SkinElementSPtr &reference);
-    QWidget *m_textPlaceholderButton = nullptr;
-    QCheckBox *m_textElide = nullptr;
 
     void createSkinSections();
     void createLogicSections();
@@ -288,9 +261,7 @@ private:
     // The parts that own the editors of their sections, in panel order.
     QList<class SkinPropertiesSection *> m_sections;
     QList<MaskRow> m_maskRows;
-    class SkinSplitValueRow *m_paddingRow = nullptr;
-    BcMarkdownHtmlLineEdit *m_textEdit = nullptr;
-    PlaceholdersMenu *m_placeholdersMenu = nullptr;
+    class SkinTextSection *m_textSection = nullptr;
     QMap<int, QPushButton *> m_logicButtons;
     // The logic buttons' three looks (no block, a block, an additive block), loaded once:
     // every refresh sets one on each button.
@@ -312,43 +283,6 @@ private:
     BcTextEdit *m_skinNotes = nullptr;
     QWidget *m_customPropertiesBlock = nullptr;
     QPushButton *m_addCustomPropertiesButton = nullptr;
-
-    // Position.
-    QLineEdit *m_idEdit = nullptr;
-    BcWarningIcon *m_idWarning = nullptr;
-    BcDoubleSpinBox *m_xSpin = nullptr;
-    BcDoubleSpinBox *m_ySpin = nullptr;
-    QLineEdit *m_xCss = nullptr;
-    QLineEdit *m_yCss = nullptr;
-    QComboBox *m_xUnit = nullptr;
-    QComboBox *m_yUnit = nullptr;
-    QLabel *m_xIcon = nullptr;
-    QLabel *m_yIcon = nullptr;
-    BcAnchorWidget *m_anchor = nullptr;
-    QWidget *m_sizeSpacer = nullptr;
-    QLabel *m_widthLabel = nullptr;
-    QLabel *m_heightLabel = nullptr;
-    BcDoubleSpinBox *m_widthSpin = nullptr;
-    BcDoubleSpinBox *m_heightSpin = nullptr;
-    QLineEdit *m_widthCss = nullptr;
-    QLineEdit *m_heightCss = nullptr;
-    QComboBox *m_widthUnit = nullptr;
-    QComboBox *m_heightUnit = nullptr;
-    QPushButton *m_lockButton = nullptr;
-    // The editors a used safe area takes the position from.
-    QList<QWidget *> m_positionEditors;
-
-    // Appearance.
-    BcDoubleSpinBox *m_scaleX = nullptr;
-    BcDoubleSpinBox *m_scaleY = nullptr;
-    BcDoubleSpinBox *m_angle = nullptr;
-    BcDoubleSpinBox *m_alpha = nullptr;
-
-    // Advanced.
-    QSpinBox *m_zIndex = nullptr;
-    QCheckBox *m_zIndexDefault = nullptr;
-    KeycodeLineEdit *m_keyCode = nullptr;
-    QCheckBox *m_safeArea = nullptr;
 
     // Element-wide logic and notes.
     ActionsTable *m_actionsTable = nullptr;

@@ -1,26 +1,16 @@
-// The panel's larger editors and small option slots: the text of a text element in a
-// dialog of several lines, placeholders into the "Text:" field, the z-index default and
-// the key-code clearing, and the logic block editor opened for one property.
+// The logic block editor opened for one property, the logic button that opens it, and the
+// logic tables' selection.
 #include "skineditor/skinproperties.h"
 
 #include "common/bcdialogrunner.h"
-#include "common/bcmarkdownhtmllineedit.h"
 #include "common/bcmessagebox.h"
-#include "common/bcmultilineinputdialog.h"
 #include "skin/skinelement.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/actionstable.h"
-#include "skineditor/logic/keycodelineedit.h"
 #include "skineditor/logic/logiceditor.h"
 #include "skineditor/logic/modifierstable.h"
-#include "skineditor/model/modifyelementsundocommand.h"
-#include "skineditor/model/skinelementproperty.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 
 namespace skinpropertieslogic {
 
@@ -39,67 +29,6 @@ bool selectionLogicDiffers(const QList<SkinElementSPtr> &selection, const SkinEl
 }
 
 } // namespace skinpropertieslogic
-
-void SkinProperties::openTextEdit()
-{
-    const SkinModel2SPtr model = m_model.lock();
-    if (!model || !m_textEdit)
-        return;
-    BcMultiLineInputDialog dialog(this, tr("Enter Text"), tr("Text"), m_textEdit->text(), false, false);
-    dialog.plainEdit->selectAll();
-    dialog.setPlaceholders(model);
-    bool accepted = false;
-    const QString text = dialog.getText(&accepted);
-    if (!accepted)
-        return;
-    const SkinElementSPtr current = model->currentElement();
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
-    const SkinElementProperty *property = SkinElementProperty::find(PropText);
-    if (!current || !controller || !property || !property->belongsTo(*current))
-        return;
-    // The command copies only the text (with its marker) into every selected element.
-    const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
-    if (property->setValue(*modified, text))
-        controller->slotModifySelectedElements(modified, PropText);
-}
-
-void SkinProperties::slotInsertPlaceholder(const QString &placeholder)
-{
-    // The inserted text reaches the element through the field's own change.
-    if (!m_textEdit)
-        return;
-    if (QPlainTextEdit *editor = m_textEdit->plainEdit) {
-        editor->insertPlainText(placeholder);
-        editor->setFocus();
-    } else if (QLineEdit *line = m_textEdit->lineEdit) {
-        line->insert(placeholder);
-        line->setFocus();
-    }
-}
-
-void SkinProperties::slotEnableZIndex()
-{
-    if (m_zIndexDefault)
-        m_zIndexDefault->setChecked(false);
-}
-
-void SkinProperties::slotDisableZIndex()
-{
-    if (!m_zIndex || !m_zIndexDefault)
-        return;
-    const bool useDefault = m_zIndexDefault->isChecked();
-    m_zIndex->setEnabled(!useDefault);
-    // The box's lowest value is the one it shows as "default". While the editors are
-    // filled the box already shows the stored value.
-    if (!m_updatingWidgets)
-        m_zIndex->setValue(useDefault ? m_zIndex->minimum() : 0);
-}
-
-void SkinProperties::slotClearKeyCode()
-{
-    if (m_keyCode)
-        m_keyCode->setKeycode(-1, QString(), true);
-}
 
 int SkinProperties::logicPropertyOfButton(const QObject *button) const
 {

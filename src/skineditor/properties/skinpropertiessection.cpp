@@ -6,6 +6,7 @@
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 
 SkinPropertiesSection::SkinPropertiesSection(SkinProperties &panel)
@@ -30,6 +31,10 @@ void SkinPropertiesSection::fillElementExtras(const SkinModel2 &, const SkinElem
 }
 
 void SkinPropertiesSection::fillSkin(const SkinModel2 &)
+{
+}
+
+void SkinPropertiesSection::showMask(quint64)
 {
 }
 
@@ -87,4 +92,23 @@ void SkinPropertiesSection::sendElementEdit(const SkinProperties &panel, Element
     const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
     if (fields.write(property, *modified, value))
         controller->slotModifySelectedElements(modified, PropertiesElements(property));
+}
+
+void SkinPropertiesSection::switchUnit(
+    const SkinProperties &panel, const QComboBox *unitBox,
+    const std::function<void(const SkinElementSPtr &, BcSkinController &, int)> &apply)
+{
+    if (panel.m_updatingWidgets)
+        return;
+    const SkinModel2SPtr model = panel.m_model.lock();
+    const std::shared_ptr<BcSkinController> controller = panel.m_controller.lock();
+    const SkinElementSPtr current = model ? model->currentElement() : nullptr;
+    if (!current || !controller || unitBox->currentIndex() < 0)
+        return;
+    const QList<SkinElementSPtr> &selection = model->selectedElements;
+    controller->slotBeginUndoMacro(selection.size() == 1
+                                       ? SkinProperties::tr("Modify Element \"%1\"").arg(selection.first()->id())
+                                       : SkinProperties::tr("Modify Elements"));
+    apply(current, *controller, unitBox->currentData().toInt());
+    controller->slotEndUndoMacro();
 }

@@ -18,6 +18,7 @@
 #include <memory>
 
 class BcSkinController;
+class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QScrollArea;
@@ -42,6 +43,8 @@ public:
     void fillElement(const SkinModel2 &model, const SkinElementSPtr &reference);
     // Nothing is selected: the skin-wide values.
     virtual void fillSkin(const SkinModel2 &model);
+    // The panel has shown the sections and rows the section mask calls for.
+    virtual void showMask(quint64 mask);
 
     // Binds an element editor to a property, served for every current element that has
     // it (or that passes guard); mixed shows that the selected elements differ in it.
@@ -57,6 +60,12 @@ public:
     // controller is gone.
     static void sendElementEdit(const SkinProperties &panel, ElementFields &fields, int property,
                                 const QVariant &value);
+    // The unit chosen in unitBox, as one undo step named after the selection: apply pushes
+    // the commands for the current element. Nothing while the panel fills its editors or
+    // while the box shows no unit.
+    static void switchUnit(const SkinProperties &panel, const QComboBox *unitBox,
+                           const std::function<void(const SkinElementSPtr &current, BcSkinController &controller,
+                                                    int newUnit)> &apply);
 
 protected:
     virtual void fillElementExtras(const SkinModel2 &model, const SkinElementSPtr &reference);
@@ -70,6 +79,8 @@ protected:
     QGridLayout *grid(Section section) const;
     std::shared_ptr<BcSkinController> controller() const { return m_panel.m_controller.lock(); }
     SkinModel2SPtr model() const { return m_panel.m_model.lock(); }
+    const std::weak_ptr<BcSkinController> &weakController() const { return m_panel.m_controller; }
+    const SkinModel2WPtr &weakModel() const { return m_panel.m_model; }
     // True while the panel fills its editors: what the editors report then is no edit.
     // A part that fills editors outside the panel's refresh raises it meanwhile.
     bool filling() const { return m_panel.m_updatingWidgets; }

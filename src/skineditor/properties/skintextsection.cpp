@@ -1,11 +1,8 @@
-// The Text section: the text with its placeholders, colour, font, alignment, formatting
-// and padding of text elements.
-#include "skineditor/skinproperties.h"
+#include "skineditor/properties/skintextsection.h"
 
-#include "common/bccollapseheader.h"
 #include "common/bccolorbutton.h"
 #include "common/bcmarkdownhtmllineedit.h"
-#include "skin/skinelement.h"
+#include "common/bcmultilineinputdialog.h"
 #include "skin/skinelementtext.h"
 #include "skineditor/logic/placeholdersmenu.h"
 #include "skineditor/logic/resetlabel.h"
@@ -28,7 +25,7 @@
 
 using namespace skinpropertiesbinding;
 
-namespace skinpropertiestext {
+namespace skintextsection {
 
 bool isTextElement(const SkinElement &element)
 {
@@ -41,19 +38,20 @@ BcBoundWidget boundMarkdown(BcMarkdownHtmlLineEdit *edit)
                      &BcMarkdownHtmlLineEdit::textChanged);
 }
 
-} // namespace skinpropertiestext
+} // namespace skintextsection
 
-using namespace skinpropertiestext;
+using namespace skintextsection;
 
-void SkinProperties::createTextSection()
+SkinTextSection::SkinTextSection(SkinProperties &panel)
+    : SkinPropertiesSection(panel)
 {
-    const SkinModel2SPtr model = m_model.lock();
-    QWidget *body = m_headers[SectionText]->body;
+    const SkinModel2SPtr model = this->model();
+    QWidget *body = this->body(SkinProperties::SectionText);
     auto *grid = static_cast<QGridLayout *>(body->layout());
     grid->setColumnStretch(2, 100);
 
-    grid->addWidget(logicRowLabel(new QLabel(tr("Text:")), 10, body), 0, 0, Qt::AlignTop);
-    m_textEdit = new BcMarkdownHtmlLineEdit(tr("Text"), false, QString(), true, body);
+    grid->addWidget(logicRowLabel(new QLabel(SkinProperties::tr("Text:")), 10, body), 0, 0, Qt::AlignTop);
+    m_textEdit = new BcMarkdownHtmlLineEdit(SkinProperties::tr("Text"), false, QString(), true, body);
     m_textEdit->setMinimumWidth(100);
     if (m_textEdit->plainEdit)
         m_textEdit->plainEdit->setFixedHeight(55);
@@ -65,32 +63,33 @@ void SkinProperties::createTextSection()
     if (model) {
         auto *placeholders = new QToolButton(body);
         placeholders->setIcon(QIcon(QStringLiteral(":/images/placeholder.png")));
-        placeholders->setToolTip(tr("Insert Placeholder"));
+        placeholders->setToolTip(SkinProperties::tr("Insert Placeholder"));
         placeholders->setPopupMode(QToolButton::InstantPopup);
         m_placeholdersMenu = new PlaceholdersMenu(model, placeholders);
         placeholders->setMenu(m_placeholdersMenu);
         m_textPlaceholderButton = placeholders;
-        connect(m_placeholdersMenu, &PlaceholdersMenu::insertPlaceholder, this, &SkinProperties::slotInsertPlaceholder);
+        connect(m_placeholdersMenu, &PlaceholdersMenu::insertPlaceholder, this,
+                &SkinTextSection::slotInsertPlaceholder);
         auto *placeholderRow = new QHBoxLayout;
         placeholderRow->addWidget(placeholders);
         placeholderRow->addStretch();
         grid->addLayout(placeholderRow, 1, 1, 1, 3);
     }
 
-    grid->addWidget(logicRowLabel(new QLabel(tr("Color:")), 11, body), 2, 0, Qt::AlignTop);
+    grid->addWidget(logicRowLabel(new QLabel(SkinProperties::tr("Color:")), 11, body), 2, 0, Qt::AlignTop);
     auto *color = new BcColorButton;
     color->setParent(body);
     grid->addWidget(color, 2, 1, 1, 2, Qt::AlignLeft);
     bindElement(BcBoundWidget::of(color), [color] { color->setColor(QColor(), true); }, PropTextColor, isTextElement);
 
-    grid->addWidget(new QLabel(tr("Font:"), body), 3, 0);
-    auto *defaultFont = new QCheckBox(tr("Default"), body);
+    grid->addWidget(new QLabel(SkinProperties::tr("Font:"), body), 3, 0);
+    auto *defaultFont = new QCheckBox(SkinProperties::tr("Default"), body);
     grid->addWidget(defaultFont, 3, 1, 1, 2);
     bindElement(boundFlag(defaultFont), mixedFlag(defaultFont), PropDefaultFont, isTextElement);
-    auto *sizeLabel = new QLabel(tr("Size:"), body);
+    auto *sizeLabel = new QLabel(SkinProperties::tr("Size:"), body);
     grid->addWidget(sizeLabel, 4, 1);
     auto *size = new QSpinBox(body);
-    size->setSuffix(tr("px"));
+    size->setSuffix(SkinProperties::tr("px"));
     size->setRange(5, 500);
     size->setObjectName(QStringLiteral("fontSize"));
     auto *sizeRow = new QHBoxLayout;
@@ -98,7 +97,7 @@ void SkinProperties::createTextSection()
     sizeRow->addStretch();
     grid->addLayout(sizeRow, 4, 2, 1, 2);
     bindElement(BcBoundWidget::of(size), mixedNumber(size), PropFontSize, isTextElement);
-    auto *weightLabel = new QLabel(tr("Weight:"), body);
+    auto *weightLabel = new QLabel(SkinProperties::tr("Weight:"), body);
     grid->addWidget(weightLabel, 5, 1);
     auto *weight = new QComboBox(body);
     const char *const weights[] = {"normal", "bold", "bolder", "lighter", "100", "200", "300",
@@ -120,28 +119,29 @@ void SkinProperties::createTextSection()
     connect(defaultFont, &QCheckBox::stateChanged, this, followDefault);
     followDefault();
 
-    grid->addWidget(new QLabel(tr("Align:"), body), 6, 0);
-    grid->addWidget(new QLabel(tr("Horizontal:"), body), 6, 1);
+    grid->addWidget(new QLabel(SkinProperties::tr("Align:"), body), 6, 0);
+    grid->addWidget(new QLabel(SkinProperties::tr("Horizontal:"), body), 6, 1);
     auto *horizontal = new QComboBox(body);
-    horizontal->addItem(tr("Left"), 0);
-    horizontal->addItem(tr("Center"), 1);
-    horizontal->addItem(tr("Right"), 2);
-    horizontal->addItem(tr("Justify"), 3);
+    horizontal->addItem(SkinProperties::tr("Left"), 0);
+    horizontal->addItem(SkinProperties::tr("Center"), 1);
+    horizontal->addItem(SkinProperties::tr("Right"), 2);
+    horizontal->addItem(SkinProperties::tr("Justify"), 3);
     grid->addWidget(horizontal, 6, 2, Qt::AlignLeft);
     bindElement(BcBoundWidget::of(horizontal), mixedCombo(horizontal), PropTextAlign, isTextElement);
-    grid->addWidget(new QLabel(tr("Vertical:"), body), 7, 1);
+    grid->addWidget(new QLabel(SkinProperties::tr("Vertical:"), body), 7, 1);
     auto *vertical = new QComboBox(body);
-    vertical->addItem(tr("Top"), 0);
-    vertical->addItem(tr("Center"), 1);
-    vertical->addItem(tr("Bottom"), 2);
+    vertical->addItem(SkinProperties::tr("Top"), 0);
+    vertical->addItem(SkinProperties::tr("Center"), 1);
+    vertical->addItem(SkinProperties::tr("Bottom"), 2);
     grid->addWidget(vertical, 7, 2, Qt::AlignLeft);
     bindElement(BcBoundWidget::of(vertical), mixedCombo(vertical), PropTextAlignVert, isTextElement);
 
-    grid->addWidget(new QLabel(tr("Formatting:"), body), 8, 0);
-    const std::pair<QString, PropertiesElements> flags[] = {{tr("Word wrap"), PropWordWrap},
-                                                            {tr("Auto size"), PropAutoSize},
-                                                            {tr("Scroll bar"), PropTextScrollbar},
-                                                            {tr("Enable trailing ellipses"), PropElide}};
+    grid->addWidget(new QLabel(SkinProperties::tr("Formatting:"), body), 8, 0);
+    const std::pair<QString, PropertiesElements> flags[] = {
+        {SkinProperties::tr("Word wrap"), PropWordWrap},
+        {SkinProperties::tr("Auto size"), PropAutoSize},
+        {SkinProperties::tr("Scroll bar"), PropTextScrollbar},
+        {SkinProperties::tr("Enable trailing ellipses"), PropElide}};
     int row = 8;
     for (const auto &[text, property] : flags) {
         auto *box = new QCheckBox(text, body);
@@ -151,18 +151,20 @@ void SkinProperties::createTextSection()
             m_textElide = box;
     }
 
-    auto *paddingLabel = new ResetLabel(tr("Padding:"), body);
+    auto *paddingLabel = new ResetLabel(SkinProperties::tr("Padding:"), body);
     grid->addWidget(paddingLabel, 12, 0, Qt::AlignTop);
     auto *padding = new SplitValuesWidget(SplitValuesWidget::Integers, 0, body);
     padding->setRange(0, 999);
     grid->addWidget(padding, 12, 1, 1, 2);
-    m_paddingRow = new SkinSplitValueRow(padding, PropPadding, PropSplitPadding, PropPaddingSplitValues, m_updatingWidgets,
-                                         m_model, m_controller);
+    m_paddingRow = new SkinSplitValueRow(padding, PropPadding, PropSplitPadding, PropPaddingSplitValues,
+                                         fillingFlag(), weakModel(), weakController());
     connect(paddingLabel, &ResetLabel::doubleClicked, m_paddingRow, [this] { m_paddingRow->reset(0); });
 }
 
-void SkinProperties::fillTextExtras(const SkinElementSPtr &reference)
+void SkinTextSection::prepareElement(const SkinModel2 &model, const SkinElementSPtr &reference)
 {
+    if (m_placeholdersMenu && model.currentElement())
+        m_placeholdersMenu->updateForCurrentElement(this->model());
     const auto *text = dynamic_cast<const SkinElementText *>(reference.get());
     if (!text)
         return;
@@ -174,3 +176,47 @@ void SkinProperties::fillTextExtras(const SkinElementSPtr &reference)
     if (m_textElide)
         m_textElide->setEnabled(!text->wordWrap && !text->autosize);
 }
+
+void SkinTextSection::fillElementExtras(const SkinModel2 &model, const SkinElementSPtr &reference)
+{
+    m_paddingRow->fill(model, reference);
+}
+
+void SkinTextSection::openTextEdit()
+{
+    const SkinModel2SPtr model = this->model();
+    if (!model || !m_textEdit)
+        return;
+    BcMultiLineInputDialog dialog(&panel(), SkinProperties::tr("Enter Text"), SkinProperties::tr("Text"),
+                                  m_textEdit->text(), false, false);
+    dialog.plainEdit->selectAll();
+    dialog.setPlaceholders(model);
+    bool accepted = false;
+    const QString text = dialog.getText(&accepted);
+    if (!accepted)
+        return;
+    const SkinElementSPtr current = model->currentElement();
+    const std::shared_ptr<BcSkinController> controller = this->controller();
+    const SkinElementProperty *property = SkinElementProperty::find(PropText);
+    if (!current || !controller || !property || !property->belongsTo(*current))
+        return;
+    // The command copies only the text (with its marker) into every selected element.
+    const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
+    if (property->setValue(*modified, text))
+        controller->slotModifySelectedElements(modified, PropText);
+}
+
+void SkinTextSection::slotInsertPlaceholder(const QString &placeholder)
+{
+    // The inserted text reaches the element through the field's own change.
+    if (!m_textEdit)
+        return;
+    if (QPlainTextEdit *editor = m_textEdit->plainEdit) {
+        editor->insertPlainText(placeholder);
+        editor->setFocus();
+    } else if (QLineEdit *line = m_textEdit->lineEdit) {
+        line->insert(placeholder);
+        line->setFocus();
+    }
+}
+

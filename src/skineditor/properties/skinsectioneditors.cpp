@@ -1,0 +1,47 @@
+#include "skineditor/properties/skinsectioneditors.h"
+
+#include "common/bcdoublespinbox.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/skinproperties.h"
+
+#include <QPushButton>
+
+#include <cmath>
+
+namespace skinsectioneditors {
+
+BcDoubleSpinBox *numberBox(double minimum, double maximum, int decimals, QWidget *parent)
+{
+    auto *box = new BcDoubleSpinBox(parent);
+    box->setDecimals(decimals);
+    box->setRange(minimum, maximum);
+    return box;
+}
+
+QPushButton *plainButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setDefault(false);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void resetInMacro(const std::shared_ptr<BcSkinController> &controller,
+                  const QList<std::pair<BcDoubleSpinBox *, double>> &targets)
+{
+    if (!controller)
+        return;
+    bool changes = false;
+    for (const auto &[box, value] : targets) {
+        const double factor = std::pow(10.0, box->decimals());
+        changes = changes || std::round(value * factor) != std::round(box->value() * factor) || box->text().isEmpty();
+    }
+    if (!changes)
+        return;
+    controller->slotBeginUndoMacro(SkinProperties::tr("Modify Element"));
+    for (const auto &[box, value] : targets)
+        box->setValue(value);
+    controller->slotEndUndoMacro();
+}
+
+} // namespace skinsectioneditors
