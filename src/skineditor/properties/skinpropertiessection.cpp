@@ -33,6 +33,14 @@ void SkinPropertiesSection::fillSkin(const SkinModel2 &)
 {
 }
 
+void SkinPropertiesSection::showLogicOf(const SkinElementSPtr &)
+{
+}
+
+void SkinPropertiesSection::refreshTables(const SkinModel2 &)
+{
+}
+
 QWidget *SkinPropertiesSection::body(Section section) const
 {
     return m_panel.sectionHeader(section)->body;
@@ -41,6 +49,11 @@ QWidget *SkinPropertiesSection::body(Section section) const
 QGridLayout *SkinPropertiesSection::grid(Section section) const
 {
     return static_cast<QGridLayout *>(body(section)->layout());
+}
+
+QBoxLayout *SkinPropertiesSection::box(Section section) const
+{
+    return static_cast<QBoxLayout *>(body(section)->layout());
 }
 
 SkinPropertiesSection::ElementFields::Binding &SkinPropertiesSection::bindElement(
