@@ -350,8 +350,8 @@ private:
     QFileSystemWatcher *m_codeFileWatcher = nullptr;
     // Code files outside the skin's folder the user allowed (true) or refused (false).
     QHash<QString, bool> m_codeFileConsent;
-    // The editors of the selected elements' properties and of the skin-wide settings,
-    // each bound to its value by property or setting.
+    // The editors of the selected elements' properties the panel still binds itself,
+    // each bound to its value by property.
     ElementFields m_elementFields{"SkinProperties"};
     class SkinSoundSection *m_soundSection = nullptr;
     class SkinVariablesSection *m_variablesSection = nullptr;
