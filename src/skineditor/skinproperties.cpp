@@ -9,20 +9,20 @@
 #include "skin/skinelementcode.h"
 #include "skin/skinelementlogicblock.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/logic/actionstable.h"
-#include "skineditor/logic/custompropertiestable.h"
-#include "skineditor/logic/externalfilestable.h"
-#include "skineditor/logic/modifierstable.h"
-#include "skineditor/logic/variablestable.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/properties/skinaccessibilitysection.h"
 #include "skineditor/properties/skinadvancedsection.h"
 #include "skineditor/properties/skinappearancesection.h"
+#include "skineditor/properties/skincanvassection.h"
 #include "skineditor/properties/skinclonersection.h"
+#include "skineditor/properties/skinelementnotessection.h"
+#include "skineditor/properties/skinexternalfilessection.h"
 #include "skineditor/properties/skinexternalsection.h"
 #include "skineditor/properties/skinhotspotsection.h"
+#include "skineditor/properties/skinlogicsection.h"
 #include "skineditor/properties/skinmarkersection.h"
+#include "skineditor/properties/skinnotessection.h"
 #include "skineditor/properties/skinpdfsection.h"
 #include "skineditor/properties/skinpositionsection.h"
 #include "skineditor/properties/skinpropertiessection.h"
@@ -32,6 +32,7 @@
 #include "skineditor/properties/skinsoundsection.h"
 #include "skineditor/properties/skintextsection.h"
 #include "skineditor/properties/skintimersection.h"
+#include "skineditor/properties/skinvariablessection.h"
 #include "skineditor/properties/skinvideosection.h"
 
 #include <QAbstractSpinBox>
@@ -219,7 +220,11 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     m_updatingWidgets = true;
     auto *mainLayout = new QVBoxLayout;
     buildSectionFrames(mainLayout);
-    createSkinSections();
+    m_sections.append(new SkinCanvasSection(*this));
+    m_variablesSection = new SkinVariablesSection(*this);
+    m_sections.append(m_variablesSection);
+    m_sections.append(new SkinExternalFilesSection(*this));
+    m_sections.append(new SkinNotesSection(*this));
     m_soundSection = new SkinSoundSection(m_controller, m_model, m_headers[SectionSound]->body,
                                           static_cast<QGridLayout *>(m_headers[SectionSound]->body->layout()), this);
     m_sections.append(new SkinPdfSection(*this));
@@ -246,7 +251,9 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
         icon->setWarning(tr("This logic block contains invalid variables."), QString());
         icon->hide();
     }
-    createLogicSections();
+    m_logicSection = new SkinLogicSection(*this);
+    m_sections.append(m_logicSection);
+    m_sections.append(new SkinElementNotesSection(*this));
     setLayout(mainLayout);
 
     for (int i = 0; i < SectionCount; ++i) {
@@ -375,10 +382,8 @@ void SkinProperties::slotUpdateProperties()
         logicElement = selection.first();
     else if (selection.isEmpty() && model->containerEntered)
         logicElement = model->enteredContainer();
-    if (m_actionsTable)
-        m_actionsTable->setElement(logicElement);
-    if (m_modifiersTable)
-        m_modifiersTable->setElement(logicElement);
+    for (SkinPropertiesSection *section : std::as_const(m_sections))
+        section->showLogicOf(logicElement);
     m_headers[SectionActions]->setVisible(logicElement != nullptr);
     m_headers[SectionModifiers]->setVisible(logicElement != nullptr);
     m_headers[SectionNotes]->setVisible(!selection.isEmpty());
@@ -402,14 +407,8 @@ void SkinProperties::slotUpdateProperties()
     }
     adjustSize();
     fillEditorsFromSelection();
-    if (m_variablesTable)
-        m_variablesTable->slotUpdateEditTable();
-    if (m_customPropertiesTable && model->variables.size() != m_cachedVariableCount) {
-        m_cachedVariableCount = int(model->variables.size());
-        m_customPropertiesTable->slotUpdateEditTable();
-    }
-    if (m_externalFilesTable)
-        m_externalFilesTable->slotUpdateEditTable();
+    for (SkinPropertiesSection *section : std::as_const(m_sections))
+        section->refreshTables(*model);
     m_lastShownElement = current;
 }
 
@@ -467,8 +466,6 @@ void SkinProperties::fillEditorsFromSelection()
         fillElementEditors(*model, reference);
     else if (model->selectedSound)
         m_soundSection->fill(*model->selectedSound);
-    else
-        fillSkinEditors(*model);
     if (!reference && !model->selectedSound) {
         for (SkinPropertiesSection *section : std::as_const(m_sections))
             section->fillSkin(*model);

@@ -32,10 +32,7 @@
 #include <memory>
 #include <optional>
 
-class ActionsTable;
-class CustomPropertiesTable;
 class ExternalFilesTable;
-class ModifiersTable;
 class VariablesTable;
 class BcCollapseHeader;
 class BcDoubleSpinBox;
@@ -43,7 +40,6 @@ class BcFileLabelEdit;
 class LocalFilesTable;
 class QCheckBox;
 class QComboBox;
-class BcLanguageSelector;
 class BcSkinController;
 class BcTextEdit;
 class BcWarningIcon;
@@ -109,7 +105,7 @@ public:
 
     bool soloMode() const { return m_soloMode; }
     // The skin's variables table; its usage searches go to the window.
-    VariablesTable *variablesTable() const { return m_variablesTable; }
+    VariablesTable *variablesTable() const;
     bool inSoloMode() const { return m_soloMode; }
 
     BcCollapseHeader *sectionHeader(Section section) const { return m_headers.value(section); }
@@ -170,8 +166,6 @@ private slots:
     void slotPropertiesHeaderToggled(bool open);
     void slotEmitToggleSoloMode(bool solo);
     void slotToggleAllOpen(bool open);
-    // Edits the embedded style sheet in a dialog of several lines.
-    void slotValueEditor();
     // Edits the line's text in a dialog of several lines, captioned as its row; the line
     // then reports the edit.
     void editLineInDialog(QLineEdit *edit, const QString &caption);
@@ -194,10 +188,6 @@ private:
         QList<QWidget *> widgets;
     };
     using ElementFields = BcFieldBindings<SkinElement>;
-    void skinSettingEdited(int setting, const QVariant &value);
-    // Binds the editor of a skin-wide setting.
-    void bindSkinSetting(const BcBoundWidget &widget, CanvasProperties setting);
-
     // Binds an element editor to a property, served for every current element that has
     // it (or that passes guard); mixed shows that the selected elements differ in it.
     ElementFields::Binding &bindElement(const BcBoundWidget &widget, const std::function<void()> &mixed,
@@ -213,14 +203,10 @@ private:
     void fillElementEditors(const SkinModel2 &model, const SkinElementSPtr &reference);
 
 
-    void createSkinSections();
-    void createLogicSections();
     void restoreSectionStates();
     void saveSectionStates();
     // Shows or hides the sections and rows the mask calls for.
     void applySectionMask(quint64 mask, bool nothingSelected);
-    // Writes the skin-wide values into their editors.
-    void fillSkinEditors(const SkinModel2 &model);
     void fillEditorsFromSelection();
     // Opens or closes a section; the body follows at once while the header is shown.
     void setSectionOpen(BcCollapseHeader *header, bool open);
@@ -253,11 +239,12 @@ private:
     QFileSystemWatcher *m_codeFileWatcher = nullptr;
     // Code files outside the skin's folder the user allowed (true) or refused (false).
     QHash<QString, bool> m_codeFileConsent;
-    // The editors of the selected elements' properties and of the skin-wide settings,
-    // each bound to its value by property or setting.
+    // The editors of the selected elements' properties the panel still binds itself,
+    // each bound to its value by property.
     ElementFields m_elementFields{"SkinProperties"};
-    BcFieldBindings<SkinModel2> m_skinFields{"SkinProperties"};
     class SkinSoundSection *m_soundSection = nullptr;
+    class SkinVariablesSection *m_variablesSection = nullptr;
+    class SkinLogicSection *m_logicSection = nullptr;
     // The parts that own the editors of their sections, in panel order.
     QList<class SkinPropertiesSection *> m_sections;
     QList<MaskRow> m_maskRows;
@@ -269,29 +256,6 @@ private:
     const QIcon m_logicActiveIcon{QStringLiteral(":/images/logic_active.png")};
     const QIcon m_logicAdditiveIcon{QStringLiteral(":/images/logic_active_additive.png")};
 
-    // Skin-wide editors.
-    QSpinBox *m_canvasWidth = nullptr;
-    QSpinBox *m_canvasHeight = nullptr;
-    QSpinBox *m_canvasGrid = nullptr;
-    QSpinBox *m_marginTop = nullptr;
-    QSpinBox *m_marginBottom = nullptr;
-    QSpinBox *m_marginLeft = nullptr;
-    QSpinBox *m_marginRight = nullptr;
-    BcLanguageSelector *m_language = nullptr;
-    QLineEdit *m_embeddedStylesheet = nullptr;
-    QPushButton *m_embeddedStylesheetButton = nullptr;
-    BcTextEdit *m_skinNotes = nullptr;
-    QWidget *m_customPropertiesBlock = nullptr;
-    QPushButton *m_addCustomPropertiesButton = nullptr;
-
-    // Element-wide logic and notes.
-    ActionsTable *m_actionsTable = nullptr;
-    ModifiersTable *m_modifiersTable = nullptr;
-    VariablesTable *m_variablesTable = nullptr;
-    CustomPropertiesTable *m_customPropertiesTable = nullptr;
-    ExternalFilesTable *m_externalFilesTable = nullptr;
-    int m_cachedVariableCount = -1;
-    BcTextEdit *m_notes = nullptr;
 
     // Image, SVG and Lottie sections: their rows, the media chosen for them and the links
     // of the skin's media to their source files.

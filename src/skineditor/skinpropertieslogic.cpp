@@ -6,9 +6,7 @@
 #include "common/bcmessagebox.h"
 #include "skin/skinelement.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/logic/actionstable.h"
 #include "skineditor/logic/logiceditor.h"
-#include "skineditor/logic/modifierstable.h"
 
 #include <QPushButton>
 
@@ -78,16 +76,6 @@ void SkinProperties::slotLogic()
     }
     BcDialogRunner::current()->run(editor);
     editor->deleteLater();
-}
-
-QList<SkinElementActionSPtr> SkinProperties::selectedActions() const
-{
-    return m_actionsTable ? m_actionsTable->selectedActions() : QList<SkinElementActionSPtr>();
-}
-
-QList<SkinElementModifierSPtr> SkinProperties::selectedModifiers() const
-{
-    return m_modifiersTable ? m_modifiersTable->selectedModifiers() : QList<SkinElementModifierSPtr>();
 }
 
 QPushButton *SkinProperties::createLogicButton(QObject *receiver)

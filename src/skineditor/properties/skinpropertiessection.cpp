@@ -38,6 +38,14 @@ void SkinPropertiesSection::showMask(quint64)
 {
 }
 
+void SkinPropertiesSection::showLogicOf(const SkinElementSPtr &)
+{
+}
+
+void SkinPropertiesSection::refreshTables(const SkinModel2 &)
+{
+}
+
 QWidget *SkinPropertiesSection::body(Section section) const
 {
     return m_panel.sectionHeader(section)->body;
@@ -46,6 +54,11 @@ QWidget *SkinPropertiesSection::body(Section section) const
 QGridLayout *SkinPropertiesSection::grid(Section section) const
 {
     return static_cast<QGridLayout *>(body(section)->layout());
+}
+
+QBoxLayout *SkinPropertiesSection::box(Section section) const
+{
+    return static_cast<QBoxLayout *>(body(section)->layout());
 }
 
 SkinPropertiesSection::ElementFields::Binding &SkinPropertiesSection::bindElement(

@@ -18,6 +18,7 @@
 #include <memory>
 
 class BcSkinController;
+class QBoxLayout;
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
@@ -45,6 +46,11 @@ public:
     virtual void fillSkin(const SkinModel2 &model);
     // The panel has shown the sections and rows the section mask calls for.
     virtual void showMask(quint64 mask);
+    // The element whose actions and modifiers the panel shows: the one selected element,
+    // or the entered container while nothing is selected; null otherwise.
+    virtual void showLogicOf(const SkinElementSPtr &element);
+    // After every refresh: the tables of the skin's own records read them again.
+    virtual void refreshTables(const SkinModel2 &model);
 
     // Binds an element editor to a property, served for every current element that has
     // it (or that passes guard); mixed shows that the selected elements differ in it.
@@ -77,6 +83,7 @@ protected:
     SkinProperties &panel() const { return m_panel; }
     QWidget *body(Section section) const;
     QGridLayout *grid(Section section) const;
+    QBoxLayout *box(Section section) const;
     std::shared_ptr<BcSkinController> controller() const { return m_panel.m_controller.lock(); }
     SkinModel2SPtr model() const { return m_panel.m_model.lock(); }
     const std::weak_ptr<BcSkinController> &weakController() const { return m_panel.m_controller; }
@@ -88,6 +95,8 @@ protected:
     // The skin editor window: the parent of dialogs, raised again after file dialogs.
     QWidget *editorWindow() const { return m_panel.m_editorWindow.data(); }
     QScrollArea *scrollArea() const { return m_panel.m_scrollArea; }
+    // Opens or closes the section as its header's arrow does.
+    void setSectionOpen(Section section, bool open) const { m_panel.setSectionOpen(m_panel.sectionHeader(section), open); }
     // The folder the file dialogs of every section start in.
     QString &lastPath() const { return m_panel.m_lastPath; }
     // Edits the line's text in a dialog of several lines, captioned as its row.

@@ -1,0 +1,130 @@
+#include "skineditor/properties/skincanvassection.h"
+
+#include "common/bclanguageselector.h"
+#include "skineditor/skinpropertiesbinding.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+using namespace skinpropertiesbinding;
+
+namespace skincanvassection {
+
+QSpinBox *settingSpinBox(int maximum, int step, QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setRange(0, maximum);
+    box->setSingleStep(step);
+    box->setWrapping(false);
+    return box;
+}
+
+} // namespace skincanvassection
+
+using namespace skincanvassection;
+
+SkinCanvasSection::SkinCanvasSection(SkinProperties &panel)
+    : SkinSettingsSection(panel)
+{
+    const SkinModel2SPtr model = this->model();
+    if (!model)
+        return;
+    createCanvas();
+    createMargins();
+    fillSkin(*model);
+}
+
+void SkinCanvasSection::createCanvas()
+{
+    QWidget *canvasBody = body(SkinProperties::SectionCanvas);
+    QGridLayout *canvasGrid = grid(SkinProperties::SectionCanvas);
+    auto *canvasGroup = new QGroupBox(SkinProperties::tr("Canvas"), canvasBody);
+    auto *groupGrid = new QGridLayout(canvasGroup);
+    groupGrid->setHorizontalSpacing(15);
+    QSpinBox *width = settingSpinBox(2000, 10, canvasGroup);
+    QSpinBox *height = settingSpinBox(2000, 10, canvasGroup);
+    QSpinBox *gridSize = settingSpinBox(99, 1, canvasGroup);
+    groupGrid->addWidget(new QLabel(SkinProperties::tr("Width:"), canvasGroup), 0, 0);
+    groupGrid->addWidget(width, 0, 1);
+    groupGrid->addWidget(new QLabel(SkinProperties::tr("Height:"), canvasGroup), 0, 2);
+    groupGrid->addWidget(height, 0, 3);
+    groupGrid->addWidget(new QLabel(SkinProperties::tr("Grid:"), canvasGroup), 1, 0);
+    groupGrid->addWidget(gridSize, 1, 1);
+    auto *groupRow = new QHBoxLayout;
+    groupRow->addWidget(canvasGroup);
+    groupRow->addStretch();
+    canvasGrid->addLayout(groupRow, 0, 0, 1, 3);
+    canvasGrid->addItem(new QSpacerItem(7, 7), 1, 0);
+
+    canvasGrid->addWidget(new QLabel(SkinProperties::tr("Language:"), canvasBody), 2, 0);
+    auto *language = new BcLanguageSelector(canvasBody, true);
+    language->setLanguageCode(QString());
+    auto *languageRow = new QHBoxLayout;
+    languageRow->addWidget(language);
+    languageRow->addStretch();
+    canvasGrid->addLayout(languageRow, 2, 1, 1, 2);
+
+    canvasGrid->addWidget(new QLabel(SkinProperties::tr("Embedded Stylesheet:"), canvasBody), 3, 0);
+    m_embeddedStylesheet = new QLineEdit(canvasBody);
+    auto *stylesheetButton = new QPushButton(QIcon(QStringLiteral(":/images/actions/edit.png")), QString(), canvasBody);
+    stylesheetButton->setDefault(false);
+    stylesheetButton->setAutoDefault(false);
+    connect(stylesheetButton, &QPushButton::clicked, this, &SkinCanvasSection::editStylesheet);
+    auto *stylesheetRow = new QHBoxLayout;
+    stylesheetRow->addWidget(m_embeddedStylesheet);
+    stylesheetRow->addWidget(stylesheetButton);
+    canvasGrid->addLayout(stylesheetRow, 3, 1, 1, 4);
+
+    const std::pair<QSpinBox *, CanvasProperties> numberEditors[] = {
+        {width, CanvasWidth}, {height, CanvasHeight}, {gridSize, CanvasGrid}};
+    for (const auto &[box, setting] : numberEditors)
+        bindSkinSetting(BcBoundWidget::of(box), setting);
+    bindSkinSetting(BcBoundWidget::of(m_embeddedStylesheet), CanvasEmbeddedStylesheet);
+    bindSkinSetting(boundLanguage(language), CanvasLanguage);
+}
+
+void SkinCanvasSection::createMargins()
+{
+    // Laid out as a cross.
+    QWidget *marginsBody = body(SkinProperties::SectionMargins);
+    QGridLayout *marginsGrid = grid(SkinProperties::SectionMargins);
+    QSpinBox *top = settingSpinBox(9999, 10, marginsBody);
+    QSpinBox *bottom = settingSpinBox(9999, 10, marginsBody);
+    QSpinBox *left = settingSpinBox(9999, 10, marginsBody);
+    QSpinBox *right = settingSpinBox(9999, 10, marginsBody);
+    auto *topLabel = new QHBoxLayout;
+    topLabel->addStretch();
+    topLabel->addWidget(new QLabel(SkinProperties::tr("Top:"), marginsBody));
+    marginsGrid->addLayout(topLabel, 0, 0);
+    marginsGrid->addWidget(top, 0, 1, Qt::AlignLeft);
+    auto *leftBox = new QHBoxLayout;
+    leftBox->addWidget(new QLabel(SkinProperties::tr("Left:"), marginsBody));
+    leftBox->addWidget(left);
+    leftBox->addStretch();
+    marginsGrid->addLayout(leftBox, 1, 0);
+    auto *rightLabel = new QHBoxLayout;
+    rightLabel->addStretch();
+    rightLabel->addWidget(new QLabel(SkinProperties::tr("Right:"), marginsBody));
+    marginsGrid->addLayout(rightLabel, 1, 1);
+    marginsGrid->addWidget(right, 1, 2, Qt::AlignLeft);
+    auto *bottomLabel = new QHBoxLayout;
+    bottomLabel->addStretch();
+    bottomLabel->addWidget(new QLabel(SkinProperties::tr("Bottom:"), marginsBody));
+    marginsGrid->addLayout(bottomLabel, 2, 0);
+    marginsGrid->addWidget(bottom, 2, 1, Qt::AlignLeft);
+
+    const std::pair<QSpinBox *, CanvasProperties> numberEditors[] = {
+        {top, CanvasMarginTop}, {bottom, CanvasMarginBottom}, {left, CanvasMarginLeft}, {right, CanvasMarginRight}};
+    for (const auto &[box, setting] : numberEditors)
+        bindSkinSetting(BcBoundWidget::of(box), setting);
+}
+
+void SkinCanvasSection::editStylesheet()
+{
+    editLineInDialog(m_embeddedStylesheet, SkinProperties::tr("Embedded Stylesheet:"));
+}
