@@ -150,23 +150,24 @@ public:
     Store &operator=(const Store &) = delete;
     ~Store()
     {
-        for (auto block = m_blocks.rbegin(); block != m_blocks.rend(); ++block) {
-            for (qsizetype i = block->used - 1; i >= 0; --i)
-                block->elements[i].~BcXmlElement();
-            ::operator delete(static_cast<void *>(block->elements));
-        }
+        destroyElements();
+        for (const Block &block : m_blocks)
+            ::operator delete(static_cast<void *>(block.elements));
     }
 
     template <class Name>
     BcXmlElement *make(const Name &name)
     {
-        if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
-            // Small trees (a grid cell's item) take a small block; large ones, ever
-            // larger blocks.
-            const qsizetype capacity = m_blocks.empty() ? 4 : std::min<qsizetype>(m_blocks.back().capacity * 2, 512);
-            m_blocks.push_back({static_cast<BcXmlElement *>(::operator new(sizeof(BcXmlElement) * size_t(capacity))), 0, capacity});
+        if (m_blocksUsed == 0 || m_blocks[m_blocksUsed - 1].used == m_blocks[m_blocksUsed - 1].capacity) {
+            if (m_blocksUsed == m_blocks.size()) {
+                // Small trees (a grid cell's item) take a small block; large ones, ever
+                // larger blocks.
+                const qsizetype capacity = m_blocks.empty() ? 4 : std::min<qsizetype>(m_blocks.back().capacity * 2, 512);
+                m_blocks.push_back({static_cast<BcXmlElement *>(::operator new(sizeof(BcXmlElement) * size_t(capacity))), 0, capacity});
+            }
+            ++m_blocksUsed;
         }
-        Block &block = m_blocks.back();
+        Block &block = m_blocks[m_blocksUsed - 1];
         BcXmlElement *element = new (block.elements + block.used) BcXmlElement(name, this);
         ++block.used;
         return element;
@@ -182,11 +183,17 @@ public:
                 m_at = m_inline;
                 m_end = m_inline + sizeof(m_inline);
             } else {
-                const size_t chunk = std::max(size + alignment, m_nextChunk);
-                m_nextChunk = std::min<size_t>(m_nextChunk * 2, 256 * 1024);
-                m_chunks.push_back(std::make_unique<char[]>(chunk));
-                m_at = m_chunks.back().get();
-                m_end = m_at + chunk;
+                // The next chunk kept from before that is large enough, or a new one.
+                while (m_chunksUsed < m_chunks.size() && m_chunks[m_chunksUsed].size < size + alignment)
+                    ++m_chunksUsed;
+                if (m_chunksUsed == m_chunks.size()) {
+                    const size_t chunk = std::max(size + alignment, m_nextChunk);
+                    m_nextChunk = std::min<size_t>(m_nextChunk * 2, 256 * 1024);
+                    m_chunks.push_back({std::make_unique<char[]>(chunk), chunk});
+                }
+                const Chunk &chunk = m_chunks[m_chunksUsed++];
+                m_at = chunk.data.get();
+                m_end = m_at + chunk.size;
             }
             offset = (alignment - (quintptr(m_at) & (alignment - 1))) & (alignment - 1);
         }
@@ -195,19 +202,47 @@ public:
         return at;
     }
 
+    // Ends every element made and every text kept, and keeps their memory for the next:
+    // memory handed back and asked for again would be cleared page by page each time.
+    void reset()
+    {
+        destroyElements();
+        for (Block &block : m_blocks)
+            block.used = 0;
+        m_blocksUsed = 0;
+        m_at = nullptr;
+        m_end = nullptr;
+        m_chunksUsed = 0;
+    }
+
 private:
+    void destroyElements()
+    {
+        for (size_t b = m_blocksUsed; b-- > 0;) {
+            for (qsizetype i = m_blocks[b].used - 1; i >= 0; --i)
+                m_blocks[b].elements[i].~BcXmlElement();
+        }
+    }
+
     struct Block
     {
         BcXmlElement *elements;
         qsizetype used;
         qsizetype capacity;
     };
+    struct Chunk
+    {
+        std::unique_ptr<char[]> data;
+        size_t size;
+    };
     std::vector<Block> m_blocks;
+    size_t m_blocksUsed = 0;
     alignas(8) char m_inline[256];
     char *m_at = nullptr;
     char *m_end = nullptr;
     size_t m_nextChunk = 2048;
-    std::vector<std::unique_ptr<char[]>> m_chunks;
+    std::vector<Chunk> m_chunks;
+    size_t m_chunksUsed = 0;
 };
 
 BcXmlElement::BcXmlElement(const QString &name)
@@ -269,6 +304,19 @@ void BcXmlElement::setText(const QString &text)
     m_textSize = n;
     m_hasText = true;
     m_textPlain = !needsTextEscape(to, n);
+}
+
+void BcXmlElement::clear()
+{
+    m_text = nullptr;
+    m_textSize = 0;
+    m_hasText = false;
+    m_textPlain = true;
+    m_attributes.clear();
+    m_children.clear();
+    dropIndex();
+    if (m_ownStore)
+        m_ownStore->reset();
 }
 
 QString BcXmlElement::allText() const

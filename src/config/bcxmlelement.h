@@ -40,6 +40,10 @@ public:
     QString allText() const;
 
     bool isEmpty() const { return !m_hasText && m_children.empty(); }
+    // Takes the text, the attributes and the children away. On a tree's first element
+    // every element below ends, and the tree's memory serves what is made next: a tree
+    // filled and written over and over (a batch of skin elements) costs its memory once.
+    void clear();
     const std::vector<BcXmlElement *> &children() const { return m_children; }
     BcXmlElement *appendElement(const QString &name);
     // The same with the tag for a key (tagOf), which later lookups tell by its address.

@@ -76,7 +76,8 @@ constexpr int elementsPerBatch = 256;
 void saveElementBatches(const SkinElement &root, ZipContainer *container,
                         const std::function<void(QByteArray &)> &takeBatch)
 {
-    std::unique_ptr<BcXmlElement> batch;
+    // One tree serves every batch, and with it the memory of the one before.
+    BcXmlElement batch(QStringLiteral("elements"));
     std::unique_ptr<VlmConfigSkinElement> batchNode;
     QByteArray bytes;
     // The root counts as element -1 and writes no settings of its own: its children
@@ -92,15 +93,14 @@ void saveElementBatches(const SkinElement &root, ZipContainer *container,
         // back): grown anew each time, its large blocks would make the allocator sort
         // every small block freed meanwhile.
         bytes.resize(0);
-        for (const auto &element : batch->children())
+        for (const auto &element : batch.children())
             element->writeUtf8(bytes, 2, 2);
-        batch.reset();
+        batch.clear();
         takeBatch(bytes);
     };
     for (const SkinElementSPtr &child : root.children) {
         if (!batchNode) {
-            batch = std::make_unique<BcXmlElement>(QStringLiteral("elements"));
-            batchNode = std::make_unique<VlmConfigSkinElement>(batch.get());
+            batchNode = std::make_unique<VlmConfigSkinElement>(&batch);
             batchStart = counter;
         }
         child->save(batchNode->addElement(), container, &counter);

@@ -453,32 +453,34 @@ void TestConfigNode::plainElementWritesWhatTheDocumentHolds()
     BcXmlElement element(QStringLiteral("n"));
     BcConfigNode plain(&element);
     QSet<QByteArray> keys;
-    for (const QString &step : std::as_const(steps)) {
-        const QChar op = step.at(0);
-        const QByteArray key = step.section(QLatin1Char(' '), 1, 1).toLatin1();
-        const QString value = step.section(QLatin1Char(' '), 2);
-        keys.insert(key);
-        for (BcConfigNode *node : {&dom, &plain}) {
+    const auto replay = [&steps, &keys](BcConfigNode &node) {
+        for (const QString &step : std::as_const(steps)) {
+            const QChar op = step.at(0);
+            const QByteArray key = step.section(QLatin1Char(' '), 1, 1).toLatin1();
+            const QString value = step.section(QLatin1Char(' '), 2);
+            keys.insert(key);
             if (op == u's') {
-                node->setString(key, value);
+                node.setString(key, value);
             } else if (op == u'i') {
-                node->setInt(key, value.toInt());
+                node.setInt(key, value.toInt());
             } else if (op == u'd') {
-                node->setDouble(key, value.toDouble());
+                node.setDouble(key, value.toDouble());
             } else if (op == u'k') {
-                node->setColor(key, value == QLatin1String("-") ? QColor() : QColor::fromString(value));
+                node.setColor(key, value == QLatin1String("-") ? QColor() : QColor::fromString(value));
             } else if (op == u'l') {
-                node->setStringList(key, value.split(QLatin1Char('|')));
+                node.setStringList(key, value.split(QLatin1Char('|')));
             } else if (op == u'm') {
                 QMap<QString, QVariant> map;
                 for (const QString &pair : value.split(QLatin1Char(',')))
                     map.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
-                node->setMap(key, map);
+                node.setMap(key, map);
             } else {
-                node->childElement(key);
+                node.childElement(key);
             }
         }
-    }
+    };
+    replay(dom);
+    replay(plain);
     for (const QByteArray &key : std::as_const(keys)) {
         QCOMPARE(plain.getString(key, QStringLiteral("-")), dom.getString(key, QStringLiteral("-")));
         QCOMPARE(plain.getStringList(key, {QStringLiteral("-")}), dom.getStringList(key, {QStringLiteral("-")}));
@@ -488,6 +490,15 @@ void TestConfigNode::plainElementWritesWhatTheDocumentHolds()
     // The document writer puts an element below the document one level in.
     QString written;
     element.write(written, 1, indent);
+    // A cleared tree made again writes the same as the first time.
+    element.clear();
+    QVERIFY(element.isEmpty());
+    for (const QByteArray &key : std::as_const(keys))
+        QCOMPARE(plain.getString(key, QStringLiteral("-")), QStringLiteral("-"));
+    replay(plain);
+    QString rewritten;
+    element.write(rewritten, 1, indent);
+    QCOMPARE(rewritten, written);
     QString domText;
     QTextStream stream(&domText);
     doc.documentElement().save(stream, indent);
