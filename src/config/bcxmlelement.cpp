@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -57,7 +58,44 @@ struct Utf8Sink
             to[i] = char(from[i]);
         }
     }
+    // A line of one element with a text that needs no escape, or none: the most common
+    // line by far, written with one check of room.
+    void putLeaf(qsizetype spaces, QByteArrayView name, const char *text, qsizetype textSize, bool hasText,
+                 bool lineBreak)
+    {
+        const qsizetype n = spaces + (hasText ? 2 * name.size() + textSize + 5 : name.size() + 3) + (lineBreak ? 1 : 0);
+        char *to = room(n);
+        memset(to, ' ', size_t(spaces));
+        to += spaces;
+        *to++ = '<';
+        memcpy(to, name.data(), size_t(name.size()));
+        to += name.size();
+        if (hasText) {
+            *to++ = '>';
+            memcpy(to, text, size_t(textSize));
+            to += textSize;
+            *to++ = '<';
+            *to++ = '/';
+            memcpy(to, name.data(), size_t(name.size()));
+            to += name.size();
+            *to++ = '>';
+        } else {
+            *to++ = '/';
+            *to++ = '>';
+        }
+        if (lineBreak)
+            *to = '\n';
+    }
     void finish() { out.resize(used); }
+};
+
+template <class Sink, class = void>
+struct WritesLeaves : std::false_type
+{
+};
+template <class Sink>
+struct WritesLeaves<Sink, std::void_t<decltype(&Sink::putLeaf)>> : std::true_type
+{
 };
 
 template <class Sink>
@@ -539,6 +577,13 @@ void BcXmlElement::writeTo(Sink &sink, int depth, int indent, bool startIndented
             sink.put(QStringView(m_ownName).utf16(), m_ownName.size());
     };
     const bool lineBreaks = indent != -1;
+    if constexpr (WritesLeaves<Sink>::value) {
+        if (m_tag && m_children.empty() && m_attributes.empty() && m_textPlain) {
+            sink.putLeaf(startIndented && indent > 0 ? qsizetype(depth) * indent : 0, m_tag->utf8, m_text, m_textSize,
+                         m_hasText, lineBreaks);
+            return;
+        }
+    }
     if (startIndented)
         spaces(depth);
     putLiteral(sink, QLatin1StringView("<"));
