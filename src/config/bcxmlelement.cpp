@@ -648,11 +648,24 @@ const BcXmlElement::Tag *BcXmlElement::internedTag(QByteArrayView key)
         char text[32];
         const Tag *tag = nullptr;
     };
-    thread_local std::array<Recent, 512> recent;
-    const quintptr address = quintptr(key.data());
-    Recent &slot = recent[((address >> 3) ^ (address >> 12) ^ quintptr(key.size())) & 511];
-    if (slot.data == key.data() && slot.size == key.size() && memcmp(slot.text, key.data(), size_t(key.size())) == 0)
-        return slot.tag;
+    // The slot comes from the address spread over every bit, and a key whose slot is
+    // taken tries the next few, so that the hundred-odd keys of a skin element do not
+    // push one another out.
+    constexpr size_t recentCount = 1024;
+    constexpr size_t tries = 4;
+    thread_local std::array<Recent, recentCount> recent;
+    const quint64 address = quint64(quintptr(key.data())) + quint64(key.size());
+    const size_t first = size_t((address * 0x9E3779B97F4A7C15ull) >> 54);
+    Recent *empty = nullptr;
+    for (size_t t = 0; t < tries; ++t) {
+        Recent &candidate = recent[(first + t) & (recentCount - 1)];
+        if (candidate.data == key.data() && candidate.size == key.size()
+            && memcmp(candidate.text, key.data(), size_t(key.size())) == 0)
+            return candidate.tag;
+        if (!empty && !candidate.data)
+            empty = &candidate;
+    }
+    Recent &slot = empty ? *empty : recent[first];
     static QMutex lock;
     static QHash<QByteArray, const Tag *> tags;
     static std::deque<Tag> made;
