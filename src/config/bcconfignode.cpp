@@ -26,8 +26,8 @@ BcConfigNode::BcConfigNode(BcXmlElement *element)
 
 BcConfigNode::~BcConfigNode() = default;
 
-// A plain element is searched as it stands: comparing a few dozen short tags costs less
-// than keeping an index of them.
+// A plain element finds a key's element itself, through the table it keeps of its
+// children's tags.
 BcXmlElement *BcConfigNode::plainFirstElement(QByteArrayView key) const
 {
     return m_plain->firstTag(key);

@@ -33,7 +33,6 @@
 #include <QMessageBox>
 #include <QQueue>
 #include <QSet>
-#include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -163,9 +162,10 @@ private:
             collectOne();
     }
 
-    // A few batches in flight: enough to keep pace with the saving, few enough that
-    // their documents take little memory.
-    const size_t m_ahead = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+    // A few batches in flight: enough to keep pace with the saving, and enough that on
+    // a busy machine or few cores the saving seldom waits for a worker to be given its
+    // turn; few enough that their text takes a few megabytes.
+    const size_t m_ahead = 4;
     std::deque<std::future<DeflatedPiece>> m_pending;
     std::deque<QByteArray> m_inFlight;
     std::vector<QByteArray> m_spare;
