@@ -9,6 +9,8 @@
 #include <QDomText>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 BcConfigNode::BcConfigNode(const QDomNode &node)
     : QObject(nullptr)
@@ -24,11 +26,11 @@ BcConfigNode::BcConfigNode(BcXmlElement *element)
 
 BcConfigNode::~BcConfigNode() = default;
 
-// A plain element is searched as it stands: comparing a few dozen short tags costs less
-// than keeping an index of them.
+// A plain element finds a key's element itself, through the table it keeps of its
+// children's tags.
 BcXmlElement *BcConfigNode::plainFirstElement(QByteArrayView key) const
 {
-    return m_plain->firstElement(BcXmlElement::tagOf(key));
+    return m_plain->firstTag(key);
 }
 
 QDomElement BcConfigNode::firstElement(QByteArrayView key) const
@@ -225,14 +227,8 @@ QMap<QString, QVariant> BcConfigNode::getMap(QByteArrayView key) const
 void BcConfigNode::setString(QByteArrayView key, const QString &value)
 {
     if (m_plain) {
-        // As in a document: the first element of the key takes the text when it has
-        // none yet or has text first; a missing key is added only for a value.
-        if (BcXmlElement *element = plainFirstElement(key)) {
-            if (element->hasText() || element->children().empty())
-                element->setText(value);
-        } else if (!value.isEmpty()) {
-            m_plain->appendTag(key)->setText(value);
-        }
+        if (BcXmlElement *element = m_plain->settingElement(key, !value.isEmpty()))
+            element->setText(value);
         return;
     }
     if (m_node.isNull())
@@ -255,33 +251,113 @@ void BcConfigNode::setString(QByteArrayView key, const QString &value)
     noteAppended(element);
 }
 
+namespace {
+
+// Text forms written straight into a buffer of at least this many bytes, for the
+// settings a save writes by the thousand: a number or a colour costs no string.
+constexpr int shortTextSize = 32;
+
+// The decimal digits of the number; the length.
+int intToText(qint64 value, char *out)
+{
+    char digits[24];
+    int n = 0;
+    quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    int length = 0;
+    if (value < 0)
+        out[length++] = '-';
+    while (n > 0)
+        out[length++] = digits[--n];
+    return length;
+}
+
+// A whole number of fewer than seven digits reads the same with six significant digits
+// as it does in full; -1 for any other value, whose text the string class makes.
+int wholeDoubleToText(double value, char *out)
+{
+    if (!(value > -1e6 && value < 1e6) || value != double(qint64(value)) || (value == 0 && std::signbit(value)))
+        return -1;
+    return intToText(qint64(value), out);
+}
+
+// "none" for no colour, else "#rrggbb" with ",alpha" when not opaque.
+int colorToUtf8(const QColor &color, char *out)
+{
+    if (!color.isValid()) {
+        memcpy(out, "none", 4);
+        return 4;
+    }
+    static const char hex[] = "0123456789abcdef";
+    const QRgb rgb = color.rgb();
+    out[0] = '#';
+    const int channels[3] = {qRed(rgb), qGreen(rgb), qBlue(rgb)};
+    for (int i = 0; i < 3; ++i) {
+        out[1 + 2 * i] = hex[channels[i] >> 4];
+        out[2 + 2 * i] = hex[channels[i] & 15];
+    }
+    int length = 7;
+    if (color.alpha() != 255) {
+        out[length++] = ',';
+        length += intToText(color.alpha(), out + length);
+    }
+    return length;
+}
+
+} // namespace
+
+void BcConfigNode::setPlainUtf8(QByteArrayView key, QByteArrayView utf8)
+{
+    if (BcXmlElement *element = m_plain->settingElement(key, !utf8.isEmpty()))
+        element->setTextUtf8(utf8);
+}
+
 void BcConfigNode::setInt(QByteArrayView key, int value)
 {
+    if (m_plain) {
+        char text[shortTextSize];
+        setPlainUtf8(key, QByteArrayView(text, intToText(value, text)));
+        return;
+    }
     setString(key, QString::number(value));
 }
 
 QString BcConfigNode::doubleToText(double value)
 {
-    return QString::number(value, 'g', 6);
+    char text[shortTextSize];
+    const int length = wholeDoubleToText(value, text);
+    return length >= 0 ? QString::fromLatin1(text, length) : QString::number(value, 'g', 6);
 }
 
 void BcConfigNode::setDouble(QByteArrayView key, double value)
 {
+    if (m_plain) {
+        char text[shortTextSize];
+        const int length = wholeDoubleToText(value, text);
+        if (length >= 0) {
+            setPlainUtf8(key, QByteArrayView(text, length));
+            return;
+        }
+    }
     setString(key, doubleToText(value));
 }
 
 QString BcConfigNode::colorToText(const QColor &color)
 {
-    if (!color.isValid())
-        return QStringLiteral("none");
-    QString result = color.name(QColor::HexRgb);
-    if (color.alpha() != 255)
-        result += QLatin1Char(',') + QString::number(color.alpha());
-    return result;
+    char text[shortTextSize];
+    return QString::fromLatin1(text, colorToUtf8(color, text));
 }
 
 void BcConfigNode::setColor(QByteArrayView key, const QColor &value)
 {
+    if (m_plain) {
+        char text[shortTextSize];
+        setPlainUtf8(key, QByteArrayView(text, colorToUtf8(value, text)));
+        return;
+    }
     setString(key, colorToText(value));
 }
 
@@ -327,7 +403,8 @@ void BcConfigNode::removeElements(const QString &tag)
 void BcConfigNode::setStringList(QByteArrayView key, const QStringList &value)
 {
     if (m_plain) {
-        m_plain->removeElements(QLatin1StringView(key.data(), key.size()));
+        if (m_plain->firstTag(key))
+            m_plain->removeElements(QLatin1StringView(key.data(), key.size()));
         for (const QString &item : value)
             m_plain->appendTag(key)->setText(item);
         return;
@@ -348,7 +425,8 @@ void BcConfigNode::setStringList(QByteArrayView key, const QStringList &value)
 void BcConfigNode::setMap(QByteArrayView key, const QMap<QString, QVariant> &value)
 {
     if (m_plain) {
-        m_plain->removeElements(QLatin1StringView(key.data(), key.size()));
+        if (m_plain->firstTag(key))
+            m_plain->removeElements(QLatin1StringView(key.data(), key.size()));
         BcXmlElement *element = m_plain->appendTag(key);
         const QString valueTag = QStringLiteral("value");
         for (auto it = value.constBegin(); it != value.constEnd(); ++it) {

@@ -186,6 +186,8 @@ private:
     QString text(QByteArrayView key, bool *present = nullptr) const;
 
     BcXmlElement *plainFirstElement(QByteArrayView key) const;
+    // Sets the text of a setting on a plain element as setString does.
+    void setPlainUtf8(QByteArrayView key, QByteArrayView utf8);
 
     QDomNode m_node;
     BcXmlElement *m_plain = nullptr;

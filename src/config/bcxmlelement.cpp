@@ -6,18 +6,27 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <new>
+#include <type_traits>
 
 namespace {
 
 // Where the writer puts text: UTF-16 into a string, or UTF-8 straight into a byte buffer
 // that grows by doubling and is cut to its length at the end, so that writing a value
-// costs a copy and no call into the string classes.
+// costs a copy and no call into the string classes. Texts come as UTF-16 (names and
+// attributes of the caller's own) or as the UTF-8 the elements keep.
 struct Utf16Sink
 {
     QString &out;
-    void put(QStringView text) { out.append(text); }
-    void put(QLatin1StringView text) { out.append(text); }
+    void put(const char16_t *text, qsizetype n) { out.append(QStringView(text, n)); }
+    void put(const char *utf8, qsizetype n)
+    {
+        if (std::all_of(utf8, utf8 + n, [](char c) { return uchar(c) < 0x80; }))
+            out.append(QLatin1StringView(utf8, n));
+        else
+            out.append(QString::fromUtf8(utf8, n));
+    }
 };
 
 struct Utf8Sink
@@ -33,60 +42,102 @@ struct Utf8Sink
         used += n;
         return at;
     }
-    void put(QLatin1StringView text) { memcpy(room(text.size()), text.data(), size_t(text.size())); }
-    void put(QStringView text)
+    void put(const char *utf8, qsizetype n) { memcpy(room(n), utf8, size_t(n)); }
+    void put(const char16_t *from, qsizetype n)
     {
-        const qsizetype n = text.size();
-        const char16_t *from = text.utf16();
         char *to = room(n);
         for (qsizetype i = 0; i < n; ++i) {
             if (from[i] >= 0x80) {
                 // The rest as UTF-8; a surrogate pair is never cut, its first half being
                 // past ASCII too.
                 used -= n - i;
-                const QByteArray rest = text.sliced(i).toUtf8();
-                memcpy(room(rest.size()), rest.constData(), size_t(rest.size()));
+                const QByteArray rest = QStringView(from + i, n - i).toUtf8();
+                put(rest.constData(), rest.size());
                 return;
             }
             to[i] = char(from[i]);
         }
     }
+    // A line of one element with a text that needs no escape, or none: the most common
+    // line by far, written with one check of room.
+    void putLeaf(qsizetype spaces, QByteArrayView name, const char *text, qsizetype textSize, bool hasText,
+                 bool lineBreak)
+    {
+        const qsizetype n = spaces + (hasText ? 2 * name.size() + textSize + 5 : name.size() + 3) + (lineBreak ? 1 : 0);
+        char *to = room(n);
+        memset(to, ' ', size_t(spaces));
+        to += spaces;
+        *to++ = '<';
+        memcpy(to, name.data(), size_t(name.size()));
+        to += name.size();
+        if (hasText) {
+            *to++ = '>';
+            memcpy(to, text, size_t(textSize));
+            to += textSize;
+            *to++ = '<';
+            *to++ = '/';
+            memcpy(to, name.data(), size_t(name.size()));
+            to += name.size();
+            *to++ = '>';
+        } else {
+            *to++ = '/';
+            *to++ = '>';
+        }
+        if (lineBreak)
+            *to = '\n';
+    }
     void finish() { out.resize(used); }
 };
 
+template <class Sink, class = void>
+struct WritesLeaves : std::false_type
+{
+};
 template <class Sink>
-void appendEscaped(Sink &sink, QStringView text, bool encodeQuotes, bool attributeValue)
+struct WritesLeaves<Sink, std::void_t<decltype(&Sink::putLeaf)>> : std::true_type
+{
+};
+
+template <class Sink>
+void putLiteral(Sink &sink, QLatin1StringView text)
+{
+    sink.put(text.data(), text.size());
+}
+
+// Escapes UTF-16 or UTF-8 text alike: every character that may need an escape is ASCII,
+// and in UTF-8 no byte of a longer character is.
+template <class Sink, class Char>
+void appendEscaped(Sink &sink, const Char *data, qsizetype size, bool encodeQuotes, bool attributeValue)
 {
     // The characters that may need an escape, as bits below 64: every other character
     // is passed over with one comparison.
     constexpr quint64 candidates = (quint64(1) << '<') | (quint64(1) << '&') | (quint64(1) << '"')
         | (quint64(1) << '>') | (quint64(1) << '\r') | (quint64(1) << '\n') | (quint64(1) << '\t');
-    const qsizetype size = text.size();
-    const char16_t *data = text.utf16();
+    using Unit = std::make_unsigned_t<Char>;
     // Runs of plain characters go in whole: most values hold nothing to escape.
     qsizetype plain = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i];
+        const Unit c = Unit(data[i]);
         if (c >= 64 || !((candidates >> c) & 1))
             continue;
         QLatin1StringView escape;
         switch (c) {
-        case u'<': escape = QLatin1StringView("&lt;"); break;
-        case u'&': escape = QLatin1StringView("&amp;"); break;
-        case u'"':
+        case '<': escape = QLatin1StringView("&lt;"); break;
+        case '&': escape = QLatin1StringView("&amp;"); break;
+        case '"':
             if (encodeQuotes)
                 escape = QLatin1StringView("&quot;");
             break;
-        case u'>':
-            if (i >= 2 && data[i - 1] == u']' && data[i - 2] == u']')
+        case '>':
+            if (i >= 2 && data[i - 1] == ']' && data[i - 2] == ']')
                 escape = QLatin1StringView("&gt;");
             break;
-        case u'\r': escape = QLatin1StringView("&#xd;"); break;
-        case u'\n':
+        case '\r': escape = QLatin1StringView("&#xd;"); break;
+        case '\n':
             if (attributeValue)
                 escape = QLatin1StringView("&#xa;");
             break;
-        case u'\t':
+        case '\t':
             if (attributeValue)
                 escape = QLatin1StringView("&#x9;");
             break;
@@ -94,11 +145,24 @@ void appendEscaped(Sink &sink, QStringView text, bool encodeQuotes, bool attribu
         }
         if (escape.isEmpty())
             continue;
-        sink.put(text.sliced(plain, i - plain));
-        sink.put(escape);
+        sink.put(data + plain, i - plain);
+        putLiteral(sink, escape);
         plain = i + 1;
     }
-    sink.put(text.sliced(plain));
+    sink.put(data + plain, size - plain);
+}
+
+// Whether a text holds a character that the escapes of element text (not attribute
+// values) may change.
+bool needsTextEscape(const char *utf8, qsizetype size)
+{
+    constexpr quint64 candidates = (quint64(1) << '<') | (quint64(1) << '&') | (quint64(1) << '>') | (quint64(1) << '\r');
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar c = uchar(utf8[i]);
+        if (c < 64 && ((candidates >> c) & 1))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -106,8 +170,15 @@ void appendEscaped(Sink &sink, QStringView text, bool encodeQuotes, bool attribu
 void bcXmlAppendEscaped(QString &out, QStringView text, bool encodeQuotes, bool attributeValue)
 {
     Utf16Sink sink{out};
-    appendEscaped(sink, text, encodeQuotes, attributeValue);
+    appendEscaped(sink, text.utf16(), text.size(), encodeQuotes, attributeValue);
 }
+
+// A shared tag: its text, and the same as the UTF-8 it is written as.
+struct BcXmlElement::Tag
+{
+    QString name;
+    QByteArray utf8;
+};
 
 class BcXmlElement::Store
 {
@@ -117,78 +188,311 @@ public:
     Store &operator=(const Store &) = delete;
     ~Store()
     {
-        for (auto block = m_blocks.rbegin(); block != m_blocks.rend(); ++block) {
-            for (qsizetype i = block->used - 1; i >= 0; --i)
-                block->elements[i].~BcXmlElement();
-            ::operator delete(static_cast<void *>(block->elements));
-        }
+        destroyElements();
+        for (const Block &block : m_blocks)
+            ::operator delete(static_cast<void *>(block.elements));
     }
 
-    BcXmlElement *make(const QString &name)
+    template <class Name>
+    BcXmlElement *make(const Name &name)
     {
-        if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
-            // Small trees (a grid cell's item) take a small block; large ones, ever
-            // larger blocks.
-            const qsizetype capacity = m_blocks.empty() ? 4 : std::min<qsizetype>(m_blocks.back().capacity * 2, 512);
-            m_blocks.push_back({static_cast<BcXmlElement *>(::operator new(sizeof(BcXmlElement) * size_t(capacity))), 0, capacity});
+        if (m_blocksUsed == 0 || m_blocks[m_blocksUsed - 1].used == m_blocks[m_blocksUsed - 1].capacity) {
+            if (m_blocksUsed == m_blocks.size()) {
+                // Small trees (a grid cell's item) take a small block; large ones, ever
+                // larger blocks.
+                const qsizetype capacity = m_blocks.empty() ? 4 : std::min<qsizetype>(m_blocks.back().capacity * 2, 512);
+                m_blocks.push_back({static_cast<BcXmlElement *>(::operator new(sizeof(BcXmlElement) * size_t(capacity))), 0, capacity});
+            }
+            ++m_blocksUsed;
         }
-        Block &block = m_blocks.back();
+        Block &block = m_blocks[m_blocksUsed - 1];
         BcXmlElement *element = new (block.elements + block.used) BcXmlElement(name, this);
         ++block.used;
         return element;
     }
 
+    // Memory for texts and lookup tables, freed with the tree. A small tree is served
+    // from the store itself; larger ones take ever larger chunks.
+    void *allocate(size_t size, size_t alignment)
+    {
+        size_t offset = (alignment - (quintptr(m_at) & (alignment - 1))) & (alignment - 1);
+        if (!m_at || offset + size > size_t(m_end - m_at)) {
+            if (!m_at && size + alignment <= sizeof(m_inline)) {
+                m_at = m_inline;
+                m_end = m_inline + sizeof(m_inline);
+            } else {
+                // The next chunk kept from before that is large enough, or a new one.
+                while (m_chunksUsed < m_chunks.size() && m_chunks[m_chunksUsed].size < size + alignment)
+                    ++m_chunksUsed;
+                if (m_chunksUsed == m_chunks.size()) {
+                    const size_t chunk = std::max(size + alignment, m_nextChunk);
+                    m_nextChunk = std::min<size_t>(m_nextChunk * 2, 256 * 1024);
+                    m_chunks.push_back({std::make_unique<char[]>(chunk), chunk});
+                }
+                const Chunk &chunk = m_chunks[m_chunksUsed++];
+                m_at = chunk.data.get();
+                m_end = m_at + chunk.size;
+            }
+            offset = (alignment - (quintptr(m_at) & (alignment - 1))) & (alignment - 1);
+        }
+        char *at = m_at + offset;
+        m_at = at + size;
+        return at;
+    }
+
+    // Ends every element made and every text kept, and keeps their memory for the next:
+    // memory handed back and asked for again would be cleared page by page each time.
+    void reset()
+    {
+        destroyElements();
+        for (Block &block : m_blocks)
+            block.used = 0;
+        m_blocksUsed = 0;
+        m_at = nullptr;
+        m_end = nullptr;
+        m_chunksUsed = 0;
+    }
+
 private:
+    void destroyElements()
+    {
+        for (size_t b = m_blocksUsed; b-- > 0;) {
+            for (qsizetype i = m_blocks[b].used - 1; i >= 0; --i)
+                m_blocks[b].elements[i].~BcXmlElement();
+        }
+    }
+
     struct Block
     {
         BcXmlElement *elements;
         qsizetype used;
         qsizetype capacity;
     };
+    struct Chunk
+    {
+        std::unique_ptr<char[]> data;
+        size_t size;
+    };
     std::vector<Block> m_blocks;
+    size_t m_blocksUsed = 0;
+    alignas(8) char m_inline[256];
+    char *m_at = nullptr;
+    char *m_end = nullptr;
+    size_t m_nextChunk = 2048;
+    std::vector<Chunk> m_chunks;
+    size_t m_chunksUsed = 0;
 };
 
 BcXmlElement::BcXmlElement(const QString &name)
-    : m_name(name)
+    : m_ownName(name)
     , m_ownStore(std::make_unique<Store>())
 {
+    m_name = &m_ownName;
     m_store = m_ownStore.get();
 }
 
 BcXmlElement::BcXmlElement(const QString &name, Store *store)
-    : m_name(name)
+    : m_ownName(name)
+    , m_store(store)
+{
+    m_name = &m_ownName;
+}
+
+BcXmlElement::BcXmlElement(const Tag *tag, Store *store)
+    : m_name(&tag->name)
+    , m_tag(tag)
     , m_store(store)
 {
 }
 
 BcXmlElement::~BcXmlElement() = default;
 
+void BcXmlElement::setTextUtf8(QByteArrayView utf8)
+{
+    char *copy = static_cast<char *>(m_store->allocate(size_t(utf8.size()), 1));
+    if (!utf8.isEmpty())
+        memcpy(copy, utf8.data(), size_t(utf8.size()));
+    m_text = copy;
+    m_textSize = utf8.size();
+    m_hasText = true;
+    m_textPlain = !needsTextEscape(copy, m_textSize);
+}
+
+void BcXmlElement::setText(const QString &text)
+{
+    // Most values are ASCII and go across a character a byte; the rest is converted.
+    const qsizetype n = text.size();
+    const char16_t *from = QStringView(text).utf16();
+    char *to = static_cast<char *>(m_store->allocate(size_t(n), 1));
+    for (qsizetype i = 0; i < n; ++i) {
+        if (from[i] >= 0x80) {
+            const QByteArray rest = QStringView(from + i, n - i).toUtf8();
+            char *whole = static_cast<char *>(m_store->allocate(size_t(i + rest.size()), 1));
+            memcpy(whole, to, size_t(i));
+            memcpy(whole + i, rest.constData(), size_t(rest.size()));
+            m_text = whole;
+            m_textSize = i + rest.size();
+            m_hasText = true;
+            m_textPlain = !needsTextEscape(whole, m_textSize);
+            return;
+        }
+        to[i] = char(from[i]);
+    }
+    m_text = to;
+    m_textSize = n;
+    m_hasText = true;
+    m_textPlain = !needsTextEscape(to, n);
+}
+
+void BcXmlElement::clear()
+{
+    m_text = nullptr;
+    m_textSize = 0;
+    m_hasText = false;
+    m_textPlain = true;
+    m_attributes.clear();
+    m_children.clear();
+    dropIndex();
+    if (m_ownStore)
+        m_ownStore->reset();
+}
+
 QString BcXmlElement::allText() const
 {
-    QString result = m_text;
+    QString result = text();
     for (const auto &child : m_children)
         result += child->allText();
     return result;
 }
 
-BcXmlElement *BcXmlElement::appendElement(const QString &name)
+BcXmlElement *BcXmlElement::append(BcXmlElement *child)
 {
     // An element that has children at all mostly has dozens (a skin element's settings):
     // room for them at once spares the allocator a run of ever larger blocks.
-    if (m_children.empty()) {
+    if (m_children.empty())
         m_children.reserve(48);
-        m_sharedNames.reserve(48);
-    }
-    m_children.push_back(m_store->make(name));
-    m_sharedNames.push_back(nullptr);
-    return m_children.back();
+    m_children.push_back(child);
+    if (child->m_tag)
+        indexChild(m_children.size() - 1);
+    else
+        m_ownNamedAt.push_back(quint32(m_children.size() - 1));
+    return child;
+}
+
+BcXmlElement *BcXmlElement::appendElement(const QString &name)
+{
+    return append(m_store->make(name));
 }
 
 BcXmlElement *BcXmlElement::appendTag(QByteArrayView key)
 {
-    BcXmlElement *element = appendElement(tagOf(key));
-    m_sharedNames.back() = element->m_name.constData();
-    return element;
+    return append(m_store->make(internedTag(key)));
+}
+
+namespace {
+
+quint32 tagSlot(const void *tag, quint32 mask)
+{
+    return quint32((quint64(quintptr(tag)) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+}
+
+} // namespace
+
+// A few children are searched as fast as a table is kept.
+constexpr quint32 indexFrom = 8;
+
+void BcXmlElement::indexChild(size_t position)
+{
+    ++m_taggedChildren;
+    if (m_taggedChildren < indexFrom)
+        return;
+    if (!m_index || (m_indexUsed + 1) * 2 > m_indexMask + 1) {
+        rebuildIndex();
+        return;
+    }
+    insertIntoIndex(position);
+}
+
+void BcXmlElement::insertIntoIndex(size_t position)
+{
+    const Tag *tag = m_children[position]->m_tag;
+    for (quint32 slot = tagSlot(tag, m_indexMask);; slot = (slot + 1) & m_indexMask) {
+        if (m_index[slot] == 0) {
+            m_index[slot] = quint32(position) + 1;
+            ++m_indexUsed;
+            return;
+        }
+        // Only the first child of a tag is kept.
+        if (m_children[m_index[slot] - 1]->m_tag == tag)
+            return;
+    }
+}
+
+void BcXmlElement::rebuildIndex()
+{
+    // Twice as large as the tagged children need, filled from them in order. It starts
+    // large enough for the settings of a skin element, so that it is seldom made anew.
+    quint32 size = 256;
+    while (size < m_taggedChildren * 4)
+        size *= 2;
+    m_index = static_cast<quint32 *>(m_store->allocate(sizeof(quint32) * size, alignof(quint32)));
+    std::fill(m_index, m_index + size, 0u);
+    m_indexMask = size - 1;
+    m_indexUsed = 0;
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (m_children[i]->m_tag)
+            insertIntoIndex(i);
+    }
+}
+
+void BcXmlElement::dropIndex()
+{
+    m_index = nullptr;
+    m_indexMask = 0;
+    m_indexUsed = 0;
+    m_taggedChildren = 0;
+    m_ownNamedAt.clear();
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (m_children[i]->m_tag)
+            ++m_taggedChildren;
+        else
+            m_ownNamedAt.push_back(quint32(i));
+    }
+    if (m_taggedChildren >= indexFrom)
+        rebuildIndex();
+}
+
+BcXmlElement *BcXmlElement::firstTagged(const Tag *tag) const
+{
+    qsizetype found = -1;
+    if (m_index) {
+        for (quint32 slot = tagSlot(tag, m_indexMask); m_index[slot] != 0; slot = (slot + 1) & m_indexMask) {
+            if (m_children[m_index[slot] - 1]->m_tag == tag) {
+                found = qsizetype(m_index[slot]) - 1;
+                break;
+            }
+        }
+    } else {
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            if (m_children[i]->m_tag == tag) {
+                found = qsizetype(i);
+                break;
+            }
+        }
+    }
+    // A child named by a text of its own may come first with the same name.
+    for (const quint32 at : m_ownNamedAt) {
+        if (found >= 0 && qsizetype(at) > found)
+            break;
+        if (m_children[at]->m_ownName == tag->name)
+            return m_children[at];
+    }
+    return found >= 0 ? m_children[size_t(found)] : nullptr;
+}
+
+BcXmlElement *BcXmlElement::firstTag(QByteArrayView key) const
+{
+    return firstTagged(internedTag(key));
 }
 
 BcXmlElement *BcXmlElement::firstElement(QLatin1StringView tag, const BcXmlElement *after) const
@@ -200,7 +504,7 @@ BcXmlElement *BcXmlElement::firstElement(QLatin1StringView tag, const BcXmlEleme
             ++it;
     }
     for (; it != m_children.cend(); ++it) {
-        if ((*it)->m_name == tag)
+        if ((*it)->name() == tag)
             return *it;
     }
     return nullptr;
@@ -208,31 +512,30 @@ BcXmlElement *BcXmlElement::firstElement(QLatin1StringView tag, const BcXmlEleme
 
 BcXmlElement *BcXmlElement::firstElement(const QString &tag) const
 {
-    // Tags made by tagOf share their text: a child named by one is told apart by the
-    // address alone, kept in a list of their own to be run through quickly; only other
-    // names are compared in full.
-    const QChar *shared = tag.constData();
-    for (size_t i = 0; i < m_sharedNames.size(); ++i) {
-        if (m_sharedNames[i] == shared || (!m_sharedNames[i] && m_children[i]->m_name == tag))
-            return m_children[i];
+    for (BcXmlElement *child : m_children) {
+        if (child->name() == tag)
+            return child;
     }
     return nullptr;
 }
 
 bool BcXmlElement::removeElements(QLatin1StringView tag)
 {
-    size_t kept = 0;
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i]->m_name == tag)
-            continue;
-        m_children[kept] = m_children[i];
-        m_sharedNames[kept] = m_sharedNames[i];
-        ++kept;
-    }
-    const bool removed = kept != m_children.size();
-    m_children.resize(kept);
-    m_sharedNames.resize(kept);
-    return removed;
+    const auto kept = std::remove_if(m_children.begin(), m_children.end(),
+                                     [tag](const BcXmlElement *child) { return child->name() == tag; });
+    if (kept == m_children.end())
+        return false;
+    m_children.erase(kept, m_children.end());
+    dropIndex();
+    return true;
+}
+
+BcXmlElement *BcXmlElement::settingElement(QByteArrayView key, bool hasValue)
+{
+    const Tag *tag = internedTag(key);
+    if (BcXmlElement *element = firstTagged(tag))
+        return element->m_hasText || element->m_children.empty() ? element : nullptr;
+    return hasValue ? append(m_store->make(tag)) : nullptr;
 }
 
 void BcXmlElement::setAttribute(const QString &name, const QString &value)
@@ -265,13 +568,26 @@ void BcXmlElement::writeTo(Sink &sink, int depth, int indent, bool startIndented
     const auto spaces = [&sink, indent](int level) {
         static const QLatin1StringView blanks("                                                                ");
         for (qsizetype n = indent > 0 ? qsizetype(level) * indent : 0; n > 0; n -= blanks.size())
-            sink.put(blanks.first(std::min(n, blanks.size())));
+            putLiteral(sink, blanks.first(std::min(n, blanks.size())));
+    };
+    const auto putName = [&sink, this]() {
+        if (m_tag)
+            sink.put(m_tag->utf8.constData(), m_tag->utf8.size());
+        else
+            sink.put(QStringView(m_ownName).utf16(), m_ownName.size());
     };
     const bool lineBreaks = indent != -1;
+    if constexpr (WritesLeaves<Sink>::value) {
+        if (m_tag && m_children.empty() && m_attributes.empty() && m_textPlain) {
+            sink.putLeaf(startIndented && indent > 0 ? qsizetype(depth) * indent : 0, m_tag->utf8, m_text, m_textSize,
+                         m_hasText, lineBreaks);
+            return;
+        }
+    }
     if (startIndented)
         spaces(depth);
-    sink.put(QLatin1StringView("<"));
-    sink.put(QStringView(m_name));
+    putLiteral(sink, QLatin1StringView("<"));
+    putName();
     if (!m_attributes.empty()) {
         // In name order, as the DOM writer puts them.
         std::vector<const std::pair<QString, QString> *> sorted;
@@ -279,30 +595,32 @@ void BcXmlElement::writeTo(Sink &sink, int depth, int indent, bool startIndented
             sorted.push_back(&attribute);
         std::sort(sorted.begin(), sorted.end(), [](const auto *a, const auto *b) { return *a < *b; });
         for (const auto *attribute : sorted) {
-            sink.put(QLatin1StringView(" "));
-            sink.put(QStringView(attribute->first));
-            sink.put(QLatin1StringView("=\""));
-            appendEscaped(sink, attribute->second, true, true);
-            sink.put(QLatin1StringView("\""));
+            putLiteral(sink, QLatin1StringView(" "));
+            sink.put(QStringView(attribute->first).utf16(), attribute->first.size());
+            putLiteral(sink, QLatin1StringView("=\""));
+            appendEscaped(sink, QStringView(attribute->second).utf16(), attribute->second.size(), true, true);
+            putLiteral(sink, QLatin1StringView("\""));
         }
     }
     if (isEmpty()) {
-        sink.put(lineBreaks ? QLatin1StringView("/>\n") : QLatin1StringView("/>"));
+        putLiteral(sink, lineBreaks ? QLatin1StringView("/>\n") : QLatin1StringView("/>"));
         return;
     }
-    sink.put(QLatin1StringView(">"));
-    if (m_hasText)
-        appendEscaped(sink, m_text, false, false);
+    putLiteral(sink, QLatin1StringView(">"));
+    if (m_hasText && m_textPlain)
+        sink.put(m_text, m_textSize);
+    else if (m_hasText)
+        appendEscaped(sink, m_text, m_textSize, false, false);
     else if (lineBreaks)
-        sink.put(QLatin1StringView("\n"));
+        putLiteral(sink, QLatin1StringView("\n"));
     // The first element after the text starts on the text's line, unindented.
     for (size_t i = 0; i < m_children.size(); ++i)
         m_children[i]->writeTo(sink, depth + 1, indent, i > 0 || !m_hasText);
     if (!m_children.empty())
         spaces(depth);
-    sink.put(QLatin1StringView("</"));
-    sink.put(QStringView(m_name));
-    sink.put(lineBreaks ? QLatin1StringView(">\n") : QLatin1StringView(">"));
+    putLiteral(sink, QLatin1StringView("</"));
+    putName();
+    putLiteral(sink, lineBreaks ? QLatin1StringView(">\n") : QLatin1StringView(">"));
 }
 
 void BcXmlElement::write(QString &out, int depth, int indent) const
@@ -318,26 +636,40 @@ void BcXmlElement::writeUtf8(QByteArray &out, int depth, int indent) const
     sink.finish();
 }
 
-QString BcXmlElement::tagOf(QByteArrayView key)
+const BcXmlElement::Tag *BcXmlElement::internedTag(QByteArrayView key)
 {
     // Keys are mostly literals: a small table a thread, by the key's address, answers
     // most calls without the lock; its entry is checked against the key's text, as the
-    // address may since hold another key.
+    // address may since hold another key. Tags are never freed, so their addresses hold.
     struct Recent
     {
         const char *data = nullptr;
         qsizetype size = -1;
         char text[32];
-        QString tag;
+        const Tag *tag = nullptr;
     };
-    thread_local std::array<Recent, 512> recent;
-    const quintptr address = quintptr(key.data());
-    Recent &slot = recent[((address >> 3) ^ (address >> 12) ^ quintptr(key.size())) & 511];
-    if (slot.data == key.data() && slot.size == key.size() && memcmp(slot.text, key.data(), size_t(key.size())) == 0)
-        return slot.tag;
+    // The slot comes from the address spread over every bit, and a key whose slot is
+    // taken tries the next few, so that the hundred-odd keys of a skin element do not
+    // push one another out.
+    constexpr size_t recentCount = 1024;
+    constexpr size_t tries = 4;
+    thread_local std::array<Recent, recentCount> recent;
+    const quint64 address = quint64(quintptr(key.data())) + quint64(key.size());
+    const size_t first = size_t((address * 0x9E3779B97F4A7C15ull) >> 54);
+    Recent *empty = nullptr;
+    for (size_t t = 0; t < tries; ++t) {
+        Recent &candidate = recent[(first + t) & (recentCount - 1)];
+        if (candidate.data == key.data() && candidate.size == key.size()
+            && memcmp(candidate.text, key.data(), size_t(key.size())) == 0)
+            return candidate.tag;
+        if (!empty && !candidate.data)
+            empty = &candidate;
+    }
+    Recent &slot = empty ? *empty : recent[first];
     static QMutex lock;
-    static QHash<QByteArray, QString> tags;
-    QString tag;
+    static QHash<QByteArray, const Tag *> tags;
+    static std::deque<Tag> made;
+    const Tag *tag = nullptr;
     {
         const QMutexLocker locker(&lock);
         const QByteArray lookup = QByteArray::fromRawData(key.data(), key.size());
@@ -345,7 +677,9 @@ QString BcXmlElement::tagOf(QByteArrayView key)
         if (found != tags.constEnd()) {
             tag = found.value();
         } else {
-            tag = QString::fromLatin1(key);
+            const QString name = QString::fromLatin1(key);
+            made.push_back({name, name.toUtf8()});
+            tag = &made.back();
             tags.insert(QByteArray(key.data(), key.size()), tag);
         }
     }
@@ -356,4 +690,9 @@ QString BcXmlElement::tagOf(QByteArrayView key)
         slot.tag = tag;
     }
     return tag;
+}
+
+QString BcXmlElement::tagOf(QByteArrayView key)
+{
+    return internedTag(key)->name;
 }

@@ -15,6 +15,7 @@
 class BcXmlElement
 {
     class Store;
+    struct Tag;
 
 public:
     // A tree's first element; it owns every element made below it, which live as long
@@ -24,23 +25,25 @@ public:
     BcXmlElement(const BcXmlElement &) = delete;
     BcXmlElement &operator=(const BcXmlElement &) = delete;
 
-    const QString &name() const { return m_name; }
+    const QString &name() const { return *m_name; }
 
     // The text child, which the program's writers only ever put first. An element whose
     // text was set, even to nothing, writes a start and an end tag; one without, a single
-    // empty tag.
+    // empty tag. The text is kept as the UTF-8 it is written as, in the tree's own
+    // memory: a value costs no allocation of its own.
     bool hasText() const { return m_hasText; }
-    const QString &text() const { return m_text; }
-    void setText(const QString &text)
-    {
-        m_text = text;
-        m_hasText = true;
-    }
+    QString text() const { return QString::fromUtf8(m_text, m_textSize); }
+    void setText(const QString &text);
+    void setTextUtf8(QByteArrayView utf8);
     // The text of the element and everything below it, in document order, as the DOM's
     // QDomElement::text gives it.
     QString allText() const;
 
     bool isEmpty() const { return !m_hasText && m_children.empty(); }
+    // Takes the text, the attributes and the children away. On a tree's first element
+    // every element below ends, and the tree's memory serves what is made next: a tree
+    // filled and written over and over (a batch of skin elements) costs its memory once.
+    void clear();
     const std::vector<BcXmlElement *> &children() const { return m_children; }
     BcXmlElement *appendElement(const QString &name);
     // The same with the tag for a key (tagOf), which later lookups tell by its address.
@@ -49,8 +52,15 @@ public:
     BcXmlElement *firstElement(QLatin1StringView tag, const BcXmlElement *after = nullptr) const;
     // The same for a tag as tagOf gives it, found the faster.
     BcXmlElement *firstElement(const QString &tag) const;
+    // The same for a key.
+    BcXmlElement *firstTag(QByteArrayView key) const;
     // Removes every child element with the tag; true when there was one.
     bool removeElements(QLatin1StringView tag);
+
+    // The element that takes a setting's text, as a document's setter picks it: the first
+    // element of the key when it has no children or has text; when the key is missing, a
+    // new element for a value (hasValue), else none.
+    BcXmlElement *settingElement(QByteArrayView key, bool hasValue);
 
     void setAttribute(const QString &name, const QString &value);
     QString attribute(const QString &name) const;
@@ -68,17 +78,39 @@ public:
 
 private:
     BcXmlElement(const QString &name, Store *store);
+    BcXmlElement(const Tag *tag, Store *store);
+
+    static const Tag *internedTag(QByteArrayView key);
+    BcXmlElement *firstTagged(const Tag *tag) const;
+    BcXmlElement *append(BcXmlElement *child);
+    void indexChild(size_t position);
+    void insertIntoIndex(size_t position);
+    void rebuildIndex();
+    void dropIndex();
 
     template <class Sink>
     void writeTo(Sink &sink, int depth, int indent, bool startIndented) const;
 
-    QString m_name;
-    QString m_text;
+    // The name: a shared tag's text, or the element's own.
+    const QString *m_name;
+    const Tag *m_tag = nullptr;
+    QString m_ownName;
+    const char *m_text = nullptr;
+    qsizetype m_textSize = 0;
     bool m_hasText = false;
+    // The text holds no character a text must escape: it is written as it stands.
+    bool m_textPlain = true;
     std::vector<std::pair<QString, QString>> m_attributes;
     std::vector<BcXmlElement *> m_children;
-    // Beside each child, its name's text where the name is a tagOf tag, else null.
-    std::vector<const QChar *> m_sharedNames;
+    // An element of many settings finds a key's first element through a small table by
+    // the tag's address, kept in the tree's memory, instead of a walk of all its children
+    // per setting. Children named by other than a shared tag are few (the lists of
+    // actions); their places are kept apart and checked as well.
+    quint32 *m_index = nullptr;
+    quint32 m_indexMask = 0;
+    quint32 m_indexUsed = 0;
+    quint32 m_taggedChildren = 0;
+    std::vector<quint32> m_ownNamedAt;
     // The elements of the tree are made in blocks of the first element's store: a tree
     // of thousands of settings costs a few allocations, not one a setting.
     Store *m_store;

@@ -29,9 +29,13 @@
 
 QStringList skinSplitIntsText(const QList<int> &values)
 {
+    // Most sides are unset: their text is a constant, which costs no allocation.
     QStringList items;
-    for (int i = 0; i < 4; ++i)
-        items.append(QString::number(values.value(i, -1)));
+    items.reserve(4);
+    for (int i = 0; i < 4; ++i) {
+        const int value = values.value(i, -1);
+        items.append(value == -1 ? QStringLiteral("-1") : QString::number(value));
+    }
     return items;
 }
 
@@ -48,6 +52,7 @@ void skinReadSplitInts(const BcSetting<QStringList> &setting, const BcConfigNode
 QStringList skinSplitColorsText(const QList<QColor> &values)
 {
     QStringList items;
+    items.reserve(4);
     for (int i = 0; i < 4; ++i) {
         const QColor c = values.value(i);
         items.append(c.isValid() ? c.name(QColor::HexArgb) : QStringLiteral("none"));

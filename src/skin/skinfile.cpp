@@ -33,7 +33,6 @@
 #include <QMessageBox>
 #include <QQueue>
 #include <QSet>
-#include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -76,7 +75,8 @@ constexpr int elementsPerBatch = 256;
 void saveElementBatches(const SkinElement &root, ZipContainer *container,
                         const std::function<void(QByteArray &)> &takeBatch)
 {
-    std::unique_ptr<BcXmlElement> batch;
+    // One tree serves every batch, and with it the memory of the one before.
+    BcXmlElement batch(QStringLiteral("elements"));
     std::unique_ptr<VlmConfigSkinElement> batchNode;
     QByteArray bytes;
     // The root counts as element -1 and writes no settings of its own: its children
@@ -92,15 +92,14 @@ void saveElementBatches(const SkinElement &root, ZipContainer *container,
         // back): grown anew each time, its large blocks would make the allocator sort
         // every small block freed meanwhile.
         bytes.resize(0);
-        for (const auto &element : batch->children())
+        for (const auto &element : batch.children())
             element->writeUtf8(bytes, 2, 2);
-        batch.reset();
+        batch.clear();
         takeBatch(bytes);
     };
     for (const SkinElementSPtr &child : root.children) {
         if (!batchNode) {
-            batch = std::make_unique<BcXmlElement>(QStringLiteral("elements"));
-            batchNode = std::make_unique<VlmConfigSkinElement>(batch.get());
+            batchNode = std::make_unique<VlmConfigSkinElement>(&batch);
             batchStart = counter;
         }
         child->save(batchNode->addElement(), container, &counter);
@@ -163,9 +162,10 @@ private:
             collectOne();
     }
 
-    // A few batches in flight: enough to keep pace with the saving, few enough that
-    // their documents take little memory.
-    const size_t m_ahead = size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+    // A few batches in flight: enough to keep pace with the saving, and enough that on
+    // a busy machine or few cores the saving seldom waits for a worker to be given its
+    // turn; few enough that their text takes a few megabytes.
+    const size_t m_ahead = 4;
     std::deque<std::future<DeflatedPiece>> m_pending;
     std::deque<QByteArray> m_inFlight;
     std::vector<QByteArray> m_spare;

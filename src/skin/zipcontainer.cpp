@@ -97,13 +97,18 @@ bool zipInflateRaw(const QByteArray &input, qint64 expectedSize, QByteArray *out
 // Deflate's level for every entry: the default level makes the text of a large skin about
 // as small as the best one does, in a fraction of the time.
 constexpr int zipDeflateLevel = Z_DEFAULT_COMPRESSION;
+// The level for the pieces of a large skin's description, which are deflated while the
+// skin is saved and would otherwise take as long as the saving itself: its lines repeat
+// one another closely, and level 3 finds those repeats at over twice the default level's
+// speed, the result a tenth larger. Level 1 is both slower and larger on such text.
+constexpr int zipPieceDeflateLevel = 3;
 
 // Raw deflate (no zlib header or trailer) of input; a last piece ends the stream, any
 // other piece ends on a byte boundary with the stream left open.
-bool zipDeflateRaw(QByteArrayView input, QByteArray *output, bool last = true)
+bool zipDeflateRaw(QByteArrayView input, QByteArray *output, bool last = true, int level = zipDeflateLevel)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, zipDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
     // The bound holds for a whole stream; a flushed piece adds at most its few bytes of
     // empty block.
@@ -135,7 +140,7 @@ DeflatedPiece DeflatedPiece::of(QByteArrayView bytes, bool last)
     DeflatedPiece piece;
     piece.size = bytes.size();
     piece.crc = quint32(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(bytes.data()), uInt(bytes.size())));
-    if (!zipDeflateRaw(bytes, &piece.deflated, last))
+    if (!zipDeflateRaw(bytes, &piece.deflated, last, zipPieceDeflateLevel))
         piece.deflated.clear();
     return piece;
 }

@@ -8,6 +8,8 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // A node over <n>...</n>, the body given as XML text.
@@ -39,6 +41,8 @@ private slots:
     void writesText();
     void setStringCases_data();
     void setStringCases();
+    void realNumbersKeepSixSignificantDigits_data();
+    void realNumbersKeepSixSignificantDigits();
     void colours_data();
     void colours();
     void indexFollowsWritesThroughTheNode();
@@ -228,6 +232,50 @@ void TestConfigNode::setStringCases()
     QCOMPARE(f.xml(), xml);
 }
 
+// Whole numbers are written without the string class; every number must still read as
+// the string class writes it with six significant digits, on a document and on a plain
+// element alike.
+void TestConfigNode::realNumbersKeepSixSignificantDigits_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("negative zero") << -0.0;
+    QTest::newRow("one") << 1.0;
+    QTest::newRow("negative whole") << -250.0;
+    QTest::newRow("largest whole of six digits") << 999999.0;
+    QTest::newRow("smallest whole of six digits") << -999999.0;
+    QTest::newRow("a million takes an exponent") << 1e6;
+    QTest::newRow("seven digits are rounded") << 1234567.0;
+    QTest::newRow("just below a whole number") << 99.9999999;
+    QTest::newRow("a half") << 0.5;
+    QTest::newRow("a fraction of a large number") << 123456.5;
+    QTest::newRow("tiny") << 2.5e-7;
+    QTest::newRow("huge") << 1e300;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+}
+
+// The text a setter leaves under the key "k" of a node over a document and of a node over
+// a plain element, in that order.
+template <class Setter>
+QStringList textOnBothNodes(const Setter &set)
+{
+    NodeFixture f;
+    set(*f.node);
+    BcXmlElement element(QStringLiteral("n"));
+    BcConfigNode plain(&element);
+    set(plain);
+    return {f.node->getString("k"), plain.getString("k")};
+}
+
+void TestConfigNode::realNumbersKeepSixSignificantDigits()
+{
+    QFETCH(double, value);
+    const QString expected = QString::number(value, 'g', 6);
+    QCOMPARE(BcConfigNode::doubleToText(value), expected);
+    QCOMPARE(textOnBothNodes([value](BcConfigNode &node) { node.setDouble("k", value); }), QStringList(2, expected));
+}
+
 void TestConfigNode::colours_data()
 {
     QTest::addColumn<QString>("text");
@@ -259,6 +307,7 @@ void TestConfigNode::colours()
         QCOMPARE(read.rgba(), colour.rgba());
     f.node->setColor("d", read);
     QCOMPARE(f.node->getString("d"), written);
+    QCOMPARE(textOnBothNodes([read](BcConfigNode &node) { node.setColor("k", read); }), QStringList(2, written));
 }
 
 void TestConfigNode::stringList()
@@ -362,8 +411,9 @@ void TestConfigNode::enumeratedSettings()
 
 // The same calls on a node over a document and on one over a plain element: the plain
 // element must read back the same and write the very text the DOM writes of the document.
-// Each step is "op key value": s sets a string, l a list ("|" between items), m a map
-// ("id:value" pairs, "," between them), c makes the key's child element.
+// Each step is "op key value": s sets a string, i a whole number, d a real number, k a
+// colour (by name, "-" for none), l a list ("|" between items), m a map ("id:value" pairs,
+// "," between them), c makes the key's child element.
 void TestConfigNode::plainElementWritesWhatTheDocumentHolds_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -381,6 +431,16 @@ void TestConfigNode::plainElementWritesWhatTheDocumentHolds_data()
         << QStringList{"c k ", "s k v", "c e ", "s q w"} << 2;
     QTest::newRow("no line breaks") << QStringList{"s x 1", "c e ", "l k a|b", "m p i:v"} << -1;
     QTest::newRow("four spaces a level") << QStringList{"s x 1", "m p i:v"} << 4;
+    QTest::newRow("numbers and colours")
+        << QStringList{"i a -2147483648", "i b 0", "d c 0.1", "d e -0", "d f 999999", "d g -999999", "d h 1000000",
+                       "d j 1234567", "d k 2.5e-7", "k l #ff8000", "k m #80ff8000", "k n -", "i a 7"}
+        << 2;
+    QTest::newRow("among many keys a rewrite finds the first of its key, after a list too")
+        << QStringList{"s a 1", "s b 2", "s c 3", "s d 4", "s e 5", "s f 6", "s g 7", "s h 8", "s i 9",
+                       "c j ", "s k 11", "s b 12", "l c x|y", "s l 13", "s c 14", "s a 15", "s j 16",
+                       "s m 17", "s n 18", "s o 19", "s p 20", "s q 21", "s r 22", "s s 23", "s t 24",
+                       "s u 25", "s v 26", "s w 27", "s b 28", "s w 29"}
+        << 2;
 }
 
 void TestConfigNode::plainElementWritesWhatTheDocumentHolds()
@@ -393,26 +453,34 @@ void TestConfigNode::plainElementWritesWhatTheDocumentHolds()
     BcXmlElement element(QStringLiteral("n"));
     BcConfigNode plain(&element);
     QSet<QByteArray> keys;
-    for (const QString &step : std::as_const(steps)) {
-        const QChar op = step.at(0);
-        const QByteArray key = step.section(QLatin1Char(' '), 1, 1).toLatin1();
-        const QString value = step.section(QLatin1Char(' '), 2);
-        keys.insert(key);
-        for (BcConfigNode *node : {&dom, &plain}) {
+    const auto replay = [&steps, &keys](BcConfigNode &node) {
+        for (const QString &step : std::as_const(steps)) {
+            const QChar op = step.at(0);
+            const QByteArray key = step.section(QLatin1Char(' '), 1, 1).toLatin1();
+            const QString value = step.section(QLatin1Char(' '), 2);
+            keys.insert(key);
             if (op == u's') {
-                node->setString(key, value);
+                node.setString(key, value);
+            } else if (op == u'i') {
+                node.setInt(key, value.toInt());
+            } else if (op == u'd') {
+                node.setDouble(key, value.toDouble());
+            } else if (op == u'k') {
+                node.setColor(key, value == QLatin1String("-") ? QColor() : QColor::fromString(value));
             } else if (op == u'l') {
-                node->setStringList(key, value.split(QLatin1Char('|')));
+                node.setStringList(key, value.split(QLatin1Char('|')));
             } else if (op == u'm') {
                 QMap<QString, QVariant> map;
                 for (const QString &pair : value.split(QLatin1Char(',')))
                     map.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
-                node->setMap(key, map);
+                node.setMap(key, map);
             } else {
-                node->childElement(key);
+                node.childElement(key);
             }
         }
-    }
+    };
+    replay(dom);
+    replay(plain);
     for (const QByteArray &key : std::as_const(keys)) {
         QCOMPARE(plain.getString(key, QStringLiteral("-")), dom.getString(key, QStringLiteral("-")));
         QCOMPARE(plain.getStringList(key, {QStringLiteral("-")}), dom.getStringList(key, {QStringLiteral("-")}));
@@ -422,6 +490,15 @@ void TestConfigNode::plainElementWritesWhatTheDocumentHolds()
     // The document writer puts an element below the document one level in.
     QString written;
     element.write(written, 1, indent);
+    // A cleared tree made again writes the same as the first time.
+    element.clear();
+    QVERIFY(element.isEmpty());
+    for (const QByteArray &key : std::as_const(keys))
+        QCOMPARE(plain.getString(key, QStringLiteral("-")), QStringLiteral("-"));
+    replay(plain);
+    QString rewritten;
+    element.write(rewritten, 1, indent);
+    QCOMPARE(rewritten, written);
     QString domText;
     QTextStream stream(&domText);
     doc.documentElement().save(stream, indent);
