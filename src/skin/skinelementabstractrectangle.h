@@ -41,10 +41,10 @@ public:
     int m_borderWidth = BorderWidth.fallback();
     bool splitBorderWidth = SplitBorderWidth.fallback();
     // Per side in the order top, right, bottom, left.
-    QList<int> m_borderWidthSplitValues{-1, -1, -1, -1};
+    QList<int> m_borderWidthSplitValues = skinUnsetSides();
     QColor borderColor = BorderColor.fallback();
     bool splitBorderColor = SplitBorderColor.fallback();
-    QList<QColor> m_borderColorSplitValues{QColor(), QColor(), QColor(), QColor()};
+    QList<QColor> m_borderColorSplitValues = skinUnsetSideColors();
     QColor backgroundColor = BackgroundColor.fallback();
     bool backgroundEnabled = true;
 

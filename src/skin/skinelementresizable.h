@@ -40,7 +40,7 @@ public:
     bool useHeightCss = UseHeightCss.fallback();
     int imageBorderRadius = ImageBorderRadius.fallback();
     bool splitImageBorderRadius = SplitImageBorderRadius.fallback();
-    QList<int> imageBorderRadiusSplitValues{-1, -1, -1, -1};
+    QList<int> imageBorderRadiusSplitValues = skinUnsetSides();
     bool mask = Mask.fallback();
     // Editor state, never stored: width / height when the element last became the current
     // element, the ratio kept while it is resized with the ratio locked.

@@ -31,5 +31,5 @@ public:
     bool elide = Elide.fallback();
     int padding = Padding.fallback();
     bool splitPadding = SplitPadding.fallback();
-    QList<int> paddingSplitValues{-1, -1, -1, -1};
+    QList<int> paddingSplitValues = skinUnsetSides();
 };
