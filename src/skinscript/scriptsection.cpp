@@ -10,9 +10,9 @@
 
 namespace scriptsection {
 
-// Large enough that a skin of a few thousand elements never touches the disk, small
-// enough that a large skin's few long sections stay a small part of its memory.
-std::atomic<qsizetype> spillSize{qsizetype(1) << 20};
+// Large enough that a skin of a thousand elements never touches the disk, small enough
+// that a large skin's few long sections stay a small part of its memory.
+std::atomic<qsizetype> spillSize{qsizetype(256) << 10};
 
 constexpr qint64 blockSize = qint64(1) << 20;
 
