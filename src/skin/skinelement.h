@@ -157,6 +157,10 @@ public:
     float spanWidth() const;
     float spanHeight() const;
 
+    // The members are ordered by size, the small ones together: a large skin holds
+    // hundreds of thousands of elements, and gaps between a flag and the next text
+    // took tens of bytes of each.
+
     // Stored position (fields whose names the virtual accessors above take).
     float m_x = 0;
     float m_y = 0;
@@ -169,45 +173,45 @@ public:
     bool m_useXPosCss = UseXPosCss.fallback();
     bool m_useYPosCss = UseYPosCss.fallback();
 
+    bool permeable = Permeable.fallback();
+    bool visible = Visible.fallback();
     int anchor = Anchor.fallback();
     int center = Center.fallback();
-    QString m_id;
-    QString scriptName;
     int zIndex = ZIndex.fallback();
-    bool permeable = Permeable.fallback();
-    QString hotspotProxy;
     float alpha = Alpha.fallback();
     float angle = Angle.fallback();
     float scaleX = ScaleX.fallback();
     float scaleY = ScaleY.fallback();
-    bool visible = Visible.fallback();
-    bool handCursor = HandCursor.fallback();
     int cursor = Cursor.fallback();
-    bool notInHtml5 = NotInHtml5.fallback();
-    QString cssClasses;
-    QString cssStyles;
-    QString cssStylesInner;
     int keyCode = KeyCode.fallback();
-    QString keyText;
-    bool noTranslation = NoTranslation.fallback();
     int tabIndex = TabIndex.fallback();
-    QString ariaLabel;
-    QString ariaDescription;
-    QString ariaDetails;
-    QString ariaRole;
+    int treeDepth = 0;
+    bool handCursor = HandCursor.fallback();
+    bool notInHtml5 = NotInHtml5.fallback();
+    bool noTranslation = NoTranslation.fallback();
     bool ariaHidden = AriaHidden.fallback();
-    QString notes;
     bool marked = false;
     bool guiVisible = !GuiHide.fallback();
     bool guiTreeOpen = !GuiTreeClose.fallback();
     bool guiLock = GuiLock.fallback();
-    int treeDepth = 0;
+    bool activeStateUsed = false;
+    QString m_id;
+    QString scriptName;
+    QString hotspotProxy;
+    QString cssClasses;
+    QString cssStyles;
+    QString cssStylesInner;
+    QString keyText;
+    QString ariaLabel;
+    QString ariaDescription;
+    QString ariaDetails;
+    QString ariaRole;
+    QString notes;
     QColor highlightColor;
     QList<SkinElementSPtr> children;
     QList<SkinElementActionSPtr> actions;
     QList<SkinElementModifierSPtr> modifiers;
     QList<SkinElementLogicBlockSPtr> logicBlocks;
-    bool activeStateUsed = false;
 
 protected:
     SkinElementWPtr m_selfPointer;

@@ -38,15 +38,16 @@ public:
     QColor borderColorBottom() const { return sideColor(2); }
     QColor borderColorLeft() const { return sideColor(3); }
 
+    // Small members first, together (see SkinElement).
     int m_borderWidth = BorderWidth.fallback();
     bool splitBorderWidth = SplitBorderWidth.fallback();
-    // Per side in the order top, right, bottom, left.
-    QList<int> m_borderWidthSplitValues{-1, -1, -1, -1};
-    QColor borderColor = BorderColor.fallback();
     bool splitBorderColor = SplitBorderColor.fallback();
-    QList<QColor> m_borderColorSplitValues{QColor(), QColor(), QColor(), QColor()};
-    QColor backgroundColor = BackgroundColor.fallback();
     bool backgroundEnabled = true;
+    QColor borderColor = BorderColor.fallback();
+    QColor backgroundColor = BackgroundColor.fallback();
+    // Per side in the order top, right, bottom, left.
+    QList<int> m_borderWidthSplitValues = skinUnsetSides();
+    QList<QColor> m_borderColorSplitValues = skinUnsetSideColors();
 
 private:
     QColor sideColor(int side) const { return splitBorderColor ? borderColorAt(side) : borderColor; }

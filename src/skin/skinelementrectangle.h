@@ -19,5 +19,5 @@ public:
 
     int borderRadius = BorderRadius.fallback();
     bool splitBorderRadius = SplitBorderRadius.fallback();
-    QList<int> borderRadiusSplitValues{-1, -1, -1, -1};
+    QList<int> borderRadiusSplitValues = skinUnsetSides();
 };

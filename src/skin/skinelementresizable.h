@@ -29,20 +29,21 @@ public:
     float storedWidth() const override { return m_width; }
     float storedHeight() const override { return m_height; }
 
+    // Small members first, together (see SkinElement).
     // A new element's size; a skin without the keys reads the declared 0.
     float m_width = 100;
-    QString widthCss;
-    int wUnit = WidthUnit.fallback();
-    bool useWidthCss = UseWidthCss.fallback();
     float m_height = 20;
-    QString heightCss;
+    int wUnit = WidthUnit.fallback();
     int hUnit = HeightUnit.fallback();
-    bool useHeightCss = UseHeightCss.fallback();
     int imageBorderRadius = ImageBorderRadius.fallback();
-    bool splitImageBorderRadius = SplitImageBorderRadius.fallback();
-    QList<int> imageBorderRadiusSplitValues{-1, -1, -1, -1};
-    bool mask = Mask.fallback();
     // Editor state, never stored: width / height when the element last became the current
     // element, the ratio kept while it is resized with the ratio locked.
     float aspectRatio = 1.0f;
+    bool useWidthCss = UseWidthCss.fallback();
+    bool useHeightCss = UseHeightCss.fallback();
+    bool splitImageBorderRadius = SplitImageBorderRadius.fallback();
+    bool mask = Mask.fallback();
+    QString widthCss;
+    QString heightCss;
+    QList<int> imageBorderRadiusSplitValues = skinUnsetSides();
 };

@@ -42,6 +42,21 @@
 
 class VlmConfigSkinElement;
 
+// Four unset sides (-1 each) and four unset colours, the initial split values of a new
+// element. Every element starts with a copy of the same list, which it shares until it
+// sets a side of its own: a list of its own each took a few hundred bytes of every
+// element of a large skin.
+inline const QList<int> &skinUnsetSides()
+{
+    static const QList<int> unset{-1, -1, -1, -1};
+    return unset;
+}
+inline const QList<QColor> &skinUnsetSideColors()
+{
+    static const QList<QColor> unset{QColor(), QColor(), QColor(), QColor()};
+    return unset;
+}
+
 // Four per-side values as skin.xml lists them; an unset side is -1.
 QStringList skinSplitIntsText(const QList<int> &values);
 // The four values of a stored list; a list of any other length leaves the values alone.

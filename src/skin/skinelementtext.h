@@ -18,18 +18,19 @@ public:
 
     void setPaddingSplitValues(const QList<int> &list) { paddingSplitValues = list; }
 
-    QString text = QStringLiteral("text");
+    // Small members first, together (see SkinElement).
     int textAlign = TextAlign.fallback();
     int textAlignVert = TextAlignVert.fallback();
-    QColor textColor;
-    bool defaultFont = DefaultFont.fallback();
     int fontSize = FontSize.fallback();
     int fontWeight = FontWeight.fallback();
+    int padding = Padding.fallback();
+    bool defaultFont = DefaultFont.fallback();
     bool wordWrap = WordWrap.fallback();
     bool autosize = Autosize.fallback();
     bool scrollbar = Scrollbar.fallback();
     bool elide = Elide.fallback();
-    int padding = Padding.fallback();
     bool splitPadding = SplitPadding.fallback();
-    QList<int> paddingSplitValues{-1, -1, -1, -1};
+    QColor textColor;
+    QString text = QStringLiteral("text");
+    QList<int> paddingSplitValues = skinUnsetSides();
 };

@@ -849,7 +849,7 @@ bool putScript(const ScriptRuns &runs, Put put)
     static const QByteArray tabs(64, '\t');
     bool first = true;
     for (const ScriptRun &run : runs) {
-        for (qsizetype i = 0; i < run.lines.lineCount(); ++i) {
+        const bool whole = run.lines.forEachLine([&](QByteArrayView line) {
             if (!first && !put(QByteArrayView("\n", 1)))
                 return false;
             first = false;
@@ -857,9 +857,10 @@ bool putScript(const ScriptRuns &runs, Put put)
                 if (!put(QByteArrayView(tabs).first(std::min(left, tabs.size()))))
                     return false;
             }
-            if (!put(run.lines.lineBytes(i)))
-                return false;
-        }
+            return put(line);
+        });
+        if (!whole)
+            return false;
     }
     return true;
 }

@@ -10,12 +10,19 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+#include <memory>
 
 // Lines kept as one UTF-8 text with the end of every line noted. The sections of a large
 // skin hold millions of lines; a string of its own per line made most of the export's
 // time and memory, and the script is written as UTF-8, so the text is kept as it will be
 // written. A line may itself hold line breaks (a code element's text): it stays one line
 // and is indented as one.
+//
+// A section that outgrows spillSize() moves its lines to a temporary file as it grows and
+// keeps only the newest in memory: the few sections of a large skin that hold a line or
+// more for every element would otherwise hold the whole script while the skin itself is
+// in memory too. Where no temporary file can be made, the lines stay in memory.
 class ScriptSection
 {
 public:
@@ -27,15 +34,41 @@ public:
     ScriptSection &operator<<(const QStringList &lines);
     ScriptSection &operator<<(const ScriptSection &other);
 
-    bool isEmpty() const { return m_ends.isEmpty(); }
-    qsizetype lineCount() const { return qsizetype(m_ends.size()); }
-    // The line's UTF-8 bytes.
+    bool isEmpty() const { return lineCount() == 0; }
+    qsizetype lineCount() const { return m_spilledLines + qsizetype(m_ends.size()); }
+    // The line's UTF-8 bytes, of a section whose lines are all in memory (not spilled).
     QByteArrayView lineBytes(qsizetype index) const;
+    bool isSpilled() const { return m_spilledLines > 0; }
+    // Hands every line's UTF-8 bytes to visit in order. False when visit returned false
+    // or the lines in the temporary file could not be read back (with a warning).
+    template <typename Visit>
+    bool forEachLine(Visit visit) const
+    {
+        if (m_spilledLines > 0 && !readSpilled(std::function<bool(QByteArrayView)>(visit)))
+            return false;
+        for (qsizetype i = 0; i < qsizetype(m_ends.size()); ++i) {
+            if (!visit(lineBytes(i)))
+                return false;
+        }
+        return true;
+    }
     QStringList lines() const;
     // The bytes the lines take with depth tabs before each and a line break after each.
     qsizetype indentedSize(int depth) const;
 
+    // The bytes of lines a section holds in memory before it moves them to a temporary
+    // file; changed by tests only.
+    static qsizetype spillSize();
+    static void setSpillSize(qsizetype bytes);
+
 private:
+    struct Spill;
+    // Appends one line's UTF-8 bytes as they are.
+    void appendBytes(QByteArrayView bytes);
+    // Moves the lines in memory to the end of the temporary file, once they fill spillSize.
+    void spillIfFull();
+    bool readSpilled(const std::function<bool(QByteArrayView)> &visit) const;
+
     // Room for needed bytes, doubled when it runs out, so that millions of small appends
     // stay linear and the text is moved only a few times; the bytes are written in place.
     char *roomFor(qsizetype needed);
@@ -46,6 +79,16 @@ private:
     QByteArray m_text;
     qsizetype m_used = 0;
     QList<qsizetype> m_ends;
+    // The lines moved out, which come before those in memory: the first m_spilledExtent
+    // bytes of the file, each line its length (seven bits a byte, low first, the top
+    // bit set on all but the last byte) and its bytes. Copies share the file; a copy
+    // that grows gets a file of its own.
+    std::shared_ptr<Spill> m_spill;
+    qint64 m_spilledExtent = 0;
+    qsizetype m_spilledLines = 0;
+    qsizetype m_spilledBytes = 0;
+    // Set once a temporary file could not be made or written: the rest stays in memory.
+    bool m_spillRefused = false;
 };
 
 // The sections of a scope by name, in the order of their names.

@@ -24,9 +24,12 @@
 #include "testsupport/testsupport.h"
 
 #include <QBuffer>
+#include <QTemporaryFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -143,6 +146,45 @@ SkinSPtr goldenSkin(const QString &shape)
     return newSkin();
 }
 
+// The busy skin with a code element and thousands of texts that are not ASCII: a script
+// of some megabytes.
+SkinSPtr longSkin()
+{
+    const SkinSPtr skin = busySkin();
+    auto code = addSkinElement<SkinElementCode>(skin, skin->rootElement, QStringLiteral("Snippet"));
+    code->code = QStringLiteral("var a = 1;\n\tvar b = a + 1;\n");
+    for (int i = 0; i < 2500; ++i) {
+        auto text = addSkinElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("T%1").arg(i));
+        text->text = QString::fromUtf8("smile \xF0\x9F\x98\x80 %1").arg(i);
+    }
+    return skin;
+}
+
+// Sets the sections' spill size, and optionally a temporary "folder" that is a file, in
+// which nobody can make a file, for one test; both are put back after it.
+struct SpillSettings
+{
+    SpillSettings(qsizetype size, bool noTemporaryFolder)
+        : savedSize(ScriptSection::spillSize())
+        , savedFolder(qgetenv("TMPDIR"))
+    {
+        ScriptSection::setSpillSize(size);
+        if (noTemporaryFolder && notAFolder.open())
+            qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    }
+    ~SpillSettings()
+    {
+        ScriptSection::setSpillSize(savedSize);
+        if (savedFolder.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedFolder);
+    }
+    qsizetype savedSize;
+    QByteArray savedFolder;
+    QTemporaryFile notAFolder;
+};
+
 QByteArray scriptBytes(const QStringList &lines)
 {
     return lines.join(QLatin1Char('\n')).toUtf8();
@@ -165,6 +207,9 @@ private slots:
     void imageFolderLosesOneTrailingSlash();
     void goneSkinGivesNothing();
     void longScriptIsItsLinesJoined();
+    void spilledSectionsGiveTheSameScript_data();
+    void spilledSectionsGiveTheSameScript();
+    void sectionsKeepTheirLines_data();
     void sectionsKeepTheirLines();
 };
 
@@ -335,13 +380,7 @@ void TestSkinScriptWriter::goneSkinGivesNothing()
 // as one line) come out as the lines joined, in one buffer or written in pieces.
 void TestSkinScriptWriter::longScriptIsItsLinesJoined()
 {
-    const SkinSPtr skin = busySkin();
-    auto code = addSkinElement<SkinElementCode>(skin, skin->rootElement, QStringLiteral("Snippet"));
-    code->code = QStringLiteral("var a = 1;\n\tvar b = a + 1;\n");
-    for (int i = 0; i < 2500; ++i) {
-        auto text = addSkinElement<SkinElementText>(skin, skin->rootElement, QStringLiteral("T%1").arg(i));
-        text->text = QString::fromUtf8("smile \xF0\x9F\x98\x80 %1").arg(i);
-    }
+    const SkinSPtr skin = longSkin();
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     const QByteArray expected = scriptBytes(generateScript(writer));
     QVERIFY2(expected.size() > 2 * 1024 * 1024, QByteArray::number(expected.size()));
@@ -363,15 +402,65 @@ void TestSkinScriptWriter::longScriptIsItsLinesJoined()
 // A section holds its lines as UTF-8 with their ends: a line with line breaks stays one
 // line, a copy shares the text until either side grows, and a section appended to
 // itself doubles.
+void TestSkinScriptWriter::spilledSectionsGiveTheSameScript_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<qsizetype>("spillSize");
+    QTest::addColumn<bool>("noTemporaryFolder");
+    QTest::newRow("every line of a busy skin spilled on its own") << QStringLiteral("busy") << qsizetype(1) << false;
+    QTest::newRow("a small skin's lines spilled a few at a time") << QStringLiteral("small") << qsizetype(300) << false;
+    QTest::newRow("a long script spilled in pieces") << QStringLiteral("long") << qsizetype(65536) << false;
+    QTest::newRow("no temporary folder keeps the lines in memory") << QStringLiteral("busy") << qsizetype(1) << true;
+}
+
+// A section that outgrows the spill size moves its lines to a temporary file: the script
+// written or generated from it is the same, line breaks inside a line and all.
+void TestSkinScriptWriter::spilledSectionsGiveTheSameScript()
+{
+    QFETCH(QString, shape);
+    QFETCH(qsizetype, spillSize);
+    QFETCH(bool, noTemporaryFolder);
+    const auto makeSkin = [&shape]() { return shape == QLatin1String("long") ? longSkin() : goldenSkin(shape); };
+    const SkinSPtr held = makeSkin();
+    JavaScriptSkin writer(held, QStringLiteral("images"), false);
+    const QByteArray expected = scriptBytes(generateScript(writer));
+
+    const SpillSettings settings(spillSize, noTemporaryFolder);
+    const SkinSPtr skin = makeSkin();
+    JavaScriptSkin streamer(skin, QStringLiteral("images"), false);
+    streamer.userAgent = writer.userAgent;
+    streamer.generatedAt = writer.generatedAt;
+    streamer.buildScopes();
+    const ScriptRuns runs = streamer.scriptRuns();
+    const bool spilled = std::any_of(runs.cbegin(), runs.cend(), [](const ScriptRun &run) { return run.lines.isSpilled(); });
+    QCOMPARE(spilled, !noTemporaryFolder);
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QVERIFY(JavaScriptSkin::writeScript(runs, &file));
+    QVERIFY(file.data() == expected);
+    QVERIFY(scriptBytes(flattenedRuns(runs)) == expected);
+}
+
+void TestSkinScriptWriter::sectionsKeepTheirLines_data()
+{
+    QTest::addColumn<qsizetype>("spillSize");
+    QTest::newRow("in memory") << ScriptSection::spillSize();
+    QTest::newRow("every line spilled") << qsizetype(1);
+    QTest::newRow("spilled every few lines") << qsizetype(20);
+}
+
 void TestSkinScriptWriter::sectionsKeepTheirLines()
 {
+    QFETCH(qsizetype, spillSize);
+    const SpillSettings settings(spillSize, false);
     ScriptSection section;
     section << QStringLiteral("var a=1;") << QString::fromUtf8("// \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80")
             << QString() << QStringLiteral("one\ntwo");
     const QStringList expected{QStringLiteral("var a=1;"), QString::fromUtf8("// \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"),
                                QString(), QStringLiteral("one\ntwo")};
     QCOMPARE(section.lines(), expected);
-    QCOMPARE(section.lineBytes(1), QByteArrayView("// \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"));
+    if (!section.isSpilled())
+        QCOMPARE(section.lineBytes(1), QByteArrayView("// \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"));
     QCOMPARE(section.indentedSize(2), qsizetype(8 + 13 + 0 + 7 + 4 * 3));
 
     ScriptSection copy = section;
