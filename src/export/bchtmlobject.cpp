@@ -65,7 +65,7 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
             sub->increment();
         if (!cell)
             continue;
-        if (cell->outputCache.isEmpty()) {
+        if (cell->outputCache().isEmpty()) {
             // A missing photo is stood in for by another cell; one that is there but
             // could not be read (damaged) is an error naming it and its cell.
             const QString source = cell->absoluteFileName();
@@ -83,7 +83,7 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
         const QString target = outputFilePath(name);
         if (target.isEmpty())
             continue;
-        if (writeFileWhole(target, cell->outputCache))
+        if (writeFileWhole(target, cell->outputCache()))
             writtenFiles.addFile(target, QStringLiteral("tiles_lobj"));
         else
             addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), target));

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
-#include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
 #include <memory>
@@ -21,12 +20,16 @@ class BcProgress;
 using BcObjectImageSPtr = std::shared_ptr<BcObjectImage>;
 using BcObjectImages = QList<BcObjectImageSPtr>;
 
-class BcObjectImage : public QObject
+// Not a QObject: a grid holds up to a million cells, and a QObject's private part alone
+// would cost more than the rest of a cell. The project's imagesUpdated() tells of new
+// thumbnails.
+class BcObjectImage
 {
-    Q_OBJECT
 public:
     explicit BcObjectImage(BcObjectProject *project = nullptr);
-    ~BcObjectImage() override;
+    ~BcObjectImage();
+    BcObjectImage(const BcObjectImage &) = delete;
+    BcObjectImage &operator=(const BcObjectImage &) = delete;
 
     // Coordinates from the cell's own position in its project's grid; -1 without project.
     int column() const;
@@ -49,22 +52,38 @@ public:
     // white at the project's cropped image size (512 x 512 while that is unknown).
     QSharedPointer<BcImage> placeholderImage(QSharedPointer<BcProgress> progress);
 
+    // The encoded output image (BcObjectProject::prepareOutputImages), empty while there
+    // is none; its format, -1 without bytes; and what it was made from: source, settings
+    // and output parameters.
+    const QByteArray &outputCache() const;
+    int outputCacheKey() const;
+    const QByteArray &outputCacheSource() const;
+    const QByteArray &outputCache2() const;
+    // Keeps the bytes with their format and origin; empty bytes forget them.
+    void setOutputCache(const QByteArray &bytes, int format, const QByteArray &source);
+    void clearOutputCache();
+    // Empties the second output cache; the thumbnail step calls it with the lock held.
+    void clearOutputCache2();
+
     // Cells refer to their project only weakly, so cells that outlive it (held by an
     // undo command or a worker) see a null project and do nothing.
     QPointer<BcObjectProject> project;
     QImage thumbnail;
-    QSize size;
-    bool selected = false;
-    QDateTime fileTime;
-    QByteArray outputCache;
-    int outputCacheKey = -1;
-    QByteArray outputCache2;
-    // What outputCache was made from: source, settings and output parameters.
-    QByteArray outputCacheSource;
     QString fileName;
+    QSize size;
+    QDateTime fileTime;
     QDateTime thumbnailTime;
     QMutex lock;
+    bool selected = false;
 
-signals:
-    void newThumbnail();
+private:
+    // Only cells of a prepared output carry these; most cells of a large grid never do.
+    struct OutputCache
+    {
+        QByteArray bytes;
+        int key = -1;
+        QByteArray bytes2;
+        QByteArray source;
+    };
+    std::unique_ptr<OutputCache> m_output;
 };

@@ -75,10 +75,7 @@ void BcObjectProject::clearOutputCache()
     for (const BcObjectImageSPtr &cell : std::as_const(images)) {
         if (!cell)
             continue;
-        cell->outputCache.clear();
-        cell->outputCache2.clear();
-        cell->outputCacheKey = -1;
-        cell->outputCacheSource.clear();
+        cell->clearOutputCache();
     }
 }
 
@@ -112,7 +109,7 @@ bool BcObjectProject::prepareOutputImages(int quality, int format, const QSize &
         stamp += chain.fingerprint(column, row, state);
         stamp += outputParameters;
         const QByteArray made = QCryptographicHash::hash(stamp, QCryptographicHash::Sha1);
-        if (!cell->outputCache.isEmpty() && cell->outputCacheKey == format && cell->outputCacheSource == made)
+        if (!cell->outputCache().isEmpty() && cell->outputCacheKey() == format && cell->outputCacheSource() == made)
             continue;
 
         QElapsedTimer timer;
@@ -131,10 +128,7 @@ bool BcObjectProject::prepareOutputImages(int quality, int format, const QSize &
         }
         qCDebug(lcProject).nospace() << "Processing Time: " << timer.elapsed() << " ms";
         const QByteArray bytes = bcobjectoutputimages::encode(picture, format, quality);
-        cell->outputCache = bytes;
-        cell->outputCacheKey = bytes.isEmpty() ? -1 : format;
-        cell->outputCacheSource = bytes.isEmpty() ? QByteArray() : made;
-        cell->outputCache2.clear();
+        cell->setOutputCache(bytes, format, made);
     }
     if (cancelled || (progress && progress->isCanceled()))
         return false;

@@ -98,14 +98,13 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
                                                                   job.row, job.state, QPointF(rect.topLeft()));
             cell.thumbnail = processed ? processed->toQImage() : QImage();
         }
-        emit cell.newThumbnail();
         if (project)
             emit project->imagesUpdated();
     } else if (cell.size != QSize(0, 0)) {
         cell.size = QSize(-1, -1);
         cell.thumbnail = QImage();
     }
-    cell.outputCache2.clear();
+    cell.clearOutputCache2();
 }
 
 void BcObjectImage::loadThumbnail(QSharedPointer<BcProgress> progress)

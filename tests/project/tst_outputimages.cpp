@@ -92,7 +92,7 @@ void TestOutputImages::cacheDecodesOnlyWhatChanged()
     QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(3));
 
     // A replaced file and a touched one.
-    const QByteArray blueBytes = project->imageAt(2)->outputCache;
+    const QByteArray blueBytes = project->imageAt(2)->outputCache();
     QFile::remove(project->imageAt(2)->fileName);
     writeSource(project->imageAt(2)->fileName, Qt::yellow);
     QFile touched(project->imageAt(0)->fileName);
@@ -100,7 +100,7 @@ void TestOutputImages::cacheDecodesOnlyWhatChanged()
     QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
     touched.close();
     QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(2));
-    QVERIFY(project->imageAt(2)->outputCache != blueBytes);
+    QVERIFY(project->imageAt(2)->outputCache() != blueBytes);
 
     // Settings that reach every cell.
     processing->levels->setEnable(true);
@@ -118,7 +118,7 @@ void TestOutputImages::cacheDecodesOnlyWhatChanged()
 
     project->clearOutputCache();
     QCOMPARE(project->outputQuality, 0);
-    QCOMPARE(project->imageAt(0)->outputCacheKey, -1);
+    QCOMPARE(project->imageAt(0)->outputCacheKey(), -1);
     QCOMPARE(decodes(80, 1, QSize(16, 12)), quint64(3));
 }
 
@@ -140,14 +140,14 @@ void TestOutputImages::formats()
     QCOMPARE(decodes(90, format), quint64(3));
     for (int i = 0; i < 3; ++i) {
         const BcObjectImageSPtr cell = project->imageAt(i);
-        QVERIFY(cell->outputCache.startsWith(magic));
-        QCOMPARE(cell->outputCacheKey, magic.isEmpty() ? -1 : format);
-        QVERIFY(cell->outputCache2.isEmpty());
+        QVERIFY(cell->outputCache().startsWith(magic));
+        QCOMPARE(cell->outputCacheKey(), magic.isEmpty() ? -1 : format);
+        QVERIFY(cell->outputCache2().isEmpty());
     }
     QCOMPARE(decodes(90, format), magic.isEmpty() ? quint64(3) : quint64(0));
     QImage decoded;
     if (!magic.isEmpty()) {
-        QVERIFY(decoded.loadFromData(project->imageAt(0)->outputCache));
+        QVERIFY(decoded.loadFromData(project->imageAt(0)->outputCache()));
         QCOMPARE(decoded.size(), QSize(32, 24));
         QVERIFY(qRed(decoded.pixel(16, 12)) > 200);
     }
@@ -158,7 +158,7 @@ void TestOutputImages::missingSourceIsTransparent()
     QFile::remove(project->imageAt(1)->fileName);
     QCOMPARE(decodes(90, 0), quint64(2));
     QImage decoded;
-    QVERIFY(decoded.loadFromData(project->imageAt(1)->outputCache));
+    QVERIFY(decoded.loadFromData(project->imageAt(1)->outputCache()));
     QCOMPARE(decoded.size(), QSize(32, 24));
     QCOMPARE(qAlpha(decoded.pixel(5, 5)), 0);
     // Without a file there is nothing to decode next time either.
@@ -173,7 +173,7 @@ void TestOutputImages::missingSourceIsTransparent()
     broken.close();
     BcProgressSPtr progress(new BcProgress);
     QCOMPARE(decodes(90, 0, QSize(32, 24), progress), quint64(1));
-    QVERIFY(decoded.loadFromData(project->imageAt(2)->outputCache));
+    QVERIFY(decoded.loadFromData(project->imageAt(2)->outputCache()));
     QCOMPARE(decoded.size(), QSize(32, 24));
     QCOMPARE(qAlpha(decoded.pixel(5, 5)), 0);
     QVERIFY(progress->messages().contains(project->imageAt(2)->fileName));
@@ -184,12 +184,12 @@ void TestOutputImages::cancelKeepsFinishedCells()
     BcProgressSPtr progress(new BcProgress);
     progress->setCanceled(true);
     QVERIFY(!project->prepareOutputImages(90, 1, QSize(32, 24), progress));
-    QVERIFY(project->imageAt(0)->outputCache.isEmpty());
+    QVERIFY(project->imageAt(0)->outputCache().isEmpty());
     QVERIFY(!project->outputTime.isValid());
     QCOMPARE(decodes(), quint64(3));
     progress->setCanceled(true);
     QVERIFY(!project->prepareOutputImages(90, 1, QSize(32, 24), progress));
-    QVERIFY(!project->imageAt(0)->outputCache.isEmpty());
+    QVERIFY(!project->imageAt(0)->outputCache().isEmpty());
     QCOMPARE(decodes(), quint64(0));
 }
 

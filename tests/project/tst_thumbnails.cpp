@@ -90,11 +90,9 @@ void TestThumbnails::sizeZeroGivesTinyThumbnails()
 {
     project->thumbnailSize = 0;
     const BcObjectImageSPtr cell = project->imageAt(0);
-    QSignalSpy cellSignal(cell.get(), &BcObjectImage::newThumbnail);
     QSignalSpy projectSignal(project.get(), &BcObjectProject::imagesUpdated);
     cell->loadThumbnail(BcProgressSPtr());
     QCOMPARE(cell->thumbnail.size(), QSize(1, 1));
-    QCOMPARE(cellSignal.count(), 1);
     QCOMPARE(projectSignal.count(), 1);
 }
 
@@ -103,12 +101,12 @@ void TestThumbnails::failedLoads()
     const BcObjectImageSPtr cell = project->imageAt(0);
     cell->loadThumbnail(BcProgressSPtr());
     QVERIFY(!cell->thumbnail.isNull());
-    QSignalSpy cellSignal(cell.get(), &BcObjectImage::newThumbnail);
+    QSignalSpy projectSignal(project.get(), &BcObjectProject::imagesUpdated);
     cell->fileName.clear();
     cell->loadThumbnail(BcProgressSPtr());
     QVERIFY(cell->thumbnail.isNull());
     QVERIFY(!cell->size.isValid());
-    QCOMPARE(cellSignal.count(), 0);
+    QCOMPARE(projectSignal.count(), 0);
 
     // An unreadable file behaves the same.
     const QString broken = folder.filePath(QStringLiteral("broken.png"));
