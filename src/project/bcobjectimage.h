@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
+#include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
 #include <memory>
@@ -20,16 +21,15 @@ class BcProgress;
 using BcObjectImageSPtr = std::shared_ptr<BcObjectImage>;
 using BcObjectImages = QList<BcObjectImageSPtr>;
 
-// Not a QObject: a grid holds up to a million cells, and a QObject's private part alone
-// would cost more than the rest of a cell. The project's imagesUpdated() tells of new
-// thumbnails.
-class BcObjectImage
+// A grid holds up to a million cells, so a cell keeps inline only what every cell uses;
+// the output bytes, which only cells of a prepared output carry, live in a block of
+// their own.
+class BcObjectImage : public QObject
 {
+    Q_OBJECT
 public:
     explicit BcObjectImage(BcObjectProject *project = nullptr);
-    ~BcObjectImage();
-    BcObjectImage(const BcObjectImage &) = delete;
-    BcObjectImage &operator=(const BcObjectImage &) = delete;
+    ~BcObjectImage() override;
 
     // Coordinates from the cell's own position in its project's grid; -1 without project.
     int column() const;
@@ -75,6 +75,9 @@ public:
     QDateTime thumbnailTime;
     QMutex lock;
     bool selected = false;
+
+signals:
+    void newThumbnail();
 
 private:
     // Only cells of a prepared output carry these; most cells of a large grid never do.

@@ -98,6 +98,7 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
                                                                   job.row, job.state, QPointF(rect.topLeft()));
             cell.thumbnail = processed ? processed->toQImage() : QImage();
         }
+        emit cell.newThumbnail();
         if (project)
             emit project->imagesUpdated();
     } else if (cell.size != QSize(0, 0)) {

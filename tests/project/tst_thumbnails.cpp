@@ -90,9 +90,11 @@ void TestThumbnails::sizeZeroGivesTinyThumbnails()
 {
     project->thumbnailSize = 0;
     const BcObjectImageSPtr cell = project->imageAt(0);
+    QSignalSpy cellSignal(cell.get(), &BcObjectImage::newThumbnail);
     QSignalSpy projectSignal(project.get(), &BcObjectProject::imagesUpdated);
     cell->loadThumbnail(BcProgressSPtr());
     QCOMPARE(cell->thumbnail.size(), QSize(1, 1));
+    QCOMPARE(cellSignal.count(), 1);
     QCOMPARE(projectSignal.count(), 1);
 }
 
@@ -101,12 +103,12 @@ void TestThumbnails::failedLoads()
     const BcObjectImageSPtr cell = project->imageAt(0);
     cell->loadThumbnail(BcProgressSPtr());
     QVERIFY(!cell->thumbnail.isNull());
-    QSignalSpy projectSignal(project.get(), &BcObjectProject::imagesUpdated);
+    QSignalSpy cellSignal(cell.get(), &BcObjectImage::newThumbnail);
     cell->fileName.clear();
     cell->loadThumbnail(BcProgressSPtr());
     QVERIFY(cell->thumbnail.isNull());
     QVERIFY(!cell->size.isValid());
-    QCOMPARE(projectSignal.count(), 0);
+    QCOMPARE(cellSignal.count(), 0);
 
     // An unreadable file behaves the same.
     const QString broken = folder.filePath(QStringLiteral("broken.png"));
