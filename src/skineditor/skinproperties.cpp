@@ -2,7 +2,6 @@
 
 #include "common/bcappsettings.h"
 #include "common/bccollapseheader.h"
-#include "common/bccontainedpath.h"
 #include "common/bcmessagebox.h"
 #include "common/bcwarningicon.h"
 #include "skin/skinelement.h"
@@ -18,14 +17,12 @@
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/properties/skinaccessibilitysection.h"
+#include "skineditor/properties/skincodesection.h"
+#include "skineditor/properties/skinimagesection.h"
 #include "skineditor/properties/skinpropertiessection.h"
 #include "skineditor/properties/skinsoundsection.h"
 
 #include <QAbstractSpinBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -200,7 +197,6 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     , m_editorWindow(parent)
     , m_scrollArea(scrollArea)
     , m_lastPath(BcAppSettings::lastFolder.value())
-    , m_codeFileWatcher(new QFileSystemWatcher(this))
 {
     // The builders give the editors their first values; none of that is an edit.
     m_updatingWidgets = true;
@@ -214,12 +210,12 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     createAppearanceSection();
     createRectangleSection();
     createTextSection();
-    createImageSection();
-    createSvgImageSection();
-    createLottieSection();
+    m_imageSection = new SkinImageSection(*this);
+    m_sections.append(m_imageSection);
     createHotspotTemplateSection();
     createContainerSections();
-    createCodeSection();
+    m_codeSection = new SkinCodeSection(*this);
+    m_sections.append(m_codeSection);
     m_sections.append(new SkinAccessibilitySection(*this));
     createAdvancedSection();
     for (BcWarningIcon *icon : std::as_const(m_logicWarningIcons)) {
@@ -247,7 +243,6 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     m_headers[SectionVariables]->show();
     m_headers[SectionExternalFiles]->show();
     m_headers[SectionSkinNotes]->show();
-    connect(m_codeFileWatcher, &QFileSystemWatcher::fileChanged, this, &SkinProperties::slotCodeFileChanged);
     slotUpdateProperties();
 }
 
@@ -455,7 +450,9 @@ void SkinProperties::fillEditorsFromSelection()
         for (SkinPropertiesSection *section : std::as_const(m_sections))
             section->fillSkin(*model);
     }
-    fillCodeSection(model, reference);
+    // The code section fills last, whatever is selected: reading a code file may refresh
+    // the whole panel from inside its fill.
+    m_codeSection->fillCode(model, reference);
     m_updatingWidgets = false;
 }
 
@@ -481,93 +478,6 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
     for (SkinPropertiesSection *section : std::as_const(m_sections))
         section->fillElement(model, reference);
     fillSplitRows(model, reference);
-    fillMediaSections(model, reference);
-}
-
-void SkinProperties::slotSkinChanged()
-{
-    const SkinModel2SPtr model = m_model.lock();
-    if (!model)
-        return;
-    const QList<SkinElementSPtr> codeElements = model->elementsOfType(SkinTypeCode);
-    const QStringList watched = m_codeFileWatcher->files();
-    if (!watched.isEmpty())
-        m_codeFileWatcher->removePaths(watched);
-    for (const SkinElementSPtr &element : codeElements) {
-        const auto *code = static_cast<const SkinElementCode *>(element.get());
-        if (!code->codeFromFile || code->codeFile.isEmpty())
-            continue;
-        const QString path = readableCodeFile(*model, code->codeFile);
-        if (path.isEmpty())
-            continue;
-        syncCodeFromFile(model, element, path);
-        m_codeFileWatcher->addPath(path);
-    }
-}
-
-void SkinProperties::slotCodeFileChanged(const QString &path)
-{
-    const SkinModel2SPtr model = m_model.lock();
-    if (!model)
-        return;
-    for (const SkinElementSPtr &element : model->elementsOfType(SkinTypeCode)) {
-        const auto *code = static_cast<const SkinElementCode *>(element.get());
-        if (code->codeFromFile && !code->codeFile.isEmpty() && readableCodeFile(*model, code->codeFile) == path)
-            syncCodeFromFile(model, element, path);
-    }
-    // Editors replace a file by a new one; the watcher loses it then.
-    if (QFile::exists(path) && !m_codeFileWatcher->files().contains(path))
-        m_codeFileWatcher->addPath(path);
-}
-
-QString SkinProperties::readableCodeFile(const SkinModel2 &model, const QString &codeFile)
-{
-    const QString skinFolder = model.fileName.isEmpty() ? QString() : QFileInfo(model.fileName).absolutePath();
-    QString path;
-    if (QDir::isRelativePath(codeFile)) {
-        if (skinFolder.isEmpty())
-            return QString();
-        const QString inside = containedPath(skinFolder, codeFile);
-        if (!inside.isEmpty())
-            return inside;
-        path = QDir::cleanPath(QDir(skinFolder).absoluteFilePath(codeFile));
-    } else {
-        path = QDir::cleanPath(codeFile);
-        if (!skinFolder.isEmpty()) {
-            const QString inside = containedPath(skinFolder, QDir(skinFolder).relativeFilePath(path));
-            if (!inside.isEmpty())
-                return inside;
-        }
-    }
-    // A skin file may name any file on the disk; reading one outside the skin's folder
-    // is the user's choice, asked once per file.
-    auto known = m_codeFileConsent.constFind(path);
-    if (known == m_codeFileConsent.constEnd()) {
-        const auto answer = BcMessageBox::ask(
-            QMessageBox::Question, tr("Code File"),
-            tr("A code element of this skin reads its code from a file outside the skin's folder:\n%1\n\n"
-               "Do you want to read this file?")
-                .arg(QDir::toNativeSeparators(path)),
-            QMessageBox::Yes | QMessageBox::No, m_editorWindow, QMessageBox::No);
-        known = m_codeFileConsent.insert(path, answer == QMessageBox::Yes);
-    }
-    return known.value() ? path : QString();
-}
-
-bool SkinProperties::syncCodeFromFile(const SkinModel2SPtr &model, const SkinElementSPtr &element, const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    const QString text = QString::fromUtf8(file.readAll());
-    const auto *code = static_cast<const SkinElementCode *>(element.get());
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
-    if (text == code->code || !controller)
-        return true;
-    auto modified = makeSkinElement<SkinElementCode>(model);
-    modified->code = text;
-    controller->slotModifyElement(model->elementPointer(element.get()), modified, PropCode);
-    return true;
 }
 
 bool actionTypeTargetsElement(int type)
