@@ -20,7 +20,6 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QList>
