@@ -2,7 +2,6 @@
 
 #include "common/bcappsettings.h"
 #include "common/bccollapseheader.h"
-#include "common/bccontainedpath.h"
 #include "common/bcmessagebox.h"
 #include "common/bcwarningicon.h"
 #include "skin/skinelement.h"
@@ -16,10 +15,12 @@
 #include "skineditor/properties/skinappearancesection.h"
 #include "skineditor/properties/skincanvassection.h"
 #include "skineditor/properties/skinclonersection.h"
+#include "skineditor/properties/skincodesection.h"
 #include "skineditor/properties/skinelementnotessection.h"
 #include "skineditor/properties/skinexternalfilessection.h"
 #include "skineditor/properties/skinexternalsection.h"
 #include "skineditor/properties/skinhotspotsection.h"
+#include "skineditor/properties/skinimagesection.h"
 #include "skineditor/properties/skinlogicsection.h"
 #include "skineditor/properties/skinmarkersection.h"
 #include "skineditor/properties/skinnotessection.h"
@@ -36,10 +37,6 @@
 #include "skineditor/properties/skinvideosection.h"
 
 #include <QAbstractSpinBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -214,7 +211,6 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     , m_editorWindow(parent)
     , m_scrollArea(scrollArea)
     , m_lastPath(BcAppSettings::lastFolder.value())
-    , m_codeFileWatcher(new QFileSystemWatcher(this))
 {
     // The builders give the editors their first values; none of that is an edit.
     m_updatingWidgets = true;
@@ -235,16 +231,16 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     m_sections.append(new SkinRectangleSection(*this));
     m_textSection = new SkinTextSection(*this);
     m_sections.append(m_textSection);
-    createImageSection();
-    createSvgImageSection();
-    createLottieSection();
+    m_imageSection = new SkinImageSection(*this);
+    m_sections.append(m_imageSection);
     m_sections.append(new SkinHotspotSection(*this));
     m_sections.append(new SkinScrollAreaSection(*this));
     m_sections.append(new SkinExternalSection(*this));
     m_sections.append(new SkinMarkerSection(*this));
     m_sections.append(new SkinClonerSection(*this));
     m_sections.append(new SkinTimerSection(*this));
-    createCodeSection();
+    m_codeSection = new SkinCodeSection(*this);
+    m_sections.append(m_codeSection);
     m_sections.append(new SkinAccessibilitySection(*this));
     m_sections.append(new SkinAdvancedSection(*this));
     for (BcWarningIcon *icon : std::as_const(m_logicWarningIcons)) {
@@ -274,7 +270,6 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     m_headers[SectionVariables]->show();
     m_headers[SectionExternalFiles]->show();
     m_headers[SectionSkinNotes]->show();
-    connect(m_codeFileWatcher, &QFileSystemWatcher::fileChanged, this, &SkinProperties::slotCodeFileChanged);
     slotUpdateProperties();
 }
 
@@ -470,18 +465,10 @@ void SkinProperties::fillEditorsFromSelection()
         for (SkinPropertiesSection *section : std::as_const(m_sections))
             section->fillSkin(*model);
     }
-    fillCodeSection(model, reference);
+    // The code section fills last, whatever is selected: reading a code file may refresh
+    // the whole panel from inside its fill.
+    m_codeSection->fillCode(model, reference);
     m_updatingWidgets = false;
-}
-
-SkinProperties::ElementFields::Binding &SkinProperties::bindElement(const BcBoundWidget &widget,
-                                                                   const std::function<void()> &mixed,
-                                                                   PropertiesElements property,
-                                                                   const std::function<bool(const SkinElement &)> &guard)
-{
-    return SkinPropertiesSection::bindElementField(
-        m_elementFields, widget, mixed, property, guard, this,
-        [this](int kind, const QVariant &value) { SkinPropertiesSection::sendElementEdit(*this, m_elementFields, kind, value); });
 }
 
 void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinElementSPtr &reference)
@@ -489,102 +476,13 @@ void SkinProperties::fillElementEditors(const SkinModel2 &model, const SkinEleme
     // Units and decimals first: a number shows with the decimals of its unit.
     for (SkinPropertiesSection *section : std::as_const(m_sections))
         section->prepareElement(model, reference);
-    const QList<SkinElementSPtr> &selection = model.selectedElements;
-    m_elementFields.showCommon(*reference, selection.cbegin() + (selection.isEmpty() ? 0 : 1), selection.cend());
     for (SkinPropertiesSection *section : std::as_const(m_sections))
         section->fillElement(model, reference);
-    fillMediaSections(model, reference);
 }
 
 void SkinProperties::openTextEdit()
 {
     m_textSection->openTextEdit();
-}
-
-void SkinProperties::slotSkinChanged()
-{
-    const SkinModel2SPtr model = m_model.lock();
-    if (!model)
-        return;
-    const QList<SkinElementSPtr> codeElements = model->elementsOfType(SkinTypeCode);
-    const QStringList watched = m_codeFileWatcher->files();
-    if (!watched.isEmpty())
-        m_codeFileWatcher->removePaths(watched);
-    for (const SkinElementSPtr &element : codeElements) {
-        const auto *code = static_cast<const SkinElementCode *>(element.get());
-        if (!code->codeFromFile || code->codeFile.isEmpty())
-            continue;
-        const QString path = readableCodeFile(*model, code->codeFile);
-        if (path.isEmpty())
-            continue;
-        syncCodeFromFile(model, element, path);
-        m_codeFileWatcher->addPath(path);
-    }
-}
-
-void SkinProperties::slotCodeFileChanged(const QString &path)
-{
-    const SkinModel2SPtr model = m_model.lock();
-    if (!model)
-        return;
-    for (const SkinElementSPtr &element : model->elementsOfType(SkinTypeCode)) {
-        const auto *code = static_cast<const SkinElementCode *>(element.get());
-        if (code->codeFromFile && !code->codeFile.isEmpty() && readableCodeFile(*model, code->codeFile) == path)
-            syncCodeFromFile(model, element, path);
-    }
-    // Editors replace a file by a new one; the watcher loses it then.
-    if (QFile::exists(path) && !m_codeFileWatcher->files().contains(path))
-        m_codeFileWatcher->addPath(path);
-}
-
-QString SkinProperties::readableCodeFile(const SkinModel2 &model, const QString &codeFile)
-{
-    const QString skinFolder = model.fileName.isEmpty() ? QString() : QFileInfo(model.fileName).absolutePath();
-    QString path;
-    if (QDir::isRelativePath(codeFile)) {
-        if (skinFolder.isEmpty())
-            return QString();
-        const QString inside = containedPath(skinFolder, codeFile);
-        if (!inside.isEmpty())
-            return inside;
-        path = QDir::cleanPath(QDir(skinFolder).absoluteFilePath(codeFile));
-    } else {
-        path = QDir::cleanPath(codeFile);
-        if (!skinFolder.isEmpty()) {
-            const QString inside = containedPath(skinFolder, QDir(skinFolder).relativeFilePath(path));
-            if (!inside.isEmpty())
-                return inside;
-        }
-    }
-    // A skin file may name any file on the disk; reading one outside the skin's folder
-    // is the user's choice, asked once per file.
-    auto known = m_codeFileConsent.constFind(path);
-    if (known == m_codeFileConsent.constEnd()) {
-        const auto answer = BcMessageBox::ask(
-            QMessageBox::Question, tr("Code File"),
-            tr("A code element of this skin reads its code from a file outside the skin's folder:\n%1\n\n"
-               "Do you want to read this file?")
-                .arg(QDir::toNativeSeparators(path)),
-            QMessageBox::Yes | QMessageBox::No, m_editorWindow, QMessageBox::No);
-        known = m_codeFileConsent.insert(path, answer == QMessageBox::Yes);
-    }
-    return known.value() ? path : QString();
-}
-
-bool SkinProperties::syncCodeFromFile(const SkinModel2SPtr &model, const SkinElementSPtr &element, const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    const QString text = QString::fromUtf8(file.readAll());
-    const auto *code = static_cast<const SkinElementCode *>(element.get());
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
-    if (text == code->code || !controller)
-        return true;
-    auto modified = makeSkinElement<SkinElementCode>(model);
-    modified->code = text;
-    controller->slotModifyElement(model->elementPointer(element.get()), modified, PropCode);
-    return true;
 }
 
 bool actionTypeTargetsElement(int type)

@@ -8,19 +8,19 @@
 // panel shows the skin-wide settings, the selected sound, or the entered container's
 // logic. Every edit leaves through the controller as an undo command; the panel keeps no
 // copy of the skin.
+//
+// The panel builds the section frames and decides what shows; the editors of each section
+// belong to a part of their own (skineditor/properties), which lays them out, binds them
+// to the selection and fills them when the panel refreshes.
 #pragma once
 
 #include "skin/skintypes.h"
 #include "skineditor/model/skinpropertyids.h"
 
 #include "common/bcappsettings.h"
-#include "common/bcboundwidget.h"
-#include "common/bcfieldbindings.h"
 #include "skineditor/model/skinmodel2.h"
 
 #include <QByteArray>
-#include <QColor>
-#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QList>
@@ -30,21 +30,17 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class ExternalFilesTable;
 class VariablesTable;
 class BcCollapseHeader;
 class BcDoubleSpinBox;
-class BcFileLabelEdit;
-class LocalFilesTable;
 class QCheckBox;
 class QComboBox;
 class BcSkinController;
 class BcTextEdit;
 class BcWarningIcon;
 class QBoxLayout;
-class QFileSystemWatcher;
 class QGridLayout;
 class QLabel;
 class QLayout;
@@ -169,7 +165,6 @@ private slots:
     // Edits the line's text in a dialog of several lines, captioned as its row; the line
     // then reports the edit.
     void editLineInDialog(QLineEdit *edit, const QString &caption);
-    void slotCodeFileChanged(const QString &path);
 
     // The logic button per property.
 public slots:
@@ -187,12 +182,6 @@ private:
         quint64 bits;
         QList<QWidget *> widgets;
     };
-    using ElementFields = BcFieldBindings<SkinElement>;
-    // Binds an element editor to a property, served for every current element that has
-    // it (or that passes guard); mixed shows that the selected elements differ in it.
-    ElementFields::Binding &bindElement(const BcBoundWidget &widget, const std::function<void()> &mixed,
-                                        PropertiesElements property,
-                                        const std::function<bool(const SkinElement &)> &guard = {});
     void addMaskRow(quint64 bits, const QList<QWidget *> &widgets);
     // A row label with the logic button and warning icon of a logic property.
     QWidget *logicRowLabel(QWidget *label, int logicProperty, QWidget *parent);
@@ -213,13 +202,6 @@ private:
     // The headers of the navigation list that are shown now.
     QList<BcCollapseHeader *> visibleHeaders() const;
     void showLogicSection(BcCollapseHeader *target);
-    // The code file a code element names, as a path to read: relative names resolve in
-    // the skin file's folder, and a file outside that folder only after the user agreed
-    // to read it. Empty when it must not be read.
-    QString readableCodeFile(const SkinModel2 &model, const QString &codeFile);
-    // Brings the element's stored code in line with its file; false when the file was
-    // not read.
-    bool syncCodeFromFile(const SkinModel2SPtr &model, const SkinElementSPtr &element, const QString &path);
 
     std::weak_ptr<BcSkinController> m_controller;
     SkinModel2WPtr m_model;
@@ -236,12 +218,6 @@ private:
     QList<BcCollapseHeader *> m_navigation;
     QList<int> m_savedOpenSections;
     QMap<int, BcWarningIcon *> m_logicWarningIcons;
-    QFileSystemWatcher *m_codeFileWatcher = nullptr;
-    // Code files outside the skin's folder the user allowed (true) or refused (false).
-    QHash<QString, bool> m_codeFileConsent;
-    // The editors of the selected elements' properties the panel still binds itself,
-    // each bound to its value by property.
-    ElementFields m_elementFields{"SkinProperties"};
     class SkinSoundSection *m_soundSection = nullptr;
     class SkinVariablesSection *m_variablesSection = nullptr;
     class SkinLogicSection *m_logicSection = nullptr;
@@ -258,7 +234,7 @@ private:
 
 
     // Image, SVG and Lottie sections: their rows, the media chosen for them and the links
-    // of the skin's media to their source files.
+    // of the skin's media to their source files, kept by their part.
 public:
     // A file chosen for a media row and not yet in the elements: its picture, its bytes
     // (an SVG's or a Lottie file's) and its name.
@@ -290,101 +266,18 @@ public slots:
     // Drops the links to the source files of the selection (of the whole skin with
     // nothing selected): of the row of refreshButton, or of every row when null.
     void slotRemoveAssetsLinks(QWidget *refreshButton);
-    void slotLottieHoverChanged();
 
 private:
-    struct MediaRow
-    {
-        Section section;
-        int state;
-        PropertiesElements property;
-        class ImageLabel *preview;
-        class QToolButton *change;
-        QPushButton *pick;
-        QPushButton *refresh;
-        class QToolButton *remove;
-    };
-    void createImageSection();
-    void createSvgImageSection();
-    void createLottieSection();
-    // Adds the row's box to the grid and returns the row's index.
-    int addMediaRow(Section section, int state, PropertiesElements property, class QGridLayout *grid, int gridRow,
-                    int span);
-    int mediaRowOf(const QObject *widget) const;
-    PendingMedia &pendingFor(int state);
-    void mediaPreviewChanged(int rowIndex);
-    void changeImage(int rowIndex);
-    void clearImage(int rowIndex);
-    void convertToButton(Section section);
-    void getGraphicFromCompToolbox(int rowIndex);
-    void showContextMenuRefreshButtons(const QPoint &pos);
-    void revealSourceFile(int rowIndex);
-    void refreshAssets(const QList<int> &rowIndexes);
-    void lottieRendered(const QByteArray &data, const QImage &frame);
-    // The Lottie file's bytes and the animation's own size; ok false when it does not read.
-    QByteArray readLottieFile(const QString &fn, QSize *frameSize, bool *ok) const;
-    void startLottiePreview(const QString &fn, const QByteArray &data, const QSize &frameSize);
-    void setMediaPreview(int rowIndex, const QImage &image);
-    // The elements the asset operations act on: the selection, or every element.
-    QList<SkinElementSPtr> assetElements() const;
-    void fillMediaSections(const SkinModel2 &model, const SkinElementSPtr &reference);
-    void fillMediaRefreshButtons(const SkinModel2 &model);
-    void updateQualityEnabled();
+    class SkinImageSection *m_imageSection = nullptr;
 
-    QList<MediaRow> m_mediaRows;
-    PendingMedia m_pendingNormalImage;
-    PendingMedia m_pendingOverImage;
-    PendingMedia m_pendingPressedImage;
-    QPointer<QPushButton> m_graphicRequester;
-    QLabel *m_imageLabel = nullptr;
-    class QToolButton *m_convertImageButton = nullptr;
-    QComboBox *m_imageFormat = nullptr;
-    QSpinBox *m_imageQuality = nullptr;
-    class QSlider *m_imageQualitySlider = nullptr;
-    QList<QWidget *> m_imageQualityWidgets;
-    QComboBox *m_lottieHover = nullptr;
-    QList<QWidget *> m_lottiePlaybackWidgets;
-
-    // Code Element and Code Element Custom Properties sections
+    // Code Element and Code Element Custom Properties sections, kept by their part.
 public slots:
-    // The code edit is read only, and the file field usable, while the code comes from a
-    // file.
-    void slotSetupCodeWidgets();
-    void slotCodeModified();
-    // Writes the current element's code to a chosen file and makes the element read it.
-    void slotSaveCode();
-    void slotCodeFilenameChanged();
     // Rebuilds the custom-property form from the code's declaration and brings the stored
     // values of the current code element in line with it.
     void slotParseCodeProperties(const QString &code);
-    void slotCodePropModified();
-    void slotSetCodePropFields(const QVariantMap &props);
 
 private:
-    void createCodeSection();
-    void fillCodeSection(const SkinModel2SPtr &model, const SkinElementSPtr &reference);
-    // Shows the code in a dialog of several lines: read only while it comes from a file.
-    void editCodeInDialog();
-    void codeFromFileEdited();
-    // Forgets the code element whose file lists the tables edit once it left the skin.
-    void releaseRemovedCodeTables(const SkinModel2 &model);
-    QGridLayout *codePropertiesGrid() const;
-
-    BcTextEdit *m_codeEdit = nullptr;
-    QPushButton *m_codeSaveButton = nullptr;
-    QCheckBox *m_codeFromFile = nullptr;
-    BcFileLabelEdit *m_codeFile = nullptr;
-    ExternalFilesTable *m_codeExternalFilesTable = nullptr;
-    LocalFilesTable *m_codeLocalFilesTable = nullptr;
-    std::weak_ptr<SkinElement> m_codeTablesElement;
-    // Raised when the shown code source (the flag or the file) changed: the code is then
-    // read from the file again.
-    bool m_codeSourceChanged = false;
-    // The last parsed declaration: an editor, type and default per property id.
-    QMap<QString, QWidget *> m_codePropertyEditors;
-    QVariantMap m_codePropertyTypes;
-    QVariantMap m_codePropertyDefaults;
-    QPointer<QWidget> m_codePropertyInfoIcon;
+    class SkinCodeSection *m_codeSection = nullptr;
 };
 
 // Whether an action of the type acts on an element (position, angle, scale, alpha,

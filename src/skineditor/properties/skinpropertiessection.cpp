@@ -65,15 +65,6 @@ SkinPropertiesSection::ElementFields::Binding &SkinPropertiesSection::bindElemen
     const BcBoundWidget &widget, const std::function<void()> &mixed, PropertiesElements property,
     const std::function<bool(const SkinElement &)> &guard)
 {
-    return bindElementField(m_fields, widget, mixed, property, guard, this,
-                            [this](int kind, const QVariant &value) { sendElementEdit(m_panel, m_fields, kind, value); });
-}
-
-SkinPropertiesSection::ElementFields::Binding &SkinPropertiesSection::bindElementField(
-    ElementFields &fields, const BcBoundWidget &widget, const std::function<void()> &mixed, int property,
-    const std::function<bool(const SkinElement &)> &guard, QObject *receiver,
-    const std::function<void(int, const QVariant &)> &edited)
-{
     const SkinElementProperty *described = SkinElementProperty::find(property);
     // An element without the property holds no value of it: it neither shows nor counts.
     BcBindingTarget<SkinElement> target{
@@ -81,19 +72,19 @@ SkinPropertiesSection::ElementFields::Binding &SkinPropertiesSection::bindElemen
             return described && described->belongsTo(element) ? described->value(element) : QVariant();
         },
         [described](SkinElement &element, const QVariant &value) { described->setValue(element, value); }};
-    ElementFields::Binding &binding = fields.bind(widget, std::move(target), nullptr, property);
+    ElementFields::Binding &binding = m_fields.bind(widget, std::move(target), nullptr, property);
     binding.mixedShowing(mixed).servedWhen(guard);
-    ElementFields::connectFieldEdit(binding, receiver, edited);
+    ElementFields::connectFieldEdit(binding, this,
+                                    [this](int kind, const QVariant &value) { sendElementEdit(kind, value); });
     return binding;
 }
 
-void SkinPropertiesSection::sendElementEdit(const SkinProperties &panel, ElementFields &fields, int property,
-                                            const QVariant &value)
+void SkinPropertiesSection::sendElementEdit(int property, const QVariant &value)
 {
-    if (panel.m_updatingWidgets)
+    if (filling())
         return;
-    const SkinModel2SPtr model = panel.m_model.lock();
-    const std::shared_ptr<BcSkinController> controller = panel.m_controller.lock();
+    const SkinModel2SPtr model = this->model();
+    const std::shared_ptr<BcSkinController> controller = this->controller();
     // While a sound is selected, the panel shows the sound's values alone.
     if (!model || !controller || (model->selectedElements.isEmpty() && model->selectedSound))
         return;
@@ -103,7 +94,7 @@ void SkinPropertiesSection::sendElementEdit(const SkinProperties &panel, Element
     // A copy of the current element carries the new value; the command copies only the
     // named property from it into every selected element.
     const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
-    if (fields.write(property, *modified, value))
+    if (m_fields.write(property, *modified, value))
         controller->slotModifySelectedElements(modified, PropertiesElements(property));
 }
 

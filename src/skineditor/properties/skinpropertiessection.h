@@ -52,20 +52,6 @@ public:
     // After every refresh: the tables of the skin's own records read them again.
     virtual void refreshTables(const SkinModel2 &model);
 
-    // Binds an element editor to a property, served for every current element that has
-    // it (or that passes guard); mixed shows that the selected elements differ in it.
-    // Shared by the panel while it still binds editors of its own.
-    static ElementFields::Binding &bindElementField(ElementFields &fields, const BcBoundWidget &widget,
-                                                    const std::function<void()> &mixed, int property,
-                                                    const std::function<bool(const SkinElement &)> &guard,
-                                                    QObject *receiver,
-                                                    const std::function<void(int, const QVariant &)> &edited);
-    // A copy of the current element carrying the edited value goes to the controller,
-    // which copies only that property into every selected element. Nothing while the
-    // panel fills its editors, while a sound is selected, or once the model or the
-    // controller is gone.
-    static void sendElementEdit(const SkinProperties &panel, ElementFields &fields, int property,
-                                const QVariant &value);
     // The unit chosen in unitBox, as one undo step named after the selection: apply pushes
     // the commands for the current element. Nothing while the panel fills its editors or
     // while the box shows no unit.
@@ -76,6 +62,12 @@ public:
 protected:
     virtual void fillElementExtras(const SkinModel2 &model, const SkinElementSPtr &reference);
 
+    // Binds an element editor to a property, served for every current element that has
+    // it (or that passes guard); mixed shows that the selected elements differ in it. Each
+    // edit sends a copy of the current element carrying the value to the controller, which
+    // copies only that property into every selected element: nothing while the panel
+    // fills its editors, while a sound is selected, or once the model or the controller
+    // is gone.
     ElementFields::Binding &bindElement(const BcBoundWidget &widget, const std::function<void()> &mixed,
                                         PropertiesElements property,
                                         const std::function<bool(const SkinElement &)> &guard = {});
@@ -112,5 +104,7 @@ protected:
     ElementFields m_fields{"SkinProperties"};
 
 private:
+    void sendElementEdit(int property, const QVariant &value);
+
     SkinProperties &m_panel;
 };

@@ -1,7 +1,7 @@
-// The media files behind the properties panel's media rows: loading a chosen or picked
-// file, the Lottie preview, refreshing media from their source files, revealing a source
-// file and dropping the links to them.
-#include "skineditor/skinpropertiesassets.h"
+// The media files behind the image part's media rows: loading a chosen or picked file,
+// the Lottie preview, refreshing media from their source files, revealing a source file
+// and dropping the links to them.
+#include "skineditor/properties/skinimageassets.h"
 
 #include "common/bcdialogrunner.h"
 #include "common/bcfilemanager.h"
@@ -18,7 +18,7 @@
 #include "skineditor/lottiepreview.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
-#include "skineditor/skinproperties.h"
+#include "skineditor/properties/skinimagesection.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,7 @@
 #include <QQueue>
 #include <QToolButton>
 
-namespace skinpropertiesassets {
+namespace skinimageassets {
 
 struct SvgStateMembers
 {
@@ -115,11 +115,11 @@ QByteArray readMediaFile(const QString &fileName, bool *ok)
     return *ok ? file.readAll() : QByteArray();
 }
 
-} // namespace skinpropertiesassets
+} // namespace skinimageassets
 
-using namespace skinpropertiesassets;
+using namespace skinimageassets;
 
-void SkinProperties::loadImageFile(const QString &fn, QImage &img)
+void SkinImageSection::loadImageFile(const QString &fn, QImage &img)
 {
     if (!QFileInfo::exists(fn))
         return;
@@ -132,23 +132,24 @@ void SkinProperties::loadImageFile(const QString &fn, QImage &img)
     img = image->load(fn, BcProgressSPtr()) ? image->toQImage() : QImage();
 }
 
-void SkinProperties::changeImage(int rowIndex)
+void SkinImageSection::changeImage(int rowIndex)
 {
     const bool svg = m_mediaRows[rowIndex].section == SectionSvg;
     QStringList patterns;
     for (const QString &extension : skinImageExtensions())
         patterns << QStringLiteral("*.") + extension;
-    const QString fn = svg ? chooseMediaFile(tr("Change SVG Image"), tr("SVG Files (*.svg)"), m_lastPath, m_editorWindow)
-                           : chooseMediaFile(tr("Change Image"),
-                                             tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))), m_lastPath,
-                                             m_editorWindow);
+    const QString fn = svg ? chooseMediaFile(SkinProperties::tr("Change SVG Image"),
+                                             SkinProperties::tr("SVG Files (*.svg)"), lastPath(), editorWindow())
+                           : chooseMediaFile(SkinProperties::tr("Change Image"),
+                                             SkinProperties::tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))),
+                                             lastPath(), editorWindow());
     if (!fn.isEmpty())
         setImageFromFilename(fn, svg, m_mediaRows[rowIndex].change);
 }
 
-void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *senderButton)
+void SkinImageSection::setImageFromFilename(const QString &fn, bool svg, QWidget *senderButton)
 {
-    m_lastPath = QFileInfo(fn).absolutePath();
+    lastPath() = QFileInfo(fn).absolutePath();
     const int rowIndex = mediaRowOf(senderButton);
     if (rowIndex < 0 || !QFileInfo::exists(fn))
         return;
@@ -175,16 +176,16 @@ void SkinProperties::setImageFromFilename(const QString &fn, bool svg, QWidget *
     setMediaPreview(rowIndex, pending.image);
 }
 
-void SkinProperties::clearImage(int rowIndex)
+void SkinImageSection::clearImage(int rowIndex)
 {
     pendingFor(m_mediaRows[rowIndex].state) = PendingMedia();
     setMediaPreview(rowIndex, QImage());
 }
 
-QByteArray SkinProperties::readLottieFile(const QString &fn, QSize *frameSize, bool *ok) const
+QByteArray SkinImageSection::readLottieFile(const QString &fn, QSize *frameSize, bool *ok) const
 {
     *ok = false;
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    const std::shared_ptr<BcSkinController> controller = this->controller();
     QFile file(fn);
     if (!controller || !QFileInfo(fn).isFile() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
@@ -197,15 +198,15 @@ QByteArray SkinProperties::readLottieFile(const QString &fn, QSize *frameSize, b
     return bytes;
 }
 
-void SkinProperties::startLottiePreview(const QString &fn, const QByteArray &data, const QSize &frameSize)
+void SkinImageSection::startLottiePreview(const QString &fn, const QByteArray &data, const QSize &frameSize)
 {
     LottiePreview::current()->render(fn, frameSize, this,
                                      [this, data](const QImage &frame) { lottieRendered(data, frame); });
 }
 
-void SkinProperties::setLottieFromFilename(const QString &fn)
+void SkinImageSection::setLottieFromFilename(const QString &fn)
 {
-    m_lastPath = QFileInfo(fn).absolutePath();
+    lastPath() = QFileInfo(fn).absolutePath();
     QSize frameSize;
     bool ok = false;
     const QByteArray bytes = readLottieFile(fn, &frameSize, &ok);
@@ -213,8 +214,8 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
         return;
     m_pendingNormalImage.data = bytes;
     m_pendingNormalImage.fileName = fn;
-    const SkinModel2SPtr model = m_model.lock();
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    const SkinModel2SPtr model = this->model();
+    const std::shared_ptr<BcSkinController> controller = this->controller();
     const SkinElementSPtr current = model ? model->currentElement() : nullptr;
     if (!current || !controller || current->typeId() != SkinTypeLottie)
         return;
@@ -227,10 +228,10 @@ void SkinProperties::setLottieFromFilename(const QString &fn)
     startLottiePreview(fn, bytes, frameSize);
 }
 
-void SkinProperties::lottieRendered(const QByteArray &data, const QImage &frame)
+void SkinImageSection::lottieRendered(const QByteArray &data, const QImage &frame)
 {
     m_pendingNormalImage.image = frame;
-    const SkinModel2SPtr model = m_model.lock();
+    const SkinModel2SPtr model = this->model();
     if (!model)
         return;
     // The picture is the editor's own and no part of the skin file: the elements that
@@ -251,21 +252,21 @@ void SkinProperties::lottieRendered(const QByteArray &data, const QImage &frame)
         model->notifyChanged();
 }
 
-void SkinProperties::getGraphicFromCompToolbox(int rowIndex)
+void SkinImageSection::getGraphicFromCompToolbox(int rowIndex)
 {
     const MediaRow &row = m_mediaRows[rowIndex];
     m_graphicRequester = row.pick;
-    auto *window = qobject_cast<DialogSkin2 *>(m_editorWindow.data());
+    auto *window = qobject_cast<DialogSkin2 *>(editorWindow());
     if (!window)
         return;
     connect(window->componentLibrary(), &DialogSkinWidgets::signalGraphicPicked, this,
-            &SkinProperties::compToolboxGraphicPicked, Qt::UniqueConnection);
+            &SkinImageSection::compToolboxGraphicPicked, Qt::UniqueConnection);
     window->widgetsToolboxPickGraphic(row.section == SectionSvg      ? PickGraphicSvg
                                       : row.section == SectionLottie ? PickGraphicLottie
                                                                      : PickGraphicImage);
 }
 
-void SkinProperties::compToolboxGraphicPicked(const QStringList &filenames)
+void SkinImageSection::compToolboxGraphicPicked(const QStringList &filenames)
 {
     const int rowIndex = mediaRowOf(m_graphicRequester);
     if (rowIndex < 0 || filenames.isEmpty())
@@ -280,25 +281,25 @@ void SkinProperties::compToolboxGraphicPicked(const QStringList &filenames)
     setImageFromFilename(own.isEmpty() ? filenames.first() : own, row.section == SectionSvg, row.pick);
 }
 
-void SkinProperties::showContextMenuRefreshButtons(const QPoint &pos)
+void SkinImageSection::showContextMenuRefreshButtons(const QPoint &pos)
 {
     auto *button = qobject_cast<QPushButton *>(sender());
     const int rowIndex = mediaRowOf(button);
-    if (m_model.expired() || !button || rowIndex < 0)
+    if (!this->model() || !button || rowIndex < 0)
         return;
-    auto *menu = new QMenu(this);
+    auto *menu = new QMenu(&panel());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    connect(menu->addAction(tr("Show Source File in Explorer")), &QAction::triggered, this,
+    connect(menu->addAction(SkinProperties::tr("Show Source File in Explorer")), &QAction::triggered, this,
             [this, rowIndex] { revealSourceFile(rowIndex); });
-    connect(menu->addAction(tr("Remove Link to Source File")), &QAction::triggered, this,
-            [this, button] { slotRemoveAssetsLinks(button); });
+    connect(menu->addAction(SkinProperties::tr("Remove Link to Source File")), &QAction::triggered, this,
+            [this, button] { removeAssetsLinks(button); });
     menu->popup(button->mapToGlobal(pos));
 }
 
-void SkinProperties::revealSourceFile(int rowIndex)
+void SkinImageSection::revealSourceFile(int rowIndex)
 {
-    const SkinModel2SPtr model = m_model.lock();
+    const SkinModel2SPtr model = this->model();
     const SkinElementSPtr current = model ? model->currentElement() : nullptr;
     const MediaRow &row = m_mediaRows[rowIndex];
     if (!current || !SkinElementProperty::find(row.property)->belongsTo(*current))
@@ -308,9 +309,9 @@ void SkinProperties::revealSourceFile(int rowIndex)
         BcFileManager::current()->showFile(source);
 }
 
-QList<SkinElementSPtr> SkinProperties::assetElements() const
+QList<SkinElementSPtr> SkinImageSection::assetElements() const
 {
-    const SkinModel2SPtr model = m_model.lock();
+    const SkinModel2SPtr model = this->model();
     if (!model)
         return {};
     if (!model->selectedElements.isEmpty())
@@ -329,7 +330,7 @@ QList<SkinElementSPtr> SkinProperties::assetElements() const
     return elements;
 }
 
-void SkinProperties::slotRefreshAssets()
+void SkinImageSection::refreshAllAssets()
 {
     QList<int> rows;
     for (int i = 0; i < m_mediaRows.size(); ++i) {
@@ -339,9 +340,9 @@ void SkinProperties::slotRefreshAssets()
     refreshAssets(rows);
 }
 
-void SkinProperties::refreshAssets(const QList<int> &rowIndexes)
+void SkinImageSection::refreshAssets(const QList<int> &rowIndexes)
 {
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    const std::shared_ptr<BcSkinController> controller = this->controller();
     if (!controller)
         return;
     struct Reload
@@ -389,7 +390,7 @@ void SkinProperties::refreshAssets(const QList<int> &rowIndexes)
     // Nothing read anew is no step.
     if (reloads.isEmpty())
         return;
-    controller->slotBeginUndoMacro(tr("Refresh Assets"));
+    controller->slotBeginUndoMacro(SkinProperties::tr("Refresh Assets"));
     for (const Reload &reload : std::as_const(reloads))
         controller->slotModifyElement(reload.element, reload.modified, reload.property);
     controller->slotEndUndoMacro();
@@ -401,9 +402,9 @@ void SkinProperties::refreshAssets(const QList<int> &rowIndexes)
         startLottiePreview(lottieFile, bytes, frameSize);
 }
 
-void SkinProperties::slotRemoveAssetsLinks(QWidget *refreshButton)
+void SkinImageSection::removeAssetsLinks(QWidget *refreshButton)
 {
-    const std::shared_ptr<BcSkinController> controller = m_controller.lock();
+    const std::shared_ptr<BcSkinController> controller = this->controller();
     if (!controller)
         return;
     const int senderRow = refreshButton ? mediaRowOf(refreshButton) : -1;
@@ -432,8 +433,9 @@ void SkinProperties::slotRemoveAssetsLinks(QWidget *refreshButton)
     }
     if (unlinks.isEmpty())
         return;
-    controller->slotBeginUndoMacro(elements.size() <= 1 && refreshButton ? tr("Remove Link to Source File")
-                                                                         : tr("Remove Links to Source Files"));
+    controller->slotBeginUndoMacro(elements.size() <= 1 && refreshButton
+                                       ? SkinProperties::tr("Remove Link to Source File")
+                                       : SkinProperties::tr("Remove Links to Source Files"));
     for (int i = 0; i < unlinks.size(); ++i)
         controller->slotModifyElement(unlinks[i].first, unlinks[i].second, properties[i]);
     controller->slotEndUndoMacro();

@@ -1,5 +1,5 @@
 // The media of image, button, SVG and Lottie elements by state (0 normal, 1 mouse over,
-// 2 mouse pressed), as the properties panel's media rows read and write them.
+// 2 mouse pressed), as the image part's media rows read and write them.
 #pragma once
 
 #include <QByteArray>
@@ -11,7 +11,7 @@ class SkinElement;
 class SkinElementImage;
 class SkinElementSvg;
 
-namespace skinpropertiesassets {
+namespace skinimageassets {
 
 // The decoded picture of an image or button state; null when the element has none.
 QImage skinImageState(const SkinElement &element, int state);
@@ -27,4 +27,4 @@ void setSvgState(SkinElementSvg &element, int state, const QByteArray &data, con
 // Asks for one existing file; empty when the user cancels.
 QString chooseMediaFile(const QString &caption, const QString &filter, const QString &folder, QWidget *parent);
 
-} // namespace skinpropertiesassets
+} // namespace skinimageassets
