@@ -273,8 +273,13 @@ void BcSkinController::slotModifySelectedElements(SkinElementSPtr modifiedElemen
             element = model->enteredContainer();
         return bcskincontroller::withText(
             new ModifyElementsUndoCommand(model, modifiedElement, modifiedProperty, element),
-            selection.size() == 1 ? tr("Modify Element \"%1\"").arg(selection.first()->id()) : tr("Modify Elements"));
+            modifySelectionText(selection));
     });
+}
+
+QString BcSkinController::modifySelectionText(const QList<SkinElementSPtr> &selection)
+{
+    return selection.size() == 1 ? tr("Modify Element \"%1\"").arg(selection.first()->id()) : tr("Modify Elements");
 }
 
 void BcSkinController::slotModifyElement(SkinElementSPtr se, SkinElementSPtr modifiedElement,

@@ -169,6 +169,9 @@ public slots:
     void slotPaste();
     void slotBeginUndoMacro(const QString &text);
     void slotEndUndoMacro();
+    // The text of a step that edits the selection: the element's id when only one is
+    // selected.
+    static QString modifySelectionText(const QList<SkinElementSPtr> &selection);
     // Attaches a built element (an inserted component) under parent as one undo step.
     void slotPasteElement(SkinElementSPtr element, SkinElementSPtr parent, const QString &text);
 

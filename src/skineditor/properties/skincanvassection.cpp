@@ -1,6 +1,7 @@
 #include "skineditor/properties/skincanvassection.h"
 
 #include "common/bclanguageselector.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QGridLayout>
@@ -27,6 +28,7 @@ QSpinBox *settingSpinBox(int maximum, int step, QWidget *parent)
 } // namespace skincanvassection
 
 using namespace skincanvassection;
+using namespace skinsectioneditors;
 
 SkinCanvasSection::SkinCanvasSection(SkinProperties &panel)
     : SkinSettingsSection(panel)
@@ -71,9 +73,7 @@ void SkinCanvasSection::createCanvas()
 
     canvasGrid->addWidget(new QLabel(SkinProperties::tr("Embedded Stylesheet:"), canvasBody), 3, 0);
     m_embeddedStylesheet = new QLineEdit(canvasBody);
-    auto *stylesheetButton = new QPushButton(QIcon(QStringLiteral(":/images/actions/edit.png")), QString(), canvasBody);
-    stylesheetButton->setDefault(false);
-    stylesheetButton->setAutoDefault(false);
+    QPushButton *stylesheetButton = plainIconButton(QStringLiteral(":/images/actions/edit.png"), QString(), canvasBody);
     connect(stylesheetButton, &QPushButton::clicked, this, &SkinCanvasSection::editStylesheet);
     auto *stylesheetRow = new QHBoxLayout;
     stylesheetRow->addWidget(m_embeddedStylesheet);

@@ -3,7 +3,7 @@
 #include "common/bcdoublespinbox.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinenumerationtables.h"
-#include "skineditor/properties/skinsectionhelpers.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>
@@ -13,7 +13,7 @@
 #include <QLabel>
 
 using namespace skinpropertiesbinding;
-using namespace skinsectionhelpers;
+using namespace skinsectioneditors;
 
 namespace {
 

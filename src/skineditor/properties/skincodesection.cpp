@@ -18,6 +18,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/localfilestable.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>
@@ -49,15 +50,6 @@ const SkinElementCode *asCode(const SkinElementSPtr &element)
 {
     return element && element->typeId() == SkinTypeCode ? static_cast<const SkinElementCode *>(element.get())
                                                         : nullptr;
-}
-
-QPushButton *iconButton(const QString &icon, const QString &toolTip, QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setIcon(QIcon(icon));
-    button->setToolTip(toolTip);
-    button->setAutoDefault(false);
-    return button;
 }
 
 // The path a code file name stands for, whether or not it may be read: the name the
@@ -170,6 +162,7 @@ QWidget *withStretch(QWidget *editor, QWidget *parent)
 } // namespace skinpropertiescode
 
 using namespace skinpropertiescode;
+using namespace skinsectioneditors;
 
 SkinCodeSection::SkinCodeSection(SkinProperties &panel)
     : SkinPropertiesSection(panel)
@@ -194,12 +187,12 @@ void SkinCodeSection::createCodeSection()
     grid->addWidget(m_codeEdit, 0, 1, 2, 1);
     connect(m_codeEdit, &BcTextEdit::editingFinished, this, &SkinCodeSection::codeModified);
     QPushButton *editorButton =
-        iconButton(QStringLiteral(":/images/actions/edit.png"), SkinProperties::tr("Open Editor"), body);
+        plainIconButton(QStringLiteral(":/images/actions/edit.png"), SkinProperties::tr("Open Editor"), body);
     editorButton->setObjectName(QStringLiteral("codeEditorButton"));
     grid->addWidget(editorButton, 0, 2, Qt::AlignTop);
     connect(editorButton, &QPushButton::clicked, this, [this] { editCodeInDialog(); });
     m_codeSaveButton =
-        iconButton(QStringLiteral(":/images/save.png"), SkinProperties::tr("Save to file and make external"), body);
+        plainIconButton(QStringLiteral(":/images/save.png"), SkinProperties::tr("Save to file and make external"), body);
     m_codeSaveButton->setObjectName(QStringLiteral("codeSaveButton"));
     grid->addWidget(m_codeSaveButton, 1, 2, Qt::AlignTop);
     connect(m_codeSaveButton, &QPushButton::clicked, this, &SkinCodeSection::saveCode);
@@ -358,9 +351,7 @@ void SkinCodeSection::codeFilenameChanged()
     if (editorWindow())
         editorWindow()->raise();
     const QList<SkinElementSPtr> &selection = model->selectedElements;
-    controller->slotBeginUndoMacro(selection.size() == 1
-                                       ? SkinProperties::tr("Modify Element \"%1\"").arg(selection.first()->id())
-                                       : SkinProperties::tr("Modify Elements"));
+    controller->slotBeginUndoMacro(BcSkinController::modifySelectionText(selection));
     const QString name = m_codeFile->fileName();
     auto modified = makeSkinElement<SkinElementCode>(model);
     modified->codeFile = name;

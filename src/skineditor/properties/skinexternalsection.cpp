@@ -3,7 +3,7 @@
 #include "common/bcanchorwidget.h"
 #include "skin/skinelementexternal.h"
 #include "skineditor/logic/urldroplineedit.h"
-#include "skineditor/properties/skinsectionhelpers.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>
@@ -15,7 +15,7 @@
 #include <iterator>
 
 using namespace skinpropertiesbinding;
-using namespace skinsectionhelpers;
+using namespace skinsectioneditors;
 
 SkinExternalSection::SkinExternalSection(SkinProperties &panel)
     : SkinPropertiesSection(panel)

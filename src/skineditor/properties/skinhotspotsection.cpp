@@ -3,6 +3,7 @@
 #include "common/bcdoublespinbox.h"
 #include "skin/skinelementexternal.h"
 #include "skineditor/model/bcskincontroller.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 
 using namespace skinpropertiesbinding;
+using namespace skinsectioneditors;
 
 SkinHotspotSection::SkinHotspotSection(SkinProperties &panel)
     : SkinPropertiesSection(panel)
@@ -39,12 +41,8 @@ SkinHotspotSection::SkinHotspotSection(SkinProperties &panel)
     grid->addLayout(distanceRow, 1, 1, 1, 10);
     bindElement(BcBoundWidget::of(distance), mixedNumber(distance), PropDistortDistance, isTemplate);
 
-    m_addCustomImageButton = new QPushButton(SkinProperties::tr("Add Custom Image Element"), body);
-    m_addCustomImageButton->setDefault(false);
-    m_addCustomImageButton->setAutoDefault(false);
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(m_addCustomImageButton);
-    buttonRow->addStretch();
+    m_addCustomImageButton = plainButton(SkinProperties::tr("Add Custom Image Element"), body);
+    QHBoxLayout *buttonRow = containerRow({m_addCustomImageButton});
     grid->addLayout(buttonRow, 2, 1, 1, 10);
     connect(m_addCustomImageButton, &QPushButton::clicked, this, &SkinHotspotSection::addCustomImageElement);
 }

@@ -18,6 +18,7 @@
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/properties/skinimageassets.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>
@@ -44,15 +45,6 @@ constexpr quint64 buttonsOnlyBit = quint64(1) << 12;
 constexpr int formatJpeg = 1;
 constexpr int formatOriginal = 2;
 
-QPushButton *mediaRowButton(const QString &icon, const QString &toolTip, QWidget *parent)
-{
-    auto *button = new QPushButton(QIcon(icon), QString(), parent);
-    button->setDefault(false);
-    button->setAutoDefault(false);
-    button->setToolTip(toolTip);
-    return button;
-}
-
 // A box of widgets and a stretch, for one grid cell.
 QWidget *mediaBox(const QList<QWidget *> &widgets, QWidget *parent)
 {
@@ -70,6 +62,7 @@ QWidget *mediaBox(const QList<QWidget *> &widgets, QWidget *parent)
 } // namespace skinpropertiesimage
 
 using namespace skinpropertiesimage;
+using namespace skinsectioneditors;
 
 SkinImageSection::SkinImageSection(SkinProperties &panel)
     : SkinPropertiesSection(panel)
@@ -87,9 +80,9 @@ int SkinImageSection::addMediaRow(Section section, int state, PropertiesElements
     row.preview = new ImageLabel(body);
     row.change = new QToolButton(body);
     row.change->setText(SkinProperties::tr("Change..."));
-    row.pick = mediaRowButton(QStringLiteral(":/images/skin_widgets.png"),
+    row.pick = plainIconButton(QStringLiteral(":/images/skin_widgets.png"),
                               SkinProperties::tr("Pick graphic from components toolbox."), body);
-    row.refresh = mediaRowButton(QStringLiteral(":/images/actions/refresh.png"), SkinProperties::tr("Refresh"), body);
+    row.refresh = plainIconButton(QStringLiteral(":/images/actions/refresh.png"), SkinProperties::tr("Refresh"), body);
     row.refresh->setContextMenuPolicy(Qt::CustomContextMenu);
     QList<QWidget *> widgets{row.preview, row.change, row.pick, row.refresh};
     if (state != 0) {

@@ -2,7 +2,7 @@
 
 #include "common/bcwarningicon.h"
 #include "skin/skinelementmarker.h"
-#include "skineditor/properties/skinsectionhelpers.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include <algorithm>
 
 using namespace skinpropertiesbinding;
-using namespace skinsectionhelpers;
+using namespace skinsectioneditors;
 
 namespace {
 

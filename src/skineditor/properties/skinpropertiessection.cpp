@@ -110,9 +110,7 @@ void SkinPropertiesSection::switchUnit(
     if (!current || !controller || unitBox->currentIndex() < 0)
         return;
     const QList<SkinElementSPtr> &selection = model->selectedElements;
-    controller->slotBeginUndoMacro(selection.size() == 1
-                                       ? SkinProperties::tr("Modify Element \"%1\"").arg(selection.first()->id())
-                                       : SkinProperties::tr("Modify Elements"));
+    controller->slotBeginUndoMacro(BcSkinController::modifySelectionText(selection));
     apply(current, *controller, unitBox->currentData().toInt());
     controller->slotEndUndoMacro();
 }

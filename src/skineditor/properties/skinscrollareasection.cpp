@@ -7,7 +7,7 @@
 #include "skin/skinelementscrollarea.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/modifyelementsundocommand.h"
-#include "skineditor/properties/skinsectionhelpers.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include <QSpinBox>
 
 using namespace skinpropertiesbinding;
-using namespace skinsectionhelpers;
+using namespace skinsectioneditors;
 
 namespace {
 
@@ -113,27 +113,18 @@ SkinScrollAreaSection::SkinScrollAreaSection(SkinProperties &panel)
 
 void SkinScrollAreaSection::unitChanged(QComboBox *unitBox)
 {
-    if (filling())
-        return;
-    const SkinModel2SPtr model = this->model();
-    const std::shared_ptr<BcSkinController> controller = this->controller();
-    const SkinElementSPtr current = model ? model->currentElement() : nullptr;
-    if (!current || !controller || unitBox->currentIndex() < 0)
-        return;
-    const int newUnit = unitBox->currentData().toInt();
     const bool width = unitBox == m_innerWidthUnit;
-    const QList<SkinElementSPtr> &selection = model->selectedElements;
-    controller->slotBeginUndoMacro(selection.size() == 1
-                                       ? SkinProperties::tr("Modify Element \"%1\"").arg(selection.first()->id())
-                                       : SkinProperties::tr("Modify Elements"));
-    if (const auto *area = dynamic_cast<const SkinElementScrollarea *>(current.get())) {
+    switchUnit(panel(), unitBox, [width](const SkinElementSPtr &current, BcSkinController &controller, int newUnit) {
+        const auto *area = dynamic_cast<const SkinElementScrollarea *>(current.get());
+        if (!area)
+            return;
         const int oldUnit = width ? area->innerWidthUnit : area->innerHeightUnit;
         const double value = width ? area->innerWidthV7 : area->innerHeightV7;
         const bool cssEmpty = (width ? area->innerWidthCss : area->innerHeightCss).isEmpty();
         auto push = [&](PropertiesElements property, const std::function<void(SkinElementScrollarea &)> &set) {
             const SkinElementSPtr modified = ModifyElementsUndoCommand::copyElement(*current);
             set(static_cast<SkinElementScrollarea &>(*modified));
-            controller->slotModifySelectedElements(modified, property);
+            controller.slotModifySelectedElements(modified, property);
         };
         if (newUnit != oldUnit)
             push(width ? PropInnerWidthUnit : PropInnerHeightUnit,
@@ -149,8 +140,7 @@ void SkinScrollAreaSection::unitChanged(QComboBox *unitBox)
         if (newUnit == innerUnitCss && cssEmpty && !text.isEmpty())
             push(width ? PropInnerWidthCss : PropInnerHeightCss,
                  [&](SkinElementScrollarea &e) { (width ? e.innerWidthCss : e.innerHeightCss) = text; });
-    }
-    controller->slotEndUndoMacro();
+    });
 }
 
 void SkinScrollAreaSection::prepareElement(const SkinModel2 &model, const SkinElementSPtr &reference)

@@ -26,6 +26,14 @@ QPushButton *plainButton(const QString &text, QWidget *parent)
     return button;
 }
 
+QPushButton *plainIconButton(const QString &icon, const QString &toolTip, QWidget *parent)
+{
+    QPushButton *button = plainButton(QString(), parent);
+    button->setIcon(QIcon(icon));
+    button->setToolTip(toolTip);
+    return button;
+}
+
 void resetInMacro(const std::shared_ptr<BcSkinController> &controller,
                   const QList<std::pair<BcDoubleSpinBox *, double>> &targets)
 {

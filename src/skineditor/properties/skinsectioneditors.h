@@ -1,25 +1,47 @@
-// Small editors and gestures the element sections share: number boxes, plain buttons,
-// the reset gesture of a row label, and whether the selection agrees on a value.
+// Small editors and gestures the section parts share: number boxes, plain buttons, rows
+// that keep their widgets at their own widths, the reset gesture of a row label, the guard
+// of a binding served to one element type, and whether the selection agrees on a value.
 #pragma once
 
 #include "skineditor/model/skinmodel2.h"
 
+#include "skin/skinelement.h"
+
+#include <QHBoxLayout>
 #include <QList>
 #include <QString>
+#include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
 class BcDoubleSpinBox;
 class BcSkinController;
 class QPushButton;
-class QWidget;
 
 namespace skinsectioneditors {
 
 BcDoubleSpinBox *numberBox(double minimum, double maximum, int decimals, QWidget *parent);
 // A push button that never takes the Return key of the panel.
 QPushButton *plainButton(const QString &text, QWidget *parent);
+// The same with an icon and a tool tip in place of a text.
+QPushButton *plainIconButton(const QString &icon, const QString &toolTip, QWidget *parent);
+
+// A row of widgets followed by a stretch, so that they keep their own widths.
+inline QHBoxLayout *containerRow(const QList<QWidget *> &widgets)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *widget : widgets)
+        row->addWidget(widget);
+    row->addStretch();
+    return row;
+}
+
+inline std::function<bool(const SkinElement &)> ofType(int typeId)
+{
+    return [typeId](const SkinElement &element) { return element.typeId() == typeId; };
+}
 // Sets editors to neutral values by a reset gesture, as one "Modify Element" step; editors
 // already at their value push nothing, so no empty step is left.
 void resetInMacro(const std::shared_ptr<BcSkinController> &controller,
@@ -32,6 +54,18 @@ bool selectionAgrees(const SkinModel2 &model, const SkinElement &reference, Read
     const QList<SkinElementSPtr> &selection = model.selectedElements;
     for (int i = 1; i < selection.size(); ++i) {
         if (read(*selection[i]) != read(reference))
+            return false;
+    }
+    return true;
+}
+
+// Whether every selected element of the reference's class reads as the reference does.
+template<class T, class Read>
+bool containersAgree(const QList<SkinElementSPtr> &selection, const T &reference, Read read)
+{
+    for (const SkinElementSPtr &element : selection) {
+        const auto *other = dynamic_cast<const T *>(element.get());
+        if (other && read(*other) != read(reference))
             return false;
     }
     return true;

@@ -2,7 +2,7 @@
 
 #include "common/bcdoublespinbox.h"
 #include "skin/skinelementtimer.h"
-#include "skineditor/properties/skinsectionhelpers.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include <cmath>
 
 using namespace skinpropertiesbinding;
-using namespace skinsectionhelpers;
+using namespace skinsectioneditors;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "skineditor/logic/custompropertiestable.h"
 #include "skineditor/logic/variablestable.h"
 #include "skineditor/model/bcskincontroller.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QBoxLayout>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 using namespace skinpropertiesbinding;
+using namespace skinsectioneditors;
 
 SkinVariablesSection::SkinVariablesSection(SkinProperties &panel)
     : SkinPropertiesSection(panel)
@@ -68,14 +70,9 @@ void SkinVariablesSection::createCustomPropertiesBlock(const SkinModel2SPtr &mod
     tableRow->addSpacing(10);
     tableRow->addWidget(m_customPropertiesTable);
     blockBox->addLayout(tableRow);
-    auto *addButton = new QPushButton(SkinProperties::tr("Add Variables to Skin"), m_customPropertiesBlock);
-    addButton->setDefault(false);
-    addButton->setAutoDefault(false);
+    QPushButton *addButton = plainButton(SkinProperties::tr("Add Variables to Skin"), m_customPropertiesBlock);
     connect(addButton, &QPushButton::clicked, this, &SkinVariablesSection::addCustomPropertyVariables);
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(addButton);
-    buttonRow->addStretch();
-    blockBox->addLayout(buttonRow);
+    blockBox->addLayout(containerRow({addButton}));
     box(SkinProperties::SectionVariables)->addWidget(m_customPropertiesBlock);
     m_customPropertiesBlock->hide();
     QTimer::singleShot(50, m_customPropertiesTable, &CustomPropertiesTable::slotUpdateEditTable);
