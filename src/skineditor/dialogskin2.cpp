@@ -255,7 +255,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     propertiesScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     propertiesScrollArea->setWidgetResizable(true);
     propertiesBoxLayout->addWidget(propertiesScrollArea);
-    m_properties = new SkinProperties(m_controller, m_model, this, propertiesScrollArea);
+    m_properties = new SkinProperties(m_controller, m_model, this);
     connect(m_properties, &SkinProperties::signalToggleSoloMode, this, &DialogSkin2::slotToggleSoloMode);
     connect(m_canvas, &SkinEditor2::signalEditSkinElementText, m_properties, &SkinProperties::openTextEdit);
     if (VariablesTable *variables = m_properties->variablesTable()) {

@@ -42,7 +42,6 @@
 #include <QIcon>
 #include <QCoreApplication>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -204,12 +203,11 @@ const ClassMask classMasks[] = {
 using namespace skinpropertiesframe;
 
 SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controller, const SkinModel2SPtr &model,
-                               QWidget *parent, QScrollArea *scrollArea)
+                               QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_model(model)
     , m_editorWindow(parent)
-    , m_scrollArea(scrollArea)
     , m_lastPath(BcAppSettings::lastFolder.value())
 {
     // The builders give the editors their first values; none of that is an edit.

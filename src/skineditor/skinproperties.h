@@ -46,7 +46,6 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QSpinBox;
 
 class SkinProperties : public QWidget, public SkinPropertyIds
@@ -93,9 +92,8 @@ public:
     };
 
     // parent is the skin editor window: the tables' host, raised again after file dialogs.
-    // scrollArea is the area that shows the panel; the tables keep their rows in view in it.
     SkinProperties(const std::shared_ptr<BcSkinController> &controller, const SkinModel2SPtr &model,
-                   QWidget *parent = nullptr, QScrollArea *scrollArea = nullptr);
+                   QWidget *parent = nullptr);
     // Stores the open state of every section, whatever the preference says.
     ~SkinProperties() override;
 
@@ -206,7 +204,6 @@ private:
     std::weak_ptr<BcSkinController> m_controller;
     SkinModel2WPtr m_model;
     QPointer<QWidget> m_editorWindow;
-    QScrollArea *m_scrollArea = nullptr;
     QString m_lastPath;
     bool m_soloMode = false;
     bool m_updatingWidgets = false;

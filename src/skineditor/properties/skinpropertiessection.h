@@ -22,7 +22,6 @@ class QBoxLayout;
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
-class QScrollArea;
 class QWidget;
 
 class SkinPropertiesSection : public QObject, public SkinPropertyIds
@@ -86,7 +85,6 @@ protected:
     bool &fillingFlag() const { return m_panel.m_updatingWidgets; }
     // The skin editor window: the parent of dialogs, raised again after file dialogs.
     QWidget *editorWindow() const { return m_panel.m_editorWindow.data(); }
-    QScrollArea *scrollArea() const { return m_panel.m_scrollArea; }
     // Opens or closes the section as its header's arrow does.
     void setSectionOpen(Section section, bool open) const { m_panel.setSectionOpen(m_panel.sectionHeader(section), open); }
     // The folder the file dialogs of every section start in.
