@@ -24,17 +24,6 @@ using namespace skinsectioneditors;
 
 namespace skinpositionsection {
 
-constexpr int unitPixels = 0;
-constexpr int unitPercent = 1;
-constexpr int unitCss = 4;
-
-void fillUnitComboBox(QComboBox *box)
-{
-    box->addItem(QIcon(), SkinProperties::tr("Pixels"), unitPixels);
-    box->addItem(QIcon(), SkinProperties::tr("Percent"), unitPercent);
-    box->addItem(QIcon(), SkinProperties::tr("CSS"), unitCss);
-}
-
 QPixmap anchorPicture(const QString &path)
 {
     return QIcon(path).pixmap(16, 16);
@@ -100,7 +89,7 @@ SkinPositionSection::SkinPositionSection(SkinProperties &panel)
         spin = numberBox(minimum, 10000, 0, body);
         css = new QLineEdit(body);
         unit = new QComboBox(body);
-        fillUnitComboBox(unit);
+        fillUnitComboBox(unit, false);
         bindElement(BcBoundWidget::of(spin), mixedNumber(spin), valueProperty);
         bindElement(boundLineEdit(css, &QLineEdit::textEdited), mixedText(css), cssProperty);
         QComboBox *unitBox = unit;

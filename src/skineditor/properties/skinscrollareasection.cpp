@@ -20,15 +20,6 @@
 using namespace skinpropertiesbinding;
 using namespace skinsectioneditors;
 
-namespace {
-
-constexpr int innerUnitPixels = 0;
-constexpr int innerUnitPercent = 1;
-constexpr int innerUnitCss = 4;
-constexpr int innerUnitAuto = 5;
-
-} // namespace
-
 SkinScrollAreaSection::SkinScrollAreaSection(SkinProperties &panel)
     : SkinPropertiesSection(panel)
 {
@@ -47,10 +38,7 @@ SkinScrollAreaSection::SkinScrollAreaSection(SkinProperties &panel)
         spin->setRange(1, 10000);
         css = new QLineEdit(body);
         unit = new QComboBox(body);
-        unit->addItem(SkinProperties::tr("Pixels"), innerUnitPixels);
-        unit->addItem(SkinProperties::tr("Percent"), innerUnitPercent);
-        unit->addItem(SkinProperties::tr("CSS"), innerUnitCss);
-        unit->addItem(SkinProperties::tr("auto"), innerUnitAuto);
+        fillUnitComboBox(unit, true);
         auto *editRow = new QHBoxLayout;
         editRow->addWidget(spin);
         editRow->addWidget(css, 2);
@@ -131,13 +119,13 @@ void SkinScrollAreaSection::unitChanged(QComboBox *unitBox)
                  [&](SkinElementScrollarea &e) { (width ? e.innerWidthUnit : e.innerHeightUnit) = newUnit; });
         // The CSS text starts as what the number meant in the unit it leaves.
         QString text;
-        if (oldUnit == innerUnitAuto && value == 100)
+        if (oldUnit == unitAuto && value == 100)
             text = QStringLiteral("100%");
-        else if (oldUnit == innerUnitPercent)
+        else if (oldUnit == unitPercent)
             text = QStringLiteral("%1%").arg(value);
-        else if (oldUnit == innerUnitPixels)
+        else if (oldUnit == unitPixels)
             text = QStringLiteral("%1px").arg(qint64(value));
-        if (newUnit == innerUnitCss && cssEmpty && !text.isEmpty())
+        if (newUnit == unitCss && cssEmpty && !text.isEmpty())
             push(width ? PropInnerWidthCss : PropInnerHeightCss,
                  [&](SkinElementScrollarea &e) { (width ? e.innerWidthCss : e.innerHeightCss) = text; });
     });
@@ -154,13 +142,13 @@ void SkinScrollAreaSection::prepareElement(const SkinModel2 &model, const SkinEl
         const int unit = unitOf(*area);
         if (containersAgree(selection, *area, unitOf)) {
             unitBox->setCurrentIndex(unitBox->findData(unit));
-            spin->setDecimals(unit == innerUnitPixels ? 0 : 2);
+            spin->setDecimals(unit == unitPixels ? 0 : 2);
         } else {
             unitBox->setCurrentIndex(-1);
         }
-        css->setVisible(unit == innerUnitCss);
-        spin->setVisible(unit != innerUnitCss);
-        spin->setEnabled(unit != innerUnitAuto);
+        css->setVisible(unit == unitCss);
+        spin->setVisible(unit != unitCss);
+        spin->setEnabled(unit != unitAuto);
     };
     innerRow(m_innerWidth, m_innerWidthCss, m_innerWidthUnit, [](const SkinElementScrollarea &a) { return a.innerWidthUnit; });
     innerRow(m_innerHeight, m_innerHeightCss, m_innerHeightUnit,

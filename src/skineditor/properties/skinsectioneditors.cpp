@@ -4,6 +4,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
 #include <cmath>
@@ -16,6 +17,15 @@ BcDoubleSpinBox *numberBox(double minimum, double maximum, int decimals, QWidget
     box->setDecimals(decimals);
     box->setRange(minimum, maximum);
     return box;
+}
+
+void fillUnitComboBox(QComboBox *box, bool withAuto)
+{
+    box->addItem(SkinProperties::tr("Pixels"), unitPixels);
+    box->addItem(SkinProperties::tr("Percent"), unitPercent);
+    box->addItem(SkinProperties::tr("CSS"), unitCss);
+    if (withAuto)
+        box->addItem(SkinProperties::tr("auto"), unitAuto);
 }
 
 QPushButton *plainButton(const QString &text, QWidget *parent)

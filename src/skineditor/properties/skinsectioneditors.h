@@ -18,9 +18,19 @@
 
 class BcDoubleSpinBox;
 class BcSkinController;
+class QComboBox;
 class QPushButton;
 
 namespace skinsectioneditors {
+
+// The units of a position or size as the skin stores them; CSS stands for a text of its
+// own, auto only for sizes that may follow their content.
+constexpr int unitPixels = 0;
+constexpr int unitPercent = 1;
+constexpr int unitCss = 4;
+constexpr int unitAuto = 5;
+// Offers pixels, percent and CSS, and auto when withAuto.
+void fillUnitComboBox(QComboBox *box, bool withAuto);
 
 BcDoubleSpinBox *numberBox(double minimum, double maximum, int decimals, QWidget *parent);
 // A push button that never takes the Return key of the panel.
