@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace bcxmlreader {
 
 QString kindName(BcXmlReader::Kind kind)
@@ -221,7 +223,16 @@ bool BcXmlReader::readFile(const QString &path, QDomDocument *document, bool nam
     // byte past the limit, which the check then refuses.
     if (!sizeWithinLimit(file.size()))
         return false;
-    const QByteArray bytes = file.read(sizeLimit(m_kind) + 1);
+    // The read asks for what the file holds, not for the limit: a read of the limit
+    // reserves that much memory for every file, however small.
+    const qint64 limit = sizeLimit(m_kind);
+    QByteArray bytes = file.read(std::min(file.size(), limit) + 1);
+    while (bytes.size() <= limit) {
+        const QByteArray more = file.read(std::min<qint64>(limit + 1 - bytes.size(), 1 << 20));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     return readInput(bytes, bytes.size(), document, namespaceProcessing);
 }
 
