@@ -187,99 +187,158 @@ struct ElementPiece
 // reference a parser could refuse, tags that do not match, nesting beyond the limit
 // (which the full reader reports with its place). What it cuts is well-formed, and the
 // document parser still reads every byte of it.
-bool quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces)
+//
+// It reads UTF-16 (char16_t) or valid UTF-8 (char), the pieces' offsets counting the
+// units of the text it is given. In UTF-16 a character outside the basic plane stops
+// it, as the full reader would count it once where the string counts two; UTF-8 has no
+// such pairs.
+template<typename Unit>
+bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> &pieces)
 {
+    using Code = std::make_unsigned_t<Unit>;
+    const auto unit = [p](qsizetype at) { return char32_t(Code(p[at])); };
     // No colon: the program writes none, and a parser refuses some names that hold one.
-    const auto nameStart = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
-    const auto nameChar = [&nameStart](char16_t c) {
-        return nameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+    const auto nameStart = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_'; };
+    const auto nameChar = [&nameStart](char32_t c) {
+        return nameStart(c) || (c >= U'0' && c <= U'9') || c == U'-' || c == U'.';
     };
-    const auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    const auto space = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; };
     const auto xmlChar = [](char32_t c) {
         return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
             || (c >= 0x10000 && c <= 0x10FFFF);
     };
-    const char16_t *p = text.utf16();
-    const qsizetype n = text.size();
+    // Whether the characters from `at` on spell the ASCII word.
+    const auto spells = [p, n](qsizetype at, qsizetype size, const char *word) {
+        const qsizetype length = qsizetype(std::strlen(word));
+        if (size != length || at + length > n)
+            return false;
+        for (qsizetype i = 0; i < length; ++i) {
+            if (char32_t(Code(p[at + i])) != char32_t(static_cast<unsigned char>(word[i])))
+                return false;
+        }
+        return true;
+    };
+    const auto find = [p, n](qsizetype from, char32_t c) {
+        for (qsizetype at = from; at < n; ++at) {
+            if (char32_t(Code(p[at])) == c)
+                return at;
+        }
+        return qsizetype(-1);
+    };
     qsizetype at = 0;
-    if (text.startsWith(QLatin1String("<?xml"))) {
-        const qsizetype close = text.indexOf(QLatin1String("?>"));
+    if (n >= 5 && spells(0, 5, "<?xml")) {
+        qsizetype close = find(5, U'?');
+        while (close >= 0 && (close + 1 >= n || unit(close + 1) != U'>'))
+            close = find(close + 1, U'?');
         if (close < 0)
             return false;
         at = close + 2;
     }
-    std::vector<QStringView> open;
+    // Open tags as where their names start and how long they are.
+    std::vector<std::pair<qsizetype, qsizetype>> open;
+    const auto sameName = [p](std::pair<qsizetype, qsizetype> a, qsizetype from, qsizetype size) {
+        return a.second == size && std::equal(p + a.first, p + a.first + size, p + from);
+    };
     bool inElements = false;
     bool elementsSeen = false;
     bool rootSeen = false;
     qsizetype pieceStart = -1;
     while (at < n) {
-        const char16_t c = p[at];
-        if (c != u'<') {
+        const char32_t c = unit(at);
+        if (c != U'<') {
             if (open.empty() && !space(c))
                 return false;
-            if (c == u'&') {
-                const qsizetype semicolon = text.indexOf(u';', at);
+            if (c == U'&') {
+                const qsizetype semicolon = find(at, U';');
                 if (semicolon < 0)
                     return false;
-                const QStringView name = text.sliced(at + 1, semicolon - at - 1);
-                if (name.startsWith(u'#')) {
+                const qsizetype nameFrom = at + 1;
+                const qsizetype nameSize = semicolon - nameFrom;
+                if (nameSize > 0 && unit(nameFrom) == U'#') {
                     // Digits only: a number reader would also take a sign or spaces.
-                    const bool hex = name.startsWith(QLatin1String("#x"));
-                    const QStringView digits = name.sliced(hex ? 2 : 1);
-                    const auto digit = [hex](QChar d) {
-                        return (d >= u'0' && d <= u'9')
-                            || (hex && ((d >= u'a' && d <= u'f') || (d >= u'A' && d <= u'F')));
-                    };
-                    if (digits.isEmpty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), digit))
+                    const bool hex = nameSize > 1 && unit(nameFrom + 1) == U'x';
+                    const qsizetype digitsFrom = nameFrom + (hex ? 2 : 1);
+                    const qsizetype digits = semicolon - digitsFrom;
+                    if (digits <= 0 || digits > 8)
                         return false;
-                    if (!xmlChar(digits.toUInt(nullptr, hex ? 16 : 10)))
+                    char32_t value = 0;
+                    for (qsizetype i = digitsFrom; i < semicolon; ++i) {
+                        const char32_t d = unit(i);
+                        int digit = -1;
+                        if (d >= U'0' && d <= U'9')
+                            digit = int(d - U'0');
+                        else if (hex && d >= U'a' && d <= U'f')
+                            digit = int(d - U'a') + 10;
+                        else if (hex && d >= U'A' && d <= U'F')
+                            digit = int(d - U'A') + 10;
+                        if (digit < 0)
+                            return false;
+                        value = value * (hex ? 16 : 10) + char32_t(digit);
+                    }
+                    if (!xmlChar(value))
                         return false;
-                } else if (name != QLatin1String("lt") && name != QLatin1String("gt") && name != QLatin1String("amp")
-                           && name != QLatin1String("apos") && name != QLatin1String("quot")) {
+                } else if (!spells(nameFrom, nameSize, "lt") && !spells(nameFrom, nameSize, "gt")
+                           && !spells(nameFrom, nameSize, "amp") && !spells(nameFrom, nameSize, "apos")
+                           && !spells(nameFrom, nameSize, "quot")) {
                     return false;
                 }
                 at = semicolon + 1;
                 continue;
             }
-            if (!xmlChar(c) || (c == u'>' && at >= 2 && p[at - 1] == u']' && p[at - 2] == u']'))
+            if constexpr (sizeof(Unit) == 1) {
+                // The text is valid UTF-8: a lead byte names how many bytes follow. Of
+                // the characters past ASCII only U+FFFE and U+FFFF are not XML's, and
+                // encoded surrogates are refused though the check before should have.
+                if (c >= 0x80) {
+                    const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+                    if (at + length > n)
+                        return false;
+                    if (c == 0xED && unit(at + 1) >= 0xA0)
+                        return false;
+                    if (c == 0xEF && unit(at + 1) == 0xBF && unit(at + 2) >= 0xBE)
+                        return false;
+                    at += length;
+                    continue;
+                }
+            }
+            if (!xmlChar(c) || (c == U'>' && at >= 2 && unit(at - 1) == U']' && unit(at - 2) == U']'))
                 return false;
             ++at;
             continue;
         }
         const qsizetype tagStart = at;
         ++at;
-        const bool closing = at < n && p[at] == u'/';
+        const bool closing = at < n && unit(at) == U'/';
         if (closing)
             ++at;
-        if (at >= n || !nameStart(p[at]))
+        if (at >= n || !nameStart(unit(at)))
             return false;
         const qsizetype nameFrom = at;
-        while (at < n && nameChar(p[at]))
+        while (at < n && nameChar(unit(at)))
             ++at;
-        const QStringView name = text.sliced(nameFrom, at - nameFrom);
-        while (at < n && space(p[at]))
+        const qsizetype nameSize = at - nameFrom;
+        while (at < n && space(unit(at)))
             ++at;
-        const bool empty = !closing && at < n && p[at] == u'/';
+        const bool empty = !closing && at < n && unit(at) == U'/';
         if (empty)
             ++at;
-        if (at >= n || p[at] != u'>')
+        if (at >= n || unit(at) != U'>')
             return false;
         ++at;
         if (!closing) {
             if ((open.empty() && rootSeen) || open.size() >= size_t(skinMaxXmlDepth))
                 return false;
             rootSeen = true;
-            open.push_back(name);
-            if (open.size() == 2 && !elementsSeen && name == QLatin1String("elements")) {
+            open.emplace_back(nameFrom, nameSize);
+            if (open.size() == 2 && !elementsSeen && spells(nameFrom, nameSize, "elements")) {
                 inElements = true;
                 elementsSeen = true;
-            } else if (open.size() == 3 && inElements && name == QLatin1String("element")) {
+            } else if (open.size() == 3 && inElements && spells(nameFrom, nameSize, "element")) {
                 pieceStart = tagStart;
             }
         }
         if (closing || empty) {
-            if (open.empty() || open.back() != name)
+            if (open.empty() || !sameName(open.back(), nameFrom, nameSize))
                 return false;
             if (open.size() == 3 && pieceStart >= 0) {
                 pieces.push_back({pieceStart, at});
@@ -291,6 +350,17 @@ bool quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces)
         }
     }
     return rootSeen && open.empty();
+}
+
+bool quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces)
+{
+    return quickElementPiecesIn(text.utf16(), text.size(), pieces);
+}
+
+// For UTF-8 that has been checked to be valid.
+bool quickElementPieces(QByteArrayView utf8, std::vector<ElementPiece> &pieces)
+{
+    return quickElementPiecesIn(utf8.data(), utf8.size(), pieces);
 }
 
 // What one reading of skin.xml's text found.
@@ -373,36 +443,46 @@ PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, i
     return PieceCut::Cut;
 }
 
-// The text without the pieces.
-QString textWithoutPieces(const QString &text, const std::vector<ElementPiece> &pieces)
+// The text without the pieces; Text is a QString or a QByteArray of UTF-8.
+template<typename Text>
+Text textWithoutPieces(const Text &text, const std::vector<ElementPiece> &pieces)
 {
-    const QStringView view(text);
-    QString rest;
+    Text rest;
     qsizetype from = 0;
     for (const ElementPiece &piece : pieces) {
-        rest += view.sliced(from, piece.start - from);
+        rest += text.sliced(from, piece.start - from);
         from = piece.end;
     }
-    rest += view.sliced(from);
+    rest += text.sliced(from);
     return rest;
 }
 
 // Reads the pieces as children of the root, a batch at a time; false when a batch does
 // not parse.
-bool readElementPieces(const SkinElementSPtr &root, const QString &text, const std::vector<ElementPiece> &pieces,
+template<typename Text>
+bool readElementPieces(const SkinElementSPtr &root, const Text &text, const std::vector<ElementPiece> &pieces,
                        ZipContainer *container)
 {
-    const QStringView view(text);
+    using View = std::conditional_t<std::is_same_v<Text, QString>, QStringView, QByteArrayView>;
+    const View view(text);
     // Parsing a batch takes longer than reading its elements: while one batch's elements
     // are read, the next two batches are parsed on other threads. Each document is used
     // by one thread at a time, and handed over when its parse has ended.
     constexpr size_t batchesAhead = 2;
     const auto parseBatch = [view, &pieces](size_t first) {
         const size_t last = std::min(pieces.size(), first + elementsPerBatch);
-        QString batchText = QStringLiteral("<elements>");
+        // Without a declaration, bytes are read as UTF-8.
+        const auto ascii = [](const char *tag) {
+            if constexpr (std::is_same_v<Text, QString>)
+                return QLatin1String(tag);
+            else
+                return QByteArrayView(tag);
+        };
+        Text batchText;
+        batchText += ascii("<elements>");
         for (size_t i = first; i < last; ++i)
             batchText += view.sliced(pieces[i].start, pieces[i].end - pieces[i].start);
-        batchText += QLatin1String("</elements>");
+        batchText += ascii("</elements>");
         auto batch = std::make_unique<QDomDocument>();
         if (!batch->setContent(batchText))
             batch.reset();
@@ -546,23 +626,45 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     const QString blank = BcXmlReader::blankError(bytes);
     if (!blank.isEmpty())
         return refuseLoad(blank, 0, 0);
-    QString text = QString::fromUtf8(bytes);
-    text.remove(QChar(0));
+    // Zero characters are dropped, as ever; they are zero bytes in UTF-8 too.
+    QByteArray utf8 = bytes;
+    if (utf8.contains('\0'))
+        utf8.removeIf([](char c) { return c == 0; });
+    // The elements are read apart from the rest of the document where they can be cut
+    // out of the text; otherwise the whole text is read as one. Valid UTF-8 is cut as it
+    // is: its text as a string would take twice its bytes for the whole load. The rest is
+    // read as text, the document's encoding declaration not heeded, as before.
+    std::vector<ElementPiece> pieces;
+    QString text;
+    const auto wholeText = [&]() -> const QString & {
+        if (text.isNull())
+            text = QString::fromUtf8(utf8);
+        return text;
+    };
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
-    // The elements are read apart from the rest of the document where they can be cut
-    // out of the text; otherwise the whole text is read as one.
-    std::vector<ElementPiece> pieces;
-    const PieceCut cut = elementPieces(text, pieces, &line, &column);
+    PieceCut cut = PieceCut::Whole;
+    const bool utf8Pieces = QByteArrayView(utf8).isValidUtf8() && quickElementPieces(QByteArrayView(utf8), pieces)
+        && !pieces.empty();
+    if (utf8Pieces) {
+        cut = PieceCut::Cut;
+    } else {
+        pieces.clear();
+        cut = elementPieces(wholeText(), pieces, &line, &column);
+    }
     bool parsed = cut != PieceCut::TooDeep;
     if (!parsed)
         message = BcXmlReader::tooDeepText();
-    if (cut == PieceCut::Whole || (cut == PieceCut::Cut && !document.setContent(textWithoutPieces(text, pieces)))) {
+    const auto restParses = [&]() {
+        return utf8Pieces ? document.setContent(QString::fromUtf8(textWithoutPieces(utf8, pieces)))
+                          : document.setContent(textWithoutPieces(text, pieces));
+    };
+    if (cut == PieceCut::Whole || (cut == PieceCut::Cut && !restParses())) {
         pieces.clear();
         document = QDomDocument();
-        parsed = document.setContent(text, &message, &line, &column);
+        parsed = document.setContent(wholeText(), &message, &line, &column);
     }
     const auto refuse = [&]() { return refuseLoad(message, line, column); };
     if (!parsed)
@@ -580,11 +682,13 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     version = config.getInt("version", 0);
     const SkinElementSPtr root = makeSkinElement<SkinElement>(self);
     root->load(config.elements, container);
-    if (!readElementPieces(root, text, pieces, container)) {
+    const bool piecesRead = utf8Pieces && !pieces.empty() ? readElementPieces(root, utf8, pieces, container)
+                                                          : readElementPieces(root, text, pieces, container);
+    if (!piecesRead) {
         version = previousVersion;
         changedOnLoad = previouslyChanged;
         QDomDocument whole;
-        if (whole.setContent(text, &message, &line, &column))
+        if (whole.setContent(wholeText(), &message, &line, &column))
             message = QStringLiteral("elements that cannot be read");
         return refuse();
     }

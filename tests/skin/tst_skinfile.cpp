@@ -793,6 +793,8 @@ private slots:
     void largeSavedDescriptionLoadsBack();
     void elementsReadAloneOrWithTheDocument_data();
     void elementsReadAloneOrWithTheDocument();
+    void elementTextsReadFromTheirBytes_data();
+    void elementTextsReadFromTheirBytes();
     void packageLayout();
     void localFileEntryNames_data();
     void localFileEntryNames();
@@ -1104,6 +1106,48 @@ void TestSkinFile::elementsReadAloneOrWithTheDocument()
     }
     QCOMPARE(ids, QStringList({"a", "b", "b/b1", "c"}));
     QCOMPARE(texts.value(0), QStringLiteral("x & y"));
+}
+
+// The elements of a skin in valid UTF-8 are cut from its bytes; other bytes go through
+// the text as before. Either way a text reads the same: as UTF-8 whatever the declaration
+// says, bytes that are no UTF-8 as replacement characters, zero bytes dropped.
+void TestSkinFile::elementTextsReadFromTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("read");
+    const QByteArray utf8 = "<?xml version='1.0' encoding='utf-8'?>\n";
+    QTest::newRow("two- and three-byte characters")
+        << utf8 << QByteArray("caf\xC3\xA9 \xE4\xB8\xAD") << 0 << QStringLiteral("caf\u00E9 \u4E2D");
+    QTest::newRow("a character outside the basic plane")
+        << utf8 << QByteArray("smile \xF0\x9F\x98\x80") << 0 << QStringLiteral("smile \U0001F600");
+    QTest::newRow("a declaration of another encoding is not heeded")
+        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?>\n") << QByteArray("caf\xC3\xA9") << 0
+        << QStringLiteral("caf\u00E9");
+    QTest::newRow("a byte that is no UTF-8") << utf8 << QByteArray("a\xFF" "b") << 0 << QStringLiteral("a\uFFFDb");
+    QTest::newRow("zero bytes are dropped") << utf8 << QByteArray("a\0b\0", 4) << 0 << QStringLiteral("ab");
+    QTest::newRow("a character XML refuses, U+FFFE") << utf8 << QByteArray("a\xEF\xBF\xBE" "b") << -2 << QString();
+}
+
+void TestSkinFile::elementTextsReadFromTheirBytes()
+{
+    QFETCH(QByteArray, declaration);
+    QFETCH(QByteArray, text);
+    QFETCH(int, result);
+    QFETCH(QString, read);
+    KeptSkinLoad load;
+    const QByteArray xml = declaration + "<skin><elements><element><type>text</type><id>first</id></element>"
+        "<element><type>text</type><id>second</id><text>" + text + "</text></element></elements></skin>\n";
+    QCOMPARE(load.skin->fromXml(xml, nullptr), result);
+    if (result != 0) {
+        QVERIFY(load.refusedKeepingContent());
+        return;
+    }
+    QCOMPARE(load.skin->rootElement->children.size(), 2);
+    const auto *second = dynamic_cast<const SkinElementText *>(load.skin->rootElement->children.at(1).get());
+    QVERIFY(second);
+    QCOMPARE(second->text, read);
 }
 
 void TestSkinFile::packageLayout()
