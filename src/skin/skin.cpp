@@ -113,8 +113,10 @@ SkinElementIndex::SkinElementIndex(const SkinSPtr &skin)
             SkinElementSPtr e = std::move(stack.back());
             stack.pop_back();
             stack.insert(stack.end(), e->children.cbegin(), e->children.cend());
-            m_handles.emplace(e.get(), std::move(e));
+            const SkinElement *key = e.get();
+            m_handles.add(key, std::move(e));
         }
+        m_handles.seal();
     }
     m_previous = skin->m_elementIndex;
     skin->m_elementIndex = this;

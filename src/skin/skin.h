@@ -2,6 +2,7 @@
 // and the skin's sounds, variables, files and externalized colours.
 #pragma once
 
+#include "common/bcaddresstable.h"
 #include "skin/skintypes.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <unordered_map>
 
 class QDomDocument;
 class SkinElementIndex;
@@ -128,7 +128,7 @@ private:
     SkinWPtr m_skin;
     const SkinElementIndex *m_previous = nullptr;
     // Strong handles: no indexed element is freed, so no address is reused by another.
-    std::unordered_map<const SkinElement *, SkinElementSPtr> m_handles;
+    BcAddressTable<SkinElement, SkinElementSPtr> m_handles;
 };
 
 // Reads one element from its node, attaches it to parent and returns it; null when the

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
 #include <utility>
 
 namespace javascriptskin {
@@ -304,13 +305,21 @@ void JavaScriptSkin::buildScopes()
         return;
     m_elementIndex = std::make_unique<SkinElementIndex>(skinModel);
     mainScope = new JavaScriptSkinBase(this);
-    javascriptskin::breadthFirst(skinModel->rootElement, [&](const SkinElementSPtr &e) {
-        JavaScriptSkinBase *parentScope = mainScope;
-        if (const SkinElementSPtr parent = e->parent()) {
-            const auto it = generators.find(parent);
-            if (it != generators.end() && it->second->scope)
-                parentScope = it->second->scope;
+    // An element's code lives in the scope of the nearest ancestor that opens one of its
+    // own (a hotspot, a cloner, an element whose active state is used), or in the main
+    // scope. Only the elements that open one are looked up: a map of every element to its
+    // generator took some 64 bytes an element for the whole export.
+    std::unordered_map<const SkinElement *, JavaScriptSkinBase *> openedScopes;
+    const auto enclosingScope = [&](const SkinElementSPtr &e) {
+        for (SkinElementSPtr ancestor = e->parent(); ancestor; ancestor = ancestor->parent()) {
+            const auto it = openedScopes.find(ancestor.get());
+            if (it != openedScopes.end())
+                return it->second;
         }
+        return mainScope;
+    };
+    javascriptskin::breadthFirst(skinModel->rootElement, [&](const SkinElementSPtr &e) {
+        JavaScriptSkinBase *parentScope = openedScopes.empty() ? mainScope : enclosingScope(e);
         JavaScriptSkinBase *scope = parentScope;
         if (auto *hotspot = dynamic_cast<SkinElementHotspot *>(e.get())) {
             auto *hotspotScope = new JavaScriptSkinHotspot(this);
@@ -327,9 +336,11 @@ void JavaScriptSkin::buildScopes()
             scope->element = skinModel->elementPointer(e.get());
             scope->parentScope = parentScope;
             parentScope->childScopes << scope;
+            openedScopes.emplace(e.get(), scope);
         }
-        generators[e] = createJsSkinElement(scope, e, previewMode);
+        generators.add(e.get(), createJsSkinElement(scope, e, previewMode));
     });
+    generators.seal();
 }
 
 bool JavaScriptSkin::processFiles(const BcProgressSPtr &progress)

@@ -8,6 +8,7 @@
 // them so), destroy.
 #pragma once
 
+#include "common/bcaddresstable.h"
 #include "common/bcprogress.h"
 #include "skin/skintypes.h"
 #include "skinscript/javascriptskinbase.h"
@@ -23,7 +24,6 @@
 class QIODevice;
 #include <QVariant>
 
-#include <map>
 #include <memory>
 
 class JavaScriptSkinBase;
@@ -82,7 +82,8 @@ public:
     int maxInlineSize = 10000;
     bool usesYoutubeApi = false;
     JavaScriptSkinBase *mainScope = nullptr;
-    std::map<SkinElementSPtr, JsSkinElement *> generators;
+    // One code generator for each element of the tree, owned by the writer.
+    BcAddressTable<SkinElement, JsSkinElement *> generators;
     QMap<QString, QVariant> skinConfiguration;
     QMap<QString, QVariant> exposedClonerTables;
     QString translations;

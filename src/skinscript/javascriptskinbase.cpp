@@ -118,7 +118,7 @@ JsSkinElement *JavaScriptSkinBase::generatorFor(const SkinElementSPtr &element) 
 {
     if (!m_writer)
         return nullptr;
-    const auto it = m_writer->generators.find(element);
+    const auto it = m_writer->generators.find(element.get());
     return it == m_writer->generators.end() ? nullptr : it->second;
 }
 

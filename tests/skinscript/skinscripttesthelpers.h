@@ -40,7 +40,7 @@ std::shared_ptr<T> addElement(const SkinElementSPtr &parent, const QString &id, 
 template<class Generator>
 Generator *generatorOf(JavaScriptSkin &writer, const SkinElementSPtr &element)
 {
-    return dynamic_cast<Generator *>(writer.generators.at(element));
+    return dynamic_cast<Generator *>(writer.generators.at(element.get()));
 }
 
 // The script lines of a writer whose version and time stamp are fixed, so that two runs

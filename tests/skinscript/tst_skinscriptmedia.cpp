@@ -56,7 +56,7 @@ enum Step { Properties, Events };
 QStringList elementLines(JavaScriptSkin &writer, const SkinElementSPtr &element, Step step,
                          const QString &event = QString())
 {
-    JsSkinElement *generator = writer.generators.at(element);
+    JsSkinElement *generator = writer.generators.at(element.get());
     const QStringList properties = generator->writeProperties();
     if (step == Properties)
         return properties;
@@ -156,7 +156,7 @@ void TestSkinScriptMedia::seekbar()
     const QStringList lines = mediatest::elementLines(writer, bar, mediatest::Properties);
     mediatest::verifyLines(lines, present, absent);
     // The bar's own map has no background; its rectangle style comes after the functions.
-    QVERIFY(!writer.generators.at(bar)->cssProperties().contains(QStringLiteral("background")));
+    QVERIFY(!writer.generators.at(bar.get())->cssProperties().contains(QStringLiteral("background")));
     QCOMPARE(mediatest::stripped(lines).count(QStringLiteral("me._bar.setAttribute('style', hs);")), 1);
     mediatest::verifyScriptParses(skin);
 }
@@ -169,7 +169,7 @@ void TestSkinScriptMedia::seekbarWiring()
     mediatest::addMediaAction(bar, 17);
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
-    JsSkinElement *generator = writer.generators.at(bar);
+    JsSkinElement *generator = writer.generators.at(bar.get());
     const QStringList lines = mediatest::stripped(generator->writeProperties());
     // The media id is a skin text: escaped wherever it lands in a literal.
     QVERIFY(lines.contains(QStringLiteral("me._bar.bcMediaId = 'it\\'s';")));
@@ -238,7 +238,7 @@ void TestSkinScriptMedia::timer()
     mediatest::addMediaAction(timer, 17);
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
-    JsSkinElement *generator = writer.generators.at(timer);
+    JsSkinElement *generator = writer.generators.at(timer.get());
     const QStringList lines = generator->writeCreate();
     QCOMPARE(lines.mid(1), create);
     QCOMPARE(generator->writeUpdatePosition(), configLoaded);
@@ -308,7 +308,7 @@ void TestSkinScriptMedia::video()
     video->cssStylesInner = QStringLiteral("object-fit: cover;");
     JavaScriptSkin writer(skin, QStringLiteral("images"), preview);
     writer.buildScopes();
-    auto *generator = dynamic_cast<JsSkinElementVideo *>(writer.generators.at(video));
+    auto *generator = dynamic_cast<JsSkinElementVideo *>(writer.generators.at(video.get()));
     QVERIFY(generator);
     mediatest::verifyLines(generator->writeCreate(), present, absent);
     QCOMPARE(generator->mediaSource, mediaSource);
@@ -330,7 +330,7 @@ void TestSkinScriptMedia::videoSeekbarsInTreeOrder()
     other->mediaElement = QStringLiteral("clip");
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
-    const QStringList lines = writer.generators.at(video)->writeCreate();
+    const QStringList lines = writer.generators.at(video.get())->writeCreate();
     const QStringList pushes = lines.filter(QStringLiteral(".seekbars.push("));
     QCOMPARE(pushes, (QStringList{"me._clip.seekbars.push('Top');", "me._clip.seekbars.push('Deep');"}));
 }
@@ -362,7 +362,7 @@ void TestSkinScriptMedia::videoLoading()
     writer.buildScopes();
     QCOMPARE(mediatest::elementLines(writer, video, mediatest::Events, QStringLiteral("_lateinit")), expected);
     // Activity comes from the media events, not from a check on the configuration event.
-    QVERIFY(writer.generators.at(video)->eventCode.value(QStringLiteral("configloaded")).isEmpty());
+    QVERIFY(writer.generators.at(video.get())->eventCode.value(QStringLiteral("configloaded")).isEmpty());
     mediatest::verifyScriptParses(skin);
 }
 
@@ -380,7 +380,7 @@ void TestSkinScriptMedia::youtubeApiIsRequestedOnlyWhenUsed()
     mediatest::addMediaAction(button, 3, 46, QStringLiteral("_all"));
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
-    const QStringList lines = mediatest::stripped(writer.generators.at(video)->writeCreate());
+    const QStringList lines = mediatest::stripped(writer.generators.at(video.get())->writeCreate());
     QVERIFY(writer.usesYoutubeApi);
     QVERIFY(lines.contains(QStringLiteral("me._v.bcApiPlayer = new YT.Player(me._v__vid, {")));
     QVERIFY(lines.contains(
@@ -389,7 +389,7 @@ void TestSkinScriptMedia::youtubeApiIsRequestedOnlyWhenUsed()
     const qsizetype ended = lines.indexOf(QStringLiteral("if (me._v.bcMediaEnded) {"));
     QVERIFY(ended > 0);
     QCOMPARE(lines.at(ended + 1), QStringLiteral("}"));
-    const QStringList vimeo = mediatest::stripped(writer.generators.at(inTemplate)->writeCreate());
+    const QStringList vimeo = mediatest::stripped(writer.generators.at(inTemplate.get())->writeCreate());
     QVERIFY(vimeo.contains(QStringLiteral("me._w.bcApiPlayer = new Vimeo.Player(me._w__vid);")));
     QVERIFY(vimeo.contains(QStringLiteral("if (args.state == 0) me._w.bcApiPlayer.setVolume(1);")));
     SCRIPTCHECK_REQUIRE_NODE();
@@ -427,7 +427,7 @@ void TestSkinScriptMedia::reloadedYoutubeVideoTogglesMuteOnce()
         QStringLiteral("skin.bcYoutubeApiLoaded = true;"),
         QStringLiteral("el = me._v = new Node();"),
     };
-    script << writer.generators.at(video)->writeCreate().mid(1);
+    script << writer.generators.at(video.get())->writeCreate().mid(1);
     script << QStringLiteral("me._v.bcInitMedia('abc'); me._v.bcInitMedia('def');")
            << QStringLiteral("listeners['elementmuted'].forEach(function(f) { f({ id: 'V', state: -1 }); });")
            << QStringLiteral("console.log(listeners['elementmuted'].length + ' ' + muted);");
@@ -480,7 +480,7 @@ void TestSkinScriptMedia::pdf()
     pdf->pdfStartPage = startPage;
     JavaScriptSkin writer(skin, QStringLiteral("images"), preview);
     writer.buildScopes();
-    auto *generator = dynamic_cast<JsSkinElementPdf *>(writer.generators.at(pdf));
+    auto *generator = dynamic_cast<JsSkinElementPdf *>(writer.generators.at(pdf.get()));
     QVERIFY(generator);
     const QStringList lines = generator->writeCreate();
     mediatest::verifyLines(lines, present, absent);
@@ -509,7 +509,7 @@ void TestSkinScriptMedia::pdfFrameFollowsItsSource()
         QStringLiteral("var me = {}; var el, els, hs; var basePath = '';"),
         QStringLiteral("el = me._p = new Node();"),
     };
-    script << writer.generators.at(pdf)->writeCreate().mid(1);
+    script << writer.generators.at(pdf.get())->writeCreate().mid(1);
     script << QStringLiteral("var show = function() { console.log(me._p__pdf.attributes.src + ' ' + "
                              "me._p__pdf.style.display); };")
            << QStringLiteral("show();")

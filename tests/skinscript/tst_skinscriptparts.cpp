@@ -314,7 +314,7 @@ void TestSkinScriptParts::cssMaps()
     }
     JavaScriptSkin writer(skin, QStringLiteral("images"), preview);
     writer.buildScopes();
-    JsSkinElement *generator = writer.generators.at(element);
+    JsSkinElement *generator = writer.generators.at(element.get());
     QCOMPARE(generator->cssProperties().value(property), value);
 }
 
@@ -380,7 +380,7 @@ void TestSkinScriptParts::dataUrlPieces()
     const SkinSPtr skin = makeSkin();
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
-    JsSkinElement *generator = writer.generators.at(skin->rootElement);
+    JsSkinElement *generator = writer.generators.at(skin->rootElement.get());
     const QByteArray bytes(base64Length / 4 * 3, 'x');
     const QStringList lines = generator->embedDataUrl(QStringLiteral("hs"), bytes, QStringLiteral("image/png"));
     QCOMPARE(lines.size(), lineCount);

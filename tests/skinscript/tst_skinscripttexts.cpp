@@ -437,7 +437,7 @@ void TestSkinScriptTexts::styleLines()
     skin->rootElement->addChild(rect);
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
-    const QString style = writer.generators.at(rect)->writeStyle().join(QLatin1Char('\n'));
+    const QString style = writer.generators.at(rect.get())->writeStyle().join(QLatin1Char('\n'));
     for (const QString &line : present)
         QVERIFY2(style.contains(line), qPrintable(style));
     for (const QString &text : absent)
@@ -499,7 +499,7 @@ void TestSkinScriptTexts::borderAndBackground()
     rect->setBorderColorSplitValues({color, color, QColor(0, 0, 0), color});
     JavaScriptSkin writer(skin, QStringLiteral("images"), false);
     writer.buildScopes();
-    auto *generator = dynamic_cast<JsSkinElementRectangle *>(writer.generators.at(rect));
+    auto *generator = dynamic_cast<JsSkinElementRectangle *>(writer.generators.at(rect.get()));
     QVERIFY(generator);
     const JsCssProperties map = generator->borderBackgroundCss();
     QStringList entries;
