@@ -18,30 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <deque>
 
 namespace bcxmlcommon {
 
 constexpr qint64 copyBlockSize = 65536;
-
-// Every element below the root, breadth-first.
-QList<SkinElementSPtr> elementsBelowRoot(const Skin &skin)
-{
-    QList<SkinElementSPtr> found;
-    if (!skin.rootElement)
-        return found;
-    std::deque<SkinElementSPtr> queue(skin.rootElement->children.cbegin(), skin.rootElement->children.cend());
-    while (!queue.empty()) {
-        SkinElementSPtr element = queue.front();
-        queue.pop_front();
-        if (!element)
-            continue;
-        found << element;
-        for (const SkinElementSPtr &child : element->children)
-            queue.push_back(child);
-    }
-    return found;
-}
 
 bool sameContent(const QString &a, const QString &b)
 {
@@ -347,14 +327,15 @@ void BcXmlCommon::addPlayerLibraries(const BcObjectProjectSPtr &project, const Q
         }
         return pairs;
     };
-    const QList<SkinElementSPtr> elements = bcxmlcommon::elementsBelowRoot(*skin);
-    for (const SkinElementSPtr &element : elements) {
+    skinBreadthFirst(skin->rootElement, [&](const SkinElementSPtr &element) {
+        if (element == skin->rootElement)
+            return;
         const int type = element->typeId();
         hasPdf = hasPdf || type == SkinTypePdf;
         hasLottie = hasLottie || type == SkinTypeLottie;
         if (type == SkinTypeCode)
             addExternalFiles(pairsOf(static_cast<SkinElementCode *>(element.get())->externalFiles));
-    }
+    });
     addExternalFiles(pairsOf(skin->externalFiles));
     bool youtube = false;
     bool vimeo = false;

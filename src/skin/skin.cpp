@@ -144,10 +144,7 @@ void Skin::videoEmbedsUsed(bool &youtubeUsed, bool &vimeoUsed, const SkinElement
     QSet<QString> vimeoIds;
     QStringList mediaTargets;
     static const QSet<int> mediaActions{46, 47, 48, 49, 51, 53, 54, 55, 56, 57, 58, 63};
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(rootElement);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr e = queue.dequeue();
+    skinBreadthFirst(rootElement, [&](const SkinElementSPtr &e) {
         if (e != rootElement) {
             const auto *video = dynamic_cast<const SkinElementVideo *>(e.get());
             if (video && (video->videoType == 2 || video->videoType == 3)
@@ -170,9 +167,7 @@ void Skin::videoEmbedsUsed(bool &youtubeUsed, bool &vimeoUsed, const SkinElement
                     mediaTargets.append(a->actionTarget);
             }
         }
-        for (const SkinElementSPtr &c : std::as_const(e->children))
-            queue.enqueue(c);
-    }
+    });
     for (const QString &t : std::as_const(mediaTargets)) {
         if (youtubeIds.contains(t))
             youtubeUsed = true;

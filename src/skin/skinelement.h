@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
+
 class SkinElement
 {
     SKIN_ELEMENT_ROOT_SETTINGS(SKIN_ELEMENT_BASE_SETTINGS)
@@ -233,6 +235,30 @@ private:
     void setFromLegacyOn(bool horizontal, float v);
     SkinElementSPtr ancestorMatching(bool (*test)(const SkinElement *)) const;
 };
+
+// Visits start and every element below it, breadth-first, each level in child order; a
+// null child is passed over. The queue holds the elements whose children are still to be
+// visited, not the children themselves: a flat tree of hundreds of thousands of elements
+// is walked without a copy of its list of elements.
+template<class Visit>
+void skinBreadthFirst(const SkinElementSPtr &start, Visit &&visit)
+{
+    if (!start)
+        return;
+    visit(start);
+    std::deque<SkinElementSPtr> parents{start};
+    while (!parents.empty()) {
+        const SkinElementSPtr parent = std::move(parents.front());
+        parents.pop_front();
+        for (const SkinElementSPtr &element : parent->children) {
+            if (!element)
+                continue;
+            visit(element);
+            if (!element->children.isEmpty())
+                parents.push_back(element);
+        }
+    }
+}
 
 // Reads the "type" value of a skin element node and gives its element type id
 // (0 for none or an unknown key).

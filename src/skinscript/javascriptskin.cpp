@@ -145,21 +145,6 @@ QStringList languageChanged()
                            {});
 }
 
-// Visits the element tree breadth first: parents before children, siblings in order.
-void breadthFirst(const SkinElementSPtr &root, const std::function<void(const SkinElementSPtr &)> &visit)
-{
-    std::deque<SkinElementSPtr> queue{root};
-    while (!queue.empty()) {
-        const SkinElementSPtr e = queue.front();
-        queue.pop_front();
-        for (const SkinElementSPtr &child : std::as_const(e->children)) {
-            if (child)
-                queue.push_back(child);
-        }
-        visit(e);
-    }
-}
-
 QStringList markerSwitching()
 {
     return indented({
@@ -318,7 +303,7 @@ void JavaScriptSkin::buildScopes()
         }
         return mainScope;
     };
-    javascriptskin::breadthFirst(skinModel->rootElement, [&](const SkinElementSPtr &e) {
+    skinBreadthFirst(skinModel->rootElement, [&](const SkinElementSPtr &e) {
         JavaScriptSkinBase *parentScope = openedScopes.empty() ? mainScope : enclosingScope(e);
         JavaScriptSkinBase *scope = parentScope;
         if (auto *hotspot = dynamic_cast<SkinElementHotspot *>(e.get())) {
@@ -436,7 +421,7 @@ void JavaScriptSkin::applyExposedClonerTables()
     if (!skinModel || !skinModel->rootElement || exposedClonerTables.isEmpty())
         return;
     QMultiMap<QString, SkinElementCloner *> filed;
-    javascriptskin::breadthFirst(skinModel->rootElement, [&](const SkinElementSPtr &e) {
+    skinBreadthFirst(skinModel->rootElement, [&](const SkinElementSPtr &e) {
         auto *cloner = dynamic_cast<SkinElementCloner *>(e.get());
         if (cloner && cloner->clonerSource == 1 && cloner->clonerExpose)
             filed.insert(cloner->clonerExposeDescription.isEmpty() ? cloner->id()
@@ -514,7 +499,7 @@ void JavaScriptSkin::registerConditionVariables()
     const SkinSPtr skinModel = skin();
     if (!skinModel || !skinModel->rootElement)
         return;
-    javascriptskin::breadthFirst(skinModel->rootElement, [&](const SkinElementSPtr &e) {
+    skinBreadthFirst(skinModel->rootElement, [&](const SkinElementSPtr &e) {
         if (e == skinModel->rootElement)
             return;
         for (const SkinElementLogicBlockSPtr &block : std::as_const(e->logicBlocks)) {
