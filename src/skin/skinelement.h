@@ -2,6 +2,7 @@
 // settings, editor state, logic and the element's place in the tree.
 #pragma once
 
+#include "common/bcrarestring.h"
 #include "skin/skinelementsettings.h"
 #include "skin/skintypes.h"
 
@@ -168,8 +169,6 @@ public:
     float m_y = 0;
     double m_xValue = XValue.fallback();
     double m_yValue = YValue.fallback();
-    QString m_xPosCss;
-    QString m_yPosCss;
     int m_xUnit = XUnit.fallback();
     int m_yUnit = YUnit.fallback();
     bool m_useXPosCss = UseXPosCss.fallback();
@@ -199,16 +198,19 @@ public:
     bool activeStateUsed = false;
     QString m_id;
     QString scriptName;
-    QString hotspotProxy;
-    QString cssClasses;
-    QString cssStyles;
-    QString cssStylesInner;
-    QString keyText;
-    QString ariaLabel;
-    QString ariaDescription;
-    QString ariaDetails;
-    QString ariaRole;
-    QString notes;
+    // Texts almost every element leaves empty, one pointer each.
+    BcRareString m_xPosCss;
+    BcRareString m_yPosCss;
+    BcRareString hotspotProxy;
+    BcRareString cssClasses;
+    BcRareString cssStyles;
+    BcRareString cssStylesInner;
+    BcRareString keyText;
+    BcRareString ariaLabel;
+    BcRareString ariaDescription;
+    BcRareString ariaDetails;
+    BcRareString ariaRole;
+    BcRareString notes;
     QColor highlightColor;
     QList<SkinElementSPtr> children;
     QList<SkinElementActionSPtr> actions;

@@ -43,7 +43,7 @@ public:
     bool useHeightCss = UseHeightCss.fallback();
     bool splitImageBorderRadius = SplitImageBorderRadius.fallback();
     bool mask = Mask.fallback();
-    QString widthCss;
-    QString heightCss;
+    BcRareString widthCss;
+    BcRareString heightCss;
     QList<int> imageBorderRadiusSplitValues = skinUnsetSides();
 };

@@ -113,7 +113,7 @@ QStringList JsSkinElement::writeStyle(const JsCssProperties &properties)
     lines << (element->permeable ? QStringLiteral("hs+='pointer-events:none;';")
                                  : QStringLiteral("hs+='pointer-events:auto;';"));
     if (!element->cssStyles.isEmpty()) {
-        QString css = jsStringContent(element->cssStyles.simplified());
+        QString css = jsStringContent(element->cssStyles.toString().simplified());
         css.replace(QLatin1String("\\'"), QLatin1String("\\\""));
         lines << QStringLiteral("hs+='%1';").arg(css);
     }
@@ -217,7 +217,7 @@ QStringList JsSkinElement::embedDataUrl(const QString &target, const QByteArray 
 
 QString JsSkinElement::innerCssStyles() const
 {
-    return jsStringContent(element->cssStylesInner.simplified());
+    return jsStringContent(element->cssStylesInner.toString().simplified());
 }
 
 QStringList JsSkinElement::writeProperties()

@@ -31,6 +31,13 @@ struct MemberTraits<T C::*>
     using Type = T;
 };
 
+// A rarely set text is read and written as the QString it holds.
+template<class C>
+struct MemberTraits<BcRareString C::*>
+{
+    using Type = QString;
+};
+
 // Access to one data member of the class Has (or of a base of it) for the table's rows.
 template<class Has, auto Member>
 struct MemberOf
@@ -50,7 +57,8 @@ struct MemberOf
     }
     static QVariant read(const SkinElement &element)
     {
-        return QVariant::fromValue(static_cast<const Has &>(element).*Member);
+        const Type &value = static_cast<const Has &>(element).*Member;
+        return QVariant::fromValue(value);
     }
     static bool write(SkinElement &element, const QVariant &value)
     {
