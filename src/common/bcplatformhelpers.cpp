@@ -12,6 +12,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 
@@ -50,6 +54,13 @@ qint64 keepSystemAwake()
 {
     const std::shared_ptr<BcKeepAwake> keepAwake = BcKeepAwake::current();
     return BcPlatformHelpersImpl::keepAwakeThrottle.request(BcPlatformHelpersImpl::monotonicMs(), keepAwake.get());
+}
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void sleepMs(int milliseconds)

@@ -17,6 +17,12 @@ int idealThreadCount();
 // the clock restarts. Safe to call from worker threads on every step.
 qint64 keepSystemAwake();
 
+// Hands memory the process has freed back to the system, where the allocator keeps it:
+// after a large load whose transient memory (much of it freed on worker threads, whose
+// heaps the main thread does not reuse) would otherwise stay resident. Takes a few
+// milliseconds; a no-op where the allocator offers no such call.
+void releaseFreedMemory();
+
 // Blocks the calling thread; returns at once for 0 or a negative number.
 void sleepMs(int milliseconds);
 

@@ -26,6 +26,7 @@
 
 #include "common/bcdialogrunner.h"
 #include "common/bclogging.h"
+#include "common/bcplatformhelpers.h"
 #include "common/bcxmlwriter.h"
 #include "config/bcxmlelement.h"
 
@@ -542,6 +543,18 @@ SkinMessageSink *SkinMessageSink::setCurrent(SkinMessageSink *sink)
 
 int Skin::load(const QString &path, bool showMessages)
 {
+    // Reading a large description leaves tens of megabytes freed but resident, much of it
+    // in the heaps of the threads that parsed its batches; they go back to the system once
+    // the package and its text are let go too (declared first, this ends last).
+    struct FreedMemoryRelease
+    {
+        bool large = false;
+        ~FreedMemoryRelease()
+        {
+            if (large)
+                releaseFreedMemory();
+        }
+    } release;
     ZipContainer container;
     container.read(path);
     showLoadMessages = showMessages;
@@ -554,7 +567,9 @@ int Skin::load(const QString &path, bool showMessages)
                                            : QStringLiteral("skin.xml is left out: %1").arg(reason),
                           0, 0);
     }
-    const int result = fromXml(container.entryData(description), &container);
+    const QByteArray xml = container.entryData(description);
+    release.large = xml.size() >= (qsizetype(1) << 20);
+    const int result = fromXml(xml, &container);
     // A skin that failed to load keeps its old content and its old name, so that a later
     // save cannot write that content over the file that failed.
     if (result == 0) {
