@@ -97,14 +97,16 @@ void collectReplyBody(QNetworkReply *reply)
     const qint64 cap = reply->property(capProperty).toLongLong();
     QByteArray body = reply->property(bodyProperty).toByteArray();
     body += reply->read(cap + 1 - body.size());
-    if (body.size() > cap) {
+    const bool overflow = body.size() > cap;
+    if (overflow)
         body.truncate(cap);
-        if (!reply->property(overflowProperty).toBool()) {
-            reply->setProperty(overflowProperty, true);
-            reply->abort();
-        }
-    }
+    // Stored before the abort: aborting reports the reply finished at once, and whoever
+    // reads it then must find what was read, even when it all came in this one piece.
     reply->setProperty(bodyProperty, body);
+    if (overflow && !reply->property(overflowProperty).toBool()) {
+        reply->setProperty(overflowProperty, true);
+        reply->abort();
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "common/quicktimefixtures.h"
 #include "testsupport/testsupport.h"
 
+#include <QNetworkReply>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +18,42 @@ using namespace QuickTimeFixtures;
 namespace {
 
 const QString youtubeId = QStringLiteral("dQw4w9WgXcQ");
+
+// A reply whose whole body is there at its first readyRead, as a fast server's often is;
+// aborting it reports it finished at once, as the network layer's replies do.
+class WholeBodyReply : public QNetworkReply
+{
+public:
+    explicit WholeBodyReply(const QByteArray &body)
+        : m_body(body)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    void deliver() { emit readyRead(); }
+    void abort() override
+    {
+        if (isFinished())
+            return;
+        setError(OperationCanceledError, QStringLiteral("aborted"));
+        setFinished(true);
+        close();
+        emit finished();
+    }
+    qint64 bytesAvailable() const override { return m_body.size() - m_at + QNetworkReply::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, qint64(m_body.size()) - m_at);
+        std::copy_n(m_body.constData() + m_at, n, data);
+        m_at += n;
+        return n;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_at = 0;
+};
 
 } // namespace
 
@@ -197,6 +234,23 @@ private slots:
         QCOMPARE(spy.size(), 2);
         QCOMPARE(spy.at(0).at(1).value<BcDataFromVideo::VideoDataItem>(), BcDataFromVideo::Description);
         QCOMPARE(spy.at(0).at(2).toString(), QStringLiteral("D"));
+    }
+
+    // A body longer than the cap that arrives in one piece is kept up to the cap, and is
+    // there for whoever reads the reply when the abort reports it finished.
+    void bodyOverTheCapInOnePieceIsKept()
+    {
+        const QByteArray body = QByteArray("<title>Long</title>") + QByteArray(5000, 'x');
+        WholeBodyReply reply(body);
+        limitReplyBody(&reply, 1000);
+        QByteArray seenAtFinish;
+        bool completeAtFinish = true;
+        connect(&reply, &QNetworkReply::finished, this,
+                [&] { seenAtFinish = replyBody(&reply, &completeAtFinish); });
+        reply.deliver();
+        QVERIFY(reply.isFinished());
+        QCOMPARE(seenAtFinish, body.left(1000));
+        QVERIFY(!completeAtFinish);
     }
 
     void pageTitles_data()
