@@ -35,6 +35,8 @@ public:
         // In UTC, and as the Last-Modified header writes it.
         QDateTime modified;
         QString lastModified;
+        // As the ETag header writes it, from the identity; empty for a built-in file.
+        QString entityTag;
     };
 
     explicit BcHttpFileCache(int maxEntries = 16384)

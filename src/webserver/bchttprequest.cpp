@@ -92,6 +92,8 @@ BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
             ++request.hostHeaders;
         } else if (name == QLatin1String("if-modified-since")) {
             request.ifModifiedSince = BcHttpResponse::parseHttpDate(value);
+        } else if (name == QLatin1String("if-none-match")) {
+            request.ifNoneMatch = value;
         } else if (name == QLatin1String("range") && value.startsWith(QLatin1String("bytes="))) {
             const QString range = value.mid(6).section(QLatin1Char(','), 0, 0).trimmed();
             const int dash = range.indexOf(QLatin1Char('-'));

@@ -23,6 +23,9 @@ struct BcHttpRequest
     qint64 rangeLast = -1;
     qint64 suffixLength = -1;
     QDateTime ifModifiedSince;
+    // The If-None-Match header as sent; where there is one, it decides instead of
+    // If-Modified-Since.
+    QString ifNoneMatch;
     // How many Host headers the request has: one names the server, more leave it open
     // which one a proxy on the way read.
     int hostHeaders = 0;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 
 namespace bchttprouter {
 
@@ -28,6 +30,32 @@ bool isCacheable(const QMimeType &type, const QString &rest)
 bool notModifiedSince(const QDateTime &ifModifiedSince, const QDateTime &time)
 {
     return ifModifiedSince.isValid() && ifModifiedSince >= time;
+}
+
+// Whether an If-None-Match list ("*", or tags, weak or strong) names the file's tag.
+bool tagListMatches(const QString &list, const QString &entityTag)
+{
+    if (entityTag.isEmpty())
+        return false;
+    if (list.trimmed() == QLatin1String("*"))
+        return true;
+    const QStringList tags = list.split(QLatin1Char(','));
+    return std::any_of(tags.cbegin(), tags.cend(), [&entityTag](const QString &tag) {
+        QStringView t = QStringView(tag).trimmed();
+        if (t.startsWith(QLatin1String("W/")))
+            t = t.sliced(2);
+        return t == entityTag;
+    });
+}
+
+// A file's dates are whole seconds in HTTP, and one written again within a second or two
+// of the date a browser holds would pass for unchanged: the tag, made of the file's
+// identity to the nanosecond, decides where the browser sends it.
+bool fileNotModified(const BcHttpRequest &request, const BcHttpFileCache::Entry &entry)
+{
+    if (!request.ifNoneMatch.isEmpty())
+        return tagListMatches(request.ifNoneMatch, entry.entityTag);
+    return notModifiedSince(request.ifModifiedSince, entry.modified);
 }
 
 QString tokenOf(BcHttpServerShared &shared)
@@ -404,6 +432,11 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
         entry.modified = device.fileTime(QFileDevice::FileModificationTime).toUTC();
     }
     entry.lastModified = BcHttpResponse::lastModifiedText(entry.modified);
+    if (entry.identity.size >= 0)
+        entry.entityTag = QStringLiteral("\"%1-%2-%3\"")
+                              .arg(quint64(entry.identity.inode), 0, 16)
+                              .arg(quint64(entry.identity.size), 0, 16)
+                              .arg(quint64(entry.identity.modifiedNs), 0, 16);
     // By name, and by the first bytes only where the name leaves the type open.
     entry.type = m_shared.mimeDatabase.mimeTypeForFileNameAndData(entry.path, &device);
     entry.contentType = BcHttpResponse::contentTypeOf(entry.type);
@@ -471,10 +504,10 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcH
         log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest));
     response.setStandardHeaders(isCacheable(type, rest), entry.contentType);
     response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
-    // In UTC from the start: a local time would be converted back on every use.
-    const QDateTime &modified = entry.modified;
     response.headers.insert(QStringLiteral("Last-Modified"), entry.lastModified);
-    if (notModifiedSince(request.ifModifiedSince, modified)) {
+    if (!entry.entityTag.isEmpty())
+        response.headers.insert(QStringLiteral("ETag"), entry.entityTag);
+    if (fileNotModified(request, entry)) {
         response.status = 304;
         return Step::Answer;
     }

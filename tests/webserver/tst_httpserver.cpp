@@ -98,6 +98,7 @@ private slots:
     void headAnswersWithTheHeadersOfGet();
     void htmlPagesIgnoreRangesAndCarryTheScript();
     void unchangedFilesAnswerNotModified();
+    void aFileWrittenAgainAtOnceIsSentAgain();
     void refusals_data();
     void refusals();
     void missing_data();
@@ -245,6 +246,30 @@ void TestHttpServer::unchangedFilesAnswerNotModified()
     }
     QCOMPARE(get(m_port, QStringLiteral("/P/images/a.jpg")).header(QStringLiteral("Cache-Control")),
              QStringLiteral("max-age=120, must-revalidate"));
+}
+
+// A browser that asks again right after a file was written again (a live reload after a
+// quick export) gets the new file, though its date names the same second; asked again
+// with the new tag, the file is unchanged.
+void TestHttpServer::aFileWrittenAgainAtOnceIsSentAgain()
+{
+    const QString file = m_dir.filePath(QStringLiteral("out/again.html"));
+    const QString path = QStringLiteral("/P/again.html");
+    QVERIFY(writeFile(file, "<html><body>first export</body></html>"));
+    const Reply first = get(m_port, path);
+    QCOMPARE(first.status, 200);
+    const QString tag = first.header(QStringLiteral("ETag"));
+    QVERIFY(tag.startsWith(QLatin1Char('"')) && tag.endsWith(QLatin1Char('"')));
+    QVERIFY(writeFile(file, "<html><body>second export</body></html>"));
+    const QStringList validators{QStringLiteral("If-Modified-Since: ") + first.header(QStringLiteral("Last-Modified")),
+                                 QStringLiteral("If-None-Match: ") + tag};
+    const Reply second = get(m_port, path, validators);
+    QCOMPARE(second.status, 200);
+    QVERIFY(second.body.contains("second export"));
+    const QString newTag = second.header(QStringLiteral("ETag"));
+    QVERIFY(newTag != tag);
+    QCOMPARE(get(m_port, path, {QStringLiteral("If-None-Match: W/") + newTag}).status, 304);
+    QCOMPARE(get(m_port, path, {QStringLiteral("If-None-Match: \"other\", ") + newTag}).status, 304);
 }
 
 void TestHttpServer::refusals_data()
