@@ -84,6 +84,10 @@ async function main() {
 	try {
 		mark('launched');
 		const page = await browser.newPage({ viewport: { width: 640, height: 480 } });
+		// The order the page asks for tiles in: the server sees them in whatever order the
+		// browser's parallel connections happen to deliver them.
+		const asked = [];
+		page.on('request', (r) => asked.push(decodeURIComponent(new URL(r.url()).pathname)));
 		page.on('pageerror', (e) => result.errors.push('pageerror: ' + e.message));
 		page.on('console', (m) => {
 			if (m.type() === 'error') result.errors.push('console: ' + m.text());
@@ -98,7 +102,7 @@ async function main() {
 		await page.waitForFunction(() => document.querySelector('#container canvas').width > 0, null, { timeout: 5000 });
 		await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 		result.startKey = await page.evaluate(readKey);
-		result.startRequests = requests.filter((r) => r.indexOf('/tiles/') === 0);
+		result.startRequests = asked.filter((r) => r.indexOf('/tiles/') === 0);
 		result.startHotspot = await page.evaluate(() => {
 			const d = document.querySelector('.skin_marker');
 			const r = d ? d.getBoundingClientRect() : null;
