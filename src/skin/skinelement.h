@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <type_traits>
 
 class SkinElement
 {
@@ -239,15 +240,21 @@ private:
 };
 
 // Visits start and every element below it, breadth-first, each level in child order; a
-// null child is passed over. The queue holds the elements whose children are still to be
-// visited, not the children themselves: a flat tree of hundreds of thousands of elements
-// is walked without a copy of its list of elements.
+// null child is passed over. A visit that returns a bool ends the walk by returning false.
+// The queue holds the elements whose children are still to be visited, not the children
+// themselves: a flat tree of hundreds of thousands of elements is walked without a copy
+// of its list of elements.
 template<class Visit>
 void skinBreadthFirst(const SkinElementSPtr &start, Visit &&visit)
 {
-    if (!start)
+    const auto goOn = [&visit](const SkinElementSPtr &element) {
+        if constexpr (std::is_same_v<decltype(visit(element)), bool>)
+            return visit(element);
+        else
+            return visit(element), true;
+    };
+    if (!start || !goOn(start))
         return;
-    visit(start);
     std::deque<SkinElementSPtr> parents{start};
     while (!parents.empty()) {
         const SkinElementSPtr parent = std::move(parents.front());
@@ -255,7 +262,8 @@ void skinBreadthFirst(const SkinElementSPtr &start, Visit &&visit)
         for (const SkinElementSPtr &element : parent->children) {
             if (!element)
                 continue;
-            visit(element);
+            if (!goOn(element))
+                return;
             if (!element->children.isEmpty())
                 parents.push_back(element);
         }

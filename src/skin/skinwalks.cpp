@@ -13,39 +13,35 @@
 #include "skin/skinvariable.h"
 
 #include <QHash>
-#include <QQueue>
+#include <vector>
 #include <QSet>
 
 namespace {
 
-// Stack order: the last entry is taken off first, its children pushed in child order.
+// Stack order, as a stack of elements would give it where the last entry is taken off
+// first and its children are pushed in child order: an element, then its subtrees from
+// the last child to the first. The stack holds a frame for each level, not every child
+// of each level: a flat skin is walked without a copy of its list of elements.
 template<class Visit>
 void skinWalkStackOrder(const SkinElementSPtr &start, Visit visit)
 {
-    QList<SkinElementSPtr> stack;
-    if (start)
-        stack.append(start);
-    while (!stack.isEmpty()) {
-        const SkinElementSPtr e = stack.takeLast();
-        visit(e);
-        for (const SkinElementSPtr &c : std::as_const(e->children))
-            stack.append(c);
-    }
-}
-
-// Queue order: breadth first, each level in child order; visit returns false to stop.
-template<class Visit>
-void skinWalkQueueOrder(const SkinElementSPtr &start, Visit visit)
-{
-    QQueue<SkinElementSPtr> queue;
-    if (start)
-        queue.enqueue(start);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr e = queue.dequeue();
-        if (!visit(e))
-            return;
-        for (const SkinElementSPtr &c : std::as_const(e->children))
-            queue.enqueue(c);
+    if (!start)
+        return;
+    visit(start);
+    // An element and how many of its children, from the first, are still to be visited.
+    std::vector<std::pair<SkinElementSPtr, qsizetype>> frames;
+    frames.emplace_back(start, start->children.size());
+    while (!frames.empty()) {
+        if (frames.back().second == 0) {
+            frames.pop_back();
+            continue;
+        }
+        const qsizetype index = --frames.back().second;
+        const SkinElementSPtr child = frames.back().first->children.value(index);
+        if (!child)
+            continue;
+        visit(child);
+        frames.emplace_back(child, child->children.size());
     }
 }
 
@@ -108,7 +104,7 @@ QList<SkinElementSPtr> Skin::elementsOfType(int typeId) const
 QList<SkinElementSPtr> Skin::markerTemplates() const
 {
     QList<SkinElementSPtr> result;
-    skinWalkQueueOrder(rootElement, [&](const SkinElementSPtr &e) {
+    skinBreadthFirst(rootElement, [&](const SkinElementSPtr &e) {
         if (const auto *marker = dynamic_cast<const SkinElementMarker *>(e.get())) {
             for (const QString &id : {marker->normalCloneId, marker->activeCloneId}) {
                 // An unset template names nothing (it would match any element without id).
@@ -126,7 +122,7 @@ QList<SkinElementSPtr> Skin::markerTemplates() const
 
 void Skin::markMarkerTemplates()
 {
-    skinWalkQueueOrder(rootElement, [](const SkinElementSPtr &e) {
+    skinBreadthFirst(rootElement, [](const SkinElementSPtr &e) {
         e->activeStateUsed = false;
         return true;
     });
@@ -137,7 +133,7 @@ void Skin::markMarkerTemplates()
 void Skin::checkKeyTexts()
 {
     keyTextsComplete = true;
-    skinWalkQueueOrder(rootElement, [&](const SkinElementSPtr &e) {
+    skinBreadthFirst(rootElement, [&](const SkinElementSPtr &e) {
         if (e->keyCode != -1 && e->keyText.isEmpty()) {
             keyTextsComplete = false;
             return false;

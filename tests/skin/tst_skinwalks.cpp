@@ -27,6 +27,7 @@ private slots:
     void sanitizeIdentifier();
     void scriptNames();
     void scriptNamesWhenIdsRepeat();
+    void scriptNamesFollowTheStackOrderInATree();
     void markerTemplatesAndDirectReach();
     void keyTexts();
     void elementAtPrefersSolidElements();
@@ -150,6 +151,27 @@ void TestSkinWalks::scriptNamesWhenIdsRepeat()
     for (const SkinElementSPtr &e : std::as_const(elements))
         names << e->scriptName;
     QCOMPARE(names, (QStringList{"a3", "a2", "a0", "a", "a1"}));
+}
+
+// In a tree the order is a stack's: an element, then its subtrees from the last child to
+// the first, so the names a repeated id takes depend on the place in the tree.
+void TestSkinWalks::scriptNamesFollowTheStackOrderInATree()
+{
+    SkinSPtr skin = makeSkin();
+    const auto add = [&skin](const SkinElementSPtr &parent) {
+        auto e = makeSkinElement<SkinElement>(skin);
+        e->setId(QStringLiteral("x"));
+        parent->addChild(e);
+        return e;
+    };
+    const SkinElementSPtr a = add(skin->rootElement);
+    const SkinElementSPtr a1 = add(a);
+    const SkinElementSPtr a2 = add(a);
+    const SkinElementSPtr b = add(skin->rootElement);
+    const SkinElementSPtr b1 = add(b);
+    skin->assignScriptNames();
+    const QStringList names{b->scriptName, b1->scriptName, a->scriptName, a2->scriptName, a1->scriptName};
+    QCOMPARE(names, (QStringList{"x", "x0", "x1", "x2", "x3"}));
 }
 
 void TestSkinWalks::markerTemplatesAndDirectReach()
