@@ -148,17 +148,6 @@ void editSelectedCode(const SkinModel2SPtr &model, const std::shared_ptr<BcSkinC
     controller->slotModifySelectedElements(modified, property);
 }
 
-QWidget *withStretch(QWidget *editor, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *box = new QHBoxLayout(row);
-    box->setContentsMargins(0, 0, 0, 0);
-    editor->setParent(row);
-    box->addWidget(editor);
-    box->addStretch();
-    return row;
-}
-
 } // namespace skinpropertiescode
 
 using namespace skinpropertiescode;
@@ -417,14 +406,14 @@ void SkinCodeSection::parseCodeProperties(const QString &code)
                     spin->setValue(property->defaultValue.toInt());
                     connect(spin, &QSpinBox::valueChanged, this, &SkinCodeSection::codePropModified);
                     editor = spin;
-                    cell = withStretch(spin, body);
+                    cell = containerRowWidget({spin}, body);
                 } else if (type == QLatin1String("doublespinbox")) {
                     auto *spin = new QDoubleSpinBox(body);
                     spin->setDecimals(4);
                     spin->setValue(property->defaultValue.toDouble());
                     connect(spin, &QDoubleSpinBox::valueChanged, this, &SkinCodeSection::codePropModified);
                     editor = spin;
-                    cell = withStretch(spin, body);
+                    cell = containerRowWidget({spin}, body);
                 } else if (type == QLatin1String("color")) {
                     auto *button = new BcColorButton;
                     button->setParent(body);
@@ -439,7 +428,7 @@ void SkinCodeSection::parseCodeProperties(const QString &code)
                     box->setCurrentIndex(box->findData(property->defaultValue.toString()));
                     connect(box, &QComboBox::currentIndexChanged, this, &SkinCodeSection::codePropModified);
                     editor = box;
-                    cell = withStretch(box, body);
+                    cell = containerRowWidget({box}, body);
                 }
                 if (editor) {
                     editor->setObjectName(QStringLiteral("codeProperty_") + property->id);

@@ -45,20 +45,6 @@ constexpr quint64 buttonsOnlyBit = quint64(1) << 12;
 constexpr int formatJpeg = 1;
 constexpr int formatOriginal = 2;
 
-// A box of widgets and a stretch, for one grid cell.
-QWidget *mediaBox(const QList<QWidget *> &widgets, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *widget : widgets) {
-        widget->setParent(box);
-        layout->addWidget(widget);
-    }
-    layout->addStretch();
-    return box;
-}
-
 } // namespace skinpropertiesimage
 
 using namespace skinpropertiesimage;
@@ -100,7 +86,7 @@ int SkinImageSection::addMediaRow(Section section, int state, PropertiesElements
         if (widget)
             widget->setObjectName(prefix + QLatin1String(part) + QString::number(state));
     }
-    QWidget *box = mediaBox(widgets, body);
+    QWidget *box = containerRowWidget(widgets, body);
     grid->addWidget(box, gridRow, 1, 1, span);
 
     const int index = int(m_mediaRows.size());
@@ -162,7 +148,7 @@ void SkinImageSection::createImageSection()
     m_imageFormat->addItem(SkinProperties::tr("PNG"), 0);
     m_imageFormat->addItem(SkinProperties::tr("JPEG"), formatJpeg);
     m_imageFormat->addItem(SkinProperties::tr("Original File"), formatOriginal);
-    grid->addWidget(mediaBox({m_imageFormat}, body), 6, 1, 1, 10);
+    grid->addWidget(containerRowWidget({m_imageFormat}, body), 6, 1, 1, 10);
     bindElement(BcBoundWidget::of(m_imageFormat), mixedCombo(m_imageFormat), PropImageFormat);
     connect(m_imageFormat, &QComboBox::currentIndexChanged, this, &SkinImageSection::updateQualityEnabled);
 
@@ -178,7 +164,7 @@ void SkinImageSection::createImageSection()
     m_imageQualitySlider->setRange(m_imageQuality->minimum(), m_imageQuality->maximum());
     auto *low = new QLabel(SkinProperties::tr("Low"), body);
     auto *high = new QLabel(SkinProperties::tr("High"), body);
-    grid->addWidget(mediaBox({m_imageQuality, low, m_imageQualitySlider, high}, body), 7, 1, 1, 10);
+    grid->addWidget(containerRowWidget({m_imageQuality, low, m_imageQualitySlider, high}, body), 7, 1, 1, 10);
     m_imageQualityWidgets = {m_imageQuality, low, m_imageQualitySlider, high};
     // The slider only moves the box: the box's change is the one edit.
     connect(m_imageQuality, &QSpinBox::valueChanged, m_imageQualitySlider, &QSlider::setValue);
@@ -231,7 +217,7 @@ void SkinImageSection::createSvgImageSection()
 
     grid->addWidget(new QLabel(SkinProperties::tr("Download:"), body), 4, 0);
     auto *firstFrame = new QCheckBox(SkinProperties::tr("Export to first frame"), body);
-    grid->addWidget(mediaBox({firstFrame}, body), 4, 1, 1, 10);
+    grid->addWidget(containerRowWidget({firstFrame}, body), 4, 1, 1, 10);
     bindElement(boundFlag(firstFrame), mixedFlag(firstFrame), PropSvgFirstFrame);
 
     grid->addWidget(new QLabel(SkinProperties::tr("Alternative Text:"), body), 5, 0);
@@ -261,7 +247,7 @@ void SkinImageSection::createLottieSection()
     // The longest entry would widen the panel past its default width.
     m_lottieHover->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_lottieHover->setMinimumContentsLength(12);
-    grid->addWidget(mediaBox({m_lottieHover}, body), 1, 2);
+    grid->addWidget(containerRowWidget({m_lottieHover}, body), 1, 2);
     bindElement(BcBoundWidget::of(m_lottieHover), mixedCombo(m_lottieHover), PropLottieHoverAction);
     connect(m_lottieHover, &QComboBox::currentIndexChanged, this, &SkinImageSection::lottieHoverChanged);
 
@@ -276,7 +262,7 @@ void SkinImageSection::createLottieSection()
     loop->setObjectName(QStringLiteral("lottieLoop"));
     loop->setRange(0, 9999);
     auto *loopInfo = new BcInfoIcon(SkinProperties::tr("Use 0 for endless."), QString(), QString(), body);
-    grid->addWidget(mediaBox({loop, loopInfo}, body), 3, 2);
+    grid->addWidget(containerRowWidget({loop, loopInfo}, body), 3, 2);
     bindElement(BcBoundWidget::of(loop), mixedNumber(loop), PropLottieLoop);
 
     grid->addWidget(new QLabel(SkinProperties::tr("Speed:"), body), 4, 1);
@@ -285,7 +271,7 @@ void SkinImageSection::createLottieSection()
     speed->setDecimals(1);
     speed->setRange(0.1, 99.9);
     speed->setSingleStep(0.1);
-    grid->addWidget(mediaBox({speed}, body), 4, 2);
+    grid->addWidget(containerRowWidget({speed}, body), 4, 2);
     bindElement(BcBoundWidget::of(speed), mixedNumber(speed), PropLottieSpeed);
 
     auto *backwards = new QCheckBox(SkinProperties::tr("Play Backwards"), body);
@@ -300,18 +286,18 @@ void SkinImageSection::createLottieSection()
     scaling->addItem(SkinProperties::tr("Min"), 1);
     scaling->addItem(SkinProperties::tr("Max"), 2);
     scaling->addItem(SkinProperties::tr("Fill"), 5);
-    grid->addWidget(mediaBox({scaling}, body), 6, 2, 1, 2);
+    grid->addWidget(containerRowWidget({scaling}, body), 6, 2, 1, 2);
     bindElement(BcBoundWidget::of(scaling), mixedCombo(scaling), PropLottieScaling);
 
     grid->addWidget(new QLabel(SkinProperties::tr("Alignment:"), body), 7, 1);
     auto *alignment = new BcAnchorWidget(body);
-    grid->addWidget(mediaBox({alignment}, body), 7, 2);
+    grid->addWidget(containerRowWidget({alignment}, body), 7, 2);
     bindElement(boundAnchor(alignment), [alignment] { alignment->setId(-1); }, PropLottieAlignment);
 
     grid->addWidget(new QLabel(SkinProperties::tr("Background:"), body), 8, 1);
     auto *background = new BcColorButton;
     background->setShowAlpha(true);
-    grid->addWidget(mediaBox({background}, body), 8, 2);
+    grid->addWidget(containerRowWidget({background}, body), 8, 2);
     bindElement(BcBoundWidget::of(background), [background] { background->setColor(QColor(), true); },
                 PropLottieBackground);
     lottieHoverChanged();

@@ -4,6 +4,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -60,6 +61,17 @@ void resetInMacro(const std::shared_ptr<BcSkinController> &controller,
     for (const auto &[box, value] : targets)
         box->setValue(value);
     controller->slotEndUndoMacro();
+}
+
+void enableWithCheckBox(QCheckBox *box, const QList<QWidget *> &widgets, bool (*enabledFor)(Qt::CheckState))
+{
+    const auto follow = [box, widgets, enabledFor] {
+        const bool enabled = enabledFor(box->checkState());
+        for (QWidget *widget : widgets)
+            widget->setEnabled(enabled);
+    };
+    QObject::connect(box, &QCheckBox::stateChanged, box, follow);
+    follow();
 }
 
 } // namespace skinsectioneditors

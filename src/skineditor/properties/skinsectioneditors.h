@@ -18,6 +18,7 @@
 
 class BcDoubleSpinBox;
 class BcSkinController;
+class QCheckBox;
 class QComboBox;
 class QPushButton;
 
@@ -47,6 +48,19 @@ inline QHBoxLayout *containerRow(const QList<QWidget *> &widgets)
     row->addStretch();
     return row;
 }
+
+// The same row as a widget of its own without margins, for one cell of a grid.
+inline QWidget *containerRowWidget(const QList<QWidget *> &widgets, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    QHBoxLayout *layout = containerRow(widgets);
+    layout->setContentsMargins(0, 0, 0, 0);
+    row->setLayout(layout);
+    return row;
+}
+
+// Enables the widgets as the box's check state says, now and at every change.
+void enableWithCheckBox(QCheckBox *box, const QList<QWidget *> &widgets, bool (*enabledFor)(Qt::CheckState));
 
 inline std::function<bool(const SkinElement &)> ofType(int typeId)
 {

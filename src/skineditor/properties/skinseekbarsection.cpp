@@ -6,6 +6,7 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinsound.h"
 #include "skineditor/properties/skinmediarows.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <algorithm>
 
 using namespace skinpropertiesbinding;
+using namespace skinsectioneditors;
 using namespace skinmediarows;
 
 namespace {
@@ -87,14 +89,8 @@ SkinSeekbarSection::SkinSeekbarSection(SkinProperties &panel)
                     mixedNumber(size)();
                 },
                 PropPlayheadSize, isSeekbar);
-    auto followPlayhead = [playhead, colorLabel, playheadColor, sizeLabel, size] {
-        const bool on = playhead->checkState() != Qt::Unchecked;
-        for (QWidget *widget : {static_cast<QWidget *>(colorLabel), static_cast<QWidget *>(playheadColor),
-                                static_cast<QWidget *>(sizeLabel), static_cast<QWidget *>(size)})
-            widget->setEnabled(on);
-    };
-    connect(playhead, &QCheckBox::stateChanged, this, followPlayhead);
-    followPlayhead();
+    enableWithCheckBox(playhead, {colorLabel, playheadColor, sizeLabel, size},
+                       [](Qt::CheckState state) { return state != Qt::Unchecked; });
 
     grid->addWidget(new QLabel(SkinProperties::tr("Media Element:"), body), 5, 0);
     auto *media = new QComboBox;

@@ -10,6 +10,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/properties/skinsplitvaluerow.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -24,6 +25,7 @@
 #include <QToolButton>
 
 using namespace skinpropertiesbinding;
+using namespace skinsectioneditors;
 
 namespace skintextsection {
 
@@ -110,14 +112,8 @@ SkinTextSection::SkinTextSection(SkinProperties &panel)
     grid->addLayout(weightRow, 5, 2, 1, 2);
     bindElement(BcBoundWidget::of(weight), mixedCombo(weight), PropFontWeight, isTextElement);
     // Size and weight are the element's own only while it does not use the default font.
-    auto followDefault = [defaultFont, sizeLabel, size, weightLabel, weight] {
-        const bool own = defaultFont->checkState() == Qt::Unchecked;
-        for (QWidget *widget : {static_cast<QWidget *>(sizeLabel), static_cast<QWidget *>(size),
-                                static_cast<QWidget *>(weightLabel), static_cast<QWidget *>(weight)})
-            widget->setEnabled(own);
-    };
-    connect(defaultFont, &QCheckBox::stateChanged, this, followDefault);
-    followDefault();
+    enableWithCheckBox(defaultFont, {sizeLabel, size, weightLabel, weight},
+                       [](Qt::CheckState state) { return state == Qt::Unchecked; });
 
     grid->addWidget(new QLabel(SkinProperties::tr("Align:"), body), 6, 0);
     grid->addWidget(new QLabel(SkinProperties::tr("Horizontal:"), body), 6, 1);
