@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <utility>
 
 namespace bcxmlvrobject {
@@ -648,12 +647,7 @@ void BcXmlVrObject::copySkinMedia(const std::shared_ptr<Skin> &mediaSkin, const 
         }
         copyFile(source, folder + writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir()), true);
     };
-    std::deque<SkinElementSPtr> queue(mediaSkin->rootElement->children.cbegin(), mediaSkin->rootElement->children.cend());
-    while (!queue.empty()) {
-        const SkinElementSPtr element = queue.front();
-        queue.pop_front();
-        if (!element)
-            continue;
+    skinBreadthFirst(mediaSkin->rootElement, [&](const SkinElementSPtr &element) {
         if (element->typeId() == SkinTypeVideo) {
             const auto *video = static_cast<const SkinElementVideo *>(element.get());
             if (video->videoType == 0) {
@@ -663,9 +657,7 @@ void BcXmlVrObject::copySkinMedia(const std::shared_ptr<Skin> &mediaSkin, const 
         } else if (element->typeId() == SkinTypePdf) {
             copyMedia(static_cast<const SkinElementPdf *>(element.get())->pdfFile());
         }
-        for (const SkinElementSPtr &child : element->children)
-            queue.push_back(child);
-    }
+    });
 }
 
 void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)

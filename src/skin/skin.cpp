@@ -11,7 +11,6 @@
 
 #include "common/bcplatformhelpers.h"
 
-#include <QQueue>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -90,16 +89,13 @@ SkinElementSPtr Skin::elementPointer(const SkinElement *element) const
         if (SkinElementSPtr indexed = m_elementIndex->find(element))
             return indexed;
     }
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(rootElement);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr e = queue.dequeue();
+    SkinElementSPtr found;
+    skinBreadthFirst(rootElement, [&](const SkinElementSPtr &e) {
         if (e.get() == element)
-            return e;
-        for (const SkinElementSPtr &c : std::as_const(e->children))
-            queue.enqueue(c);
-    }
-    return nullptr;
+            found = e;
+        return !found;
+    });
+    return found;
 }
 
 SkinElementIndex::SkinElementIndex(const SkinSPtr &skin)

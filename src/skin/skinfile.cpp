@@ -32,7 +32,6 @@
 
 #include <QDomDocument>
 #include <QMessageBox>
-#include <QQueue>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -380,10 +379,12 @@ enum class PieceCut {
 // a text that does not parse (the whole-text parse names the error), a document type (it
 // may declare entities a piece would not know), a character outside the basic plane (the
 // reader counts it once where the string counts two) or offsets that do not land on the
-// element's tags.
-PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, int *line, int *column)
+// element's tags. The quick cut is left out where the caller tried it on the same text
+// as UTF-8, which it reads wherever it reads the text as a string.
+PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, int *line, int *column,
+                       bool quickCut)
 {
-    if (quickElementPieces(text, pieces))
+    if (quickCut && quickElementPieces(text, pieces))
         return pieces.empty() ? PieceCut::Whole : PieceCut::Cut;
     pieces.clear();
     bool cuttable = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
@@ -662,13 +663,14 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     int line = 0;
     int column = 0;
     PieceCut cut = PieceCut::Whole;
-    const bool utf8Pieces = QByteArrayView(utf8).isValidUtf8() && quickElementPieces(QByteArrayView(utf8), pieces)
-        && !pieces.empty();
-    if (utf8Pieces) {
-        cut = PieceCut::Cut;
+    bool utf8Pieces = false;
+    const bool validUtf8 = QByteArrayView(utf8).isValidUtf8();
+    if (validUtf8 && quickElementPieces(QByteArrayView(utf8), pieces)) {
+        utf8Pieces = !pieces.empty();
+        cut = utf8Pieces ? PieceCut::Cut : PieceCut::Whole;
     } else {
         pieces.clear();
-        cut = elementPieces(wholeText(), pieces, &line, &column);
+        cut = elementPieces(wholeText(), pieces, &line, &column, !validUtf8);
     }
     bool parsed = cut != PieceCut::TooDeep;
     if (!parsed)
@@ -756,15 +758,10 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
 
     assignScriptNames();
     if (version < 3) {
-        QQueue<SkinElementSPtr> queue;
-        for (const SkinElementSPtr &c : std::as_const(rootElement->children))
-            queue.enqueue(c);
-        while (!queue.isEmpty()) {
-            const SkinElementSPtr e = queue.dequeue();
-            upgradeElementGeometry(this, e, true);
-            for (const SkinElementSPtr &c : std::as_const(e->children))
-                queue.enqueue(c);
-        }
+        skinBreadthFirst(rootElement, [this](const SkinElementSPtr &e) {
+            if (e != rootElement)
+                upgradeElementGeometry(this, e, true);
+        });
     }
     return 0;
 }
