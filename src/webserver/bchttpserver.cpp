@@ -77,10 +77,28 @@ bool BcHttpServer::mayServeFolder(const QString &folder)
     if (served.isEmpty() || QDir(served).isRoot())
         return false;
     // The home folder and its ancestors would put every file of the user on the server;
-    // a home reached through a link is the same folder.
-    const QString home = QDir::homePath();
-    const QString canonicalHome = QFileInfo(home).canonicalFilePath();
-    return !isPathAtOrBelow(home, served) && (canonicalHome.isEmpty() || !isPathAtOrBelow(canonicalHome, served));
+    // a home reached through a link is the same folder. Its hidden folders hold keys,
+    // passwords and the settings of every program.
+    QStringList homes{QDir::cleanPath(QDir::homePath())};
+    const QString canonicalHome = QFileInfo(homes.first()).canonicalFilePath();
+    if (!canonicalHome.isEmpty() && canonicalHome != homes.first())
+        homes << canonicalHome;
+    for (const QString &home : std::as_const(homes)) {
+        if (isPathAtOrBelow(home, served))
+            return false;
+        const QString inHome = QDir(home).relativeFilePath(served);
+        if (isPathAtOrBelow(served, home) && inHome.startsWith(QLatin1Char('.')))
+            return false;
+    }
+    // The system's own folders, whatever they hold; the served path is the real one, so
+    // a link to them is one of them. The administrator's home is private unless it is
+    // the home of this very user.
+    for (const char *system : {"/etc", "/proc", "/sys", "/dev", "/boot", "/usr", "/var", "/root"}) {
+        const QString systemFolder = QLatin1String(system);
+        if (isPathAtOrBelow(served, systemFolder) && !homes.contains(systemFolder))
+            return false;
+    }
+    return true;
 }
 
 void BcHttpServer::addHandler(const BcHttpServerHandlerSPtr &handler)

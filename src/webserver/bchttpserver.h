@@ -139,7 +139,9 @@ public:
     void close();
 
     // Whether a folder may be registered: never the file system's root, the home folder
-    // or a folder above it. Every registration asks it.
+    // or a folder above it, a hidden folder of the home folder, nor a folder of the system
+    // (/etc, /proc, /sys, /dev, /boot, /usr, /var, /root) or below one, reached by any
+    // path. Every registration asks it.
     static bool mayServeFolder(const QString &folder);
 
     // Threads that serve a request (or a WebSocket page) now; more requests wait for one.

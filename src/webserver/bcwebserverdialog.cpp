@@ -5,6 +5,7 @@
 #include "common/bcplatformhelpers.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "project/bcobjectproject.h"
+#include "webserver/bchttppackage.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcsslmaterial.h"
 #include "webserver/bcwebserverlog.h"
@@ -30,6 +31,7 @@
 #include <QSpinBox>
 #include <QSslSocket>
 #include <QVBoxLayout>
+#include <QXmlStreamReader>
 
 namespace bcwebserverdialog {
 
@@ -37,6 +39,29 @@ QPointer<BcWebServerDialog> theWindow;
 
 // Long sessions write many request lines; the oldest go first.
 const int logLines = 5000;
+// What is read of a file to tell whether an export wrote it.
+const qint64 exportHeadBytes = 64 * 1024;
+
+// Whether the file is one an export writes: an object configuration (its root element
+// "vrobject"), or a package that holds one.
+bool isWrittenByExport(const QString &file)
+{
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = device.read(exportHeadBytes);
+    if (head.startsWith("PK\x03\x04")) {
+        BcHttpFileCache::Identity identity;
+        if (!BcHttpFileCache::identify(device.handle(), &identity))
+            return false;
+        const std::shared_ptr<BcHttpPackage> package = BcHttpPackage::read(device.handle(), identity);
+        return package && package->find(QStringLiteral("object.xml")) >= 0;
+    }
+    QXmlStreamReader reader(head);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    return reader.isStartElement() && reader.name() == QLatin1String("vrobject");
+}
 
 } // namespace bcwebserverdialog
 
@@ -296,23 +321,30 @@ QString BcWebServerDialog::addBasePath(const QString &folder)
 
 QString BcWebServerDialog::addProjectFolder(const BcObjectProject &project)
 {
+    using namespace bcwebserverdialog;
     const QString base = project.baseFolder(true);
     const QString folder = QFileInfo(base).canonicalFilePath();
     if (base.isEmpty() || QDir::isRelativePath(base) || folder.isEmpty())
         return QString();
-    QStringList files{project.fileName()};
+    // A name proves nothing, as a project names any file it likes: the project file
+    // itself, or a configuration or package an export of it wrote, found through their
+    // real paths inside the folder.
+    const auto inFolder = [&](const QString &file) {
+        const QFileInfo info(file);
+        return !file.isEmpty() && QDir::isAbsolutePath(file) && info.isFile() && !info.isSymLink()
+            && isPathAtOrBelow(info.canonicalFilePath(), folder);
+    };
+    bool holds = inFolder(project.fileName());
     const QList<TscConfigObjectOutputHtmlCss *> outputs = project.htmlOutputs();
     for (const TscConfigObjectOutputHtmlCss *output : outputs) {
-        files << project.absolutePath(output->filename(), true);
+        if (holds)
+            break;
+        QStringList files{project.absolutePath(output->filename(), true)};
         if (output->html)
             files << project.absolutePath(output->html->filename(), true);
+        holds = std::any_of(files.cbegin(), files.cend(),
+                            [&](const QString &file) { return inFolder(file) && isWrittenByExport(file); });
     }
-    // Files that exist, found through their real paths: a name alone proves nothing.
-    const bool holds = std::any_of(files.cbegin(), files.cend(), [&](const QString &file) {
-        const QFileInfo info(file);
-        return !file.isEmpty() && QDir::isAbsolutePath(file) && info.isFile()
-            && isPathAtOrBelow(info.canonicalFilePath(), folder);
-    });
     if (!holds) {
         addLogMsg(QStringLiteral("Not served: ") + folder
                   + QStringLiteral(" holds neither the project file nor an output of the project"));
