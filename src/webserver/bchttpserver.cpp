@@ -7,6 +7,7 @@
 #include "webserver/bcwebserverlog.h"
 #include "webserver/bcwebsocketframe.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaMethod>
@@ -202,6 +203,32 @@ int BcHttpServer::wsSendTextMessage(QString prefix, QString message)
         }
     }
     return sent;
+}
+
+int BcHttpServer::wsSendToEveryPage(const QString &message)
+{
+    const QByteArray frame = BcWebSocketFrame::textFrame(message.toUtf8());
+    QMutexLocker lock(&m_shared->listMutex);
+    int sent = 0;
+    for (const QPointer<BcWebCientThread> &client : std::as_const(m_shared->webSocketClients)) {
+        if (client && client->isWebSocket) {
+            client->queueFrame(frame);
+            ++sent;
+        }
+    }
+    return sent;
+}
+
+bool BcHttpServer::wsWaitForQueuedFrames(int timeoutMs) const
+{
+    // Each page's session writes its queue within a tenth of a second.
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_shared->framesPending > 0) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 bool BcHttpServer::wsIsPrefixOpen(const QString &prefix) const

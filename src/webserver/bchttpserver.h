@@ -99,6 +99,9 @@ struct BcHttpServerShared
     // for a kept connection's next request give way.
     bool threadsShort() const { return waitingRequests > 0 && busyThreads >= maxConnections; }
 
+    // Frames queued for live-reload pages and not yet written.
+    std::atomic<int> framesPending{0};
+
     // Set when the server goes away: connections end at their next wait.
     std::atomic<bool> stopping{false};
 };
@@ -162,6 +165,11 @@ public slots:
     void setSpeedLimit(int v);
     // Sends the message to every page registered under prefix; returns how many.
     int wsSendTextMessage(QString prefix, QString message);
+    // Sends the message to every live-reload page of this server; returns how many.
+    int wsSendToEveryPage(const QString &message);
+    // Waits up to timeoutMs until every page has been sent what was queued for it;
+    // whether it was.
+    bool wsWaitForQueuedFrames(int timeoutMs) const;
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;

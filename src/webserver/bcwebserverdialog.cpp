@@ -39,6 +39,8 @@ QPointer<BcWebServerDialog> theWindow;
 
 // Long sessions write many request lines; the oldest go first.
 const int logLines = 5000;
+// How long a server that moves waits for its open pages to be told where it went.
+const int movedNoticeWaitMs = 1000;
 // What is read of a file to tell whether an export wrote it.
 const qint64 exportHeadBytes = 64 * 1024;
 
@@ -201,20 +203,29 @@ BcHttpServer *BcWebServerDialog::startServer(bool ssl)
 
 void BcWebServerDialog::restartWebserver()
 {
+    using namespace bcwebserverdialog;
     // The new server serves what the old one did, so open pages and addresses handed out
     // stay good.
     const QMap<QString, QString> served = m_server ? m_server->prefixTable() : QMap<QString, QString>();
     const QMap<QString, QString> packages = m_server ? m_server->packageTable() : QMap<QString, QString>();
-    if (m_server) {
-        delete m_server;
+    std::unique_ptr<BcHttpServer> oldServer(m_server.data());
+    std::unique_ptr<BcHttpServer> oldSslServer(m_sslServer.data());
+    m_server = nullptr;
+    m_sslServer = nullptr;
+    const bool ssl = BcAppSettings::webServerSsl.value();
+    // A server that stays on its port closes first, and its pages connect again by
+    // themselves; one that moves closes after its successor listens, and first tells its
+    // open pages where it went.
+    if (oldServer && oldServer->serverPort() == quint16(BcAppSettings::webServerPort.value())) {
+        oldServer.reset();
         addLogMsg(QStringLiteral("Restarting Server"));
     }
-    if (m_sslServer) {
-        delete m_sslServer;
+    if (oldSslServer && ssl && oldSslServer->serverPort() == quint16(BcAppSettings::webServerSslPort.value())) {
+        oldSslServer.reset();
         addLogMsg(QStringLiteral("Restarting Ssl Server"));
     }
     m_server = startServer(false);
-    if (BcAppSettings::webServerSsl.value())
+    if (ssl)
         m_sslServer = startServer(true);
     // The help and cloud handlers belong to other parts of the program, which registered
     // them once: they stay with the new server.
@@ -227,9 +238,32 @@ void BcWebServerDialog::restartWebserver()
         else if (m_sslServer)
             m_sslServer->setPrefix(it.key(), it.value());
     }
-    updateStatus();
     if (QFileInfo(QStringLiteral(":/doc")).isDir())
         m_server->setPrefix(QStringLiteral("doc"), QStringLiteral(":/doc"));
+    // The new server serves all the old one did before the pages are sent to it.
+    if (oldServer) {
+        tellPagesMoved(*oldServer, *m_server);
+        oldServer.reset();
+        addLogMsg(QStringLiteral("Restarting Server"));
+    }
+    if (oldSslServer) {
+        tellPagesMoved(*oldSslServer, m_sslServer ? *m_sslServer : *m_server);
+        oldSslServer.reset();
+        addLogMsg(QStringLiteral("Restarting Ssl Server"));
+    }
+    updateStatus();
+}
+
+void BcWebServerDialog::tellPagesMoved(BcHttpServer &from, const BcHttpServer &to)
+{
+    using namespace bcwebserverdialog;
+    if (!to.isListening())
+        return;
+    const QJsonObject moved{{QStringLiteral("action"), QStringLiteral("moved")},
+                            {QStringLiteral("port"), int(to.serverPort())},
+                            {QStringLiteral("protocol"), to.useSsl() ? QStringLiteral("https:") : QStringLiteral("http:")}};
+    if (from.wsSendToEveryPage(QString::fromUtf8(QJsonDocument(moved).toJson(QJsonDocument::Compact))) > 0)
+        from.wsWaitForQueuedFrames(movedNoticeWaitMs);
 }
 
 void BcWebServerDialog::changeSpeedLimit(int value)

@@ -85,6 +85,8 @@ protected:
 
 private:
     BcHttpServer *startServer(bool ssl);
+    // Tells the live-reload pages open on from to go to the same page on to.
+    void tellPagesMoved(BcHttpServer &from, const BcHttpServer &to);
     int sendText(const QString &prefix, const QString &text);
     QString firstPrefixOf(const QString &path) const;
     // The prefixes serving the folder or a folder above it that have a live-reload page open.
