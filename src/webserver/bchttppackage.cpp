@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <unistd.h>
 #include <zlib.h>
@@ -26,8 +27,8 @@ const qint64 centralRecordBytes = 46;
 const qint64 localRecordBytes = 30;
 const qint64 maxCommentBytes = 65535;
 const qint64 readChunkBytes = 256 * 1024;
-// Deflate makes at most about 1032 bytes of 1; a member that claims more lies.
-const qint64 maxDeflateRatio = 1032;
+// What an inflater reads of the compressed bytes at a time.
+const qint64 inflateInputBytes = 64 * 1024;
 const quint16 encryptedFlag = 0x0001;
 // How long a serving loop waits for a package that another request is reading.
 const int loopWaitMs = 50;
@@ -94,24 +95,24 @@ QDateTime dosTime(quint16 date, quint16 time)
 }
 
 // What tells a name's content type: its extensions (all of them, for names such as
-// "a.tar.gz"), or the whole name where it has none.
+// "a.tar.gz"); empty where it has none, and the whole name then decides.
 QString typeKey(const QString &name)
 {
     const QString file = name.section(QLatin1Char('/'), -1).toLower();
     const qsizetype dot = file.indexOf(QLatin1Char('.'));
-    return dot < 0 ? file : file.mid(dot);
+    return dot < 0 ? QString() : file.mid(dot);
 }
 
 } // namespace bchttppackage
 
 std::shared_ptr<BcHttpPackage> BcHttpPackage::read(int fd, const BcHttpFileCache::Identity &identity,
-                                                   const QMimeDatabase &mimeDatabase, qint64 directoryLimit)
+                                                   qint64 directoryLimit)
 {
     std::shared_ptr<BcHttpPackage> package(new BcHttpPackage);
     package->m_identity = identity;
     package->m_serial = bchttppackage::nextSerial++;
     bool tooLarge = false;
-    if (!package->readDirectory(fd, mimeDatabase, std::min(directoryLimit, maxDirectoryBytes), &tooLarge)) {
+    if (!package->readDirectory(fd, std::min(directoryLimit, maxDirectoryBytes), &tooLarge)) {
         package->m_members.clear();
         package->m_index.clear();
     }
@@ -123,7 +124,7 @@ std::shared_ptr<BcHttpPackage> BcHttpPackage::read(int fd, const BcHttpFileCache
     return package;
 }
 
-bool BcHttpPackage::readDirectory(int fd, const QMimeDatabase &mimeDatabase, qint64 readLimit, bool *tooLarge)
+bool BcHttpPackage::readDirectory(int fd, qint64 readLimit, bool *tooLarge)
 {
     using namespace bchttppackage;
     const qint64 fileSize = m_identity.size;
@@ -192,7 +193,6 @@ bool BcHttpPackage::readDirectory(int fd, const QMimeDatabase &mimeDatabase, qin
     }
     m_members.reserve(size_t(std::min<quint64>(count, quint64(directorySize) / centralRecordBytes)));
     QHash<quint32, int> stamps;
-    QHash<QString, int> types;
     qint64 at = 0;
     const qint64 size = directory.size();
     while (at + 4 <= size && u32(directory.constData() + at) == centralSignature) {
@@ -252,14 +252,6 @@ bool BcHttpPackage::readDirectory(int fd, const QMimeDatabase &mimeDatabase, qin
             member.stamp = int(m_stamps.size()) - 1;
             stamps.insert(stampKey, member.stamp);
         }
-        const QString key = typeKey(member.name);
-        member.type = types.value(key, -1);
-        if (member.type < 0) {
-            const QMimeType mime = mimeDatabase.mimeTypeForFile(member.name, QMimeDatabase::MatchExtension);
-            m_types.push_back({mime, BcHttpResponse::contentTypeOf(mime)});
-            member.type = int(m_types.size()) - 1;
-            types.insert(key, member.type);
-        }
         const QString folded = member.name.toCaseFolded();
         if (!m_index.contains(folded))
             m_index.insert(folded, int(m_members.size()));
@@ -291,7 +283,29 @@ qint64 BcHttpPackage::locateData(int fd, const Member &member) const
     return qint64(data);
 }
 
-qint64 BcHttpPackage::storedDataOffset(int fd, int index) const
+BcHttpPackage::Type BcHttpPackage::type(const Member &member, const QMimeDatabase &mimeDatabase) const
+{
+    using namespace bchttppackage;
+    // A name without a suffix is rare in an export and tells its type by itself; the
+    // others share a few suffixes, and a package of many suffixes keeps the first ones.
+    const QString key = typeKey(member.name);
+    if (!key.isEmpty()) {
+        QMutexLocker lock(&m_typesMutex);
+        const auto known = m_types.constFind(key);
+        if (known != m_types.cend())
+            return known.value();
+    }
+    const QMimeType mime = mimeDatabase.mimeTypeForFile(member.name, QMimeDatabase::MatchExtension);
+    const Type type{mime, BcHttpResponse::contentTypeOf(mime)};
+    if (!key.isEmpty()) {
+        QMutexLocker lock(&m_typesMutex);
+        if (m_types.size() < maxKeptTypes)
+            m_types.insert(key, type);
+    }
+    return type;
+}
+
+qint64 BcHttpPackage::dataOffset(int fd, int index) const
 {
     using namespace bchttppackage;
     std::atomic<qint64> &known = m_dataOffsets[size_t(index)];
@@ -299,22 +313,38 @@ qint64 BcHttpPackage::storedDataOffset(int fd, int index) const
     if (offset != 0)
         return offset;
     const Member &member = m_members[size_t(index)];
-    qint64 data = member.method == 0 && member.compressedSize == member.size ? locateData(fd, member) : -1;
-    if (data > 0) {
-        // Once per member and state of the package: its bytes against its checksum.
-        QByteArray chunk(qsizetype(std::min<quint64>(member.size, quint64(readChunkBytes))), Qt::Uninitialized);
-        uLong crc = crc32(0, nullptr, 0);
-        for (quint64 done = 0; done < member.size && data > 0;) {
-            const qint64 take = qint64(std::min<quint64>(member.size - done, quint64(chunk.size())));
-            if (!readAt(fd, data + qint64(done), take, chunk.data())) {
-                data = -1;
-                break;
+    qint64 data = -1;
+    if (member.method == 0 && member.compressedSize == member.size) {
+        data = locateData(fd, member);
+        if (data > 0) {
+            // Once per member and state of the package: its bytes against its checksum.
+            QByteArray chunk(qsizetype(std::min<quint64>(member.size, quint64(readChunkBytes))), Qt::Uninitialized);
+            uLong crc = crc32(0, nullptr, 0);
+            for (quint64 done = 0; done < member.size && data > 0;) {
+                const qint64 take = qint64(std::min<quint64>(member.size - done, quint64(chunk.size())));
+                if (!readAt(fd, data + qint64(done), take, chunk.data())) {
+                    data = -1;
+                    break;
+                }
+                crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.constData()), uInt(take));
+                done += quint64(take);
             }
-            crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.constData()), uInt(take));
-            done += quint64(take);
+            if (data > 0 && quint32(crc) != member.crc)
+                data = -1;
         }
-        if (data > 0 && quint32(crc) != member.crc)
-            data = -1;
+    } else if (member.method == 8 && member.size <= member.compressedSize * quint64(maxDeflateRatio) + 1024) {
+        data = locateData(fd, member);
+        if (data > 0) {
+            // Unpacked once to nowhere, a piece at a time, for its length and checksum.
+            BcHttpInflater inflater(fd, data, member);
+            QByteArray piece(qsizetype(std::min<quint64>(std::max<quint64>(member.size, 1), quint64(readChunkBytes))),
+                             Qt::Uninitialized);
+            qint64 got = 0;
+            while ((got = inflater.read(piece.data(), piece.size())) > 0) {
+            }
+            if (got < 0 || !inflater.isIntact())
+                data = -1;
+        }
     }
     known.store(data, std::memory_order_release);
     return data;
@@ -324,46 +354,96 @@ bool BcHttpPackage::inflate(int fd, int index, QByteArray *bytes) const
 {
     using namespace bchttppackage;
     const Member &member = m_members[size_t(index)];
-    if (member.method != 8 || member.size > quint64(maxInflatedBytes)
-        || member.size > member.compressedSize * maxDeflateRatio + 1024)
+    if (member.method != 8 || member.size > quint64(maxWholeInflateBytes)
+        || member.size > member.compressedSize * quint64(maxDeflateRatio) + 1024)
         return false;
     const qint64 data = locateData(fd, member);
     if (data < 0)
         return false;
     // One byte more than announced, so that a stream that goes on beyond it is caught.
     QByteArray out(qsizetype(member.size) + 1, Qt::Uninitialized);
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return false;
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    QByteArray chunk(qsizetype(std::min<quint64>(std::max<quint64>(member.compressedSize, 1), quint64(readChunkBytes))),
-                     Qt::Uninitialized);
-    int result = Z_OK;
-    for (quint64 read = 0; result == Z_OK && read < member.compressedSize;) {
-        const qint64 take = qint64(std::min<quint64>(member.compressedSize - read, quint64(chunk.size())));
-        if (!readAt(fd, data + qint64(read), take, chunk.data())) {
-            result = Z_DATA_ERROR;
-            break;
-        }
-        read += quint64(take);
-        stream.next_in = reinterpret_cast<Bytef *>(chunk.data());
-        stream.avail_in = uInt(take);
-        while (result == Z_OK && stream.avail_in > 0 && stream.avail_out > 0)
-            result = ::inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_OK && stream.avail_in > 0)
-            result = Z_DATA_ERROR;
+    BcHttpInflater inflater(fd, data, member);
+    qint64 filled = 0;
+    for (qint64 got = 0; (got = inflater.read(out.data() + filled, out.size() - filled)) != 0;) {
+        if (got < 0)
+            return false;
+        filled += got;
     }
-    const bool whole = result == Z_STREAM_END && stream.total_out == member.size;
-    inflateEnd(&stream);
-    if (!whole)
+    if (!inflater.isIntact())
         return false;
     out.resize(qsizetype(member.size));
-    if (quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(out.constData()), uInt(out.size())))
-        != member.crc)
-        return false;
     *bytes = out;
     return true;
+}
+
+BcHttpInflater::BcHttpInflater(int fd, qint64 data, const BcHttpPackage::Member &member)
+    : m_fd(fd)
+    , m_data(data)
+    , m_member(member)
+    , m_stream(std::make_unique<z_stream>())
+{
+    m_ready = inflateInit2(m_stream.get(), -MAX_WBITS) == Z_OK;
+    m_crc = quint32(crc32(0, nullptr, 0));
+}
+
+BcHttpInflater::~BcHttpInflater()
+{
+    if (m_ready)
+        inflateEnd(m_stream.get());
+}
+
+qint64 BcHttpInflater::read(char *into, qint64 maxBytes)
+{
+    using namespace bchttppackage;
+    if (!m_ready || m_damaged)
+        return -1;
+    if (m_ended || maxBytes <= 0)
+        return 0;
+    z_stream &stream = *m_stream;
+    stream.next_out = reinterpret_cast<Bytef *>(into);
+    stream.avail_out = uInt(std::min<qint64>(maxBytes, std::numeric_limits<uInt>::max()));
+    const uInt wanted = stream.avail_out;
+    while (stream.avail_out > 0 && !m_ended) {
+        if (stream.avail_in == 0 && m_compressedRead < m_member.compressedSize) {
+            const qint64 take = qint64(std::min<quint64>(m_member.compressedSize - m_compressedRead, quint64(inflateInputBytes)));
+            m_input.resize(qsizetype(take));
+            if (!readAt(m_fd, m_data + qint64(m_compressedRead), take, m_input.data())) {
+                m_damaged = true;
+                break;
+            }
+            m_compressedRead += quint64(take);
+            stream.next_in = reinterpret_cast<Bytef *>(m_input.data());
+            stream.avail_in = uInt(take);
+        }
+        // Called with no new input too: output held back when the last piece was full.
+        const int result = ::inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END) {
+            m_ended = true;
+        } else if (result == Z_BUF_ERROR) {
+            // No progress: the compressed bytes are used up before the stream's end.
+            if (stream.avail_in > 0 || m_compressedRead >= m_member.compressedSize) {
+                m_damaged = true;
+                break;
+            }
+        } else if (result != Z_OK) {
+            m_damaged = true;
+            break;
+        }
+    }
+    const qint64 got = qint64(wanted - stream.avail_out);
+    m_crc = quint32(crc32(m_crc, reinterpret_cast<const Bytef *>(into), uInt(got)));
+    m_position += quint64(got);
+    // More than the member announces is damage too: a reader never gets it.
+    if (m_damaged || m_position > m_member.size) {
+        m_damaged = true;
+        return -1;
+    }
+    return got;
+}
+
+bool BcHttpInflater::isIntact() const
+{
+    return m_ended && !m_damaged && m_position == m_member.size && m_crc == m_member.crc;
 }
 
 std::shared_ptr<const BcHttpPackage> BcHttpPackageShelf::find(const QString &path,
@@ -378,22 +458,36 @@ std::shared_ptr<const BcHttpPackage> BcHttpPackageShelf::find(const QString &pat
 
 std::shared_ptr<const BcHttpPackage> BcHttpPackageShelf::read(const QString &path, int fd,
                                                               const BcHttpFileCache::Identity &identity,
-                                                              const QMimeDatabase &mimeDatabase, qint64 directoryLimit,
-                                                              bool mayWait)
+                                                              qint64 directoryLimit, bool mayWait)
 {
-    // A serving loop waits a little for another reading (another loop's, of a short
-    // directory, is soon done), never long.
-    std::unique_lock<QMutex> reading(m_reading, std::defer_lock);
+    std::shared_ptr<QMutex> readingLock;
+    {
+        QMutexLocker lock(&m_mutex);
+        std::shared_ptr<QMutex> &slot = m_readings[path];
+        if (!slot)
+            slot = std::make_shared<QMutex>();
+        readingLock = slot;
+    }
+    // A serving loop waits a little for another reading of this package (another loop's,
+    // of a short directory, is soon done), never long.
+    std::unique_lock<QMutex> reading(*readingLock, std::defer_lock);
     if (mayWait)
         reading.lock();
     else if (!reading.try_lock_for(std::chrono::milliseconds(bchttppackage::loopWaitMs)))
         return nullptr;
     // Another request may have read it meanwhile.
-    if (std::shared_ptr<const BcHttpPackage> known = find(path, identity))
-        return known;
-    std::shared_ptr<const BcHttpPackage> package = BcHttpPackage::read(fd, identity, mimeDatabase, directoryLimit);
-    if (package)
-        keep(path, package);
+    std::shared_ptr<const BcHttpPackage> package = find(path, identity);
+    if (!package) {
+        package = BcHttpPackage::read(fd, identity, directoryLimit);
+        if (package)
+            keep(path, package);
+    }
+    reading.unlock();
+    QMutexLocker lock(&m_mutex);
+    // The last one out lets the lock go; the table holds no lock of a package no one reads.
+    const auto it = m_readings.constFind(path);
+    if (it != m_readings.cend() && it.value() == readingLock && readingLock.use_count() == 2)
+        m_readings.erase(it);
     return package;
 }
 
@@ -422,4 +516,19 @@ void BcHttpPackageShelf::keepUnpacked(const BcHttpPackage &package, int index, c
         return;
     QMutexLocker lock(&m_mutex);
     m_unpacked.insert({package.serial(), index}, new QByteArray(bytes), std::max<qsizetype>(bytes.size(), 1));
+}
+
+bool BcHttpPackageShelf::reserveInflating(qint64 bytes)
+{
+    qint64 now = m_inflating.load();
+    while (now + bytes <= inflatingBytes) {
+        if (m_inflating.compare_exchange_weak(now, now + bytes))
+            return true;
+    }
+    return false;
+}
+
+void BcHttpPackageShelf::releaseInflating(qint64 bytes)
+{
+    m_inflating -= bytes;
 }

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -596,6 +598,15 @@ void BcHttpReactor::sweep(qint64 time)
 void BcHttpReactor::run()
 {
     using namespace bchttpreactor;
+    // sendfile has no MSG_NOSIGNAL: a peer that resets its connection while a file goes
+    // out makes the next sendfile raise SIGPIPE (the reset itself is reported by a
+    // sendfile that already sent part of its bytes), and the signal's default action
+    // ends the whole program without a word. The kernel sends it to the writing thread,
+    // which blocks it: the write fails with EPIPE and the connection is dropped.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
     epoll_event events[maxEvents];
     QMutexLocker lock(&m_tableMutex);
     while (!m_shared->stopping) {

@@ -1,11 +1,13 @@
 #include "webserver/bchttprouter.h"
 
 #include "common/bccontainedpath.h"
+#include "webserver/bchttpmemberstream.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebpages.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -530,14 +532,9 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
 {
     using namespace bchttprouter;
     BcHttpResponse &response = answer->response;
-    if (rest.isEmpty()) {
-        // The player page looks through the package; it is asked for once per opening.
-        if (onLoop)
-            return Step::Thread;
-        // The player page goes out as it is, without caching or type headers.
-        response.body = packagePage(zipPath);
-        return Step::Answer;
-    }
+    // The package's own page, or the player page, is asked for once per opening.
+    if (rest.isEmpty() && onLoop)
+        return Step::Thread;
     // The package is opened as a file is, and its index is used while the package is the
     // very one it was read from.
     auto device = std::make_unique<QFile>(zipPath);
@@ -547,8 +544,9 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
         package = m_shared.packageShelf.find(zipPath, identity);
         if (!package) {
             // Read once for all requests. A serving loop reads only a short central
-            // directory, and only when no other is being read: else a thread does.
-            package = m_shared.packageShelf.read(zipPath, device->handle(), identity, m_shared.mimeDatabase,
+            // directory, and only when no other request reads this package: else a
+            // thread does.
+            package = m_shared.packageShelf.read(zipPath, device->handle(), identity,
                                                  onLoop ? loopDirectoryBytes : BcHttpPackage::maxDirectoryBytes, !onLoop);
             if (!package)
                 return Step::Thread;
@@ -556,7 +554,17 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
                 log(QStringLiteral("Package ") + (peerIsLocal() ? zipPath : prefix) + QStringLiteral(": ") + package->error());
         }
     }
-    const int index = package ? package->find(rest) : -1;
+    QString name = rest;
+    if (name.isEmpty()) {
+        // The package's own index.html is served as its members are; else a page that
+        // starts the player it holds, made without caching or type headers.
+        if (!package || package->find(QStringLiteral("index.html")) < 0) {
+            response.body = packagePage([&](const QString &member) { return package && package->find(member) >= 0; });
+            return Step::Answer;
+        }
+        name = QStringLiteral("index.html");
+    }
+    const int index = package ? package->find(name) : -1;
     if (index < 0) {
         log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" not found"));
         const QString where = peerIsLocal() ? zipPath : prefix;
@@ -571,15 +579,26 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     const BcHttpPackage::Stamp &stamp = package->stamp(member);
     const bool notModified = notModifiedSince(request.ifModifiedSince, stamp.modified);
     const int fd = device->handle();
-    // A serving loop reads only a little: the first check of a large stored member and
-    // the unpacking of a large deflated one are a thread's.
+    // A deflated member is unpacked whole when it is small and the shared budget of such
+    // unpacking allows, else a piece at a time as it is sent. A serving loop reads only a
+    // little: the first check of a large stored member and the unpacking of a large
+    // deflated one, however small its compressed bytes, are a thread's.
     QByteArray unpacked;
     bool isUnpacked = false;
-    if (request.includeBody && !notModified && member.method == 8)
+    bool inflateWhole = false;
+    if (request.includeBody && !notModified && member.method == 8) {
         isUnpacked = m_shared.packageShelf.unpacked(*package, index, &unpacked);
+        const qint64 bound = onLoop ? loopReadBytes : BcHttpPackage::maxWholeInflateBytes;
+        inflateWhole = !isUnpacked && qint64(member.size) <= bound && qint64(member.compressedSize) <= bound
+            && m_shared.packageShelf.reserveInflating(qint64(member.size));
+    }
+    const auto releaseInflating = qScopeGuard([&] {
+        if (inflateWhole)
+            m_shared.packageShelf.releaseInflating(qint64(member.size));
+    });
     if (onLoop && request.includeBody && !notModified
         && ((member.method == 0 && !package->isChecked(index) && member.size > loopReadBytes)
-            || (member.method == 8 && !isUnpacked && member.compressedSize > loopReadBytes)))
+            || (member.method == 8 && !isUnpacked && !inflateWhole)))
         return Step::Thread;
 
     if (logging())
@@ -589,7 +608,7 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
         response.status = 304;
         return Step::Answer;
     }
-    const BcHttpPackage::Type &type = package->type(member);
+    const BcHttpPackage::Type type = package->type(member, m_shared.mimeDatabase);
     response.setStandardHeaders(isCacheable(type.type, rest), type.contentType);
     response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
     const qint64 size = qint64(member.size);
@@ -603,7 +622,7 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     if (!request.includeBody)
         return Step::Answer;
     if (member.method == 0) {
-        const qint64 data = package->storedDataOffset(fd, index);
+        const qint64 data = package->dataOffset(fd, index);
         if (data < 0)
             return unreadableMember(request, answer);
         if (length > 0) {
@@ -612,6 +631,20 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
             response.rangeEnd = data + first + length - 1;
             answer->file = std::move(device);
             response.device = answer->file.get();
+        }
+        return Step::Answer;
+    }
+    if (!isUnpacked && !inflateWhole) {
+        // Unpacked as it is sent, a piece at a time: a few kilobytes that unfold into
+        // hundreds of megabytes cost each request its piece, not the whole.
+        const qint64 data = package->dataOffset(fd, index);
+        if (data < 0)
+            return unreadableMember(request, answer);
+        if (length > 0) {
+            answer->stream = std::make_unique<BcHttpMemberStream>(std::move(device), data, member);
+            response.rangeStart = first;
+            response.rangeEnd = first + length - 1;
+            response.device = answer->stream.get();
         }
         return Step::Answer;
     }

@@ -27,6 +27,9 @@ struct BcHttpAnswer
     // The connection ends after this answer.
     bool close = false;
     std::unique_ptr<QFile> file;
+    // Or the device that makes the bytes as they are sent (a large deflated package
+    // member); only a connection thread is given one.
+    std::unique_ptr<QIODevice> stream;
 };
 
 class BcHttpRouter

@@ -7,6 +7,7 @@
 #include "webserver/bcwebserverlog.h"
 #include "webserver/bcwebsocketframe.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaMethod>
@@ -77,10 +78,28 @@ bool BcHttpServer::mayServeFolder(const QString &folder)
     if (served.isEmpty() || QDir(served).isRoot())
         return false;
     // The home folder and its ancestors would put every file of the user on the server;
-    // a home reached through a link is the same folder.
-    const QString home = QDir::homePath();
-    const QString canonicalHome = QFileInfo(home).canonicalFilePath();
-    return !isPathAtOrBelow(home, served) && (canonicalHome.isEmpty() || !isPathAtOrBelow(canonicalHome, served));
+    // a home reached through a link is the same folder. Its hidden folders hold keys,
+    // passwords and the settings of every program.
+    QStringList homes{QDir::cleanPath(QDir::homePath())};
+    const QString canonicalHome = QFileInfo(homes.first()).canonicalFilePath();
+    if (!canonicalHome.isEmpty() && canonicalHome != homes.first())
+        homes << canonicalHome;
+    for (const QString &home : std::as_const(homes)) {
+        if (isPathAtOrBelow(home, served))
+            return false;
+        const QString inHome = QDir(home).relativeFilePath(served);
+        if (isPathAtOrBelow(served, home) && inHome.startsWith(QLatin1Char('.')))
+            return false;
+    }
+    // The system's own folders, whatever they hold; the served path is the real one, so
+    // a link to them is one of them. The administrator's home is private unless it is
+    // the home of this very user.
+    for (const char *system : {"/etc", "/proc", "/sys", "/dev", "/boot", "/usr", "/var", "/root"}) {
+        const QString systemFolder = QLatin1String(system);
+        if (isPathAtOrBelow(served, systemFolder) && !homes.contains(systemFolder))
+            return false;
+    }
+    return true;
 }
 
 void BcHttpServer::addHandler(const BcHttpServerHandlerSPtr &handler)
@@ -184,6 +203,32 @@ int BcHttpServer::wsSendTextMessage(QString prefix, QString message)
         }
     }
     return sent;
+}
+
+int BcHttpServer::wsSendToEveryPage(const QString &message)
+{
+    const QByteArray frame = BcWebSocketFrame::textFrame(message.toUtf8());
+    QMutexLocker lock(&m_shared->listMutex);
+    int sent = 0;
+    for (const QPointer<BcWebCientThread> &client : std::as_const(m_shared->webSocketClients)) {
+        if (client && client->isWebSocket) {
+            client->queueFrame(frame);
+            ++sent;
+        }
+    }
+    return sent;
+}
+
+bool BcHttpServer::wsWaitForQueuedFrames(int timeoutMs) const
+{
+    // Each page's session writes its queue within a tenth of a second.
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_shared->framesPending > 0) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 bool BcHttpServer::wsIsPrefixOpen(const QString &prefix) const

@@ -99,6 +99,9 @@ struct BcHttpServerShared
     // for a kept connection's next request give way.
     bool threadsShort() const { return waitingRequests > 0 && busyThreads >= maxConnections; }
 
+    // Frames queued for live-reload pages and not yet written.
+    std::atomic<int> framesPending{0};
+
     // Set when the server goes away: connections end at their next wait.
     std::atomic<bool> stopping{false};
 };
@@ -139,7 +142,9 @@ public:
     void close();
 
     // Whether a folder may be registered: never the file system's root, the home folder
-    // or a folder above it. Every registration asks it.
+    // or a folder above it, a hidden folder of the home folder, nor a folder of the system
+    // (/etc, /proc, /sys, /dev, /boot, /usr, /var, /root) or below one, reached by any
+    // path. Every registration asks it.
     static bool mayServeFolder(const QString &folder);
 
     // Threads that serve a request (or a WebSocket page) now; more requests wait for one.
@@ -160,6 +165,11 @@ public slots:
     void setSpeedLimit(int v);
     // Sends the message to every page registered under prefix; returns how many.
     int wsSendTextMessage(QString prefix, QString message);
+    // Sends the message to every live-reload page of this server; returns how many.
+    int wsSendToEveryPage(const QString &message);
+    // Waits up to timeoutMs until every page has been sent what was queued for it;
+    // whether it was.
+    bool wsWaitForQueuedFrames(int timeoutMs) const;
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;

@@ -53,7 +53,10 @@ BcWebCientThread::~BcWebCientThread()
 void BcWebCientThread::queueFrame(const QByteArray &frame)
 {
     QMutexLocker lock(&m_queueMutex);
+    if (m_sessionOver)
+        return;
     m_queue.append(frame);
+    ++m_shared->framesPending;
 }
 
 bool BcWebCientThread::setUpSocket()
@@ -121,6 +124,13 @@ void BcWebCientThread::run()
         qCDebug(lcWebServer) << "bcwebserver thread: exception";
     }
     endConnection();
+    {
+        // Frames queued after the session ended reach no one.
+        QMutexLocker lock(&m_queueMutex);
+        m_shared->framesPending -= int(m_queue.size());
+        m_queue.clear();
+        m_sessionOver = true;
+    }
     m_reactor->threadDone(this);
 }
 
@@ -415,8 +425,10 @@ void BcWebCientThread::writeQueuedFrames()
         QMutexLocker lock(&m_queueMutex);
         frames.swap(m_queue);
     }
-    for (const QByteArray &frame : std::as_const(frames))
+    for (const QByteArray &frame : std::as_const(frames)) {
         writeAll(frame);
+        --m_shared->framesPending;
+    }
 }
 
 bool BcWebCientThread::writeAll(const QByteArray &bytes)

@@ -82,4 +82,6 @@ private:
     std::unique_ptr<BcHttpRouter> m_router;
     QMutex m_queueMutex;
     QByteArrayList m_queue;
+    // Set once the connection ended: nothing more is queued.
+    bool m_sessionOver = false;
 };

@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace bcwebpages {
 
@@ -38,11 +36,6 @@ void appendList(QByteArray &page, const QString &title, const char *divClass, co
         page += (item + QStringLiteral("</li>\n")).toUtf8();
     }
     page += "</ul>\n</div>\n";
-}
-
-bool hasMember(QuaZip &zip, const QString &name)
-{
-    return zip.setCurrentFile(name, QuaZip::csInsensitive);
 }
 
 } // namespace bcwebpages
@@ -120,22 +113,12 @@ QByteArray listingPage(const QString &requestPath, const QString &folder, const 
     return page;
 }
 
-QByteArray packagePage(const QString &zipPath)
+QByteArray packagePage(const std::function<bool(const QString &)> &holds)
 {
-    using namespace bcwebpages;
-    QuaZip zip(zipPath);
     QStringList players;
-    if (zip.open(QuaZip::mdUnzip)) {
-        if (hasMember(zip, QStringLiteral("index.html"))) {
-            QuaZipFile member(&zip);
-            if (!member.open(QIODevice::ReadOnly))
-                return QByteArrayLiteral("index.html not found");
-            return member.readAll();
-        }
-        for (const char *name : {"vistaloom_player.js", "turnscope_player.js", "skin.js"}) {
-            if (hasMember(zip, QLatin1String(name)))
-                players << QLatin1String(name);
-        }
+    for (const char *name : {"vistaloom_player.js", "turnscope_player.js", "skin.js"}) {
+        if (holds(QLatin1String(name)))
+            players << QLatin1String(name);
     }
     QStringList lines;
     lines << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("<html>") << QStringLiteral("\t<head>")

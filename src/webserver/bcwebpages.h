@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 struct BcListingOptions
 {
     // prefix -> registered path, for the index page.
@@ -21,8 +23,9 @@ struct BcListingOptions
 // requestPath.
 QByteArray listingPage(const QString &requestPath, const QString &folder, const BcListingOptions &options);
 
-// The package's own index.html, or a page that starts the player the package holds.
-QByteArray packagePage(const QString &zip);
+// The page of a package without its own index.html: it starts the player the package
+// holds, as holds (of a member name) tells.
+QByteArray packagePage(const std::function<bool(const QString &)> &holds);
 
 // The page with the live-reload script put right before its first "</head>"; a page
 // without one, or a missing script, comes back unchanged.

@@ -5,6 +5,7 @@
 #include "common/bcplatformhelpers.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "project/bcobjectproject.h"
+#include "webserver/bchttppackage.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcsslmaterial.h"
 #include "webserver/bcwebserverlog.h"
@@ -30,6 +31,7 @@
 #include <QSpinBox>
 #include <QSslSocket>
 #include <QVBoxLayout>
+#include <QXmlStreamReader>
 
 namespace bcwebserverdialog {
 
@@ -37,6 +39,31 @@ QPointer<BcWebServerDialog> theWindow;
 
 // Long sessions write many request lines; the oldest go first.
 const int logLines = 5000;
+// How long a server that moves waits for its open pages to be told where it went.
+const int movedNoticeWaitMs = 1000;
+// What is read of a file to tell whether an export wrote it.
+const qint64 exportHeadBytes = 64 * 1024;
+
+// Whether the file is one an export writes: an object configuration (its root element
+// "vrobject"), or a package that holds one.
+bool isWrittenByExport(const QString &file)
+{
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = device.read(exportHeadBytes);
+    if (head.startsWith("PK\x03\x04")) {
+        BcHttpFileCache::Identity identity;
+        if (!BcHttpFileCache::identify(device.handle(), &identity))
+            return false;
+        const std::shared_ptr<BcHttpPackage> package = BcHttpPackage::read(device.handle(), identity);
+        return package && package->find(QStringLiteral("object.xml")) >= 0;
+    }
+    QXmlStreamReader reader(head);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    return reader.isStartElement() && reader.name() == QLatin1String("vrobject");
+}
 
 } // namespace bcwebserverdialog
 
@@ -176,20 +203,29 @@ BcHttpServer *BcWebServerDialog::startServer(bool ssl)
 
 void BcWebServerDialog::restartWebserver()
 {
+    using namespace bcwebserverdialog;
     // The new server serves what the old one did, so open pages and addresses handed out
     // stay good.
     const QMap<QString, QString> served = m_server ? m_server->prefixTable() : QMap<QString, QString>();
     const QMap<QString, QString> packages = m_server ? m_server->packageTable() : QMap<QString, QString>();
-    if (m_server) {
-        delete m_server;
+    std::unique_ptr<BcHttpServer> oldServer(m_server.data());
+    std::unique_ptr<BcHttpServer> oldSslServer(m_sslServer.data());
+    m_server = nullptr;
+    m_sslServer = nullptr;
+    const bool ssl = BcAppSettings::webServerSsl.value();
+    // A server that stays on its port closes first, and its pages connect again by
+    // themselves; one that moves closes after its successor listens, and first tells its
+    // open pages where it went.
+    if (oldServer && oldServer->serverPort() == quint16(BcAppSettings::webServerPort.value())) {
+        oldServer.reset();
         addLogMsg(QStringLiteral("Restarting Server"));
     }
-    if (m_sslServer) {
-        delete m_sslServer;
+    if (oldSslServer && ssl && oldSslServer->serverPort() == quint16(BcAppSettings::webServerSslPort.value())) {
+        oldSslServer.reset();
         addLogMsg(QStringLiteral("Restarting Ssl Server"));
     }
     m_server = startServer(false);
-    if (BcAppSettings::webServerSsl.value())
+    if (ssl)
         m_sslServer = startServer(true);
     // The help and cloud handlers belong to other parts of the program, which registered
     // them once: they stay with the new server.
@@ -202,9 +238,32 @@ void BcWebServerDialog::restartWebserver()
         else if (m_sslServer)
             m_sslServer->setPrefix(it.key(), it.value());
     }
-    updateStatus();
     if (QFileInfo(QStringLiteral(":/doc")).isDir())
         m_server->setPrefix(QStringLiteral("doc"), QStringLiteral(":/doc"));
+    // The new server serves all the old one did before the pages are sent to it.
+    if (oldServer) {
+        tellPagesMoved(*oldServer, *m_server);
+        oldServer.reset();
+        addLogMsg(QStringLiteral("Restarting Server"));
+    }
+    if (oldSslServer) {
+        tellPagesMoved(*oldSslServer, m_sslServer ? *m_sslServer : *m_server);
+        oldSslServer.reset();
+        addLogMsg(QStringLiteral("Restarting Ssl Server"));
+    }
+    updateStatus();
+}
+
+void BcWebServerDialog::tellPagesMoved(BcHttpServer &from, const BcHttpServer &to)
+{
+    using namespace bcwebserverdialog;
+    if (!to.isListening())
+        return;
+    const QJsonObject moved{{QStringLiteral("action"), QStringLiteral("moved")},
+                            {QStringLiteral("port"), int(to.serverPort())},
+                            {QStringLiteral("protocol"), to.useSsl() ? QStringLiteral("https:") : QStringLiteral("http:")}};
+    if (from.wsSendToEveryPage(QString::fromUtf8(QJsonDocument(moved).toJson(QJsonDocument::Compact))) > 0)
+        from.wsWaitForQueuedFrames(movedNoticeWaitMs);
 }
 
 void BcWebServerDialog::changeSpeedLimit(int value)
@@ -296,23 +355,30 @@ QString BcWebServerDialog::addBasePath(const QString &folder)
 
 QString BcWebServerDialog::addProjectFolder(const BcObjectProject &project)
 {
+    using namespace bcwebserverdialog;
     const QString base = project.baseFolder(true);
     const QString folder = QFileInfo(base).canonicalFilePath();
     if (base.isEmpty() || QDir::isRelativePath(base) || folder.isEmpty())
         return QString();
-    QStringList files{project.fileName()};
+    // A name proves nothing, as a project names any file it likes: the project file
+    // itself, or a configuration or package an export of it wrote, found through their
+    // real paths inside the folder.
+    const auto inFolder = [&](const QString &file) {
+        const QFileInfo info(file);
+        return !file.isEmpty() && QDir::isAbsolutePath(file) && info.isFile() && !info.isSymLink()
+            && isPathAtOrBelow(info.canonicalFilePath(), folder);
+    };
+    bool holds = inFolder(project.fileName());
     const QList<TscConfigObjectOutputHtmlCss *> outputs = project.htmlOutputs();
     for (const TscConfigObjectOutputHtmlCss *output : outputs) {
-        files << project.absolutePath(output->filename(), true);
+        if (holds)
+            break;
+        QStringList files{project.absolutePath(output->filename(), true)};
         if (output->html)
             files << project.absolutePath(output->html->filename(), true);
+        holds = std::any_of(files.cbegin(), files.cend(),
+                            [&](const QString &file) { return inFolder(file) && isWrittenByExport(file); });
     }
-    // Files that exist, found through their real paths: a name alone proves nothing.
-    const bool holds = std::any_of(files.cbegin(), files.cend(), [&](const QString &file) {
-        const QFileInfo info(file);
-        return !file.isEmpty() && QDir::isAbsolutePath(file) && info.isFile()
-            && isPathAtOrBelow(info.canonicalFilePath(), folder);
-    });
     if (!holds) {
         addLogMsg(QStringLiteral("Not served: ") + folder
                   + QStringLiteral(" holds neither the project file nor an output of the project"));

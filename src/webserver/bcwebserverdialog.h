@@ -34,8 +34,9 @@ public:
     // and for one that may not be served (the root, the home folder or above it).
     QString addBasePath(const QString &folder);
     // Registers a project's base folder, for the project's images: only when it holds the
-    // project file or an output of it, so that a base folder set to a folder of the
-    // system or one of the user's private folders is never served. Its prefix or "".
+    // project file, or an object configuration or package an export of the project wrote,
+    // so that a base folder set to a folder of the system or one of the user's private
+    // folders is never served through a name the project gives. Its prefix or "".
     QString addProjectFolder(const BcObjectProject &project);
     // Registers a .bcpkg or .zip package on the plain server; its prefix or "".
     QString addPackagePath(const QString &file);
@@ -84,6 +85,8 @@ protected:
 
 private:
     BcHttpServer *startServer(bool ssl);
+    // Tells the live-reload pages open on from to go to the same page on to.
+    void tellPagesMoved(BcHttpServer &from, const BcHttpServer &to);
     int sendText(const QString &prefix, const QString &text);
     QString firstPrefixOf(const QString &path) const;
     // The prefixes serving the folder or a folder above it that have a live-reload page open.

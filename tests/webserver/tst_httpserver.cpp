@@ -337,19 +337,24 @@ void TestHttpServer::aDamagedPackageMemberIsNoSuccess_data()
 {
     QTest::addColumn<bool>("cut");
     QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("repeats");
     // Both headers announce the shorter stream, so the package still opens.
-    QTest::newRow("compressed bytes cut in half, as an interrupted copy leaves them") << true << false;
-    QTest::newRow("one byte of the member changed") << false << false;
-    QTest::newRow("stored member cut in half") << true << true;
-    QTest::newRow("one byte of a stored member changed") << false << true;
+    QTest::newRow("compressed bytes cut in half, as an interrupted copy leaves them") << true << false << 1;
+    QTest::newRow("one byte of the member changed") << false << false << 1;
+    QTest::newRow("stored member cut in half") << true << true << 1;
+    QTest::newRow("one byte of a stored member changed") << false << true << 1;
+    // Large enough to be unpacked as it is sent: found damaged before any of it goes out.
+    QTest::newRow("a member unpacked as it is sent, cut in half") << true << false << 300;
+    QTest::newRow("one byte changed of a member unpacked as it is sent") << false << false << 300;
 }
 
 void TestHttpServer::aDamagedPackageMemberIsNoSuccess()
 {
     QFETCH(bool, cut);
     QFETCH(bool, stored);
+    QFETCH(int, repeats);
     QByteArray text;
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 4000 * repeats; ++i)
         text += QByteArray::number(i * 7919 % 10007) + ' ';
     // A file of its own per row: one written over within the same clock tick, at the
     // same size and on a reused inode, could not be told from the one before.
@@ -395,6 +400,7 @@ void TestHttpServer::packageMembersComeFromTheirPlace_data()
     // Larger than what a serving loop reads itself the first time.
     QTest::newRow("large stored member") << true << 3 * 1024 * 1024;
     QTest::newRow("large deflated member") << false << 3 * 1024 * 1024;
+    QTest::newRow("deflated member unpacked as it is sent") << false << 6 * 1024 * 1024;
     QTest::newRow("empty stored member") << true << 0;
 }
 
@@ -439,6 +445,8 @@ void TestHttpServer::packageMembersComeFromTheirPlace()
     QCOMPARE(head.header(QStringLiteral("Content-Length")).toInt(), size);
     QVERIFY(get(port, QStringLiteral("/Q/tiles/c3_l0_0_0.jpg")).body == members.value(QStringLiteral("tiles/c3_l0_0_0.jpg")));
     QCOMPARE(get(port, QStringLiteral("/Q/index.html")).body, QByteArray("<html><body>package page</body></html>"));
+    // The package's own page opens it.
+    QCOMPARE(get(port, QStringLiteral("/Q/")).body, QByteArray("<html><body>package page</body></html>"));
     QCOMPARE(get(port, QStringLiteral("/Q/tiles/c9_l0_0_0.jpg")).status, 404);
     delete server;
 }

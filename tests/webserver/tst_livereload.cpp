@@ -1,4 +1,5 @@
-// A page open in a real browser reloads when the program tells the pages of its folder to.
+// A page open in a real browser reloads when the program tells the pages of its folder to,
+// and finds its server again when the server moves or comes back.
 #include "../resources/browserlookup.h"
 #include "testsupport/testsupport.h"
 #include "webserver/bcwebserverdialog.h"
@@ -6,23 +7,36 @@
 
 #include <QProcess>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-// The browser side of one reload: drive_reload.js opens page under the preview server,
-// the page is written again with second and the server tells the open page to reload.
-// Returns what the driver printed; empty with skip set when a tool is missing.
-QByteArray reloadInBrowser(const QString &folder, const QByteArray &second, const QString &view, bool *skip)
+// Starts a driver script of the data folder in node with the browser tools; false with
+// skip set when a tool is missing.
+bool startDriver(QProcess &driver, const QString &script, const QStringList &arguments, bool *skip)
 {
     const QString node = browserlookup::findNode();
     const QString chromium = browserlookup::findChromium();
     const QString playwright = browserlookup::findPlaywright();
     *skip = node.isEmpty() || chromium.isEmpty() || playwright.isEmpty();
     if (*skip)
-        return QByteArray();
+        return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TURNSCOPE_PLAYWRIGHT"), playwright);
+    env.insert(QStringLiteral("TURNSCOPE_CHROMIUM"), chromium);
+    driver.setProcessEnvironment(env);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(node, QStringList{TestSupport::dataPath(QStringLiteral("livereload/") + script)} + arguments);
+    return driver.waitForStarted();
+}
 
+// The browser side of one reload: drive_reload.js opens page under the preview server,
+// the page is written again with second and the server tells the open page to reload.
+// Returns what the driver printed; empty with skip set when a tool is missing.
+QByteArray reloadInBrowser(const QString &folder, const QByteArray &second, const QString &view, bool *skip)
+{
     QSettings().remove(QStringLiteral("webserver"));
     BcWebServerDialog dialog;
     const QString prefix = dialog.addBasePath(folder);
@@ -30,19 +44,12 @@ QByteArray reloadInBrowser(const QString &folder, const QByteArray &second, cons
         return QByteArray("ERROR no prefix");
 
     QProcess driver;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TURNSCOPE_PLAYWRIGHT"), playwright);
-    env.insert(QStringLiteral("TURNSCOPE_CHROMIUM"), chromium);
-    driver.setProcessEnvironment(env);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
     // The preview address the output dock opens: prefix, "~" and a fresh random part.
-    QStringList arguments{TestSupport::dataPath(QStringLiteral("livereload/drive_reload.js")),
-                          dialog.previewUrl(QStringLiteral("/%1~k3x9/index.html").arg(prefix))};
+    QStringList arguments{dialog.previewUrl(QStringLiteral("/%1~k3x9/index.html").arg(prefix))};
     if (!view.isEmpty())
         arguments << view;
-    driver.start(node, arguments);
-    if (!driver.waitForStarted())
-        return QByteArray("ERROR the driver did not start");
+    if (!startDriver(driver, QStringLiteral("drive_reload.js"), arguments, skip))
+        return *skip ? QByteArray() : QByteArray("ERROR the driver did not start");
     QByteArray output;
     auto readOutput = [&] {
         output += driver.readAll();
@@ -67,6 +74,13 @@ QByteArray reloadInBrowser(const QString &folder, const QByteArray &second, cons
     return output;
 }
 
+// A port no one listens on now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
 // A page with the program's object player reading object.xml beside it.
 QByteArray playerPage(const QByteArray &title)
 {
@@ -86,6 +100,8 @@ class TestLiveReload : public QObject
 private slots:
     void anOpenPageReloadsWhenItsFolderIsWrittenAgain();
     void aReloadedPlayerKeepsItsView();
+    void aPageFindsItsServerAgain_data();
+    void aPageFindsItsServerAgain();
 };
 
 void TestLiveReload::anOpenPageReloadsWhenItsFolderIsWrittenAgain()
@@ -124,6 +140,65 @@ void TestLiveReload::aReloadedPlayerKeepsItsView()
     QVERIFY2(output.contains("RELOADED ") && output.contains("second export"), output.constData());
     QVERIFY2(output.contains("VIEW AFTER 7 2 2.5 1 0.30 0.35"), output.constData());
     QVERIFY2(!output.contains("PAGEERROR"), output.constData());
+}
+
+void TestLiveReload::aPageFindsItsServerAgain_data()
+{
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("the server moves to another port (Settings > Web Server)") << true;
+    QTest::newRow("the server stops without a word, then comes back at its address") << false;
+}
+
+void TestLiveReload::aPageFindsItsServerAgain()
+{
+    QFETCH(bool, moves);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("output"));
+    QVERIFY(WebServerTest::writeFile(folder + QStringLiteral("/index.html"),
+                                     "<html><head><title>served</title></head><body>export</body></html>"));
+    QSettings().remove(QStringLiteral("webserver"));
+    QSettings().setValue(QStringLiteral("webserver/port"), freePort());
+    const auto restore = qScopeGuard([] { QSettings().remove(QStringLiteral("webserver")); });
+    BcWebServerDialog dialog;
+    const QString prefix = dialog.addBasePath(folder);
+    QVERIFY(!prefix.isEmpty());
+    QProcess driver;
+    bool skip = false;
+    const bool started = startDriver(driver, QStringLiteral("drive_moved.js"),
+                                     {dialog.previewUrl(QStringLiteral("/%1~k3x9/index.html").arg(prefix))}, &skip);
+    if (skip)
+        QSKIP("node, chromium or playwright-core is missing");
+    QVERIFY(started);
+    QByteArray output;
+    auto printed = [&](const QByteArray &text) {
+        output += driver.readAll();
+        return output.contains(text);
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return printed("TITLE served"); }, 180000), output.constData());
+    QVERIFY(QTest::qWaitFor([&] { return dialog.wsIsPrefixOpen(prefix); }, 60000));
+
+    if (moves) {
+        const quint16 moved = freePort();
+        QSettings().setValue(QStringLiteral("webserver/port"), moved);
+        dialog.restartWebserver();
+        QCOMPARE(dialog.serverPort(), moved);
+        const QByteArray url = QStringLiteral("URL http://localhost:%1/%2~k3x9/index.html").arg(moved).arg(prefix).toUtf8();
+        QVERIFY2(QTest::qWaitFor([&] { return printed(url); }, 60000), output.constData());
+    } else {
+        // As a server that crashed would; the page says it is gone, then finds it again.
+        const quint16 port = dialog.serverPort();
+        dialog.plainServer()->close();
+        QVERIFY2(QTest::qWaitFor([&] { return printed("NOTICE SHOWN"); }, 60000), output.constData());
+        dialog.restartWebserver();
+        QCOMPARE(dialog.serverPort(), port);
+        QVERIFY2(QTest::qWaitFor([&] { return printed("NOTICE GONE"); }, 60000), output.constData());
+    }
+    // Live again: a new export reloads it.
+    QVERIFY2(QTest::qWaitFor([&] { return dialog.wsIsPrefixOpen(prefix); }, 60000), output.constData());
+    QCOMPARE(BcWebServerDialog::reloadPagesOf(folder), 1);
+    QVERIFY2(!output.contains("PAGEERROR") && (!moves || !output.contains("NOTICE SHOWN")), output.constData());
+    driver.closeWriteChannel();
+    QVERIFY(driver.waitForFinished(60000));
 }
 
 TURNSCOPE_TEST(TestLiveReload);

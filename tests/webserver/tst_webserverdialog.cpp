@@ -23,6 +23,10 @@
 #include <QWebSocket>
 #include <QtTest>
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
 using namespace WebServerTest;
 
 namespace {
@@ -188,38 +192,83 @@ void TestWebServerDialog::prefixesCannotBeMadeFromThePathAlone()
 void TestWebServerDialog::aProjectFolderIsServedWhenItHoldsTheProject_data()
 {
     QTest::addColumn<QString>("basePath");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<bool>("served");
-    // %1: the folder that holds the project's folder.
-    QTest::newRow("the project file's own folder") << "" << true;
-    QTest::newRow("a folder above the project file") << "%1" << true;
-    QTest::newRow("a folder of the system") << "/etc" << false;
-    QTest::newRow("a private folder beside the project") << "%1/.ssh" << false;
-    QTest::newRow("a folder of images beside the project") << "%1/images" << false;
+    // %1: the folder that holds the project's folder; %2: the home folder. The output is
+    // the name of the project's configuration output; the fixture what lies there:
+    // "export" an object configuration as an export writes it, "package" a package that
+    // holds one, "link" a link to an export's configuration elsewhere.
+    QTest::newRow("the project file's own folder") << "" << "" << "" << true;
+    QTest::newRow("a folder above the project file") << "%1" << "" << "" << true;
+    QTest::newRow("a folder of the system") << "/etc" << "" << "" << false;
+    QTest::newRow("a private folder beside the project") << "%1/.ssh" << "" << "" << false;
+    QTest::newRow("a folder of images beside the project") << "%1/images" << "" << "" << false;
+    QTest::newRow("the system's folder through an output named hostname") << "/etc" << "hostname" << "" << false;
+    QTest::newRow("the system's folder through an output named passwd") << "/etc" << "passwd" << "" << false;
+    QTest::newRow("a link to the system's folder with an output named hostname")
+        << "%1/etclink" << "hostname" << "" << false;
+    QTest::newRow("the home's .ssh through an output named as its key") << "%2/.ssh" << "id_ed25519" << "" << false;
+    QTest::newRow("the home's .ssh even with an export in it") << "%2/.ssh" << "object.xml" << "export" << false;
+    QTest::newRow("a folder whose file is named as the output") << "%1/images" << "a.jpg" << "" << false;
+    QTest::newRow("an export's configuration linked in from elsewhere") << "%1/images" << "object.xml" << "link" << false;
+    QTest::newRow("a folder holding an export's configuration") << "%1/site" << "object.xml" << "export" << true;
+    QTest::newRow("a folder holding an export's package") << "%1/site" << "site.bcpkg" << "package" << true;
+    QTest::newRow("a folder of the home holding an export") << "%2/site" << "object.xml" << "export" << true;
 }
 
 void TestWebServerDialog::aProjectFolderIsServedWhenItHoldsTheProject()
 {
     QFETCH(QString, basePath);
+    QFETCH(QString, output);
+    QFETCH(QString, fixture);
     QFETCH(bool, served);
     const QString root = m_dir.filePath(QStringLiteral("projects"));
+    // A home of the test's own, with a private folder as users have one.
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    QVERIFY(writeFile(home + QStringLiteral("/.ssh/id_ed25519"), "private key"));
     QVERIFY(writeFile(root + QStringLiteral("/.ssh/id_ed25519"), "private key"));
     QVERIFY(writeFile(root + QStringLiteral("/images/a.jpg"), "image"));
+    QFile::link(QStringLiteral("/etc"), root + QStringLiteral("/etclink"));
+    const QString base = QString(basePath).replace(QLatin1String("%1"), root).replace(QLatin1String("%2"), home);
+    const QByteArray configuration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vrobject version=\"4.0\"><input/></vrobject>\n");
+    const QString outputFile = QDir(base.isEmpty() ? root + QStringLiteral("/mug") : base).filePath(output);
+    if (fixture == QLatin1String("export")) {
+        QVERIFY(writeFile(outputFile, configuration));
+    } else if (fixture == QLatin1String("link")) {
+        QVERIFY(writeFile(root + QStringLiteral("/elsewhere/object.xml"), configuration));
+        QVERIFY(QFile::link(root + QStringLiteral("/elsewhere/object.xml"), outputFile));
+    } else if (fixture == QLatin1String("package")) {
+        QVERIFY(QDir().mkpath(base));
+        QuaZip zip(outputFile);
+        QVERIFY(zip.open(QuaZip::mdCreate));
+        QuaZipFile member(&zip);
+        QVERIFY(member.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("object.xml"))));
+        QCOMPARE(member.write(configuration), configuration.size());
+        member.close();
+        zip.close();
+    }
     const QString projectFile = root + QStringLiteral("/mug/mug.tscr");
     QVERIFY(writeFile(projectFile, QStringLiteral("<turnscopeconfig version=\"4.0\"><object><basepath>%1</basepath>"
-                                                  "</object></turnscopeconfig>").arg(basePath.arg(root)).toUtf8()));
+                                                  "<output><htmlcss><filename>%2</filename></htmlcss></output>"
+                                                  "</object></turnscopeconfig>").arg(base, output).toUtf8()));
     BcObjectProject project;
     QCOMPARE(project.load(projectFile, BcProgressSPtr::create(), QString()), 0);
-    const QString base = QFileInfo(project.baseFolder(true)).canonicalFilePath();
-    QVERIFY(!base.isEmpty());
+    const QString canonicalBase = QFileInfo(project.baseFolder(true)).canonicalFilePath();
+    QVERIFY(!canonicalBase.isEmpty());
 
     BcWebServerDialog dialog;
     const QString prefix = dialog.addProjectFolder(project);
     QCOMPARE(!prefix.isEmpty(), served);
-    QCOMPARE(dialog.plainServer()->prefixTable().values().contains(base), served);
+    QCOMPARE(dialog.plainServer()->prefixTable().values().contains(canonicalBase), served);
     if (!served) {
-        QVERIFY(dialog.logView()->toPlainText().contains(QStringLiteral("Not served: ") + base));
-        const Reply reply = get(dialog.serverPort(), QStringLiteral("/%1/a.jpg").arg(BcWebServerDialog::prefixForPath(base)));
-        QCOMPARE(reply.status, 403);
+        QVERIFY(dialog.logView()->toPlainText().contains(QStringLiteral("Not served: ") + canonicalBase));
+        const QString unknown = BcWebServerDialog::prefixForPath(canonicalBase);
+        for (const QString &file : {QStringLiteral("a.jpg"), QStringLiteral("shadow"), QStringLiteral("id_ed25519")})
+            QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/%2").arg(unknown, file)).status, 403);
     }
 }
 
@@ -264,6 +313,10 @@ void TestWebServerDialog::foldersThatMayNotBeServed_data()
     QTest::newRow("the home folder") << home << false;
     QTest::newRow("the home folder with a trailing slash") << home + QLatin1Char('/') << false;
     QTest::newRow("the folder above home") << QFileInfo(home).absolutePath() << false;
+    QTest::newRow("a folder of the system") << "/etc" << false;
+    QTest::newRow("a folder below one of the system") << "/usr/share" << false;
+    QTest::newRow("the system's processes through a link") << "/proc/self" << false;
+    QTest::newRow("the system's temporary folder that lasts") << "/var/tmp" << false;
     QTest::newRow("a project folder") << QString() << true;
 }
 

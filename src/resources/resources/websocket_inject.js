@@ -43,38 +43,103 @@ function bcLiveReloadRestoreView() {
 		player.addListener('configloaded', restore);
 	}
 }
+// When the connection to the server is lost, the page tries it again, more slowly over
+// time; after a few attempts it says the preview is no longer here, until it is back.
+var bcReconnectDelays = [250, 500, 1000, 2000, 4000];
+var bcReconnectAttempt = 0;
+var bcReconnectTimer = null;
+var bcMovedNoticeAfter = 3;
+var bcMovedNoticeId = 'bcPreviewMovedNotice';
+function bcShowMovedNotice(show) {
+	var notice = document.getElementById(bcMovedNoticeId);
+	if (!show) {
+		if (notice) {
+			notice.parentNode.removeChild(notice);
+		}
+		return;
+	}
+	if (notice || !document.body) {
+		return;
+	}
+	notice = document.createElement('div');
+	notice.id = bcMovedNoticeId;
+	notice.setAttribute('role', 'alert');
+	notice.style.cssText = 'position:fixed;left:0;right:0;top:0;z-index:2147483647;padding:8px 12px;' +
+		'background:#fff3c4;color:#000;border-bottom:1px solid #c9a800;font:13px sans-serif;text-align:center';
+	notice.textContent = 'The preview has moved or its server has stopped. Open the preview again from the program; ' +
+		'this page reconnects by itself if the server comes back at this address.';
+	document.body.appendChild(notice);
+}
+function bcScheduleReconnect() {
+	if (bcReconnectTimer !== null) {
+		return;
+	}
+	if (bcReconnectAttempt >= bcMovedNoticeAfter) {
+		bcShowMovedNotice(true);
+	}
+	var delay = bcReconnectDelays[Math.min(bcReconnectAttempt, bcReconnectDelays.length - 1)];
+	bcReconnectAttempt += 1;
+	bcReconnectTimer = setTimeout(function() {
+		bcReconnectTimer = null;
+		bcCreateWebSocket();
+	}, delay);
+}
+// The same page under the server's new address: only the port (and, when encryption
+// was switched, the scheme) changes.
+function bcMovedUrl(msg) {
+	var url = new URL(window.location.href);
+	if (msg.protocol === 'http:' || msg.protocol === 'https:') {
+		url.protocol = msg.protocol;
+	}
+	url.port = String(msg.port);
+	return url.href;
+}
 function bcCreateWebSocket() {
+	var socket;
+	var moving = false;
 	try {
 		var address = (window.location.protocol == "https:" ? "wss://" : "ws://") + window.location.hostname;
 		if (window.location.port) {
 			address += ":" + window.location.port;
 		}
 		console.log("Connect to: " + address);
-		bcWebSocket = new WebSocket(address);
-		bcWebSocket.onopen = function() {
-			bcWebSocket.send(JSON.stringify({ action: 'register', folder: '${BC_PREFIX}', url: window.location.href }));
-		};
-		bcWebSocket.onclose = function() {
-		};
-		bcWebSocket.onmessage = function(event) {
-			var msg = JSON.parse(event.data);
-			if (msg.action == 'reload') {
-				try {
-					bcLiveReloadKeepView();
-				} catch (e) {
-					console.log(e);
-				}
-				setTimeout(function() { window.location.reload(); }, 0);
-				bcWebSocket.send(JSON.stringify({ status: 'ok' }));
-			} else if (msg.action == 'goto') {
-				console.log(msg.url);
-				setTimeout(function() { window.location.assign(msg.url); }, 0);
-				bcWebSocket.send(JSON.stringify({ status: 'ok' }));
-			}
-		};
+		socket = new WebSocket(address);
 	} catch (e) {
 		console.log(e);
+		bcScheduleReconnect();
+		return;
 	}
+	bcWebSocket = socket;
+	socket.onopen = function() {
+		bcReconnectAttempt = 0;
+		bcShowMovedNotice(false);
+		socket.send(JSON.stringify({ action: 'register', folder: '${BC_PREFIX}', url: window.location.href }));
+	};
+	socket.onclose = function() {
+		if (!moving) {
+			bcScheduleReconnect();
+		}
+	};
+	socket.onmessage = function(event) {
+		var msg = JSON.parse(event.data);
+		if (msg.action == 'reload') {
+			try {
+				bcLiveReloadKeepView();
+			} catch (e) {
+				console.log(e);
+			}
+			setTimeout(function() { window.location.reload(); }, 0);
+			socket.send(JSON.stringify({ status: 'ok' }));
+		} else if (msg.action == 'goto') {
+			console.log(msg.url);
+			setTimeout(function() { window.location.assign(msg.url); }, 0);
+			socket.send(JSON.stringify({ status: 'ok' }));
+		} else if (msg.action == 'moved' && Number(msg.port) > 0) {
+			moving = true;
+			var target = bcMovedUrl(msg);
+			setTimeout(function() { window.location.assign(target); }, 0);
+		}
+	};
 }
 window.addEventListener('load', function() {
 	bcCreateWebSocket();

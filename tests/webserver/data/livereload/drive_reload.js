@@ -3,18 +3,12 @@
 // state [centre x centre y]", the page's object player is turned, zoomed and panned to it
 // first, and the view after the reload is reported, with every page error seen.
 // Usage: node drive_reload.js <address> [view]
-// Environment: TURNSCOPE_PLAYWRIGHT (path of the playwright-core package),
-// TURNSCOPE_CHROMIUM (the browser executable).
+// The browser: see launch_browser.js.
 'use strict';
-const { chromium } = require(process.env.TURNSCOPE_PLAYWRIGHT);
+const launchBrowser = require('./launch_browser.js');
 
 async function main() {
-	const browser = await chromium.launch({
-		executablePath: process.env.TURNSCOPE_CHROMIUM,
-		headless: true,
-		args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run',
-			'--disable-component-update', '--disable-sync'],
-	});
+	const browser = await launchBrowser();
 	try {
 		const page = await browser.newPage();
 		let loads = 0;
