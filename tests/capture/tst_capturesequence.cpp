@@ -35,6 +35,8 @@ private slots:
     void captureFailingLaterEndsTheRun_data();
     void captureFailingLaterEndsTheRun();
     void failedWriteEndsTheRun();
+    void everyUnfinishedEndStopsTheTable_data();
+    void everyUnfinishedEndStopsTheTable();
     void quickShoot_data();
     void quickShoot();
     void manualDownloadMovesOnWithoutPictures();
@@ -378,6 +380,55 @@ void TestCaptureSequence::failedWriteEndsTheRun()
     QCOMPARE(taken.count(), 1);
     QCOMPARE(taken.at(0).mid(2), (QList<QVariant>{-1, -1, -1}));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestCaptureSequence::everyUnfinishedEndStopsTheTable_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("stops");
+    QTest::newRow("a finished run leaves the table alone") << "finished" << 0;
+    QTest::newRow("a camera refusing the shutter") << "refused" << 1;
+    QTest::newRow("a camera losing the picture later") << "lost" << 1;
+    QTest::newRow("a picture that cannot be written") << "unwritable" << 1;
+    QTest::newRow("a table that fails its move") << "move" << 1;
+    QTest::newRow("the run's window going mid-run") << "deleted" << 1;
+    QTest::newRow("an abort after the end") << "late abort" << 0;
+}
+
+void TestCaptureSequence::everyUnfinishedEndStopsTheTable()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, stops);
+    CaptureRunFixture f(3, 1, 1);
+    const QString step = ending == QLatin1String("move")
+        ? QStringLiteral("function exStep() { calls.push('step'); return false; }")
+        : captureStepEntry;
+    QVERIFY(f.host.load(captureRecordingScript({step, QStringLiteral("function exAbort() { calls.push('abort'); return true; }")})));
+    CaptureFakeCamera camera;
+    if (ending == QLatin1String("refused"))
+        camera.result = 1;
+    if (ending == QLatin1String("lost"))
+        camera.laterFailure = QStringLiteral("Capture failed: the picture was lost.");
+    if (ending == QLatin1String("deleted"))
+        camera.deliverOnCapture = false;
+    auto sequence = f.makeSequence({&camera});
+    if (ending == QLatin1String("unwritable"))
+        sequence->captureFolder = f.dir.filePath(QStringLiteral("missing"));
+    QSignalSpy finished(sequence.get(), &BcTurntableSequence::finished);
+    QSignalSpy aborted(sequence.get(), &BcTurntableSequence::aborted);
+
+    sequence->start();
+    if (ending == QLatin1String("deleted")) {
+        QTRY_COMPARE(sequence->state(), BcTurntableSequence::DownloadImage);
+        sequence.reset();
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() + aborted.count() > 0, 20000);
+        if (ending == QLatin1String("late abort")) {
+            QCOMPARE(finished.count(), 1);
+            sequence->abort();
+        }
+    }
+    QCOMPARE(sequenceTestCalls(f).count(QStringLiteral("abort")), stops);
 }
 
 void TestCaptureSequence::quickShoot_data()
