@@ -295,10 +295,11 @@ void TestCaptureSequence::captureFailingLaterEndsTheRun_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("a camera that takes the capture on and reports it lost")
         << QStringLiteral("fake") << QStringLiteral("Capture failed: the picture was lost.");
-    QTest::newRow("a network camera refusing actTakePicture")
-        << QStringLiteral("refusing") << QStringLiteral("Capture failed: the camera sent no picture.");
-    QTest::newRow("a network camera that is gone")
-        << QStringLiteral("gone") << QStringLiteral("Capture failed: the camera sent no picture.");
+    QTest::newRow("a network camera refusing actTakePicture gives its reason")
+        << QStringLiteral("refusing")
+        << QStringLiteral("Capture failed: The camera refused actTakePicture: Not Available Now (40400)");
+    QTest::newRow("a network camera that is gone gives the network's reason")
+        << QStringLiteral("gone") << QStringLiteral("Capture failed: Connection refused");
     QTest::newRow("a network camera whose picture cannot be fetched")
         << QStringLiteral("no picture") << QStringLiteral("Capture failed: the picture could not be downloaded from the camera.");
 }
@@ -323,7 +324,7 @@ void TestCaptureSequence::captureFailingLaterEndsTheRun()
         QVERIFY(read.wait(10000));
         if (camera == QLatin1String("refusing"))
             network.answers.insert(QStringLiteral("actTakePicture"),
-                                   SonyFakeCamera::error(1, QStringLiteral("Not Available Now")));
+                                   SonyFakeCamera::error(40400, QStringLiteral("Not Available Now")));
         if (camera == QLatin1String("no picture")) {
             // A picture on the camera's host that is not there.
             QJsonArray postview;
