@@ -214,6 +214,8 @@ private:
     // support package), and what a new window asks of the application.
     void connectApplicationActions();
     void startApplicationServices();
+    // Log In while the cloud account is not logged in, Log Out while any token is held.
+    void updateCloudActions();
     void openDock(DockId id);
     QDockWidget *createDock(DockId id);
     static int dockIdOf(const QString &name);

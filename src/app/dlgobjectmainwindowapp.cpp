@@ -36,6 +36,15 @@ void DlgObjectMainWindow::connectApplicationActions()
     connect(m_cloudLoginAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudLogin);
     connect(m_cloudLogoutAction, &QAction::triggered, this, &DlgObjectMainWindow::cloudLogout);
     connect(m_cloudBrowserAction, &QAction::triggered, this, &DlgObjectMainWindow::openCloudBrowser);
+    connect(BcloudAuth::sessionSignals(), &BcloudSessionSignals::changed, this, &DlgObjectMainWindow::updateCloudActions);
+    updateCloudActions();
+}
+
+void DlgObjectMainWindow::updateCloudActions()
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    m_cloudLoginAction->setEnabled(!auth || !auth->isLoggedIn(true));
+    m_cloudLogoutAction->setEnabled(auth && auth->holdsTokens());
 }
 
 void DlgObjectMainWindow::startApplicationServices()

@@ -66,6 +66,11 @@ void BcCameraPropertyWidget::bindProperty(BcCameraProperty *property, BcCameraCo
             m_label->setText(text.isEmpty() ? m_placeholder : text);
         });
         connect(property, &BcCameraProperty::changedEnum, this, &BcCameraPropertyWidget::setupWidget);
+        // Drivers that announce only the value still have it read out beside its icon.
+        connect(property, &BcCameraProperty::changedValue, this, [this] {
+            if (!m_label->isHidden())
+                m_label->setText(m_property->isReadOnly() ? readOnlyText() : m_property->currentText());
+        });
         connect(property, &BcCameraProperty::changedValue, this, &BcCameraPropertyWidget::updateWidget);
     }
     setupWidget();

@@ -59,7 +59,7 @@ BcSonyCameraControl::BcSonyCameraControl(const QUrl &descriptionUrl, QNetworkAcc
     , m_exposureMode(new BcSonyCameraProperty(this, QStringLiteral("ExposureMode")))
     , m_stillQuality(new BcSonyCameraProperty(this, QString()))
     , m_whiteBalance(new BcSonyCameraProperty(this, QString()))
-    , m_battery(new BcSonyCameraProperty(this, QString()))
+    , m_battery(new BcSonyCameraPropertyBattery(this))
     , m_eventTimer(new QTimer(this))
 {
     m_eventTimer->setSingleShot(true);
@@ -130,7 +130,7 @@ QString BcSonyCameraControl::printableExcerpt(const QByteArray &bytes, int maxCh
     return text;
 }
 
-bool BcSonyCameraControl::reportReplyFailure(QNetworkReply *reply, const QByteArray &received)
+bool BcSonyCameraControl::reportReplyFailure(QNetworkReply *reply, const QByteArray &received, QString *failure)
 {
     QString reason;
     if (reply->property(bcsonycameracontrol::tooLargeProperty).toBool())
@@ -139,6 +139,10 @@ bool BcSonyCameraControl::reportReplyFailure(QNetworkReply *reply, const QByteAr
         reason = reply->errorString();
     else
         return false;
+    if (failure) {
+        *failure = reason;
+        return true;
+    }
     QString line = QStringLiteral("Error: ") + reason;
     if (!received.isEmpty())
         line += QLatin1Char('\n') + printableExcerpt(received);
@@ -211,21 +215,25 @@ QNetworkReply *BcSonyCameraControl::callMethod(const QString &method, const QJso
     return reply;
 }
 
-QJsonDocument BcSonyCameraControl::readReply(QNetworkReply *reply)
+QJsonDocument BcSonyCameraControl::readReply(QNetworkReply *reply, QString *failure)
 {
     reply->deleteLater();
     const QByteArray bytes = reply->readAll();
-    if (reportReplyFailure(reply, bytes))
+    if (reportReplyFailure(reply, bytes, failure))
         return {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonValue error = document.object().value(QStringLiteral("error"));
     if (!error.isUndefined()) {
         // The JSON-RPC error form: [code, message].
         const QJsonArray parts = error.toArray();
-        emit errorLog(tr("The camera refused %1: %2 (%3)")
-                          .arg(reply->property("bcMethod").toString(),
-                               printableExcerpt(parts.at(1).toString().toUtf8()),
-                               QString::number(parts.at(0).toInt())));
+        const QString refusal = tr("The camera refused %1: %2 (%3)")
+                                    .arg(reply->property("bcMethod").toString(),
+                                         printableExcerpt(parts.at(1).toString().toUtf8()),
+                                         QString::number(parts.at(0).toInt()));
+        if (failure)
+            *failure = refusal;
+        else
+            emit errorLog(refusal);
         return {};
     }
     return document;
@@ -428,11 +436,16 @@ void BcSonyCameraControl::takePicture()
         failCapture(tr("Capture failed: the camera is not connected."));
         return;
     }
-    // Every way this ends without a picture is reported as a failed capture: the run
-    // waiting for it ends instead of waiting for ever. readReply has logged the
-    // refusal or the network error that came first.
+    // Every way this ends without a picture is reported as a failed capture, with the
+    // camera's refusal or the network's error as its reason: the run waiting for it
+    // ends instead of waiting for ever.
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        const QJsonDocument document = readReply(reply);
+        QString failure;
+        const QJsonDocument document = readReply(reply, &failure);
+        if (!failure.isEmpty()) {
+            failCapture(tr("Capture failed: %1").arg(failure));
+            return;
+        }
         const QJsonArray result = document.object().value(QStringLiteral("result")).toArray();
         qCDebug(lcCamera) << "capture result" << result;
         const QJsonValue url = result.at(0).toArray().at(0);

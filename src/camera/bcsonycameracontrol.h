@@ -18,6 +18,7 @@
 #include <QUrl>
 
 class BcSonyCameraProperty;
+class BcSonyCameraPropertyBattery;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -65,8 +66,10 @@ public:
     QNetworkReply *callMethod(const QString &method, const QJsonArray &params, const QString &version);
     // Reads a finished reply and schedules its deletion: the JSON document, or a null
     // one after a network error, an oversized reply or bytes that are not JSON. A
-    // JSON-RPC error in the reply is reported and returns a null document too.
-    QJsonDocument readReply(QNetworkReply *reply);
+    // JSON-RPC error in the reply is reported and returns a null document too. With
+    // failure given, what went wrong is put there instead of on the log, for a caller
+    // that reports it in its own line.
+    QJsonDocument readReply(QNetworkReply *reply, QString *failure = nullptr);
     // The array under "result" of readReply's document; empty when there is none.
     QJsonArray readResult(QNetworkReply *reply);
     void parseEvent(const QJsonDocument &document);
@@ -102,8 +105,9 @@ private:
     QNetworkRequest makeRequest(const QUrl &url, int timeoutMs) const;
     QNetworkReply *get(const QUrl &url, qint64 maxBytes, int timeoutMs);
     void readDeviceDescription(QNetworkReply *reply);
-    // Reports a network error or an oversized reply; false when there was none.
-    bool reportReplyFailure(QNetworkReply *reply, const QByteArray &received);
+    // Reports a network error or an oversized reply (into failure when given); false
+    // when there was none.
+    bool reportReplyFailure(QNetworkReply *reply, const QByteArray &received, QString *failure = nullptr);
     void eventFinished(QNetworkReply *reply);
     void openEventLoop();
     void downloadPostview(const QUrl &url);
@@ -121,7 +125,7 @@ private:
     BcSonyCameraProperty *m_exposureMode;
     BcSonyCameraProperty *m_stillQuality;
     BcSonyCameraProperty *m_whiteBalance;
-    BcSonyCameraProperty *m_battery;
+    BcSonyCameraPropertyBattery *m_battery;
     QStringList m_availableApis;
     QString m_postviewImageSize;
     bool m_liveViewStatus = false;

@@ -89,3 +89,15 @@ void BcSonyCameraProperty::changeIndex(int index)
         setValue(values.at(index));
     m_camera->updatingUi = false;
 }
+
+BcSonyCameraPropertyBattery::BcSonyCameraPropertyBattery(BcSonyCameraControl *camera)
+    : BcSonyCameraProperty(camera, QString())
+{
+}
+
+QString BcSonyCameraPropertyBattery::valueToText(QVariant v)
+{
+    if (v.typeId() != QMetaType::Double)
+        return QString();
+    return QStringLiteral("%1%").arg(qRound(v.toDouble()));
+}

@@ -41,3 +41,15 @@ private:
     QString m_name;
     QVariant m_current;
 };
+
+// The battery: the camera gives a level in percent, or false when it gives none.
+class BcSonyCameraPropertyBattery : public BcSonyCameraProperty
+{
+    Q_OBJECT
+
+public:
+    explicit BcSonyCameraPropertyBattery(BcSonyCameraControl *camera);
+
+    // "62%" for a level; empty without one, so views show that the camera lacks it.
+    QString valueToText(QVariant v) override;
+};

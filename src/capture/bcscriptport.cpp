@@ -1,5 +1,6 @@
 #include "capture/bcscriptport.h"
 
+#include "capture/capturelogging.h"
 #include "common/bcplatformhelpers.h"
 
 #include <QElapsedTimer>
@@ -136,8 +137,10 @@ QByteArray BcScriptPort::collectLine(int mstimeout, const QString &endSeq, bool 
         if (!end.isEmpty() && line.endsWith(end)) {
             if (!keepEnd)
                 line.chop(end.size());
-            break;
+            return line;
         }
     } while (timer.elapsed() < mstimeout);
+    // The one time-out worth a line: the script asked for a reply and got none whole.
+    qCDebug(lcCapture).noquote() << "read line timed out after" << mstimeout << "ms with" << line.size() << "bytes";
     return line;
 }

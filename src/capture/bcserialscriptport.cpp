@@ -24,6 +24,29 @@ BcSerialScriptPort::BcSerialScriptPort(QObject *parent)
     m_port->setParity(QSerialPort::NoParity);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     // Break stays off: a closed port cannot set it, and the serial library starts without.
+    connect(m_port, &QSerialPort::errorOccurred, this, &BcSerialScriptPort::deviceError);
+}
+
+void BcSerialScriptPort::deviceError(QSerialPort::SerialPortError error)
+{
+    // A line that is gone reports a resource error (writes, and reads of an unplugged
+    // adapter), or a read error at every turn of the event loop (a hung-up terminal reads
+    // nothing): left open, it would wake the program without end.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return;
+    if (m_lost || !m_port || !m_port->isOpen())
+        return;
+    m_lost = true;
+    const QString reason = error == QSerialPort::ResourceError ? m_port->errorString() : tr("the line was hung up");
+    qCDebug(lcCapture).noquote() << "serial port" << m_port->portName() << "lost:" << reason;
+    // Closing here would delete the serial library's notifier while it reports.
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (m_port && m_lost)
+                m_port->close();
+        },
+        Qt::QueuedConnection);
+    emit lost(reason);
 }
 
 BcSerialScriptPort::~BcSerialScriptPort()
@@ -47,7 +70,7 @@ void BcSerialScriptPort::setPortName(const QString &name)
 
 bool BcSerialScriptPort::isOpen() const
 {
-    return m_port && m_port->isOpen();
+    return m_port && m_port->isOpen() && !m_lost;
 }
 
 int BcSerialScriptPort::baudRate() const
@@ -105,6 +128,10 @@ bool BcSerialScriptPort::open()
 {
     if (!m_port)
         return false;
+    if (m_lost) {
+        m_port->close();
+        m_lost = false;
+    }
     const bool opened = m_port->open(QIODevice::ReadWrite);
     if (!opened)
         qCDebug(lcCapture).noquote() << m_port->errorString();
@@ -115,6 +142,7 @@ void BcSerialScriptPort::close()
 {
     if (m_port)
         m_port->close();
+    m_lost = false;
 }
 
 int BcSerialScriptPort::sendData(const QByteArray &data)
@@ -122,13 +150,19 @@ int BcSerialScriptPort::sendData(const QByteArray &data)
     if (!isOpen())
         return -1;
     qCDebug(lcCapture).noquote() << "send data:" << QString::fromLatin1(data.toHex(' '));
+    // The error a port reports stays until cleared: the time-out of an earlier wait for
+    // a reply is nothing this write did.
+    m_port->clearError();
     const auto reportError = [this] {
-        if (m_port->error() != QSerialPort::NoError)
+        if (m_port && m_port->error() != QSerialPort::NoError) {
             qCDebug(lcCapture).noquote() << m_port->errorString();
+            m_port->clearError();
+        }
     };
     const qint64 written = m_port->write(data);
     reportError();
-    m_port->flush();
+    if (isOpen())
+        m_port->flush();
     reportError();
     return int(written);
 }
@@ -176,9 +210,7 @@ QByteArray BcSerialScriptPort::readRawData(int mstimeout, int len)
     QByteArray data;
     QElapsedTimer timer;
     timer.start();
-    while (m_port) {
-        if (!m_port->isOpen() || data.size() >= len || timer.elapsed() >= mstimeout)
-            break;
+    while (isOpen() && data.size() < len && timer.elapsed() < mstimeout) {
         char byte = 0;
         if (m_port->getChar(&byte))
             data.append(byte);

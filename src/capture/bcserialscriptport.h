@@ -30,6 +30,12 @@ public:
 
     QSerialPort *device() const { return m_port; }
 
+signals:
+    // The line went away under the open port (the device was unplugged or the far end
+    // closed it): the port reads as closed from now on and is closed from the event
+    // loop. reason says what the system reported.
+    void lost(const QString &reason);
+
 public slots:
     bool open() override;
     void close() override;
@@ -43,6 +49,7 @@ public slots:
     QByteArray getLine(const QString &endSeq = QStringLiteral("\n"), bool keepEnd = true) override;
 
 private:
+    void deviceError(QSerialPort::SerialPortError error);
     // Moves what the line has delivered into the port's buffer without waiting and
     // without running the event loop.
     void pullPending() const;
@@ -50,4 +57,5 @@ private:
     QByteArray peekFront() const;
 
     QPointer<QSerialPort> m_port;
+    bool m_lost = false;
 };

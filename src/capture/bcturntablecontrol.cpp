@@ -152,6 +152,7 @@ bool BcTurntableControl::loadScript(const QString &filename)
 
 void BcTurntableControl::unloadScript()
 {
+    m_lostReason.clear();
     if (m_engine) {
         abort();
         disconnectPort();
@@ -302,6 +303,7 @@ bool BcTurntableControl::connectPort()
 {
     if (!hasEntry("exConnect"))
         return false;
+    m_lostReason.clear();
     const bool result = callEntry("exConnect");
     emit connected(result);
     return result;
@@ -323,7 +325,14 @@ bool BcTurntableControl::close()
 
 bool BcTurntableControl::isConnected()
 {
-    return callEntry("exIsConnected");
+    return m_lostReason.isEmpty() && callEntry("exIsConnected");
+}
+
+void BcTurntableControl::portLost(const QString &portName, const QString &reason)
+{
+    m_lostReason = tr("The turntable's port %1 is gone: %2").arg(portName, reason);
+    emit errorLog(m_lostReason);
+    emit connected(false);
 }
 
 bool BcTurntableControl::isMultirow()
@@ -399,6 +408,8 @@ QJSValue BcTurntableControl::adopt(QObject *object)
 QJSValue BcTurntableControl::createSerialPort(const QJSValue &name, const QJSValue &speed, const QJSValue &cfg)
 {
     auto *port = new BcSerialScriptPort;
+    connect(port, &BcSerialScriptPort::lost, this,
+            [this, port](const QString &reason) { portLost(port->portName(), reason); });
     if (name.isString())
         port->setPortName(name.toString());
     if (speed.isNumber())

@@ -44,6 +44,10 @@ public:
     BcScriptUI *controlPanel() const { return m_controlPanel; }
     BcScriptUI *setupPanel() const { return m_setupPanel; }
 
+    // Why the table's line went away while connected ("" while it has not): the host
+    // then reads as disconnected, whatever the script says, until it connects again.
+    QString lostReason() const { return m_lostReason; }
+
     bool hasMoveTo() const;
     bool hasStep() const;
     bool hasQuickShoot() const;
@@ -109,6 +113,7 @@ private:
         QList<QPointer<BcScriptUI>> panels;
     };
 
+    void portLost(const QString &portName, const QString &reason);
     bool hasEntry(const char *name) const;
     // The truth of what the entry point returns; false when it is missing or throws.
     bool callEntry(const char *name, const QJSValueList &args = {});
@@ -131,5 +136,6 @@ private:
     // from a returned value.
     QJSValue m_invoker;
     int m_callDepth = 0;
+    QString m_lostReason;
     std::vector<RetiredEngine> m_retired;
 };

@@ -61,7 +61,12 @@ BcTurntableSequence::BcTurntableSequence(QSharedPointer<BcObjectProjectControlle
     connect(&fileTimer, &QTimer::timeout, this, &BcTurntableSequence::slotFileTimer);
 }
 
-BcTurntableSequence::~BcTurntableSequence() = default;
+BcTurntableSequence::~BcTurntableSequence()
+{
+    // A run that goes with its window or its project ends unfinished like any other.
+    if (isRunning() && !isAborting && turntable)
+        turntable->abort();
+}
 
 BcCameraControl *BcTurntableSequence::firstCamera() const
 {
@@ -433,6 +438,7 @@ void BcTurntableSequence::singleStep()
 
 void BcTurntableSequence::abort()
 {
+    const bool ending = isRunning() && !isAborting;
     isPaused = false;
     isAborting = true;
     if (m_state != Aborted) {
@@ -442,6 +448,10 @@ void BcTurntableSequence::abort()
         m_nextState = Unknown;
         emit stateChanged(Aborted);
     }
+    // Whatever ends a run, the Abort button or a failure in the middle of a move, the
+    // table is told to stop: it must not go on turning.
+    if (ending && turntable)
+        turntable->abort();
     emit aborted();
 }
 

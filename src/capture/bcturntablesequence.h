@@ -54,6 +54,8 @@ public:
     BcCameraControl *firstCamera() const override;
 
     States state() const { return m_state; }
+    // Between a start and its end (finished, aborted, or a reshoot parked on Finished).
+    bool isRunning() const;
     // The state held back while paused; Unknown when none.
     States parkedState() const { return m_nextState; }
     // s = Unknown names the current state; a value outside the enumeration gives "".
@@ -140,8 +142,6 @@ private:
     };
 
     BcObjectProjectSPtr currentProject() const;
-    // Between a start and its end (finished, aborted, or a reshoot parked on Finished).
-    bool isRunning() const;
     void runEntryAction(States s);
     // Ends a pause: the state held back, when there is one, is entered now.
     void enterParkedState();

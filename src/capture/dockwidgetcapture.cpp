@@ -524,9 +524,11 @@ void DockWidgetCapture::singleStepSequence()
 
 void DockWidgetCapture::sequenceAbort()
 {
-    if (m_turntable)
+    BcTurntableSequence *run = sequence();
+    // A run of this table stops it as it ends; without one the button stops it here.
+    if (m_turntable && !(run && run->isRunning() && run->turntable == m_turntable))
         m_turntable->abort();
-    if (BcTurntableSequence *run = sequence())
+    if (run)
         run->abort();
 }
 
@@ -592,7 +594,9 @@ void DockWidgetCapture::updateButtons()
         m_turntableConnectButton->setToolTip(tr("Disconnect Turntable"));
     } else if (m_turntable) {
         m_turntableConnectButton->setIcon(QIcon(QStringLiteral("://images/connect_pending.png")));
-        m_turntableConnectButton->setToolTip(tr("Unload Turntable"));
+        const QString lost = m_turntable->lostReason();
+        m_turntableConnectButton->setToolTip(lost.isEmpty() ? tr("Unload Turntable")
+                                                            : tr("Unload Turntable") + QLatin1Char('\n') + lost);
     } else {
         m_turntableConnectButton->setIcon(QIcon(QStringLiteral("://images/connect_off.png")));
         m_turntableConnectButton->setToolTip(tr("Connect Turntable"));

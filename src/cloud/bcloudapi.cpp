@@ -109,13 +109,43 @@ BcAsyncProgressSPtr BcloudApi::requestAccountList()
                          m_accounts.end());
         rememberCurrentNames();
         emit accountsUpdated();
-        if (const BcloudAccountSPtr account = accountById(m_defaultAccountId)) {
+        if (const BcloudAccountSPtr account = accountById(m_defaultAccountId))
             m_defaultAccount = account;
-            if (!m_currentAccount)
-                setCurrentAccount(account);
-        }
+        chooseCurrentAccount();
     });
     return progress;
+}
+
+void BcloudApi::chooseCurrentAccount()
+{
+    if (m_currentAccount)
+        return;
+    if (const BcloudAccountSPtr account = accountById(m_defaultAccountId))
+        setCurrentAccount(account);
+    else if (!m_accounts.isEmpty())
+        setCurrentAccount(m_accounts.first());
+}
+
+BcAsyncProgressSPtr BcloudApi::requestAccounts()
+{
+    if (m_accountsLoad && !m_accountsLoad->isFinished)
+        return m_accountsLoad;
+    const BcAsyncProgressSPtr info = requestUserInfo();
+    if (!info)
+        return {};
+    auto load = BcAsyncProgressSPtr::create();
+    m_accountsLoad = load;
+    connect(info.data(), &BcAsyncProgress::finished, this, [this, load](bool success) {
+        const BcloudAuthSPtr auth = BcloudAuth::instance();
+        // A log-out while the user was asked for ends the load.
+        const BcAsyncProgressSPtr list = success && auth && auth->isLoggedIn(true) ? requestAccountList() : BcAsyncProgressSPtr();
+        if (!list) {
+            load->finish(false);
+            return;
+        }
+        connect(list.data(), &BcAsyncProgress::finished, load.data(), [load](bool listed) { load->finish(listed); });
+    });
+    return load;
 }
 
 BcAsyncProgressSPtr BcloudApi::requestUserInfo()
@@ -134,10 +164,9 @@ BcAsyncProgressSPtr BcloudApi::requestUserInfo()
         m_defaultAccountId = object.value(QStringLiteral("defaultAccount")).toString();
         if (const BcloudAccountSPtr account = accountById(m_defaultAccountId)) {
             m_defaultAccount = account;
-            if (!m_currentAccount) {
-                m_currentAccount = account;
-                rememberCurrentNames();
-            }
+            // Through the setter, so every cloud window hears which account is current.
+            if (!m_currentAccount)
+                setCurrentAccount(account);
         }
         m_config = object.value(QStringLiteral("config")).toObject();
     });

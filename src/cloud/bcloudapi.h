@@ -32,6 +32,10 @@ public:
     static void setInstance(const BcloudApiSPtr &api);
 
     BcAsyncProgressSPtr requestUserInfo();
+    // The user, then the account list: afterwards an account is current (the user's
+    // default account, else the first listed). Callers that ask while a load runs share
+    // it; the progress succeeds when both requests did.
+    BcAsyncProgressSPtr requestAccounts();
     BcAsyncProgressSPtr queryUserInfo();
     BcAsyncProgressSPtr requestAccountLimits(const BcloudAccountSPtr &account);
     BcAsyncProgressSPtr requestUpdateSub(const BcloudAccountSPtr &account);
@@ -84,6 +88,8 @@ public slots:
 
 private:
     void rememberCurrentNames();
+    // Makes the default account current, else the first listed one, when none is.
+    void chooseCurrentAccount();
 
     QString m_userName;
     BcloudAccountSPtr m_defaultAccount;
@@ -94,4 +100,5 @@ private:
     QList<BcloudAccountSPtr> m_accounts;
     mutable QMutex m_namesMutex;
     AccountNames m_currentNames;
+    BcAsyncProgressSPtr m_accountsLoad;
 };

@@ -117,6 +117,18 @@ BcloudAuthSPtr BcloudAuth::instance()
 void BcloudAuth::setInstance(const BcloudAuthSPtr &auth)
 {
     std::atomic_store(&authInstanceSlot(), auth);
+    announceSession();
+}
+
+BcloudSessionSignals *BcloudAuth::sessionSignals()
+{
+    static BcloudSessionSignals session;
+    return &session;
+}
+
+void BcloudAuth::announceSession()
+{
+    emit sessionSignals()->changed();
 }
 
 BcloudHosts BcloudAuth::hosts()
@@ -155,6 +167,13 @@ bool BcloudAuth::isLoggedIn(bool cloud) const
     return !(cloud ? m_bcloudAccessToken : m_accessToken).isEmpty();
 }
 
+bool BcloudAuth::holdsTokens() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_accessToken.isEmpty() || !m_refreshToken.isEmpty() || !m_bcloudAccessToken.isEmpty()
+        || !m_bcloudRefreshToken.isEmpty();
+}
+
 QString BcloudAuth::refreshToken(bool cloud) const
 {
     QMutexLocker lock(&m_mutex);
@@ -163,14 +182,20 @@ QString BcloudAuth::refreshToken(bool cloud) const
 
 void BcloudAuth::setAccessToken(const QString &token, bool cloud)
 {
-    QMutexLocker lock(&m_mutex);
-    (cloud ? m_bcloudAccessToken : m_accessToken) = token;
+    {
+        QMutexLocker lock(&m_mutex);
+        (cloud ? m_bcloudAccessToken : m_accessToken) = token;
+    }
+    announceSession();
 }
 
 void BcloudAuth::setRefreshToken(const QString &token, bool cloud)
 {
-    QMutexLocker lock(&m_mutex);
-    (cloud ? m_bcloudRefreshToken : m_refreshToken) = token;
+    {
+        QMutexLocker lock(&m_mutex);
+        (cloud ? m_bcloudRefreshToken : m_refreshToken) = token;
+    }
+    announceSession();
 }
 
 QDateTime BcloudAuth::accessExpiry(bool cloud) const
@@ -239,17 +264,23 @@ void BcloudAuth::reportFormError(QNetworkReply *reply, const QByteArray &body, c
 
 void BcloudAuth::clearMakerTokens()
 {
-    QMutexLocker lock(&m_mutex);
-    m_accessToken.clear();
-    m_refreshToken.clear();
-    m_accessExpiry = QDateTime();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_accessToken.clear();
+        m_refreshToken.clear();
+        m_accessExpiry = QDateTime();
+    }
+    announceSession();
 }
 
 void BcloudAuth::clearCloudTokens()
 {
-    QMutexLocker lock(&m_mutex);
-    m_bcloudAccessToken.clear();
-    m_bcloudRefreshToken.clear();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bcloudAccessToken.clear();
+        m_bcloudRefreshToken.clear();
+    }
+    announceSession();
 }
 
 void BcloudAuth::openAuthorizationPage()
@@ -360,11 +391,14 @@ bool BcloudAuth::readTokenReply(const QByteArray &body)
     const QJsonObject object = document.object();
     if (!document.isObject() || object.value(QStringLiteral("token_type")).toString() != QLatin1String("Bearer"))
         return false;
-    QMutexLocker lock(&m_mutex);
-    m_accessToken = object.value(QStringLiteral("access_token")).toString();
-    if (object.contains(QStringLiteral("refresh_token")))
-        m_refreshToken = object.value(QStringLiteral("refresh_token")).toString();
-    m_accessExpiry = QDateTime::currentDateTime().addSecs(object.value(QStringLiteral("expires_in")).toInteger());
+    {
+        QMutexLocker lock(&m_mutex);
+        m_accessToken = object.value(QStringLiteral("access_token")).toString();
+        if (object.contains(QStringLiteral("refresh_token")))
+            m_refreshToken = object.value(QStringLiteral("refresh_token")).toString();
+        m_accessExpiry = QDateTime::currentDateTime().addSecs(object.value(QStringLiteral("expires_in")).toInteger());
+    }
+    announceSession();
     return true;
 }
 
@@ -436,8 +470,10 @@ BcAsyncProgressSPtr BcloudAuth::refreshBcloudToken()
                         dropped = true;
                     }
                 }
-                if (dropped)
+                if (dropped) {
+                    announceSession();
                     emit bcloudRevoked();
+                }
             } else {
                 QUrlQuery none;
                 none.addQueryItem(QStringLiteral("token"), token);
@@ -464,6 +500,7 @@ BcAsyncProgressSPtr BcloudAuth::refreshBcloudToken()
             if (object.contains(QStringLiteral("refreshExpires")))
                 m_bcloudRefreshExpiry = QDateTime::fromMSecsSinceEpoch(object.value(QStringLiteral("refreshExpires")).toInteger());
         }
+        announceSession();
         emit bcloudRefreshed();
         if (!makerHeld)
             emit bcloudAuthenticated();
@@ -634,8 +671,11 @@ void BcloudAuth::handleApiReply(QNetworkReply *reply, const BcAsyncProgressSPtr 
     if (!(progress->quietClientErrors && status >= 400 && status <= 499))
         emit requestError(reply->error(), reply->errorString(), message);
     if (status == 401) {
-        QMutexLocker lock(&m_mutex);
-        m_bcloudAccessToken.clear();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_bcloudAccessToken.clear();
+        }
+        announceSession();
     }
     progress->errorText = reply->errorString();
     progress->finish(false);

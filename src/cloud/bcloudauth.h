@@ -33,6 +33,17 @@ struct BcloudHosts {
     QString dashboard;
 };
 
+// Tells windows that the process-wide client appeared or went, or that the tokens it
+// holds changed, so commands that depend on the sign-in follow it without holding the
+// client.
+class BcloudSessionSignals : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void changed();
+};
+
 class BcloudAuth : public QObject
 {
     Q_OBJECT
@@ -44,6 +55,7 @@ public:
     // The process-wide object; null until the application created the cloud client.
     static BcloudAuthSPtr instance();
     static void setInstance(const BcloudAuthSPtr &auth);
+    static BcloudSessionSignals *sessionSignals();
 
     // The hosts below the maker's domain (BcloudHost::makerSiteDomain), or the test
     // hosts when set.
@@ -64,6 +76,8 @@ public:
     QString dashboardBase() const { return m_hosts.dashboard; }
 
     bool isLoggedIn(bool cloud) const;
+    // Whether any token, of either account, is held: a log-out has something to forget.
+    bool holdsTokens() const;
     QString refreshToken(bool cloud) const;
     void setAccessToken(const QString &token, bool cloud);
     void setRefreshToken(const QString &token, bool cloud);
@@ -141,6 +155,7 @@ private:
     BcAsyncProgressSPtr sendApi(const QByteArray &verb, const QString &path, const QByteArray &body);
     void reportFormError(QNetworkReply *reply, const QByteArray &body, const char *prefix, const QUrlQuery &form);
     void clearMakerTokens();
+    static void announceSession();
 
     QHash<QString, PendingState> m_pendingStates;
     QString m_refreshToken;

@@ -56,6 +56,14 @@ void BcloudHost::createCloudClient()
     const auto auth = std::make_shared<BcloudAuth>();
     BcloudAuth::setInstance(auth);
     keepTokens(auth);
+    // Whichever way the user logged in, the accounts load and one becomes current, so
+    // every cloud window opened later works in it. A refresh that signs in again keeps
+    // the account already chosen.
+    QObject::connect(auth.get(), &BcloudAuth::bcloudAuthenticated, auth.get(), [] {
+        const BcloudApiSPtr api = BcloudApi::instance();
+        if (api && !api->currentAccount())
+            api->requestAccounts();
+    });
 }
 
 QString BcloudHost::tokenSecretName(bool cloud)

@@ -151,18 +151,16 @@ void BcloudPublish::requireLogin()
 void BcloudPublish::loadAccounts()
 {
     const BcloudApiSPtr api = BcloudApi::instance();
-    const BcAsyncProgressSPtr list = api ? api->requestAccountList() : BcAsyncProgressSPtr();
+    const BcAsyncProgressSPtr list = api ? api->requestAccounts() : BcAsyncProgressSPtr();
     if (!list) {
         deleteLater();
         return;
     }
-    connect(list.data(), &BcAsyncProgress::finished, this, [this, api](bool success) {
+    connect(list.data(), &BcAsyncProgress::finished, this, [this](bool success) {
         if (!success) {
             deleteLater();
             return;
         }
-        if (!api->currentAccount() && !api->accounts().isEmpty())
-            api->setCurrentAccount(api->accounts().first());
         QTimer::singleShot(0, this, &BcloudPublish::confirmPublish);
     });
 }

@@ -237,5 +237,5 @@ QStringList BcPublishDialog::statusTexts() const
 void BcPublishDialog::slotRequestAccountList()
 {
     if (const BcloudApiSPtr api = BcloudApi::instance())
-        api->requestAccountList();
+        api->requestAccounts();
 }

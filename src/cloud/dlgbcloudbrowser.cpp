@@ -135,7 +135,7 @@ DlgBcloudBrowser::DlgBcloudBrowser(const QSharedPointer<BcObjectProjectControlle
             accountsUpdated();
             listPhotos();
         } else if (api) {
-            api->requestAccountList();
+            api->requestAccounts();
         }
     } else {
         enableButtons(false);
@@ -173,17 +173,15 @@ void DlgBcloudBrowser::bcloudConnected()
     if (!api)
         return;
     showStatus(tr("Request account list"));
-    const BcAsyncProgressSPtr progress = api->requestUserInfo();
+    // The log-in itself started the load; the browser waits for the same one.
+    const BcAsyncProgressSPtr progress = api->requestAccounts();
     if (!progress)
         return;
-    const QPointer<DlgBcloudBrowser> self(this);
-    connect(progress.data(), &BcAsyncProgress::finished, this, [self](bool success) {
-        const BcloudApiSPtr held = BcloudApi::instance();
-        if (!success || !self || !held)
+    connect(progress.data(), &BcAsyncProgress::finished, this, [this](bool success) {
+        if (!success)
             return;
-        self->showStatus(tr("Connected"));
-        self->enableButtons(true);
-        held->requestAccountList();
+        showStatus(tr("Connected"));
+        enableButtons(true);
     });
 }
 

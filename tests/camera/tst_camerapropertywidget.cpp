@@ -10,6 +10,9 @@
 #include "camera/bcsonycameracontrol.h"
 
 #include <QAbstractItemView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -189,6 +192,56 @@ private slots:
         emit setting.changedValue(value);
         QCOMPARE(widget.level(), image);
         QVERIFY(!widget.icon()->pixmap().isNull());
+    }
+
+    void batteryTextFollowsTheLevel_data()
+    {
+        QTest::addColumn<QJsonValue>("numerator");
+        QTest::addColumn<QJsonValue>("denominator");
+        QTest::addColumn<int>("image");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("5 of 8 shows three bars and its percentage") << QJsonValue(5) << QJsonValue(8) << 3 << "63%";
+        QTest::newRow("a full battery") << QJsonValue(4) << QJsonValue(4) << 4 << "100%";
+        QTest::newRow("no level reads as lacking") << QJsonValue(2) << QJsonValue(0) << 0 << "n/a";
+    }
+
+    void batteryTextFollowsTheLevel()
+    {
+        QFETCH(QJsonValue, numerator);
+        QFETCH(QJsonValue, denominator);
+        QFETCH(int, image);
+        QFETCH(QString, text);
+        // The network camera announces its level only as a value, never as a text.
+        BcSonyCameraControl sony(QUrl(QStringLiteral("http://127.0.0.1:1/desc.xml")), nullptr);
+        QWidget parent;
+        auto *widget = new BcCameraPropertyWidgetBattery(&parent);
+        widget->bindProperty(sony.battery(), &sony);
+        parent.show();
+        QCOMPARE(widget->label()->text(), QStringLiteral("n/a"));
+        const QJsonObject level{{QStringLiteral("levelNumer"), numerator}, {QStringLiteral("levelDenom"), denominator}};
+        const QJsonObject event{{QStringLiteral("type"), QStringLiteral("batteryInfo")},
+                                {QStringLiteral("batteryInfo"), QJsonArray{level}}};
+        sony.parseEvent(QJsonDocument(QJsonObject{{QStringLiteral("result"), QJsonArray{event}}}));
+        QCOMPARE(widget->level(), image);
+        QCOMPARE(widget->label()->text(), text);
+        QVERIFY(widget->label()->isVisible());
+    }
+
+    void readOnlyValueWithoutTextSignalIsShown()
+    {
+        BcCameraControl camera;
+        PropertyWidgetTestSetting setting(&camera);
+        QWidget parent;
+        auto *widget = new BcCameraPropertyWidget(true, &parent);
+        widget->bindProperty(&setting, &camera);
+        parent.show();
+        QCOMPARE(widget->label()->text(), QStringLiteral("n/a"));
+        setting.current = QStringLiteral("Daylight");
+        emit setting.changedValue(setting.current);
+        QCOMPARE(widget->label()->text(), QStringLiteral("Daylight"));
+        setting.current = QVariant();
+        emit setting.changedValue(setting.current);
+        QCOMPARE(widget->label()->text(), QStringLiteral("n/a"));
     }
 
     void batteryWithoutSettingHidesItsIcon()

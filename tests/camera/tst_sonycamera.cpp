@@ -276,15 +276,19 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QByteArray>("postview");
         QTest::addColumn<bool>("delivered");
+        QTest::addColumn<QString>("failure");
         const QByteArray jpeg = sonyJpeg('p');
         QTest::newRow("the post-view is handed on as it came")
-            << sonyPostviewAnswer(QStringLiteral("%1/postview.jpg")) << jpeg << true;
+            << sonyPostviewAnswer(QStringLiteral("%1/postview.jpg")) << jpeg << true << QString();
         QTest::newRow("a post-view that is no JPEG is not")
-            << sonyPostviewAnswer(QStringLiteral("%1/postview.jpg")) << QByteArray("<html>") << false;
+            << sonyPostviewAnswer(QStringLiteral("%1/postview.jpg")) << QByteArray("<html>") << false
+            << QStringLiteral("Capture failed: the camera's picture is not a JPEG image.");
         QTest::newRow("a post-view on another host is not fetched")
-            << sonyPostviewAnswer(QStringLiteral("http://10.9.9.9/postview.jpg")) << jpeg << false;
-        QTest::newRow("a refused capture is reported failed")
-            << SonyFakeCamera::error(40400, QStringLiteral("Not Available Now")) << jpeg << false;
+            << sonyPostviewAnswer(QStringLiteral("http://10.9.9.9/postview.jpg")) << jpeg << false
+            << QStringLiteral("Capture failed: the camera's picture lies on another host.");
+        QTest::newRow("a refused capture is reported failed with the camera's reason")
+            << SonyFakeCamera::error(40400, QStringLiteral("Not Available Now")) << jpeg << false
+            << QStringLiteral("Capture failed: The camera refused actTakePicture: Not Available Now (40400)");
     }
 
     void capture()
@@ -292,6 +296,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, postview);
         QFETCH(bool, delivered);
+        QFETCH(QString, failure);
         auto camera = describedCamera();
         QVERIFY(camera);
         camera->parseEvent(QJsonDocument::fromJson(SonyFakeCamera::result(
@@ -314,10 +319,12 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 10000);
             QTest::qWait(100);
             QCOMPARE(images.size(), 0);
-            // Whatever went wrong, the capture is reported lost once, with the line the
-            // log shows last.
+            // Whatever went wrong, the capture is reported lost once, in one line that
+            // gives the reason.
             QCOMPARE(failed.size(), 1);
-            QCOMPARE(failed.first().first().toString(), errors.last().first().toString());
+            QCOMPARE(failed.first().first().toString(), failure);
+            QCOMPARE(errors.size(), 1);
+            QCOMPARE(errors.first().first().toString(), failure);
         }
         // With the post-view already at its original size, only the trigger is sent.
         QCOMPARE(m_fake.calls, QStringList{QStringLiteral("actTakePicture 1.0 []")});

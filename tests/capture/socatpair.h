@@ -83,6 +83,14 @@ private:
     {
         m_port = new QSerialPort(m_portName);
         m_opened = m_port->open(QIODevice::ReadWrite);
+        // A test that takes the line away must not leave this end spinning on it.
+        QObject::connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+            if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError)
+                QTimer::singleShot(0, this, [this] {
+                    if (m_port)
+                        m_port->close();
+                });
+        });
         QObject::connect(m_port, &QSerialPort::readyRead, this, [this] {
             m_pending += m_port->readAll();
             qsizetype end;

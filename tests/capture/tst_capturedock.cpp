@@ -17,6 +17,9 @@
 
 #include "testsupport/testsupport.h"
 
+#include "capture/bcserialscriptport.h"
+
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -132,6 +135,48 @@ QString dockTestScript(bool connected, bool quickShoot, bool multirow)
     return captureRecordingScript(parts);
 }
 
+// Camera release and camera download without pauses, so a run goes as fast as the
+// fakes answer.
+void dockQuickCameraRun(bool renameFiles = false)
+{
+    BcAppSettings::captureTriggerMode.setValue(0);
+    BcAppSettings::captureDownloadMode.setValue(0);
+    BcAppSettings::capturePreTriggerDelay.setValue(0.0);
+    BcAppSettings::capturePostTriggerDelay.setValue(0.0);
+    BcAppSettings::captureRenameFiles.setValue(renameFiles);
+}
+
+// A script for the FakeTable at the other end of a serial line: it connects by asking
+// where the table stands and counts as connected while its port is open; the entry
+// points given follow. "ask" sends a command and waits for its reply line.
+QString dockSerialScript(const QString &portName, int replyTimeoutMs, const QString &entries)
+{
+    return QStringLiteral("var calls = [];\n"
+                          "var port = createSerialPort('%1', 9600, '8n1');\n"
+                          "function ask(text) { port.sendString(text + '\\r');"
+                          " return String(port.readLine(%2, '\\r', false)); }\n"
+                          "function exConnect() { return port.open() && ask('POS?') === 'POS 0'; }\n"
+                          "function exIsConnected() { return port.isOpen; }\n"
+                          "function exStart(c, r) { calls.push('start ' + c + ' ' + r); return true; }\n")
+               .arg(portName)
+               .arg(replyTimeoutMs)
+        + entries;
+}
+
+// A serial line with the FakeTable at its far end.
+struct DockSerialLine {
+    bool start()
+    {
+        if (!pair.start())
+            return false;
+        table = std::make_unique<FakeTable>(pair.second(), 5);
+        return table->isOpen();
+    }
+
+    SocatPair pair;
+    std::unique_ptr<FakeTable> table;
+};
+
 // Records the message boxes into the fixture and answers with the given button.
 void answerBoxes(CaptureDockFixture &f, QMessageBox::StandardButton answer)
 {
@@ -173,6 +218,10 @@ private slots:
     void reconnectingATableAsksForAFreshPanel();
     void runFromStart();
     void runOverASerialLine();
+    void unpluggedTableIsLetGo_data();
+    void unpluggedTableIsLetGo();
+    void abortButtonStopsTheTableOnce_data();
+    void abortButtonStopsTheTableOnce();
     void logLinesCameraNamesAndFocus();
 };
 
@@ -408,10 +457,7 @@ void TestCaptureDock::picturesReachTheViewerTurned()
 
 void TestCaptureDock::cameraLeavingClearsItsRow()
 {
-    BcAppSettings::captureTriggerMode.setValue(0);
-    BcAppSettings::captureDownloadMode.setValue(0);
-    BcAppSettings::capturePreTriggerDelay.setValue(0.0);
-    BcAppSettings::capturePostTriggerDelay.setValue(0.0);
+    dockQuickCameraRun();
     CaptureDockFixture f(3, 1, 1, dockTestScript(true, false, false));
     f.project()->configuration()->setBasePath(f.captureFolder());
     CaptureFakeCamera *camera = f.addCamera();
@@ -533,11 +579,7 @@ void TestCaptureDock::reconnectingATableAsksForAFreshPanel()
 
 void TestCaptureDock::runFromStart()
 {
-    BcAppSettings::captureTriggerMode.setValue(0);
-    BcAppSettings::captureDownloadMode.setValue(0);
-    BcAppSettings::capturePreTriggerDelay.setValue(0.0);
-    BcAppSettings::capturePostTriggerDelay.setValue(0.0);
-    BcAppSettings::captureRenameFiles.setValue(true);
+    dockQuickCameraRun(true);
     BcAppSettings::captureRenamePattern.setValue(QStringLiteral("'obj_' + column + '_' + row + '.jpg'"));
     CaptureDockFixture f(3, 2, 1, dockTestScript(true, false, true));
     f.project()->configuration()->setBasePath(f.captureFolder());
@@ -578,29 +620,17 @@ void TestCaptureDock::runOverASerialLine()
 {
     if (!SocatPair::available())
         QSKIP("socat is not installed");
-    SocatPair pair;
-    QVERIFY(pair.start());
-    FakeTable table(pair.second(), 5);
-    QVERIFY(table.isOpen());
-    BcAppSettings::captureTriggerMode.setValue(0);
-    BcAppSettings::captureDownloadMode.setValue(0);
-    BcAppSettings::capturePreTriggerDelay.setValue(0.0);
-    BcAppSettings::capturePostTriggerDelay.setValue(0.0);
-    BcAppSettings::captureRenameFiles.setValue(false);
+    DockSerialLine line;
+    QVERIFY(line.start());
+    dockQuickCameraRun();
     // A table that can tilt: it is sent to each column and row, and says where it stands.
-    const QString script = QStringLiteral(
-        "var calls = [];\n"
-        "var port = createSerialPort('%1', 9600, '8n1');\n"
-        "function ask(text) { port.sendString(text + '\\r'); return String(port.readLine(2000, '\\r', false)); }\n"
-        "function exConnect() { return port.open() && ask('POS?') === 'POS 0'; }\n"
-        "function exIsConnected() { return port.isOpen; }\n"
-        "function exMultirow() { return true; }\n"
-        "function exStart(c, r) { calls.push('start ' + c + ' ' + r); return true; }\n"
-        "function exMoveTo(c, r) {\n"
-        "  var ok = ask('MOVE ' + (c * 10 + r)) === 'OK';\n"
-        "  calls.push(ask('POS?'));\n"
-        "  return ok;\n"
-        "}\n").arg(pair.first());
+    const QString script = dockSerialScript(line.pair.first(), 2000,
+                                            QStringLiteral("function exMultirow() { return true; }\n"
+                                                           "function exMoveTo(c, r) {\n"
+                                                           "  var ok = ask('MOVE ' + (c * 10 + r)) === 'OK';\n"
+                                                           "  calls.push(ask('POS?'));\n"
+                                                           "  return ok;\n"
+                                                           "}\n"));
     CaptureDockFixture f(3, 2, 1, script);
     f.project()->configuration()->setBasePath(f.captureFolder());
     CaptureFakeCamera *camera = f.addCamera();
@@ -626,6 +656,121 @@ void TestCaptureDock::runOverASerialLine()
     QCOMPARE(f.child<QLabel>(QStringLiteral("statusLabel"))->text(), QStringLiteral("Finished"));
     QCOMPARE(f.dock->turntableView()->progressText(), QStringLiteral("100.0 %"));
     f.connectTable();
+}
+
+void TestCaptureDock::unpluggedTableIsLetGo_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::newRow("unplugged while idle") << false;
+    QTest::newRow("unplugged after the first picture") << true;
+}
+
+void TestCaptureDock::unpluggedTableIsLetGo()
+{
+    QFETCH(bool, running);
+    dockQuickCameraRun();
+    if (!SocatPair::available())
+        QSKIP("socat is not installed");
+    DockSerialLine line;
+    QVERIFY(line.start());
+    const QString script = dockSerialScript(
+        line.pair.first(), 500,
+        QStringLiteral("function exMoveTo(c, r) { return ask('MOVE ' + c) === 'OK'; }\n"
+                       "function exAbort() { calls.push('abort'); port.sendString('STOP\\r'); return true; }\n"));
+    CaptureDockFixture f(3, 1, 1, script);
+    f.project()->configuration()->setBasePath(f.captureFolder());
+    CaptureFakeCamera *camera = f.addCamera();
+    camera->fileNames = {QStringLiteral("A.JPG"), QStringLiteral("B.JPG"), QStringLiteral("C.JPG")};
+    f.connectCamera();
+    f.connectTable();
+    BcTurntableControl *host = f.dock->turntableControl();
+    QVERIFY(host->isConnected());
+    QCOMPARE(f.tableButton()->toolTip(), QStringLiteral("Disconnect Turntable"));
+    QSignalSpy log(f.dock.get(), &DockWidgetCapture::addLogMsg);
+    const auto unplug = [&line] {
+        line.pair.process.kill();
+        line.pair.process.waitForFinished(10000);
+    };
+
+    BcTurntableSequence *run = nullptr;
+    if (running) {
+        f.button("startButton")->click();
+        run = f.dock->sequence();
+        QVERIFY(run);
+        connect(run, &BcTurntableSequence::signalNewImage, run, unplug, Qt::SingleShotConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(run->state(), BcTurntableSequence::Aborted, 20000);
+    } else {
+        unplug();
+    }
+
+    // Shown as disconnected, with the reason.
+    QTRY_VERIFY_WITH_TIMEOUT(f.tableButton()->toolTip().startsWith(QStringLiteral("Unload Turntable\n")), 20000);
+    QVERIFY(f.tableButton()->toolTip().contains(QStringLiteral("is gone")));
+    QVERIFY(!host->lostReason().isEmpty());
+    QVERIFY(!host->isConnected());
+    QVERIFY(!f.button("startButton")->isEnabled());
+    QStringList errors;
+    for (const QList<QVariant> &line : std::as_const(log)) {
+        if (line.at(1).toBool())
+            errors << line.at(0).toString();
+    }
+    QVERIFY2(errors.contains(host->lostReason()), qPrintable(errors.join(QLatin1Char('\n'))));
+    const QStringList calls = host->engine()->globalObject().property(QStringLiteral("calls")).toVariant().toStringList();
+    if (running) {
+        QVERIFY(errors.contains(QStringLiteral("Could not move table")));
+        QCOMPARE(f.cellFiles().first(), f.captureFolder() + QStringLiteral("/A.JPG"));
+        // The run's end stopped the table once, though its line was gone.
+        QCOMPARE(calls, (QStringList{QStringLiteral("start 3 1"), QStringLiteral("abort")}));
+    } else {
+        QVERIFY(calls.isEmpty());
+    }
+
+    // Nothing keeps waking the window for the gone line.
+    auto *port = qobject_cast<BcSerialScriptPort *>(
+        host->engine()->globalObject().property(QStringLiteral("port")).toQObject());
+    QVERIFY(port);
+    QTRY_VERIFY_WITH_TIMEOUT(!port->device()->isOpen(), 10000);
+    QSignalSpy portErrors(port->device(), &QSerialPort::errorOccurred);
+    int wakeups = 0;
+    const QMetaObject::Connection counting = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                                     [&wakeups] { ++wakeups; });
+    QTest::qWait(250);
+    disconnect(counting);
+    QCOMPARE(portErrors.count(), 0);
+    QVERIFY2(wakeups < 1000, qPrintable(QString::number(wakeups)));
+}
+
+void TestCaptureDock::abortButtonStopsTheTableOnce_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::newRow("during a run") << true;
+    QTest::newRow("without a run") << false;
+}
+
+void TestCaptureDock::abortButtonStopsTheTableOnce()
+{
+    QFETCH(bool, running);
+    dockQuickCameraRun();
+    const QString script = captureRecordingScript(
+        {captureStepEntry, QStringLiteral("function exIsConnected() { return true; }"),
+         QStringLiteral("function exAbort() { calls.push('abort'); return true; }")});
+    CaptureDockFixture f(3, 1, 1, script);
+    f.project()->configuration()->setBasePath(f.captureFolder());
+    CaptureFakeCamera *camera = f.addCamera();
+    camera->deliverOnCapture = false;
+    f.connectCamera();
+    f.connectTable();
+    if (running) {
+        f.button("startButton")->click();
+        QVERIFY(f.dock->sequence());
+        QTRY_COMPARE(f.dock->sequence()->state(), BcTurntableSequence::DownloadImage);
+    }
+    f.button("abortButton")->click();
+    if (running)
+        QCOMPARE(f.dock->sequence()->state(), BcTurntableSequence::Aborted);
+    const QStringList calls =
+        f.dock->turntableControl()->engine()->globalObject().property(QStringLiteral("calls")).toVariant().toStringList();
+    QCOMPARE(calls.count(QStringLiteral("abort")), 1);
 }
 
 void TestCaptureDock::logLinesCameraNamesAndFocus()

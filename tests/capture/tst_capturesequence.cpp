@@ -35,6 +35,8 @@ private slots:
     void captureFailingLaterEndsTheRun_data();
     void captureFailingLaterEndsTheRun();
     void failedWriteEndsTheRun();
+    void everyUnfinishedEndStopsTheTable_data();
+    void everyUnfinishedEndStopsTheTable();
     void quickShoot_data();
     void quickShoot();
     void manualDownloadMovesOnWithoutPictures();
@@ -293,10 +295,11 @@ void TestCaptureSequence::captureFailingLaterEndsTheRun_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("a camera that takes the capture on and reports it lost")
         << QStringLiteral("fake") << QStringLiteral("Capture failed: the picture was lost.");
-    QTest::newRow("a network camera refusing actTakePicture")
-        << QStringLiteral("refusing") << QStringLiteral("Capture failed: the camera sent no picture.");
-    QTest::newRow("a network camera that is gone")
-        << QStringLiteral("gone") << QStringLiteral("Capture failed: the camera sent no picture.");
+    QTest::newRow("a network camera refusing actTakePicture gives its reason")
+        << QStringLiteral("refusing")
+        << QStringLiteral("Capture failed: The camera refused actTakePicture: Not Available Now (40400)");
+    QTest::newRow("a network camera that is gone gives the network's reason")
+        << QStringLiteral("gone") << QStringLiteral("Capture failed: Connection refused");
     QTest::newRow("a network camera whose picture cannot be fetched")
         << QStringLiteral("no picture") << QStringLiteral("Capture failed: the picture could not be downloaded from the camera.");
 }
@@ -321,7 +324,7 @@ void TestCaptureSequence::captureFailingLaterEndsTheRun()
         QVERIFY(read.wait(10000));
         if (camera == QLatin1String("refusing"))
             network.answers.insert(QStringLiteral("actTakePicture"),
-                                   SonyFakeCamera::error(1, QStringLiteral("Not Available Now")));
+                                   SonyFakeCamera::error(40400, QStringLiteral("Not Available Now")));
         if (camera == QLatin1String("no picture")) {
             // A picture on the camera's host that is not there.
             QJsonArray postview;
@@ -378,6 +381,55 @@ void TestCaptureSequence::failedWriteEndsTheRun()
     QCOMPARE(taken.count(), 1);
     QCOMPARE(taken.at(0).mid(2), (QList<QVariant>{-1, -1, -1}));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestCaptureSequence::everyUnfinishedEndStopsTheTable_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("stops");
+    QTest::newRow("a finished run leaves the table alone") << "finished" << 0;
+    QTest::newRow("a camera refusing the shutter") << "refused" << 1;
+    QTest::newRow("a camera losing the picture later") << "lost" << 1;
+    QTest::newRow("a picture that cannot be written") << "unwritable" << 1;
+    QTest::newRow("a table that fails its move") << "move" << 1;
+    QTest::newRow("the run's window going mid-run") << "deleted" << 1;
+    QTest::newRow("an abort after the end") << "late abort" << 0;
+}
+
+void TestCaptureSequence::everyUnfinishedEndStopsTheTable()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, stops);
+    CaptureRunFixture f(3, 1, 1);
+    const QString step = ending == QLatin1String("move")
+        ? QStringLiteral("function exStep() { calls.push('step'); return false; }")
+        : captureStepEntry;
+    QVERIFY(f.host.load(captureRecordingScript({step, QStringLiteral("function exAbort() { calls.push('abort'); return true; }")})));
+    CaptureFakeCamera camera;
+    if (ending == QLatin1String("refused"))
+        camera.result = 1;
+    if (ending == QLatin1String("lost"))
+        camera.laterFailure = QStringLiteral("Capture failed: the picture was lost.");
+    if (ending == QLatin1String("deleted"))
+        camera.deliverOnCapture = false;
+    auto sequence = f.makeSequence({&camera});
+    if (ending == QLatin1String("unwritable"))
+        sequence->captureFolder = f.dir.filePath(QStringLiteral("missing"));
+    QSignalSpy finished(sequence.get(), &BcTurntableSequence::finished);
+    QSignalSpy aborted(sequence.get(), &BcTurntableSequence::aborted);
+
+    sequence->start();
+    if (ending == QLatin1String("deleted")) {
+        QTRY_COMPARE(sequence->state(), BcTurntableSequence::DownloadImage);
+        sequence.reset();
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() + aborted.count() > 0, 20000);
+        if (ending == QLatin1String("late abort")) {
+            QCOMPARE(finished.count(), 1);
+            sequence->abort();
+        }
+    }
+    QCOMPARE(sequenceTestCalls(f).count(QStringLiteral("abort")), stops);
 }
 
 void TestCaptureSequence::quickShoot_data()

@@ -5,11 +5,56 @@
 #include "socatpair.h"
 #include "testsupport/testsupport.h"
 
+#include <QAbstractEventDispatcher>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
+
+QMutex scriptPortLogMutex;
+QStringList scriptPortLogLines;
+
+void scriptPortLogHandler(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker lock(&scriptPortLogMutex);
+    scriptPortLogLines.append(message);
+}
+
+// Every message of the capture category, debug lines included, while it lives.
+class ScriptPortLog
+{
+public:
+    ScriptPortLog()
+    {
+        QMutexLocker lock(&scriptPortLogMutex);
+        scriptPortLogLines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("turnscope.capture.debug=true"));
+        m_previous = qInstallMessageHandler(&scriptPortLogHandler);
+    }
+    ~ScriptPortLog()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&scriptPortLogMutex);
+        return scriptPortLogLines;
+    }
+    int count(const QString &text) const
+    {
+        int found = 0;
+        for (const QString &line : lines())
+            found += line.contains(text) ? 1 : 0;
+        return found;
+    }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
 
 // The far end of a socat pair, opened by the test to play the device.
 std::unique_ptr<QSerialPort> openFarEnd(const QString &name)
@@ -42,6 +87,9 @@ private slots:
     void frameFormat_data();
     void frameFormat();
     void scriptTalksToAFakeTable();
+    void lostLineClosesThePort_data();
+    void lostLineClosesThePort();
+    void debugLogNamesOnlyTimeOutsThatEndedAWait();
     void bluetoothMessages();
     void bluetoothOpenNeedsAScannedDevice();
     void bluetoothLinesAcrossMessages();
@@ -228,6 +276,82 @@ void TestScriptPorts::scriptTalksToAFakeTable()
     QVERIFY(port);
     fixture.host->unloadScript();
     QTRY_VERIFY_WITH_TIMEOUT(port.isNull(), 10000);
+}
+
+void TestScriptPorts::lostLineClosesThePort_data()
+{
+    QTest::addColumn<bool>("writeAfter");
+    QTest::newRow("a line hung up while idle") << false;
+    QTest::newRow("a line hung up and then written to") << true;
+}
+
+void TestScriptPorts::lostLineClosesThePort()
+{
+    QFETCH(bool, writeAfter);
+    BcSerialScriptPort port;
+    port.setPortName(m_pair->first());
+    QVERIFY(port.open());
+    QSignalSpy lost(&port, &BcSerialScriptPort::lost);
+    // The pseudo-terminal goes as an unplugged adapter does.
+    m_pair->process.kill();
+    QVERIFY(m_pair->process.waitForFinished(10000));
+    if (writeAfter)
+        port.sendString(QStringLiteral("STOP\r"));
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
+    QVERIFY(!lost.at(0).at(0).toString().isEmpty());
+    QVERIFY(!port.isOpen());
+    QCOMPARE(port.sendString(QStringLiteral("STOP\r")), -1);
+    QCOMPARE(port.readLine(20, QStringLiteral("\r")), QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(!port.device()->isOpen(), 10000);
+
+    // Nothing keeps waking the program for the gone line.
+    QSignalSpy errors(port.device(), &QSerialPort::errorOccurred);
+    QSignalSpy ready(port.device(), &QSerialPort::readyRead);
+    int wakeups = 0;
+    const QMetaObject::Connection counting = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                                     [&wakeups] { ++wakeups; });
+    QTest::qWait(250);
+    disconnect(counting);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(ready.count(), 0);
+    // A spinning line wakes the loop tens of thousands of times in that wait.
+    QVERIFY2(wakeups < 1000, qPrintable(QString::number(wakeups)));
+    QCOMPARE(lost.count(), 1);
+
+    // Opened again once the line is back, the port works as new.
+    m_pair = std::make_unique<SocatPair>();
+    QVERIFY(m_pair->start());
+    port.setPortName(m_pair->first());
+    QVERIFY(port.open());
+    QVERIFY(port.isOpen());
+    auto far = openFarEnd(m_pair->second());
+    QVERIFY(far);
+    QCOMPARE(port.sendString(QStringLiteral("x")), 1);
+}
+
+void TestScriptPorts::debugLogNamesOnlyTimeOutsThatEndedAWait()
+{
+    FakeTable table(m_pair->second(), 5);
+    QVERIFY(table.isOpen());
+    BcSerialScriptPort port;
+    port.setPortName(m_pair->first());
+    QVERIFY(port.open());
+    ScriptPortLog log;
+    // Commands whose replies come: polls of the line that find nothing yet are no news.
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(!port.hasData(1));
+        QCOMPARE(port.sendString(QStringLiteral("POS?\r")), 5);
+        QCOMPARE(port.readLine(5000, QStringLiteral("\r"), false), QByteArray("POS 0"));
+    }
+    QCOMPARE(log.count(QStringLiteral("send data:")), 3);
+    QCOMPARE(log.count(QStringLiteral("timed out")), 0);
+    // A reply that does not come whole ends its wait with one line.
+    QCOMPARE(port.readLine(50, QStringLiteral("\r"), false), QByteArray());
+    QCOMPARE(log.count(QStringLiteral("timed out")), 1);
+    QCOMPARE(port.sendString(QStringLiteral("POS?\r")), 5);
+    QCOMPARE(log.count(QStringLiteral("timed out")), 1);
+    QCOMPARE(port.readLine(5000, QStringLiteral("\r"), false), QByteArray("POS 0"));
+    QCOMPARE(log.count(QStringLiteral("timed out")), 1);
 }
 
 void TestScriptPorts::bluetoothMessages()

@@ -36,7 +36,8 @@ FakeCloud::FakeCloud()
         python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
         return;
-    m_process.start(python, {TestSupport::dataPath(QStringLiteral("fakecloud.py"))});
+    // Named from the source tree, so tests of the windows above the client use it too.
+    m_process.start(python, {QStringLiteral(TURNSCOPE_SOURCE_DIR "/tests/cloud/data/fakecloud.py")});
     if (!m_process.waitForStarted(10000))
         return;
     while (m_process.waitForReadyRead(10000)) {

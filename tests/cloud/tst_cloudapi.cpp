@@ -53,6 +53,8 @@ private slots:
     void replyHandling();
     void accountListKeepsRecordsAndTheCurrentAccount();
     void defaultAccountBecomesCurrentOnce();
+    void loadingTheAccountsMakesOneCurrent_data();
+    void loadingTheAccountsMakesOneCurrent();
     void projectListNeedsACurrentAccountAndKeepsPreviews();
     void logoutForgetsEverything();
     void uploadStreamsTheFileUnderItsEncodedPath();
@@ -195,6 +197,43 @@ void TestCloudApi::defaultAccountBecomesCurrentOnce()
     QCOMPARE(api->defaultAccount(), api->currentAccount());
     listAccounts({cloudApiAccount(QStringLiteral("a1"), QStringLiteral("one")), cloudApiAccount(QStringLiteral("a2"), QStringLiteral("two"))});
     QCOMPARE(current.size(), 1);
+}
+
+void TestCloudApi::loadingTheAccountsMakesOneCurrent_data()
+{
+    QTest::addColumn<QJsonObject>("user");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("listRequests");
+    const auto reply = [](const QString &defaultAccount) {
+        return FakeCloud::reply(200, QJsonObject{{QStringLiteral("username"), QStringLiteral("alice")},
+                                                 {QStringLiteral("defaultAccount"), defaultAccount}});
+    };
+    QTest::newRow("the user's default account") << reply(QStringLiteral("a2")) << "a2" << 1;
+    QTest::newRow("the first account when the user names none") << reply(QString()) << "a1" << 1;
+    QTest::newRow("the first account when the default is not listed") << reply(QStringLiteral("gone")) << "a1" << 1;
+    QTest::newRow("a refused user asks for no accounts") << FakeCloud::reply(500) << "" << 0;
+}
+
+void TestCloudApi::loadingTheAccountsMakesOneCurrent()
+{
+    QFETCH(QJsonObject, user);
+    QFETCH(QString, current);
+    QFETCH(int, listRequests);
+    m_fake->script(QStringLiteral("GET /api/user/me"), {user});
+    m_fake->script(QStringLiteral("GET /api/account/list"),
+                   {FakeCloud::reply(200, QJsonArray{cloudApiAccount(QStringLiteral("a1"), QStringLiteral("one")),
+                                                     cloudApiAccount(QStringLiteral("a2"), QStringLiteral("two"))})});
+    const BcloudApiSPtr api = BcloudApi::instance();
+    QSignalSpy changed(api.get(), &BcloudApi::currentAccountChanged);
+    // Windows that ask while the load runs share it.
+    const BcAsyncProgressSPtr load = api->requestAccounts();
+    QCOMPARE(api->requestAccounts(), load);
+    cloudApiWait(load);
+    QCOMPARE(load->success, !current.isEmpty());
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/user/me")).size(), 1);
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/account/list")).size(), listRequests);
+    QCOMPARE(api->currentAccount() ? api->currentAccount()->id : QString(), current);
+    QCOMPARE(changed.size(), current.isEmpty() ? 0 : 1);
 }
 
 void TestCloudApi::projectListNeedsACurrentAccountAndKeepsPreviews()

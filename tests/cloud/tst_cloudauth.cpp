@@ -297,14 +297,15 @@ void TestCloudAuth::freshTokenIsRefreshedOnlyWhenDue()
     m_fake->setState({{QStringLiteral("cloudRefresh"), QJsonArray{QStringLiteral("cr-ok")}}});
     const BcloudAuthSPtr auth = BcloudAuth::instance();
     auth->setRefreshToken(QStringLiteral("cr-ok"), true);
+    const QString refresh = QStringLiteral("/api/auth/refreshtoken");
     QVERIFY(waitForFreshBcloudToken(minSeconds, true));
-    QCOMPARE(m_fake->log().size(), refreshes ? 1 : 0);
+    QCOMPARE(m_fake->requests(refresh).size(), refreshes ? 1 : 0);
     QCOMPARE(auth->isLoggedIn(true), refreshes);
     if (refreshes) {
         // The reply's expiry now counts: an hour ahead, no second refresh for two minutes.
         QVERIFY(auth->accessExpiry(true) > QDateTime::currentDateTime().addSecs(3000));
         QVERIFY(waitForFreshBcloudToken(minSeconds, true));
-        QCOMPARE(m_fake->log().size(), 1);
+        QCOMPARE(m_fake->requests(refresh).size(), 1);
     }
 }
 

@@ -147,10 +147,18 @@ void TestCloudLogin::openingLogsInWithWhatIsHeld()
         }
         delete dialog;
     }
+    // A log-in loads the user and the accounts after it; those are no part of signing in.
+    const QStringList accountLoad{QStringLiteral("/api/user/me"), QStringLiteral("/api/account/list")};
+    if (closes)
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/account/list")).size(), 1, 20000);
     QStringList sent;
-    for (const QJsonValue &request : m_fake->log())
-        sent.append(request.toObject().value(QStringLiteral("path")).toString());
+    for (const QJsonValue &request : m_fake->log()) {
+        const QString path = request.toObject().value(QStringLiteral("path")).toString();
+        if (!accountLoad.contains(path))
+            sent.append(path);
+    }
     QCOMPARE(sent, paths);
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/user/me")).size(), closes ? 1 : 0);
 }
 
 void TestCloudLogin::webBrowserMethodDisablesTheTypedFields()
