@@ -1,20 +1,20 @@
 // The HTML5 export of a project of one small photo whose skin has many elements side by
-// side under the root, as the batch export runs it: the skin is read, coloured and
-// written as skin.js with the rest of the output. Elements are looked up through an index
-// made once per export, so the time grows with the number of elements, not with its
-// square; Google Benchmark's complexity report shows the fit to N ("BigO") and its error
-// ("RMS"). "peak_MB" is the process's peak resident memory during the exports; run one
-// size per process (--benchmark_filter) for that size alone.
-#include "app/batchexport.h"
-#include "config/bcenumerationtables.h"
-#include "skin/skinenumerationtables.h"
+// side under the root, as the user runs it: the program itself started in batch mode
+// (`turnscope -x project.tscr`), which starts the application, reads the project and the
+// skin, colours it and writes skin.js with the rest of the output. Elements are looked up
+// through an index made once per export, so the time grows with the number of elements,
+// not with its square; Google Benchmark's complexity report shows the fit to N ("BigO")
+// and its error ("RMS"). Each run is one process under /usr/bin/time: "peak_MB" is its
+// peak resident memory, "cpu_s" its CPU time (user and system), the time its wall time.
+// The program runs with a home of its own, where a first run installs the built-in files
+// as a first start after an installation does; the timed runs come after it.
 #include "skin/zipcontainer.h"
 
 #include "benchsupport.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -56,26 +56,46 @@ QString skinProject(int count)
     return projectPath;
 }
 
+// The environment of the program's runs: settings, data, caches and the lock file in a
+// home of their own, so that nothing of the user's is read or written.
+QProcessEnvironment programEnvironment()
+{
+    static QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
 void BM_SkinExportOfFlatElements(benchmark::State &state)
 {
-    QCoreApplication::instance()->setProperty("buildNumber", QStringLiteral("20869"));
-    registerEnumerationTables();
-    initSkinEnumerationTables();
     const QString projectPath = skinProject(int(state.range(0)));
     const QString script = QFileInfo(projectPath).dir().filePath(QStringLiteral("output/skin.js"));
-    BenchSupport::resetPeakMemory();
+    const QList<QStringList> run{{QStringLiteral(TURNSCOPE_PROGRAM), QStringLiteral("-x"), projectPath}};
+    const QList<int> cpus = BenchSupport::runCpus(0);
+    const QProcessEnvironment environment = programEnvironment();
+    BenchSupport::runCommands(run, cpus, 1, environment);
+    BenchSupport::RunResult result;
+    double peakKb = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         QFile::remove(script);
-        state.ResumeTiming();
-        const BcProgressSPtr progress(new BcProgress);
-        if (batchExportProject(projectPath, progress, QString(), 0) != BatchSucceeded || !QFile::exists(script)) {
+        result = BenchSupport::runCommands(run, cpus, 1, environment);
+        if (!result.ok || !QFile::exists(script)) {
             state.SkipWithError("the export failed");
             break;
         }
+        state.SetIterationTime(result.seconds);
+        peakKb = std::max(peakKb, double(result.peakKb));
+        cpuSeconds += result.cpuSeconds;
     }
     state.counters["skin_js_MB"] = double(QFileInfo(script).size()) / 1048576.0;
-    state.counters["peak_MB"] = BenchSupport::peakMemoryMB();
+    state.counters["peak_MB"] = peakKb / 1024.0;
+    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SkinExportOfFlatElements)
@@ -86,7 +106,7 @@ BENCHMARK(BM_SkinExportOfFlatElements)
     ->Arg(200000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 } // namespace
 

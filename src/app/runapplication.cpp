@@ -156,14 +156,16 @@ int runApplication(int argc, char *argv[])
     // user came for: neither wants the welcome dialog over it.
     if (commandLine.batch || !commandLine.files.isEmpty() || !commandLine.templatePath.isEmpty())
         application.setWelcomeShown();
-    DlgObjectMainWindow *window = application.newObjectWindow(QString(), false);
-
+    // A batch run builds no window. A hidden one with its docks held about 25 MB through
+    // the whole export, and as the first window it offered the auto-backups an unclean
+    // exit left: the console declined them and their record was dropped, so the next start
+    // with a window could no longer offer them.
     if (commandLine.batch) {
         const int result = runapplication::runBatch(commandLine);
-        delete window;
         BcProjectMessageSink::setInstance(nullptr);
         return result;
     }
+    DlgObjectMainWindow *window = application.newObjectWindow(QString(), false);
     window->show();
     QCoreApplication::processEvents();
     if (!commandLine.files.isEmpty())

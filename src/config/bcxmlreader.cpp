@@ -1,11 +1,14 @@
 #include "config/bcxmlreader.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <type_traits>
+#include <vector>
 
 namespace bcxmlreader {
 
@@ -58,6 +61,172 @@ QString blankError(const Input &input)
                : QCoreApplication::translate("BcXmlReader", "empty, no XML");
 }
 
+// The items of an ItemStream, found as the scan passes them, and the document's bytes
+// without them: the tree is then built from the rest alone. Where an item's bytes cannot
+// be told (a document in another encoding than UTF-8, whose character places are no byte
+// places), the items are still handed over and the tree is built whole and pruned.
+class ItemCollector
+{
+public:
+    ItemCollector(const BcXmlReader::ItemStream &stream, const QByteArray &bytes)
+        : m_stream(stream)
+        , m_bytes(bytes)
+        , m_used(size_t(stream.path.size()), false)
+        , m_texts(stream.keys.size())
+        , m_seen(size_t(stream.keys.size()), false)
+    {
+        // The reader counts characters after a byte-order mark, not the mark.
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            m_byte = m_kept = 3;
+        m_cuttable = !bytes.left(4).contains('\0') && !bytes.startsWith("\xFE\xFF") && !bytes.startsWith("\xFF\xFE");
+    }
+
+    void token(const QXmlStreamReader &reader, QXmlStreamReader::TokenType token, int depth)
+    {
+        switch (token) {
+        case QXmlStreamReader::StartDocument: {
+            const QStringView encoding = reader.documentEncoding();
+            if (!encoding.isEmpty() && encoding.compare(u"utf-8", Qt::CaseInsensitive) != 0
+                && encoding.compare(u"utf8", Qt::CaseInsensitive) != 0)
+                m_cuttable = false;
+            break;
+        }
+        case QXmlStreamReader::StartElement: startElement(reader, depth); break;
+        case QXmlStreamReader::EndElement: endElement(reader, depth); break;
+        case QXmlStreamReader::Characters:
+            // Blank text between tags is no node of the tree; CDATA always is.
+            if (m_key >= 0 && (reader.isCDATA() || !reader.isWhitespace()))
+                m_texts[m_key] += reader.text();
+            break;
+        default: break;
+        }
+    }
+
+    bool cuttable() const { return m_cuttable; }
+
+    // The document without its items; call once the scan is through.
+    QByteArray rest()
+    {
+        appendKept(m_bytes.size());
+        return m_rest;
+    }
+
+private:
+    // Depth of the element the items are in: the root is 1.
+    int itemsDepth() const { return int(m_stream.path.size()) + 1; }
+
+    void startElement(const QXmlStreamReader &reader, int depth)
+    {
+        if (depth == 1) {
+            m_matched = 1;
+            return;
+        }
+        if (m_matched == depth - 1 && depth <= itemsDepth()) {
+            const QString &tag = m_stream.path.at(depth - 2);
+            if (!m_used[size_t(depth - 2)] && (tag.isEmpty() || reader.qualifiedName() == tag)) {
+                m_used[size_t(depth - 2)] = true;
+                m_matched = depth;
+            }
+            return;
+        }
+        if (m_matched == itemsDepth() && depth == itemsDepth() + 1 && reader.qualifiedName() == m_stream.itemTag) {
+            m_inItem = true;
+            std::fill(m_seen.begin(), m_seen.end(), false);
+            for (QString &text : m_texts)
+                text.clear();
+            if (m_cuttable)
+                m_itemStart = itemStartByte(reader.characterOffset());
+            return;
+        }
+        if (m_inItem && depth == itemsDepth() + 2) {
+            const qsizetype key = m_stream.keys.indexOf(reader.qualifiedName());
+            if (key >= 0 && !m_seen[size_t(key)]) {
+                m_seen[size_t(key)] = true;
+                m_key = int(key);
+                m_keyDepth = depth;
+            }
+        }
+    }
+
+    void endElement(const QXmlStreamReader &reader, int depth)
+    {
+        if (m_key >= 0 && depth == m_keyDepth) {
+            m_key = -1;
+        } else if (m_inItem && depth == itemsDepth() + 1) {
+            m_inItem = false;
+            m_stream.take(m_texts);
+            if (m_cuttable) {
+                const qint64 end = bytePosition(reader.characterOffset());
+                // The end tag's last byte; anything else and the places are not what they
+                // seem, and the tree is built whole.
+                if (m_itemStart < 0 || end <= m_itemStart || m_bytes.at(end - 1) != '>') {
+                    m_cuttable = false;
+                } else {
+                    appendKept(m_itemStart);
+                    m_kept = end;
+                }
+            }
+        }
+        if (m_matched == depth)
+            m_matched = depth - 1;
+    }
+
+    // The byte of the '<' that opens the start tag ending at the character offset: no
+    // start tag holds another '<'. -1 when there is none.
+    qint64 itemStartByte(qint64 characterOffset)
+    {
+        qint64 at = bytePosition(characterOffset) - 1;
+        while (at >= m_kept && m_bytes.at(at) != '<')
+            --at;
+        return at >= m_kept ? at : -1;
+    }
+
+    // The byte offset of a character offset of the reader (UTF-16 units, counted from the
+    // start, past a byte-order mark); the offsets only grow, so the walk is one pass.
+    qint64 bytePosition(qint64 characterOffset)
+    {
+        const qint64 size = m_bytes.size();
+        const char *data = m_bytes.constData();
+        while (m_character < characterOffset && m_byte < size) {
+            const uchar lead = uchar(data[m_byte]);
+            const int length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            m_byte += length;
+            m_character += length == 4 ? 2 : 1;
+        }
+        return std::min(m_byte, size);
+    }
+
+    // The bytes from the last item's end up to end, unless they are only blanks, which
+    // the tree would not keep.
+    void appendKept(qint64 end)
+    {
+        const char *from = m_bytes.constData() + m_kept;
+        const char *to = m_bytes.constData() + end;
+        if (std::any_of(from, to, [](char c) { return !isSpace(unit(c)); }))
+            m_rest.append(from, to - from);
+        m_kept = end;
+    }
+
+    const BcXmlReader::ItemStream &m_stream;
+    const QByteArray &m_bytes;
+    // Per level of the path: whether its element was opened, so a second one with the
+    // same tag is not taken for it.
+    std::vector<bool> m_used;
+    // The depth down to which the open elements are those of the path.
+    int m_matched = 0;
+    bool m_inItem = false;
+    QStringList m_texts;
+    std::vector<bool> m_seen;
+    int m_key = -1;
+    int m_keyDepth = 0;
+    bool m_cuttable = true;
+    qint64 m_itemStart = -1;
+    qint64 m_character = 0;
+    qint64 m_byte = 0;
+    qint64 m_kept = 0;
+    QByteArray m_rest;
+};
+
 // One pass of the stream reader over the text: the nesting is counted as it goes and the
 // pass stops at the first tag too deep, so a document of any depth costs one reading.
 struct Scan
@@ -69,11 +238,9 @@ struct Scan
     int column = 0;
 };
 
-template<typename Input>
-Scan scan(const Input &input, bool namespaceProcessing)
+Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollector *items)
 {
     Scan result;
-    QXmlStreamReader reader(input);
     reader.setNamespaceProcessing(namespaceProcessing);
     int depth = 0;
     while (!reader.atEnd()) {
@@ -84,8 +251,14 @@ Scan scan(const Input &input, bool namespaceProcessing)
                 result.tooDeep = true;
                 break;
             }
+            if (items)
+                items->token(reader, token, depth);
         } else if (token == QXmlStreamReader::EndElement) {
+            if (items)
+                items->token(reader, token, depth);
             --depth;
+        } else if (items) {
+            items->token(reader, token, depth);
         }
     }
     if (result.tooDeep || reader.hasError()) {
@@ -95,6 +268,39 @@ Scan scan(const Input &input, bool namespaceProcessing)
             result.error = reader.errorString();
     }
     return result;
+}
+
+template<typename Input>
+Scan scan(const Input &input, bool namespaceProcessing, ItemCollector *items = nullptr)
+{
+    if constexpr (std::is_same_v<Input, QByteArray>) {
+        // Read through a device, the bytes are decoded a piece at a time; handed over
+        // whole, they would first be decoded into one string of twice their size.
+        QBuffer buffer;
+        buffer.setData(input);
+        buffer.open(QIODevice::ReadOnly);
+        QXmlStreamReader reader(&buffer);
+        return scanReader(reader, namespaceProcessing, items);
+    } else {
+        QXmlStreamReader reader(input);
+        return scanReader(reader, namespaceProcessing, items);
+    }
+}
+
+// Takes the items of the stream's element out of a tree built whole.
+void removeItems(QDomDocument &document, const BcXmlReader::ItemStream &stream)
+{
+    QDomElement element = document.documentElement();
+    for (const QString &tag : stream.path) {
+        if (element.isNull())
+            return;
+        element = tag.isEmpty() ? element.firstChildElement() : element.firstChildElement(tag);
+    }
+    for (QDomElement item = element.firstChildElement(stream.itemTag); !item.isNull();) {
+        const QDomElement next = item.nextSiblingElement(stream.itemTag);
+        element.removeChild(item);
+        item = next;
+    }
 }
 
 template<typename Input>
@@ -168,7 +374,8 @@ bool BcXmlReader::sizeWithinLimit(qint64 size)
 }
 
 template<typename Input>
-bool BcXmlReader::checkInput(const Input &input, qint64 size, bool namespaceProcessing)
+bool BcXmlReader::checkInput(const Input &input, qint64 size, bool namespaceProcessing, const ItemStream *items,
+                             QByteArray *rest)
 {
     if (!sizeWithinLimit(size))
         return false;
@@ -176,7 +383,19 @@ bool BcXmlReader::checkInput(const Input &input, qint64 size, bool namespaceProc
     if (!blank.isEmpty())
         return refuse(blank);
 
-    const bcxmlreader::Scan scan = bcxmlreader::scan(input, namespaceProcessing);
+    bcxmlreader::Scan scan;
+    if constexpr (std::is_same_v<Input, QByteArray>) {
+        if (items) {
+            bcxmlreader::ItemCollector collector(*items, input);
+            scan = bcxmlreader::scan(input, namespaceProcessing, &collector);
+            if (rest && collector.cuttable() && !scan.tooDeep && scan.error.isEmpty())
+                *rest = collector.rest();
+        } else {
+            scan = bcxmlreader::scan(input, namespaceProcessing);
+        }
+    } else {
+        scan = bcxmlreader::scan(input, namespaceProcessing);
+    }
     if (scan.tooDeep)
         return refuseForLimit(tooDeepText(), scan.line, scan.column);
     if (!scan.error.isEmpty()) {
@@ -213,9 +432,8 @@ bool BcXmlReader::read(const QString &text, QDomDocument *document, bool namespa
     return readInput(text, text.size(), document, namespaceProcessing);
 }
 
-bool BcXmlReader::readFile(const QString &path, QDomDocument *document, bool namespaceProcessing)
+bool BcXmlReader::readBytes(const QString &path, QByteArray *bytes)
 {
-    *document = QDomDocument();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refuse(QCoreApplication::translate("BcXmlReader", "cannot be opened (%1)").arg(file.errorString()));
@@ -226,14 +444,52 @@ bool BcXmlReader::readFile(const QString &path, QDomDocument *document, bool nam
     // The read asks for what the file holds, not for the limit: a read of the limit
     // reserves that much memory for every file, however small.
     const qint64 limit = sizeLimit(m_kind);
-    QByteArray bytes = file.read(std::min(file.size(), limit) + 1);
-    while (bytes.size() <= limit) {
-        const QByteArray more = file.read(std::min<qint64>(limit + 1 - bytes.size(), 1 << 20));
+    *bytes = file.read(std::min(file.size(), limit) + 1);
+    while (bytes->size() <= limit) {
+        const QByteArray more = file.read(std::min<qint64>(limit + 1 - bytes->size(), 1 << 20));
         if (more.isEmpty())
             break;
-        bytes += more;
+        *bytes += more;
     }
+    return true;
+}
+
+bool BcXmlReader::readFile(const QString &path, QDomDocument *document, bool namespaceProcessing)
+{
+    *document = QDomDocument();
+    QByteArray bytes;
+    if (!readBytes(path, &bytes))
+        return false;
     return readInput(bytes, bytes.size(), document, namespaceProcessing);
+}
+
+bool BcXmlReader::readFile(const QString &path, QDomDocument *document, const ItemStream &items)
+{
+    *document = QDomDocument();
+    QByteArray bytes;
+    if (!readBytes(path, &bytes))
+        return false;
+    return readStreamed(bytes, document, items);
+}
+
+bool BcXmlReader::readStreamed(const QByteArray &bytes, QDomDocument *document, const ItemStream &items)
+{
+    QByteArray rest;
+    if (!checkInput(bytes, bytes.size(), false, &items, &rest))
+        return false;
+    QString error;
+    int line = 0;
+    int column = 0;
+    // The rest was checked with the whole; should its tree still fail, the whole is read
+    // again so that the message names the place in the file.
+    if (!rest.isEmpty() && document->setContent(rest, false, &error, &line, &column))
+        return true;
+    if (!document->setContent(bytes, false, &error, &line, &column)) {
+        *document = QDomDocument();
+        return refuse(error, line, column);
+    }
+    bcxmlreader::removeItems(*document, items);
+    return true;
 }
 
 bool BcXmlReader::depthWithinLimit(const QByteArray &bytes, int *line, int *column)

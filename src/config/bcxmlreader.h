@@ -9,6 +9,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QDomDocument;
 
@@ -50,6 +53,23 @@ public:
         return 0;
     }
 
+    // The items of one element of a large document, read as the text streams past rather
+    // than built into the tree: a project's grid of a million cells would make a tree of
+    // millions of nodes. The element is found by its path of tags below the root, each the
+    // first child element with that tag (an empty tag: the first child element, whatever
+    // its name). Each of its child elements tagged itemTag is an item; take gets, in the
+    // order of keys, the text of the item's first child element of each key (all the text
+    // within it, as QDomElement::text() gives it; empty when there is none). Items are
+    // handed over in document order and left out of the document. take may see items of
+    // a document that is then refused: the caller keeps them only when the read succeeds.
+    struct ItemStream
+    {
+        QStringList path;
+        QString itemTag;
+        QStringList keys;
+        std::function<void(const QStringList &texts)> take;
+    };
+
     // source names the document in messages: a file's path, or what it is ("the clipboard").
     BcXmlReader(Kind kind, const QString &source);
 
@@ -59,6 +79,9 @@ public:
     bool read(const QByteArray &bytes, QDomDocument *document, bool namespaceProcessing = false);
     bool read(const QString &text, QDomDocument *document, bool namespaceProcessing = false);
     bool readFile(const QString &path, QDomDocument *document, bool namespaceProcessing = false);
+    // The same with the items of one element handed to items.take instead of kept in the
+    // document (without namespace processing).
+    bool readFile(const QString &path, QDomDocument *document, const ItemStream &items);
 
     // What was wrong, without the place: "nested more than 256 levels deep".
     QString errorString() const { return m_error; }
@@ -88,9 +111,14 @@ public:
 
 private:
     template<typename Input>
-    bool checkInput(const Input &input, qint64 size, bool namespaceProcessing);
+    bool checkInput(const Input &input, qint64 size, bool namespaceProcessing, const ItemStream *items = nullptr,
+                    QByteArray *rest = nullptr);
     template<typename Input>
     bool readInput(const Input &input, qint64 size, QDomDocument *document, bool namespaceProcessing);
+    bool readStreamed(const QByteArray &bytes, QDomDocument *document, const ItemStream &items);
+    // The file's bytes, up to one past the kind's limit; false when it cannot be opened or
+    // is too large.
+    bool readBytes(const QString &path, QByteArray *bytes);
     bool sizeWithinLimit(qint64 size);
     bool refuse(const QString &error, int line = 0, int column = 0);
     bool refuseForLimit(const QString &error, int line = 0, int column = 0);

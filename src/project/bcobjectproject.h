@@ -19,6 +19,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <vector>
 
 class QWidget;
 class BcImage;
@@ -70,7 +71,20 @@ public:
     // File form.
     QString documentText();
     void setDocumentText(const QString &text);
-    void loadImageGrid();
+    // A cell as the file names it: its place in the grid and its stored file name.
+    struct StoredCell
+    {
+        int column = 0;
+        int row = 0;
+        int state = 0;
+        int animation = 0;
+        QString fileName;
+    };
+    // The place an order id ("column,row,state,animation", missing numbers 0) names.
+    static StoredCell storedCell(QStringView orderId, const QString &fileName);
+    // Builds the grid from the configuration, with the cells of the document's image items
+    // and then those read from the file beside it (load streams them past the tree).
+    void loadImageGrid(const std::vector<StoredCell> &streamed = {});
     void storeImageGrid();
     // The grid's cells as the image items of the input's "images" node, written from the
     // cells themselves rather than kept in the document.

@@ -118,9 +118,18 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     file.close();
     // Parsed into a document of its own, so a failed load leaves the open project as it
     // was. A file too large or nested too deep is refused before a tree is built.
+    // The grid's image items, a million in the largest project, are read as the text
+    // streams past rather than built into the tree.
     QDomDocument parsed;
+    std::vector<StoredCell> cells;
+    BcXmlReader::ItemStream gridItems{{QString(), QStringLiteral("input"), QStringLiteral("images")},
+                                      QStringLiteral("image"),
+                                      {QStringLiteral("orderid"), QStringLiteral("filename")},
+                                      [&cells](const QStringList &texts) {
+                                          cells.push_back(storedCell(texts.at(0), texts.at(1)));
+                                      }};
     BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(fileName));
-    if (!reader.readFile(fileName, &parsed)) {
+    if (!reader.readFile(fileName, &parsed, gridItems)) {
         bcobjectprojectfile::logMessage(progress, tr("Error: %1").arg(reader.message()));
         return -2;
     }
@@ -144,7 +153,8 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     else
         setFileName(asFileName);
     rebuildConfiguration();
-    loadImageGrid();
+    loadImageGrid(cells);
+    cells = std::vector<StoredCell>();
 
     const QVersionNumber fileVersion =
         QVersionNumber::fromString(document.documentElement().attribute(QStringLiteral("version")));
@@ -179,7 +189,24 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     return 0;
 }
 
-void BcObjectProject::loadImageGrid()
+BcObjectProject::StoredCell BcObjectProject::storedCell(QStringView orderId, const QString &fileName)
+{
+    StoredCell cell;
+    int *const place[] = {&cell.column, &cell.row, &cell.state, &cell.animation};
+    int part = 0;
+    for (const QStringView number : orderId.tokenize(u',')) {
+        if (part == 4)
+            break;
+        *place[part++] = number.toInt();
+    }
+    // Files written on Windows separate folders with backslashes.
+    cell.fileName = fileName;
+    if (cell.fileName.contains(QLatin1Char('\\')))
+        cell.fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return cell;
+}
+
+void BcObjectProject::loadImageGrid(const std::vector<StoredCell> &streamed)
 {
     if (!config)
         return;
@@ -187,19 +214,14 @@ void BcObjectProject::loadImageGrid()
     if (input->inputType() != 2) {
         setDimensions(input->columns(), input->rows(), input->states(),
                       input->animations());
-        for (const TscConfigObjectInputImage *item : input->images->images) {
-            QStringList parts = item->orderId().split(QLatin1Char(','));
-            while (parts.size() < 4)
-                parts.append(QStringLiteral("0"));
-            const BcObjectImageSPtr cell =
-                image(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt());
-            if (!cell)
-                continue;
-            // Files written on Windows separate folders with backslashes.
-            QString name = item->filename();
-            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            cell->fileName = name;
-        }
+        auto place = [this](const StoredCell &stored) {
+            if (const BcObjectImageSPtr cell = image(stored.column, stored.row, stored.state, stored.animation))
+                cell->fileName = stored.fileName;
+        };
+        for (const TscConfigObjectInputImage *item : input->images->images)
+            place(storedCell(item->orderId(), item->filename()));
+        for (const StoredCell &stored : streamed)
+            place(stored);
         if (input->inputType() == 3)
             applySequencePattern();
         updateImageSnapshot();

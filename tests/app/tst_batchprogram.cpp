@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +27,7 @@ private slots:
     void commandLineEndsByItself();
     void noDisplayNeeded_data();
     void noDisplayNeeded();
+    void autoBackupsWaitForTheWindow();
 };
 
 namespace {
@@ -56,6 +58,11 @@ ProgramRun runProgram(const QString &dir, const QStringList &arguments, bool dis
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    // The lock file of the only running instance, too.
+    const QString runtime = home + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     if (display) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
@@ -334,6 +341,31 @@ void TestBatchProgram::noDisplayNeeded()
     QVERIFY2(run.errors.contains(errorText), qPrintable(run.errors));
     for (const QString &file : std::as_const(written))
         QVERIFY2(QFileInfo::exists(folder + QLatin1Char('/') + file), qPrintable(file + QLatin1Char('\n') + run.errors));
+}
+
+// The auto-backups an unclean exit left are offered by the first window; a batch run opens
+// none, so it neither declines them on the console nor forgets them.
+void TestBatchProgram::autoBackupsWaitForTheWindow()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QString backup = dir.filePath(QStringLiteral("backup.tscr"));
+    QVERIFY(QFile::copy(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), backup));
+    const QString settingsPath = dir.filePath(QStringLiteral("home/config/BrambleCrestSoftware/Turnscope.conf"));
+    const QVariantMap record{{QStringLiteral("1"), QStringList{QString(), backup}}};
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("general/autobackupprojects"), record);
+    }
+
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"),
+                                                   TestSupport::dataPath(QStringLiteral("batch/template.tscr")),
+                                                   QStringLiteral("--nooutput"), folder});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QStringLiteral("did not close correctly")), qPrintable(run.errors));
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("general/autobackupprojects")).toMap(), record);
 }
 
 TURNSCOPE_TEST(TestBatchProgram);

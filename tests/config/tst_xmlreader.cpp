@@ -15,6 +15,9 @@ private slots:
     void fileTooLargeIsNotRead();
     void depthOnlyCheck();
     void clipboard();
+    void itemsStreamPast_data();
+    void itemsStreamPast();
+    void streamedRefusalNamesThePlaceInTheFile();
 };
 
 void TestXmlReader::limits_data()
@@ -147,6 +150,114 @@ void TestXmlReader::clipboard()
     QVERIFY(!BcXmlReader::readClipboard(QString::fromLatin1(TestSupport::nestedXml(300, "actions")), &document));
     QVERIFY(document.documentElement().isNull());
     QVERIFY(!BcXmlReader::readClipboard(QStringLiteral("some words"), &document));
+}
+
+namespace {
+
+// The grid items of a project file as a tree gives them: the texts of each item's first
+// orderid and filename, and the tree without the items.
+BcXmlReader::ItemStream gridItems(QList<QStringList> *taken)
+{
+    return {{QString(), QStringLiteral("input"), QStringLiteral("images")},
+            QStringLiteral("image"),
+            {QStringLiteral("orderid"), QStringLiteral("filename")},
+            [taken](const QStringList &texts) { taken->append(texts); }};
+}
+
+QString writeBytes(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("items.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+void TestXmlReader::itemsStreamPast_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("items");
+
+    QTest::newRow("items are handed over in order and left out")
+        << QByteArray("<?xml version='1.0' encoding='utf-8'?>\n<c rev=\"1\">\n <object>\n  <input>\n   <images>\n"
+                      "    <image>\n     <orderid>1,0,0,0</orderid>\n     <filename>b.jpg</filename>\n    </image>\n"
+                      "    <image><orderid>0,0,0,0</orderid><filename>a.jpg</filename></image>\n"
+                      "   </images>\n   <columns>2</columns>\n  </input>\n </object>\n</c>\n")
+        << 2;
+    QTest::newRow("texts as the tree reads them: CDATA, entities, nested tags, comments, blanks")
+        << QByteArray("<c><o><input><images><image><orderid> 1 ,<!-- x -->2</orderid>"
+                      "<filename>a&amp;b<![CDATA[ <c> ]]>&#x263A;<i>in</i> </filename><filename>second</filename></image>"
+                      "<image><filename>   </filename></image><image/></images></input></o></c>")
+        << 3;
+    QTest::newRow("only the first element of each tag on the way, and only its own items")
+        << QByteArray("<c><o><other><image><orderid>9</orderid></image></other><input><images><x/>text<image>"
+                      "<orderid>1</orderid></image>more<image><filename>f</filename><image/></image></images>"
+                      "<images><image><orderid>2</orderid></image></images></input><input><images><image/></images>"
+                      "</input></o><o><input><images><image/></images></input></o></c>")
+        << 2;
+    QTest::newRow("the first child of the root, whatever its name")
+        << QByteArray("<c><!-- c --><?pi x?><project><input><images><image><orderid>3</orderid></image></images>"
+                      "</input></project><object><input><images><image/></images></input></object></c>")
+        << 1;
+    QTest::newRow("a byte-order mark, line breaks of Windows and names of several bytes keep the places")
+        << QByteArray("\xEF\xBB\xBF<c>\r\n<o><input><images>\r\n<image><orderid>0</orderid><filename>\xC3\xA9t\xC3\xA9 "
+                      "\xE4\xB8\xAD\xF0\x9F\x98\x80.jpg</filename></image>\r\n<image a='>'><filename>\xF0\x9F\x98\x80"
+                      "</filename></image>\r\n</images><x>\xF0\x9F\x98\x80</x></input></o></c>")
+        << 2;
+    QTest::newRow("a document in another encoding hands over the same")
+        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><c><o><input><images><image><filename>\xE9t\xE9.jpg"
+                      "</filename></image><image><orderid>1</orderid></image></images></input></o></c>")
+        << 2;
+    QTest::newRow("a document without the element hands over nothing")
+        << QByteArray("<c><o><input><image/></input></o></c>") << 0;
+}
+
+// Items read as the text streams past are what the whole tree holds, and the tree left is
+// the whole tree without them.
+void TestXmlReader::itemsStreamPast()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, items);
+    QTemporaryDir dir;
+    const QString path = writeBytes(dir, bytes);
+
+    QList<QStringList> taken;
+    BcXmlReader reader(BcXmlReader::ProjectFile, path);
+    QDomDocument streamed;
+    QVERIFY2(reader.readFile(path, &streamed, gridItems(&taken)), qPrintable(reader.message()));
+    QCOMPARE(taken.size(), items);
+
+    QDomDocument whole;
+    BcXmlReader wholeReader(BcXmlReader::ProjectFile, path);
+    QVERIFY(wholeReader.readFile(path, &whole));
+    QDomElement element = whole.documentElement().firstChildElement().firstChildElement(QStringLiteral("input"));
+    element = element.firstChildElement(QStringLiteral("images"));
+    QList<QStringList> expected;
+    for (QDomElement item = element.firstChildElement(QStringLiteral("image")); !item.isNull();) {
+        expected.append({item.firstChildElement(QStringLiteral("orderid")).text(),
+                         item.firstChildElement(QStringLiteral("filename")).text()});
+        const QDomElement next = item.nextSiblingElement(QStringLiteral("image"));
+        element.removeChild(item);
+        item = next;
+    }
+    QCOMPARE(taken, expected);
+    QCOMPARE(streamed.toString(-1), whole.toString(-1));
+}
+
+void TestXmlReader::streamedRefusalNamesThePlaceInTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = writeBytes(dir, "<c>\n<o><input><images>\n<image><orderid>1</orderid></image>\n"
+                                         "<image><orderid>2</orderid></image>\n</images></input>\n<x></y></o></c>");
+    QList<QStringList> taken;
+    BcXmlReader reader(BcXmlReader::ProjectFile, path);
+    QDomDocument document;
+    QVERIFY(!reader.readFile(path, &document, gridItems(&taken)));
+    QCOMPARE(reader.message(), QStringLiteral("%1, line 5, column 7: Opening and ending tag mismatch.").arg(path));
+    QVERIFY(document.documentElement().isNull());
 }
 
 TURNSCOPE_TEST(TestXmlReader);

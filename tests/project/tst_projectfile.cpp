@@ -43,6 +43,8 @@ private slots:
     void modifiedState();
     void gridWrittenAsItsItems_data();
     void gridWrittenAsItsItems();
+    void loadedGridSavesBackByteForByte_data();
+    void loadedGridSavesBackByteForByte();
     void modifiedFollowsTheGrid_data();
     void modifiedFollowsTheGrid();
     void qtvrKeepsItsGrid();
@@ -328,6 +330,49 @@ void TestProjectFile::gridWrittenAsItsItems()
     for (int i = 0; i < project->imageCount(); ++i)
         QCOMPARE(loaded.imageAt(i)->fileName, titled ? project->relativeOrUrlPath(project->imageAt(i)->fileName)
                                                      : project->imageAt(i)->fileName);
+}
+
+void TestProjectFile::loadedGridSavesBackByteForByte_data()
+{
+    QTest::addColumn<QList<int>>("dimensions");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("hotspots");
+    QTest::newRow("names with markup, other scripts and line breaks")
+        << QList<int>{4, 2, 1, 1}
+        << QStringList{QStringLiteral("images/a.jpg"), QStringLiteral("https://example.org/x.jpg?a=1&b=<2>"),
+                       QStringLiteral("\u00e9t\u00e9/\u4e2d\U0001F600 \"q\".jpg"), QStringLiteral("line\r\nbreak\t.jpg"),
+                       QStringLiteral("C:/Photos/e.jpg"), QStringLiteral("  spaced  .jpg")}
+        << 0;
+    QTest::newRow("empty cells over states and frames, beside hotspots")
+        << QList<int>{3, 2, 2, 2} << QStringList{QStringLiteral("images/shot.jpg"), QString(), QString()} << 5;
+}
+
+// What a load reads past the tree, a save writes back as it was.
+void TestProjectFile::loadedGridSavesBackByteForByte()
+{
+    QFETCH(QList<int>, dimensions);
+    QFETCH(QStringList, names);
+    QFETCH(int, hotspots);
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("again"))));
+    const QString path = m_dir.filePath(QStringLiteral("again/first.tscr"));
+    const QString again = m_dir.filePath(QStringLiteral("again/again.tscr"));
+    {
+        const BcObjectProjectSPtr project = ProjectTest::templateProject();
+        project->setFileName(path);
+        project->setDimensions(dimensions.at(0), dimensions.at(1), dimensions.at(2), dimensions.at(3));
+        for (int i = 0; i < project->imageCount(); ++i)
+            project->imageAt(i)->fileName = names.at(i % names.size());
+        for (int i = 0; i < hotspots; ++i)
+            ProjectTest::addPointHotspot(*project, 1, 0, QStringLiteral("https://example.org/%1").arg(i));
+        QCOMPARE(project->save(path), 0);
+    }
+    BcObjectProject loaded;
+    QCOMPARE(loaded.load(path, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(loaded.imageCount(), dimensions.at(0) * dimensions.at(1) * dimensions.at(2) * dimensions.at(3));
+    QCOMPARE(loaded.imageAt(loaded.imageCount() - 1)->fileName, names.at((loaded.imageCount() - 1) % names.size()));
+    QVERIFY(!loaded.isModified());
+    QCOMPARE(loaded.save(again), 0);
+    QCOMPARE(readFile(again), readFile(path));
 }
 
 void TestProjectFile::modifiedFollowsTheGrid_data()
