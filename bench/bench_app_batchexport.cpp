@@ -10,10 +10,7 @@
 // time and their ratios, the peak resident memory of its largest process and the highest
 // sum over all its processes at once (what four `dzsave` side by side hold together), and
 // the tile counts and bytes of both. Run with --benchmark_repetitions=3 for medians.
-#include "app/batchexport.h"
-#include "config/bcenumerationtables.h"
-#include "skin/skinenumerationtables.h"
-
+#include "benchexport.h"
 #include "benchsupport.h"
 
 #include <QDir>
@@ -22,52 +19,12 @@
 
 namespace {
 
-// The template: cells are filled from the folder; the output is HTML5 with level tiles.
-QString writeTemplate(const QString &folder, int images)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("template.tscr"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n"
-                              "<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object><input><images/>"
-                              "<columns>%1</columns><rows>1</rows><states>1</states><animations>1</animations>"
-                              "</input><output><htmlcss><filename>output/index.html</filename>"
-                              "<leveltileenabled>1</leveltileenabled><leveltilesize>510</leveltilesize>"
-                              "<leveltileoverlap>1</leveltileoverlap><quality>90</quality>"
-                              "</htmlcss></output></object></turnscopeconfig>\n")
-                   .arg(images)
-                   .toUtf8());
-    return path;
-}
-
-// Child: one batch run of the template over the folder.
-int batchChild(const QStringList &arguments)
-{
-    if (arguments.size() != 2)
-        return 2;
-    QCoreApplication::instance()->setProperty("buildNumber", QStringLiteral("20869"));
-    registerEnumerationTables();
-    initSkinEnumerationTables();
-    const BcProgressSPtr progress(new BcProgress);
-    return batchExportProject(arguments.at(0), progress, arguments.at(1), 0) == BatchSucceeded ? 0 : 1;
-}
-
-// Child: the photos of a run written to a folder, for profiling one side by hand
-// ("photos FOLDER COUNT").
-int photosChild(const QStringList &arguments)
-{
-    if (arguments.size() != 2)
-        return 2;
-    return BenchSupport::writePhotos(arguments.at(0), arguments.at(1).toInt()).isEmpty() ? 1 : 0;
-}
-
 void BM_BatchExportAgainstDzsave(benchmark::State &state)
 {
     if (!BenchSupport::haveTools(state, {QStringLiteral("vips")}))
         return;
     BenchSupport::PhotoFolder &f = BenchSupport::photoFolder(72);
-    const QString templatePath = writeTemplate(f.folder.path(), int(f.photos.size()));
+    const QString templatePath = BenchExport::writeTemplate(f.folder.path(), int(f.photos.size()));
     const QList<int> cpus = BenchSupport::runCpus(int(state.range(0)));
     BenchSupport::RunResult ours;
     BenchSupport::RunResult one;
@@ -111,5 +68,5 @@ BENCHMARK(BM_BatchExportAgainstDzsave)->Apply(BenchSupport::wholeRunsOnAllCoresA
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks(argc, argv, {{QStringLiteral("batch"), batchChild}, {QStringLiteral("photos"), photosChild}});
+    return BenchSupport::runBenchmarks(argc, argv, {{QStringLiteral("batch"), BenchExport::batchChild}, {QStringLiteral("photos"), BenchSupport::photosChild}});
 }

@@ -1,8 +1,14 @@
 // The preview server under load, against nginx serving the same files in the same run:
 // keep-alive requests for 5,000 image tiles of about 20 kB from 64 and 256 connections
-// (requests per second, 99th-percentile latency, refused or failed connections, and this
-// process's memory and threads sampled through the run), the throughput of one large file,
-// and the same tiles out of a package against nginx serving them from the folder.
+// (requests per second, 99th-percentile latency, refused or failed connections, the CPU
+// time of both servers, and this process's memory and threads sampled through the run),
+// the throughput of one large file, and the tiles of the package a real export writes
+// against nginx serving them from the export's output folder.
+//
+// The package is the one the user gets: photos of 6000 x 4000 (72, or
+// TURNSCOPE_BENCH_IMAGES) generated and exported in child processes of this program by
+// the real batch export, into a package as the output window's package button writes it,
+// before the first package run.
 //
 // Ours is the real server of the program: the "Integrated Web Server" window with its
 // request log attached, its folders registered as a project registers them. wrk sends no
@@ -15,6 +21,9 @@
 // Needs wrk and nginx (scripts/setup.sh installs both); without them the runs are skipped.
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebserverdialog.h"
+
+#include "benchexport.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,11 +42,14 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
 
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -49,6 +61,9 @@ const int tileCount = 5000;
 struct WrkResult
 {
     double requestsPerSecond = 0;
+    qint64 requests = 0;
+    // CPU time the server spent during the run.
+    double serverCpuSeconds = 0;
     double p99Ms = 0;
     double megabytesPerSecond = 0;
     // Connections refused, reset or timed out, and answers other than 2xx/3xx.
@@ -77,6 +92,32 @@ Footprint footprint()
             result.threads = line.mid(8).trimmed().toInt();
     }
     return result;
+}
+
+// CPU time (user and system) of this process, all its threads.
+double ownCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time of a process and all its descendants alive now (nginx and its workers).
+double treeCpuSeconds(qint64 pid)
+{
+    double seconds = 0;
+    for (const qint64 member : BenchSupport::processTree(pid)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(member));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The fields after the command's closing parenthesis: utime and stime are the
+        // 12th and 13th of them.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            seconds += double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    }
+    return seconds;
 }
 
 int loadSeconds()
@@ -197,23 +238,15 @@ public:
         if (m_wrk.isEmpty() || m_nginx.isEmpty() || !m_dir.isValid())
             return;
         QDir().mkpath(m_dir.filePath(QStringLiteral("site/tiles")));
-        QuaZip zip(m_dir.filePath(QStringLiteral("tiles.bcpkg")));
-        zip.open(QuaZip::mdCreate);
         auto *random = QRandomGenerator::global();
         for (int i = 0; i < tileCount; ++i) {
             // Tiles of a full-screen tiled output are JPEGs of about 20 kB.
             QByteArray bytes(18000 + int(random->bounded(4000)), '\0');
             random->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-            const QString name = QStringLiteral("tiles/c%1_l0_0_0.jpg").arg(i);
-            QFile file(m_dir.filePath(QStringLiteral("site/") + name));
+            QFile file(m_dir.filePath(QStringLiteral("site/tiles/c%1_l0_0_0.jpg").arg(i)));
             file.open(QIODevice::WriteOnly);
             file.write(bytes);
-            QuaZipFile member(&zip);
-            member.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, 0);   // stored, as tiles are
-            member.write(bytes);
-            member.close();
         }
-        zip.close();
         QFile large(m_dir.filePath(QStringLiteral("site/large.bin")));
         large.open(QIODevice::WriteOnly);
         const QByteArray block(1 << 20, 'x');
@@ -223,8 +256,6 @@ public:
 
         m_window = std::make_unique<BcWebServerDialog>();
         m_folderPrefix = QLatin1Char('/') + m_window->addBasePath(m_dir.filePath(QStringLiteral("site"))) + QLatin1Char('/');
-        m_packagePrefix = QLatin1Char('/') + m_window->addPackagePath(m_dir.filePath(QStringLiteral("tiles.bcpkg")))
-            + QLatin1Char('/');
 
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
@@ -239,7 +270,8 @@ public:
                                   "  types { image/jpeg jpg; application/octet-stream bin; }\n"
                                   "  client_body_temp_path %1/tmp; proxy_temp_path %1/tmp; fastcgi_temp_path %1/tmp;\n"
                                   "  uwsgi_temp_path %1/tmp; scgi_temp_path %1/tmp;\n"
-                                  "  server { listen 127.0.0.1:%2; location /s/ { alias %1/site/; } } }\n")
+                                  "  server { listen 127.0.0.1:%2; location /s/ { alias %1/site/; }\n"
+                                  "    location /e/ { alias %1/export/photos/output/; } } }\n")
                        .arg(m_dir.path())
                        .arg(m_nginxPort)
                        .arg(CPU_COUNT(&g_serverCpus))
@@ -275,19 +307,78 @@ public:
     quint16 ourPort() const { return m_window->serverPort(); }
     quint16 nginxPort() const { return m_nginxPort; }
     QString folderPrefix() const { return m_folderPrefix; }
-    QString packagePrefix() const { return m_packagePrefix; }
+    qint64 nginxPid() const { return m_nginxProcess.processId(); }
 
     // Load on the paths "<prefix>tiles/<tile name>", one tile after the other, with
     // HTTP/1.1's own keep-alive.
     WrkResult tiles(quint16 port, const QString &prefix, int connections, Samples *samples)
     {
-        const QString script = m_dir.filePath(QStringLiteral("tiles_%1.lua").arg(port));
+        QStringList paths;
+        for (int i = 0; i < tileCount; ++i)
+            paths << prefix + QStringLiteral("tiles/c%1_l0_0_0.jpg").arg(i);
+        return load(port, paths, connections, samples);
+    }
+
+    // The package a real export wrote and the output folder it was packed from; false
+    // when the export failed. Made on the first call.
+    bool exportPackage()
+    {
+        if (m_exportTried)
+            return !m_exportTiles.isEmpty();
+        m_exportTried = true;
+        const QString folder = m_dir.filePath(QStringLiteral("export"));
+        const QString photos = QDir(folder).filePath(QStringLiteral("photos"));
+        const QString package = QDir(folder).filePath(QStringLiteral("photos.bcpkg"));
+        const int count = BenchSupport::imageCount(72);
+        const QList<int> cpus = BenchSupport::runCpus(0);
+        if (!BenchSupport::runCommands({BenchSupport::childCommand(QStringLiteral("photos"), {photos, QString::number(count)})},
+                                       cpus, 1).ok)
+            return false;
+        const QString templatePath = BenchExport::writeTemplate(folder, count);
+        m_exportRun = BenchSupport::runCommands(
+            {BenchSupport::childCommand(QStringLiteral("batch"), {templatePath, photos, package})}, cpus, 1);
+        if (!m_exportRun.ok)
+            return false;
+        QuaZip zip(package);
+        if (!zip.open(QuaZip::mdUnzip))
+            return false;
+        const QString served = QDir(photos).filePath(QStringLiteral("output"));
+        for (const QuaZipFileInfo64 &info : zip.getFileInfoList64()) {
+            m_exportBytes += qint64(info.uncompressedSize);
+            m_exportStored += info.method == 0 ? 1 : 0;
+            // Every tile, each also where nginx finds it.
+            if (info.name.endsWith(QLatin1String(".jpg")) && QFileInfo(QDir(served).filePath(info.name)).isFile())
+                m_exportTiles << info.name;
+        }
+        m_exportMembers = zip.getEntriesCount();
+        m_exportPrefix = QLatin1Char('/') + m_window->addPackagePath(package) + QLatin1Char('/');
+        return !m_exportTiles.isEmpty() && m_exportPrefix.size() > 2;
+    }
+    QString exportPrefix() const { return m_exportPrefix; }
+    const QStringList &exportTiles() const { return m_exportTiles; }
+    int exportMembers() const { return m_exportMembers; }
+    int exportStored() const { return m_exportStored; }
+    qint64 exportBytes() const { return m_exportBytes; }
+    const BenchSupport::RunResult &exportRun() const { return m_exportRun; }
+
+    // Load on the paths, one after the other, with HTTP/1.1's own keep-alive; the CPU
+    // time of the server on port (ours or nginx) is taken around the run.
+    WrkResult load(quint16 port, const QStringList &paths, int connections, Samples *samples)
+    {
+        const QString script = m_dir.filePath(QStringLiteral("load_%1.lua").arg(port));
         QFile file(script);
         file.open(QIODevice::WriteOnly);
-        file.write("local n = 0\nrequest = function()\n  n = (n + 1) % " + QByteArray::number(tileCount)
-                   + "\n  return wrk.format(\"GET\", \"" + prefix.toUtf8() + "tiles/c\" .. n .. \"_l0_0_0.jpg\")\nend\n");
+        file.write("local paths = {\n");
+        for (const QString &path : paths)
+            file.write("  \"" + path.toUtf8() + "\",\n");
+        file.write("}\nlocal n = 0\nrequest = function()\n  n = n % #paths + 1\n"
+                   "  return wrk.format(\"GET\", paths[n])\nend\n");
         file.close();
-        return wrk(port, connections, {QStringLiteral("-s"), script}, QStringLiteral("/"), samples);
+        const bool ours = port == ourPort();
+        const double before = ours ? ownCpuSeconds() : treeCpuSeconds(nginxPid());
+        WrkResult result = wrk(port, connections, {QStringLiteral("-s"), script}, QStringLiteral("/"), samples);
+        result.serverCpuSeconds = (ours ? ownCpuSeconds() : treeCpuSeconds(nginxPid())) - before;
+        return result;
     }
 
     WrkResult largeFile(quint16 port, const QString &prefix)
@@ -307,6 +398,7 @@ private:
         const QString output = QString::fromUtf8(runAndWait(m_wrk, arguments, samples));
         WrkResult result;
         const QRegularExpressionMatch rps = QRegularExpression(QStringLiteral("Requests/sec:\\s+([0-9.]+)")).match(output);
+        const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("(\\d+) requests in")).match(output);
         const QRegularExpressionMatch p99 = QRegularExpression(QStringLiteral("\\s99%\\s+(\\S+)")).match(output);
         const QRegularExpressionMatch transfer = QRegularExpression(QStringLiteral("Transfer/sec:\\s+(\\S+)")).match(output);
         const QRegularExpressionMatch errors = QRegularExpression(
@@ -314,6 +406,7 @@ private:
         const QRegularExpressionMatch bad = QRegularExpression(QStringLiteral("Non-2xx or 3xx responses: (\\d+)")).match(output);
         result.ok = rps.hasMatch();
         result.requestsPerSecond = rps.captured(1).toDouble();
+        result.requests = count.captured(1).toLongLong();
         result.p99Ms = toMilliseconds(p99.captured(1));
         result.megabytesPerSecond = toMegabytes(transfer.captured(1));
         for (int i = 1; i <= 4 && errors.hasMatch(); ++i)
@@ -329,7 +422,13 @@ private:
     QString m_nginx;
     std::unique_ptr<BcWebServerDialog> m_window;
     QString m_folderPrefix;
-    QString m_packagePrefix;
+    bool m_exportTried = false;
+    QString m_exportPrefix;
+    QStringList m_exportTiles;
+    int m_exportMembers = 0;
+    int m_exportStored = 0;
+    qint64 m_exportBytes = 0;
+    BenchSupport::RunResult m_exportRun;
     QProcess m_nginxProcess;
     quint16 m_nginxPort = 0;
     bool m_ready = false;
@@ -349,19 +448,22 @@ bool siteReady(benchmark::State &state)
     return site().ready();
 }
 
-// Our server on the tiles under ourPrefix, nginx on the same tiles in the folder.
-void compareTiles(benchmark::State &state, const QString &ourPrefix, int connections)
+// Our server and nginx, one after the other, on the same tiles: the counters of both.
+void report(benchmark::State &state, const WrkResult &ours, const WrkResult &nginx, const Samples &samples)
 {
-    Samples samples;
-    const WrkResult ours = site().tiles(site().ourPort(), ourPrefix, connections, &samples);
-    const WrkResult nginx = site().tiles(site().nginxPort(), QStringLiteral("/s/"), connections, nullptr);
+    auto cpuPerThousand = [](const WrkResult &run) { return run.requests > 0 ? run.serverCpuSeconds * 1000.0 / double(run.requests) : 0; };
     state.counters["ours_req_per_s"] = ours.requestsPerSecond;
     state.counters["nginx_req_per_s"] = nginx.requestsPerSecond;
     state.counters["req_ratio"] = nginx.requestsPerSecond > 0 ? ours.requestsPerSecond / nginx.requestsPerSecond : 0;
     state.counters["ours_p99_ms"] = ours.p99Ms;
     state.counters["nginx_p99_ms"] = nginx.p99Ms;
+    // CPU seconds a server spent per thousand answers, and ours over nginx's.
+    state.counters["ours_cpu_s_per_1k"] = cpuPerThousand(ours);
+    state.counters["nginx_cpu_s_per_1k"] = cpuPerThousand(nginx);
+    state.counters["cpu_ratio"] = cpuPerThousand(nginx) > 0 ? cpuPerThousand(ours) / cpuPerThousand(nginx) : 0;
     state.counters["ours_socket_errors"] = double(ours.socketErrors);
     state.counters["ours_non_2xx_3xx"] = double(ours.badAnswers);
+    state.counters["nginx_non_2xx_3xx"] = double(nginx.badAnswers);
     state.counters["rss_first_MB"] = samples.first.residentMb;
     state.counters["rss_last_MB"] = samples.last.residentMb;
     state.counters["rss_max_MB"] = samples.maxResidentMb;
@@ -373,18 +475,42 @@ void BM_TilesAgainstNginx(benchmark::State &state)
     if (!siteReady(state))
         return;
     const int connections = int(state.range(0));
-    for (auto _ : state)
-        compareTiles(state, site().folderPrefix(), connections);
+    for (auto _ : state) {
+        Samples samples;
+        const WrkResult ours = site().tiles(site().ourPort(), site().folderPrefix(), connections, &samples);
+        const WrkResult nginx = site().tiles(site().nginxPort(), QStringLiteral("/s/"), connections, nullptr);
+        report(state, ours, nginx, samples);
+    }
 }
 
-// The same tiles out of a package of stored members, against nginx serving the folder.
-void BM_PackageTilesAgainstNginxFolder(benchmark::State &state)
+// The tiles of the package a real export wrote, served out of it, against nginx serving
+// them from the output folder the export packed.
+void BM_ExportPackageAgainstNginxFolder(benchmark::State &state)
 {
     if (!siteReady(state))
         return;
+    if (!site().exportPackage()) {
+        state.SkipWithError("the export of the package failed");
+        return;
+    }
     const int connections = int(state.range(0));
-    for (auto _ : state)
-        compareTiles(state, site().packagePrefix(), connections);
+    QStringList ourPaths;
+    QStringList nginxPaths;
+    for (const QString &tile : site().exportTiles()) {
+        ourPaths << site().exportPrefix() + tile;
+        nginxPaths << QStringLiteral("/e/") + tile;
+    }
+    for (auto _ : state) {
+        Samples samples;
+        const WrkResult ours = site().load(site().ourPort(), ourPaths, connections, &samples);
+        const WrkResult nginx = site().load(site().nginxPort(), nginxPaths, connections, nullptr);
+        report(state, ours, nginx, samples);
+    }
+    state.counters["tiles"] = double(site().exportTiles().size());
+    state.counters["members"] = site().exportMembers();
+    state.counters["stored_members"] = site().exportStored();
+    state.counters["package_MB"] = double(site().exportBytes()) / 1048576.0;
+    state.counters["export_s"] = site().exportRun().seconds;
 }
 
 void BM_LargeFileAgainstNginx(benchmark::State &state)
@@ -403,11 +529,18 @@ void BM_LargeFileAgainstNginx(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_TilesAgainstNginx)->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_PackageTilesAgainstNginxFolder)->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ExportPackageAgainstNginxFolder)->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LargeFileAgainstNginx)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    // The children that make the photos and export them into the package.
+    if (argc >= 3 && qstrcmp(argv[1], "--bench-child") == 0) {
+        const QMap<QString, BenchSupport::ChildMode> children{
+            {QStringLiteral("batch"), BenchExport::batchChild},
+            {QStringLiteral("photos"), BenchSupport::photosChild}};
+        return BenchSupport::runBenchmarks(argc, argv, children);
+    }
     // Pinned before any thread starts, so every thread of the server shares these CPUs.
     chooseCpus();
     sched_setaffinity(0, sizeof g_serverCpus, &g_serverCpus);

@@ -143,6 +143,15 @@ inline QStringList writePhotos(const QString &folder, int count)
     return paths;
 }
 
+// Child: the photos of a run written to a folder ("photos FOLDER COUNT"), for a run that
+// makes them in a process of their own or for profiling one side by hand.
+inline int photosChild(const QStringList &arguments)
+{
+    if (arguments.size() != 2)
+        return 2;
+    return writePhotos(arguments.at(0), arguments.at(1).toInt()).isEmpty() ? 1 : 0;
+}
+
 // The photos of a benchmark program in a temporary folder ("photos" in it), made once.
 struct PhotoFolder
 {
@@ -242,16 +251,10 @@ struct RunResult
     bool ok = true;
 };
 
-// The resident memory of a process and all its descendants, in kilobytes.
-inline qint64 treeResidentKb(qint64 pid)
+// A process and all its descendants alive now.
+inline QList<qint64> processTree(qint64 pid)
 {
-    qint64 kb = 0;
-    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
-    if (statm.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> fields = statm.readAll().split(' ');
-        if (fields.size() > 1)
-            kb += fields.at(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
-    }
+    QList<qint64> pids{pid};
     QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile children(tasks.filePath(task + QStringLiteral("/children")));
@@ -261,8 +264,23 @@ inline qint64 treeResidentKb(qint64 pid)
             bool ok = false;
             const qint64 childPid = child.trimmed().toLongLong(&ok);
             if (ok && childPid > 0)
-                kb += treeResidentKb(childPid);
+                pids += processTree(childPid);
         }
+    }
+    return pids;
+}
+
+// The resident memory of a process and all its descendants, in kilobytes.
+inline qint64 treeResidentKb(qint64 pid)
+{
+    qint64 kb = 0;
+    for (const qint64 member : processTree(pid)) {
+        QFile statm(QStringLiteral("/proc/%1/statm").arg(member));
+        if (!statm.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = statm.readAll().split(' ');
+        if (fields.size() > 1)
+            kb += fields.at(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
     }
     return kb;
 }

@@ -16,9 +16,14 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QBuffer>
+#include <QHash>
+#include <QSet>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+#include <zlib.h>
 
 
 namespace bcexport {
@@ -31,6 +36,42 @@ QString packageEntryName(const QString &name, QString *why)
 {
     const QString contained = containedPath(packageRoot, name, why);
     return contained.isEmpty() ? QString() : contained.mid(packageRoot.size() + 1);
+}
+
+// Files compressed in their own format: deflated again they shrink by a few percent at
+// most, and every reader, the preview server among them, would have to unpack them
+// instead of sending them straight from the package.
+bool isCompressedAlready(const QString &name)
+{
+    static const QSet<QString> suffixes{
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),   QStringLiteral("webp"), QStringLiteral("gif"),
+        QStringLiteral("avif"), QStringLiteral("mp4"),  QStringLiteral("m4v"),   QStringLiteral("mov"),  QStringLiteral("webm"),
+        QStringLiteral("ogv"),  QStringLiteral("mp3"),  QStringLiteral("m4a"),   QStringLiteral("aac"),  QStringLiteral("ogg"),
+        QStringLiteral("oga"),  QStringLiteral("opus"), QStringLiteral("flac"),  QStringLiteral("woff"), QStringLiteral("woff2"),
+        QStringLiteral("svgz"), QStringLiteral("gz"),   QStringLiteral("zip"),   QStringLiteral("bcpkg"), QStringLiteral("7z")};
+    return suffixes.contains(QFileInfo(name).suffix().toLower());
+}
+
+// What the package written before holds under a name: its time, size and checksum.
+struct PackedMember
+{
+    QDateTime time;
+    quint64 size = 0;
+    quint32 crc = 0;
+};
+
+QHash<QString, PackedMember> packedMembers(const QString &packageFile)
+{
+    QHash<QString, PackedMember> members;
+    if (!QFileInfo(packageFile).isFile())
+        return members;
+    QuaZip zip(packageFile);
+    if (!zip.open(QuaZip::mdUnzip))
+        return members;
+    const QList<QuaZipFileInfo64> infos = zip.getFileInfoList64();
+    for (const QuaZipFileInfo64 &info : infos)
+        members.insert(info.name, PackedMember{info.dateTime, info.uncompressedSize, info.crc});
+    return members;
 }
 
 } // namespace bcexport
@@ -69,7 +110,7 @@ void BcExport::showErrors() const
     showErrorSummary(nullptr, m_errors);
 }
 
-bool BcExport::readTemplateSource(const QString &source, const QDir &templateDir, QByteArray *bytes)
+bool BcExport::readTemplateSource(const QString &source, const QDir &templateDir, QByteArray *bytes, QDateTime *modified)
 {
     const QString absolute = QFileInfo(source).isAbsolute() ? QDir::cleanPath(source)
                                                             : QDir::cleanPath(templateDir.absoluteFilePath(source));
@@ -91,6 +132,8 @@ bool BcExport::readTemplateSource(const QString &source, const QDir &templateDir
         return false;
     }
     *bytes = file.readAll();
+    if (modified)
+        *modified = file.fileTime(QFileDevice::FileModificationTime);
     return true;
 }
 
@@ -165,6 +208,12 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
     const QString zipName = QFileInfo(project->absolutePath(packageFileName.isEmpty() ? outputFileName() : packageFileName, true))
                                 .absoluteFilePath();
     QDir().mkpath(QFileInfo(zipName).absolutePath());
+    // Each member carries its content's own time, as the files of a folder output keep
+    // theirs: a file its source's, a text of the template's making the time the previous
+    // package gave the same bytes. An unchanged export thus writes the same package,
+    // which then stays as it is (nor is it published again).
+    const QHash<QString, bcexport::PackedMember> previous = bcexport::packedMembers(zipName);
+    const QDateTime exportTime = QDateTime::currentDateTime();
     // The package is built in memory and written whole, so a failed export never leaves
     // a broken package (nor destroys the previous one).
     QByteArray packageBytes;
@@ -176,15 +225,23 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         return PackageFailed;
     }
     bool ok = true;
-    auto writeEntry = [&](const QString &entry, const QByteArray &bytes) {
+    auto writeEntry = [&](const QString &entry, const QByteArray &bytes, QDateTime time) {
         QString why;
         const QString safe = bcexport::packageEntryName(entry, &why);
         if (safe.isEmpty()) {
             addError(QCoreApplication::translate("Export", "Refused the package entry '%1': %2").arg(entry, why));
             return;
         }
+        if (!time.isValid()) {
+            const auto before = previous.constFind(safe);
+            const bool same = before != previous.cend() && before->size == quint64(bytes.size())
+                              && before->crc == quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+            time = same ? before->time : exportTime;
+        }
+        const bool store = bcexport::isCompressedAlready(safe);
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, bcZipEntryInfo(safe), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)
+        if (!file.open(QIODevice::WriteOnly, bcZipEntryInfo(safe, time), nullptr, 0, store ? 0 : Z_DEFLATED,
+                       store ? 0 : Z_DEFAULT_COMPRESSION)
             || file.write(bytes) != bytes.size()) {
             ok = false;
         }
@@ -193,7 +250,7 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
             ok = false;
     };
     if (!document.zipDocumentName().isEmpty())
-        writeEntry(document.zipDocumentName(), document.pageText().toUtf8());
+        writeEntry(document.zipDocumentName(), document.pageText().toUtf8(), QDateTime());
     const QList<HtmlTemplateFileEntry> &files = document.files();
     if (progress) {
         progress->setLabel(QCoreApplication::translate("BcExport", "Creating package"));
@@ -204,9 +261,10 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         if (progress)
             progress->increment();
         QByteArray bytes = entry.data;
-        if (!entry.source.isEmpty() && !readTemplateSource(entry.source, templateDir, &bytes))
+        QDateTime time;
+        if (!entry.source.isEmpty() && !readTemplateSource(entry.source, templateDir, &bytes, &time))
             continue;
-        writeEntry(entry.destination, bytes);
+        writeEntry(entry.destination, bytes, time);
     }
     zip.close();
     if (!ok || zip.getZipError() != ZIP_OK) {

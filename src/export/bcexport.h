@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 class BcConfigNode;
+class QDateTime;
 class HtmlTemplateDocument;
 
 // The outcome of one output's export: its result (a BcExport::Result) and why it failed,
@@ -75,9 +76,11 @@ private:
     int writePackage(const BcProjectSPtr &project, const HtmlTemplateDocument &document, const QDir &templateDir,
                      BcProgressSPtr progress);
     int writeFolder(const HtmlTemplateDocument &document, const QString &pageFile, const QDir &templateDir);
-    // The bytes of a template entry's source: only files of the template's own folder
-    // (or, for a template of the project, the project's folder) may be read.
-    bool readTemplateSource(const QString &source, const QDir &templateDir, QByteArray *bytes);
+    // The bytes of a template entry's source, and its time when modified is given: only
+    // files of the template's own folder (or, for a template of the project, the
+    // project's folder) may be read.
+    bool readTemplateSource(const QString &source, const QDir &templateDir, QByteArray *bytes,
+                            QDateTime *modified = nullptr);
 
     std::weak_ptr<BcProject> m_project;
     QStringList m_errors;

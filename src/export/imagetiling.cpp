@@ -9,6 +9,7 @@
 #include "common/outputfilelist.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
+#include "image/bcimagereaderwriter.h"
 #include "image/bcimagereaderwriterjpeg.h"
 #include "image/bcimagethread.h"
 #include "image/bcpixelconvert.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -393,6 +395,177 @@ private:
     std::vector<Level> m_levels;
 };
 
+// ---- levels streamed into their tiles ----------------------------------------------------------
+
+// The levels of a photo read from its file a row at a time, each tile encoded as its rows
+// come: a level holds the two rows a halving pairs and, for the rows of tiles in progress,
+// an encoder per tile with the bytes it has made so far, instead of a band of rows as tall
+// as a tile. The tiles are those Bands writes, byte for byte: each gets the same rows, with
+// its edges repeated the same way, in the same order. For opaque 8-bit rows, JPEG tiles of
+// the sizes tiles are made in memory, and overlaps of at most one pixel (see streams()).
+class ImageTiling::Streams
+{
+public:
+    struct TileRow
+    {
+        int row = 0;
+        int next = 0;
+        int height = 0;
+        std::vector<std::unique_ptr<BcJpegRowWriter>> writers;
+    };
+    struct Level
+    {
+        QSize size;
+        std::vector<uchar> rows[2];
+        int filled = 0;
+        int nextTileRow = 0;
+        int across = 0;
+        int tilesDown = 0;
+        QList<ImageTile> tiles;
+        QMap<QChar, QVariant> variables;
+        // At most two: a row of tiles begins in the overlap of the one before.
+        std::vector<TileRow> active;
+    };
+
+    Streams(ImageTiling &tiling, const BcImage &metadata, int imageNumber)
+        : m_tiling(tiling)
+        , m_convert(tiling.prepareConversion(metadata))
+    {
+        m_tileMetadata.iccProfileData = m_convert ? tiling.srgbProfile : metadata.iccProfileData;
+        m_tileMetadata.properties.insert(QStringLiteral("q"), QString::number(tiling.quality));
+        m_tileMetadata.options.insert("quality", tiling.quality);
+        m_tileMetadata.options.insert("nometadata", true);
+        m_levels.resize(size_t(tiling.levels.size()));
+        for (size_t k = 0; k < m_levels.size(); ++k) {
+            Level &level = m_levels[k];
+            level.size = tiling.levels.at(int(k));
+            level.tiles = tileGrid(level.size, tiling.tileSize, tiling.overlap);
+            level.across = (level.size.width() + tiling.tileSize - 1) / tiling.tileSize;
+            level.tilesDown = (level.size.height() + tiling.tileSize - 1) / tiling.tileSize;
+            level.variables = tiling.levelVariables(imageNumber, int(k));
+            for (std::vector<uchar> &row : level.rows)
+                row.resize(size_t(level.size.width()) * 4);
+        }
+        m_row.resize(size_t(tiling.tileSize + 2 * tiling.overlap) * 4);
+    }
+
+    // Where the next row of level k goes.
+    uchar *nextRow(int k)
+    {
+        Level &level = m_levels[size_t(k)];
+        return level.rows[level.filled % 2].data();
+    }
+
+    // Row filled of level k is there: goes to the tiles it belongs to and, with its pair,
+    // is halved into the next level. False on a failed tile or a cancel.
+    bool rowDone(int k)
+    {
+        Level &level = m_levels[size_t(k)];
+        if (!toTiles(level, level.filled++))
+            return false;
+        if (size_t(k) + 1 < m_levels.size()) {
+            const bool pair = level.filled % 2 == 0;
+            if (pair || level.filled == level.size.height()) {
+                const uchar *first = level.rows[(pair ? level.filled - 2 : level.filled - 1) % 2].data();
+                const uchar *second = pair ? level.rows[(level.filled - 1) % 2].data() : nullptr;
+                halveRows(first, second, level.size.width(), nextRow(k + 1));
+                if (!rowDone(k + 1))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // The level row that row r of the tiles of tile row t shows: the overlap reaching
+    // outside the level repeats its edge row.
+    int levelRow(const Level &level, int t, int r) const
+    {
+        return std::clamp(t * m_tiling.tileSize - m_tiling.overlap + r, 0, level.size.height() - 1);
+    }
+
+    bool failed(const Level &level, const ImageTile &tile)
+    {
+        QMutexLocker lock(&m_tiling.m_transformMutex);
+        if (m_tiling.m_failedTile.isEmpty())
+            m_tiling.m_failedTile = expand(level.variables, m_tiling.tileFilePattern, tile.x, tile.y);
+        return false;
+    }
+
+    bool toTiles(Level &level, int y)
+    {
+        while (level.nextTileRow < level.tilesDown && levelRow(level, level.nextTileRow, 0) == y) {
+            if (m_tiling.cancelled(BcProgressSPtr()))
+                return false;
+            TileRow started;
+            started.row = level.nextTileRow++;
+            const int first = started.row * level.across;
+            started.height = level.tiles.at(first).fileSize.height();
+            for (int x = 0; x < level.across; ++x) {
+                const ImageTile &tile = level.tiles.at(first + x);
+                started.writers.push_back(std::make_unique<BcJpegRowWriter>());
+                if (!started.writers.back()->start(&m_tileMetadata, tile.fileSize.width(), tile.fileSize.height()))
+                    return failed(level, tile);
+            }
+            level.active.push_back(std::move(started));
+        }
+        const uchar *source = level.rows[y % 2].data();
+        const int width = level.size.width();
+        for (TileRow &row : level.active) {
+            for (; row.next < row.height && levelRow(level, row.row, row.next) == y; ++row.next) {
+                for (int x = 0; x < level.across; ++x) {
+                    const ImageTile &tile = level.tiles.at(row.row * level.across + x);
+                    const int w = tile.fileSize.width();
+                    const int left = tile.x * m_tiling.tileSize - m_tiling.overlap;
+                    const int from = std::max(left, 0);
+                    const int to = std::min(left + w, width);
+                    uchar *out = m_row.data();
+                    std::memcpy(out + size_t(from - left) * 4, source + size_t(from) * 4, size_t(to - from) * 4);
+                    for (int c = 0; c < from - left; ++c)
+                        std::memcpy(out + size_t(c) * 4, source, 4);
+                    for (int c = to - left; c < w; ++c)
+                        std::memcpy(out + size_t(c) * 4, source + size_t(width - 1) * 4, 4);
+                    if (m_convert) {
+                        QMutexLocker lock(&m_tiling.m_transformMutex);
+                        cmsDoTransform(static_cast<cmsHTRANSFORM>(m_tiling.transform), out, out, cmsUInt32Number(w));
+                    }
+                    if (!row.writers[size_t(x)]->writeRow(out))
+                        return failed(level, tile);
+                }
+            }
+        }
+        while (!level.active.empty() && level.active.front().next == level.active.front().height) {
+            TileRow &done = level.active.front();
+            for (int x = 0; x < level.across; ++x) {
+                const ImageTile &tile = level.tiles.at(done.row * level.across + x);
+                QByteArray bytes;
+                if (!done.writers[size_t(x)]->finish(&bytes))
+                    return failed(level, tile);
+                done.writers[size_t(x)].reset();
+                const QString file = expand(level.variables, m_tiling.tileFilePattern, tile.x, tile.y);
+                QDir().mkpath(QFileInfo(file).absolutePath());
+                auto write = [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); };
+                if (!(m_tiling.m_batch ? m_tiling.m_batch->write(file, write) : writeFileSafely(file, write)))
+                    return failed(level, tile);
+            }
+            level.active.erase(level.active.begin());
+        }
+        return true;
+    }
+
+    ImageTiling &m_tiling;
+    bool m_convert = false;
+    BcImage m_tileMetadata;
+    std::vector<Level> m_levels;
+    std::vector<uchar> m_row;
+};
+
+bool ImageTiling::streams() const
+{
+    return tileSize < 2000 && overlap <= 1
+           && jpegSuffixes().contains(QFileInfo(tileFilePattern).suffix(), Qt::CaseInsensitive);
+}
+
 bool ImageTiling::cancelled(const BcProgressSPtr &progress) const
 {
     return (cancel && cancel->load(std::memory_order_relaxed)) || (progress && progress->isCanceled());
@@ -626,15 +799,23 @@ bool ImageTiling::makeTilesFromFile(const QString &file, int imageNumber, bool *
         return false;
     BcImage metadata;
     reader.copyMetadataTo(&metadata);
+    // The rows of a JPEG photo are opaque: its tiles can be encoded as the rows come.
+    auto feed = [&](auto &levels) {
+        for (int y = 0; y < reader.height(); ++y) {
+            if (!reader.readRows(levels.nextRow(0), 0, 1) || !levels.rowDone(0))
+                return false;
+        }
+        *read = reader.finish();
+        return true;
+    };
     recordTiles(imageNumber, [&](bool &complete) {
-        const bool made = makeBands(metadata, BcImageSPtr(), imageNumber, BcProgressSPtr(), [&](Bands &bands) {
-            for (int y = 0; y < reader.height(); ++y) {
-                if (!reader.readRows(bands.nextRow(0), 0, 1) || !bands.rowDone(0))
-                    return false;
-            }
-            *read = reader.finish();
-            return true;
-        });
+        bool made = false;
+        if (streams()) {
+            Streams levels(*this, metadata, imageNumber);
+            made = feed(levels) || m_failedTile.isEmpty();
+        } else {
+            made = makeBands(metadata, BcImageSPtr(), imageNumber, BcProgressSPtr(), feed);
+        }
         // A photo damaged on the way keeps no record: its tiles are cut again next time.
         complete = *read && !cancelled(BcProgressSPtr());
         return made;

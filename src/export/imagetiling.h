@@ -130,6 +130,9 @@ public:
 
 private:
     class Bands;
+    class Streams;
+    // Whether the tiles of a photo read a row at a time can be encoded as its rows come.
+    bool streams() const;
     // Whether the levels of an image of size and depth are each the halving of the one
     // before, built a band of rows at a time.
     bool halvesInBands(const QSize &size, int depth) const;

@@ -12,6 +12,9 @@
 #include <QDebug>
 #include <QIODevice>
 
+#include <algorithm>
+#include <utility>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +82,8 @@ struct DecodeState {
 
 struct EncodeState {
     BcImage *image = nullptr;
+    int width = 0;
+    int height = 0;
     BcProgress *progress = nullptr;
     int quality = 90;
     bool subsampling = true;
@@ -482,22 +487,20 @@ void unlockEncodeRow(EncodeState *s)
     s->lockedRow = -1;
 }
 
-bool encodeJpeg(EncodeState *s)
+// The error handling of a write, before the encoder is made.
+void prepareEncodeErrors(EncodeState *s)
 {
-    j_compress_ptr cinfo = &s->cinfo;
-    cinfo->err = jpeg_std_error(&s->error.pub);
+    s->cinfo.err = jpeg_std_error(&s->error.pub);
     s->error.pub.error_exit = errorExit;
     s->error.pub.output_message = outputMessage;
     s->error.abortImage = nullptr;
-    if (setjmp(s->error.jump)) {
-        unlockEncodeRow(s);
-        if (s->created) {
-            jpeg_abort_compress(cinfo);
-            jpeg_destroy_compress(cinfo);
-            s->created = false;
-        }
-        return false;
-    }
+}
+
+// Makes the encoder, sets it up as the state says and writes the header and markers.
+// Called only where a return point is set: libjpeg may leave it by a non-local return.
+void startEncoder(EncodeState *s)
+{
+    j_compress_ptr cinfo = &s->cinfo;
     jpeg_create_compress(cinfo);
     s->created = true;
     s->destination.pub.init_destination = initDestination;
@@ -507,8 +510,8 @@ bool encodeJpeg(EncodeState *s)
     s->destination.pub.free_in_buffer = bufferSize;
     cinfo->dest = &s->destination.pub;
 
-    cinfo->image_width = JDIMENSION(s->image->width());
-    cinfo->image_height = JDIMENSION(s->image->height());
+    cinfo->image_width = JDIMENSION(s->width);
+    cinfo->image_height = JDIMENSION(s->height);
     cinfo->input_components = s->opaqueRows ? 4 : 3;
     cinfo->in_color_space = s->opaqueRows ? JCS_EXT_RGBX : JCS_RGB;
     jpeg_set_defaults(cinfo);
@@ -529,7 +532,28 @@ bool encodeJpeg(EncodeState *s)
     for (const Marker &m : s->markers)
         jpeg_write_marker(cinfo, m.code, reinterpret_cast<const JOCTET *>(m.data.constData()),
                           unsigned(m.data.size()));
-    const int height = s->image->height();
+}
+
+void destroyEncoder(EncodeState *s)
+{
+    if (!s->created)
+        return;
+    jpeg_abort_compress(&s->cinfo);
+    jpeg_destroy_compress(&s->cinfo);
+    s->created = false;
+}
+
+bool encodeJpeg(EncodeState *s)
+{
+    j_compress_ptr cinfo = &s->cinfo;
+    prepareEncodeErrors(s);
+    if (setjmp(s->error.jump)) {
+        unlockEncodeRow(s);
+        destroyEncoder(s);
+        return false;
+    }
+    startEncoder(s);
+    const int height = s->height;
     while (int(cinfo->next_scanline) < height && !s->cancelled) {
         const int y = int(cinfo->next_scanline);
         continueEncoding(s, y);
@@ -545,13 +569,47 @@ bool encodeJpeg(EncodeState *s)
     }
     unlockEncodeRow(s);
     if (s->cancelled) {
-        jpeg_abort_compress(cinfo);
-        jpeg_destroy_compress(cinfo);
-        s->created = false;
+        destroyEncoder(s);
         return false;
     }
     jpeg_finish_compress(cinfo);
     jpeg_destroy_compress(cinfo);
+    s->created = false;
+    return true;
+}
+
+// ---- encoding a row at a time (each step sets its own return point) --------------------------
+
+bool startRows(EncodeState *s)
+{
+    prepareEncodeErrors(s);
+    if (setjmp(s->error.jump)) {
+        destroyEncoder(s);
+        return false;
+    }
+    startEncoder(s);
+    return true;
+}
+
+bool encodeRow(EncodeState *s, const uchar *rgbx)
+{
+    if (setjmp(s->error.jump)) {
+        destroyEncoder(s);
+        return false;
+    }
+    JSAMPROW rows[1] = {const_cast<JSAMPROW>(rgbx)};
+    jpeg_write_scanlines(&s->cinfo, rows, 1);
+    return true;
+}
+
+bool finishRows(EncodeState *s)
+{
+    if (setjmp(s->error.jump)) {
+        destroyEncoder(s);
+        return false;
+    }
+    jpeg_finish_compress(&s->cinfo);
+    jpeg_destroy_compress(&s->cinfo);
     s->created = false;
     return true;
 }
@@ -823,28 +881,18 @@ bool BcImageReaderWriterJpeg::probeHeader(QIODevice *device)
     return decode(device, BcProgressSPtr(), true);
 }
 
-bool BcImageReaderWriterJpeg::write(QIODevice *device, BcProgressSPtr progress)
+void BcImageReaderWriterJpeg::prepareEncoding(bcimagejpeg::EncodeState *state)
 {
-    if (!m_image || !device || m_image->isNull())
-        return false;
     const QMap<QByteArray, QVariant> &options = m_image->options;
     m_quality = options.value("quality", m_quality).toInt();
     m_subsampling = options.value("subsampling", m_subsampling).toBool();
     if (m_quality >= 90)
         m_subsampling = false;
 
-    auto state = std::make_unique<bcimagejpeg::EncodeState>();
-    state->image = m_image;
-    state->progress = progress.data();
     state->quality = m_quality < 0 ? 75 : std::min(m_quality, 100);
     state->subsampling = m_subsampling;
     state->dpi = options.value("dpi", 96).toInt();
     state->progressive = options.value("progressive", false).toBool();
-    state->destination.device = device;
-    state->opaqueRows = bcimagejpeg::storedRowsAreOpaque(m_image);
-    state->row.assign(size_t(m_image->width()) * 3, 0);
-    if (progress)
-        progress->setMaximum(m_image->height());
 
     const QByteArray &icc = m_image->iccProfileData;
     if (!icc.isEmpty()) {
@@ -871,8 +919,69 @@ bool BcImageReaderWriterJpeg::write(QIODevice *device, BcProgressSPtr progress)
         if (!xmp.isEmpty() && xmp.size() < bcimagejpeg::metadataLimit)
             bcimagejpeg::addMarker(state->markers, JPEG_APP0 + 1, bcimagejpeg::xmpHeader, xmp);
     }
+}
+
+bool BcImageReaderWriterJpeg::write(QIODevice *device, BcProgressSPtr progress)
+{
+    if (!m_image || !device || m_image->isNull())
+        return false;
+    auto state = std::make_unique<bcimagejpeg::EncodeState>();
+    prepareEncoding(state.get());
+    state->image = m_image;
+    state->width = m_image->width();
+    state->height = m_image->height();
+    state->progress = progress.data();
+    state->destination.device = device;
+    state->opaqueRows = bcimagejpeg::storedRowsAreOpaque(m_image);
+    state->row.assign(size_t(m_image->width()) * 3, 0);
+    if (progress)
+        progress->setMaximum(m_image->height());
     const bool ok = bcimagejpeg::encodeJpeg(state.get());
     if (!ok && !state->cancelled)
         m_errorString = QStringLiteral("JPEG encoding failed");
     return ok;
+}
+
+// ---- writing rows as they come -----------------------------------------------------------------
+
+BcJpegRowWriter::BcJpegRowWriter() = default;
+
+BcJpegRowWriter::~BcJpegRowWriter()
+{
+    if (m_state)
+        bcimagejpeg::destroyEncoder(m_state.get());
+}
+
+bool BcJpegRowWriter::start(BcImage *metadata, int width, int height)
+{
+    m_state = std::make_unique<bcimagejpeg::EncodeState>();
+    m_bytes.clear();
+    m_buffer.setBuffer(&m_bytes);
+    m_buffer.open(QIODevice::WriteOnly);
+    BcImageReaderWriterJpeg format(metadata, 90, true);
+    format.prepareEncoding(m_state.get());
+    m_state->width = width;
+    m_state->height = height;
+    m_state->opaqueRows = true;
+    m_state->destination.device = &m_buffer;
+    m_rowsLeft = height;
+    return width > 0 && height > 0 && bcimagejpeg::startRows(m_state.get());
+}
+
+bool BcJpegRowWriter::writeRow(const uchar *rgbx)
+{
+    if (!m_state || !m_state->created || m_rowsLeft <= 0 || !bcimagejpeg::encodeRow(m_state.get(), rgbx))
+        return false;
+    --m_rowsLeft;
+    return true;
+}
+
+bool BcJpegRowWriter::finish(QByteArray *bytes)
+{
+    if (!m_state || !m_state->created || m_rowsLeft != 0 || !bcimagejpeg::finishRows(m_state.get()))
+        return false;
+    m_buffer.close();
+    *bytes = std::exchange(m_bytes, QByteArray());
+    m_state.reset();
+    return true;
 }

@@ -5,13 +5,18 @@
 
 #include "image/bcimagereaderwriter.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 
 #include <memory>
 
 namespace bcimagejpeg {
 struct RowState;
+struct EncodeState;
 }
+
+class BcJpegRowWriter;
 
 class BcImageReaderWriterJpeg : public BcImageReaderWriter
 {
@@ -32,7 +37,10 @@ public:
     static QMap<QString, QString> decodeProperties(const QByteArray &text);
 
 private:
+    friend class BcJpegRowWriter;
     bool decode(QIODevice *device, BcProgressSPtr progress, bool headerOnly);
+    // The encoder's settings and markers from the image's options and metadata.
+    void prepareEncoding(bcimagejpeg::EncodeState *state);
 
     int m_quality = 90;
     bool m_subsampling = true;
@@ -67,4 +75,30 @@ private:
     QFile m_file;
     int m_width = 0;
     int m_height = 0;
+};
+
+// A JPEG written from top to bottom a row at a time, as the rows are made, for work that
+// never holds the whole picture: the same bytes as a whole write of an opaque 8-bit image
+// with these rows, options and metadata.
+class BcJpegRowWriter
+{
+public:
+    BcJpegRowWriter();
+    ~BcJpegRowWriter();
+    BcJpegRowWriter(const BcJpegRowWriter &) = delete;
+    BcJpegRowWriter &operator=(const BcJpegRowWriter &) = delete;
+
+    // Starts a picture of width x height with the options, profile and properties of
+    // metadata (whose pixels are not read).
+    bool start(BcImage *metadata, int width, int height);
+    // The next row: width RGBA pixels, all opaque.
+    bool writeRow(const uchar *rgbx);
+    // After the last row: the file's bytes.
+    bool finish(QByteArray *bytes);
+
+private:
+    std::unique_ptr<bcimagejpeg::EncodeState> m_state;
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    int m_rowsLeft = 0;
 };

@@ -8,6 +8,9 @@
 #include "skin/skin.h"
 #include "testsupport/testsupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -34,6 +37,41 @@ public:
             setCanceled(true);
     }
 };
+
+// A project of three small images, without tiles, in folder.
+BcObjectProjectSPtr imagesProject(const QString &folder)
+{
+    ExportTest::ProjectSetup setup;
+    setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+    return ExportTest::makeProject(folder, setup);
+}
+
+int exportToPackage(const BcObjectProjectSPtr &project, const QString &package)
+{
+    BcObjectExport exporter(project, firstOutput(project));
+    exporter.packageFileName = package;
+    return exporter.exportOutput(firstOutput(project), BcProgressSPtr());
+}
+
+// Python's zipfile, an independent reader, on a package: per member its name, method,
+// time and bytes; testzip() checks every member's checksum.
+QJsonObject readByPython(const QString &package)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return QJsonObject();
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"),
+                           QStringLiteral("import sys, zipfile, json, base64\n"
+                                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                                          "assert z.testzip() is None\n"
+                                          "print(json.dumps({i.filename: [i.compress_type, '%04d-%02d-%02dT%02d:%02d:%02d' % i.date_time,"
+                                          " base64.b64encode(z.read(i)).decode()] for i in z.infolist()}))\n"),
+                           package});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QJsonObject{{QStringLiteral("error"), QString::fromUtf8(process.readAllStandardError())}};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
 
 } // namespace
 
@@ -373,13 +411,10 @@ private slots:
     {
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
-        ExportTest::ProjectSetup setup;
-        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
-        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
-        BcObjectExport exporter(project, firstOutput(project));
-        exporter.packageFileName = tmp.path() + QStringLiteral("/movie.bcpkg");
-        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
-        QuaZip zip(exporter.packageFileName);
+        const QString package = tmp.path() + QStringLiteral("/movie.bcpkg");
+        const BcObjectProjectSPtr project = imagesProject(tmp.path());
+        QCOMPARE(exportToPackage(project, package), int(BcExport::Done));
+        QuaZip zip(package);
         QVERIFY(zip.open(QuaZip::mdUnzip));
         QStringList entries = zip.getFileNameList();
         entries.sort();
@@ -396,6 +431,71 @@ private slots:
         // Nothing of the package's making is left beside it.
         QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("movie.bcpkg*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("movie.bcpkg")});
+    }
+
+    void packageStoresWhatIsCompressedAlready()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QSKIP("python3 is not installed");
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        const QString package = tmp.path() + QStringLiteral("/movie.bcpkg");
+        const BcObjectProjectSPtr project = imagesProject(tmp.path());
+        QCOMPARE(exportToPackage(project, package), int(BcExport::Done));
+        const QJsonObject members = readByPython(package);
+        QVERIFY2(!members.contains(QStringLiteral("error")), qPrintable(members.value(QStringLiteral("error")).toString()));
+        QCOMPARE(members.size(), 6);
+        for (auto it = members.begin(); it != members.end(); ++it) {
+            const QJsonArray member = it.value().toArray();
+            // Pictures go out as they are; texts are deflated.
+            const int method = it.key().endsWith(QLatin1String(".jpg")) ? 0 : 8;
+            QVERIFY2(member.at(0).toInt() == method, qPrintable(it.key()));
+            if (it.key() != QLatin1String("index.html")) {
+                const QByteArray bytes = QByteArray::fromBase64(member.at(2).toString().toLatin1());
+                QVERIFY2(bytes == ExportTest::fileBytes(tmp.path() + QStringLiteral("/output/") + it.key()), qPrintable(it.key()));
+            }
+        }
+    }
+
+    void unchangedExportLeavesThePackageAsItWas()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QSKIP("python3 is not installed");
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        const BcObjectProjectSPtr project = imagesProject(tmp.path());
+        const QString package = tmp.path() + QStringLiteral("/movie.bcpkg");
+        auto exportPackage = [&] { return exportToPackage(project, package); };
+        QCOMPARE(exportPackage(), int(BcExport::Done));
+        const QByteArray first = ExportTest::fileBytes(package);
+        const QDateTime firstTime = QFileInfo(package).lastModified();
+        const QJsonObject firstMembers = readByPython(package);
+        QVERIFY2(!firstMembers.contains(QStringLiteral("error")), qPrintable(firstMembers.value(QStringLiteral("error")).toString()));
+        // A member carries its file's time, to the two seconds a ZIP time can tell.
+        const QDateTime imageTime = QFileInfo(tmp.path() + QStringLiteral("/output/images/img_0_0_1.jpg")).lastModified();
+        const QDateTime packedTime =
+            QDateTime::fromString(firstMembers.value(QStringLiteral("images/img_0_0_1.jpg")).toArray().at(1).toString(), Qt::ISODate);
+        QVERIFY2(qAbs(packedTime.secsTo(imageTime)) <= 2, qPrintable(packedTime.toString(Qt::ISODate)));
+
+        // Later, past what a ZIP time can tell apart, the same export again.
+        const QDateTime later = QDateTime::currentDateTime().addSecs(3);
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > later, 10000);
+        QCOMPARE(exportPackage(), int(BcExport::Done));
+        QVERIFY(ExportTest::fileBytes(package) == first);
+        QCOMPARE(QFileInfo(package).lastModified(), firstTime);
+
+        // A changed export changes what changed; the others keep their times.
+        firstOutput(project)->setInt("quality", 40);
+        QCOMPARE(exportPackage(), int(BcExport::Done));
+        QVERIFY(ExportTest::fileBytes(package) != first);
+        const QJsonObject changed = readByPython(package);
+        QVERIFY2(!changed.contains(QStringLiteral("error")), qPrintable(changed.value(QStringLiteral("error")).toString()));
+        QCOMPARE(changed.value(QStringLiteral("turnscope_player.js")).toArray().at(1),
+                 firstMembers.value(QStringLiteral("turnscope_player.js")).toArray().at(1));
+        QVERIFY(changed.value(QStringLiteral("images/img_0_0_1.jpg")).toArray().at(2)
+                != firstMembers.value(QStringLiteral("images/img_0_0_1.jpg")).toArray().at(2));
+        QVERIFY(changed.value(QStringLiteral("images/img_0_0_1.jpg")).toArray().at(1)
+                != firstMembers.value(QStringLiteral("images/img_0_0_1.jpg")).toArray().at(1));
     }
 
     void hostileTemplateStaysInThePageFolder()

@@ -9,6 +9,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QDirIterator>
+#include <QColorSpace>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -344,8 +345,12 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("tileSize");
         QTest::addColumn<int>("overlap");
-        QTest::addRow("tiles overlapping") << QSize(1100, 700) << 128 << 1;
-        QTest::addRow("odd sizes, no overlap") << QSize(333, 251) << 64 << 0;
+        QTest::addColumn<bool>("wideGamut");
+        QTest::addRow("tiles overlapping") << QSize(1100, 700) << 128 << 1 << false;
+        QTest::addRow("odd sizes, no overlap") << QSize(333, 251) << 64 << 0 << false;
+        QTest::addRow("odd tile size") << QSize(300, 517) << 51 << 1 << false;
+        QTest::addRow("a level one pixel high") << QSize(260, 4) << 64 << 1 << false;
+        QTest::addRow("a photo converted to sRGB") << QSize(400, 300) << 64 << 1 << true;
     }
 
     void fileRowsGiveTheTilesOfTheWholePhoto()
@@ -353,15 +358,20 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(int, tileSize);
         QFETCH(int, overlap);
+        QFETCH(bool, wideGamut);
         QTemporaryDir tmp;
         const QString source = tmp.path() + QStringLiteral("/photo.jpg");
-        QVERIFY(ExportTest::testImage(size, 3).save(source, "JPG", 92));
+        QImage photo = ExportTest::testImage(size, 3);
+        if (wideGamut)
+            photo.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+        QVERIFY(photo.save(source, "JPG", 92));
         const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, tileSize);
         QMap<QString, QByteArray> tiles[2];
         for (int run = 0; run < 2; ++run) {
             const QString folder = tmp.path() + QStringLiteral("/run%1").arg(run);
             ImageTiling tiling;
             setUp(tiling, folder, levels, tileSize, overlap);
+            tiling.convertToSrgb = wideGamut;
             tiling.source = source;
             tiling.manifest = tiling.sourceManifest(source, "processing");
             if (run == 0) {
@@ -378,6 +388,11 @@ private slots:
             tiles[run] = tileFilesBelow(folder);
         }
         QVERIFY(tiles[0].size() > 2);
+        if (wideGamut) {
+            BcImage tile;
+            QVERIFY(tile.load(tmp.path() + QStringLiteral("/run1/tiles/c0_l0_0_0.jpg"), BcProgressSPtr()));
+            QVERIFY2(tile.iccProfileDescription().startsWith(QLatin1String("sRGB")), qPrintable(tile.iccProfileDescription()));
+        }
         QCOMPARE(tiles[1].keys(), tiles[0].keys());
         for (auto it = tiles[0].cbegin(); it != tiles[0].cend(); ++it)
             QVERIFY2(it.value() == tiles[1].value(it.key()), qPrintable(it.key()));
