@@ -2,6 +2,7 @@
 #include "project/bcobjectproject.h"
 
 #include "common/bclogging.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcsavefile.h"
 #include "config/bcxmlelement.h"
 #include "config/bcxmlreader.h"
@@ -117,13 +118,21 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     }
     file.close();
     // Parsed into a document of its own, so a failed load leaves the open project as it
-    // was. A file too large or nested too deep is refused before a tree is built.
+    // was. What is no regular file, a file too large or nested too deep is refused
+    // before a tree is built.
+    QByteArray bytes;
+    QString error;
+    if (!BcOutsideFile::read(fileName, BcOutsideFile::ProjectFile, &bytes, &error)) {
+        bcobjectprojectfile::logMessage(progress, tr("Error: %1").arg(error));
+        return -2;
+    }
     QDomDocument parsed;
     BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(fileName));
-    if (!reader.readFile(fileName, &parsed)) {
+    if (!reader.read(bytes, &parsed)) {
         bcobjectprojectfile::logMessage(progress, tr("Error: %1").arg(reader.message()));
         return -2;
     }
+    bytes = QByteArray();
     const QString unreadable = bcobjectprojectfile::unreadableGridCount(parsed);
     if (!unreadable.isEmpty()) {
         bcobjectprojectfile::logMessage(progress, tr("The image grid count '%1' of this project is not a number.").arg(unreadable));
