@@ -5,21 +5,26 @@
 #include "capture/bcscriptui.h"
 #include "capture/bcserialscriptport.h"
 #include "capture/capturelogging.h"
+#include "capture/turntablescriptdirectory.h"
+#include "common/bccontainedpath.h"
 #include "common/bclayoututils.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcplatformhelpers.h"
 #include "config/bcxmlreader.h"
 #include "preferences/bclanguage.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlEngine>
 #include <QSemaphore>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -30,6 +35,10 @@ Q_LOGGING_CATEGORY(lcCapture, "turnscope.capture")
 namespace {
 
 const QString settingsPrefix = QStringLiteral("turntable/settings/");
+
+// The most a fetched reply may hold: a table's status pages and replies are a few
+// kilobytes.
+constexpr qint64 fetchBodyLimit = qint64(4) * 1024 * 1024;
 
 // Members of the engine's "Qt" object a script never gets: each opens something outside
 // the table (the desktop's opener, QML or script code from any address, the program's end).
@@ -106,11 +115,26 @@ void BcTurntableControl::setPanelAreas(QWidget *setupWidget, QGridLayout *setupL
 
 bool BcTurntableControl::loadScript(const QString &filename)
 {
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly))
+    // A script runs with the host's reach (ports, the network, settings), and a running
+    // script may ask for another: only the scripts of the turntable folder and the
+    // program's own are run, and only regular files of a script's size. The log names
+    // the file, never what it holds.
+    QString refusal;
+    if (!filename.startsWith(QLatin1Char(':'))) {
+        const QDir scripts = turntableScriptDirectory();
+        const QString absolute = QFileInfo(filename).absoluteFilePath();
+        if (containedPath(scripts.absolutePath(), scripts.relativeFilePath(absolute)).isEmpty())
+            refusal = tr("%1: not in the turntable scripts folder %2")
+                          .arg(QDir::toNativeSeparators(absolute), QDir::toNativeSeparators(scripts.absolutePath()));
+    }
+    QByteArray bytes;
+    if (refusal.isEmpty())
+        BcOutsideFile::read(filename, BcOutsideFile::TurntableScript, &bytes, &refusal);
+    if (!refusal.isEmpty()) {
+        emit errorLog(tr("The turntable script is not loaded: %1").arg(refusal));
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
-    file.close();
+    }
+    const QString text = QString::fromUtf8(bytes);
 
     unloadScript();
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
@@ -503,16 +527,35 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
             blockUI = options.property(QStringLiteral("blockUI")).toBool();
     }
 
-    // Shared by this call and the reply handler, so either may end first: a request that
-    // outlives the wait still completes and still calls back.
+    // Shared by this call and the reply handler, so either may end first. A request ends
+    // at its timeout, blocking or not, and when its body grows beyond what any table
+    // sends: an endless reply would otherwise go on filling memory after the call.
     struct Completion {
         QSemaphore done;
         QJSValue result = QJSValue(false);
+        QString abortReason;
     };
     auto completion = std::make_shared<Completion>();
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::errorOccurred, this,
-            [this, reply] { emit errorLog(QStringLiteral("Error: ") + reply->errorString()); });
+    const QPointer<QNetworkReply> reply = m_network->get(request);
+    const auto abortWith = [reply, completion](const QString &reason) {
+        if (!reply || reply->isFinished())
+            return;
+        completion->abortReason = reason;
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply, completion] {
+        if (completion->abortReason.isEmpty())
+            emit errorLog(QStringLiteral("Error: ") + reply->errorString());
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, abortWith] {
+        if (reply->bytesAvailable() > fetchBodyLimit)
+            abortWith(tr("the reply is larger than %1 MiB").arg(fetchBodyLimit / (1024 * 1024)));
+    });
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    const QString timedOut = tr("no reply within %1 ms").arg(timeout);
+    connect(deadline, &QTimer::timeout, reply, [abortWith, timedOut] { abortWith(timedOut); });
+    deadline->start(std::max(timeout, 0));
     const QPointer<QJSEngine> owner = m_engine;
     qCDebug(lcCapture).noquote() << "fetchUrl" << shown;
     connect(reply, &QNetworkReply::finished, this, [this, reply, completion, owner, callback, shown] {
@@ -521,7 +564,9 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
         // What a table sends may be anything the script asked for: the log names the
         // address and the size, never the body.
         qCDebug(lcCapture).noquote() << "fetchUrl" << shown << "answered" << body.size() << "bytes";
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!completion->abortReason.isEmpty()) {
+            emit errorLog(QStringLiteral("Error: ") + completion->abortReason + QStringLiteral("/n") + shown);
+        } else if (reply->error() != QNetworkReply::NoError) {
             emit errorLog(QStringLiteral("Error: ") + reply->errorString() + QStringLiteral("/n") + shown);
         } else {
             completion->result = QJSValue(QString::fromUtf8(body));
@@ -532,8 +577,11 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     if (blocking) {
         QElapsedTimer timer;
         timer.start();
-        while (!completion->done.tryAcquire(1, 1) && timer.elapsed() < timeout)
+        bool done = false;
+        while (!(done = completion->done.tryAcquire(1, 1)) && timer.elapsed() < timeout)
             QCoreApplication::processEvents(blockUI ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+        if (!done)
+            abortWith(timedOut);
     }
     return completion->result;
 }

@@ -84,7 +84,9 @@ signals:
     void currentTableChanged(int column, int row, int state);
 
 public slots:
-    // False only when the file cannot be read; a previously loaded script then stays.
+    // False when the file cannot be read, is no regular file of a script's size or lies
+    // outside the turntable scripts folder (the program's own resources aside); the
+    // error log names the file, and a previously loaded script then stays.
     bool loadScript(const QString &filename);
     void unloadScript();
     void processEvents();

@@ -9,6 +9,7 @@
 #include "common/bcasyncprogresssync.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcfilehash.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcsavefile.h"
 #include "common/bctextutils.h"
 #include "common/outputfilelist.h"
@@ -341,10 +342,19 @@ bool BcloudPublish::isUnchanged(const QString &localFile, const QString &remoteP
 BcloudPublish::RemoteFiles BcloudPublish::readPublishRecord(const QDir &folder, const QString &cloudId)
 {
     RemoteFiles files;
-    QFile file(folder.filePath(publishRecordName));
-    if (cloudId.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QString path = folder.filePath(publishRecordName);
+    if (cloudId.isEmpty() || !QFileInfo::exists(path))
         return files;
-    const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+    // The output folder is the user's: what stands there under the record's name may be
+    // anything. What is not a regular file of a record's size counts as no record, and
+    // every file is sent again.
+    QByteArray bytes;
+    QString error;
+    if (!BcOutsideFile::read(path, BcOutsideFile::PublishRecord, &bytes, &error)) {
+        qCWarning(lcCloud).noquote() << "The publish record is not read, every file is sent:" << error;
+        return files;
+    }
+    const QJsonObject record = QJsonDocument::fromJson(bytes).object();
     if (record.value(QStringLiteral("cloudid")).toString() != cloudId)
         return files;
     const QJsonObject entries = record.value(QStringLiteral("files")).toObject();

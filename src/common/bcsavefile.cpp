@@ -70,6 +70,23 @@ QString temporaryTemplate(const QFileInfo &info)
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
 }
 
+// Whether name is one temporaryTemplate makes for a target ending in one of suffixes.
+bool isTemporaryName(const QString &name, const QStringList &suffixes)
+{
+    constexpr int randomPart = 6;
+    if (name.size() < 2 + randomPart + 1 || !name.startsWith(QLatin1Char('.'))
+        || name.at(name.size() - randomPart - 1) != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = name.size() - randomPart; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    }
+    const QStringView target = QStringView(name).sliced(1, name.size() - randomPart - 2);
+    return std::any_of(suffixes.cbegin(), suffixes.cend(),
+                       [target](const QString &suffix) { return target.size() > suffix.size() && target.endsWith(suffix); });
+}
+
 enum class Filled { Failed, SameAsTarget, New };
 
 // Opens temp and fills it through writer: Failed, with the reason, unless every byte
@@ -251,4 +268,15 @@ bool BcFileBatch::isEmpty() const
 {
     const QMutexLocker lock(&m_mutex);
     return m_pending.empty();
+}
+
+int BcFileBatch::removeLeftovers(const QString &folder, const QStringList &suffixes)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (bcsavefile::isTemporaryName(name, suffixes) && QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -51,6 +52,12 @@ public:
     // Removes every file written since the last commit; their targets stay as they were.
     void discard();
     bool isEmpty() const;
+
+    // A batch ended by a kill leaves its hidden temporary files (".tile.jpg.a1B2c3") in
+    // the folders it wrote to. Removes those in folder whose targets end in one of the
+    // suffixes (".jpg", ".source"); a writer calls it before it writes into the folder
+    // again, while no batch of its own writes there. The number removed.
+    static int removeLeftovers(const QString &folder, const QStringList &suffixes);
 
 private:
     struct Pending

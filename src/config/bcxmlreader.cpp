@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDomDocument>
-#include <QFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -232,23 +231,29 @@ private:
 struct Scan
 {
     bool tooDeep = false;
+    bool tooMany = false;
     bool rootSeen = false;
     QString error;
     int line = 0;
     int column = 0;
 };
 
-Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollector *items)
+Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollector *items, qint64 elementLimit)
 {
     Scan result;
     reader.setNamespaceProcessing(namespaceProcessing);
     int depth = 0;
+    qint64 elements = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             result.rootSeen = true;
             if (++depth > BcXmlReader::maxDepth) {
                 result.tooDeep = true;
+                break;
+            }
+            if (elementLimit > 0 && ++elements > elementLimit) {
+                result.tooMany = true;
                 break;
             }
             if (items)
@@ -261,17 +266,33 @@ Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollecto
             items->token(reader, token, depth);
         }
     }
-    if (result.tooDeep || reader.hasError()) {
+    if (result.tooDeep || result.tooMany || reader.hasError()) {
         result.line = int(reader.lineNumber());
         result.column = int(reader.columnNumber());
-        if (!result.tooDeep)
+        if (!result.tooDeep && !result.tooMany)
             result.error = reader.errorString();
     }
     return result;
 }
 
+bool xmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QString asText(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+const QString &asText(const QString &text)
+{
+    return text;
+}
+
 template<typename Input>
-Scan scan(const Input &input, bool namespaceProcessing, ItemCollector *items = nullptr)
+Scan scan(const Input &input, bool namespaceProcessing, qint64 elementLimit = 0, ItemCollector *items = nullptr)
 {
     if constexpr (std::is_same_v<Input, QByteArray>) {
         // Read through a device, the bytes are decoded a piece at a time; handed over
@@ -280,10 +301,10 @@ Scan scan(const Input &input, bool namespaceProcessing, ItemCollector *items = n
         buffer.setData(input);
         buffer.open(QIODevice::ReadOnly);
         QXmlStreamReader reader(&buffer);
-        return scanReader(reader, namespaceProcessing, items);
+        return scanReader(reader, namespaceProcessing, items, elementLimit);
     } else {
         QXmlStreamReader reader(input);
-        return scanReader(reader, namespaceProcessing, items);
+        return scanReader(reader, namespaceProcessing, items, elementLimit);
     }
 }
 
@@ -327,6 +348,42 @@ BcXmlReader::BcXmlReader(Kind kind, const QString &source)
 QString BcXmlReader::tooDeepText()
 {
     return QCoreApplication::translate("BcXmlReader", "nested more than %1 levels deep").arg(maxDepth);
+}
+
+void BcXmlReader::nameDisallowedCharacter(const QString &text, QString *error, int *line, int *column)
+{
+    int atLine = 1;
+    int atColumn = 1;
+    for (qsizetype i = 0; i < text.size() && atLine <= *line; ++i) {
+        char32_t c = text.at(i).unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            units = 2;
+        }
+        if (atLine == *line && atColumn > *column)
+            return;
+        if (!bcxmlreader::xmlChar(c)) {
+            *error = QCoreApplication::translate("BcXmlReader", "the character U+%1 is not allowed in XML")
+                         .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+            *line = atLine;
+            *column = atColumn;
+            return;
+        }
+        if (c == U'\n') {
+            ++atLine;
+            atColumn = 1;
+        } else {
+            // Columns count UTF-16 units, as the parser counts them.
+            atColumn += int(units);
+        }
+        i += units - 1;
+    }
+}
+
+QString BcXmlReader::tooManyElementsText(qint64 limit)
+{
+    return QCoreApplication::translate("BcXmlReader", "more than %1 elements").arg(limit);
 }
 
 QString BcXmlReader::message() const
@@ -383,25 +440,32 @@ bool BcXmlReader::checkInput(const Input &input, qint64 size, bool namespaceProc
     if (!blank.isEmpty())
         return refuse(blank);
 
+    const qint64 limit = elementLimit(m_kind);
     bcxmlreader::Scan scan;
     if constexpr (std::is_same_v<Input, QByteArray>) {
         if (items) {
             bcxmlreader::ItemCollector collector(*items, input);
-            scan = bcxmlreader::scan(input, namespaceProcessing, &collector);
-            if (rest && collector.cuttable() && !scan.tooDeep && scan.error.isEmpty())
+            scan = bcxmlreader::scan(input, namespaceProcessing, limit, &collector);
+            if (rest && collector.cuttable() && !scan.tooDeep && !scan.tooMany && scan.error.isEmpty())
                 *rest = collector.rest();
         } else {
-            scan = bcxmlreader::scan(input, namespaceProcessing);
+            scan = bcxmlreader::scan(input, namespaceProcessing, limit);
         }
     } else {
-        scan = bcxmlreader::scan(input, namespaceProcessing);
+        scan = bcxmlreader::scan(input, namespaceProcessing, limit);
     }
     if (scan.tooDeep)
         return refuseForLimit(tooDeepText(), scan.line, scan.column);
+    if (scan.tooMany)
+        return refuseForLimit(tooManyElementsText(elementLimit(m_kind)), scan.line, scan.column);
     if (!scan.error.isEmpty()) {
+        QString parserError = scan.error;
+        int line = scan.line;
+        int column = scan.column;
+        nameDisallowedCharacter(bcxmlreader::asText(input), &parserError, &line, &column);
         const QString error =
-            scan.rootSeen ? scan.error : QCoreApplication::translate("BcXmlReader", "not XML: %1").arg(scan.error);
-        return refuse(error, scan.line, scan.column);
+            scan.rootSeen ? parserError : QCoreApplication::translate("BcXmlReader", "not XML: %1").arg(parserError);
+        return refuse(error, line, column);
     }
     return true;
 }
@@ -432,47 +496,7 @@ bool BcXmlReader::read(const QString &text, QDomDocument *document, bool namespa
     return readInput(text, text.size(), document, namespaceProcessing);
 }
 
-bool BcXmlReader::readBytes(const QString &path, QByteArray *bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(QCoreApplication::translate("BcXmlReader", "cannot be opened (%1)").arg(file.errorString()));
-    // A file too large is refused before it is read; one that grows meanwhile is cut one
-    // byte past the limit, which the check then refuses.
-    if (!sizeWithinLimit(file.size()))
-        return false;
-    // The read asks for what the file holds, not for the limit: a read of the limit
-    // reserves that much memory for every file, however small.
-    const qint64 limit = sizeLimit(m_kind);
-    *bytes = file.read(std::min(file.size(), limit) + 1);
-    while (bytes->size() <= limit) {
-        const QByteArray more = file.read(std::min<qint64>(limit + 1 - bytes->size(), 1 << 20));
-        if (more.isEmpty())
-            break;
-        *bytes += more;
-    }
-    return true;
-}
-
-bool BcXmlReader::readFile(const QString &path, QDomDocument *document, bool namespaceProcessing)
-{
-    *document = QDomDocument();
-    QByteArray bytes;
-    if (!readBytes(path, &bytes))
-        return false;
-    return readInput(bytes, bytes.size(), document, namespaceProcessing);
-}
-
-bool BcXmlReader::readFile(const QString &path, QDomDocument *document, const ItemStream &items)
-{
-    *document = QDomDocument();
-    QByteArray bytes;
-    if (!readBytes(path, &bytes))
-        return false;
-    return readStreamed(bytes, document, items);
-}
-
-bool BcXmlReader::readStreamed(const QByteArray &bytes, QDomDocument *document, const ItemStream &items)
+bool BcXmlReader::read(const QByteArray &bytes, QDomDocument *document, const ItemStream &items)
 {
     QByteArray rest;
     if (!checkInput(bytes, bytes.size(), false, &items, &rest))

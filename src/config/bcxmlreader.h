@@ -70,6 +70,27 @@ public:
         std::function<void(const QStringList &texts)> take;
     };
 
+    // How many elements a document of the kind may hold; 0 when its size is its only
+    // bound. A few megabytes of empty elements make a tree of hundreds of megabytes, so
+    // the small documents read whole are bounded by the work they ask for too: no photo's
+    // metadata or device's reply comes near these counts, and a tree of them costs tens
+    // of megabytes.
+    static constexpr qint64 elementLimit(Kind kind)
+    {
+        switch (kind) {
+        case Xmp:
+        case ComponentInfo:
+        case DeviceReply:
+        case ServiceReply:
+        case UpdateFeed: return 100000;
+        case ProjectFile:
+        case SkinDescription:
+        case ComponentDescription:
+        case Clipboard: return 0;
+        }
+        return 0;
+    }
+
     // source names the document in messages: a file's path, or what it is ("the clipboard").
     BcXmlReader(Kind kind, const QString &source);
 
@@ -78,12 +99,12 @@ public:
     // or does not parse.
     bool read(const QByteArray &bytes, QDomDocument *document, bool namespaceProcessing = false);
     bool read(const QString &text, QDomDocument *document, bool namespaceProcessing = false);
-    bool readFile(const QString &path, QDomDocument *document, bool namespaceProcessing = false);
     // The same with the items of one element handed to items.take instead of kept in the
     // document (without namespace processing).
-    bool readFile(const QString &path, QDomDocument *document, const ItemStream &items);
+    bool read(const QByteArray &bytes, QDomDocument *document, const ItemStream &items);
 
-    // What was wrong, without the place: "nested more than 256 levels deep".
+    // What was wrong, without the place: "nested more than 256 levels deep", "more than
+    // 100000 elements".
     QString errorString() const { return m_error; }
     // Where, counted from 1; 0 when the fault has no place (size, an empty document).
     int errorLine() const { return m_line; }
@@ -106,8 +127,16 @@ public:
     // Why a document of nothing but blanks and NUL bytes is no XML; empty for any other.
     static QString blankError(const QByteArray &bytes);
 
+    // A parser names a character XML does not allow as "Unexpected ''", which shows
+    // nothing of it: where text holds such a character on or before the line of the
+    // error, the error names it ("the character U+FFFE is not allowed in XML") and its
+    // place. Anything else is left as it is.
+    static void nameDisallowedCharacter(const QString &text, QString *error, int *line, int *column);
+
     // The text of a refusal for depth, for readers that count the depth themselves.
     static QString tooDeepText();
+    // The text of a refusal for the number of elements, for readers that count them too.
+    static QString tooManyElementsText(qint64 limit);
 
 private:
     template<typename Input>
@@ -115,10 +144,6 @@ private:
                     QByteArray *rest = nullptr);
     template<typename Input>
     bool readInput(const Input &input, qint64 size, QDomDocument *document, bool namespaceProcessing);
-    bool readStreamed(const QByteArray &bytes, QDomDocument *document, const ItemStream &items);
-    // The file's bytes, up to one past the kind's limit; false when it cannot be opened or
-    // is too large.
-    bool readBytes(const QString &path, QByteArray *bytes);
     bool sizeWithinLimit(qint64 size);
     bool refuse(const QString &error, int line = 0, int column = 0);
     bool refuseForLimit(const QString &error, int line = 0, int column = 0);

@@ -7,6 +7,7 @@
 #include "common/bcclicklabel.h"
 #include "common/bcimageutils.h"
 #include "common/bcmessagebox.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogressdialog.h"
 #include "common/bcprogresswidget.h"
@@ -391,10 +392,12 @@ void DockWidgetOutput::addOutputFromTemplate(const QString &name)
     }
     file.close();
     // A template is an output of a project file, and read with its limits.
+    QByteArray bytes;
+    QString error;
     QDomDocument document;
     BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(path));
-    if (!reader.readFile(path, &document)) {
-        warn(this, tr("Error reading template file!") + QLatin1Char('\n') + reader.message());
+    if (!BcOutsideFile::read(path, BcOutsideFile::ProjectFile, &bytes, &error) || !reader.read(bytes, &document)) {
+        warn(this, tr("Error reading template file!") + QLatin1Char('\n') + (error.isEmpty() ? reader.message() : error));
         return;
     }
     const QDomNode first = document.firstChild();

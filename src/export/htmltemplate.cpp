@@ -4,6 +4,7 @@
 #include "common/bcdialogrunner.h"
 #include "common/bcexception.h"
 #include "common/bclogging.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcscriptwatchdog.h"
 #include "common/bcplatformhelpers.h"
 
@@ -256,10 +257,13 @@ void HtmlTemplateDocument::alert(const QString &text)
 int loadHtmlTemplate(HtmlTemplateScripts &scripts, const QString &filePath)
 {
     scripts.fileName = filePath;
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Templates come from the user's folders and shared archives.
+    QByteArray bytes;
+    QString error;
+    if (!BcOutsideFile::read(filePath, BcOutsideFile::HtmlTemplate, &bytes, &error)) {
+        qCWarning(lcExport).noquote() << error;
         return 1;
-    QByteArray bytes = file.readAll();
+    }
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);

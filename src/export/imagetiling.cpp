@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
@@ -120,6 +121,38 @@ void ImageTiling::registerTileFiles(int imageNumber)
         const QList<ImageTile> tiles = tileGrid(levels.at(level), tileSize, overlap);
         for (const ImageTile &tile : tiles)
             fileList->addFile(expand(variables, tileFilePattern, tile.x, tile.y), expand(variables, groupPattern, tile.x, tile.y));
+    }
+}
+
+bool ImageTiling::isTileOf(int imageNumber, const QString &file) const
+{
+    const QString wanted = QFileInfo(file).absoluteFilePath();
+    for (int level = 0; level < levels.size(); ++level) {
+        const QMap<QChar, QVariant> variables = levelVariables(imageNumber, level);
+        const QList<ImageTile> tiles = tileGrid(levels.at(level), tileSize, overlap);
+        for (const ImageTile &tile : tiles) {
+            if (QFileInfo(expand(variables, tileFilePattern, tile.x, tile.y)).absoluteFilePath() == wanted)
+                return true;
+        }
+    }
+    return false;
+}
+
+void ImageTiling::removeLeftovers(int imageNumber, QSet<QString> *swept) const
+{
+    QStringList folders{QFileInfo(manifestPath(imageNumber)).absolutePath()};
+    QString suffix;
+    for (int level = 0; level < levels.size(); ++level) {
+        const QFileInfo first(expand(levelVariables(imageNumber, level), tileFilePattern, 0, 0));
+        folders << first.absolutePath();
+        suffix = QLatin1Char('.') + first.suffix();
+    }
+    for (const QString &folder : std::as_const(folders)) {
+        if (swept->contains(folder))
+            continue;
+        swept->insert(folder);
+        if (const int removed = BcFileBatch::removeLeftovers(folder, {suffix, QStringLiteral(".source")}))
+            qCDebug(lcExport).noquote() << "Removed" << removed << "temporary files an export left in" << folder;
     }
 }
 
@@ -849,15 +882,22 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
     // that vouch for them are written, so no record names a tile the disk may not have.
     auto finish = [&] {
         QString failed;
-        if (!tiles.commit(nullptr, &failed)) {
-            auto blamed = std::find_if(outcomes.begin(), outcomes.end(),
-                                       [](const TilePhotoOutcome &outcome) { return outcome.failedTile.isEmpty(); });
-            if (blamed != outcomes.end())
-                blamed->failedTile = failed;
-            return;
-        }
         ImageTiling tiling;
         setUp(tiling);
+        if (!tiles.commit(nullptr, &failed)) {
+            // The tile is named with its own photo, whichever photo failed before it.
+            size_t blamed = 0;
+            while (blamed < photos.size() && !tiling.isTileOf(photos[blamed].imageNumber, failed))
+                ++blamed;
+            if (blamed == photos.size()) {
+                blamed = size_t(std::find_if(outcomes.begin(), outcomes.end(),
+                                             [](const TilePhotoOutcome &outcome) { return outcome.failedTile.isEmpty(); })
+                                - outcomes.begin());
+            }
+            if (blamed < outcomes.size())
+                outcomes[blamed].failedTile = failed;
+            return;
+        }
         BcFileBatch records;
         std::vector<QString> recordFiles(photos.size());
         for (size_t i = 0; i < photos.size(); ++i) {
@@ -912,6 +952,15 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
             finished.store(true);
         }
     };
+    // Temporary files of an export that was killed before it placed its tiles go before
+    // any worker writes beside them.
+    {
+        ImageTiling tiling;
+        setUp(tiling);
+        QSet<QString> swept;
+        for (const TilePhoto &photo : photos)
+            tiling.removeLeftovers(photo.imageNumber, &swept);
+    }
     if (workers <= 0)
         workers = idealThreadCount();
     workers = int(std::min<size_t>(size_t(workers), photos.size()));

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QRect>
+#include <QSet>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
@@ -65,6 +66,11 @@ public:
     ImageTiling &operator=(const ImageTiling &) = delete;
 
     void registerTileFiles(int imageNumber);
+    // Whether file is one of the tiles of the image.
+    bool isTileOf(int imageNumber, const QString &file) const;
+    // Removes what an export ended by a kill left of its temporary files in the folders
+    // of the image's tiles and record; folders in swept are skipped, and added.
+    void removeLeftovers(int imageNumber, QSet<QString> *swept) const;
     // What the tiles of an image are cut from: the source file's size and time, the
     // processing settings (a fingerprint) and the tiling parameters. Kept beside the
     // tiles, with the source's content hash and every tile's file size; they are reused

@@ -2,6 +2,7 @@
 #include "project/bcobjectproject.h"
 
 #include "common/bclogging.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcsavefile.h"
 #include "config/bcxmlelement.h"
 #include "config/bcxmlreader.h"
@@ -117,9 +118,15 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     }
     file.close();
     // Parsed into a document of its own, so a failed load leaves the open project as it
-    // was. A file too large or nested too deep is refused before a tree is built.
-    // The grid's image items, a million in the largest project, are read as the text
-    // streams past rather than built into the tree.
+    // was. What is no regular file, a file too large or nested too deep is refused
+    // before a tree is built. The grid's image items, a million in the largest project,
+    // are read as the text streams past rather than built into the tree.
+    QByteArray bytes;
+    QString error;
+    if (!BcOutsideFile::read(fileName, BcOutsideFile::ProjectFile, &bytes, &error)) {
+        bcobjectprojectfile::logMessage(progress, tr("Error: %1").arg(error));
+        return -2;
+    }
     QDomDocument parsed;
     std::vector<StoredCell> cells;
     BcXmlReader::ItemStream gridItems{{QString(), QStringLiteral("input"), QStringLiteral("images")},
@@ -129,10 +136,11 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
                                           cells.push_back(storedCell(texts.at(0), texts.at(1)));
                                       }};
     BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(fileName));
-    if (!reader.readFile(fileName, &parsed, gridItems)) {
+    if (!reader.read(bytes, &parsed, gridItems)) {
         bcobjectprojectfile::logMessage(progress, tr("Error: %1").arg(reader.message()));
         return -2;
     }
+    bytes = QByteArray();
     const QString unreadable = bcobjectprojectfile::unreadableGridCount(parsed);
     if (!unreadable.isEmpty()) {
         bcobjectprojectfile::logMessage(progress, tr("The image grid count '%1' of this project is not a number.").arg(unreadable));

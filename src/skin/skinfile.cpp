@@ -180,6 +180,58 @@ struct ElementPiece
     qsizetype end;
 };
 
+// Why a reading of skin.xml's text refused it, and where: as an offset in the units of
+// the text, or as a line and column.
+struct SkinTextRefusal
+{
+    QString message;
+    qsizetype offset = -1;
+    int line = 0;
+    int column = 0;
+};
+
+QString skinTooManyElementsText()
+{
+    return QStringLiteral("more than %1 elements").arg(skinMaxElements);
+}
+
+QString skinTextTooLongText()
+{
+    return QStringLiteral("a text longer than %1 MiB").arg(skinMaxTextLength / (1024 * 1024));
+}
+
+QString skinDocumentTypeText()
+{
+    return QStringLiteral("a document type declaration, which a skin does not have");
+}
+
+// The line and column of a refusal given as an offset into the text.
+template<typename Text>
+void placeRefusal(const Text &text, SkinTextRefusal *refusal)
+{
+    if (refusal->offset < 0)
+        return;
+    const auto *p = text.constData();
+    const qsizetype end = std::min<qsizetype>(refusal->offset, text.size());
+    int line = 1;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (p[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    refusal->line = line;
+    refusal->column = int(end - lineStart) + 1;
+}
+
+// What the quick cut made of the text.
+enum class QuickCut {
+    Cut, // the pieces are cut out (none when there are no elements to cut)
+    GaveUp, // the text holds what the quick cut does not read
+    Refused, // the text asks for more than a skin may (SkinTextRefusal)
+};
+
 // A quick cut for the texts the program itself writes: tags without attributes, text
 // and the XML declaration at the start. It reads each character once, where the full
 // reader below takes some fifty times as long, and is most of the time a large skin
@@ -194,8 +246,9 @@ struct ElementPiece
 // it, as the full reader would count it once where the string counts two; UTF-8 has no
 // such pairs.
 template<typename Unit>
-bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> &pieces)
+QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal)
 {
+    const QuickCut gaveUp = QuickCut::GaveUp;
     using Code = std::make_unsigned_t<Unit>;
     const auto unit = [p](qsizetype at) { return char32_t(Code(p[at])); };
     // No colon: the program writes none, and a parser refuses some names that hold one.
@@ -232,7 +285,7 @@ bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> 
         while (close >= 0 && (close + 1 >= n || unit(close + 1) != U'>'))
             close = find(close + 1, U'?');
         if (close < 0)
-            return false;
+            return gaveUp;
         at = close + 2;
     }
     // Open tags as where their names start and how long they are.
@@ -244,15 +297,25 @@ bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> 
     bool elementsSeen = false;
     bool rootSeen = false;
     qsizetype pieceStart = -1;
+    qsizetype elements = 0;
+    // Where the text since the last tag began.
+    qsizetype textFrom = at;
+    const auto refuse = [refusal](const QString &message, qsizetype offset) {
+        refusal->message = message;
+        refusal->offset = offset;
+        return QuickCut::Refused;
+    };
     while (at < n) {
         const char32_t c = unit(at);
         if (c != U'<') {
+            if (at - textFrom >= skinMaxTextLength)
+                return refuse(skinTextTooLongText(), textFrom);
             if (open.empty() && !space(c))
-                return false;
+                return gaveUp;
             if (c == U'&') {
                 const qsizetype semicolon = find(at, U';');
                 if (semicolon < 0)
-                    return false;
+                    return gaveUp;
                 const qsizetype nameFrom = at + 1;
                 const qsizetype nameSize = semicolon - nameFrom;
                 if (nameSize > 0 && unit(nameFrom) == U'#') {
@@ -261,7 +324,7 @@ bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> 
                     const qsizetype digitsFrom = nameFrom + (hex ? 2 : 1);
                     const qsizetype digits = semicolon - digitsFrom;
                     if (digits <= 0 || digits > 8)
-                        return false;
+                        return gaveUp;
                     char32_t value = 0;
                     for (qsizetype i = digitsFrom; i < semicolon; ++i) {
                         const char32_t d = unit(i);
@@ -273,15 +336,15 @@ bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> 
                         else if (hex && d >= U'A' && d <= U'F')
                             digit = int(d - U'A') + 10;
                         if (digit < 0)
-                            return false;
+                            return gaveUp;
                         value = value * (hex ? 16 : 10) + char32_t(digit);
                     }
                     if (!xmlChar(value))
-                        return false;
+                        return gaveUp;
                 } else if (!spells(nameFrom, nameSize, "lt") && !spells(nameFrom, nameSize, "gt")
                            && !spells(nameFrom, nameSize, "amp") && !spells(nameFrom, nameSize, "apos")
                            && !spells(nameFrom, nameSize, "quot")) {
-                    return false;
+                    return gaveUp;
                 }
                 at = semicolon + 1;
                 continue;
@@ -293,17 +356,17 @@ bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> 
                 if (c >= 0x80) {
                     const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
                     if (at + length > n)
-                        return false;
+                        return gaveUp;
                     if (c == 0xED && unit(at + 1) >= 0xA0)
-                        return false;
+                        return gaveUp;
                     if (c == 0xEF && unit(at + 1) == 0xBF && unit(at + 2) >= 0xBE)
-                        return false;
+                        return gaveUp;
                     at += length;
                     continue;
                 }
             }
             if (!xmlChar(c) || (c == U'>' && at >= 2 && unit(at - 1) == U']' && unit(at - 2) == U']'))
-                return false;
+                return gaveUp;
             ++at;
             continue;
         }
@@ -313,7 +376,7 @@ bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> 
         if (closing)
             ++at;
         if (at >= n || !nameStart(unit(at)))
-            return false;
+            return gaveUp;
         const qsizetype nameFrom = at;
         while (at < n && nameChar(unit(at)))
             ++at;
@@ -324,11 +387,14 @@ bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> 
         if (empty)
             ++at;
         if (at >= n || unit(at) != U'>')
-            return false;
+            return gaveUp;
         ++at;
+        textFrom = at;
         if (!closing) {
             if ((open.empty() && rootSeen) || open.size() >= size_t(skinMaxXmlDepth))
-                return false;
+                return gaveUp;
+            if (spells(nameFrom, nameSize, "element") && ++elements > skinMaxElements)
+                return refuse(skinTooManyElementsText(), tagStart);
             rootSeen = true;
             open.emplace_back(nameFrom, nameSize);
             if (open.size() == 2 && !elementsSeen && spells(nameFrom, nameSize, "elements")) {
@@ -340,7 +406,7 @@ bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> 
         }
         if (closing || empty) {
             if (open.empty() || !sameName(open.back(), nameFrom, nameSize))
-                return false;
+                return gaveUp;
             if (open.size() == 3 && pieceStart >= 0) {
                 pieces.push_back({pieceStart, at});
                 pieceStart = -1;
@@ -350,43 +416,59 @@ bool quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> 
             open.pop_back();
         }
     }
-    return rootSeen && open.empty();
+    return rootSeen && open.empty() ? QuickCut::Cut : gaveUp;
 }
 
-bool quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces)
+QuickCut quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal)
 {
-    return quickElementPiecesIn(text.utf16(), text.size(), pieces);
+    return quickElementPiecesIn(text.utf16(), text.size(), pieces, refusal);
 }
 
 // For UTF-8 that has been checked to be valid.
-bool quickElementPieces(QByteArrayView utf8, std::vector<ElementPiece> &pieces)
+QuickCut quickElementPieces(QByteArrayView utf8, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal)
 {
-    return quickElementPiecesIn(utf8.data(), utf8.size(), pieces);
+    return quickElementPiecesIn(utf8.data(), utf8.size(), pieces, refusal);
 }
 
 // What one reading of skin.xml's text found.
 enum class PieceCut {
     Cut, // the pieces are cut out
     Whole, // the text is read as one
-    TooDeep, // elements nest deeper than skinMaxXmlDepth
+    Refused, // too deep, too many elements, too long a text, a document type
 };
 
 // The children of the skin's "elements" node called "element", as pieces of the text.
 // Read as one DOM tree, a skin of many thousands of elements would hold all of them as
 // nodes at once; read a batch of pieces at a time, the memory of one batch serves the
 // next. The same reading checks how deep elements nest, which the document parser would
-// follow to any depth. The text is read whole when the pieces cannot be cut out safely:
-// a text that does not parse (the whole-text parse names the error), a document type (it
-// may declare entities a piece would not know), a character outside the basic plane (the
-// reader counts it once where the string counts two) or offsets that do not land on the
-// element's tags. The quick cut is left out where the caller tried it on the same text
+// follow to any depth, and that the text asks no more than a skin may: elements, the
+// length of one text, no document type. The text is read whole when the pieces cannot
+// be cut out safely: a text that does not parse (the whole-text parse names the error),
+// a character outside the basic plane (the reader counts it once where the string counts
+// two) or offsets that do not land on the element's tags. The quick cut is left out where the caller tried it on the same text
 // as UTF-8, which it reads wherever it reads the text as a string.
-PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, int *line, int *column,
+PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal,
                        bool quickCut)
 {
-    if (quickCut && quickElementPieces(text, pieces))
-        return pieces.empty() ? PieceCut::Whole : PieceCut::Cut;
+    if (quickCut) {
+        const QuickCut quick = quickElementPieces(text, pieces, refusal);
+        if (quick == QuickCut::Refused) {
+            pieces.clear();
+            placeRefusal(text, refusal);
+            return PieceCut::Refused;
+        }
+        if (quick == QuickCut::Cut)
+            return pieces.empty() ? PieceCut::Whole : PieceCut::Cut;
+    }
     pieces.clear();
+    const auto refuse = [&](const QXmlStreamReader &reader, const QString &message) {
+        refusal->message = message;
+        refusal->line = int(reader.lineNumber());
+        refusal->column = int(reader.columnNumber());
+        pieces.clear();
+        return PieceCut::Refused;
+    };
+    qint64 elements = 0;
     bool cuttable = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
@@ -399,13 +481,20 @@ PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, i
         const QXmlStreamReader::TokenType token = reader.readNext();
         const qsizetype tokenEnd = qsizetype(reader.characterOffset());
         if (token == QXmlStreamReader::DTD) {
-            cuttable = false;
+            // Its entities would make a short text long and its declarations would have
+            // the whole text read as one tree: the program writes none.
+            return refuse(reader, skinDocumentTypeText());
+        } else if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::Comment) {
+            if (reader.text().size() > skinMaxTextLength)
+                return refuse(reader, skinTextTooLongText());
         } else if (token == QXmlStreamReader::StartElement) {
-            if (++depth > skinMaxXmlDepth) {
-                *line = int(reader.lineNumber());
-                *column = int(reader.columnNumber());
-                pieces.clear();
-                return PieceCut::TooDeep;
+            if (++depth > skinMaxXmlDepth)
+                return refuse(reader, BcXmlReader::tooDeepText());
+            if (reader.qualifiedName() == QLatin1String("element") && ++elements > skinMaxElements)
+                return refuse(reader, skinTooManyElementsText());
+            for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+                if (attribute.value().size() > skinMaxTextLength)
+                    return refuse(reader, skinTextTooLongText());
             }
             if (depth == 2 && !elementsSeen && reader.qualifiedName() == QLatin1String("elements")) {
                 inElements = true;
@@ -558,8 +647,9 @@ int Skin::load(const QString &path, bool showMessages)
         }
     } release;
     ZipContainer container;
-    container.read(path);
     showLoadMessages = showMessages;
+    if (container.read(path) != 0)
+        return refuseLoad(container.readError(), 0, 0);
     // A package without its description is named as such, not as an XML document that
     // ended early.
     const QString description = QStringLiteral("skin.xml");
@@ -664,17 +754,26 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     int column = 0;
     PieceCut cut = PieceCut::Whole;
     bool utf8Pieces = false;
+    SkinTextRefusal refusal;
     const bool validUtf8 = QByteArrayView(utf8).isValidUtf8();
-    if (validUtf8 && quickElementPieces(QByteArrayView(utf8), pieces)) {
+    const QuickCut quick =
+        validUtf8 ? quickElementPieces(QByteArrayView(utf8), pieces, &refusal) : QuickCut::GaveUp;
+    if (quick == QuickCut::Refused) {
+        placeRefusal(utf8, &refusal);
+        cut = PieceCut::Refused;
+    } else if (quick == QuickCut::Cut) {
         utf8Pieces = !pieces.empty();
         cut = utf8Pieces ? PieceCut::Cut : PieceCut::Whole;
     } else {
         pieces.clear();
-        cut = elementPieces(wholeText(), pieces, &line, &column, !validUtf8);
+        cut = elementPieces(wholeText(), pieces, &refusal, !validUtf8);
     }
-    bool parsed = cut != PieceCut::TooDeep;
-    if (!parsed)
-        message = BcXmlReader::tooDeepText();
+    bool parsed = cut != PieceCut::Refused;
+    if (!parsed) {
+        message = refusal.message;
+        line = refusal.line;
+        column = refusal.column;
+    }
     const auto restParses = [&]() {
         return utf8Pieces ? document.setContent(QString::fromUtf8(textWithoutPieces(utf8, pieces)))
                           : document.setContent(textWithoutPieces(text, pieces));
@@ -684,7 +783,11 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
         document = QDomDocument();
         parsed = document.setContent(wholeText(), &message, &line, &column);
     }
-    const auto refuse = [&]() { return refuseLoad(message, line, column); };
+    const auto refuse = [&]() {
+        if (cut != PieceCut::Refused)
+            BcXmlReader::nameDisallowedCharacter(wholeText(), &message, &line, &column);
+        return refuseLoad(message, line, column);
+    };
     if (!parsed)
         return refuse();
     const SkinSPtr self = selfReference.lock();

@@ -45,3 +45,13 @@ QByteArray skinBase64Decode(const QString &text);
 // any real one would exhaust the stack (and make the document parser crawl) instead of
 // failing as a broken one.
 constexpr int skinMaxXmlDepth = BcXmlReader::maxDepth;
+
+// What skin.xml may ask of a load beyond its size: the program's own skins run to about
+// 2.7 KB an element, so a gigabyte of text is right for what it writes, but a few
+// hundred kilobytes of package unfold into millions of short elements or one text of
+// hundreds of megabytes, each of which costs many times its bytes once read. Skins of
+// 200,000 elements load in seconds; five times that is the most a skin may hold. The
+// longest texts the program writes are code and style sheets, far below the limit of
+// one text (counted in the units of the text: bytes of UTF-8).
+constexpr qint64 skinMaxElements = 1000000;
+constexpr qint64 skinMaxTextLength = qint64(16) * 1024 * 1024;

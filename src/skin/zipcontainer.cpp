@@ -1,6 +1,7 @@
 #include "skin/zipcontainer.h"
 
 #include "common/bclogging.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcsavefile.h"
 
 #include <QDateTime>
@@ -244,10 +245,15 @@ qint64 ZipContainer::sizeLimit(const QString &name)
 
 void ZipContainer::drop(const QString &name, const char *reason)
 {
+    drop(name, QString::fromLatin1(reason).trimmed());
+}
+
+void ZipContainer::drop(const QString &name, const QString &reason)
+{
     // A package that loses an entry looks whole otherwise: say which one on the console.
-    qCWarning(lcSkin).noquote() << QStringLiteral("Skin package entry '%1' dropped: %2").arg(name, QString::fromLatin1(reason).trimmed());
+    qCWarning(lcSkin).noquote() << QStringLiteral("Skin package entry '%1' dropped: %2").arg(name, reason);
     m_dropped.append(name);
-    m_dropReasons.append(QString::fromLatin1(reason).trimmed());
+    m_dropReasons.append(reason);
 }
 
 QString ZipContainer::dropReason(const QString &name) const
@@ -263,10 +269,14 @@ QString ZipContainer::dropReason(const QString &name) const
 
 int ZipContainer::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray archive;
+    if (!BcOutsideFile::read(path, BcOutsideFile::SkinPackage, &archive, &m_readError)) {
+        qCWarning(lcSkin).noquote() << m_readError;
+        readData(QByteArray());
         return 1;
-    readData(file.readAll());
+    }
+    m_readError.clear();
+    readData(archive);
     return 0;
 }
 
@@ -420,6 +430,16 @@ bool ZipContainer::readEntryAt(qint64 localOffset, quint16 flags,
     entry.uncompressedSize = uncompressedSize;
     if (qint64(uncompressedSize) > sizeLimit(name) || (method == 0 && qint64(compressedSize) > sizeLimit(name))) {
         drop(name, "Zip - entry too large");
+        return true;
+    }
+    // Refused before anything is unpacked: a few hundred kilobytes that claim hundreds of
+    // megabytes would take them before the text could be looked at.
+    if (method != 0 && qint64(uncompressedSize) > expansionGrace
+        && qint64(uncompressedSize) > maxExpansion * qint64(compressedSize)) {
+        drop(name, QStringLiteral("unpacks to %1 MiB from %2 KiB, more than %3 times its stored size")
+                       .arg(double(uncompressedSize) / (1024 * 1024), 0, 'f', 1)
+                       .arg(double(compressedSize) / 1024, 0, 'f', 1)
+                       .arg(maxExpansion));
         return true;
     }
     const QByteArray stored = m_archiveData.mid(dataStart, compressedSize);

@@ -44,9 +44,11 @@ public:
     int indexOf(const QString &name) const;
     QByteArray entryData(const QString &name) const;
 
-    // 1 when the file cannot be opened, otherwise 0; entries that are damaged are left
-    // out and named in droppedEntries().
+    // 1 when the file cannot be opened or is no regular file of a package's size (the
+    // reason in readError()), otherwise 0; entries that are damaged are left out and
+    // named in droppedEntries().
     int read(const QString &path);
+    QString readError() const { return m_readError; }
     // Reads a package held in memory (the same rules as read).
     void readData(const QByteArray &archive);
     // 0 on success, 1 when the file cannot be opened, 2 when it could not be written
@@ -73,6 +75,11 @@ public:
     // skin.xml is read a batch of elements at a time; its limit is that of the reader.
     static constexpr qint64 maxDescriptionSize = BcXmlReader::sizeLimit(BcXmlReader::SkinDescription);
     static qint64 sizeLimit(const QString &name);
+    // How far a deflated entry may unfold against its stored bytes. Deflate reaches 1032
+    // times; the program's own most uniform skins (200,000 copies of one element) come
+    // to about 145, ordinary ones far less. Small entries may unfold as far as they do.
+    static constexpr qint64 maxExpansion = 300;
+    static constexpr qint64 expansionGrace = qint64(1) * 1024 * 1024;
 
     bool compress = true;
     QList<ZipEntry> entries;
@@ -86,11 +93,13 @@ private:
     quint16 readUInt16();
     bool canRead(qint64 bytes) const;
     void drop(const QString &name, const char *reason);
+    void drop(const QString &name, const QString &reason);
 
     QByteArray m_archiveData;
     qint64 m_readPosition = 0;
     QStringList m_dropped;
     QString m_writeError;
+    QString m_readError;
     QStringList m_dropReasons; // beside m_dropped
 };
 

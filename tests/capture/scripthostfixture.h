@@ -3,6 +3,7 @@
 #pragma once
 
 #include "capture/bcturntablecontrol.h"
+#include "common/bcappsettings.h"
 
 #include <QGridLayout>
 #include <QJSValue>
@@ -26,7 +27,10 @@ public:
         layout->addWidget(setupArea);
         layout->addWidget(controlArea);
         host->setPanelAreas(setupArea, setupGrid, controlArea, controlGrid);
+        // The host runs only scripts of the turntable folder: the fixture's own folder.
+        BcAppSettings::turntableFolder.setValue(dir.path());
     }
+    ~ScriptHostFixture() { BcAppSettings::turntableFolder.setValue(previousFolder); }
 
     // Writes the script to a file of its own and loads it.
     bool load(const QString &text)
@@ -55,5 +59,6 @@ public:
     QGridLayout *controlGrid;
     std::unique_ptr<BcTurntableControl> host = std::make_unique<BcTurntableControl>();
     QTemporaryDir dir;
+    const QString previousFolder = BcAppSettings::turntableFolder.value();
     int scripts = 0;
 };

@@ -9,9 +9,14 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,6 +59,8 @@ private slots:
     void topLevelThrow();
     void secondLoadEndsTheFirstScript();
     void unreadableFileKeepsTheScript();
+    void scriptsOutsideTheFolderAreRefused_data();
+    void scriptsOutsideTheFolderAreRefused();
     void unloadDuringAScriptCall();
     void settings();
     void scriptSleep_data();
@@ -63,6 +70,8 @@ private slots:
     void fetchBlocking();
     void fetchNonBlockingAndTimeout();
     void fetchNotFound();
+    void fetchEndsAnEndlessReply_data();
+    void fetchEndsAnEndlessReply();
     void fetchRefusesOtherSchemes_data();
     void fetchRefusesOtherSchemes();
     void fetchLogsTheAddressNotTheBody();
@@ -239,6 +248,76 @@ void TestTurntableHost::unreadableFileKeepsTheScript()
     QCOMPARE(connectedSpy.size(), 0);
 }
 
+void TestTurntableHost::scriptsOutsideTheFolderAreRefused_data()
+{
+    // What stands at the path, made in the scripts folder (or elsewhere), and whether the
+    // script itself asks for it.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fromScript");
+    QTest::newRow("a file outside the folder") << QStringLiteral("outside") << false;
+    QTest::newRow("a path climbing out of the folder") << QStringLiteral("climbing") << false;
+    QTest::newRow("a link in the folder to a file outside") << QStringLiteral("link") << false;
+    QTest::newRow("a link in the folder to /dev/zero") << QStringLiteral("zero") << false;
+    QTest::newRow("a FIFO in the folder") << QStringLiteral("fifo") << false;
+    QTest::newRow("a script larger than a script may be") << QStringLiteral("large") << false;
+    QTest::newRow("/dev/zero asked for by a script") << QStringLiteral("/dev/zero") << true;
+    QTest::newRow("a file outside asked for by a script") << QStringLiteral("outside") << true;
+}
+
+void TestTurntableHost::scriptsOutsideTheFolderAreRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, fromScript);
+    ScriptHostFixture fixture;
+    QVERIFY(fixture.load(QStringLiteral("control.addLabel('kept');\nfunction exStep() { return true; }\n")));
+    QJSEngine *engine = fixture.host->engine();
+    QTemporaryDir elsewhere;
+    // The first word of a file is what an evaluation error would quote.
+    const QString outside = elsewhere.filePath(QStringLiteral("secret.qs"));
+    {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("hiddenword:x:0:0\n");
+    }
+    QString path = kind;
+    const QString inFolder = fixture.dir.filePath(QStringLiteral("refused.qs"));
+    if (kind == QLatin1String("outside")) {
+        path = outside;
+    } else if (kind == QLatin1String("climbing")) {
+        path = fixture.dir.path() + QStringLiteral("/../") + QFileInfo(elsewhere.path()).fileName() + QStringLiteral("/secret.qs");
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(outside, inFolder));
+        path = inFolder;
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), inFolder));
+        path = inFolder;
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(inFolder).constData(), 0600), 0);
+        path = inFolder;
+    } else if (kind == QLatin1String("large")) {
+        QFile file(inFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(4 * 1024 * 1024 + 1));
+        path = inFolder;
+    }
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    if (fromScript) {
+        const QJSValue result = fixture.run(QStringLiteral("host.loadScript('%1')").arg(path));
+        QVERIFY(result.isBool());
+        QVERIFY(!result.toBool());
+    } else {
+        QVERIFY(!fixture.host->loadScript(path));
+    }
+    // The script before stays, and the log names the file, never what it holds.
+    QCOMPARE(fixture.host->engine(), engine);
+    QVERIFY(fixture.host->step());
+    QCOMPARE(errorSpy.size(), 1);
+    const QString line = errorSpy.first().first().toString();
+    QVERIFY2(line.startsWith(QLatin1String("The turntable script is not loaded: ")), qPrintable(line));
+    QVERIFY2(line.contains(QFileInfo(path).fileName()), qPrintable(line));
+    QVERIFY2(!line.contains(QLatin1String("hiddenword")), qPrintable(line));
+}
+
 void TestTurntableHost::unloadDuringAScriptCall()
 {
     // The user disconnects while a script call lets the event loop run: the call stops at
@@ -386,12 +465,81 @@ void TestTurntableHost::fetchNonBlockingAndTimeout()
     QCOMPARE(fixture.run(QStringLiteral("host.fetchUrl('%1', {blocking: false}, keep)").arg(url)).toBool(), false);
     QCOMPARE(fixture.run(QStringLiteral("host.fetchUrl('%1', {timeout: 1}, keep)").arg(url)).toBool(), false);
     QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 0);
-    // Neither request is cancelled: each calls back once when its reply arrives.
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.run(QStringLiteral("got.length")).toInt(), 2, 20000);
-    QCOMPARE(fixture.run(QStringLiteral("got.join(',')")).toString(), QStringLiteral("late,late"));
-    QTest::qWait(50);
-    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 2);
-    QCOMPARE(errorSpy.size(), 0);
+    // The request that outlived its timeout was ended there, with one line in the log; the
+    // one that did not wait calls back once when its reply arrives.
+    QCOMPARE(errorSpy.size(), 1);
+    QCOMPARE(errorSpy.first().first().toString(), QStringLiteral("Error: no reply within 1 ms/n") + url);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.run(QStringLiteral("got.length")).toInt(), 1, 20000);
+    QCOMPARE(fixture.run(QStringLiteral("got.join(',')")).toString(), QStringLiteral("late"));
+    QCOMPARE(server.requests.size(), 2);
+    QTest::qWait(400);
+    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 1);
+    QCOMPARE(errorSpy.size(), 1);
+}
+
+namespace {
+// Answers every request with a body that never ends, a block whenever the last was sent.
+class EndlessHttpServer : public QObject
+{
+public:
+    EndlessHttpServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    if (socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+                    socket->write(QByteArray(64 * 1024, 'z'));
+                });
+                connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+                    if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState)
+                        socket->write(QByteArray(64 * 1024, 'z'));
+                });
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    closed = true;
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/endless").arg(server.serverPort()); }
+
+    QTcpServer server;
+    bool closed = false;
+};
+} // namespace
+
+void TestTurntableHost::fetchEndsAnEndlessReply_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::newRow("blocking") << QStringLiteral("{}");
+    QTest::newRow("not blocking") << QStringLiteral("{blocking: false}");
+}
+
+// An endless body ends at the cap a table's replies never reach, blocking or not: the
+// download stops, no callback runs and the log says why.
+void TestTurntableHost::fetchEndsAnEndlessReply()
+{
+    QFETCH(QString, options);
+    EndlessHttpServer server;
+    ScriptHostFixture fixture;
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QVERIFY(fixture.load(QStringLiteral("var got = [];\n")));
+    const QJSValue result = fixture.run(
+        QStringLiteral("host.fetchUrl('%1', %2, function (t) { got.push(t); })").arg(server.url(), options));
+    QVERIFY(result.isBool());
+    QVERIFY(!result.toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(errorSpy.size(), 1, 20000);
+    QCOMPARE(errorSpy.first().first().toString(),
+             QStringLiteral("Error: the reply is larger than 4 MiB/n") + server.url());
+    // The download is ended: the connection closes.
+    QTRY_VERIFY_WITH_TIMEOUT(server.closed, 20000);
+    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 0);
+    QCOMPARE(errorSpy.size(), 1);
 }
 
 void TestTurntableHost::fetchNotFound()

@@ -2,7 +2,6 @@
 #include "testsupport/testsupport.h"
 
 #include <QDomDocument>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestXmlReader : public QObject
@@ -11,8 +10,6 @@ class TestXmlReader : public QObject
 private slots:
     void limits_data();
     void limits();
-    void fileRefusalNamesPathAndLine();
-    void fileTooLargeIsNotRead();
     void depthOnlyCheck();
     void clipboard();
     void itemsStreamPast_data();
@@ -58,6 +55,21 @@ void TestXmlReader::limits_data()
     QTest::newRow("a broken document keeps the parser's words and place")
         << reply << QByteArray("<r>\n<a>\n</b></r>") << false
         << QStringLiteral("Opening and ending tag mismatch.") << 3 << false;
+    const int xmp = BcXmlReader::Xmp;
+    QTest::newRow("XMP of as many elements as it may hold is read")
+        << xmp << "<r>" + QByteArray("<a/>").repeated(99999) + "</r>" << true << QString() << 0 << false;
+    QTest::newRow("XMP of two million empty elements is refused at the first one too many")
+        << xmp << "<r>" + QByteArray("<a/>").repeated(2000000) + "</r>" << false
+        << QStringLiteral("more than 100000 elements") << 1 << true;
+    QTest::newRow("the same elements are a project file's right")
+        << int(BcXmlReader::ProjectFile) << "<r>" + QByteArray("<a/>").repeated(200000) + "</r>" << true << QString()
+        << 0 << false;
+    QTest::newRow("U+FFFE is named")
+        << reply << QByteArray("<r>\n<a>x\xef\xbf\xbe</a></r>") << false
+        << QStringLiteral("the character U+FFFE is not allowed in XML") << 2 << false;
+    QTest::newRow("U+0001 is named")
+        << reply << QByteArray("<r>\x01</r>") << false << QStringLiteral("the character U+0001 is not allowed in XML")
+        << 1 << false;
     QTest::newRow("prefixes without declarations are read as plain names")
         << int(BcXmlReader::Xmp) << QByteArray("<x:xmpmeta><rdf:RDF/></x:xmpmeta>") << true << QString() << 0 << false;
 }
@@ -89,44 +101,6 @@ void TestXmlReader::limits()
     BcXmlReader textReader(BcXmlReader::Kind(kind), QStringLiteral("the reply"));
     QCOMPARE(textReader.read(QString::fromUtf8(bytes), &document), accepted);
     QCOMPARE(textReader.errorLine(), line);
-}
-
-void TestXmlReader::fileRefusalNamesPathAndLine()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("deep.tscr"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version='1.0'?>\n" + TestSupport::nestedXml(40000, "unknown"));
-    file.close();
-
-    BcXmlReader reader(BcXmlReader::ProjectFile, path);
-    QDomDocument document;
-    QVERIFY(!reader.readFile(path, &document));
-    // The declaration takes the first line.
-    QCOMPARE(reader.message(), QStringLiteral("%1, line 258, column 9: nested more than 256 levels deep").arg(path));
-    QVERIFY(document.isNull() || document.documentElement().isNull());
-
-    BcXmlReader missing(BcXmlReader::ProjectFile, path + QLatin1String(".gone"));
-    QVERIFY(!missing.readFile(path + QLatin1String(".gone"), &document));
-    QVERIFY(missing.message().contains(QLatin1String("cannot be opened")));
-}
-
-void TestXmlReader::fileTooLargeIsNotRead()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("large.xml"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    // A sparse file: its size is what counts, not its bytes.
-    QVERIFY(file.resize(BcXmlReader::sizeLimit(BcXmlReader::UpdateFeed) + 1));
-    file.close();
-    BcXmlReader reader(BcXmlReader::UpdateFeed, path);
-    QDomDocument document;
-    QVERIFY(!reader.readFile(path, &document));
-    QVERIFY(reader.refusedForLimit());
-    QVERIFY2(reader.errorString().startsWith(QLatin1String("too large for the update feed")),
-             qPrintable(reader.errorString()));
 }
 
 void TestXmlReader::depthOnlyCheck()
@@ -162,16 +136,6 @@ BcXmlReader::ItemStream gridItems(QList<QStringList> *taken)
             QStringLiteral("image"),
             {QStringLiteral("orderid"), QStringLiteral("filename")},
             [taken](const QStringList &texts) { taken->append(texts); }};
-}
-
-QString writeBytes(const QTemporaryDir &dir, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(QStringLiteral("items.xml"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(bytes);
-    return path;
 }
 
 } // namespace
@@ -221,18 +185,16 @@ void TestXmlReader::itemsStreamPast()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, items);
-    QTemporaryDir dir;
-    const QString path = writeBytes(dir, bytes);
-
+    const QString path = QStringLiteral("project.tscproj");
     QList<QStringList> taken;
     BcXmlReader reader(BcXmlReader::ProjectFile, path);
     QDomDocument streamed;
-    QVERIFY2(reader.readFile(path, &streamed, gridItems(&taken)), qPrintable(reader.message()));
+    QVERIFY2(reader.read(bytes, &streamed, gridItems(&taken)), qPrintable(reader.message()));
     QCOMPARE(taken.size(), items);
 
     QDomDocument whole;
     BcXmlReader wholeReader(BcXmlReader::ProjectFile, path);
-    QVERIFY(wholeReader.readFile(path, &whole));
+    QVERIFY(wholeReader.read(bytes, &whole));
     QDomElement element = whole.documentElement().firstChildElement().firstChildElement(QStringLiteral("input"));
     element = element.firstChildElement(QStringLiteral("images"));
     QList<QStringList> expected;
@@ -249,13 +211,13 @@ void TestXmlReader::itemsStreamPast()
 
 void TestXmlReader::streamedRefusalNamesThePlaceInTheFile()
 {
-    QTemporaryDir dir;
-    const QString path = writeBytes(dir, "<c>\n<o><input><images>\n<image><orderid>1</orderid></image>\n"
-                                         "<image><orderid>2</orderid></image>\n</images></input>\n<x></y></o></c>");
+    const QString path = QStringLiteral("project.tscproj");
+    const QByteArray bytes("<c>\n<o><input><images>\n<image><orderid>1</orderid></image>\n"
+                           "<image><orderid>2</orderid></image>\n</images></input>\n<x></y></o></c>");
     QList<QStringList> taken;
     BcXmlReader reader(BcXmlReader::ProjectFile, path);
     QDomDocument document;
-    QVERIFY(!reader.readFile(path, &document, gridItems(&taken)));
+    QVERIFY(!reader.read(bytes, &document, gridItems(&taken)));
     QCOMPARE(reader.message(), QStringLiteral("%1, line 5, column 7: Opening and ending tag mismatch.").arg(path));
     QVERIFY(document.documentElement().isNull());
 }

@@ -532,12 +532,50 @@ private slots:
             QCOMPARE(check.tilesUpToDate(photos[i].imageNumber), !blocked);
         }
         QCOMPARE(named, blocked ? 1 : 0);
+        // The photo named is the one the tile belongs to, not the first one without a fault.
+        QCOMPARE(outcomes[2].failedTile, blocked ? blockedTile : QString());
         // No temporary file is left beside the tiles.
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
             QVERIFY2(!it.fileName().startsWith(QLatin1Char('.')), qPrintable(it.filePath()));
         }
+    }
+
+    // An export killed before it placed its tiles leaves hidden temporary files beside
+    // them; the next export of the output removes them, and nothing else.
+    void leftoversOfAKilledExportAreRemoved()
+    {
+        QTemporaryDir tmp;
+        const QSize size(300, 200);
+        const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, 128);
+        const QString folder = tmp.path() + QStringLiteral("/out");
+        auto setUpTiling = [&](ImageTiling &tiling) { setUp(tiling, folder, levels, 128, 1); };
+        const QString file = tmp.path() + QStringLiteral("/photo0.jpg");
+        QVERIFY(ExportTest::testImage(size, 0).save(file, "JPG", 92));
+        ImageTiling tiling;
+        setUpTiling(tiling);
+        const std::vector<TilePhoto> photos{{file, tiling.sourceManifest(file, "processing"), 0, true}};
+        const QStringList left{QStringLiteral("tiles/.c0_l0_0_1.jpg.Ab12Cd"), QStringLiteral("tiles/.c5_l1_0_0.jpg.zzzzzz"),
+                               QStringLiteral(".tilesources/.c0_l0_0_0.source.x1Y2z3")};
+        const QStringList kept{QStringLiteral("tiles/.notes.txt.abcdef"), QStringLiteral("tiles/.keep"),
+                               QStringLiteral("tiles/.c0_l0_0_1.jpg.toolong7")};
+        for (const QString &name : left + kept) {
+            const QString path = folder + QLatin1Char('/') + name;
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile planted(path);
+            QVERIFY(planted.open(QIODevice::WriteOnly));
+            planted.write("half a tile");
+        }
+        auto load = [](const TilePhoto &, QDateTime *) { return BcImageSPtr(); };
+        const std::vector<TilePhotoOutcome> outcomes =
+            ImageTiling::makeTilesOfPhotos(photos, setUpTiling, load, BcProgressSPtr(), 1);
+        QVERIFY(outcomes[0].read);
+        QVERIFY(outcomes[0].failedTile.isEmpty());
+        for (const QString &name : left)
+            QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFileInfo::exists(folder + QLatin1Char('/') + name), qPrintable(name));
     }
 
     void convertsToSrgb()

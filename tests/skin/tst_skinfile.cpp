@@ -38,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <zlib.h>
+
 namespace {
 
 class RecordingSink : public SkinMessageSink
@@ -808,6 +810,8 @@ private slots:
     void corpusOfDamagedPackages();
     void descriptionFaultsAreNamed_data();
     void descriptionFaultsAreNamed();
+    void hostileDescriptionsAreRefused_data();
+    void hostileDescriptionsAreRefused();
     void clipboardFormOfButton();
     void legacyRules_data();
     void legacyRules();
@@ -1010,21 +1014,34 @@ void TestSkinFile::savedPackageHoldsTheText_data()
 void TestSkinFile::largeSavedDescriptionLoadsBack()
 {
     // What the program saves it opens again: a skin.xml of more than the 32 MiB the reader
-    // once allowed (about 12,000 elements as the program writes them) loses nothing.
+    // once allowed loses nothing. Its elements carry texts of their own, as a skin's do;
+    // one text of tens of megabytes is more than a skin may hold.
     const SkinSPtr skin = makeSkin();
-    auto text = makeSkinElement<SkinElementText>(skin);
-    text->text = QString(40 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("<end>");
-    skin->rootElement->addChild(text);
+    QRandomGenerator rng(7);
+    QStringList texts;
+    for (int i = 0; i < 12000; ++i) {
+        auto text = makeSkinElement<SkinElementText>(skin);
+        QString words;
+        for (int w = 0; w < 250; ++w)
+            words += QString::number(rng.generate(), 36) + QLatin1Char(' ');
+        text->text = words + QStringLiteral("<end>");
+        texts << text->text;
+        skin->rootElement->addChild(text);
+    }
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("large.bcsk"));
     QCOMPARE(skin->save(path), 0);
+    ZipContainer saved;
+    QCOMPARE(saved.read(path), 0);
+    QVERIFY(saved.entryData(QStringLiteral("skin.xml")).size() > 32 * 1024 * 1024);
     const SkinSPtr loaded = makeSkin();
     QCOMPARE(loaded->load(path), 0);
-    QCOMPARE(loaded->rootElement->children.size(), 1);
-    const auto back = std::dynamic_pointer_cast<SkinElementText>(loaded->rootElement->children.first());
-    QVERIFY(back);
-    QCOMPARE(back->text.size(), text->text.size());
-    QVERIFY(back->text == text->text);
+    QCOMPARE(loaded->rootElement->children.size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        const auto back = std::dynamic_pointer_cast<SkinElementText>(loaded->rootElement->children.at(i));
+        QVERIFY(back);
+        QCOMPARE(back->text, texts.at(i));
+    }
 }
 
 void TestSkinFile::savedPackageHoldsTheText()
@@ -1064,9 +1081,6 @@ void TestSkinFile::elementsReadAloneOrWithTheDocument_data()
     QTest::newRow("declaration, spaces and comments")
         << QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n<skin>\n <width>9</width><elements>\n <!-- c -->%1\n "
                           "</elements></skin>\n")
-               .arg(elements);
-    QTest::newRow("document type with an entity")
-        << QStringLiteral("<!DOCTYPE skin [<!ENTITY amp2 \"&#38;#38;\">]><skin><elements>%1</elements></skin>")
                .arg(elements);
     QTest::newRow("character outside the basic plane")
         << QStringLiteral("<skin><notes>\U0001F600</notes><elements>%1</elements></skin>").arg(elements);
@@ -1404,7 +1418,9 @@ void TestSkinFile::descriptionFaultsAreNamed()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("faulty.bcsk"));
     {
+        // Stored, so that each text's own fault is reached, however far it would deflate.
         ZipContainer package;
+        package.compress = false;
         if (withDescription)
             package.addEntry(description, QStringLiteral("skin.xml"));
         package.addEntry(QByteArray("x"), QStringLiteral("other.txt"));
@@ -1421,6 +1437,124 @@ void TestSkinFile::descriptionFaultsAreNamed()
     QCOMPARE(skin->loadError, error);
     QCOMPARE(skin->width, width);
     QVERIFY(skin->fileName.isEmpty());
+}
+
+namespace {
+
+// A package whose skin.xml is head, count repeats of chunk and tail, deflated in one
+// stream at the best level as an archiver would: a few hundred kilobytes of package for
+// hundreds of megabytes of text, made without holding the text.
+QByteArray repeatedDescriptionPackage(const QByteArray &head, const QByteArray &chunk, int count, const QByteArray &tail)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray deflated;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 size = 0;
+    const auto feed = [&](const QByteArray &bytes, bool last) {
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size()));
+        size += bytes.size();
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+        stream.avail_in = uInt(bytes.size());
+        char out[65536];
+        int rc = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof(out);
+            rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            deflated.append(out, qsizetype(sizeof(out) - stream.avail_out));
+        } while (stream.avail_out == 0 || (last && rc != Z_STREAM_END));
+    };
+    feed(head, false);
+    for (int i = 0; i < count; ++i)
+        feed(chunk, false);
+    feed(tail, true);
+    deflateEnd(&stream);
+    ZipContainer package;
+    package.addDeflatedEntry(deflated, quint32(crc), size, QStringLiteral("skin.xml"));
+    return package.toByteArray();
+}
+
+QByteArray flatContainers(int count)
+{
+    return QByteArray("<element><type>container</type><id>c</id></element>").repeated(count);
+}
+
+} // namespace
+
+// Descriptions that ask for far more work than their bytes: each is refused at once,
+// naming what was too large, before the text is unpacked or read as a tree.
+void TestSkinFile::hostileDescriptionsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("package"); // a package to load, or empty
+    QTest::addColumn<QByteArray>("description"); // otherwise the text read by fromXml
+    QTest::addColumn<QString>("error");
+
+    const QByteArray mib(1024 * 1024, 'a');
+    QTest::newRow("one id of 512 MiB in a package of some 500 KB")
+        << repeatedDescriptionPackage("<skin><elements><element><type>text</type><id>", mib, 512,
+                                      "</id></element></elements></skin>")
+        << QByteArray()
+        << "Skin error: skin.xml is left out: unpacks to 512.0 MiB from %1 KiB, more than 300 times its stored size";
+    // 1.3 million elements of 51 bytes: 64 MiB.
+    QTest::newRow("1.3 million flat elements in a package of some 200 KB")
+        << repeatedDescriptionPackage("<skin><elements>", flatContainers(20000), 65, "</elements></skin>")
+        << QByteArray()
+        << "Skin error: skin.xml is left out: unpacks to 63.2 MiB from %1 KiB, more than 300 times its stored size";
+    QTest::newRow("1.3 million flat elements")
+        << QByteArray() << "<skin><elements>" + flatContainers(1300000) + "</elements></skin>"
+        << "Skin error: more than 1000000 elements\nLine 1, Column 51000017";
+    QTest::newRow("1.3 million flat elements with attributes")
+        << QByteArray()
+        << "<skin a='1'><elements>" + QByteArray("<element v='1'><type>container</type></element>").repeated(1300000)
+            + "</elements></skin>"
+        << "Skin error: more than 1000000 elements\nLine 1, Column 47000037";
+    QTest::newRow("a text longer than a skin's text may be")
+        << QByteArray() << "<skin><elements><element><type>text</type><id>" + QByteArray(17 * 1024 * 1024, 'a')
+            + "</id></element></elements></skin>"
+        << "Skin error: a text longer than 16 MiB\nLine 1, Column 47";
+    QTest::newRow("a long text where the quick cut gives up")
+        << QByteArray() << "<skin a='1'><elements><element><type>text</type><id>" + QByteArray(17 * 1024 * 1024, 'a')
+            + "</id></element></elements></skin>"
+        << "Skin error: a text longer than 16 MiB\nLine 1, Column 17825845";
+    QTest::newRow("a document type")
+        << QByteArray()
+        << QByteArray("<?xml version='1.0'?>\n<!DOCTYPE skin [<!ENTITY a 'aaaaaaaaaa'>]>\n"
+                      "<skin><elements><element><type>text</type><id>&a;&a;</id></element></elements></skin>")
+        << "Skin error: a document type declaration, which a skin does not have\nLine 2, Column 42";
+    QTest::newRow("U+FFFE in a text")
+        << QByteArray() << QByteArray("<skin><elements>\n<element><type>text</type><id>a\xef\xbf\xbe</id></element></elements></skin>")
+        << "Skin error: the character U+FFFE is not allowed in XML\nLine 2, Column 32";
+    QTest::newRow("U+0001 in a text")
+        << QByteArray() << QByteArray("<skin><elements><element><type>text</type><id>a\x01</id></element></elements></skin>")
+        << "Skin error: the character U+0001 is not allowed in XML\nLine 1, Column 48";
+}
+
+void TestSkinFile::hostileDescriptionsAreRefused()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(QByteArray, description);
+    QFETCH(QString, error);
+    SkinSPtr skin = makeSkin();
+    if (!package.isEmpty()) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hostile.bcsk"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(package), package.size());
+        file.close();
+        QVERIFY2(package.size() < 1024 * 1024, qPrintable(QString::number(package.size())));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("dropped")));
+        QCOMPARE(skin->load(path), -2);
+        // The stored size is the deflater's, which differs a little between zlib versions.
+        const qint64 stored = qint64(ZipTestSupport::entryCompressedSize(package, "skin.xml"));
+        error = error.arg(double(stored) / 1024, 0, 'f', 1);
+    } else {
+        QCOMPARE(skin->fromXml(description, nullptr), -2);
+    }
+    QCOMPARE(skin->loadError, error);
+    QVERIFY(skin->rootElement->children.isEmpty());
 }
 
 void TestSkinFile::clipboardFormOfButton()

@@ -28,4 +28,16 @@ inline void declareEntrySize(QByteArray &package, const QByteArray &name, quint3
     }
 }
 
+// The stored size the central header of the entry gives; 0 when there is no such entry.
+inline quint32 entryCompressedSize(const QByteArray &package, const QByteArray &name)
+{
+    const QByteArray signature("PK\x01\x02", 4);
+    for (qsizetype at = package.indexOf(signature); at >= 0; at = package.indexOf(signature, at + 4)) {
+        const auto nameLength = qFromLittleEndian<quint16>(package.constData() + at + 28);
+        if (package.mid(at + 46, nameLength) == name)
+            return qFromLittleEndian<quint32>(package.constData() + at + 20);
+    }
+    return 0;
+}
+
 } // namespace ZipTestSupport

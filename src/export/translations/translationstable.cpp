@@ -1,6 +1,7 @@
 #include "export/translations/translationstable.h"
 
 #include "common/bclanguageselector.h"
+#include "common/bcoutsidefile.h"
 #include "common/edittablelineedit.h"
 #include "config/tscconfigobject.h"
 #include "export/translations/bctranslationsprocessor.h"
@@ -98,10 +99,10 @@ void TranslationsTable::translationsFolderChanged()
         const QDir dir(folder);
         const QStringList entries = dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Unsorted);
         for (const QString &name : entries) {
-            QFile file(dir.filePath(name));
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            QByteArray bytes;
+            if (!BcOutsideFile::read(dir.filePath(name), BcOutsideFile::HtmlTemplate, &bytes))
                 continue;
-            const QString content = QString::fromUtf8(file.readAll());
+            const QString content = QString::fromUtf8(bytes);
             const QString language = BcTranslationsProcessor::catalogueLanguage(content, name);
             rows << name;
             languages[name] = language;

@@ -16,10 +16,12 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <memory>
 #include <set>
 #include <tuple>
 
 class BcSkinController;
+class SkinModel2;
 
 class BcSkinColors : public QObject
 {

@@ -1,0 +1,113 @@
+#include "common/bcoutsidefile.h"
+#include "config/bcxmlreader.h"
+#include "testsupport/testsupport.h"
+
+#include <QDomDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+class TestOutsideFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void refusals_data();
+    void refusals();
+    void regularFilesAndResourcesAreRead();
+    void refusalOfAProjectNamesPathAndLine();
+};
+
+void TestOutsideFile::refusals_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO, which would block the reader") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+    QTest::newRow("a link to /dev/zero, which never ends")
+        << QStringLiteral("zero") << QStringLiteral("not a regular file");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("not a regular file");
+    QTest::newRow("a file one byte over its kind's limit")
+        << QStringLiteral("large") << QStringLiteral("too large for a publish record (64.0 MiB, at most 64 MiB)");
+    QTest::newRow("a file that is not there") << QStringLiteral("missing")
+                                              << QStringLiteral("cannot be opened (No such file or directory)");
+}
+
+// Whatever stands at the path, the read ends at once with the path and the reason.
+void TestOutsideFile::refusals()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("record.json"));
+    if (what == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (what == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (what == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("record.json")));
+    } else if (what == QLatin1String("large")) {
+        // A sparse file: its size is what counts, not its bytes.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(BcOutsideFile::sizeLimit(BcOutsideFile::PublishRecord) + 1));
+    }
+    QByteArray bytes("left over");
+    QString error;
+    QVERIFY(!BcOutsideFile::read(path, BcOutsideFile::PublishRecord, &bytes, &error));
+    QVERIFY(bytes.isEmpty());
+    QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+}
+
+void TestOutsideFile::regularFilesAndResourcesAreRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("script.qs"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("var x = 1;\n");
+    }
+    // A link to a regular file is followed.
+    const QString link = dir.filePath(QStringLiteral("link.qs"));
+    QVERIFY(QFile::link(path, link));
+    for (const QString &at : {path, link}) {
+        QByteArray bytes;
+        QString error;
+        QVERIFY(BcOutsideFile::read(at, BcOutsideFile::TurntableScript, &bytes, &error));
+        QCOMPARE(bytes, QByteArray("var x = 1;\n"));
+        QVERIFY(error.isEmpty());
+    }
+    // An empty file is a file.
+    const QString empty = dir.filePath(QStringLiteral("empty.qs"));
+    QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+    QByteArray bytes("x");
+    QVERIFY(BcOutsideFile::read(empty, BcOutsideFile::TurntableScript, &bytes));
+    QVERIFY(bytes.isEmpty());
+    // The program's own resources.
+    QVERIFY(BcOutsideFile::read(QStringLiteral(":/resources/turntables/manual.qs"), BcOutsideFile::TurntableScript, &bytes));
+    QVERIFY(!bytes.isEmpty());
+}
+
+// A project file is read through the helper and parsed by the reader of outside XML: a
+// refusal names the file and the place.
+void TestOutsideFile::refusalOfAProjectNamesPathAndLine()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.tscr"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version='1.0'?>\n" + TestSupport::nestedXml(40000, "unknown"));
+    file.close();
+
+    QByteArray bytes;
+    QVERIFY(BcOutsideFile::read(path, BcOutsideFile::ProjectFile, &bytes));
+    BcXmlReader reader(BcXmlReader::ProjectFile, path);
+    QDomDocument document;
+    QVERIFY(!reader.read(bytes, &document));
+    // The declaration takes the first line.
+    QCOMPARE(reader.message(), QStringLiteral("%1, line 258, column 9: nested more than 256 levels deep").arg(path));
+    QVERIFY(document.isNull() || document.documentElement().isNull());
+}
+
+TURNSCOPE_TEST(TestOutsideFile);
+#include "tst_outsidefile.moc"
