@@ -14,6 +14,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "preferences/dialogobjectsettings.h"
+#include "skineditor/dialogskin2.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QAction>
@@ -71,11 +72,13 @@ void DlgObjectMainWindow::openSettings()
         // keys to this window's actions, other windows keep theirs until they ask.
         if (BcDialogRunner::current()->run(&dialog) == QDialog::Accepted) {
             addActionsShortcuts();
-            // Every project window backs up by the interval now set.
+            // Every project window and skin editor backs up by the interval now set.
             const QWidgetList windows = QApplication::topLevelWidgets();
             for (QWidget *widget : windows) {
                 if (auto *window = qobject_cast<DlgObjectMainWindow *>(widget))
                     window->applyAutoBackupInterval();
+                else if (auto *editor = qobject_cast<DialogSkin2 *>(widget))
+                    editor->applyAutoBackupInterval();
             }
             // The running server moves to the address and ports now set; it keeps what it serves.
             if (dialog.webServerChanged())

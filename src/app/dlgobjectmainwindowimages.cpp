@@ -1,7 +1,7 @@
 // The project window's input images, default view, missing-file check and auto-backup.
 #include "app/dlgobjectmainwindow.h"
 
-#include "common/bcappsettings.h"
+#include "common/bcautobackuptimer.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcmessagebox.h"
 #include "common/bcprogressdialog.h"
@@ -18,7 +18,6 @@
 #include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
 void DlgObjectMainWindow::setUpProjectFiling()
 {
@@ -46,19 +45,7 @@ void DlgObjectMainWindow::setUpProjectFiling()
 
 void DlgObjectMainWindow::applyAutoBackupInterval()
 {
-    const int minutes = BcAppSettings::autoBackupInterval.value();
-    if (minutes <= 0) {
-        delete m_autoBackupTimer;
-        m_autoBackupTimer = nullptr;
-        return;
-    }
-    if (!m_autoBackupTimer) {
-        m_autoBackupTimer = new QTimer(this);
-        connect(m_autoBackupTimer, &QTimer::timeout, this, &DlgObjectMainWindow::autobackup);
-    }
-    // An unchanged interval keeps the time already counted towards the next backup.
-    if (!m_autoBackupTimer->isActive() || m_autoBackupTimer->interval() != minutes * 60000)
-        m_autoBackupTimer->start(minutes * 60000);
+    m_autoBackupTimer = followAutoBackupInterval(m_autoBackupTimer, this, [this] { autobackup(); });
 }
 
 QString DlgObjectMainWindow::autoBackupRegistration() const

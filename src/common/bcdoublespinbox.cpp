@@ -16,7 +16,8 @@ void BcDoubleSpinBox::setValue(double x)
     // decimals the box shows.
     const double f = std::pow(10.0, decimals());
     const double r = x > 0 ? std::trunc(f * x + 0.5) / f : std::trunc(f * x - 0.5) / f;
-    if (std::trunc(value() * f) != std::trunc(f * r))
+    // A box emptied to show no value (a mixed selection) shows even the value it holds.
+    if (std::trunc(value() * f) != std::trunc(f * r) || cleanText().isEmpty())
         QDoubleSpinBox::setValue(r);
 }
 

@@ -16,7 +16,7 @@ public:
 
 public slots:
     // Rounds half away from zero to the shown decimals; nothing happens when the shown
-    // value stays the same.
+    // value stays the same, unless the box shows no value at all.
     void setValue(double x);
 
 signals:

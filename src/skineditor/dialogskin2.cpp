@@ -1,6 +1,7 @@
 #include "skineditor/dialogskin2.h"
 
 #include "common/bcappsettings.h"
+#include "common/bcautobackuptimer.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcinfoicon.h"
 #include "common/bcmessagebox.h"
@@ -898,12 +899,7 @@ void DialogSkin2::readSettings()
     if (m_lastPath.isEmpty())
         m_lastPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
-    const int interval = BcAppSettings::autoBackupInterval.value();
-    if (interval > 0) {
-        m_autoBackupTimer = new QTimer(this);
-        connect(m_autoBackupTimer, &QTimer::timeout, this, &DialogSkin2::autobackup);
-        m_autoBackupTimer->start(interval * 60000);
-    }
+    applyAutoBackupInterval();
 
     const bool compact = BcAppSettings::skinTreeCompactView.value();
     m_tree->setCompactMode(compact);
@@ -942,8 +938,16 @@ void DialogSkin2::writeSettings()
 void DialogSkin2::stopAutoBackup()
 {
     BcAppSettings::autoBackupSkin.remove();
+    m_autoBackupEnded = true;
     if (m_autoBackupTimer)
         m_autoBackupTimer->stop();
+}
+
+void DialogSkin2::applyAutoBackupInterval()
+{
+    // A window whose close was confirmed backs up no more.
+    if (!m_autoBackupEnded)
+        m_autoBackupTimer = followAutoBackupInterval(m_autoBackupTimer, this, [this] { autobackup(); });
 }
 
 void DialogSkin2::accept()
@@ -1187,7 +1191,7 @@ bool DialogSkin2::openSkinFile(const QString &path, const QString &savePath, boo
     m_properties->slotSkinChanged();
     if (m_model->version > 5) {
         BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
-                          tr("This skin file was created with a newer version of Vistaloom.\nSome features may not work."),
+                          tr("This skin file was created with a newer version of Turnscope.\nSome features may not work."),
                           QMessageBox::Ok, this);
     }
     if (!m_model->droppedEntries.isEmpty()) {

@@ -107,6 +107,8 @@ public:
     FloatingDialog *treeWindow() const { return m_treeWindow; }
     FloatingDialog *propertiesWindow() const { return m_propertiesWindow; }
     QTimer *autoBackupTimer() const { return m_autoBackupTimer; }
+    // Starts, restarts or stops the auto-backup timer by the interval the settings hold now.
+    void applyAutoBackupInterval();
     QToolButton *livePreviewButton() const { return m_livePreviewButton; }
     // The group labels of the tool bar, in tool-bar order, "Zoom:" last.
     QList<QLabel *> toolBarLabels() const;
@@ -264,6 +266,14 @@ private:
     void wireComponentsAndPreview();
     // Connects the canvas, the tree and the library to the insert slots.
     void connectInsertion();
+    // A component inserted as slotAddDragDropWidget does; with placeFreely, one that keeps
+    // its stored place (no place given, Alt not held) goes where freePlaceFor says.
+    void insertComponent(SkinElementSPtr parent, const QString &file, int x, int y, bool placeFreely);
+    // Where a component taking box in the skin goes when no place was given: there, when it
+    // covers nothing already placed and shows in the canvas; else the first place, row by
+    // row, in the shown part of the skin (or the whole skin, when it does not fit there)
+    // where it covers nothing; else the shown part's top left, past any element there.
+    QPoint freePlaceFor(const QRect &box) const;
     // The library dialog, made on first use but not loaded: enough to read a component file.
     DialogSkinWidgets *componentsToolbox();
     void createComponent(bool selectionOnly);
@@ -284,6 +294,7 @@ private:
     QPointer<DlgSkinSearch> m_searchDialog;
     SkinModel2SPtr m_model;
     QTimer *m_autoBackupTimer = nullptr;
+    bool m_autoBackupEnded = false;
     EditorScrollArea *m_editorScrollArea = nullptr;
     SkinEditor2 *m_canvas = nullptr;
     TreeScrollArea *m_treeScrollArea = nullptr;

@@ -49,8 +49,12 @@ DialogSkinWidgets *DialogSkin2::componentsToolbox()
     if (!m_componentsToolbox) {
         m_componentsToolbox = new DialogSkinWidgets(m_project.lock(), m_model, this);
         connect(m_componentsToolbox, &QDialog::finished, this, &QWidget::raise);
+        // "Add Component to Skin" and a double-click give no place: the component goes
+        // where it covers nothing already placed.
         connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertWidgetIntoSkin, this,
-                &DialogSkin2::slotAddDragDropWidget);
+                [this](const SkinElementSPtr &parent, const QString &file, int x, int y) {
+                    insertComponent(parent, file, x, y, !parent && x == 0 && y == 0);
+                });
         connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertIconIntoSkin, this,
                 &DialogSkin2::slotAddDragDropIcon);
         connect(m_componentsToolbox, &DialogSkinWidgets::signalInsertLottieIntoSkin, this,

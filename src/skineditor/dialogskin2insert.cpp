@@ -30,6 +30,10 @@
 #include <QQueue>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace {
 
 constexpr int insertPercentUnit = 1;
@@ -75,7 +79,113 @@ void insertKeepOlderPlace(SkinElement &element, int version, double storedX, dou
         element.setCssY(float(storedY));
 }
 
+// The grid on which a free place is looked for, and the room kept around what is placed.
+constexpr int insertFreeStep = 10;
+constexpr int insertFreeGap = 5;
+
+// The first place, row by row from the top left of area, where a box of the size covers
+// none of the occupied rectangles (each kept a gap away) and stays inside area; none when
+// there is no such place. The area is cut into cells, so the search takes time by the
+// area's cells and the number of rectangles, never by their product.
+std::optional<QPoint> insertFreePlace(const QSize &size, const QList<QRect> &occupied, const QRect &area)
+{
+    constexpr int step = insertFreeStep;
+    const int columns = (area.width() + step - 1) / step;
+    const int rows = (area.height() + step - 1) / step;
+    const int needColumns = std::max(1, (size.width() + step - 1) / step);
+    const int needRows = std::max(1, (size.height() + step - 1) / step);
+    if (area.isEmpty() || size.width() > area.width() || size.height() > area.height())
+        return std::nullopt;
+    // Each rectangle marks the cells it touches through the corners of a difference table;
+    // its running sums then count the rectangles over each cell.
+    const int stride = columns + 1;
+    std::vector<int> cover(size_t(stride) * size_t(rows + 1), 0);
+    for (const QRect &rect : occupied) {
+        const QRect kept = rect.adjusted(-insertFreeGap, -insertFreeGap, insertFreeGap, insertFreeGap) & area;
+        if (kept.isEmpty())
+            continue;
+        const int c0 = (kept.left() - area.left()) / step;
+        const int c1 = (kept.right() - area.left()) / step + 1;
+        const int r0 = (kept.top() - area.top()) / step;
+        const int r1 = (kept.bottom() - area.top()) / step + 1;
+        ++cover[size_t(r0) * stride + c0];
+        --cover[size_t(r0) * stride + c1];
+        --cover[size_t(r1) * stride + c0];
+        ++cover[size_t(r1) * stride + c1];
+    }
+    // taken(r, c): taken cells above and left of (r, c), so any block's count is four reads.
+    std::vector<int> taken(size_t(stride) * size_t(rows + 1), 0);
+    std::vector<int> running(size_t(columns), 0);
+    for (int r = 0; r < rows; ++r) {
+        int across = 0;
+        for (int c = 0; c < columns; ++c) {
+            across += cover[size_t(r) * stride + c];
+            running[size_t(c)] += across;
+            const int here = running[size_t(c)] > 0 ? 1 : 0;
+            taken[size_t(r + 1) * stride + c + 1] =
+                here + taken[size_t(r) * stride + c + 1] + taken[size_t(r + 1) * stride + c] - taken[size_t(r) * stride + c];
+        }
+    }
+    for (int r = 0; r + needRows <= rows && r * step + size.height() <= area.height(); ++r) {
+        for (int c = 0; c + needColumns <= columns && c * step + size.width() <= area.width(); ++c) {
+            const int r1 = r + needRows;
+            const int c1 = c + needColumns;
+            const int count = taken[size_t(r1) * stride + c1] - taken[size_t(r) * stride + c1]
+                              - taken[size_t(r1) * stride + c] + taken[size_t(r) * stride + c];
+            if (count == 0)
+                return area.topLeft() + QPoint(c * step, r * step);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+QPoint DialogSkin2::freePlaceFor(const QRect &box) const
+{
+    const QRect skinArea(0, 0, m_model->width, m_model->height);
+    // The part of the skin the canvas shows now.
+    const QWidget *viewport = m_editorScrollArea->viewport();
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    m_canvas->toSkinPosition(m_canvas->mapFrom(viewport, QPoint(0, 0)), left, top);
+    m_canvas->toSkinPosition(m_canvas->mapFrom(viewport, QPoint(viewport->width(), viewport->height())), right, bottom);
+    QRect shown = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & skinArea;
+    if (shown.width() < box.width() || shown.height() < box.height())
+        shown = skinArea;
+    // What the skin shows of its elements; containers draw only an outline, their
+    // contents count.
+    QList<QRect> occupied;
+    QList<SkinElementSPtr> pending(m_model->rootElement->children.cbegin(), m_model->rootElement->children.cend());
+    while (!pending.isEmpty()) {
+        const SkinElementSPtr element = pending.takeLast();
+        if (element->typeId() != SkinTypeContainer)
+            occupied.append(element->rect());
+        pending.append(QList<SkinElementSPtr>(element->children.cbegin(), element->children.cend()));
+    }
+    // Where it stores itself is kept when that covers nothing and shows.
+    if (shown.contains(box)) {
+        const bool free = std::none_of(occupied.cbegin(), occupied.cend(), [&box](const QRect &rect) {
+            return rect.adjusted(-insertFreeGap, -insertFreeGap, insertFreeGap, insertFreeGap).intersects(box);
+        });
+        if (free)
+            return box.topLeft();
+    }
+    if (const std::optional<QPoint> place = insertFreePlace(box.size(), occupied, shown))
+        return *place;
+    // No room anywhere: the shown part's top left, stepped down and right past each
+    // element that already starts there, so that no copy lies exactly on another.
+    QPoint place = shown.topLeft();
+    for (bool onAnother = true; onAnother;) {
+        onAnother = std::any_of(occupied.cbegin(), occupied.cend(),
+                                [&place](const QRect &rect) { return rect.topLeft() == place; });
+        if (onAnother)
+            place += QPoint(2 * insertFreeStep, 2 * insertFreeStep);
+    }
+    return place;
+}
 
 void DialogSkin2::connectInsertion()
 {
@@ -90,12 +200,17 @@ void DialogSkin2::connectInsertion()
 
 void DialogSkin2::slotAddDragDropWidget(SkinElementSPtr parent, QString file, int x, int y)
 {
+    insertComponent(std::move(parent), file, x, y, false);
+}
+
+void DialogSkin2::insertComponent(SkinElementSPtr parent, const QString &file, int x, int y, bool placeFreely)
+{
     DialogSkinWidgets *library = componentsToolbox();
     // A version that is not a number reads as 0, the oldest format.
     const int version = library->widgetVersion(file).trimmed().toInt();
     if (version > insertNewestComponentVersion)
         BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
-                          tr("This skin component was created with a newer version of Vistaloom.\nSome features may "
+                          tr("This skin component was created with a newer version of Turnscope.\nSome features may "
                              "not work."),
                           QMessageBox::Ok, this);
     const bool altHeld = keyboardModifiers().testFlag(Qt::AltModifier);
@@ -117,15 +232,13 @@ void DialogSkin2::slotAddDragDropWidget(SkinElementSPtr parent, QString file, in
     if (EnumTable::ElementType.isEmpty())
         initSkinEnumerationTables();
 
-    QList<SkinElementSPtr> inserted;
-    QMap<QString, QString> idRenames;
-    for (QDomNode child = list.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!child.isElement())
-            continue;
+    // Each element node read under the parent, placed and converted to the current
+    // conventions; it is still the parent's child.
+    const auto readPlaced = [&](const QDomNode &child) -> SkinElementSPtr {
         VlmConfigSkinElement node(child.toElement());
         const SkinElementSPtr element = readSkinElement(parent, &node, nullptr);
         if (!element)
-            continue;
+            return nullptr;
         const double storedX = SkinElement::XValue.read(node);
         const double storedY = SkinElement::YValue.read(node);
         const bool keep = altHeld || (x == 0 && y == 0) || element->xUnit() == insertPercentUnit
@@ -143,6 +256,36 @@ void DialogSkin2::slotAddDragDropWidget(SkinElementSPtr parent, QString file, in
                 for (const SkinElementSPtr &grandChild : std::as_const(inner->children))
                     queue.enqueue(grandChild);
             }
+        }
+        return element;
+    };
+
+    QPoint shift;
+    if (placeFreely && !altHeld) {
+        // The component is read once to learn the room it takes where it stores itself.
+        QRect box;
+        for (QDomNode child = list.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (!child.isElement())
+                continue;
+            if (const SkinElementSPtr element = readPlaced(child)) {
+                box = box.united(element->boundingRect());
+                element->setParent(nullptr);
+            }
+        }
+        shift = freePlaceFor(box) - box.topLeft();
+    }
+
+    QList<SkinElementSPtr> inserted;
+    QMap<QString, QString> idRenames;
+    for (QDomNode child = list.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        const SkinElementSPtr element = readPlaced(child);
+        if (!element)
+            continue;
+        if (!shift.isNull()) {
+            element->moveByX(float(shift.x()));
+            element->moveByY(float(shift.y()));
         }
         // Every id of the new subtree that the skin already has gets a new one, not only
         // the top element's: two elements of one id would make the skin's references

@@ -333,12 +333,6 @@ quint64 SkinProperties::sectionMaskFor(const SkinElementSPtr &element)
     return 0;
 }
 
-void SkinProperties::blankSpinBox(QAbstractSpinBox *box)
-{
-    box->stepUp();
-    box->clear();
-}
-
 bool SkinProperties::validateElementId(const QString &id)
 {
     if (!id.contains(QLatin1Char('\n')) && id.size() <= 50)

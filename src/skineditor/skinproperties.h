@@ -125,9 +125,6 @@ public:
     // characters: such an id would break the generated player code and its look-ups.
     static bool validateElementId(const QString &id);
 
-    // Shows an empty field in a spin box whose value differs between the selected elements.
-    static void blankSpinBox(class QAbstractSpinBox *box);
-
 signals:
     // The panel changed its solo mode itself; the window's action follows.
     void signalToggleSoloMode(bool solo);

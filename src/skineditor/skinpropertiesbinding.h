@@ -120,13 +120,11 @@ inline std::function<void()> mixedFlag(QCheckBox *box)
     };
 }
 
-// A number field stepped once and emptied: it shows no value.
+// A number field emptied: it shows no value and keeps the one it holds, so that the next
+// element shown fills it again whatever its value.
 inline std::function<void()> mixedNumber(QAbstractSpinBox *box)
 {
-    return [box] {
-        box->stepUp();
-        box->clear();
-    };
+    return [box] { box->clear(); };
 }
 
 inline std::function<void()> mixedText(QLineEdit *edit)

@@ -120,6 +120,15 @@ QList<SkinTree::Row> SkinTree::displayedRows(const SkinModel2SPtr &model) const
     return rows;
 }
 
+int SkinTree::indentOf(int level) const
+{
+    if (level <= 1 || m_deepestLevel <= 1)
+        return level * levelIndent;
+    const int fixed = levelIndent + 22 + m_thumbnailSize + 4 + m_rightMargin + leastNameRoom;
+    const int step = std::clamp((width() - fixed) / (m_deepestLevel - 1), leastLevelIndent, levelIndent);
+    return levelIndent + (level - 1) * step;
+}
+
 int SkinTree::rowIndexOf(const SkinModel2SPtr &model, const SkinElementSPtr &element, int *level) const
 {
     if (!model || !element)
@@ -279,6 +288,9 @@ void SkinTree::slotUpdateTree()
     int height = 0;
     if (model && model->currentRoot()) {
         const int elementRows = model->currentRoot()->updateTreeDepth(-1);
+        m_deepestLevel = 1;
+        for (const Row &row : displayedRows(model))
+            m_deepestLevel = std::max(m_deepestLevel, row.level);
         const int soundRows = m_soundsExpanded ? int(model->sounds.size()) : 0;
         const int header = model->sounds.isEmpty() ? 0 : 1;
         height = (elementRows + soundRows + header) * m_rowHeight + (hasEndBand(model) ? endBandHeight : 0);
@@ -430,12 +442,12 @@ void SkinTree::paintElementRow(QPainter &painter, const SkinModel2SPtr &model, c
         painter.setPen(m_separatorColor);
         painter.drawLine(toggleColumnWidth, y, toggleColumnWidth, y + h - 1);
         if (!e->children.isEmpty()) {
-            painter.drawPixmap(QRect(level * levelIndent + 7, y + (h - triangleSize) / 2, triangleSize, triangleSize),
+            painter.drawPixmap(QRect(indentOf(level) + 7, y + (h - triangleSize) / 2, triangleSize, triangleSize),
                                e->guiTreeOpen ? m_expandedIcon : m_collapsedIcon);
         }
-        paintThumbnail(painter, e, level * levelIndent + 22, y);
+        paintThumbnail(painter, e, indentOf(level) + 22, y);
 
-        const int x = level * levelIndent + 22 + t + 4;
+        const int x = indentOf(level) + 22 + t + 4;
         painter.setPen(palette().color(QPalette::ButtonText));
         const QString position = elementPositionText(e);
         const int positionWidth = painter.fontMetrics().horizontalAdvance(position);

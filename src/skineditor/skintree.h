@@ -121,9 +121,12 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // The toggle column's width and the indent of one tree level.
+    // The toggle column's width, the indent of one tree level and the least of it, and
+    // the room a name keeps at the deepest level shown while the levels can come closer.
     static constexpr int toggleColumnWidth = 24;
     static constexpr int levelIndent = 20;
+    static constexpr int leastLevelIndent = 6;
+    static constexpr int leastNameRoom = 90;
 
     struct Row
     {
@@ -163,7 +166,10 @@ private:
     // A resource icon at the thumbnail size.
     QPixmap cachedIcon(const QString &path);
     // Whether x lies on the expander of an element with children at the level.
-    static bool onExpander(const SkinElementSPtr &element, int level, int x);
+    bool onExpander(const SkinElementSPtr &element, int level, int x) const;
+    // The indent of the rows of the level: the top level's stays; deeper levels come
+    // closer together in a narrow tree, so that the deepest name shown keeps its room.
+    int indentOf(int level) const;
     // Up or Down from the current element; false when the key has nothing to do.
     void selectAdjacentRow(const SkinModel2SPtr &model, bool down);
     void clickElementRow(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level,
@@ -181,6 +187,8 @@ private:
     QWidget *m_window = nullptr;
     SkinSound *m_highlightedSound = nullptr;
     int m_contentHeight = 1;
+    // The deepest level of the rows shown.
+    int m_deepestLevel = 1;
     int m_rowHeight = 36;
     bool m_dragging = false;
     int m_dropPosition = DropAbove;

@@ -24,10 +24,9 @@ constexpr int autoScrollMargin = 50;
 
 } // namespace skintreeinput
 
-bool SkinTree::onExpander(const SkinElementSPtr &element, int level, int x)
+bool SkinTree::onExpander(const SkinElementSPtr &element, int level, int x) const
 {
-    const int depth = level - 1;
-    return !element->children.isEmpty() && x > depth * levelIndent + 25 && x < depth * levelIndent + 45;
+    return !element->children.isEmpty() && x > indentOf(level) + 5 && x < indentOf(level) + 25;
 }
 
 
@@ -342,7 +341,7 @@ void SkinTree::mouseDoubleClickEvent(QMouseEvent *event)
     if (element) {
         int level = 1;
         rowIndexOf(model, element, &level);
-        x0 = t + level * levelIndent + 26;
+        x0 = t + indentOf(level) + 26;
         idEnd = x0 + qMin(metrics.horizontalAdvance(element->id()),
                           w - (metrics.horizontalAdvance(elementPositionText(element)) + x0 + 5));
         y0 = rowCenterY(element);

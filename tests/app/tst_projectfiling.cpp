@@ -11,19 +11,26 @@
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
 #include "project/bcautobackup.h"
+#include "preferences/dialogobjectsettings.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "skin/skin.h"
+#include "skin/skinenumerationtables.h"
+#include "skineditor/dialogskin2.h"
 
 #include "testsupport/testsupport.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -73,6 +80,8 @@ private slots:
     void setDefaultViewChangesOnlyTheStartView();
     void autoBackupTimer_data();
     void autoBackupTimer();
+    void skinEditorFollowsTheBackupInterval_data();
+    void skinEditorFollowsTheBackupInterval();
     void cleanCloseKeepsOtherWindowsBackups();
     void recoveryOffersTheBackupsInTurn();
     void secondInstanceAsksNothing();
@@ -268,6 +277,50 @@ void TestProjectFiling::autoBackupTimer()
     QVERIFY(window->autoBackupTimer());
     QCOMPARE(window->autoBackupTimer()->interval(), interval);
     QVERIFY(window->autoBackupTimer()->isActive());
+}
+
+void TestProjectFiling::skinEditorFollowsTheBackupInterval_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("five minutes, then one") << 5 << 1;
+    QTest::newRow("five minutes, then never") << 5 << 0;
+    QTest::newRow("never, then two minutes") << 0 << 2;
+}
+
+// A skin editor open while the settings are confirmed backs up by the interval now set,
+// as the project windows do.
+void TestProjectFiling::skinEditorFollowsTheBackupInterval()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    initSkinEnumerationTables();
+    BcAppSettings::autoBackupInterval.setValue(before);
+    const auto window = makeWindow();
+    auto *editor = new DialogSkin2(nullptr, nullptr, false, false);
+    const QPointer<DialogSkin2> guard(editor);
+    QCOMPARE(editor->autoBackupTimer() ? editor->autoBackupTimer()->interval() : 0, before * 60000);
+    m_runner->respond = [after](QDialog *dialog) {
+        auto *settings = qobject_cast<DialogObjectSettings *>(dialog);
+        if (!settings)
+            return int(QDialog::Rejected);
+        for (QSpinBox *spin : settings->findChildren<QSpinBox *>()) {
+            if (spin->specialValueText() == QLatin1String("never"))
+                spin->setValue(after);
+        }
+        settings->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        return settings->result();
+    };
+    window->openSettings();
+    QVERIFY(guard);
+    if (after == 0) {
+        QVERIFY(!editor->autoBackupTimer());
+    } else {
+        QVERIFY(editor->autoBackupTimer());
+        QCOMPARE(editor->autoBackupTimer()->interval(), after * 60000);
+        QVERIFY(editor->autoBackupTimer()->isActive());
+    }
+    delete editor;
 }
 
 void TestProjectFiling::cleanCloseKeepsOtherWindowsBackups()

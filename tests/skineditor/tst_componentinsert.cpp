@@ -155,6 +155,7 @@ private slots:
     void versions();
     void positions_data();
     void positions();
+    void addedComponentsCoverNothing();
     void unusableComponentsSayWhy_data();
     void unusableComponentsSayWhy();
     void iconsTakeTheirStatePictures_data();
@@ -333,7 +334,7 @@ void TstComponentInsert::versions()
     if (warned) {
         QCOMPARE(answers.titles.first(), QStringLiteral("Warning"));
         QCOMPARE(answers.texts.first(), QStringLiteral("This skin component was created with a newer version of "
-                                                       "Vistaloom.\nSome features may not work."));
+                                                       "Turnscope.\nSome features may not work."));
     }
     QCOMPARE(window.model()->rootElement->children.size(), 1);
     const SkinElementSPtr inserted = window.model()->rootElement->children.first();
@@ -381,6 +382,51 @@ void TstComponentInsert::positions()
     QCOMPARE(QPointF(top.at(0)->absoluteX(), top.at(0)->absoluteY()), topLeft);
     QCOMPARE(QPointF(top.at(1)->absoluteX(), top.at(1)->absoluteY()), centred.x() < 0 ? storedMiddle : centred);
     QCOMPARE(top.at(1)->anchor, 4);
+}
+
+// "Add Component to Skin" twice: each copy goes where it covers nothing already placed
+// and shows in the canvas; a drop at the skin's corner keeps the place it stores.
+void TstComponentInsert::addedComponentsCoverNothing()
+{
+    DialogSkin2 source(nullptr, nullptr, false, false);
+    skinEditorTestPlaced<SkinElementRectangle>(source.model(), QStringLiteral("badge"), 0, 0, 60, 30);
+    const QString path = file(QStringLiteral("badge.bcskc"));
+    componentInsertWriteFile(path, source, QStringLiteral("3"));
+
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const SkinModel2SPtr model = window.model();
+    const auto title = skinEditorTestPlaced<SkinElementRectangle>(model, QStringLiteral("title"), 0, 0, 200, 40);
+    emit model->changed();
+    ComponentInsertAnswers answers;
+    SkinWidget record;
+    record.filePath = path;
+    window.componentLibrary()->insertWidgetIntoSkin(nullptr, &record, 0, 0);
+    window.componentLibrary()->insertWidgetIntoSkin(nullptr, &record, 0, 0);
+
+    const SkinElementSPtr first = model->rootElement->findElement(QStringLiteral("badge"), false);
+    const SkinElementSPtr second = model->rootElement->findElement(QStringLiteral("badge_1"), false);
+    QVERIFY(first && second);
+    QCOMPARE(second->rect().size(), first->rect().size());
+    QVERIFY(!first->rect().intersects(title->rect()));
+    QVERIFY(!second->rect().intersects(title->rect()));
+    QVERIFY(!second->rect().intersects(first->rect()));
+    // The part of the skin the canvas shows.
+    SkinEditor2 *canvas = window.canvas();
+    const QRect visible = canvas->visibleRegion().boundingRect();
+    const QPoint offset = canvas->canvasOffset();
+    const double zoom = canvas->zoom();
+    const QRect shown(QPoint(int(visible.left() / zoom) - offset.x(), int(visible.top() / zoom) - offset.y()),
+                      QPoint(int(visible.right() / zoom) - offset.x(), int(visible.bottom() / zoom) - offset.y()));
+    QVERIFY2(shown.contains(first->rect()) && shown.contains(second->rect()),
+             qPrintable(QStringLiteral("%1 %2").arg(shown.width()).arg(shown.height())));
+
+    emit window.canvas()->signalAddDragDropWidget(nullptr, path, 0, 0);
+    const SkinElementSPtr dropped = model->rootElement->findElement(QStringLiteral("badge_2"), false);
+    QVERIFY(dropped);
+    QCOMPARE(dropped->rect().topLeft(), QPoint(0, 0));
 }
 
 void TstComponentInsert::unusableComponentsSayWhy_data()

@@ -25,9 +25,11 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -135,6 +137,43 @@ QByteArray dialogSkin2Bytes(const QString &path)
 void dialogSkin2Edit(DialogSkin2 &window)
 {
     window.controller()->undoStack()->push(new QUndoCommand(QStringLiteral("edit")));
+}
+
+// The window at the size on the screen, as the user meets it.
+bool dialogSkin2Shown(DialogSkin2 &window, QSize size)
+{
+    window.resize(size);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+// A click on the canvas at the middle of the element, as the user makes it.
+void dialogSkin2Click(DialogSkin2 &window, const SkinElementSPtr &element,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    SkinEditor2 *canvas = window.canvas();
+    const QPointF middle = element->rect().center() + canvas->canvasOffset();
+    QTest::mouseClick(canvas, Qt::LeftButton, modifiers, (middle * canvas->zoom()).toPoint());
+    QCoreApplication::processEvents();
+}
+
+// A rectangle of the window's skin at the place and size.
+SkinElementSPtr dialogSkin2Rectangle(DialogSkin2 &window, const QString &id, QRect place)
+{
+    auto element = makeSkinElement<SkinElementRectangle>(window.model());
+    element->setId(id);
+    element->setParent(window.model()->rootElement);
+    element->setAbsoluteX(float(place.x()));
+    element->setAbsoluteY(float(place.y()));
+    element->setWidth(float(place.width()), true);
+    element->setHeight(float(place.height()), true);
+    return element;
+}
+
+// What a button's icon shows, as an image to compare.
+QImage dialogSkin2Icon(const QIcon &icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage();
 }
 
 } // namespace
@@ -344,6 +383,89 @@ private slots:
         QCOMPARE(stack->count(), 2);
         stack->undo();
         QCOMPARE(count(model->rootElement), before);
+    }
+
+    void sizeFieldAfterMixedSelection_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an element one higher than the first of the mixed two") << "Rectangle 3_1" << "32";
+        QTest::newRow("the first of the mixed two again") << "Rectangle 3" << "31";
+    }
+
+    // A field emptied for a mixed selection shows the value of the element chosen next,
+    // whatever value the field held underneath.
+    void sizeFieldAfterMixedSelection()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, shown);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(dialogSkin2Shown(window, QSize(1200, 800)));
+        const SkinModel2SPtr model = window.model();
+        auto text = makeSkinElement<SkinElementText>(model);
+        text->setId(QStringLiteral("Text 1"));
+        text->setParent(model->rootElement);
+        text->setAbsoluteX(10);
+        text->setAbsoluteY(10);
+        text->setWidth(100, true);
+        text->setHeight(41, true);
+        const SkinElementSPtr first = dialogSkin2Rectangle(window, QStringLiteral("Rectangle 3"), QRect(10, 70, 50, 31));
+        const SkinElementSPtr copy = dialogSkin2Rectangle(window, QStringLiteral("Rectangle 3_1"), QRect(80, 70, 50, 30));
+        emit model->changed();
+        auto *height = window.properties()->findChild<QDoubleSpinBox *>(QStringLiteral("sizeHeight"));
+        QVERIFY(height);
+
+        // The copy's height set to 32 in the field.
+        dialogSkin2Click(window, copy);
+        QCOMPARE(model->currentElement(), copy);
+        QTRY_COMPARE(height->cleanText(), QStringLiteral("30"));
+        height->setFocus();
+        QTest::keyClick(height, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(height, QStringLiteral("32"));
+        QTest::keyClick(height, Qt::Key_Return);
+        QCOMPARE(double(copy->height()), 32.0);
+
+        dialogSkin2Click(window, first);
+        QCOMPARE(height->cleanText(), QStringLiteral("31"));
+        dialogSkin2Click(window, text, Qt::ControlModifier);
+        QCOMPARE(model->selectedElements.size(), 2);
+        QCOMPARE(height->cleanText(), QString());
+        // Blanking changed nothing.
+        QCOMPARE(double(first->height()), 31.0);
+        QCOMPARE(double(text->height()), 41.0);
+
+        dialogSkin2Click(window, model->rootElement->findElement(last, false));
+        QCOMPARE(model->selectedElements.size(), 1);
+        QCOMPARE(height->cleanText(), shown);
+    }
+
+    // The lock of the aspect ratio belongs to the element it was set for; the next
+    // current element shows it open.
+    void aspectRatioLockFollowsTheCurrentElement()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(dialogSkin2Shown(window, QSize(1200, 800)));
+        const SkinModel2SPtr model = window.model();
+        const SkinElementSPtr left = dialogSkin2Rectangle(window, QStringLiteral("left"), QRect(10, 10, 50, 30));
+        const SkinElementSPtr right = dialogSkin2Rectangle(window, QStringLiteral("right"), QRect(100, 10, 50, 30));
+        emit model->changed();
+        auto *lock = window.properties()->findChild<QPushButton *>(QStringLiteral("aspectRatioLock"));
+        QVERIFY(lock);
+        const QImage open = dialogSkin2Icon(QIcon(QStringLiteral(":/images/link_disabled.png")));
+        const QImage locked = dialogSkin2Icon(QIcon(QStringLiteral(":/images/link.png")));
+        QVERIFY(open != locked);
+
+        dialogSkin2Click(window, left);
+        QCOMPARE(dialogSkin2Icon(lock->icon()), open);
+        QTRY_VERIFY(lock->isVisible());
+        QTest::mouseClick(lock, Qt::LeftButton);
+        QVERIFY(model->aspectRatioLocked);
+        QCOMPARE(dialogSkin2Icon(lock->icon()), locked);
+
+        dialogSkin2Click(window, right);
+        QCOMPARE(model->currentElement(), right);
+        QVERIFY(!model->aspectRatioLocked);
+        QCOMPARE(dialogSkin2Icon(lock->icon()), open);
     }
 
     void propertiesPanelIsNeverCutOff_data()
@@ -605,7 +727,8 @@ private slots:
         QVERIFY(window.openSkinFile(file, QString(), false));
         QCOMPARE(m_answers.boxTexts.size(), warned ? 1 : 0);
         if (warned)
-            QVERIFY(m_answers.boxTexts.first().startsWith(QLatin1String("This skin file was created with a newer")));
+            QCOMPARE(m_answers.boxTexts.first(), QStringLiteral("This skin file was created with a newer version of "
+                                                                "Turnscope.\nSome features may not work."));
         QCOMPARE(window.fileName, file);
         QCOMPARE(window.model()->rootElement->children.size(), 1);
     }

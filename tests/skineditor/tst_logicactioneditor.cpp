@@ -964,6 +964,24 @@ private slots:
         });
     }
 
+    // The boxes of the value rows take the dialog's width alike: the second row's is as
+    // wide as the first's and the third's.
+    void valueRowsAreAlike()
+    {
+        ActionEditorScene scene;
+        scene.showElement(scene.button);
+        scene.open(0, [&](ActionEditor *editor) {
+            actionEditorSelect(editor->cbAction, int(ActionCategoryView));
+            actionEditorSelect(editor->cbType, int(ActionTypeSetView));
+            editor->show();
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+            QTRY_VERIFY(editor->dsbValue2->isVisible() && editor->dsbValue3->isVisible());
+            QCOMPARE(editor->dsbValue2->width(), editor->dsbValue1->width());
+            QCOMPARE(editor->dsbValue3->width(), editor->dsbValue1->width());
+            editor->hide();
+        });
+    }
+
     void dialogIsDrawn()
     {
         ActionEditorScene scene;

@@ -662,6 +662,52 @@ private slots:
         QVERIFY(skinDialogShowsSomething(scene.tree.grab().toImage()));
     }
 
+    void nestedNamesKeepRoomInANarrowTree_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("the tree's least width") << 180;
+        QTest::newRow("a tree of 1024 x 700") << 210;
+    }
+
+    // In a narrow tree the deepest row shown still shows the start of its name: the
+    // levels come closer together before the name is cut to nothing.
+    void nestedNamesKeepRoomInANarrowTree()
+    {
+        QFETCH(int, width);
+        SkinModel2SPtr model = skinEditorTestModel();
+        auto controller = std::make_shared<BcSkinController>(model);
+        SkinElementSPtr parent;
+        for (int level = 1; level <= 4; ++level) {
+            parent = skinEditorTestElement<SkinElementContainer>(model, QStringLiteral("Container %1").arg(level),
+                                                                 parent);
+            parent->guiTreeOpen = true;
+        }
+        const SkinElementSPtr deepest =
+            skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("button_close"), parent);
+        SkinTree tree(controller, model);
+        tree.resize(width, 10);
+        tree.setViewportHeight(1000);
+        tree.slotUpdateTree();
+        const int y = tree.rowCenterY(deepest);
+        const QImage named = tree.grab().toImage();
+        deepest->setId(QString());
+        const QImage unnamed = tree.grab().toImage();
+        // The columns where the name is drawn.
+        int left = width;
+        int right = -1;
+        for (int x = 0; x < width; ++x) {
+            for (int dy = -8; dy <= 8; ++dy) {
+                if (named.pixel(x, y + dy) != unnamed.pixel(x, y + dy)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        const int shown = right - left + 1;
+        const int wanted = tree.fontMetrics().horizontalAdvance(QStringLiteral("button_"));
+        QVERIFY2(shown >= wanted, qPrintable(QStringLiteral("%1 of %2").arg(shown).arg(wanted)));
+    }
+
     void autoScrollNearTheEdges()
     {
         SkinTreeScene scene;

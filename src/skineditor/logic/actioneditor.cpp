@@ -285,7 +285,6 @@ void ActionEditor::buildWidgets()
     for (QWidget *w : std::initializer_list<QWidget *>{leValue2, lblValue2a, dsbValue2, sbValue2, colorValue2, lblValue2b,
                                                        dsbValue2b, sbValue2b, colorValue2b, cbValue2})
         line->addWidget(w);
-    line->addStretch();
 
     lblValue3 = new QLabel(g);
     line = rowLine(7, lblValue3);

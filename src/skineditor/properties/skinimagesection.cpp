@@ -171,7 +171,7 @@ void SkinImageSection::createImageSection()
     connect(m_imageQualitySlider, &QSlider::valueChanged, m_imageQuality, &QSpinBox::setValue);
     bindElement(BcBoundWidget::of(m_imageQuality),
                 [this] {
-                    SkinProperties::blankSpinBox(m_imageQuality);
+                    mixedNumber(m_imageQuality)();
                     const QSignalBlocker blocker(m_imageQualitySlider);
                     m_imageQualitySlider->setValue(0);
                 },

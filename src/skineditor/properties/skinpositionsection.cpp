@@ -174,6 +174,9 @@ SkinPositionSection::SkinPositionSection(SkinProperties &panel)
             PropWidthCss);
     addSize(7, SkinProperties::tr("Height:"), m_heightLabel, m_heightSpin, m_heightCss, m_heightUnit, PropHeight,
             PropHeightCss);
+    m_widthSpin->setObjectName(QStringLiteral("sizeWidth"));
+    m_heightSpin->setObjectName(QStringLiteral("sizeHeight"));
+    m_lockButton->setObjectName(QStringLiteral("aspectRatioLock"));
     m_positionEditors << sizeRow << m_lockButton;
     addMaskRow(quint64(1) << 2, {sizeRow, m_lockButton});
 
@@ -265,6 +268,8 @@ void SkinPositionSection::prepareElement(const SkinModel2 &model, const SkinElem
     m_xIcon->setPixmap(sameColumn ? anchorPicture(xPictures[xPicture]) : QPixmap());
     m_yIcon->setPixmap(sameRow ? anchorPicture(yPictures[yPicture]) : QPixmap());
     setVisibilityPositionDimensionFields();
+    // The panel releases the lock when another element becomes current.
+    showAspectRatioLock(model.aspectRatioLocked);
 
     // A used safe area places the container; its position editors then rest.
     bool safeAreaUsed = false;
@@ -385,11 +390,16 @@ void SkinPositionSection::slotLockAspectRatio()
     if (!model)
         return;
     model->aspectRatioLocked = !model->aspectRatioLocked;
-    m_lockButton->setIcon(QIcon(model->aspectRatioLocked ? QStringLiteral(":/images/link.png")
-                                                         : QStringLiteral(":/images/link_disabled.png")));
+    showAspectRatioLock(model->aspectRatioLocked);
     auto *resizable = dynamic_cast<SkinElementResizable *>(model->currentElement().get());
     if (model->aspectRatioLocked && resizable && resizable->height() != 0)
         resizable->aspectRatio = resizable->width() / resizable->height();
+}
+
+void SkinPositionSection::showAspectRatioLock(bool locked)
+{
+    m_lockButton->setIcon(
+        QIcon(locked ? QStringLiteral(":/images/link.png") : QStringLiteral(":/images/link_disabled.png")));
 }
 
 void SkinPositionSection::generateUniqueId()

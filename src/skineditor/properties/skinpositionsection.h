@@ -20,8 +20,8 @@ class SkinPositionSection : public SkinPropertiesSection
 public:
     explicit SkinPositionSection(SkinProperties &panel);
 
-    // The id, the units and decimals, the anchor's pictures and which of number and CSS
-    // show; a used safe area rests the position editors.
+    // The id, the units and decimals, the anchor's pictures, which of number and CSS
+    // show and the aspect-ratio lock; a used safe area rests the position editors.
     void prepareElement(const SkinModel2 &model, const SkinElementSPtr &reference) override;
     void showMask(quint64 mask) override;
 
@@ -31,6 +31,8 @@ private:
     // the value, in the same step.
     void slotUnitChanged(QComboBox *unitBox);
     void slotLockAspectRatio();
+    // The link picture of the lock as the model holds it.
+    void showAspectRatioLock(bool locked);
     void generateUniqueId();
 
     QLineEdit *m_idEdit = nullptr;
