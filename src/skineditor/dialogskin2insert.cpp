@@ -27,7 +27,6 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QQueue>
 #include <QSet>
 
 namespace {
@@ -135,14 +134,9 @@ void DialogSkin2::slotAddDragDropWidget(SkinElementSPtr parent, QString file, in
         else if (version < 2)
             insertKeepOlderPlace(*element, version, storedX, storedY, x, y);
         if (version < 2) {
-            QQueue<SkinElementSPtr> queue;
-            queue.enqueue(element);
-            while (!queue.isEmpty()) {
-                const SkinElementSPtr inner = queue.dequeue();
+            skinBreadthFirst(element, [&](const SkinElementSPtr &inner) {
                 upgradeElementGeometry(m_model.get(), inner, inner != element);
-                for (const SkinElementSPtr &grandChild : std::as_const(inner->children))
-                    queue.enqueue(grandChild);
-            }
+            });
         }
         // Every id of the new subtree that the skin already has gets a new one, not only
         // the top element's: two elements of one id would make the skin's references
