@@ -13,6 +13,7 @@
 #include "skin/skinvariable.h"
 
 #include <QHash>
+#include <algorithm>
 #include <vector>
 #include <QSet>
 
@@ -78,14 +79,22 @@ void Skin::assignScriptNames()
     skinWalkStackOrder(rootElement, [&](const SkinElementSPtr &e) {
         if (e == rootElement)
             return;
-        const QString base = sanitizeIdentifier(e->m_id.toLower());
-        QString candidate = base;
-        if (used.contains(candidate)) {
-            int &i = nextNumber[base];
-            do {
-                candidate = base + QString::number(i++);
-            } while (used.contains(candidate));
+        const QString &id = e->m_id;
+        const bool ascii = std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c.unicode() < 128; });
+        // Only letters beyond ASCII need the full lower-casing: some give ASCII ones.
+        const QString base = ascii ? identifierOf(id, true) : sanitizeIdentifier(id.toLower());
+        // One look-up for the usual name that is still free: the set grows when it was.
+        const qsizetype before = used.size();
+        used.insert(base);
+        if (used.size() > before) {
+            e->scriptName = base;
+            return;
         }
+        int &i = nextNumber[base];
+        QString candidate;
+        do {
+            candidate = base + QString::number(i++);
+        } while (used.contains(candidate));
         used.insert(candidate);
         e->scriptName = candidate;
     });
