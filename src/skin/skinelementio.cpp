@@ -4,6 +4,7 @@
 
 #include "skin/bcskinimage.h"
 #include "skin/skin.h"
+#include "skin/skinactionsource.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementcloner.h"
@@ -188,7 +189,8 @@ void SkinElement::load(VlmConfigSkinElement *node, ZipContainer *container)
         auto action = std::make_shared<SkinElementAction>(self);
         readAction(*action, an);
         if (action->source == 0)
-            action->source = (action->type >= 1 && action->type <= 6) ? 5 : 3;
+            action->source = static_cast<int>(action->type >= 1 && action->type <= 6 ? SkinActionSource::Pressed
+                                                                                      : SkinActionSource::Click);
         if (skin->version == 0 && action->type == 18) {
             action->actionValue = action->actionValue + QLatin1Char('/') + action->actionValue2;
             action->actionValue2.clear();
