@@ -173,15 +173,15 @@ void SkinElement::load(VlmConfigSkinElement *node, ZipContainer *container)
     if (!skin || !self)
         return;
     for (VlmConfigSkinElementAction *an : std::as_const(node->actions)) {
-        const int type = an->actionType();
+        const int type = SkinElementAction::Type.read(*an);
         if (type >= 1000 && type < 1015) {
             auto modifier = std::make_shared<SkinElementModifier>(self);
             modifier->type = legacyModifiers[type - 1000].type;
             modifier->source = legacyModifiers[type - 1000].source;
             bool ok = false;
-            const float offset = an->actionValue().toFloat(&ok);
+            const float offset = SkinElementAction::Value.read(*an).toFloat(&ok);
             modifier->offset = ok ? offset : 0.0f;
-            const float factor = an->actionValue2().toFloat(&ok);
+            const float factor = SkinElementAction::Value2.read(*an).toFloat(&ok);
             modifier->factor = ok ? factor : 1.0f;
             modifiers.append(modifier);
             continue;
