@@ -54,7 +54,7 @@ class BcSettingInfo
 {
 public:
     const char *name() const { return m_name; }
-    QByteArray key() const { return QByteArray::fromRawData(m_key, int(qstrlen(m_key))); }
+    QByteArray key() const { return QByteArray::fromRawData(m_key, m_keyLength); }
     const char *keyText() const { return m_key; }
     BcSettingKind kind() const { return m_kind; }
     // The table of an enumerated setting; null for every other kind.
@@ -99,24 +99,33 @@ public:
     QDateTime defaultDateTime() const;
 
 protected:
+    // Counted once, where the declaration is made: keys are read on every access.
+    static constexpr int keyLength(const char *key)
+    {
+        int length = 0;
+        while (key[length] != '\0')
+            ++length;
+        return length;
+    }
+
     constexpr BcSettingInfo(const char *name, const char *key, BcSettingKind kind, double number,
                             const char *text = nullptr, const BcEnumTable *table = nullptr)
-        : m_name(name), m_key(key), m_kind(kind), m_number(number), m_text(text), m_table(table)
+        : m_name(name), m_key(key), m_keyLength(keyLength(key)), m_kind(kind), m_number(number), m_text(text), m_table(table)
     {
     }
     constexpr BcSettingInfo(const char *name, const char *key, double number, const BcEnumTable *table,
                             int unknownWord)
-        : m_name(name), m_key(key), m_kind(BcSettingKind::Enum), m_number(number), m_table(table),
+        : m_name(name), m_key(key), m_keyLength(keyLength(key)), m_kind(BcSettingKind::Enum), m_number(number), m_table(table),
           m_hasUnknownWord(true), m_unknownWord(unknownWord)
     {
     }
     constexpr BcSettingInfo(const char *name, const char *key, BcSettingKind kind, double number,
                             BcSettingLimits limits)
-        : m_name(name), m_key(key), m_kind(kind), m_number(number), m_hasLimits(true), m_limits(limits)
+        : m_name(name), m_key(key), m_keyLength(keyLength(key)), m_kind(kind), m_number(number), m_hasLimits(true), m_limits(limits)
     {
     }
     constexpr BcSettingInfo(const char *name, const char *key, int red, int green, int blue, int alpha)
-        : m_name(name), m_key(key), m_kind(BcSettingKind::Color), m_red(red), m_green(green), m_blue(blue),
+        : m_name(name), m_key(key), m_keyLength(keyLength(key)), m_kind(BcSettingKind::Color), m_red(red), m_green(green), m_blue(blue),
           m_alpha(alpha)
     {
     }
@@ -124,6 +133,7 @@ protected:
 private:
     const char *m_name;
     const char *m_key;
+    int m_keyLength;
     BcSettingKind m_kind;
     // The default: a number (flags, integers, enumerations, doubles), a text (strings,
     // dates in ISO form) or the channels of a colour (alpha -1: no colour).

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QQueue>
 
 namespace {
 
@@ -227,21 +226,14 @@ bool BcOutputSkinWidget::skinHasConfiguration(const QString &path) const
     }
     if (!model->rootElement)
         return false;
-    QQueue<SkinElementSPtr> queue;
-    for (const SkinElementSPtr &child : std::as_const(model->rootElement->children))
-        queue.enqueue(child);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
-        if (!element)
-            continue;
+    bool found = false;
+    skinBreadthFirst(model->rootElement->children, [&found](const SkinElementSPtr &element) {
         const auto *cloner = dynamic_cast<const SkinElementCloner *>(element.get());
         // Source 1 is a table the user fills per output.
-        if (cloner && cloner->clonerSource == 1 && !cloner->clonerTitles.isEmpty())
-            return true;
-        for (const SkinElementSPtr &child : std::as_const(element->children))
-            queue.enqueue(child);
-    }
-    return false;
+        found = cloner && cloner->clonerSource == 1 && !cloner->clonerTitles.isEmpty();
+        return !found;
+    });
+    return found;
 }
 
 void BcOutputSkinWidget::outputSkinsChanged()

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QQueue>
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QToolButton>
@@ -555,15 +554,10 @@ void BcCommonHsPropsWidget::readHotspotTemplates()
     QStringList ids;
     OutputSkins::forEach(project, [&ids](const SkinModel2 &skin) {
         QStringList skinIds;
-        QQueue<SkinElementSPtr> queue;
-        if (skin.rootElement)
-            queue.append(skin.rootElement->children);
-        while (!queue.isEmpty()) {
-            const SkinElementSPtr element = queue.dequeue();
-            if (dynamic_cast<const SkinElementHotspot *>(element.get()))
+        skinBreadthFirst(skin.rootElement, [&](const SkinElementSPtr &element) {
+            if (element != skin.rootElement && dynamic_cast<const SkinElementHotspot *>(element.get()))
                 skinIds << element->id();
-            queue.append(element->children);
-        }
+        });
         skinIds.removeDuplicates();
         ids << skinIds;
     });

@@ -67,12 +67,6 @@ const QByteArray &BcObjectImage::outputCacheSource() const
     return m_output ? m_output->source : none;
 }
 
-const QByteArray &BcObjectImage::outputCache2() const
-{
-    static const QByteArray none;
-    return m_output ? m_output->bytes2 : none;
-}
-
 void BcObjectImage::setOutputCache(const QByteArray &bytes, int format, const QByteArray &source)
 {
     if (bytes.isEmpty()) {
@@ -84,18 +78,9 @@ void BcObjectImage::setOutputCache(const QByteArray &bytes, int format, const QB
     m_output->bytes = bytes;
     m_output->key = format;
     m_output->source = source;
-    m_output->bytes2.clear();
 }
 
 void BcObjectImage::clearOutputCache()
 {
     m_output.reset();
-}
-
-void BcObjectImage::clearOutputCache2()
-{
-    // Looked at first: the output preparation may fill the cache on another thread, and a
-    // second cache that is empty needs no write.
-    if (m_output && !m_output->bytes2.isEmpty())
-        m_output->bytes2.clear();
 }

@@ -58,12 +58,9 @@ public:
     const QByteArray &outputCache() const;
     int outputCacheKey() const;
     const QByteArray &outputCacheSource() const;
-    const QByteArray &outputCache2() const;
     // Keeps the bytes with their format and origin; empty bytes forget them.
     void setOutputCache(const QByteArray &bytes, int format, const QByteArray &source);
     void clearOutputCache();
-    // Empties the second output cache; the thumbnail step calls it with the lock held.
-    void clearOutputCache2();
 
     // Cells refer to their project only weakly, so cells that outlive it (held by an
     // undo command or a worker) see a null project and do nothing.
@@ -85,7 +82,6 @@ private:
     {
         QByteArray bytes;
         int key = -1;
-        QByteArray bytes2;
         QByteArray source;
     };
     std::unique_ptr<OutputCache> m_output;

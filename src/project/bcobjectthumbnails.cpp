@@ -105,7 +105,6 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
         cell.size = QSize(-1, -1);
         cell.thumbnail = QImage();
     }
-    cell.clearOutputCache2();
 }
 
 void BcObjectImage::loadThumbnail(QSharedPointer<BcProgress> progress)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/bcaddresstable.h"
+#include "skin/skinrecordsettings.h"
 #include "skin/skintypes.h"
 
 #include <QDir>
@@ -16,9 +17,30 @@
 class QDomDocument;
 class SkinElementIndex;
 
+// The skin-wide settings. A skin is always written at the version this writer writes; its
+// loader reads the stored version before the elements, which depend on it. An empty style
+// sheet reads as the default one (Skin::defaultStylesheet).
+// clang-format off
+#define SKIN_SKIN_SETTINGS(X, W, H) \
+    X(int, grid, Grid, "grid", 1) \
+    X(int, width, Width, "width", 640) \
+    X(int, height, Height, "height", 480) \
+    X(int, marginLeft, MarginLeft, "marginleft", 0) \
+    X(int, marginRight, MarginRight, "marginright", 0) \
+    X(int, marginTop, MarginTop, "margintop", 0) \
+    X(int, marginBottom, MarginBottom, "marginbottom", 0) \
+    X(QString, language, Language, "language") \
+    X(QString, embeddedStylesheet, EmbeddedStylesheet, "embeddedstylesheet") \
+    X(QString, skinNotes, SkinNotes, "skinnotes") \
+    W(int, version, Skin::writtenVersion, Version, "version", 0)
+// clang-format on
+
 class Skin
 {
 public:
+    SKIN_RECORD_SETTINGS(SKIN_SKIN_SETTINGS)
+    static constexpr int writtenVersion = 5;
+
     explicit Skin(const std::shared_ptr<BcObjectProject> &project = nullptr);
     Skin(const Skin &) = delete;
     Skin &operator=(const Skin &) = delete;
@@ -74,7 +96,7 @@ public:
     std::weak_ptr<BcObjectProject> project;
     QString fileName;
     int grid = 1;
-    int version = 5;
+    int version = writtenVersion;
     bool showLoadMessages = false;
     // Why the last load or fromXml failed ("Skin error: … Line 3, Column 7"); empty after
     // one that succeeded. Callers that load without messages name it themselves.

@@ -1,5 +1,7 @@
 #include "skin/skinactiontype.h"
 
+#include "skin/skinrowlookup.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -310,10 +312,5 @@ const QList<SkinActionTypeRow> &skinActionTypes()
 
 const SkinActionTypeRow *skinActionTypeRow(int stored)
 {
-    const QList<SkinActionTypeRow> &rows = skinActionTypes();
-    // Rows are in ascending number without gaps, so the number is the index; the check
-    // keeps a later row with a gap from answering for the wrong type.
-    if (stored < 0 || stored >= rows.size() || skinActionNumber(rows.at(stored).type) != stored)
-        return nullptr;
-    return &rows.at(stored);
+    return skinRowOfNumber(skinActionTypes(), stored, &SkinActionTypeRow::type);
 }

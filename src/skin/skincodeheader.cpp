@@ -87,19 +87,36 @@ QString barField2(const QString &text)
 
 QString sanitizeIdentifier(const QString &text)
 {
-    QString s = text;
-    s.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return identifierOf(text, false);
+}
+
+QString identifierOf(const QString &text, bool lowerAscii)
+{
+    // A text that is an identifier already is given back as it is, without a copy: most
+    // element ids are.
+    const auto keeps = [](ushort u) { return (u >= '0' && u <= '9') || u == '_' || (u >= 'a' && u <= 'z'); };
+    bool same = !text.isEmpty() && !text.at(0).isDigit();
+    for (qsizetype i = 0; same && i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        same = keeps(u) && !(u == '_' && i > 0 && text.at(i - 1).unicode() == '_');
+    }
+    if (same)
+        return text;
     QString kept;
-    for (QChar c : std::as_const(s)) {
-        const ushort u = c.unicode();
-        if ((u >= '0' && u <= '9') || u == '_' || (u >= 'a' && u <= 'z'))
-            kept.append(c);
+    kept.reserve(text.size() + 1);
+    for (QChar c : text) {
+        ushort u = c.unicode();
+        if (lowerAscii && u >= 'A' && u <= 'Z')
+            u = ushort(u + ('a' - 'A'));
+        if (u == ' ')
+            u = '_';
+        // Runs of "_" become one, also where the characters between them are dropped.
+        if (keeps(u) && !(u == '_' && kept.endsWith(QLatin1Char('_'))))
+            kept.append(QChar(u));
     }
     if (kept.isEmpty())
-        kept = QStringLiteral("_");
+        return QStringLiteral("_");
     if (kept.at(0).isDigit())
         kept.prepend(QLatin1Char('_'));
-    while (kept.contains(QLatin1String("__")))
-        kept.replace(QLatin1String("__"), QLatin1String("_"));
     return kept;
 }

@@ -27,3 +27,6 @@ QString barField2(const QString &text);
 
 // A JavaScript-safe identifier made of lower-case letters, digits and "_".
 QString sanitizeIdentifier(const QString &text);
+// The same, with the capitals A to Z first taken as small letters when lowerAscii is set:
+// for a text of ASCII characters, sanitizeIdentifier(text.toLower()) without the copy.
+QString identifierOf(const QString &text, bool lowerAscii);

@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <type_traits>
+#include <utility>
 
 class SkinElement
 {
@@ -239,35 +240,64 @@ private:
     SkinElementSPtr ancestorMatching(bool (*test)(const SkinElement *)) const;
 };
 
-// Visits start and every element below it, breadth-first, each level in child order; a
-// null child is passed over. A visit that returns a bool ends the walk by returning false.
-// The queue holds the elements whose children are still to be visited, not the children
+// What a visit of skinBreadthFirst asks for next: the walk goes on into the element's
+// children, passes them over, or ends.
+enum class SkinWalk { Continue, SkipChildren, Stop };
+
+// Visits the starts and every element below them, breadth-first, each level in child
+// order; a null element is passed over. A visit returns nothing, a bool (false ends the
+// walk) or a SkinWalk. The children of an element are taken as they are right after its
+// visit, as a shared copy of its list: a visit may add, move or delete elements (undo
+// commands do) without the walk reading a list that changes under it. The queue holds
+// one such list for each element whose children are still to come, not the children
 // themselves: a flat tree of hundreds of thousands of elements is walked without a copy
 // of its list of elements.
 template<class Visit>
-void skinBreadthFirst(const SkinElementSPtr &start, Visit &&visit)
+void skinBreadthFirst(const SkinElementSPtr *begin, const SkinElementSPtr *end, Visit &&visit)
 {
-    const auto goOn = [&visit](const SkinElementSPtr &element) {
-        if constexpr (std::is_same_v<decltype(visit(element)), bool>)
-            return visit(element);
+    std::deque<QList<SkinElementSPtr>> pending;
+    const auto take = [&visit, &pending](const SkinElementSPtr &element) {
+        if (!element)
+            return true;
+        SkinWalk next = SkinWalk::Continue;
+        using Result = decltype(visit(element));
+        if constexpr (std::is_same_v<Result, SkinWalk>)
+            next = visit(element);
+        else if constexpr (std::is_same_v<Result, bool>)
+            next = visit(element) ? SkinWalk::Continue : SkinWalk::Stop;
         else
-            return visit(element), true;
+            visit(element);
+        if (next == SkinWalk::Stop)
+            return false;
+        if (next == SkinWalk::Continue && !element->children.isEmpty())
+            pending.push_back(element->children);
+        return true;
     };
-    if (!start || !goOn(start))
-        return;
-    std::deque<SkinElementSPtr> parents{start};
-    while (!parents.empty()) {
-        const SkinElementSPtr parent = std::move(parents.front());
-        parents.pop_front();
-        for (const SkinElementSPtr &element : parent->children) {
-            if (!element)
-                continue;
-            if (!goOn(element))
+    for (const SkinElementSPtr *start = begin; start != end; ++start) {
+        if (!take(*start))
+            return;
+    }
+    while (!pending.empty()) {
+        const QList<SkinElementSPtr> children = std::move(pending.front());
+        pending.pop_front();
+        for (const SkinElementSPtr &element : children) {
+            if (!take(element))
                 return;
-            if (!element->children.isEmpty())
-                parents.push_back(element);
         }
     }
+}
+
+template<class Visit>
+void skinBreadthFirst(const SkinElementSPtr &start, Visit &&visit)
+{
+    skinBreadthFirst(&start, &start + 1, std::forward<Visit>(visit));
+}
+
+// The same over several subtrees: their tops first, then level by level across all.
+template<class Visit>
+void skinBreadthFirst(const QList<SkinElementSPtr> &starts, Visit &&visit)
+{
+    skinBreadthFirst(starts.constData(), starts.constData() + starts.size(), std::forward<Visit>(visit));
 }
 
 // Reads the "type" value of a skin element node and gives its element type id

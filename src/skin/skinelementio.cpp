@@ -4,6 +4,7 @@
 
 #include "skin/bcskinimage.h"
 #include "skin/skin.h"
+#include "skin/skinactionsource.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementcloner.h"
@@ -172,15 +173,15 @@ void SkinElement::load(VlmConfigSkinElement *node, ZipContainer *container)
     if (!skin || !self)
         return;
     for (VlmConfigSkinElementAction *an : std::as_const(node->actions)) {
-        const int type = an->actionType();
+        const int type = SkinElementAction::Type.read(*an);
         if (type >= 1000 && type < 1015) {
             auto modifier = std::make_shared<SkinElementModifier>(self);
             modifier->type = legacyModifiers[type - 1000].type;
             modifier->source = legacyModifiers[type - 1000].source;
             bool ok = false;
-            const float offset = an->actionValue().toFloat(&ok);
+            const float offset = SkinElementAction::Value.read(*an).toFloat(&ok);
             modifier->offset = ok ? offset : 0.0f;
-            const float factor = an->actionValue2().toFloat(&ok);
+            const float factor = SkinElementAction::Value2.read(*an).toFloat(&ok);
             modifier->factor = ok ? factor : 1.0f;
             modifiers.append(modifier);
             continue;
@@ -188,7 +189,8 @@ void SkinElement::load(VlmConfigSkinElement *node, ZipContainer *container)
         auto action = std::make_shared<SkinElementAction>(self);
         readAction(*action, an);
         if (action->source == 0)
-            action->source = (action->type >= 1 && action->type <= 6) ? 5 : 3;
+            action->source = static_cast<int>(action->type >= 1 && action->type <= 6 ? SkinActionSource::Pressed
+                                                                                      : SkinActionSource::Click);
         if (skin->version == 0 && action->type == 18) {
             action->actionValue = action->actionValue + QLatin1Char('/') + action->actionValue2;
             action->actionValue2.clear();

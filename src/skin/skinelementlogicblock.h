@@ -2,6 +2,8 @@
 // states; each state is selected by its conditions.
 #pragma once
 
+#include "skin/skinenumerationtables.h"
+#include "skin/skinrecordsettings.h"
 #include "skin/skintypes.h"
 
 #include <QList>
@@ -32,9 +34,32 @@ enum SkinLogicProperty {
     LogicBorderWidth = 18
 };
 
+// clang-format off
+#define SKIN_LOGIC_CONDITION_SETTINGS(X, W, H) \
+    X(int, logicTrigger, Trigger, "logictrigger", 0, EnumTable::LogicTrigger) \
+    X(int, logicComparison, Comparison, "logiccomparison", 0, EnumTable::LogicComparison) \
+    X(QString, compareValue, CompareValue, "comparevalue") \
+    X(int, logicOperator, Operator, "logicoperator", 0, EnumTable::LogicOperator) \
+    X(QString, variableName, VariableName, "variablename") \
+    X(QString, placeholderName, PlaceholderName, "placeholdername")
+
+#define SKIN_LOGIC_EXPRESSION_SETTINGS(X, W, H) \
+    X(QString, newValue, NewValue, "newvalue")
+
+#define SKIN_LOGIC_BLOCK_SETTINGS(X, W, H) \
+    X(int, logicProperty, Property, "logicproperty", 0, EnumTable::LogicProperty) \
+    X(bool, transitionEnabled, TransitionEnabled, "transitionenabled", false) \
+    X(int, transitionTime, TransitionTime, "transitiontime", 1000) \
+    X(int, transitionTimingFunction, TransitionTimingFunction, "transitiontimingfunction", 0, EnumTable::TimingFunction) \
+    X(int, transitionDelay, TransitionDelay, "transitiondelay", 0) \
+    X(bool, additiveMode, AdditiveMode, "additivemode", false)
+// clang-format on
+
 class SkinElementLogicCondition
 {
 public:
+    SKIN_RECORD_SETTINGS(SKIN_LOGIC_CONDITION_SETTINGS)
+
     // The expression is not kept: the expression lists its conditions.
     explicit SkinElementLogicCondition(SkinElementLogicExpression *expression = nullptr);
 
@@ -51,6 +76,8 @@ public:
 class SkinElementLogicExpression
 {
 public:
+    SKIN_RECORD_SETTINGS(SKIN_LOGIC_EXPRESSION_SETTINGS)
+
     // A state of a block; its value starts as the current look of the block's element.
     SkinElementLogicExpression(SkinElementLogicBlock *block, int logicProperty);
     // An empty filter expression of an action.
@@ -74,6 +101,8 @@ private:
 class SkinElementLogicBlock
 {
 public:
+    SKIN_RECORD_SETTINGS(SKIN_LOGIC_BLOCK_SETTINGS)
+
     SkinElementLogicBlock(const SkinElementSPtr &element, int logicProperty);
     explicit SkinElementLogicBlock(SkinVariable *variable);
     SkinElementLogicBlock(const SkinElementLogicBlock &other);

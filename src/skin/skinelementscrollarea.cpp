@@ -1,7 +1,5 @@
 #include "skin/skinelementscrollarea.h"
 
-#include <QQueue>
-
 SkinElementScrollarea::SkinElementScrollarea(const SkinSPtr &owner)
     : SkinElementAbstractRectangle(owner)
 {
@@ -45,20 +43,12 @@ float SkinElementScrollarea::contentExtent(bool horizontal) const
 {
     float result = 0;
     const float own = horizontal ? absoluteX() : absoluteY();
-    for (const SkinElementSPtr &child : children) {
-        QQueue<SkinElementSPtr> queue;
-        queue.enqueue(child);
-        while (!queue.isEmpty()) {
-            const SkinElementSPtr e = queue.dequeue();
-            const float extent = horizontal
-                ? e->width() + e->absoluteX() + float(e->borderHorizontal()) - own - 1
-                : e->height() + e->absoluteY() + float(e->borderVertical()) - own - 1;
-            result = std::max(result, extent);
-            if (e->typeId() != SkinTypeScrollarea) {
-                for (const SkinElementSPtr &c : std::as_const(e->children))
-                    queue.enqueue(c);
-            }
-        }
-    }
+    skinBreadthFirst(children, [&](const SkinElementSPtr &e) {
+        const float extent = horizontal
+            ? e->width() + e->absoluteX() + float(e->borderHorizontal()) - own - 1
+            : e->height() + e->absoluteY() + float(e->borderVertical()) - own - 1;
+        result = std::max(result, extent);
+        return e->typeId() == SkinTypeScrollarea ? SkinWalk::SkipChildren : SkinWalk::Continue;
+    });
     return result;
 }

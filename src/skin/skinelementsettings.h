@@ -35,6 +35,7 @@
 
 #include "config/bcsetting.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinrecordsettings.h"
 
 #include <QColor>
 #include <QList>
@@ -67,16 +68,10 @@ QStringList skinSplitColorsText(const QList<QColor> &values);
 void skinReadSplitColors(const BcSetting<QStringList> &setting, const BcConfigNode &node,
                          QList<QColor> &values);
 
-#define SKIN_SETTING_DECLARE_X(Type, member, Name, ...) static constexpr BcSetting<Type> Name{#member, __VA_ARGS__};
-#define SKIN_SETTING_DECLARE_W(Type, member, value, Name, ...)                                         \
-    static constexpr BcSetting<Type> Name{#member, __VA_ARGS__};
-#define SKIN_SETTING_ENTRY_X(Type, member, Name, ...) &Name,
-#define SKIN_SETTING_ENTRY_W(Type, member, value, Name, ...) &Name,
 #define SKIN_SETTING_READ_X(Type, member, Name, ...) member = Name.read(*skinNode);
 #define SKIN_SETTING_WRITE_X(Type, member, Name, ...) Name.write(*skinNode, member);
 #define SKIN_SETTING_WRITE_W(Type, member, value, Name, ...) Name.write(*skinNode, value);
 #define SKIN_SETTING_HAND_H(Type, member, Name, ...) skinHand(Name);
-#define SKIN_SETTING_SKIP(...)
 
 #define SKIN_SETTING_IS_H(Type, member, Name, ...) setting == &Name ||
 
@@ -132,9 +127,6 @@ public:                                                                         
         (void)skinNode;                                                                                \
         (void)skinHand;                                                                                \
     } while (false)
-
-// For a table without H rows.
-inline constexpr auto skinNoHandSettings = [](const BcSettingInfo &) {};
 
 // clang-format off
 

@@ -1,7 +1,9 @@
 #include "skin/skinenumerationtables.h"
 
 #include "config/skinvariabletype.h"
+#include "skin/skinactionsource.h"
 #include "skin/skinactiontype.h"
+#include "skin/skinlogiccomparison.h"
 #include "skin/skinlogictrigger.h"
 
 #include <QCoreApplication>
@@ -144,21 +146,15 @@ void initSkinEnumerationTables()
     for (int i = 0; i < 15; ++i)
         ActionType.addKey(1000 + i, QString::fromLatin1(legacyActions[i]));
 
-    skinEnumFill(ActionSource, "Action Source",
-                 {{"none", "None"}, {"init", "Start"}, {"viewerinit", "Config Loaded"},
-                  {"click", "Mouse Click"}, {"doubleclick", "Mouse Double-Click"},
-                  {"pressed", "Pressed"}, {"mousedown", "Mouse Down"}, {"maouseup", "Mouse Up"},
-                  {"enter", "Mouse Enter"}, {"leave", "Mouse Leave"}, {"over", "Mouse Hover"},
-                  {"loaded", "Images Ready"}, {"reload", "Before Node Change"},
-                  {"loadedlevels", "Tiles Ready"}, {"reloadlevels", "Tiles Requested"},
-                  {"enterfullscreen", "Full Screen Enter"}, {"exitfullscreen", "Full Screen Exit"},
-                  {"activate", "Activate"}, {"deactivate", "Deactivate"},
-                  {"variablechanged", "Variable Changed"}, {"nodechanged", "Node Changed"},
-                  {"mediaended", "Media Ended"}, {"playerstatechanged", "Player State Changed"},
-                  {"entervr", "VR Enter"}, {"exitvr", "VR Exit"},
-                  {"playerclick", "Player Mouse Click"},
-                  {"playerdoubleclick", "Player Mouse Double-Click"},
-                  {"playerdown", "Player Mouse Down"}, {"playerup", "Player Mouse Up"}});
+    ActionSource.clear();
+    for (const SkinActionSourceRow &row : skinActionSources()) {
+        const int id = static_cast<int>(row.source);
+        // Added last, the key of today is the one written.
+        if (row.oldKey)
+            ActionSource.addKey(id, QString::fromUtf8(row.oldKey));
+        ActionSource.addKey(id, QString::fromUtf8(row.key));
+        ActionSource.setName(id, skinEnumTr("Action Source", row.name));
+    }
 
     skinEnumKeys(ModifierType, {"rotate", "scale", "scalex", "scaley", "movex", "movey"}, 1);
     skinEnumKeys(ModifierSource, {"pan", "pannorth", "cospan", "tilt", "costilt", "fov", "tanfov",
@@ -196,18 +192,19 @@ void initSkinEnumerationTables()
     for (int i = 0; i < 37; ++i)
         PlayerEvent.setValue(i, QString::fromLatin1(events[i]));
 
-    skinEnumFill(LogicComparison, "Logic Comparison",
-                 {{"equal", "="}, {"notequal", nullptr}, {"greater", ">"}, {"greaterequal", ">="},
-                  {"lower", "<"}, {"lowerequal", "<="}, {"contain", "contain"},
-                  {"notcontain", "not contain"}, {"endwith", "end with"},
-                  {"startwith", "start with"}, {"regexp", "regular expression"}});
-    LogicComparison.setName(1, QString(QChar(0x2260))); // the same in every language
-    const char *operators[] = {"==", "!=", ">", ">=", "<", "<=", "contain", "notcontain",
-                               "endwith", "startwith", "regexp"};
-    for (int i = 0; i < 11; ++i)
-        LogicComparison.setValue(i, QString::fromLatin1(operators[i]));
-
-    skinEnumFill(LogicOperator, "Logic Operator", {{"and", "And"}, {"or", "Or"}});
+    LogicComparison.clear();
+    for (const SkinLogicComparisonRow &row : skinLogicComparisons()) {
+        const int id = static_cast<int>(row.comparison);
+        LogicComparison.addKey(id, QString::fromUtf8(row.key));
+        LogicComparison.setName(id, skinLogicComparisonName(id));
+        LogicComparison.setValue(id, QString::fromLatin1(row.scriptOperator ? row.scriptOperator : row.key));
+    }
+    LogicOperator.clear();
+    for (const SkinLogicOperatorRow &row : skinLogicOperators()) {
+        const int id = static_cast<int>(row.logicOperator);
+        LogicOperator.addKey(id, QString::fromUtf8(row.key));
+        LogicOperator.setName(id, skinEnumTr("Logic Operator", row.name));
+    }
 
     skinEnumKeys(ElementType, {"none", "element", "resizeable", "image", "button", "nodeimage",
                                "map", "rectangle", "text", "container", "scrollarea", "timer",

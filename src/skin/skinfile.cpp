@@ -800,7 +800,7 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     VlmConfigSkin config(document.documentElement());
     const int previousVersion = version;
     const bool previouslyChanged = changedOnLoad;
-    version = config.getInt("version", 0);
+    version = Version.read(config);
     const SkinElementSPtr root = makeSkinElement<SkinElement>(self);
     root->load(config.elements, container);
     const bool piecesRead = utf8Pieces && !pieces.empty() ? readElementPieces(root, utf8, pieces, container)
@@ -814,19 +814,10 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
         return refuse();
     }
     rootElement = root;
-    grid = config.getInt("grid", 1);
-    width = config.getInt("width", 640);
-    height = config.getInt("height", 480);
-    marginLeft = config.getInt("marginleft", 0);
-    marginRight = config.getInt("marginright", 0);
-    marginTop = config.getInt("margintop", 0);
-    marginBottom = config.getInt("marginbottom", 0);
-    language = config.getString("language");
+    SKIN_READ_RECORD(SKIN_SKIN_SETTINGS, *this, config);
     // An empty style sheet is never written, so empty reads as the default too.
-    embeddedStylesheet = config.getString("embeddedstylesheet");
     if (embeddedStylesheet.isEmpty())
         embeddedStylesheet = defaultStylesheet();
-    skinNotes = config.getString("skinnotes");
 
     sounds.clear();
     for (VlmConfigSkinSound *node : std::as_const(config.sounds)) {
@@ -904,17 +895,7 @@ bool Skin::writeXml(ZipContainer *container, const std::function<void(QByteArray
     QDomElement root = document.createElement(QStringLiteral("skin"));
     document.appendChild(root);
     VlmConfigSkin config(root);
-    config.setInt("grid", grid);
-    config.setInt("width", width);
-    config.setInt("height", height);
-    config.setInt("marginleft", marginLeft);
-    config.setInt("marginright", marginRight);
-    config.setInt("margintop", marginTop);
-    config.setInt("marginbottom", marginBottom);
-    config.setString("language", language);
-    config.setString("embeddedstylesheet", embeddedStylesheet);
-    config.setString("skinnotes", skinNotes);
-    config.setInt("version", 5);
+    SKIN_WRITE_RECORD(SKIN_SKIN_SETTINGS, *this, config, skinNoHandSettings);
 
     // The elements are written apart from the document and take the place of its empty
     // "elements" node at the end.

@@ -10,9 +10,11 @@
 #include "skin/skinelementmarker.h"
 #include "skin/skinelementsvg.h"
 #include "skin/skinelementtext.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 
 #include <QHash>
+#include <algorithm>
 #include <vector>
 #include <QSet>
 
@@ -78,14 +80,22 @@ void Skin::assignScriptNames()
     skinWalkStackOrder(rootElement, [&](const SkinElementSPtr &e) {
         if (e == rootElement)
             return;
-        const QString base = sanitizeIdentifier(e->m_id.toLower());
-        QString candidate = base;
-        if (used.contains(candidate)) {
-            int &i = nextNumber[base];
-            do {
-                candidate = base + QString::number(i++);
-            } while (used.contains(candidate));
+        const QString &id = e->m_id;
+        const bool ascii = std::all_of(id.cbegin(), id.cend(), [](QChar c) { return c.unicode() < 128; });
+        // Only letters beyond ASCII need the full lower-casing: some give ASCII ones.
+        const QString base = ascii ? identifierOf(id, true) : sanitizeIdentifier(id.toLower());
+        // One look-up for the usual name that is still free: the set grows when it was.
+        const qsizetype before = used.size();
+        used.insert(base);
+        if (used.size() > before) {
+            e->scriptName = base;
+            return;
         }
+        int &i = nextNumber[base];
+        QString candidate;
+        do {
+            candidate = base + QString::number(i++);
+        } while (used.contains(candidate));
         used.insert(candidate);
         e->scriptName = candidate;
     });
@@ -231,35 +241,28 @@ QList<SkinElementLogicBlockSPtr> SkinElement::logicBlocksUsingTrigger(int trigge
 
 QSet<int> SkinElementLogicBlock::triggerEvents(const QMap<QString, int> &variableEvents) const
 {
-    // Player events (by id) after which each logic trigger's value can change.
-    static const QList<QList<int>> eventsOfTrigger = {
-        {0}, {0}, {7, 8}, {18}, {19}, {20}, {21}, {12}, {12}, {12}, // 0-9
-        {22}, {1, 11}, {2, 3}, {10, 31}, {10}, {10, 14}, {11, 15}, {11, 16}, {}, {11}, // 10-19
-        {11, 17}, {13}, {0}, {11}, {11}, {11, 26}, {11, 27}, {11}, {11}, {10}, // 20-29
-        {11, 10, 33}, {28}, {28}, {28}, {28}, {30}, {30}, {11, 32}, {34}, {34}, // 30-39
-        {34}, {34}, {11}, {11}, {10}, {11, 35}, {11}, {11}, {28}, {11}, // 40-49
-        {11, 36}, {11, 10}, {11}, {12}, {12}, {11, 15}, {11}, {11}, {11}, {12}, // 50-59
-        {11}, {12}, {12}, {12}, {12}, {12}, {12}}; // 60-66
     QSet<int> events;
     const SkinElementSPtr e = element();
     const SkinSPtr skin = e ? e->owner() : nullptr;
     for (const SkinElementLogicExpressionSPtr &state : expressions) {
         for (const SkinElementLogicConditionSPtr &c : std::as_const(state->conditions)) {
-            const int trigger = c->logicTrigger;
-            if (trigger < 0 || trigger >= eventsOfTrigger.size())
+            const SkinLogicTriggerRow *row = skinLogicTriggerRow(c->logicTrigger);
+            if (!row)
                 continue;
-            for (int event : eventsOfTrigger.at(trigger))
+            for (SkinPlayerEvent event : row->events)
                 events.insert(event);
-            if (trigger != 18)
+            if (row->value != SkinTriggerValue::Variable)
                 continue;
-            events.insert(11);
-            events.insert(10);
+            // A variable's value comes with the configuration, may be the node's or the
+            // hotspot's, and changes with its own event.
+            events.insert(PlayerConfigLoaded);
+            events.insert(PlayerChangeNode);
             if (variableEvents.contains(c->variableName))
                 events.insert(variableEvents.value(c->variableName));
             if (skin) {
                 const SkinVariableSPtr variable = skin->findVariable(c->variableName);
                 if (variable && variable->propertyType == 1)
-                    events.insert(33);
+                    events.insert(PlayerActiveHotspotChanged);
             }
         }
     }

@@ -4,63 +4,9 @@
 
 // ---------------------------------------------------------------- element part
 
-int vlmEnumValue(const BcConfigNode *node, const char *key, const BcEnumTable &table,
-                 const char *defaultKey, int fallback)
-{
-    QString text = node->getString(key);
-    if (text.isEmpty())
-        text = QString::fromLatin1(defaultKey);
-    return table.valueOf(text, fallback);
-}
-
-void vlmSetEnumValue(BcConfigNode *node, const char *key, const BcEnumTable &table, int id)
-{
-    node->setString(key, table.key(id));
-}
-
 VlmConfigSkinElementLogicCondition::VlmConfigSkinElementLogicCondition(const QDomNode &node)
     : BcConfigNode(node)
 {
-}
-
-int VlmConfigSkinElementLogicCondition::logicTrigger() const
-{
-    return vlmEnumValue(this, "logictrigger", EnumTable::LogicTrigger, "playerwidth", 0);
-}
-
-int VlmConfigSkinElementLogicCondition::logicComparison() const
-{
-    return vlmEnumValue(this, "logiccomparison", EnumTable::LogicComparison, "equal", 0);
-}
-
-int VlmConfigSkinElementLogicCondition::logicOperator() const
-{
-    return vlmEnumValue(this, "logicoperator", EnumTable::LogicOperator, "and", 0);
-}
-
-void VlmConfigSkinElementLogicCondition::setLogicTrigger(int id)
-{
-    vlmSetEnumValue(this, "logictrigger", EnumTable::LogicTrigger, id);
-}
-
-void VlmConfigSkinElementLogicCondition::setLogicComparison(int id)
-{
-    vlmSetEnumValue(this, "logiccomparison", EnumTable::LogicComparison, id);
-}
-
-void VlmConfigSkinElementLogicCondition::setLogicOperator(int id)
-{
-    vlmSetEnumValue(this, "logicoperator", EnumTable::LogicOperator, id);
-}
-
-int VlmConfigSkinElementLogic::logicProperty() const
-{
-    return vlmEnumValue(this, "logicproperty", EnumTable::LogicProperty, "position", 0);
-}
-
-int VlmConfigSkinElementLogic::transitionTimingFunction() const
-{
-    return vlmEnumValue(this, "transitiontimingfunction", EnumTable::TimingFunction, "ease", 0);
 }
 
 VlmConfigSkinElementLogicExpression::VlmConfigSkinElementLogicExpression(const QDomNode &node)
@@ -133,11 +79,6 @@ void VlmConfigSkinElementAction::buildChildren()
 VlmConfigSkinElementLogicExpression *VlmConfigSkinElementAction::addFilterExpression()
 {
     return vlmAddChildNode(this, QStringLiteral("filterexpression"), filterExpressions);
-}
-
-int VlmConfigSkinElementAction::actionType() const
-{
-    return EnumTable::ActionType.valueOf(getString("type", QStringLiteral("none")), 0);
 }
 
 VlmConfigSkinElementModifier::VlmConfigSkinElementModifier(const QDomNode &node)
@@ -405,23 +346,6 @@ VLM_STRING_SETTING(VlmConfigSkinElement, imageOverSourceFile, setImageOverSource
 VLM_STRING_SETTING(VlmConfigSkinElement, imageActiveSourceFile, setImageActiveSourceFile, "imageactivesource")
 VLM_STRING_SETTING(VlmConfigSkinElement, lottieFile, setLottieFile, "lottiefile")
 VLM_INT_SETTING(VlmConfigSkinElement, paddingLR, setPaddingLR, "paddinglr", 1)
-VLM_STRING_SETTING(VlmConfigSkinElementAction, actionValue, setActionValue, "actionvalue")
-VLM_STRING_SETTING(VlmConfigSkinElementAction, actionValue2, setActionValue2, "actionvalue2")
-VLM_INT_SETTING(VlmConfigSkinElementLogic, transitionTime, setTransitionTime, "transitiontime", 1000)
-VLM_INT_SETTING(VlmConfigSkinElementLogic, transitionDelay, setTransitionDelay, "transitiondelay", 0)
-VLM_STRING_SETTING(VlmConfigSkinElementLogicCondition, compareValue, setCompareValue, "comparevalue")
-VLM_STRING_SETTING(VlmConfigSkinElementLogicCondition, placeholderName, setPlaceholderName, "placeholdername")
-VLM_STRING_SETTING(VlmConfigSkinLocalFile, binFileName, setBinFileName, "binfilename")
 
 #undef VLM_STRING_SETTING
 #undef VLM_INT_SETTING
-
-bool VlmConfigSkinElementLogic::transitionEnabled() const
-{
-    return getInt("transitionenabled", 0) != 0;
-}
-
-void VlmConfigSkinElementLogic::setTransitionEnabled(bool value)
-{
-    setInt("transitionenabled", value ? 1 : 0);
-}

@@ -36,15 +36,12 @@ public:
 class VlmConfigSkinLocalFile : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(QString binFileName READ binFileName WRITE setBinFileName)
 public:
     explicit VlmConfigSkinLocalFile(const QDomNode &node);
     explicit VlmConfigSkinLocalFile(BcXmlElement *element)
         : BcConfigNode(element)
     {
     }
-    QString binFileName() const;
-    void setBinFileName(const QString &value);
 };
 
 class VlmConfigSkinExternalizedSubColor : public BcConfigNode

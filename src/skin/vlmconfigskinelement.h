@@ -30,37 +30,22 @@ public:
     QList<VlmConfigSkinElementLogicCondition *> conditions;
 };
 
+// The settings of the logic nodes are declared by the records they hold
+// (skinelementlogicblock.h, skinelementaction.h).
 class VlmConfigSkinElementLogicCondition : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(QString compareValue READ compareValue WRITE setCompareValue)
-    Q_PROPERTY(QString placeholderName READ placeholderName WRITE setPlaceholderName)
 public:
     explicit VlmConfigSkinElementLogicCondition(const QDomNode &node);
     explicit VlmConfigSkinElementLogicCondition(BcXmlElement *element)
         : BcConfigNode(element)
     {
     }
-    // The enumerated keys as ids (the table's default key when missing, 0 when unknown).
-    int logicTrigger() const;
-    int logicComparison() const;
-    int logicOperator() const;
-    void setLogicTrigger(int id);
-    void setLogicComparison(int id);
-    void setLogicOperator(int id);
-
-    QString compareValue() const;
-    void setCompareValue(const QString &value);
-    QString placeholderName() const;
-    void setPlaceholderName(const QString &value);
 };
 
 class VlmConfigSkinElementLogic : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(bool transitionEnabled READ transitionEnabled WRITE setTransitionEnabled)
-    Q_PROPERTY(int transitionTime READ transitionTime WRITE setTransitionTime)
-    Q_PROPERTY(int transitionDelay READ transitionDelay WRITE setTransitionDelay)
 public:
     explicit VlmConfigSkinElementLogic(const QDomNode &node);
     explicit VlmConfigSkinElementLogic(BcXmlElement *element)
@@ -71,15 +56,6 @@ public:
     void deleteChildren() override;
     void buildChildren() override;
     VlmConfigSkinElementLogicExpression *addExpression();
-    // "logicproperty" ("position" when missing) and "transitiontimingfunction" ("ease").
-    int logicProperty() const;
-    int transitionTimingFunction() const;
-    bool transitionEnabled() const;
-    void setTransitionEnabled(bool value);
-    int transitionTime() const;
-    void setTransitionTime(int value);
-    int transitionDelay() const;
-    void setTransitionDelay(int value);
 
     QList<VlmConfigSkinElementLogicExpression *> expressions;
 };
@@ -87,8 +63,6 @@ public:
 class VlmConfigSkinElementAction : public BcConfigNode
 {
     Q_OBJECT
-    Q_PROPERTY(QString actionValue READ actionValue WRITE setActionValue)
-    Q_PROPERTY(QString actionValue2 READ actionValue2 WRITE setActionValue2)
 public:
     explicit VlmConfigSkinElementAction(const QDomNode &node);
     explicit VlmConfigSkinElementAction(BcXmlElement *element)
@@ -99,12 +73,6 @@ public:
     void deleteChildren() override;
     void buildChildren() override;
     VlmConfigSkinElementLogicExpression *addFilterExpression();
-    // The "type" key as an action type id; 0 for a missing or unknown key.
-    int actionType() const;
-    QString actionValue() const;
-    void setActionValue(const QString &value);
-    QString actionValue2() const;
-    void setActionValue2(const QString &value);
 
     QList<VlmConfigSkinElementLogicExpression *> filterExpressions;
 };
@@ -199,12 +167,6 @@ T *vlmAddChildNode(BcConfigNode *parent, const QString &tag, QList<T *> &list)
     list.append(child);
     return child;
 }
-
-// An enumerated key as id: the default key stands in for a missing or empty text, and
-// a text the table does not hold gives the fallback.
-int vlmEnumValue(const BcConfigNode *node, const char *key, const BcEnumTable &table,
-                 const char *defaultKey, int fallback);
-void vlmSetEnumValue(BcConfigNode *node, const char *key, const BcEnumTable &table, int id);
 
 // Wraps the element, whose tag the caller read once, in a node of class T when that tag
 // is the given one (compared exactly); false when the tag differs.

@@ -49,7 +49,6 @@
 #include <QPixmap>
 #include <QPolygonF>
 #include <QPushButton>
-#include <QQueue>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -1510,18 +1509,13 @@ void DialogSkin2::deselect()
 
 void DialogSkin2::selectAll()
 {
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(m_model->rootElement);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
-        for (const SkinElementSPtr &child : std::as_const(element->children))
-            queue.enqueue(child);
+    skinBreadthFirst(m_model->rootElement, [this](const SkinElementSPtr &element) {
         if (element == m_model->rootElement)
-            continue;
+            return;
         if (!m_model->currentElement())
             m_model->setCurrentElement(element);
         m_model->addToSelection(element);
-    }
+    });
     m_model->updateElementsBoundingRect();
     emit m_model->changed();
     slotSelectionChanged();

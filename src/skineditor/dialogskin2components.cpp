@@ -20,7 +20,6 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QMenu>
-#include <QQueue>
 #include <QToolButton>
 
 namespace {
@@ -98,23 +97,18 @@ QByteArray DialogSkin2::componentXml(bool selectionOnly) const
         int left = 100000;
         int top = 100000;
         QList<SkinElementSPtr> tops;
-        QQueue<SkinElementSPtr> queue;
-        queue.enqueue(m_model->rootElement);
-        while (!queue.isEmpty()) {
-            const SkinElementSPtr element = queue.dequeue();
-            for (const SkinElementSPtr &child : std::as_const(element->children))
-                queue.enqueue(child);
+        skinBreadthFirst(m_model->rootElement, [&](const SkinElementSPtr &element) {
             if (element == m_model->rootElement)
-                continue;
+                return;
             const bool selected = m_model->selectedElements.contains(element);
             const bool inSelection = m_model->hasSelectedAncestor(element);
             if (!selected && !inSelection)
-                continue;
+                return;
             left = std::min(left, int(element->absoluteX()));
             top = std::min(top, int(element->absoluteY()));
             if (selected && !inSelection)
                 tops.append(element);
-        }
+        });
         constexpr int percentUnit = 1;
         for (const SkinElementSPtr &element : std::as_const(tops)) {
             VlmConfigSkinElement node(componentsAppendNode(document, elements, QStringLiteral("element")));

@@ -27,7 +27,6 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QQueue>
 #include <QSet>
 
 #include <algorithm>
@@ -248,14 +247,9 @@ void DialogSkin2::insertComponent(SkinElementSPtr parent, const QString &file, i
         else if (version < 2)
             insertKeepOlderPlace(*element, version, storedX, storedY, x, y);
         if (version < 2) {
-            QQueue<SkinElementSPtr> queue;
-            queue.enqueue(element);
-            while (!queue.isEmpty()) {
-                const SkinElementSPtr inner = queue.dequeue();
+            skinBreadthFirst(element, [&](const SkinElementSPtr &inner) {
                 upgradeElementGeometry(m_model.get(), inner, inner != element);
-                for (const SkinElementSPtr &grandChild : std::as_const(inner->children))
-                    queue.enqueue(grandChild);
-            }
+            });
         }
         return element;
     };

@@ -22,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QQueue>
 #include <QSlider>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -353,16 +352,7 @@ DlgSkinColors::DlgSkinColors(BcSkinController *controller, const SkinModel2SPtr 
     const bool hasSelection = skin && !skin->selectedElements.isEmpty();
     if (skin && !hasSelection) {
         scopeIds << QStringLiteral("*");
-        QQueue<SkinElementSPtr> queue;
-        if (skin->rootElement)
-            queue.enqueue(skin->rootElement);
-        while (!queue.isEmpty()) {
-            const SkinElementSPtr element = queue.dequeue();
-            if (element != skin->rootElement)
-                m_scopeElements.append(element);
-            for (const SkinElementSPtr &child : std::as_const(element->children))
-                queue.enqueue(child);
-        }
+        m_scopeElements = skinElementsBreadthFirst(*skin);
     } else if (skin) {
         m_scopeElements = skin->selectedElements;
         for (const SkinElementSPtr &element : std::as_const(m_scopeElements))

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QQueue>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTransform>
@@ -155,15 +154,10 @@ void DlgSkinSearch::collectElements()
     const SkinModel2SPtr model = m_model.lock();
     if (!model || !model->rootElement)
         return;
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(model->rootElement);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
+    skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
         if (element != model->rootElement)
             m_elements.append(element);
-        for (const SkinElementSPtr &child : std::as_const(element->children))
-            queue.enqueue(child);
-    }
+    });
 }
 
 void DlgSkinSearch::clearResults()

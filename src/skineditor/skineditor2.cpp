@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintEvent>
-#include <QQueue>
 #include <QSvgRenderer>
 #include <QTextDocument>
 
@@ -803,14 +802,9 @@ QImage SkinEditor2::renderToImage(bool selectionOnly)
     int top = 100000;
     int right = -100000;
     int bottom = -100000;
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(model->rootElement);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr e = queue.dequeue();
-        for (const SkinElementSPtr &child : std::as_const(e->children))
-            queue.enqueue(child);
+    skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &e) {
         if (e == model->rootElement || !(model->selectedElements.contains(e) || model->hasSelectedAncestor(e)))
-            continue;
+            return;
         int border = 0;
         if (const auto *rectangle = dynamic_cast<const SkinElementAbstractRectangle *>(e.get()))
             border = 2 * rectangle->borderWidth();
@@ -818,7 +812,7 @@ QImage SkinEditor2::renderToImage(bool selectionOnly)
         top = std::min(top, int(e->absoluteY()));
         right = std::max(right, int(e->absoluteX() + e->width()) + border);
         bottom = std::max(bottom, int(e->absoluteY() + e->height()) + border);
-    }
+    });
     const int w = right - left + 40;
     const int h = bottom - top + 40;
     if (w <= 0 || h <= 0)

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPair>
-#include <QQueue>
 
 #include <algorithm>
 #include <cmath>
@@ -134,23 +133,16 @@ QPoint SkinEditor2::snapToElements(QPoint point, bool ctrl)
     const float px = float(point.x());
     const float py = float(point.y());
     const SkinElementSPtr entered = model->containerEntered ? model->enteredContainer() : nullptr;
-    // Breadth first, each element with whether a selected element lies above it: what
-    // moves with the selection is no target.
-    QQueue<QPair<SkinElementSPtr, bool>> queue;
-    if (entered) {
-        const bool underSelection = model->selectedElements.contains(entered) || model->hasSelectedAncestor(entered);
-        for (const SkinElementSPtr &child : std::as_const(entered->children))
-            queue.enqueue({child, underSelection});
-    } else if (model->rootElement) {
-        queue.enqueue({model->rootElement, false});
-    }
-    while (!queue.isEmpty()) {
-        const auto [e, underSelection] = queue.dequeue();
-        const bool moving = underSelection || model->selectedElements.contains(e);
-        for (const SkinElementSPtr &child : std::as_const(e->children))
-            queue.enqueue({child, moving});
-        if (moving || e == model->rootElement)
-            continue;
+    // What moves with the selection is no target: the walk passes over a selected
+    // element's subtree, and over everything inside a selected container entered.
+    if (entered && (model->selectedElements.contains(entered) || model->hasSelectedAncestor(entered)))
+        return result;
+    const QList<SkinElementSPtr> starts = entered ? entered->children : QList<SkinElementSPtr>{model->rootElement};
+    skinBreadthFirst(starts, [&](const SkinElementSPtr &e) {
+        if (model->selectedElements.contains(e))
+            return SkinWalk::SkipChildren;
+        if (e == model->rootElement)
+            return SkinWalk::Continue;
         const float ax = e->absoluteX();
         const float ay = e->absoluteY();
         const float w = e->width();
@@ -169,7 +161,8 @@ QPoint SkinEditor2::snapToElements(QPoint point, bool ctrl)
                     result.setY(int(lines[kind]));
             }
         }
-    }
+        return SkinWalk::Continue;
+    });
     // The skin's centre comes last, so it wins over element lines.
     if (!entered) {
         const int cx = model->width / 2;
@@ -384,32 +377,23 @@ void SkinEditor2::selectByRubberBand(bool ctrl)
     if (!ctrl)
         model->selectedElements.clear();
     const SkinElementSPtr entered = model->containerEntered ? model->enteredContainer() : nullptr;
-    QQueue<SkinElementSPtr> queue;
-    if (entered) {
-        for (const SkinElementSPtr &child : std::as_const(entered->children))
-            queue.enqueue(child);
-    } else if (model->rootElement) {
-        queue.enqueue(model->rootElement);
-    }
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr e = queue.dequeue();
-        for (const SkinElementSPtr &child : std::as_const(e->children))
-            queue.enqueue(child);
+    const QList<SkinElementSPtr> starts = entered ? entered->children : QList<SkinElementSPtr>{model->rootElement};
+    skinBreadthFirst(starts, [&](const SkinElementSPtr &e) {
         if (e == model->rootElement || model->selectedElements.contains(e) || !e->guiVisible
             || !SkinModel2::allAncestorsShown(e) || canvasIsLocked(e))
-            continue;
+            return;
         // The content of a scroll area is chosen only inside it.
         const SkinElementSPtr parent = e->parent();
         if (parent && parent->typeId() == SkinTypeScrollarea && parent != entered)
-            continue;
+            return;
         if (!e->intersects(drawnRect))
-            continue;
+            return;
         // The first element the band takes becomes current unless the current one stays.
         const SkinElementSPtr current = model->currentElement();
         if (!current || !model->selectedElements.contains(current))
             makeElementCurrent(e);
         model->selectedElements.append(e);
-    }
+    });
     if (model->selectedElements != m_selectionSnapshot)
         model->notifyChanged();
     m_selectionSnapshot = model->selectedElements;

@@ -100,7 +100,6 @@ public:
     bool soloMode() const { return m_soloMode; }
     // The skin's variables table; its usage searches go to the window.
     VariablesTable *variablesTable() const;
-    bool inSoloMode() const { return m_soloMode; }
 
     BcCollapseHeader *sectionHeader(Section section) const { return m_headers.value(section); }
     // Whether the section was left open, remembered between runs.

@@ -15,6 +15,7 @@
 #include "common/bctextutils.h"
 #include "skin/bcskinimage.h"
 #include "skin/skin.h"
+#include "skin/skinactionsource.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementcloner.h"
@@ -540,23 +541,24 @@ void JavaScriptSkin::registerKeyTrigger(const SkinElementSPtr &element, int sour
     const QString name = element->scriptName;
     QMap<int, QStringList> *map = nullptr;
     QString call;
-    switch (source) {
-    case 5:
+    const SkinActionSourceRow *row = skinActionSourceRow(source);
+    switch (row ? row->keyEvent : SkinKeyEvent::None) {
+    case SkinKeyEvent::Held:
         keyHeldCode[code] << statements;
         return;
-    case 3:
+    case SkinKeyEvent::Click:
         map = &keyDownClickCode;
         call = QStringLiteral("me._%1.onclick.call(me._%1);").arg(name);
         break;
-    case 6:
+    case SkinKeyEvent::Down:
         map = &keyDownPressCode;
         call = QStringLiteral("me._%1.onmousedown.call(me._%1);").arg(name);
         break;
-    case 7:
+    case SkinKeyEvent::Up:
         map = &keyUpCode;
         call = QStringLiteral("me._%1.onmouseup.call(me._%1);").arg(name);
         break;
-    default:
+    case SkinKeyEvent::None:
         return;
     }
     if (callsWritten && callsWritten->contains(source))

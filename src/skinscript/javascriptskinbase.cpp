@@ -8,6 +8,7 @@
 #include "common/bctextutils.h"
 #include "project/bcobjectproject.h"
 #include "skin/skin.h"
+#include "skin/skinactionsource.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementabstractrectangle.h"
@@ -21,47 +22,12 @@
 #include "skin/skinelementmodifier.h"
 #include "skin/skinelementpdf.h"
 #include "skin/skinelementvideo.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 
 #include <QRegularExpression>
 
 namespace javascriptskinbase {
-
-// The section of the element's event code that an action's event fills.
-QString sectionOfEvent(int source, const QString &variableName)
-{
-    switch (source) {
-    case 1: return QStringLiteral("_lateinit");
-    case 2: return QStringLiteral("configloaded");
-    case 3: return QStringLiteral("click");
-    case 4: return QStringLiteral("dblclick");
-    case 5: return QStringLiteral("pressed");
-    case 6: return QStringLiteral("mousedown");
-    case 7: return QStringLiteral("mouseup");
-    case 8: return QStringLiteral("mouseover");
-    case 9: return QStringLiteral("mouseout");
-    case 10: return QStringLiteral("mousehover");
-    case 11: return QStringLiteral("imagesready");
-    case 12: return QStringLiteral("beforechangenode");
-    case 13: return QStringLiteral("tilesready");
-    case 14: return QStringLiteral("tilesrequested");
-    case 15: return QStringLiteral("fullscreenenter");
-    case 16: return QStringLiteral("fullscreenexit");
-    case 17: return QStringLiteral("activate");
-    case 18: return QStringLiteral("deactivate");
-    case 19: return QStringLiteral("varchanged_") + variableName;
-    case 20: return QStringLiteral("changenode");
-    case 21: return QStringLiteral("mediaended");
-    case 22: return QStringLiteral("playerstatechanged");
-    case 23: return QStringLiteral("entervr");
-    case 24: return QStringLiteral("exitvr");
-    case 25: return QStringLiteral("playerclick");
-    case 26: return QStringLiteral("playerdblclick");
-    case 27: return QStringLiteral("playerdown");
-    case 28: return QStringLiteral("playerup");
-    default: return QString();
-    }
-}
 
 // Sections of an element that become player listeners of the scope.
 bool isPlayerSection(const QString &name)
@@ -84,10 +50,10 @@ bool isPlayerSection(const QString &name)
 }
 
 // Logic condition sources that the mouse bookkeeping watches.
-constexpr int kMouseOver = 3;
-constexpr int kMouseDown = 4;
-constexpr int kMouseOverParent = 5;
-constexpr int kMouseDownParent = 6;
+constexpr int kMouseOver = static_cast<int>(SkinLogicTrigger::MouseOver);
+constexpr int kMouseDown = static_cast<int>(SkinLogicTrigger::MouseDown);
+constexpr int kMouseOverParent = static_cast<int>(SkinLogicTrigger::MouseOverParent);
+constexpr int kMouseDownParent = static_cast<int>(SkinLogicTrigger::MouseDownParent);
 
 } // namespace javascriptskinbase
 
@@ -727,7 +693,7 @@ void JavaScriptSkinBase::writeActionSections(const SkinElementSPtr &element, con
         if (statements.isEmpty())
             statements = writeElementAction(action, scopeRoot, element);
         statements = writeConditionChain(action, statements);
-        const QString key = sectionOfEvent(action->source, action->actionVariableName);
+        const QString key = skinActionSourceSection(action->source, action->actionVariableName);
         if (!key.isEmpty() && !statements.isEmpty())
             generator.appendEventCode(key, statements);
         if (element->keyCode != -1 && writer())
@@ -949,7 +915,7 @@ QString playerEventName(int eventIndex, const JavaScriptSkin *writer)
 {
     struct EventName
     {
-        PlayerEvent event;
+        SkinPlayerEvent event;
         const char *name;
     };
     // The parent's mouse events and an element's active state are heard through the

@@ -36,18 +36,6 @@ namespace javascriptskinlogic {
 
 const char *const kHotspotId = "me.hotspot ? me.hotspot.id : (player.hotspot ? player.hotspot.id : '')";
 
-QString operatorText(int comparison)
-{
-    static const char *const texts[] = {"==", "!=", ">", ">=", "<", "<=", "contain", "notcontain", "endwith",
-                                        "startwith", "regexp"};
-    return comparison >= 0 && comparison <= 10 ? QLatin1String(texts[comparison]) : QString();
-}
-
-bool isOrderingComparison(int comparison)
-{
-    return comparison >= 0 && comparison <= 5;
-}
-
 QString timingCss(int id)
 {
     static const char *const names[] = {"ease", "linear", "ease-in", "ease-out", "ease-in-out", "step-end"};
@@ -103,16 +91,8 @@ QString JavaScriptSkinBase::conditionSource(const SkinElementSPtr &element, int 
 
 QString JavaScriptSkinBase::comparisonExpression(int comparison, const QString &left, const QString &right) const
 {
-    switch (comparison) {
-    case 0: return QStringLiteral("(%1 == %2)").arg(left, right);
-    case 1: return QStringLiteral("(%1 != %2)").arg(left, right);
-    case 6: return QStringLiteral("((%1).indexOf(%2) != -1)").arg(left, right);
-    case 7: return QStringLiteral("((%1).indexOf(%2) == -1)").arg(left, right);
-    case 8: return QStringLiteral("((%1).endsWith(%2))").arg(left, right);
-    case 9: return QStringLiteral("((%1).startsWith(%2))").arg(left, right);
-    case 10: return QStringLiteral("((new RegExp(%1)).test(%2))").arg(right, left);
-    default: return QString();
-    }
+    const SkinLogicComparisonRow *row = skinLogicComparisonRow(comparison);
+    return row && row->test ? QString::fromLatin1(row->test).arg(left, right) : QString();
 }
 
 QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr &condition,
@@ -122,7 +102,10 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
     if (!condition)
         return QStringLiteral("(true)");
     const int comparison = condition->logicComparison;
-    const QString op = operatorText(comparison);
+    const SkinLogicComparisonRow *comparisonRow = skinLogicComparisonRow(comparison);
+    // Only comparisons with an operator of the script's own are written with it.
+    const QString op = comparisonRow && comparisonRow->scriptOperator ? QLatin1String(comparisonRow->scriptOperator)
+                                                                      : QString();
     const QString v = conditionSource(element, condition->logicTrigger);
     JsTextValue compare(condition->compareValue);
     quoteJsString(compare, true);
@@ -135,7 +118,7 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
     // Ordering operators compare the values; the word operators use the string tests,
     // since a key word between two operands is no script.
     auto generic = [&](const QString &left, const QString &rightOperand) {
-        if (isOrderingComparison(comparison))
+        if (!op.isEmpty())
             return QStringLiteral("(%1 %2 %3)").arg(left, op, rightOperand);
         const QString text = comparisonExpression(comparison, left, q);
         return text.isEmpty() ? QStringLiteral("false") : text;
@@ -144,15 +127,17 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
         const QString text = comparisonExpression(comparison, left, q);
         if (!text.isEmpty())
             return text;
-        return isOrderingComparison(comparison) ? QStringLiteral("(%1 %2 %3)").arg(left, op, q) : QStringLiteral("false");
+        return !op.isEmpty() ? QStringLiteral("(%1 %2 %3)").arg(left, op, q) : QStringLiteral("false");
     };
 
     QString text;
-    const int source = condition->logicTrigger;
-    if (source == 14) {
+    const SkinLogicTriggerRow *trigger = skinLogicTriggerRow(condition->logicTrigger);
+    const SkinTriggerValue kind = trigger ? trigger->value : SkinTriggerValue::Fixed;
+    if (kind == SkinTriggerValue::Tags) {
         text = QStringLiteral("(me.bcUserdata.tags.indexOf(%1) %2 -1)")
-                   .arg(q, comparison == 6 ? QStringLiteral("!=") : QStringLiteral("=="));
-    } else if (source == 18) {
+                   .arg(q, comparison == static_cast<int>(SkinLogicComparison::Contain) ? QStringLiteral("!=")
+                                                                                         : QStringLiteral("=="));
+    } else if (kind == SkinTriggerValue::Variable) {
         const SkinSPtr skin = this->skin();
         const SkinVariableSPtr variable = skin ? skin->findVariable(condition->variableName) : SkinVariableSPtr();
         const QString name = jsSingleQuoted(condition->variableName);
@@ -189,12 +174,12 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
                 break;
             }
         }
-    } else if (source == 30) {
+    } else if (kind == SkinTriggerValue::Placeholder) {
         JsTextValue placeholder(condition->placeholderName);
         quoteJsString(placeholder, false);
         text = isNumericPlaceholder(condition->placeholderName) ? generic(placeholder.script, right)
                                                                 : stringTest(placeholder.script);
-    } else if (source == 23 || source == 29 || source == 32 || source == 33 || source == 45 || source == 48) {
+    } else if (trigger && isTextTrigger(*trigger)) {
         text = stringTest(v);
     } else if (v.isEmpty()) {
         text = QStringLiteral("false");
@@ -203,7 +188,7 @@ QString JavaScriptSkinBase::conditionOperand(const SkinElementLogicConditionSPtr
     }
     text = QLatin1Char('(') + text + QLatin1Char(')');
     if (!isLast)
-        text += condition->logicOperator == 1 ? QStringLiteral(" || ") : QStringLiteral(" && ");
+        text += QLatin1String(skinLogicOperatorRow(condition->logicOperator).script);
     return text;
 }
 

@@ -12,7 +12,6 @@
 #include "skin/skinelementseekbar.h"
 #include "skin/skinelementvideo.h"
 
-#include <QQueue>
 
 
 namespace jsskinelementvideo {
@@ -68,16 +67,11 @@ QStringList JsSkinElementVideo::writeCreate()
 
     // The seek bars that follow this video, breadth first.
     line(0, QStringLiteral("me._{n}.seekbars = [];"));
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(skin->rootElement);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr e = queue.dequeue();
+    skinBreadthFirst(skin->rootElement, [&](const SkinElementSPtr &e) {
         const auto *seekbar = dynamic_cast<const SkinElementSeekbar *>(e.get());
         if (e != skin->rootElement && seekbar && seekbar->mediaElement == model->id())
             line(0, QStringLiteral("me._{n}.seekbars.push(%1);").arg(jsSingleQuoted(seekbar->id())));
-        for (const SkinElementSPtr &child : std::as_const(e->children))
-            queue.enqueue(child);
-    }
+    });
 
     bool youtubeApi = false;
     bool vimeoApi = false;

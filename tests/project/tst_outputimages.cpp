@@ -142,7 +142,6 @@ void TestOutputImages::formats()
         const BcObjectImageSPtr cell = project->imageAt(i);
         QVERIFY(cell->outputCache().startsWith(magic));
         QCOMPARE(cell->outputCacheKey(), magic.isEmpty() ? -1 : format);
-        QVERIFY(cell->outputCache2().isEmpty());
     }
     QCOMPARE(decodes(90, format), magic.isEmpty() ? quint64(3) : quint64(0));
     QImage decoded;

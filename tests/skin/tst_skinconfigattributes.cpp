@@ -1,10 +1,16 @@
-// The typed settings of the skin configuration nodes: keys, defaults and writes.
+// The typed settings of the skin configuration nodes and of the logic records they hold:
+// keys, defaults and writes.
 #include "testsupport/testsupport.h"
 
+#include "skin/skinelementaction.h"
+#include "skin/skinelementlogicblock.h"
+#include "skin/skinexternalfile.h"
 #include "skin/vlmconfigskin.h"
 
 #include <QDomDocument>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(const BcSettingInfo *)
 
 namespace {
 
@@ -51,9 +57,9 @@ private slots:
         QFETCH(bool, enabled);
         QDomDocument document;
         VlmConfigSkinElementLogic node(parse(document, xml));
-        QCOMPARE(node.transitionTime(), time);
-        QCOMPARE(node.transitionDelay(), delay);
-        QCOMPARE(node.transitionEnabled(), enabled);
+        QCOMPARE(SkinElementLogicBlock::TransitionTime.read(node), time);
+        QCOMPARE(SkinElementLogicBlock::TransitionDelay.read(node), delay);
+        QCOMPARE(SkinElementLogicBlock::TransitionEnabled.read(node), enabled);
     }
 
     void paddingDefaultsToOne()
@@ -79,18 +85,6 @@ private slots:
         for (const auto &row : elementStrings)
             QTest::newRow(row.key) << "element" << QByteArray(row.property) << row.key << text << "x.png";
         QTest::newRow("paddinglr") << "element" << QByteArray("paddingLR") << "paddinglr" << QVariant(4) << "4";
-        QTest::newRow("actionvalue") << "action" << QByteArray("actionValue") << "actionvalue" << text << "x.png";
-        QTest::newRow("actionvalue2") << "action" << QByteArray("actionValue2") << "actionvalue2" << text << "x.png";
-        QTest::newRow("transitionenabled") << "logicblock" << QByteArray("transitionEnabled") << "transitionenabled"
-                                           << QVariant(true) << "1";
-        QTest::newRow("transitiontime") << "logicblock" << QByteArray("transitionTime") << "transitiontime"
-                                        << QVariant(300) << "300";
-        QTest::newRow("transitiondelay") << "logicblock" << QByteArray("transitionDelay") << "transitiondelay"
-                                         << QVariant(20) << "20";
-        QTest::newRow("comparevalue") << "condition" << QByteArray("compareValue") << "comparevalue" << text << "x.png";
-        QTest::newRow("placeholdername") << "condition" << QByteArray("placeholderName") << "placeholdername"
-                                         << text << "x.png";
-        QTest::newRow("binfilename") << "localfile" << QByteArray("binFileName") << "binfilename" << text << "x.png";
     }
 
     void settersWriteTheirKeys()
@@ -102,20 +96,53 @@ private slots:
         QFETCH(QString, written);
         QDomDocument document;
         const QDomElement element = parse(document, QStringLiteral("<%1/>").arg(tag));
-        std::unique_ptr<BcConfigNode> node;
-        if (tag == QLatin1String("element"))
-            node = std::make_unique<VlmConfigSkinElement>(element);
-        else if (tag == QLatin1String("action"))
-            node = std::make_unique<VlmConfigSkinElementAction>(element);
-        else if (tag == QLatin1String("logicblock"))
-            node = std::make_unique<VlmConfigSkinElementLogic>(element);
-        else if (tag == QLatin1String("condition"))
-            node = std::make_unique<VlmConfigSkinElementLogicCondition>(element);
-        else
-            node = std::make_unique<VlmConfigSkinLocalFile>(element);
-        QVERIFY(node->setProperty(property.constData(), value));
+        VlmConfigSkinElement node(element);
+        QVERIFY(node.setProperty(property.constData(), value));
         QCOMPARE(childText(element, key), written);
-        QCOMPARE(node->property(property.constData()), value);
+        QCOMPARE(node.property(property.constData()), value);
+    }
+
+    // The logic records' descriptors write the keys older skins carry, in their form.
+    void logicDescriptorsWriteTheirKeys_data()
+    {
+        QTest::addColumn<const BcSettingInfo *>("setting");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("written");
+        const QVariant text(QStringLiteral("x.png"));
+        QTest::newRow("actionvalue") << static_cast<const BcSettingInfo *>(&SkinElementAction::Value)
+                                     << "actionvalue" << text << "x.png";
+        QTest::newRow("actionvalue2") << static_cast<const BcSettingInfo *>(&SkinElementAction::Value2)
+                                      << "actionvalue2" << text << "x.png";
+        QTest::newRow("transitionenabled")
+            << static_cast<const BcSettingInfo *>(&SkinElementLogicBlock::TransitionEnabled) << "transitionenabled"
+            << QVariant(true) << "1";
+        QTest::newRow("transitiontime") << static_cast<const BcSettingInfo *>(&SkinElementLogicBlock::TransitionTime)
+                                        << "transitiontime" << QVariant(300) << "300";
+        QTest::newRow("transitiondelay")
+            << static_cast<const BcSettingInfo *>(&SkinElementLogicBlock::TransitionDelay) << "transitiondelay"
+            << QVariant(20) << "20";
+        QTest::newRow("comparevalue") << static_cast<const BcSettingInfo *>(&SkinElementLogicCondition::CompareValue)
+                                      << "comparevalue" << text << "x.png";
+        QTest::newRow("placeholdername")
+            << static_cast<const BcSettingInfo *>(&SkinElementLogicCondition::PlaceholderName) << "placeholdername"
+            << text << "x.png";
+        QTest::newRow("binfilename") << static_cast<const BcSettingInfo *>(&SkinLocalFile::BinFileName)
+                                     << "binfilename" << text << "x.png";
+    }
+
+    void logicDescriptorsWriteTheirKeys()
+    {
+        QFETCH(const BcSettingInfo *, setting);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(QString, written);
+        QDomDocument document;
+        const QDomElement element = parse(document, QStringLiteral("<record/>"));
+        BcConfigNode node(element);
+        setting->writeVariant(node, value);
+        QCOMPARE(childText(element, key), written);
+        QCOMPARE(setting->readVariant(node), value);
     }
 
     void anEmptyImageCreatesNothing()

@@ -1807,21 +1807,21 @@ void TestSkinFile::configurationTree()
     QVERIFY(!document.documentElement().firstChildElement(QStringLiteral("elements")).isNull());
     QCOMPARE(config.localFiles.size(), 2);
     QVERIFY(config.elements->elements.isEmpty());
-    QCOMPARE(config.variables.first()->logicBlock->logicProperty(), int(LogicText));
+    QCOMPARE(SkinElementLogicBlock::Property.read(*config.variables.first()->logicBlock), int(LogicText));
     config.removeAllVariables();
     QVERIFY(document.documentElement().firstChildElement(QStringLiteral("variable")).isNull());
     QVERIFY(!document.documentElement().firstChildElement(QStringLiteral("sound")).isNull());
 
     VlmConfigSkinElementAction *action = config.elements->addAction();
-    QCOMPARE(action->actionType(), 0);
+    QCOMPARE(SkinElementAction::Type.read(*action), 0);
     action->setString("type", QStringLiteral("tooglefullscreen"));
-    QCOMPARE(action->actionType(), 13);
+    QCOMPARE(SkinElementAction::Type.read(*action), 13);
     QCOMPARE(config.elements->cursor(), 0);
     VlmConfigSkinElementLogicCondition *condition = config.elements->addLogicBlock()->addExpression()->addCondition();
-    QCOMPARE(condition->logicComparison(), 0);
-    condition->setLogicComparison(10);
+    QCOMPARE(SkinElementLogicCondition::Comparison.read(*condition), 0);
+    SkinElementLogicCondition::Comparison.write(*condition, 10);
     QCOMPARE(condition->getString("logiccomparison"), QStringLiteral("regexp"));
-    QCOMPARE(config.elements->logicBlocks.first()->transitionTimingFunction(), 0);
+    QCOMPARE(SkinElementLogicBlock::TransitionTimingFunction.read(*config.elements->logicBlocks.first()), 0);
 
     VlmConfigSkinElement *nested = config.elements->addElement()->addElement();
     QVERIFY(nested);

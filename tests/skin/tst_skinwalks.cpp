@@ -14,6 +14,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 class TestSkinWalks : public QObject
 {
     Q_OBJECT
@@ -102,6 +104,9 @@ void TestSkinWalks::sanitizeIdentifier_data()
     QTest::newRow("double underscores collapse") << "a__b" << "a_b";
     QTest::newRow("nothing usable gives an underscore") << "-" << "_";
     QTest::newRow("letters outside a to z are dropped") << "größe" << "gre";
+    QTest::newRow("underscores around dropped characters collapse") << "a_-_b" << "a_b";
+    QTest::newRow("an identifier stays as it is") << "ht_node_2" << "ht_node_2";
+    QTest::newRow("a trailing underscore stays") << "x_" << "x_";
 }
 
 void TestSkinWalks::sanitizeIdentifier()
@@ -109,6 +114,11 @@ void TestSkinWalks::sanitizeIdentifier()
     QFETCH(QString, text);
     QFETCH(QString, identifier);
     QCOMPARE(::sanitizeIdentifier(text), identifier);
+    // Script names lower-case ASCII ids in the same pass; it must give what lower-casing
+    // first gives.
+    const QString upper = text.toUpper();
+    if (std::all_of(upper.cbegin(), upper.cend(), [](QChar c) { return c.unicode() < 128; }))
+        QCOMPARE(identifierOf(upper, true), ::sanitizeIdentifier(upper.toLower()));
 }
 
 void TestSkinWalks::scriptNames()

@@ -305,7 +305,7 @@ void TstSkinProperties::soloModeKeepsTheFirstOpenSection()
     QSignalSpy announced(scene.panel.get(), &SkinProperties::signalToggleSoloMode);
     scene.panel->setSoloMode(true);
     QCOMPARE(announced.count(), 1);
-    QVERIFY(scene.panel->inSoloMode());
+    QVERIFY(scene.panel->soloMode());
     QVERIFY(scene.panel->sectionHeader(SkinProperties::SectionMargins)->soloMode);
     // Hidden sections close too; Sound is left as it was.
     QCOMPARE(scene.openSections(), (QList<Section>{SkinProperties::SectionMargins, SkinProperties::SectionSound}));
@@ -326,7 +326,7 @@ void TstSkinProperties::openingInSoloModeClosesTheOthers()
     emit notes->toggleAllOpen(true);
     QCOMPARE(announced.count(), 1);
     QCOMPARE(announced.first().first().toBool(), false);
-    QVERIFY(!scene.panel->inSoloMode());
+    QVERIFY(!scene.panel->soloMode());
     for (Section section : skinSections)
         QVERIFY(scene.panel->sectionHeader(section)->open);
     QVERIFY(!scene.panel->sectionHeader(SkinProperties::SectionText)->open);

@@ -4,6 +4,7 @@
 #include "skinscript/jsskinelement.h"
 
 #include "skin/skin.h"
+#include "skin/skinactiontype.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementcontainer.h"
@@ -27,6 +28,12 @@
 #include "scriptcheck.h"
 #include "testsupport/testsupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -77,8 +84,7 @@ private slots:
     void actions();
     void actionsOfEveryTypeParse();
     void twoMarginsInOneHandler();
-    void everyDeclaredTrigger_data();
-    void everyDeclaredTrigger();
+    void everyDeclaredWordRunsOnThePlayer();
     void conditionSourcesPickTheirListeners_data();
     void conditionSourcesPickTheirListeners();
     void activeConditionByElementKind_data();
@@ -366,54 +372,84 @@ void TestSkinScriptLogic::twoMarginsInOneHandler()
     QCOMPARE(output, QStringLiteral("10px,20%"));
 }
 
-void TestSkinScriptLogic::everyDeclaredTrigger_data()
+// Every declared trigger, comparison, operator and action type in one skin, whose script
+// runs in node on the player the export ships: each player function the skin calls is
+// one the player has, and no logic block fails on the values the player gives.
+void TestSkinScriptLogic::everyDeclaredWordRunsOnThePlayer()
 {
-    QTest::addColumn<int>("trigger");
-    for (const SkinLogicTriggerRow &row : skinLogicTriggers())
-        QTest::newRow(row.key) << static_cast<int>(row.trigger);
-}
-
-// Every declared trigger: a key that reads back as its number, a shown name, and the
-// expression its declaration gives, naming the element or its parent where it says so
-// and left out where there is none to name.
-void TestSkinScriptLogic::everyDeclaredTrigger()
-{
-    QFETCH(int, trigger);
-    const SkinLogicTriggerRow *row = skinLogicTriggerRow(trigger);
-    QVERIFY(row);
-    QCOMPARE(static_cast<int>(row->trigger), trigger);
-    QCOMPARE(EnumTable::LogicTrigger.valueOf(QString::fromUtf8(row->key), -1), trigger);
-    QCOMPARE(EnumTable::LogicTrigger.key(trigger), QString::fromUtf8(row->key));
-    QVERIFY(!EnumTable::LogicTrigger.name(trigger).isEmpty());
-
+    if (!ScriptCheck::nodeAvailable())
+        QSKIP("node is not installed");
     const SkinSPtr skin = emptySkin();
     auto frame = makeSkinElement<SkinElementRectangle>(skin);
     frame->setId(QStringLiteral("frame"));
-    frame->scriptName = QStringLiteral("frame");
     skin->rootElement->addChild(frame);
-    auto box = makeSkinElement<SkinElementRectangle>(skin);
-    box->setId(QStringLiteral("box"));
-    box->scriptName = QStringLiteral("box");
-    frame->addChild(box);
-    JavaScriptSkin writer(skin, QStringLiteral("images"), false);
-    JavaScriptSkinBase scope(&writer);
+    // The triggers of a hotspot's place are read where the player gives a hotspot.
+    auto hotspot = makeSkinElement<SkinElementHotspot>(skin);
+    hotspot->setId(QStringLiteral("template"));
+    skin->rootElement->addChild(hotspot);
+    for (const SkinLogicTriggerRow &row : skinLogicTriggers()) {
+        // Inside a frame, so that the triggers that look at the parent have one.
+        auto box = makeSkinElement<SkinElementRectangle>(skin);
+        box->setId(QStringLiteral("trigger_") + QLatin1String(row.key));
+        const bool ofHotspot = row.script && QByteArray(row.script).contains("me.hotspot");
+        (ofHotspot ? static_cast<SkinElementSPtr>(hotspot) : frame)->addChild(box);
+        const int comparison = static_cast<int>(row.comparisons.value(0, SkinLogicComparison::Equal));
+        auto condition = makeCondition(static_cast<int>(row.trigger), comparison,
+                                       row.initialValue ? QString::fromLatin1(row.initialValue) : QStringLiteral("1"));
+        condition->variableName = QStringLiteral("count");
+        condition->placeholderName = QStringLiteral("$(ut)");
+        auto block = std::make_shared<SkinElementLogicBlock>(box, LogicAlpha);
+        addExpression(block, QStringLiteral("0.5"), {condition});
+        box->logicBlocks << block;
+    }
+    auto operators = makeSkinElement<SkinElementRectangle>(skin);
+    operators->setId(QStringLiteral("operators"));
+    skin->rootElement->addChild(operators);
+    auto block = std::make_shared<SkinElementLogicBlock>(operators, LogicAlpha);
+    const int host = static_cast<int>(SkinLogicTrigger::Host);
+    for (const SkinLogicComparisonRow &row : skinLogicComparisons()) {
+        addExpression(block, QStringLiteral("0.5"),
+                      {makeCondition(host, static_cast<int>(row.comparison), QStringLiteral("local"))});
+    }
+    for (const SkinLogicOperatorRow &row : skinLogicOperators()) {
+        addExpression(block, QStringLiteral("0.5"),
+                      {makeCondition(host, 0, QStringLiteral("local"), static_cast<int>(row.logicOperator)),
+                       makeCondition(static_cast<int>(SkinLogicTrigger::Pan), 2, QStringLiteral("0"))});
+    }
+    operators->logicBlocks << block;
+    auto button = makeSkinElement<SkinElementRectangle>(skin);
+    button->setId(QStringLiteral("button"));
+    skin->rootElement->addChild(button);
+    for (const SkinActionTypeRow &row : skinActionTypes())
+        button->actions << makeAction(button, skinActionNumber(row.type), QStringLiteral("1"), QStringLiteral("1"),
+                                      QStringLiteral("frame"));
 
-    const QString source = scope.conditionSource(box, trigger);
-    const QString alone = scope.conditionSource(SkinElementSPtr(), trigger);
-    QCOMPARE(source.isEmpty(), row->script == nullptr);
-    switch (row->subject) {
-    case SkinTriggerSubject::None:
-        QCOMPARE(alone, source);
-        QVERIFY(!source.contains(QLatin1String("%1")));
-        break;
-    case SkinTriggerSubject::Element:
-        QCOMPARE(source, QString::fromUtf8(row->script).arg(QStringLiteral("box")));
-        QVERIFY(alone.isEmpty());
-        break;
-    case SkinTriggerSubject::Parent:
-        QCOMPARE(source, QString::fromUtf8(row->script).arg(QStringLiteral("frame")));
-        QVERIFY(alone.isEmpty());
-        break;
+    const Written written = writeSkin(skin);
+    QTemporaryDir dir;
+    const QString player = dir.filePath(QStringLiteral("player.js"));
+    const QString script = dir.filePath(QStringLiteral("skin.js"));
+    QVERIFY(QFile::copy(QStringLiteral(":/resources/turnscope_player_gc.js"), player));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(written.script.toUtf8());
+    file.close();
+    QProcess node;
+    node.start(TestSupport::findNode(),
+               {TestSupport::dataPath(QStringLiteral("playerfunctions/check_player_functions.js")), player, script});
+    QVERIFY(node.waitForFinished(60000));
+    const QByteArray output = node.readAllStandardOutput();
+    QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
+    const QJsonObject result = QJsonDocument::fromJson(output).object();
+    QVERIFY2(result.contains(QLatin1String("missing")), output.constData());
+    QCOMPARE(result.value(QLatin1String("missing")).toArray(), QJsonArray());
+    QCOMPARE(result.value(QLatin1String("errors")).toArray(), QJsonArray());
+    // And the run reached them: every player function a trigger's expression names was
+    // called.
+    const QJsonArray called = result.value(QLatin1String("called")).toArray();
+    static const QRegularExpression call(QStringLiteral("player\\.(\\w+)\\("));
+    for (const SkinLogicTriggerRow &row : skinLogicTriggers()) {
+        for (const QRegularExpressionMatch &match : call.globalMatch(QString::fromUtf8(row.script ? row.script : "")))
+            QVERIFY2(called.contains(match.captured(1)), row.key);
     }
 }
 

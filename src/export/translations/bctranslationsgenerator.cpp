@@ -26,7 +26,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
-#include <QQueue>
 #include <QTextStream>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -478,17 +477,10 @@ void BcTranslationsGenerator::collectSkinTexts(const SkinModel2SPtr &skin)
     }
 
     QMap<QString, SkinElementSPtr> elements;
-    if (skin->rootElement) {
-        QQueue<SkinElementSPtr> queue;
-        queue.enqueue(skin->rootElement);
-        while (!queue.isEmpty()) {
-            const SkinElementSPtr e = queue.dequeue();
-            if (e != skin->rootElement && !e->noTranslation && isTranslatable(*skin, *e))
-                elements.insert(e->id(), e);
-            for (const SkinElementSPtr &child : e->children)
-                queue.enqueue(child);
-        }
-    }
+    skinBreadthFirst(skin->rootElement, [&](const SkinElementSPtr &e) {
+        if (e != skin->rootElement && !e->noTranslation && isTranslatable(*skin, *e))
+            elements.insert(e->id(), e);
+    });
 
     for (auto it = elements.cbegin(); it != elements.cend(); ++it) {
         const QString &id = it.key();

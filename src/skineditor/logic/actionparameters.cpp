@@ -1,5 +1,6 @@
 #include "skineditor/logic/actionparameters.h"
 
+#include "skin/skinactionsource.h"
 #include "skin/skinactiontype.h"
 #include "skin/skinenumerationtables.h"
 #include "skinscript/logicmarginvalue.h"
@@ -8,6 +9,7 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -137,20 +139,34 @@ bool isActionTypeOffered(int type)
 
 QList<ActionSourceEntry> actionSources()
 {
-    const QString moreMouse = actionParametersTr("More Mouse Actions");
-    const QString activation = actionParametersTr("Activation");
-    const QString fullScreen = actionParametersTr("Full Screen");
-    const QString tiles = actionParametersTr("Tiles");
-    const QList<QPair<int, QString>> order = {
-        {0, {}},          {3, {}},          {4, moreMouse},   {5, moreMouse},  {10, moreMouse},
-        {6, moreMouse},   {7, moreMouse},   {8, moreMouse},   {9, moreMouse},  {17, activation},
-        {18, activation}, {21, {}},         {1, {}},          {2, {}},         {11, {}},
-        {15, fullScreen}, {16, fullScreen}, {14, tiles},      {13, tiles},     {22, {}},
-        {19, {}},
+    const auto category = [](SkinActionSourceGroup group) {
+        switch (group) {
+        case SkinActionSourceGroup::MoreMouse:
+            return actionParametersTr("More Mouse Actions");
+        case SkinActionSourceGroup::Activation:
+            return actionParametersTr("Activation");
+        case SkinActionSourceGroup::FullScreen:
+            return actionParametersTr("Full Screen");
+        case SkinActionSourceGroup::Tiles:
+            return actionParametersTr("Tiles");
+        case SkinActionSourceGroup::Top:
+        case SkinActionSourceGroup::NotOffered:
+            break;
+        }
+        return QString();
     };
+    QList<const SkinActionSourceRow *> offered;
+    for (const SkinActionSourceRow &row : skinActionSources()) {
+        if (row.group != SkinActionSourceGroup::NotOffered)
+            offered.append(&row);
+    }
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const SkinActionSourceRow *a, const SkinActionSourceRow *b) { return a->rank < b->rank; });
     QList<ActionSourceEntry> sources;
-    for (const auto &entry : order)
-        sources.append({entry.first, actionSourceDisplayName(entry.first), entry.second});
+    for (const SkinActionSourceRow *row : std::as_const(offered)) {
+        const int id = static_cast<int>(row->source);
+        sources.append({id, actionSourceDisplayName(id), category(row->group)});
+    }
     return sources;
 }
 

@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include <queue>
 
 namespace {
 
@@ -94,16 +93,9 @@ void EditTable::slotUpdateEditTable()
         variableNames.append(variable->name);
 
     // Breadth-first, so that the lists follow the tree level by level.
-    std::queue<SkinElementSPtr> queue;
-    if (skin->rootElement)
-        queue.push(skin->rootElement);
-    while (!queue.empty()) {
-        const SkinElementSPtr element = queue.front();
-        queue.pop();
-        for (const SkinElementSPtr &child : element->children)
-            queue.push(child);
+    skinBreadthFirst(skin->rootElement, [&](const SkinElementSPtr &element) {
         if (element == skin->rootElement)
-            continue;
+            return;
         if (const auto *video = dynamic_cast<const SkinElementVideo *>(element.get())) {
             soundIds.append(video->id());
             if (video->videoType == 2 || video->videoType == 3)
@@ -115,7 +107,7 @@ void EditTable::slotUpdateEditTable()
         }
         if (isValueTargetKind(element.get()))
             valueTargetIds.append(element->id());
-    }
+    });
 
     if (const SkinElementSPtr current = skin->currentElement()) {
         const SkinElementSPtr parent = current->parent();

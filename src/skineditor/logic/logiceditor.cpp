@@ -541,10 +541,10 @@ void LogicEditor::slotPasteLogicBlock()
         return;
     VlmConfigSkinElementLogic node(root);
 
-    const bool enabled = node.transitionEnabled();
-    const int time = node.transitionTime();
-    const int timing = node.transitionTimingFunction();
-    const int delay = node.transitionDelay();
+    const bool enabled = SkinElementLogicBlock::TransitionEnabled.read(node);
+    const int time = SkinElementLogicBlock::TransitionTime.read(node);
+    const int timing = SkinElementLogicBlock::TransitionTimingFunction.read(node);
+    const int delay = SkinElementLogicBlock::TransitionDelay.read(node);
     if (m_transitionGroup->isEnabled()
         && (enabled != m_block->transitionEnabled || time != m_block->transitionTime
             || timing != m_block->transitionTimingFunction || delay != m_block->transitionDelay)) {
@@ -574,11 +574,11 @@ void LogicEditor::slotPasteLogicBlock()
 
     // The pasted values are in the clipboard's mode: switch first, as the selector does,
     // so that the expressions already here are converted and the pasted ones are not.
-    const bool additive = node.getInt("additivemode", 0) != 0 && m_block->canBeAdditive();
+    const bool additive = SkinElementLogicBlock::AdditiveMode.read(node) && m_block->canBeAdditive();
     if (m_mode && additive != (m_mode->currentIndex() == 1))
         m_mode->setCurrentIndex(additive ? 1 : 0);
 
-    const int pastedProperty = node.logicProperty();
+    const int pastedProperty = SkinElementLogicBlock::Property.read(node);
     const bool sameKind = pastedProperty == m_logicProperty
                           || (isColorLogicProperty(pastedProperty) && isColorLogicProperty(m_logicProperty));
     for (VlmConfigSkinElementLogicExpression *pasted : std::as_const(node.expressions)) {
@@ -589,7 +589,7 @@ void LogicEditor::slotPasteLogicBlock()
             expression->addCondition(condition);
         }
         if (sameKind)
-            expression->newValue = pasted->getString("newvalue");
+            expression->newValue = SkinElementLogicExpression::NewValue.read(*pasted);
         m_block->addExpression(expression);
         appendBlock(expression);
     }

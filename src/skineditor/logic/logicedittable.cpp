@@ -11,6 +11,7 @@
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 #include "skin/skinxmlio.h"
 #include "skin/vlmconfigskinelement.h"
@@ -29,98 +30,63 @@
 
 namespace {
 
-// Trigger ids the table treats by name.
-enum LogicEditTrigger {
-    TriggerTags = 14,
-    TriggerViewMode = 15,
-    TriggerViewState = 16,
-    TriggerPolyMode = 17,
-    TriggerVariable = 18,
-    TriggerProjection = 21,
-    TriggerAspectRatio = 22,
-    TriggerHost = 23,
-    TriggerOs = 27,
-    TriggerBrowser = 28,
-    TriggerNodeId = 29,
-    TriggerPlaceholder = 30,
-    TriggerClonerTag = 32,
-    TriggerClonerTitle = 33,
-    TriggerLanguage = 45,
-    TriggerClonerDescription = 48,
-    TriggerBrowserTheme = 49,
-    TriggerSoundsPermitted = 50,
-    TriggerZoom = 59,
-    TriggerLast = 66
-};
+constexpr int TriggerVariable = static_cast<int>(SkinLogicTrigger::Variable);
+constexpr int TriggerPlaceholder = static_cast<int>(SkinLogicTrigger::Placeholder);
 
 enum LogicEditVariableType { VariableText = 0, VariableNumber = 1, VariableBoolean = 2 };
 
-const QList<int> logicEditNumericSet{0, 1, 4, 5, 2, 3};
-const QList<int> logicEditTextSet{0, 1, 6, 7, 9, 8, 10};
-const QList<int> logicEditEqualitySet{0, 1};
-
-bool logicEditIsNumberTrigger(int t)
+// The kind of value a condition compares: its trigger's, and for a variable the kind its
+// type gives.
+SkinTriggerValue logicEditValueKind(const SkinLogicTriggerRow *row, const SkinVariable *variable)
 {
-    static const QList<int> ids{0, 1, 7, 8, 9, 16, 22, 31, 34, 38, 39, 40, 46};
-    return ids.contains(t) || (t >= 51 && t <= 59);
-}
-
-bool logicEditIsBooleanTrigger(int t)
-{
-    static const QList<int> ids{2, 3, 4, 5, 6, 10, 11, 12, 13, 19, 20, 24, 25, 26, 35, 36, 37, 41, 42, 43, 44, 47};
-    return ids.contains(t) || (t >= 60 && t <= TriggerLast);
-}
-
-bool logicEditIsWholeNumberTrigger(int t)
-{
-    static const QList<int> ids{0, 1, 31, 34, 46, 51, 52, 53, 54, 55, 56, 57, 58};
-    return ids.contains(t);
-}
-
-bool logicEditIsLineTrigger(int t)
-{
-    return t == TriggerHost || t == TriggerNodeId || t == TriggerClonerTitle || t == TriggerClonerDescription;
-}
-
-// The entries of the value list of the triggers that choose from a fixed list.
-QList<QPair<QString, int>> logicEditValueEntries(int trigger)
-{
-    QList<QPair<QString, int>> entries;
-    auto fromTable = [&entries](const BcEnumTable &table, const QList<int> &ids) {
-        for (int id : ids)
-            entries.append({table.name(id), id});
-    };
-    switch (trigger) {
-    case TriggerViewMode:
-        entries = {{LogicEditTable::tr("Rotate Mode"), 0}, {LogicEditTable::tr("Drag Mode"), 1}};
-        break;
-    case TriggerPolyMode:
-        fromTable(EnumTable::PolygonViewMode, {0, 1, 2, 3, -1});
-        break;
-    case TriggerOs:
-        fromTable(EnumTable::OperatingSystem, {1, 2, 3, 4, 5, 6, 7, 0});
-        break;
-    case TriggerBrowser:
-        fromTable(EnumTable::Browser, {1, 2, 3, 4, 5, 0});
-        break;
-    case TriggerBrowserTheme:
-        fromTable(EnumTable::BrowserTheme, {0, 1});
-        break;
-    case TriggerSoundsPermitted:
-        entries = {{LogicEditTable::tr("Unknown"), -1},
-                   {LogicEditTable::tr("Not Permitted"), 0},
-                   {LogicEditTable::tr("Permitted"), 1}};
-        break;
+    if (!row)
+        return SkinTriggerValue::Fixed;
+    if (row->value != SkinTriggerValue::Variable)
+        return row->value;
+    if (!variable)
+        return SkinTriggerValue::Fixed;
+    switch (variable->type) {
+    case VariableText:
+        return SkinTriggerValue::Line;
+    case VariableNumber:
+        return SkinTriggerValue::Number;
+    case VariableBoolean:
+        return SkinTriggerValue::Boolean;
     default:
+        return SkinTriggerValue::Fixed;
+    }
+}
+
+bool logicEditIsNumber(SkinTriggerValue kind)
+{
+    return kind == SkinTriggerValue::Number || kind == SkinTriggerValue::WholeNumber;
+}
+
+QString logicEditMenuTitle(SkinTriggerMenu menu)
+{
+    switch (menu) {
+    case SkinTriggerMenu::Player:
+        return LogicEditTable::tr("Player");
+    case SkinTriggerMenu::Mouse:
+        return LogicEditTable::tr("Mouse");
+    case SkinTriggerMenu::View:
+        return LogicEditTable::tr("View");
+    case SkinTriggerMenu::Project:
+        return LogicEditTable::tr("Project");
+    case SkinTriggerMenu::State:
+        return LogicEditTable::tr("State");
+    case SkinTriggerMenu::Cloner:
+        return LogicEditTable::tr("Cloner");
+    case SkinTriggerMenu::Advanced:
+        return LogicEditTable::tr("Advanced");
+    case SkinTriggerMenu::Variables:
+        return LogicEditTable::tr("Variables");
+    case SkinTriggerMenu::Placeholders:
+        return LogicEditTable::tr("Placeholders");
+    case SkinTriggerMenu::NotOffered:
         break;
     }
-    return entries;
-}
-
-bool logicEditHasValueEntries(int trigger)
-{
-    return trigger == TriggerViewMode || trigger == TriggerPolyMode || trigger == TriggerOs
-           || trigger == TriggerBrowser || trigger == TriggerBrowserTheme || trigger == TriggerSoundsPermitted;
+    return QString();
 }
 
 } // namespace
@@ -135,57 +101,50 @@ LogicEditTable::LogicEditTable(const std::shared_ptr<SkinModel2> &skin, QWidget 
 
     m_triggerMenu = new QMenu(this);
     m_triggerMenu->hide();
-    QMenu *player = m_triggerMenu->addMenu(tr("Player"));
-    for (int t : {0, 1, 22, 2, 15, 17, 19, 37, 45})
-        addTriggerAction(player, t);
-    m_mouseMenu = m_triggerMenu->addMenu(tr("Mouse"));
-    for (int t : {3, 4, 5, 6})
-        addTriggerAction(m_mouseMenu, t);
-    QMenu *view = m_triggerMenu->addMenu(tr("View"));
-    for (int t : {7, 8, 59, 53, 54, 55, 61, 62, 63, 64, 65, 66, 20})
-        addTriggerAction(view, t);
-    QMenu *project = m_triggerMenu->addMenu(tr("Project"));
-    for (int t : {56, 57, 58, 60, 51, 52})
-        addTriggerAction(project, t);
-    QMenu *state = m_triggerMenu->addMenu(tr("State"));
-    addTriggerAction(state, 11);
-    addTriggerAction(state, 12);
-    m_activeAction = addTriggerAction(state, 10);
-    m_clonerMenu = m_triggerMenu->addMenu(tr("Cloner"));
-    for (int t : {31, 34, 32, 33, 48})
-        addTriggerAction(m_clonerMenu, t);
-    QMenu *advanced = m_triggerMenu->addMenu(tr("Advanced"));
-    for (int t : {23, 27, 28, 49})
-        addTriggerAction(advanced, t);
-    QMenu *variables = m_triggerMenu->addMenu(tr("Variables"));
-    const std::shared_ptr<SkinModel2> model = skin;
-    if (model && !model->variables.isEmpty()) {
-        for (const SkinVariableSPtr &variable : std::as_const(model->variables)) {
-            QAction *action = addTriggerAction(variables, TriggerVariable, QStringLiteral("*%1").arg(variable->name));
-            action->setIcon(variablePropertyTypeIcon(variable->propertyType));
-            action->setIconVisibleInMenu(true);
+    for (int m = int(SkinTriggerMenu::Player); m <= int(SkinTriggerMenu::Placeholders); ++m) {
+        const auto menu = SkinTriggerMenu(m);
+        QMenu *submenu = m_triggerMenu->addMenu(logicEditMenuTitle(menu));
+        if (menu == SkinTriggerMenu::Variables) {
+            addVariableEntries(submenu, skin);
+            continue;
         }
-    } else {
-        variables->addAction(QStringLiteral("<%1>").arg(tr("none defined")))->setEnabled(false);
+        if (menu == SkinTriggerMenu::Placeholders) {
+            addPlaceholderEntries(submenu);
+            continue;
+        }
+        if (menu == SkinTriggerMenu::Cloner)
+            m_clonerMenu = submenu;
+        QList<const SkinLogicTriggerRow *> rows;
+        for (const SkinLogicTriggerRow &row : skinLogicTriggers()) {
+            if (row.menu == menu)
+                rows.append(&row);
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const SkinLogicTriggerRow *a, const SkinLogicTriggerRow *b) {
+            return a->menuRank < b->menuRank;
+        });
+        // A variable's block has no element to look at: a submenu of such triggers only
+        // is closed to it as a whole, another one's such entries each.
+        QList<QAction *> elementEntries;
+        for (const SkinLogicTriggerRow *row : std::as_const(rows)) {
+            QAction *action = addTriggerAction(submenu, static_cast<int>(row->trigger));
+            if (row->subject != SkinTriggerSubject::None)
+                elementEntries.append(action);
+        }
+        if (!rows.isEmpty() && elementEntries.size() == rows.size())
+            m_elementMenus.append(submenu);
+        else
+            m_elementEntries.append(elementEntries);
     }
-    QMenu *placeholders = m_triggerMenu->addMenu(tr("Placeholders"));
-    QMenu *hotspots = placeholders->addMenu(tr("Hotspots"));
-    QMenu *userData = placeholders->addMenu(tr("User Data"));
-    const BcPlaceholderTable &table = EnumTable::Placeholder;
-    for (const QString &key : table.hotspots)
-        addTriggerAction(hotspots, TriggerPlaceholder,
-                         QStringLiteral("%1: $(%2)").arg(table.descriptions.value(key), key));
-    for (const QString &key : table.userData)
-        addTriggerAction(userData, TriggerPlaceholder,
-                         QStringLiteral("%1: $(%2)").arg(table.descriptions.value(key), key));
 
     m_comparisonEditor = new EditTableComboBox(this);
     m_valueList = new EditTableComboBox(this);
     m_valueSpin = new EditTableDoubleSpinBox(this);
     m_valueLine = new EditTableLineEdit(this);
     m_operationEditor = new EditTableComboBox(this);
-    m_operationEditor->addItem(EnumTable::LogicOperator.name(0), 0);
-    m_operationEditor->addItem(EnumTable::LogicOperator.name(1), 1);
+    for (const SkinLogicOperatorRow &row : skinLogicOperators()) {
+        const int id = static_cast<int>(row.logicOperator);
+        m_operationEditor->addItem(EnumTable::LogicOperator.name(id), id);
+    }
     for (QWidget *editor : {static_cast<QWidget *>(m_comparisonEditor), static_cast<QWidget *>(m_valueList),
                             static_cast<QWidget *>(m_valueSpin), static_cast<QWidget *>(m_valueLine),
                             static_cast<QWidget *>(m_operationEditor)})
@@ -211,6 +170,30 @@ LogicEditTable::LogicEditTable(const std::shared_ptr<SkinModel2> &skin, QWidget 
 
 LogicEditTable::~LogicEditTable() = default;
 
+void LogicEditTable::addVariableEntries(QMenu *menu, const std::shared_ptr<SkinModel2> &model)
+{
+    if (!model || model->variables.isEmpty()) {
+        menu->addAction(QStringLiteral("<%1>").arg(tr("none defined")))->setEnabled(false);
+        return;
+    }
+    for (const SkinVariableSPtr &variable : std::as_const(model->variables)) {
+        QAction *action = addTriggerAction(menu, TriggerVariable, QStringLiteral("*%1").arg(variable->name));
+        action->setIcon(variablePropertyTypeIcon(variable->propertyType));
+        action->setIconVisibleInMenu(true);
+    }
+}
+
+void LogicEditTable::addPlaceholderEntries(QMenu *menu)
+{
+    QMenu *hotspots = menu->addMenu(tr("Hotspots"));
+    QMenu *userData = menu->addMenu(tr("User Data"));
+    const BcPlaceholderTable &table = EnumTable::Placeholder;
+    for (const QString &key : table.hotspots)
+        addTriggerAction(hotspots, TriggerPlaceholder, QStringLiteral("%1: $(%2)").arg(table.descriptions.value(key), key));
+    for (const QString &key : table.userData)
+        addTriggerAction(userData, TriggerPlaceholder, QStringLiteral("%1: $(%2)").arg(table.descriptions.value(key), key));
+}
+
 QAction *LogicEditTable::addTriggerAction(QMenu *menu, int trigger, const QString &text)
 {
     QAction *action = menu->addAction(text.isEmpty() ? EnumTable::LogicTrigger.name(trigger) : text);
@@ -233,8 +216,10 @@ void LogicEditTable::setExpression(const SkinElementLogicExpressionSPtr &express
     SkinElementSPtr cloner;
     if (element)
         cloner = dynamic_cast<SkinElementCloner *>(element.get()) ? element : element->clonerAncestor();
-    m_mouseMenu->setEnabled(!variableBlock);
-    m_activeAction->setEnabled(!variableBlock);
+    for (QMenu *menu : std::as_const(m_elementMenus))
+        menu->setEnabled(!variableBlock);
+    for (QAction *action : std::as_const(m_elementEntries))
+        action->setEnabled(!variableBlock);
     m_clonerMenu->setEnabled(!variableBlock && cloner);
 }
 
@@ -271,6 +256,7 @@ QString LogicEditTable::cellText(int row, int column) const
     if (!condition)
         return QString();
     const int trigger = condition->logicTrigger;
+    const SkinLogicTriggerRow *triggerRow = skinLogicTriggerRow(trigger);
     switch (column) {
     case 0:
         if (trigger == TriggerVariable)
@@ -280,36 +266,28 @@ QString LogicEditTable::cellText(int row, int column) const
             const QString key = name.mid(name.indexOf(QLatin1Char('(')) + 1, std::max(int(name.size()) - 3, 0));
             return QStringLiteral("%1: %2").arg(EnumTable::Placeholder.descriptions.value(key), name);
         }
-        return trigger > TriggerLast ? QString() : EnumTable::LogicTrigger.name(trigger);
+        return triggerRow ? EnumTable::LogicTrigger.name(trigger) : QString();
     case 1:
         return EnumTable::LogicComparison.name(condition->logicComparison);
     case 2: {
         const QString &value = condition->compareValue;
-        if (logicEditIsBooleanTrigger(trigger)) {
+        if (!triggerRow)
+            return value;
+        if (triggerRow->value == SkinTriggerValue::Boolean) {
             if (value == QLatin1String("true"))
                 return tr("true");
             if (value == QLatin1String("false"))
                 return tr("false");
             return value;
         }
-        switch (trigger) {
-        case TriggerViewMode:
-            return value == QLatin1String("0") ? tr("Rotate Mode") : tr("Drag Mode");
-        case TriggerPolyMode:
-            return EnumTable::PolygonViewMode.name(value.toInt());
-        case TriggerOs:
-            return EnumTable::OperatingSystem.name(value.toInt());
-        case TriggerBrowser:
-            return EnumTable::Browser.name(value.toInt());
-        case TriggerBrowserTheme:
-            return EnumTable::BrowserTheme.name(value.toInt());
-        case TriggerSoundsPermitted:
-            return value == QLatin1String("-1")  ? tr("Unknown")
-                   : value == QLatin1String("0") ? tr("Not Permitted")
-                                                 : tr("Permitted");
-        default:
-            return value;
+        if (triggerRow->value == SkinTriggerValue::Choice) {
+            const int number = value.toInt();
+            for (const SkinTriggerChoice &choice : triggerRow->choices) {
+                if (choice.value == number)
+                    return choice.text();
+            }
         }
+        return value;
     }
     case 3:
         return row < rowCount - 1 ? EnumTable::LogicOperator.name(condition->logicOperator) : QString();
@@ -342,10 +320,11 @@ QRect LogicEditTable::cellRect(int row, int column) const
     return QRect(x, (row + 1) * rowHeight, w, rowHeight);
 }
 
-void LogicEditTable::fillComparisons(const QList<int> &ids, int current)
+void LogicEditTable::fillComparisons(const QList<SkinLogicComparison> &comparisons, int current)
 {
     m_comparisonEditor->clear();
-    for (int id : ids) {
+    for (SkinLogicComparison comparison : comparisons) {
+        const int id = static_cast<int>(comparison);
         m_comparisonEditor->addItem(EnumTable::LogicComparison.name(id), id);
         if (id == current)
             m_comparisonEditor->setCurrentIndex(m_comparisonEditor->count() - 1);
@@ -387,11 +366,15 @@ void LogicEditTable::editCell(int row, int column)
         return;
     m_editRow = row;
     const int trigger = condition->logicTrigger;
-    if (trigger > TriggerLast || trigger < 0)
+    const SkinLogicTriggerRow *triggerRow = skinLogicTriggerRow(trigger);
+    if (!triggerRow)
         return;
     const QRect cell = cellRect(row, column);
     const SkinVariableSPtr variable =
         trigger == TriggerVariable ? skin->findVariable(condition->variableName) : nullptr;
+    const SkinTriggerValue kind = logicEditValueKind(triggerRow, variable.get());
+    const bool numericPlaceholder =
+        trigger == TriggerPlaceholder && isNumericPlaceholder(condition->placeholderName);
     switch (column) {
     case 0:
         m_triggerMenu->setFixedWidth(cell.width());
@@ -399,27 +382,13 @@ void LogicEditTable::editCell(int row, int column)
         m_triggerMenu->setFocus();
         break;
     case 1: {
-        QList<int> set;
-        if (logicEditIsNumberTrigger(trigger))
-            set = logicEditNumericSet;
-        else if (trigger == TriggerTags)
-            set = {6, 7};
-        else if (trigger == TriggerVariable && variable)
-            set = variable->type == VariableNumber ? logicEditNumericSet
-                  : variable->type == VariableText ? logicEditTextSet
-                                                   : QList<int>();
-        else if (trigger == TriggerProjection || trigger == TriggerOs || trigger == TriggerBrowser
-                 || trigger == TriggerBrowserTheme || trigger == TriggerSoundsPermitted)
-            set = logicEditEqualitySet;
-        else if (trigger == TriggerHost)
-            set = {0, 1, 6, 7, 8};
-        else if (trigger == TriggerNodeId || trigger == TriggerClonerTitle || trigger == TriggerClonerDescription
-                 || trigger == TriggerClonerTag)
-            set = {0, 1, 10};
+        QList<SkinLogicComparison> set = triggerRow->comparisons;
+        if (trigger == TriggerVariable)
+            set = kind == SkinTriggerValue::Number ? skinNumberComparisons()
+                  : kind == SkinTriggerValue::Line ? skinTextComparisons()
+                                                   : QList<SkinLogicComparison>();
         else if (trigger == TriggerPlaceholder)
-            set = isNumericPlaceholder(condition->placeholderName) ? logicEditNumericSet : logicEditTextSet;
-        else if (trigger == TriggerLanguage)
-            set = {0, 1, 6, 7, 9, 8};
+            set = numericPlaceholder ? skinNumberComparisons() : skinTextComparisons();
         if (set.isEmpty())
             break;
         {
@@ -437,68 +406,59 @@ void LogicEditTable::editCell(int row, int column)
         m_valueList->setEditable(false);
         m_valueList->setGeometry(cell);
         const QString &value = condition->compareValue;
-        if (logicEditIsNumberTrigger(trigger)) {
-            const bool whole = logicEditIsWholeNumberTrigger(trigger);
-            m_valueSpin->setDecimals(whole ? 0 : 2);
-            if (whole)
-                m_valueSpin->setRange(0, 1000000);
-            const bool percent = trigger == 38 || trigger == 39 || trigger == 40;
-            m_valueSpin->setSuffix(percent ? QStringLiteral("%") : QString());
-            if (percent)
-                m_valueSpin->setRange(0, 100);
-            if (trigger == 7)
-                m_valueSpin->setRange(-360, 360);
-            else if (trigger == 8)
-                m_valueSpin->setRange(-90, 90);
-            else if (trigger == 9)
-                m_valueSpin->setRange(1, 179);
-            else if (trigger == TriggerZoom)
-                m_valueSpin->setRange(1, 99);
-            else if (trigger == TriggerViewState)
-                m_valueSpin->setRange(1, 100);
-            else if (trigger == TriggerAspectRatio)
-                m_valueSpin->setRange(0, 100);
-            m_valueSpin->setSingleStep(3);
+        switch (kind) {
+        case SkinTriggerValue::Number:
+        case SkinTriggerValue::WholeNumber:
+            if (trigger == TriggerVariable) {
+                m_valueSpin->setDecimals(2);
+                m_valueSpin->setRange(-1000000, 1000000);
+                m_valueSpin->setSuffix(QString());
+            } else {
+                m_valueSpin->setDecimals(kind == SkinTriggerValue::WholeNumber ? 0 : 2);
+                m_valueSpin->setRange(triggerRow->minimum, triggerRow->maximum);
+                m_valueSpin->setSuffix(triggerRow->percent ? QStringLiteral("%") : QString());
+                m_valueSpin->setSingleStep(3);
+            }
             openNumberEditor(cell, value);
-        } else if (logicEditIsLineTrigger(trigger)) {
+            break;
+        case SkinTriggerValue::Line:
             openValueLine(cell, value);
-        } else if (trigger == TriggerTags || trigger == TriggerClonerTag || trigger == TriggerLanguage) {
+            break;
+        case SkinTriggerValue::Tags:
+        case SkinTriggerValue::TextList:
+        case SkinTriggerValue::Languages:
             m_valueList->setEditable(true);
-            if (trigger == TriggerLanguage)
+            if (kind == SkinTriggerValue::Languages)
                 m_valueList->addItems(languageCodes());
             m_valueList->setCurrentText(value);
             m_valueList->show();
-        } else if (logicEditHasValueEntries(trigger)) {
+            break;
+        case SkinTriggerValue::Choice: {
             const int number = value.toInt();
             m_valueList->setCurrentIndex(-1);
-            for (const auto &entry : logicEditValueEntries(trigger)) {
-                m_valueList->addItem(entry.first, entry.second);
-                if (entry.second == number)
+            for (const SkinTriggerChoice &choice : triggerRow->choices) {
+                m_valueList->addItem(choice.text(), choice.value);
+                if (choice.value == number)
                     m_valueList->setCurrentIndex(m_valueList->count() - 1);
             }
             if (m_valueList->findData(number) < 0)
                 m_valueList->setCurrentIndex(-1);
             m_valueList->show();
             m_valueList->setFocus();
-        } else if (logicEditIsBooleanTrigger(trigger)
-                   || (trigger == TriggerVariable && variable && variable->type == VariableBoolean)) {
+            break;
+        }
+        case SkinTriggerValue::Boolean:
             m_valueList->addItem(tr("true"));
             m_valueList->addItem(tr("false"));
             m_valueList->setCurrentIndex(value == QLatin1String("true") ? 0 : 1);
             m_valueList->show();
             m_valueList->setFocus();
-        } else if (trigger == TriggerVariable && variable && variable->type == VariableNumber) {
-            m_valueSpin->setDecimals(2);
-            m_valueSpin->setRange(-1000000, 1000000);
-            m_valueSpin->setSuffix(QString());
-            openNumberEditor(cell, value);
-        } else if (trigger == TriggerVariable && variable && variable->type == VariableText) {
-            openValueLine(cell, value);
-        } else if (trigger == TriggerPlaceholder) {
+            break;
+        case SkinTriggerValue::Placeholder: {
             const QString &name = condition->placeholderName;
             bool ok = false;
             value.toDouble(&ok);
-            if (isNumericPlaceholder(name) && ok) {
+            if (numericPlaceholder && ok) {
                 m_valueSpin->setDecimals(2);
                 m_valueSpin->setSuffix(QString());
                 if (name == QLatin1String("$(alt)"))
@@ -513,6 +473,11 @@ void LogicEditTable::editCell(int row, int column)
                 m_valueIsNumeric = false;
                 openValueLine(cell, value);
             }
+            break;
+        }
+        case SkinTriggerValue::Fixed:
+        case SkinTriggerValue::Variable:
+            break;
         }
         break;
     }
@@ -550,14 +515,7 @@ void LogicEditTable::slotTriggerEdited()
         return;
     condition->logicTrigger = trigger;
     emit signalEdited();
-    if (logicEditIsNumberTrigger(trigger)) {
-        if (trigger == TriggerAspectRatio || trigger == TriggerZoom)
-            condition->setValue(QStringLiteral("1"));
-        else if (trigger != TriggerViewState)
-            condition->setValue(QStringLiteral("0"));
-    } else if (logicEditIsBooleanTrigger(trigger)) {
-        condition->setValue(QStringLiteral("true"));
-    } else if (trigger == TriggerVariable) {
+    if (trigger == TriggerVariable) {
         if (const SkinVariableSPtr variable = skin->findVariable(variableName)) {
             condition->variableName = variable->name;
             if (variable->type == VariableText)
@@ -570,15 +528,8 @@ void LogicEditTable::slotTriggerEdited()
     } else if (trigger == TriggerPlaceholder) {
         condition->placeholderName = placeholderName;
         condition->setValue(isNumericPlaceholder(placeholderName) ? QStringLiteral("0.0") : QString());
-    } else if (trigger == TriggerPolyMode || trigger == TriggerBrowserTheme) {
-        condition->setValue(QStringLiteral("0"));
-    } else if (trigger == TriggerOs || trigger == TriggerBrowser) {
-        condition->setValue(QStringLiteral("1"));
-    } else if (trigger == TriggerSoundsPermitted) {
-        condition->setValue(QStringLiteral("-1"));
-    } else if (trigger == TriggerTags || logicEditIsLineTrigger(trigger) || trigger == TriggerClonerTag
-               || trigger == TriggerLanguage) {
-        condition->setValue(QString());
+    } else if (const SkinLogicTriggerRow *row = skinLogicTriggerRow(trigger); row && row->initialValue) {
+        condition->setValue(QString::fromLatin1(row->initialValue));
     }
     update();
 }
@@ -626,34 +577,40 @@ void LogicEditTable::slotValueEdited()
     const QString booleanText = m_valueList->currentText() == tr("true") ? QStringLiteral("true")
                                                                          : QStringLiteral("false");
     QString value = condition->compareValue;
-    if (logicEditIsNumberTrigger(trigger)) {
+    const SkinVariableSPtr variable =
+        trigger == TriggerVariable ? skin->findVariable(condition->variableName) : nullptr;
+    switch (logicEditValueKind(skinLogicTriggerRow(trigger), variable.get())) {
+    case SkinTriggerValue::Number:
+    case SkinTriggerValue::WholeNumber:
         value = spinBoxText();
-    } else if (logicEditIsLineTrigger(trigger)) {
+        break;
+    case SkinTriggerValue::Line:
         value = m_valueLine->text();
-    } else if (trigger == TriggerTags || trigger == TriggerClonerTag || trigger == TriggerLanguage) {
+        break;
+    case SkinTriggerValue::Tags:
+    case SkinTriggerValue::TextList:
+    case SkinTriggerValue::Languages:
         value = m_valueList->currentText();
-    } else if (logicEditHasValueEntries(trigger)) {
+        break;
+    case SkinTriggerValue::Choice:
         // A stored number the list does not offer stays as it is until a choice is made.
         if (m_valueList->currentIndex() >= 0)
             value = QString::number(m_valueList->currentData().toInt());
-    } else if (logicEditIsBooleanTrigger(trigger)) {
+        break;
+    case SkinTriggerValue::Boolean:
         value = booleanText;
-    } else if (trigger == TriggerVariable) {
-        const SkinVariableSPtr variable = skin->findVariable(condition->variableName);
-        if (!variable)
-            value.clear();
-        else if (variable->type == VariableText)
-            value = m_valueLine->text();
-        else if (variable->type == VariableNumber)
-            value = spinBoxText();
-        else if (variable->type == VariableBoolean)
-            value = booleanText;
-        else
-            value.clear();
-    } else if (trigger == TriggerPlaceholder) {
+        break;
+    case SkinTriggerValue::Placeholder:
         value = isNumericPlaceholder(condition->placeholderName) ? spinBoxText() : m_valueLine->text();
-    } else if (trigger > TriggerLast) {
-        value.clear();
+        break;
+    case SkinTriggerValue::Fixed:
+        // A variable that is gone, or of a type without a value, and a stored number no
+        // trigger has compare nothing.
+        if (trigger == TriggerVariable || !skinLogicTriggerRow(trigger))
+            value.clear();
+        break;
+    case SkinTriggerValue::Variable:
+        break;
     }
     if (value != condition->compareValue) {
         condition->setValue(value);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/bcedittable.h"
+#include "skin/skinlogiccomparison.h"
 #include "skin/skintypes.h"
 
 #include <QPixmap>
@@ -74,10 +75,12 @@ private slots:
 
 private:
     QAction *addTriggerAction(QMenu *menu, int trigger, const QString &text = QString());
+    void addVariableEntries(QMenu *menu, const std::shared_ptr<SkinModel2> &model);
+    void addPlaceholderEntries(QMenu *menu);
     SkinElementLogicConditionSPtr conditionAt(int row) const;
     QRect cellRect(int row, int column) const;
     void placeEditors();
-    void fillComparisons(const QList<int> &ids, int current);
+    void fillComparisons(const QList<SkinLogicComparison> &comparisons, int current);
     // Opens the spin box with the compare value when it reads as a number, else the line.
     void openNumberEditor(const QRect &cell, const QString &value);
     void openValueLine(const QRect &cell, const QString &value);
@@ -87,9 +90,10 @@ private:
     std::weak_ptr<SkinModel2> m_skin;
     SkinElementLogicExpressionSPtr m_expression;
     QMenu *m_triggerMenu = nullptr;
-    QMenu *m_mouseMenu = nullptr;
     QMenu *m_clonerMenu = nullptr;
-    QAction *m_activeAction = nullptr;
+    // The submenus and entries of triggers that look at the block's element.
+    QList<QMenu *> m_elementMenus;
+    QList<QAction *> m_elementEntries;
     EditTableComboBox *m_comparisonEditor = nullptr;
     EditTableComboBox *m_valueList = nullptr;
     EditTableDoubleSpinBox *m_valueSpin = nullptr;

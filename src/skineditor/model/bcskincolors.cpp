@@ -20,7 +20,6 @@
 #include "skineditor/model/skinpropertyids.h"
 
 #include <QCoreApplication>
-#include <QQueue>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -190,16 +189,10 @@ private:
 QList<SkinElementSPtr> skinElementsBreadthFirst(const Skin &skin)
 {
     QList<SkinElementSPtr> result;
-    QQueue<SkinElementSPtr> queue;
-    if (skin.rootElement)
-        queue.enqueue(skin.rootElement);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
+    skinBreadthFirst(skin.rootElement, [&](const SkinElementSPtr &element) {
         if (element != skin.rootElement)
             result.append(element);
-        for (const SkinElementSPtr &child : std::as_const(element->children))
-            queue.enqueue(child);
-    }
+    });
     return result;
 }
 

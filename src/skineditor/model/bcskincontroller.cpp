@@ -12,6 +12,7 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinxmlio.h"
 #include "skin/vlmconfigskin.h"
 #include "skin/vlmconfigskinelement.h"
@@ -37,7 +38,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQueue>
 #include <QSet>
 #include <QSvgRenderer>
 #include <QUndoStack>
@@ -123,23 +123,6 @@ Qt::KeyboardModifiers BcSkinController::keyboardModifiers() const
 
 namespace bcskincontroller {
 
-// The skin's elements breadth-first from the root, each element before its children;
-// visit returns whether the walk goes on into the element's children.
-template<class Visit>
-void walkBreadthFirst(const SkinElementSPtr &root, Visit &&visit)
-{
-    QQueue<SkinElementSPtr> queue;
-    if (root)
-        queue.enqueue(root);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
-        if (!visit(element))
-            continue;
-        for (const SkinElementSPtr &child : std::as_const(element->children))
-            queue.enqueue(child);
-    }
-}
-
 QString firstSelectedId(const SkinModel2 &model)
 {
     return model.selectedElements.isEmpty() ? QString() : model.selectedElements.first()->id();
@@ -203,12 +186,12 @@ void BcSkinController::slotDeleteSelectedElements()
         });
     } else if (selection.size() > 1) {
         inMacro(tr("Delete Elements"), [&](const SkinModel2SPtr &m) {
-            bcskincontroller::walkBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
+            skinBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
                 if (!selection.contains(element))
-                    return true;
+                    return SkinWalk::Continue;
                 // Its selected descendants go with it.
                 m_undoStack->push(new DeleteElementUndoCommand(m, element));
-                return false;
+                return SkinWalk::SkipChildren;
             });
         });
     }
@@ -228,7 +211,7 @@ void BcSkinController::slotRearrangeSelectedElements(SkinElementSPtr newParentEl
     inMacro(text, [&](const SkinModel2SPtr &m) {
         const QList<SkinElementSPtr> selection = m->selectedElements;
         QSet<SkinElement *> handled;
-        bcskincontroller::walkBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
+        skinBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
             if (!selection.contains(element) || m->hasSelectedAncestor(element) || handled.contains(element.get()))
                 return true;
             handled.insert(element.get());
@@ -741,7 +724,7 @@ void BcSkinController::slotAlignElements(AlignDistributePosition pos)
     inMacro(tr("Align Elements"), [&](const SkinModel2SPtr &m) {
         const int reference = alignCoordinate(m->currentElement(), pos);
         const QList<SkinElementSPtr> selection = m->selectedElements;
-        bcskincontroller::walkBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
+        skinBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
             if (!selection.contains(element))
                 return true;
             // Read now: a selected container moved before its child carries the child along.
@@ -780,7 +763,7 @@ void BcSkinController::slotCenterElements(bool hor, bool vert)
             }
             shiftY = (m->height - (bottom - top)) / 2 - top;
         }
-        bcskincontroller::walkBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
+        skinBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
             if (selection.contains(element) && !m->hasSelectedAncestor(element))
                 m_undoStack->push(new MoveElementUndoCommand(m, element, float(shiftX), float(shiftY)));
             return true;
@@ -811,7 +794,7 @@ void BcSkinController::slotDistributeElements(AlignDistributePosition pos)
             largest = qMax(largest, c);
         }
         const float step = float(largest - smallest) / float(order.size() - 1);
-        bcskincontroller::walkBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
+        skinBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
             if (!selection.contains(element))
                 return true;
             int rank = 0;
@@ -1002,25 +985,17 @@ QSize svgImportSize(const QByteArray &svg)
     return size;
 }
 
-// The id of a logic key; the tables are filled on first use.
-int logicKeyId(const BcEnumTable &table, const char *key)
-{
-    if (table.isEmpty())
-        initSkinEnumerationTables();
-    return table.valueOf(QLatin1String(key), 0);
-}
-
 // A block that hides the element while one condition holds ("equal" to compareValue):
 // a new timer while it is not active, a hotspot's custom image while it has no content.
-SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, const char *trigger,
+SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, SkinLogicTrigger trigger,
                                       const QString &compareValue, const QString &placeholder = QString())
 {
     auto block = std::make_shared<SkinElementLogicBlock>(element, LogicVisible);
     auto expression = std::make_shared<SkinElementLogicExpression>(block.get(), LogicVisible);
     expression->newValue = QStringLiteral("false");
     auto condition = std::make_shared<SkinElementLogicCondition>(expression.get());
-    condition->logicTrigger = logicKeyId(EnumTable::LogicTrigger, trigger);
-    condition->logicComparison = logicKeyId(EnumTable::LogicComparison, "equal");
+    condition->logicTrigger = static_cast<int>(trigger);
+    condition->logicComparison = static_cast<int>(SkinLogicComparison::Equal);
     condition->compareValue = compareValue;
     condition->placeholderName = placeholder;
     expression->addCondition(condition);
@@ -1166,7 +1141,7 @@ void BcSkinController::wrapSelection(SkinEditorTools::ElementTool tool, int x, i
         }
         if (tool == SkinEditorTools::Timer)
             m_undoStack->push(new CreateModifyLogicBlockUndoCommand(
-                m, made, bcskincontroller::hidingBlock(made, "active", QStringLiteral("false"))));
+                m, made, bcskincontroller::hidingBlock(made, SkinLogicTrigger::Active, QStringLiteral("false"))));
     });
     emit signalDeselect();
     if (made) {
@@ -1382,7 +1357,7 @@ void BcSkinController::slotAddHotspotCustomImageElement(SkinElementSPtr parent)
             for (SkinPropertyIds::PropertiesElements property : properties)
                 m_undoStack->push(new ModifyElementsUndoCommand(m, custom, property, child));
             slotCreateLogicBlockForElement(
-                child, bcskincontroller::hidingBlock(child, "placeholder", QString(), QStringLiteral("$(hc)")));
+                child, bcskincontroller::hidingBlock(child, SkinLogicTrigger::Placeholder, QString(), QStringLiteral("$(hc)")));
         }
     });
     model->clearSelection();
@@ -1397,7 +1372,7 @@ void conditionVariables(const SkinElementLogicBlockSPtr &block, QStringList &nam
 {
     if (!block)
         return;
-    const int variableTrigger = logicKeyId(EnumTable::LogicTrigger, "variable");
+    const int variableTrigger = static_cast<int>(SkinLogicTrigger::Variable);
     for (const SkinElementLogicExpressionSPtr &expression : std::as_const(block->expressions)) {
         for (const SkinElementLogicConditionSPtr &condition : std::as_const(expression->conditions)) {
             if (condition->logicTrigger == variableTrigger && !condition->variableName.isEmpty()
@@ -1430,7 +1405,7 @@ QStringList BcSkinController::collectUsedVariables() const
         return names;
     constexpr int setVariableValueAction = 62;
     const QList<SkinElementSPtr> selection = model->selectedElements;
-    bcskincontroller::walkBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
+    skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
         if (!selection.contains(element) && !model->hasSelectedAncestor(element))
             return true;
         for (const SkinElementActionSPtr &action : std::as_const(element->actions)) {

@@ -13,49 +13,28 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinlogictrigger.h"
 #include "skin/skinvariable.h"
 
-#include <QQueue>
 
 namespace bcskinsearch {
-
-// Visits every element of the subtrees breadth first, each element before its children.
-template<class Visit>
-void walkSubtrees(const QList<SkinElementSPtr> &tops, Visit &&visit)
-{
-    QQueue<SkinElementSPtr> queue;
-    for (const SkinElementSPtr &top : tops) {
-        if (top)
-            queue.enqueue(top);
-    }
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
-        visit(element);
-        for (const SkinElementSPtr &child : std::as_const(element->children))
-            queue.enqueue(child);
-    }
-}
 
 constexpr int ActionGoToUrl = 7;
 constexpr int ActionOpenNextPanorama = 8;
 constexpr int ActionSetValue = 45;
 constexpr int ActionSetVariableValue = 62;
 
-constexpr int TriggerTags = 14;
-constexpr int TriggerVariable = 18;
-constexpr int TriggerHost = 23;
-constexpr int TriggerPlaceholder = 30;
-constexpr int TriggerClonerTag = 32;
-
 // Compare values that hold free text worth searching as a value.
 bool isValueTrigger(int trigger)
 {
-    return trigger == TriggerVariable || trigger == TriggerHost || trigger == TriggerPlaceholder;
+    const auto t = SkinLogicTrigger(trigger);
+    return t == SkinLogicTrigger::Variable || t == SkinLogicTrigger::Host || t == SkinLogicTrigger::Placeholder;
 }
 
 bool isTagTrigger(int trigger)
 {
-    return trigger == TriggerTags || trigger == TriggerClonerTag;
+    const auto t = SkinLogicTrigger(trigger);
+    return t == SkinLogicTrigger::Tags || t == SkinLogicTrigger::ClonerTagId;
 }
 
 QString eventName(const SkinElementAction &action)
@@ -576,14 +555,14 @@ void BcSkinSearch::renameElementIds(QMap<QString, QString> renames, QList<SkinEl
     replaceText = renames.last();
     m_renames = &renames;
     QList<SearchResult *> none;
-    bcskinsearch::walkSubtrees(elements, [&](const SkinElementSPtr &element) { searchElements(element, none); });
+    skinBreadthFirst(elements, [&](const SkinElementSPtr &element) { searchElements(element, none); });
     m_renames = nullptr;
 }
 
 void BcSkinSearch::collectIdRenames(const SkinModel2 &model, const SkinElementSPtr &element,
                                     QMap<QString, QString> &renames)
 {
-    bcskinsearch::walkSubtrees({element}, [&](const SkinElementSPtr &inner) {
+    skinBreadthFirst(element, [&](const SkinElementSPtr &inner) {
         const QString id = inner->id();
         if (id.isEmpty() || renames.contains(id) || model.isIdUnique(inner))
             return;
@@ -607,5 +586,5 @@ void BcSkinSearch::renameVariable(const QString &oldName, const QString &newName
     searchText = oldName;
     replaceText = newName;
     QList<SearchResult *> none;
-    bcskinsearch::walkSubtrees(elements, [&](const SkinElementSPtr &element) { searchElementInScope(element, none); });
+    skinBreadthFirst(elements, [&](const SkinElementSPtr &element) { searchElementInScope(element, none); });
 }

@@ -20,7 +20,6 @@
 #include "skin/skinelementvideo.h"
 
 #include <QDebug>
-#include <QQueue>
 
 namespace elementundocommands {
 
@@ -262,16 +261,11 @@ void PasteElementUndoCommand::undo()
         return;
     if (m_element && m_parent) {
         m_element->setParent(nullptr, -1);
-        QQueue<SkinElementSPtr> queue;
-        queue.enqueue(m_element);
-        while (!queue.isEmpty()) {
-            const SkinElementSPtr element = queue.dequeue();
+        skinBreadthFirst(m_element, [&](const SkinElementSPtr &element) {
             model->removeFromSelection(element);
             if (model->currentElement() == element)
                 model->setCurrentElement(model->selectedElements.value(0));
-            for (const SkinElementSPtr &child : std::as_const(element->children))
-                queue.enqueue(child);
-        }
+        });
     }
     model->updateElementWarnings();
     model->notifyChanged();

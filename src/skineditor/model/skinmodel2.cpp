@@ -530,14 +530,9 @@ void SkinModel2::updateElementsBoundingRect()
         if (value > float(stored))
             stored = value;
     };
-    QQueue<SkinElementSPtr> queue;
-    queue.enqueue(start);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr e = queue.dequeue();
-        for (const SkinElementSPtr &child : std::as_const(e->children))
-            queue.enqueue(child);
+    skinBreadthFirst(start, [&](const SkinElementSPtr &e) {
         if (e == rootElement)
-            continue;
+            return;
         const float x = e->absoluteX();
         const float y = e->absoluteY();
         lower(r.left, x);
@@ -546,7 +541,7 @@ void SkinModel2::updateElementsBoundingRect()
         const bool sized = dynamic_cast<const SkinElementResizable *>(e.get()) != nullptr;
         higher(r.right, sized ? x + e->width() : x);
         higher(r.bottom, sized ? y + e->height() : y);
-    }
+    });
 }
 
 void SkinModel2::beginBatch()

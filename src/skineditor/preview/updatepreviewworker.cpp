@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QQueue>
 #include <QSaveFile>
 
 namespace {
@@ -109,14 +108,10 @@ void UpdatePreviewWorker::generatePreviewFiles()
     }
 
     bool lottie = false;
-    QQueue<SkinElementSPtr> queue;
-    for (const SkinElementSPtr &child : std::as_const(skin->rootElement->children))
-        queue.enqueue(child);
     const QDir folder(m_tempFolder);
-    while (!queue.isEmpty() && !m_canceled) {
-        const SkinElementSPtr element = queue.dequeue();
-        for (const SkinElementSPtr &child : std::as_const(element->children))
-            queue.enqueue(child);
+    skinBreadthFirst(skin->rootElement->children, [&](const SkinElementSPtr &element) {
+        if (m_canceled)
+            return false;
         if (element->typeId() == SkinTypeVideo)
             copyBgImage(folder, QStringLiteral(":/images/skin_video_bg.png"));
         else if (element->typeId() == SkinTypePdf)
@@ -125,7 +120,8 @@ void UpdatePreviewWorker::generatePreviewFiles()
             lottie = true;
             copyThirdPartyLibrary(m_tempFolder, QStringLiteral("lottie"));
         }
-    }
+        return true;
+    });
     m_hasLottie = lottie;
     ++m_generations;
     m_busy = false;

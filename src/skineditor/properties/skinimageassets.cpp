@@ -26,7 +26,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
-#include <QQueue>
 #include <QToolButton>
 
 namespace skinimageassets {
@@ -317,16 +316,10 @@ QList<SkinElementSPtr> SkinImageSection::assetElements() const
     if (!model->selectedElements.isEmpty())
         return model->selectedElements;
     QList<SkinElementSPtr> elements;
-    QQueue<SkinElementSPtr> queue;
-    if (model->rootElement)
-        queue.enqueue(model->rootElement);
-    while (!queue.isEmpty()) {
-        const SkinElementSPtr element = queue.dequeue();
+    skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
         if (element != model->rootElement)
             elements.append(element);
-        for (const SkinElementSPtr &child : std::as_const(element->children))
-            queue.enqueue(child);
-    }
+    });
     return elements;
 }
 
