@@ -174,7 +174,7 @@ static void BM_TwelveRequestsIntoADeflateBomb(benchmark::State &state)
         }
         for (std::thread &client : clients)
             client.join();
-        state.counters["answered"] = answered;
+        state.counters["answered"] = answered.load();
         state.counters["peak_growth_mb"] = peakResidentMb() - before;
     }
 }
