@@ -273,6 +273,13 @@ bool BcBuildPyramidTaskQueue::tileDone(int index)
     return false;
 }
 
+void BcBuildPyramidTaskQueue::endInput()
+{
+    // A permit with nothing queued is the end signal, handed on from worker to worker;
+    // a worker still building a tile queues its parent, takes it and ends after it.
+    m_semaphore.release();
+}
+
 bool BcBuildPyramidTaskQueue::notifyTile(int index)
 {
     if (m_image->levelCount() < 2)

@@ -74,6 +74,10 @@ public:
     bool notifyTile(int index);
     bool notifyTileAt(int x, int y);
     bool notifyTileRow(int y);
+    // The reader is done: no tile it has not notified will come. The workers build what
+    // the notified tiles make possible and then end; a damaged file whose reader stopped
+    // early leaves tiles that never come, and their parents are never built.
+    void endInput();
 
 private:
     std::deque<int> m_lowPriority;

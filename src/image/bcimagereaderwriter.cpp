@@ -80,6 +80,7 @@ void BcImageReaderWriter::finishPyramid(BcProgressSPtr progress)
 {
     auto *tiled = dynamic_cast<BcTiledImage *>(m_image);
     if (m_pyramid) {
+        m_pyramid->endInput();
         m_pyramid->waitForCompletion(progress);
         delete m_pyramid;
         m_pyramid = nullptr;

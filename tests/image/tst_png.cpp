@@ -21,7 +21,8 @@ struct PngLayout {
     int bitDepth = 8;
     bool interlaced = false;
     bool withTrns = false;
-    QList<QPair<QByteArray, QByteArray>> texts; // key, text (iTXt when the key starts with "i:")
+    // key, text: iTXt when the key starts with "i:", compressed iTXt with "z:"
+    QList<QPair<QByteArray, QByteArray>> texts;
 };
 
 void pngWriteToBuffer(png_structp png, png_bytep data, size_t length)
@@ -53,10 +54,11 @@ QByteArray makePng(const PngLayout &layout)
     std::vector<QByteArray> keep;
     for (const auto &t : layout.texts) {
         png_text e = {};
-        const bool itxt = t.first.startsWith("i:");
+        const bool compressed = t.first.startsWith("z:");
+        const bool itxt = compressed || t.first.startsWith("i:");
         keep.push_back(itxt ? t.first.mid(2) : t.first);
         keep.push_back(t.second);
-        e.compression = itxt ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE;
+        e.compression = compressed ? PNG_ITXT_COMPRESSION_zTXt : itxt ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE;
         e.key = keep[keep.size() - 2].data();
         e.text = keep.back().data();
         e.text_length = size_t(t.second.size());
@@ -159,7 +161,8 @@ private slots:
     void readsLayouts();
     void interlacedReadsLikePlain();
     void textChunks();
-    void deepXmpGivesNoMetadata();
+    void hostileXmpGivesNoMetadata_data();
+    void hostileXmpGivesNoMetadata();
     void roundTrip_data();
     void roundTrip();
     void profileChunks();
@@ -236,27 +239,45 @@ void TestPng::textChunks()
     QVERIFY(meta.metadata->xmpData.startsWith("<x:xmpmeta"));
 }
 
-// A photo whose XMP nests a hundred thousand levels deep loads with its pixels and
-// without the packet's metadata; the same pose in a shallow packet is taken.
-void TestPng::deepXmpGivesNoMetadata()
+void TestPng::hostileXmpGivesNoMetadata_data()
 {
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("inside"); // beside the pose in the packet
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a shallow packet gives its pose") << QByteArray("i:XML:com.adobe.xmp") << QByteArray() << false;
+    QTest::newRow("a hundred thousand levels deep")
+        << QByteArray("i:XML:com.adobe.xmp") << TestSupport::nestedXml(100000, "rdf:Bag") << true;
+    // Some eight kilobytes of photo whose packet unfolds into two million elements.
+    QTest::newRow("two million empty elements, compressed")
+        << QByteArray("z:XML:com.adobe.xmp") << QByteArray("<a/>").repeated(2000000) << true;
+    QTest::newRow("a hundred thousand elements, compressed, are read")
+        << QByteArray("z:XML:com.adobe.xmp") << QByteArray("<a/>").repeated(99990) << false;
+}
+
+// A photo whose XMP nests far too deep or holds millions of elements loads with its
+// pixels and without the packet's metadata; the same pose in an ordinary packet is taken.
+void TestPng::hostileXmpGivesNoMetadata()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, inside);
+    QFETCH(bool, refused);
     const QByteArray pose = "<rdf:Description xmlns:GPano=\"x\" GPano:ProjectionType=\"equirectangular\" "
                             "GPano:PosePitchDegrees=\"-12.5\"/>";
-    for (const bool deep : {false, true}) {
-        const QByteArray packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF>" + pose
-            + (deep ? TestSupport::nestedXml(100000, "rdf:Bag") : QByteArray()) + "</rdf:RDF></x:xmpmeta>";
-        PngLayout layout;
-        layout.texts = {{"i:XML:com.adobe.xmp", packet}};
-        BcImage image;
-        QVERIFY(image.loadFromData(makePng(layout), BcProgressSPtr()));
-        QCOMPARE(image.size(), QSize(20, 12));
+    const QByteArray packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF>" + pose + inside + "</rdf:RDF></x:xmpmeta>";
+    PngLayout layout;
+    layout.texts = {{key, packet}};
+    const QByteArray png = makePng(layout);
+    if (key.startsWith("z:"))
+        QVERIFY2(png.size() < 16 * 1024, qPrintable(QString::number(png.size())));
+    BcImage image;
+    QVERIFY(image.loadFromData(png, BcProgressSPtr()));
+    QCOMPARE(image.size(), QSize(20, 12));
 
-        BcImageMeta meta;
-        QVERIFY(readPngMetadata(layout, meta));
-        QCOMPARE(meta.metadata->xmpData, packet);
-        QCOMPARE(meta.metadata->xmpDocument->documentElement().isNull(), deep);
-        QCOMPARE(meta.metadata->pitch, deep ? 0.0 : -12.5);
-    }
+    BcImageMeta meta;
+    QVERIFY(readPngMetadata(layout, meta));
+    QCOMPARE(meta.metadata->xmpData, packet);
+    QCOMPARE(meta.metadata->xmpDocument->documentElement().isNull(), refused);
+    QCOMPARE(meta.metadata->pitch, refused ? 0.0 : -12.5);
 }
 
 void TestPng::roundTrip_data()

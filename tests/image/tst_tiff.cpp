@@ -164,6 +164,7 @@ private slots:
     void otherToolsFiles();
     void cancelAndNonTiff();
     void corpusDoesNotCrash();
+    void damagedPyramidEndsWithAnError();
     void oneThreadOrMany_data();
     void oneThreadOrMany();
     void lazySmallTiles_data();
@@ -505,6 +506,7 @@ void TestTiff::corpusDoesNotCrash()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.tif"));
     const QByteArray &pyramid = seeds.at(3);
+    QList<QByteArray> damaged;
     for (int i = 0; i < 40; ++i) {
         QByteArray b = pyramid;
         if (i % 4 == 3) {
@@ -512,6 +514,11 @@ void TestTiff::corpusDoesNotCrash()
         } else {
             TestSupport::flipRandomBits(b, 3, rng);
         }
+        damaged.append(b);
+    }
+    // The corpus files too, among them damaged pyramids whose read once never ended.
+    damaged += seeds.mid(4);
+    for (const QByteArray &b : std::as_const(damaged)) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(b);
@@ -521,6 +528,18 @@ void TestTiff::corpusDoesNotCrash()
         if (lazy.load(path, BcProgressSPtr()))
             for (int level = 0; level < lazy.levelCount(); ++level)
                 lazy.levelImage(level);
+    }
+}
+
+// A tiled image whose read stops after its pyramid was begun (the strip is cut short)
+// ends with an error: the pyramid's workers end with the read, not with a tile that
+// never comes.
+void TestTiff::damagedPyramidEndsWithAnError()
+{
+    for (const bool lazy : {false, true}) {
+        BcTiledImage image;
+        image.options.insert("lazyload", lazy);
+        QVERIFY(!image.load(QStringLiteral(TURNSCOPE_TEST_DATA "/corpus/tiff/strip-cut-short-pyramid.tif"), BcProgressSPtr()));
     }
 }
 
