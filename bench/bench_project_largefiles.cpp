@@ -169,10 +169,31 @@ void BM_CheckModifiedCells(benchmark::State &state)
 }
 BENCHMARK(BM_CheckModifiedCells)->Apply(gridSizes);
 
+// Whether two files hold the same bytes.
+bool sameBytes(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    while (!a.atEnd()) {
+        if (a.read(1 << 20) != b.read(1 << 20))
+            return false;
+    }
+    return true;
+}
+
 void BM_LoadCells(benchmark::State &state)
 {
     const int cells = int(state.range(0));
-    timeLoad(state, savedFile(gridProject(cells)), 0, cells);
+    // The project that wrote the file is gone before the loads: the peak is theirs.
+    const QString path = savedFile(gridProject(cells));
+    timeLoad(state, path, 0, cells);
+    // What a load read, a save beside it writes back byte for byte.
+    auto project = std::make_shared<BcObjectProject>();
+    const QString again = workFolder().filePath(QStringLiteral("again%1.tscr").arg(cells));
+    if (project->load(path, BcProgressSPtr(), QString()) != 0 || project->save(again) != 0 || !sameBytes(path, again))
+        state.SkipWithError("the loaded grid did not save back byte for byte");
 }
 BENCHMARK(BM_LoadCells)->Apply(gridSizes);
 

@@ -131,8 +131,13 @@ private:
         if (m_matched == itemsDepth() && depth == itemsDepth() + 1 && reader.qualifiedName() == m_stream.itemTag) {
             m_inItem = true;
             std::fill(m_seen.begin(), m_seen.end(), false);
-            for (QString &text : m_texts)
-                text.clear();
+            for (QString &text : m_texts) {
+                // A text the taker kept is its own now; the others keep their room.
+                if (text.isDetached())
+                    text.resize(0);
+                else
+                    text = QString();
+            }
             if (m_cuttable)
                 m_itemStart = itemStartByte(reader.characterOffset());
             return;

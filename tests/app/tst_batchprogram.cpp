@@ -354,9 +354,12 @@ void TestBatchProgram::autoBackupsWaitForTheWindow()
     QVERIFY(QFile::copy(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), backup));
     const QString settingsPath = dir.filePath(QStringLiteral("home/config/BrambleCrestSoftware/Turnscope.conf"));
     const QVariantMap record{{QStringLiteral("1"), QStringList{QString(), backup}}};
+    QVERIFY(QDir().mkpath(QFileInfo(settingsPath).path()));
     {
         QSettings settings(settingsPath, QSettings::IniFormat);
         settings.setValue(QStringLiteral("general/autobackupprojects"), record);
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
     }
 
     const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"),
@@ -364,8 +367,14 @@ void TestBatchProgram::autoBackupsWaitForTheWindow()
                                                    QStringLiteral("--nooutput"), folder});
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
     QVERIFY2(!run.errors.contains(QStringLiteral("did not close correctly")), qPrintable(run.errors));
+    // The file names the group "%General", read back as "General".
     QSettings settings(settingsPath, QSettings::IniFormat);
-    QCOMPARE(settings.value(QStringLiteral("general/autobackupprojects")).toMap(), record);
+    QVariantMap kept;
+    for (const QString &key : settings.allKeys()) {
+        if (key.compare(QLatin1String("general/autobackupprojects"), Qt::CaseInsensitive) == 0)
+            kept = settings.value(key).toMap();
+    }
+    QCOMPARE(kept, record);
 }
 
 TURNSCOPE_TEST(TestBatchProgram);

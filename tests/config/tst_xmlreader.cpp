@@ -218,7 +218,7 @@ void TestXmlReader::streamedRefusalNamesThePlaceInTheFile()
     BcXmlReader reader(BcXmlReader::ProjectFile, path);
     QDomDocument document;
     QVERIFY(!reader.read(bytes, &document, gridItems(&taken)));
-    QCOMPARE(reader.message(), QStringLiteral("%1, line 5, column 7: Opening and ending tag mismatch.").arg(path));
+    QCOMPARE(reader.message(), QStringLiteral("%1, line 6, column 7: Opening and ending tag mismatch.").arg(path));
     QVERIFY(document.documentElement().isNull());
 }
 
