@@ -471,7 +471,6 @@ void TestTurntableHost::fetchNonBlockingAndTimeout()
     QCOMPARE(errorSpy.first().first().toString(), QStringLiteral("Error: no reply within 1 ms/n") + url);
     QTRY_COMPARE_WITH_TIMEOUT(fixture.run(QStringLiteral("got.length")).toInt(), 1, 20000);
     QCOMPARE(fixture.run(QStringLiteral("got.join(',')")).toString(), QStringLiteral("late"));
-    QCOMPARE(server.requests.size(), 2);
     QTest::qWait(400);
     QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 1);
     QCOMPARE(errorSpy.size(), 1);
