@@ -103,7 +103,7 @@ void BcAutoUpdater::checkForUpdates()
         // Reported like any other failed download, after the caller has set up.
         QMetaObject::invokeMethod(this, [this] {
             if (manualCheck)
-                informUser(tr("Connection Error"));
+                informConnectionError(tr("The update address is not a secure (HTTPS) address."));
             emit checkFinished();
             deleteLater();
         }, Qt::QueuedConnection);
@@ -121,12 +121,19 @@ void BcAutoUpdater::informUser(const QString &text)
     BcDialogRunner::current()->run(&box);
 }
 
+void BcAutoUpdater::informConnectionError(const QString &cause)
+{
+    // The cause as the system gave it, so that an offline machine, a refused connection
+    // and a missing feed can be told apart.
+    informUser(tr("Connection Error") + QStringLiteral("\n\n") + cause);
+}
+
 void BcAutoUpdater::replyFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
         if (manualCheck)
-            informUser(tr("Connection Error"));
+            informConnectionError(reply->errorString());
         emit checkFinished();
         deleteLater();
         return;

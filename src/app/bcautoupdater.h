@@ -73,6 +73,7 @@ signals:
 private:
     void showUpdateWindow();
     void informUser(const QString &text);
+    void informConnectionError(const QString &cause);
 
     QUrl m_feedAddress;
     QNetworkAccessManager *m_network = nullptr;

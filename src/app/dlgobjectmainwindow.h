@@ -224,6 +224,10 @@ private:
     QAction *dockAction(DockId id) const;
     void addArrangementAction(const QString &name, const QKeySequence &shortcut);
     void numberArrangementActions();
+    // The stored arrangements the user saved, without the one that keeps hidden panels.
+    static QStringList savedArrangementNames();
+    // "Delete" is offered only while there is an arrangement to delete.
+    void updateArrangementDeleteAction();
     bool isHidePanelsSender() const;
     // Connects the commands that fill and keep the project (images, default view,
     // missing files, templates, assets) and starts the auto-backup timer.

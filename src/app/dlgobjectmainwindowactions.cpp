@@ -292,16 +292,18 @@ void DlgObjectMainWindow::createMenus()
     QMenu *window = menuBar()->addMenu(tr("&Window"));
     m_windowStatesMenu = window->addMenu(tr("Window Arrangements"));
     m_windowStatesMenu->addAction(m_windowStateStandardAction);
-    const QStringList names = BcAppSettings::arrangementNames();
+    const QStringList names = savedArrangementNames();
     for (const QString &name : names) {
         // Standard has Alt+1; each saved arrangement takes the next number.
         const QString number = QString::number(m_windowStatesMenu->actions().size() + 1);
-        if (name != QLatin1String("__bcsw_tmp"))
-            addArrangementAction(name, QKeySequence(tr("Alt+%1").arg(number), QKeySequence::NativeText));
+        addArrangementAction(name, QKeySequence(tr("Alt+%1").arg(number), QKeySequence::NativeText));
     }
     m_windowStatesSeparator = m_windowStatesMenu->addSeparator();
     m_windowStatesMenu->addAction(m_windowStateSaveAction);
     m_windowStatesMenu->addAction(m_windowStateDeleteAction);
+    // Another window may have saved or deleted one since.
+    updateArrangementDeleteAction();
+    connect(m_windowStatesMenu, &QMenu::aboutToShow, this, &DlgObjectMainWindow::updateArrangementDeleteAction);
     window->addAction(m_hidePanelsAction);
     window->addSeparator();
     for (QAction *panel : {m_captureAction, m_propertiesAction, m_lightTableAction, m_hotspotListAction,

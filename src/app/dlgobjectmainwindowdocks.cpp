@@ -550,6 +550,7 @@ void DlgObjectMainWindow::saveWindowState()
         if (it.value().toBool())
             BcAppSettings::arrangementDockGeometry(name, it.key()).setValue(dockWidgetGeometry(it.key()));
     }
+    updateArrangementDeleteAction();
     if (!isNew || name == QLatin1String(dlgobjectmainwindow::hiddenPanelsArrangement))
         return;
 
@@ -606,10 +607,21 @@ void DlgObjectMainWindow::savedWindowStateSelected()
         setPanelsHidden(false);
 }
 
-void DlgObjectMainWindow::deleteWindowState()
+QStringList DlgObjectMainWindow::savedArrangementNames()
 {
     QStringList names = BcAppSettings::arrangementNames();
     names.removeAll(QLatin1String(dlgobjectmainwindow::hiddenPanelsArrangement));
+    return names;
+}
+
+void DlgObjectMainWindow::updateArrangementDeleteAction()
+{
+    m_windowStateDeleteAction->setEnabled(!savedArrangementNames().isEmpty());
+}
+
+void DlgObjectMainWindow::deleteWindowState()
+{
+    const QStringList names = savedArrangementNames();
     if (names.isEmpty())
         return;
     QInputDialog dialog(this);
@@ -622,6 +634,7 @@ void DlgObjectMainWindow::deleteWindowState()
         return;
     const QString name = dialog.textValue();
     BcAppSettings::removeArrangement(name);
+    updateArrangementDeleteAction();
 
     for (int i = 0; i < m_windowStateActions.size(); ++i) {
         QAction *action = m_windowStateActions.at(i);

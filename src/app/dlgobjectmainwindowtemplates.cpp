@@ -124,7 +124,7 @@ void DlgObjectMainWindow::saveAsTemplate()
         && BcMessageBox::ask(QMessageBox::Question, tr("Template Name"),
                              tr("A template named '%1' exists already. Do you want to replace it?")
                                  .arg(QFileInfo(fileName).completeBaseName()),
-                             QMessageBox::Yes | QMessageBox::No, this)
+                             QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No)
             != QMessageBox::Yes)
         return;
     project()->save(path);
@@ -155,9 +155,10 @@ void DlgObjectMainWindow::saveAsDefault()
 
 void DlgObjectMainWindow::deleteDefault()
 {
+    // Enter must not throw the user's own defaults away.
     if (BcMessageBox::ask(QMessageBox::Question, tr("Reset Default Settings"),
                           tr("Do you really want to reset your default settings to the system default settings?"),
-                          QMessageBox::Yes | QMessageBox::No, this)
+                          QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No)
         == QMessageBox::Yes)
         QFile::remove(defaultProjectFilename());
 }
@@ -190,7 +191,7 @@ void DlgObjectMainWindow::saveWithAssets()
         return;
     if (BcMessageBox::ask(QMessageBox::Question, tr("Open Project"),
                           tr("Project successfully saved. Do you want to open the newly created project now?"),
-                          QMessageBox::Yes | QMessageBox::No, this)
+                          QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No)
             == QMessageBox::Yes
         && checkModifiedSave())
         loadProjectFile(chosen, QString());

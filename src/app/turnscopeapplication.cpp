@@ -117,12 +117,17 @@ void TurnscopeApplication::installPreferencesServices()
 {
     BcPreferencesServices &services = BcPreferencesServices::current();
     services.shortcuts = &m_shortcuts;
+    installFolderLookups(services);
+}
+
+void TurnscopeApplication::installFolderLookups(BcPreferencesServices &services)
+{
     services.skinDirectory = [] { return Skin::skinDirectory(false).absolutePath(); };
     services.skinComponentsDirectory = [] { return Skin::skinComponentsDirectory().absolutePath(); };
     services.htmlTemplateDirectory = [] { return htmlTemplateDirectory(QString()).absolutePath(); };
     services.outputTemplateDirectory = [] { return outputTemplateDirectory().absolutePath(); };
     services.turntableDirectory = [] { return turntableScriptDirectory().absolutePath(); };
-    services.autoBackupDirectory = [] { return makerBackupDirectory().absolutePath(); };
+    services.autoBackupDirectory = [] { return objectAutoBackupDirectory().absolutePath(); };
 }
 
 void TurnscopeApplication::installSkinEditor()

@@ -6,6 +6,8 @@
 #include "app/bcmainwindowlist.h"
 #include "preferences/bcglobalshortcuts.h"
 
+class BcPreferencesServices;
+
 class DlgObjectMainWindow;
 
 class TurnscopeApplication : public BcApplication
@@ -30,6 +32,9 @@ public:
     // web assets into the user's folders: into missing or empty folders only, unless this
     // is the first run of a new build, which refreshes them (the user's own files stay).
     static void installSkinsTemplates();
+    // The folders the preferences dialog shows as defaults: the same look-ups the
+    // program's other layers use, so that the dialog shows the folders in use.
+    static void installFolderLookups(BcPreferencesServices &services);
 
 public slots:
     DlgObjectMainWindow *newObjectWindow(const QString &filename = QString(), bool show = true);

@@ -54,7 +54,9 @@ DlgBcloudLogin::DlgBcloudLogin(QWidget *parent)
     layout->addWidget(frame, 1);
 
     auto *statusRow = new QHBoxLayout;
-    m_status = new QLabel(QStringLiteral("-"), this);
+    // Empty until there is something to report; the row keeps its height.
+    m_status = new QLabel(this);
+    m_status->setMinimumHeight(m_status->fontMetrics().height());
     statusRow->addWidget(m_status);
     statusRow->addStretch();
     layout->addLayout(statusRow);

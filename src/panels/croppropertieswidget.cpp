@@ -2,7 +2,6 @@
 
 #include "common/bccolorbutton.h"
 #include "config/tscconfigobject.h"
-#include "image/bcimage.h"
 #include "panels/panelbuttons.h"
 #include "panels/paneledits.h"
 #include "project/bcobjectproject.h"
@@ -30,16 +29,6 @@ QSpinBox *createSpinBox(int minimum, int maximum, const QString &name, QWidget *
     spinBox->setRange(minimum, maximum);
     spinBox->setObjectName(name);
     return spinBox;
-}
-
-// The size the crop rectangle takes on a reset: the image the editor shows, else the
-// recorded size of the project's first image; empty when neither is known.
-QSize wholeImageSize(const BcObjectProject &project)
-{
-    const BcImageSPtr image = project.currentImage;
-    if (image && image->width() > 0 && image->height() > 0)
-        return QSize(image->width(), image->height());
-    return project.imageSize(false);
 }
 
 } // namespace
@@ -177,6 +166,8 @@ void CropPropertiesWidget::editCrop(const QSize &resetSize)
             return;
         text = edit.text;
         kind = CropProperty(edit.kind);
+        if (kind == CropEnable)
+            crop->startAsWholePicture(*project);
     }
     controller->slotModifyCropObject(text, crop.release(), kind);
 }
@@ -186,7 +177,7 @@ void CropPropertiesWidget::slotResetCrop()
     const BcObjectProjectSPtr project = this->project();
     if (!project)
         return;
-    const QSize size = wholeImageSize(*project);
+    const QSize size = BcObjectCrop::wholePictureSize(*project);
     if (size.isEmpty())
         return;
     m_updating = true;

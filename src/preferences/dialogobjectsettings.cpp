@@ -203,6 +203,7 @@ QWidget *DialogObjectSettings::createGeneralPage()
                                  m_backupCount}));
 
     m_backupFolder = new BcFileLabelEdit;
+    m_backupFolder->setObjectName(QStringLiteral("backupFolder"));
     m_backupFolder->directoryMode = true;
     m_backupFolder->dialogCaption = tr("Backup Folder");
     m_backupFolder->allowClear = false;

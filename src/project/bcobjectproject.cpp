@@ -123,8 +123,7 @@ bool BcObjectProject::isEmpty() const
 
 QDir BcObjectProject::autoBackupDirectory() const
 {
-    return userDataFolder({QStringLiteral("BrambleCrestSoftware"), QStringLiteral("Turnscope4"),
-                           QStringLiteral("Autobackup")});
+    return objectAutoBackupDirectory();
 }
 
 QString BcObjectProject::cloudId() const

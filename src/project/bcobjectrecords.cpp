@@ -7,6 +7,7 @@
 #include "config/tscconfigobjectuserdata.h"
 #include "config/tscconfigobjectimageprocessing.h"
 #include "config/tscconfigobjectmasks.h"
+#include "image/bcimage.h"
 #include "image/bcimagepixelops.h"
 #include "image/vec3.h"
 #include "project/bcobjectproject.h"
@@ -242,6 +243,32 @@ void BcObjectCrop::writeTo(TscConfigObject &config) const
 bool BcObjectCrop::operator==(const BcObjectCrop &other) const
 {
     return equalFields(bcobjectrecords::cropFields(), *this, other);
+}
+
+void BcObjectCrop::startAsWholePicture(const BcObjectProject &project)
+{
+    if (!enabled || (width > 0 && height > 0))
+        return;
+    constexpr int sideWithoutPicture = 256;
+    // The size every cell is recorded with first: the image shown may still be a
+    // stand-in while its file loads.
+    QSize size = project.imageSize(false);
+    if (size.isEmpty())
+        size = wholePictureSize(project);
+    if (size.isEmpty())
+        size = QSize(sideWithoutPicture, sideWithoutPicture);
+    width = size.width();
+    height = size.height();
+}
+
+QSize BcObjectCrop::wholePictureSize(const BcObjectProject &project)
+{
+    const BcImageSPtr image = project.currentImage;
+    if (image && image->width() > 0 && image->height() > 0)
+        return QSize(image->width(), image->height());
+    // Asking for the size lets the project learn it from the first cell when no thumbnail
+    // has told it yet.
+    return project.imageSize(false);
 }
 
 const BcRecordFields<BcObjectLevels> &BcObjectLevels::fields()

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QMap>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -108,6 +109,14 @@ struct BcObjectCrop
     bool operator==(const BcObjectCrop &other) const;
     // The field table: one row per stored setting (project/bcrecordfields.h).
     static const std::vector<BcRecordField<BcObjectCrop>> &fields();
+
+    // A crop switched on without a rectangle of its own starts as the whole picture (the
+    // recorded image size, else the image shown), or as 256 x 256 while the project knows
+    // no picture yet: an empty rectangle would crop every image away. x and y stay.
+    void startAsWholePicture(const BcObjectProject &project);
+    // The whole picture: the image the editor shows, else the recorded size of the
+    // project's first image; empty when neither is known.
+    static QSize wholePictureSize(const BcObjectProject &project);
 };
 
 struct BcObjectLevels

@@ -401,6 +401,12 @@ QDir makerBackupDirectory()
     return userDataFolder({QStringLiteral("BrambleCrestSoftware"), QStringLiteral("Autobackup")});
 }
 
+QDir objectAutoBackupDirectory()
+{
+    return userDataFolder({QStringLiteral("BrambleCrestSoftware"), QStringLiteral("Turnscope4"),
+                           QStringLiteral("Autobackup")});
+}
+
 QDir userDataFolder(const QStringList &levels)
 {
     QDir dir = specialFolderPath();

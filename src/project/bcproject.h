@@ -125,3 +125,8 @@ QDir userDataFolder(const QStringList &levels);
 
 // The backup folder of the maker's programs (maker folder, then "Autobackup").
 QDir makerBackupDirectory();
+
+// The default folder of this program's auto-backups (maker folder, "Turnscope4", then
+// "Autobackup"): where projects and skins are backed up while the setting
+// general/autobackupfolder names no folder, and what the preferences show then.
+QDir objectAutoBackupDirectory();

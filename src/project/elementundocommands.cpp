@@ -76,6 +76,8 @@ void CreateObjectElementUndoCommand::redo()
         return;
     project->elements.append(m_element);
     emitElementSignals(*project, m_element.get());
+    if (m_activeWhenUndone)
+        project->setActiveObjectElement(m_element);
 }
 
 void CreateObjectElementUndoCommand::undo()
@@ -85,7 +87,8 @@ void CreateObjectElementUndoCommand::undo()
         return;
     const int index = indexOfElement(*project, m_element.get());
     // The element goes: nothing may go on showing or editing it as the selection.
-    if (project->activeElement == m_element)
+    m_activeWhenUndone = project->activeElement == m_element;
+    if (m_activeWhenUndone)
         project->setActiveObjectElement(BcObjectElementSPtr());
     if (index >= 0)
         project->elements.removeAt(index);

@@ -17,6 +17,9 @@ public:
 
 private:
     BcObjectElementSPtr m_element;
+    // The element was the selection when it was undone: a redo selects it again, so that
+    // the next edit on the picture goes to it as it did before.
+    bool m_activeWhenUndone = false;
 };
 
 class DeleteObjectElementUndoCommand : public BcProjectUndoCommand

@@ -1271,9 +1271,10 @@ int DialogSkin2::saveAsFile()
 
 void DialogSkin2::autobackup()
 {
+    // The projects' folder: the preferences show and store one folder for both.
     QString folder = BcAppSettings::autoBackupFolder.value();
     if (folder.isEmpty())
-        folder = makerBackupDirectory().absolutePath();
+        folder = objectAutoBackupDirectory().absolutePath();
     const QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder))
         return;

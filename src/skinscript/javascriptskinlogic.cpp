@@ -885,7 +885,7 @@ void LogicBlockWriter::pdfFileState(QStringList &lines, const QString &newValue,
 void LogicBlockWriter::pdfFileDefaults(QStringList &defaults, QStringList &finals) const
 {
     if (const auto *document = dynamic_cast<const SkinElementPdf *>(element.get()))
-        defaults << pdf(QStringLiteral("media/") + skinFileNameOf(document->pdfFile()));
+        defaults << pdf(skinMediaPath(document->pdfFile(), false));
 }
 
 void LogicBlockWriter::tabIndexState(QStringList &lines, const QString &newValue, const QStringList &parts) const

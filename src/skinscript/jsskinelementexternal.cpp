@@ -150,6 +150,9 @@ QStringList JsSkinElementExternal::writeCreate()
               << QStringLiteral("\tif (%1.bcText != %2) {").arg(n, form)
               << QStringLiteral("\t\t%1.bcText=%2;").arg(n, form) << QStringLiteral("\t\t%1.bcUpdateImage()").arg(n)
               << QStringLiteral("\t}") << QStringLiteral("}");
+    } else if (url.isEmpty()) {
+        // Without an address the base path alone would be fetched as a picture.
+        lines << QStringLiteral("el.bcText=el.bcText_untranslated='';");
     } else {
         const bool absolute = url.contains(QLatin1Char(':')) || url.startsWith(QLatin1Char('/'));
         lines << (absolute ? QStringLiteral("el.bcText=el.bcText_untranslated=%1;").arg(form)

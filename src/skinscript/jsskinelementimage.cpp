@@ -79,6 +79,11 @@ void JsSkinElementImage::writeImageSource(const QString &fileBase, QStringList &
         fileName = fileBase + QStringLiteral(".png");
         mimeType = QStringLiteral("image/png");
     }
+    if (bytes.isEmpty()) {
+        // No picture: no file, and a source the browser does not fetch.
+        lines << QStringLiteral("hs='';");
+        return;
+    }
     const int limit = scope && scope->writer() ? scope->writer()->maxInlineSize : 10000;
     if (bytes.size() < limit) {
         lines << embedDataUrl(QStringLiteral("hs"), bytes, mimeType);

@@ -42,11 +42,16 @@ QStringList JsSkinElementLottie::writeCreate()
     // Animations are always files: lottie-web loads them by path.
     const QString fileName = (scope ? scope->imageFolder : QString()) + QLatin1Char('/') + name
                              + QStringLiteral(".json");
-    if (scope)
+    const bool hasData = !model->lottieData.isEmpty();
+    if (scope && hasData)
         scope->addFile(fileName, model->lottieData);
     const bool autoplay = model->lottieAutoplay && model->lottieHoverAction == None;
+    // Without an animation the element still gets an (empty) animation object, so that its
+    // actions find one, and asks the server for no file.
     lines << QStringLiteral("el.bcLottie = lottie.loadAnimation({") << QStringLiteral("\tcontainer: el,")
-          << QStringLiteral("\tpath: basePath + '%1',").arg(pathLiteralContent(fileName))
+          << (hasData ? QStringLiteral("\tpath: basePath + '%1',").arg(pathLiteralContent(fileName))
+                      : QStringLiteral("\tanimationData: {v: '5.7.4', fr: 30, ip: 0, op: 1, w: 1, h: 1, assets: [], "
+                                       "layers: []},"))
           << QStringLiteral("\tautoplay: %1,").arg(autoplay ? QStringLiteral("true") : QStringLiteral("false"))
           << QStringLiteral("\tloop: %1,").arg(model->lottieLoop == 0 ? QStringLiteral("true")
                                                                       : QString::number(model->lottieLoop - 1))

@@ -39,9 +39,7 @@ QStringList JsSkinElementPdf::writeCreate()
     }
     if (!model)
         return lines;
-    const QString file = skinFileNameOf(model->pdfFile());
-    if (!file.isEmpty())
-        mediaSource = QStringLiteral("media/") + file;
+    mediaSource = skinMediaPath(model->pdfFile(), false);
 
     const JsSkinElementCodeLines line(lines, n);
     auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };

@@ -3,6 +3,9 @@
 #include "skinscript/javascriptskin.h"
 #include "skinscript/javascriptskinbase.h"
 #include "skinscript/jsliteral.h"
+#include "skinscript/skingzip.h"
+
+#include "common/bclogging.h"
 
 #include "skin/skinelementsvg.h"
 
@@ -65,8 +68,19 @@ QStringList JsSkinElementSvg::writeCreate()
     return lines;
 }
 
-void JsSkinElementSvg::writeSvgSource(QStringList &lines, const QByteArray &bytes, char variant)
+void JsSkinElementSvg::writeSvgSource(QStringList &lines, const QByteArray &stored, char variant)
 {
+    // A compressed picture (.svgz) is written as plain SVG: a browser draws no data address
+    // of gzip bytes. The inflating stops at its limit, so a few stored bytes cannot unfold
+    // into an unbounded picture.
+    bool readable = true;
+    const QByteArray bytes = gzipDecompress(stored, &readable);
+    if (!readable)
+        qCWarning(lcSkinScript).noquote() << QStringLiteral("The SVG picture of '%1' cannot be unpacked; it is left out")
+                                                 .arg(element ? element->id() : QString());
+    // No picture: no source, and nothing for the browser to fetch.
+    if (bytes.isEmpty())
+        return;
     QString target = QStringLiteral("me._%1__img").arg(scriptName());
     QString fileBase = (scope ? scope->imageFolder : QString()) + QLatin1Char('/') + scriptName();
     if (variant) {

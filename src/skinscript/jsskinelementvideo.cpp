@@ -167,7 +167,7 @@ void JsSkinElementVideo::writeFilePlayer(QStringList &lines)
     auto line = [&](const QString &text) { appendCodeLine(lines, 1, text, n); };
     const QString id = jsStringContent(model->id());
     if (model->videoType == File)
-        mediaSource = QStringLiteral("media/") + urlEncodePath(skinFileNameOf(model->videoFile()));
+        mediaSource = skinMediaPath(model->videoFile(), true);
     else
         mediaSource = model->videoFile();
 
@@ -190,13 +190,10 @@ void JsSkinElementVideo::writeFilePlayer(QStringList &lines)
         line(QStringLiteral("me._{n}__vid.volume = 0.0;"));
     }
     line(QStringLiteral("me._{n}__source=document.createElement('source');"));
-    const QString poster = model->posterFrameFile();
-    if (!poster.isEmpty()) {
-        const QString posterSource = model->videoType == File
-                                         ? QStringLiteral("media/") + urlEncodePath(skinFileNameOf(poster))
-                                         : poster;
-        line(QStringLiteral("me._{n}__vid.setAttribute('poster', %1);").arg(jsSingleQuoted(posterSource)));
-    }
+    const QString poster = model->videoType == File ? skinMediaPath(model->posterFrameFile(), true)
+                                                    : model->posterFrameFile();
+    if (!poster.isEmpty())
+        line(QStringLiteral("me._{n}__vid.setAttribute('poster', %1);").arg(jsSingleQuoted(poster)));
     line(QStringLiteral("me._{n}__source.setAttribute('src', media);"));
     line(QStringLiteral("me._{n}__vid.setAttribute('playsinline', 'playsinline');"));
     line(QStringLiteral("me._{n}__vid.setAttribute('style', '%1;');").arg(innerCssStyles()));

@@ -1,6 +1,7 @@
 #include "skinscript/skinvalueparsing.h"
 
 #include "common/bclogging.h"
+#include "common/bctextutils.h"
 
 #include <QDebug>
 
@@ -33,6 +34,14 @@ QString skinFileNameOf(const QString &path)
 {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(slash + 1);
+}
+
+QString skinMediaPath(const QString &path, bool urlEncoded)
+{
+    const QString name = skinFileNameOf(path);
+    if (name.isEmpty())
+        return QString();
+    return QStringLiteral("media/") + (urlEncoded ? urlEncodePath(name) : name);
 }
 
 QColor parseSkinColor(const QString &text)

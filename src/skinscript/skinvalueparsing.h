@@ -16,6 +16,11 @@ bool needsNoBasePath(const QString &text);
 // backslashes, so either separator ends a folder.
 QString skinFileNameOf(const QString &path);
 
+// Where the page finds a media file of the skin that the export copies into "media":
+// "media/" and the file's name, URL-encoded when asked. Empty for an element without a
+// file, which must not send the page asking for the folder itself.
+QString skinMediaPath(const QString &path, bool urlEncoded);
+
 // "r/g/b" or "r/g/b/a"; fewer than three parts log "<text> is not a color value!" and
 // give an invalid colour. Parts that are not numbers read as 0.
 QColor parseSkinColor(const QString &text);

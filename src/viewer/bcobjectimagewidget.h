@@ -159,6 +159,11 @@ private:
     int mode() const;
     int dewobbleType() const;
     bool stepEnabled(int step) const;
+    // What the status bar says while the current tool draws nothing because its
+    // processing step is switched off; empty when the tool takes strokes.
+    QString switchedOffHint() const;
+    // Puts switchedOffHint in the window's status bar, or takes it away again.
+    void showSwitchedOffHint(bool over);
     // Drag distance from the press in source pixels.
     QPoint dragDistance(const QPoint &zoomedPosition) const;
     QPoint imagePoint(const QPoint &position) const;
@@ -216,6 +221,8 @@ private:
     int m_topPad = 20;
     int m_leftPad = 20;
     bool m_eyedropperMode = false;
+    // The hint last put in the status bar, so that moves repeat nothing.
+    QString m_shownHint;
     QRect m_cropRect;
     bool m_pointHintsColumns = false;
     bool m_pointHintsRows = false;

@@ -206,6 +206,7 @@ bool BcObjectImageWidget::event(QEvent *event)
 {
     if (event->type() == QEvent::Leave) {
         hideTooltip();
+        showSwitchedOffHint(false);
     } else if (event->type() == QEvent::ToolTip && inHotspotMode()) {
         const BcObjectProjectSPtr project = m_project.lock();
         auto *help = static_cast<QHelpEvent *>(event);

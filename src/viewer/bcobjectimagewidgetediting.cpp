@@ -12,8 +12,10 @@
 #include "image/bcimage.h"
 #include "viewer/bcobjectimageviewer.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QUuid>
 
 #include <cmath>
@@ -84,6 +86,38 @@ bool BcObjectImageWidget::stepEnabled(int step) const
 {
     const BcObjectProjectSPtr project = m_project.lock();
     return project && processingStepEnabled(*project, ProcessingStep(step));
+}
+
+QString BcObjectImageWidget::switchedOffHint() const
+{
+    switch (mode()) {
+    case ViewerCrop:
+        return stepEnabled(StepCrop) ? QString()
+                                     : tr("Cropping is switched off. Tick \"Enable\" in the Crop panel, or the "
+                                          "switch beside the crop tool, to draw the crop frame.");
+    case ViewerMaskPolygons:
+        return stepEnabled(StepMasks) ? QString()
+                                      : tr("Masks are switched off. Tick \"Enable\" in the Masks panel, or the "
+                                           "switch beside the masks tool, to draw masks.");
+    case ViewerDewobble:
+    case ViewerIndividualOffsets:
+        return stepEnabled(StepTransform)
+            ? QString()
+            : tr("Transformations are switched off. Tick \"Enable\" in the Transformation panel, or the switch "
+                 "beside the transformation tool, to move the images.");
+    default: return QString();
+    }
+}
+
+void BcObjectImageWidget::showSwitchedOffHint(bool over)
+{
+    const QString hint = over && m_project.lock() ? switchedOffHint() : QString();
+    if (hint == m_shownHint)
+        return;
+    m_shownHint = hint;
+    // A status tip travels up to the window, whose status bar shows it.
+    QStatusTipEvent tip(hint);
+    QCoreApplication::sendEvent(this, &tip);
 }
 
 QPoint BcObjectImageWidget::zoomedPoint(const QPoint &position) const
@@ -197,6 +231,7 @@ void BcObjectImageWidget::mousePressEvent(QMouseEvent *event)
         sampleColours(event);
         return;
     }
+    showSwitchedOffHint(true);
     const int viewerMode = mode();
     const bool showPolygons = BcAppSettings::showPolygonHotspots.value();
     if (viewerMode == ViewerPointHotspots
@@ -236,6 +271,7 @@ void BcObjectImageWidget::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const QPoint position = event->position().toPoint();
+    showSwitchedOffHint(!m_eyedropperMode);
     if (m_eyedropperMode) {
         const int px = position.x() - m_leftPad;
         const int py = position.y() - m_topPad;
@@ -1120,6 +1156,7 @@ void BcObjectImageWidget::mouseDoubleClickEvent(QMouseEvent *event)
     const BcObjectProjectSPtr project = m_project.lock();
     if (!project || m_eyedropperMode)
         return;
+    showSwitchedOffHint(true);
     const int viewerMode = mode();
     if (viewerMode == ViewerPointHotspots || viewerMode == ViewerPolygonHotspots) {
         doubleClickHotspot(event);

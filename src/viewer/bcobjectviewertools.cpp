@@ -33,9 +33,6 @@ const SwitchTexts switchTexts[5] = {
     {QT_TRANSLATE_NOOP("BcObjectViewer", "Enable Transformations"),
      QT_TRANSLATE_NOOP("BcObjectViewer", "Disable Transformations")}};
 
-// Size a crop switched on gets when the project has no image to take it from.
-constexpr int defaultCropSide = 256;
-
 bool elementMatchesTool(const BcObjectElement *element, ObjectViewerTool tool)
 {
     if (!element)
@@ -186,13 +183,7 @@ void BcObjectViewer::enableTools()
         if (!processing.crop)
             return;
         BcObjectCrop *crop = record(new BcObjectCrop);
-        if (on && crop->width <= 0) {
-            QRect whole = projectCropRect(*project);
-            if (!whole.isValid())
-                whole = QRect(0, 0, bcobjectviewertools::defaultCropSide, bcobjectviewertools::defaultCropSide);
-            crop->width = whole.width();
-            crop->height = whole.height();
-        }
+        crop->startAsWholePicture(*project);
         emit signalModifyCropObject(text, crop, CropEnable);
         break;
     }

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -139,7 +140,8 @@ private slots:
                                              << 0;
         QTest::newRow("not XML: nothing shown") << QByteArray("<rss><channel>") << true << 0 << QString() << 0;
         QTest::newRow("wrong root") << QByteArray("<feed><item/></feed>") << true << 0 << "No updates available." << 0;
-        QTest::newRow("connection error, manual") << QByteArray() << true << 0 << "Connection Error" << 0;
+        QTest::newRow("missing feed, manual: the server's answer is named")
+            << QByteArray() << true << 0 << "Connection Error\n\n*server replied: Not Found" << 0;
         QTest::newRow("connection error, automatic") << QByteArray() << false << 0 << QString() << 0;
     }
 
@@ -158,7 +160,15 @@ private slots:
                                                             !manual);
         QSignalSpy finished(updater, &BcAutoUpdater::checkFinished);
         QVERIFY(finished.wait(30000));
-        QCOMPARE(m_boxes, box.isEmpty() ? QStringList() : QStringList{box});
+        if (box.contains(QLatin1Char('*'))) {
+            // The text around the star, with whatever the system said in between.
+            QCOMPARE(m_boxes.size(), 1);
+            const QStringList ends = box.split(QLatin1Char('*'));
+            QVERIFY2(m_boxes.first().startsWith(ends.first()) && m_boxes.first().endsWith(ends.last()),
+                     qPrintable(m_boxes.first()));
+        } else {
+            QCOMPARE(m_boxes, box.isEmpty() ? QStringList() : QStringList{box});
+        }
         // An updater without a window is gone by now: look for the window itself.
         QDialog *window = updateWindow();
         QCOMPARE(window != nullptr, offered != 0);
@@ -178,7 +188,22 @@ private slots:
             BcUpdateCheck::startUpdater(QUrl(QStringLiteral("http://example.invalid/feed")), QStringLiteral("1"), false);
         QSignalSpy finished(updater, &BcAutoUpdater::checkFinished);
         QVERIFY(finished.wait(30000));
-        QCOMPARE(m_boxes, QStringList{QStringLiteral("Connection Error")});
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("Connection Error\n\nThe update address is not a secure (HTTPS) "
+                                                     "address.")});
+    }
+
+    void offlineCheckNamesTheCause()
+    {
+        // A port nobody listens on, as on a machine whose network is down.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        BcAutoUpdater *updater = BcUpdateCheck::startUpdater(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/feed").arg(port)), QStringLiteral("20869"), false);
+        QSignalSpy finished(updater, &BcAutoUpdater::checkFinished);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("Connection Error\n\nConnection refused")});
     }
 
     void secureAddresses_data()

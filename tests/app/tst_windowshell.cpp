@@ -36,6 +36,8 @@
 #include <QWidgetAction>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 // One line per entry: the action's text, "-" for a separator, ">" and the title for a
@@ -73,6 +75,16 @@ QAction *actionTexted(QWidget *window, const QString &text)
             return action;
     }
     return nullptr;
+}
+
+// Answers every input box with *answer and accepts every dialog.
+std::function<int(QDialog *)> typeInto(const QString *answer)
+{
+    return [answer](QDialog *dialog) {
+        if (auto *input = qobject_cast<QInputDialog *>(dialog))
+            input->setTextValue(*answer);
+        return int(QDialog::Accepted);
+    };
 }
 
 QStringList shortcutsOf(const QMenu *menu)
@@ -124,6 +136,7 @@ private slots:
     void arrangements_data();
     void arrangements();
     void deletingAnArrangementRenumbers();
+    void deleteIsOfferedOnlyWithAnArrangement();
     void captureLogAppends();
     void errorMessageOpensTheLog();
     void devicePanelsToggle();
@@ -567,11 +580,7 @@ void TestWindowShell::deletingAnArrangementRenumbers()
     DlgObjectMainWindow window(0);
     QMenu *menu = window.windowArrangementsMenu();
     QString answer;
-    m_runner->respond = [&](QDialog *dialog) {
-        if (auto *input = qobject_cast<QInputDialog *>(dialog))
-            input->setTextValue(answer);
-        return int(QDialog::Accepted);
-    };
+    m_runner->respond = typeInto(&answer);
     QAction *save = menu->actions().at(menu->actions().size() - 2);
     QAction *remove = menu->actions().last();
     for (const char *name : {"One", "Two", "Three"}) {
@@ -594,6 +603,38 @@ void TestWindowShell::deletingAnArrangementRenumbers()
     const int runs = m_runner->runs;
     remove->trigger();
     QCOMPARE(m_runner->runs, runs);
+}
+
+void TestWindowShell::deleteIsOfferedOnlyWithAnArrangement()
+{
+    DlgObjectMainWindow window(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMenu *menu = window.windowArrangementsMenu();
+    QString answer;
+    m_runner->respond = typeInto(&answer);
+    QAction *save = menu->actions().at(menu->actions().size() - 2);
+    QAction *remove = menu->actions().last();
+    QCOMPARE(remove->text(), QStringLiteral("Delete"));
+    // Hidden panels keep their layout under a name of their own, which is no arrangement.
+    window.hidePanelsAction()->trigger();
+    QVERIFY(QSettings().contains(QStringLiteral("mainwindow/savedWindowStates/__bcsw_tmp")));
+    QVERIFY(!remove->isEnabled());
+
+    answer = QStringLiteral("Review");
+    save->trigger();
+    QVERIFY(remove->isEnabled());
+    remove->trigger();
+    QVERIFY(!remove->isEnabled());
+
+    // Saved from another window: the menu offers Delete the next time it opens.
+    DlgObjectMainWindow other(0);
+    answer = QStringLiteral("Shoot");
+    other.windowArrangementsMenu()->actions().at(other.windowArrangementsMenu()->actions().size() - 2)->trigger();
+    QVERIFY(!remove->isEnabled());
+    menu->popup(window.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(remove->isEnabled());
+    menu->hide();
 }
 
 void TestWindowShell::captureLogAppends()

@@ -142,7 +142,8 @@ void TestCloudLogin::openingLogsInWithWhatIsHeld()
         QVERIFY(dialog->isVisible());
         QVERIFY(!auth->isLoggedIn(true));
         if (cloudRefresh.isEmpty() && makerRefresh.isEmpty()) {
-            QCOMPARE(dialog->statusLabel()->text(), QStringLiteral("-"));
+            // Nothing to report yet: no lone placeholder under the password field.
+            QCOMPARE(dialog->statusLabel()->text(), QString());
             QCOMPARE(dialog->methodCombo()->currentData().toString(), QStringLiteral("oauth"));
         }
         delete dialog;

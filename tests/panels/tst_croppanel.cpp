@@ -82,6 +82,8 @@ private slots:
     void undoRestoresMergedSteps();
     void reloadRecordsNothing();
     void enablingFollowsTheStoredSwitch();
+    void switchedOnStartsAsThePicture_data();
+    void switchedOnStartsAsThePicture();
     void storedFieldSurvivesAnotherEdit_data();
     void storedFieldSurvivesAnotherEdit();
     void resetSize_data();
@@ -237,6 +239,56 @@ void TestCropPanel::enablingFollowsTheStoredSwitch()
     QVERIFY(!fixture.child<QCheckBox>("enable")->isChecked());
     for (const char *name : controls)
         QVERIFY2(!fixture.child<QWidget>(name)->isEnabled(), name);
+}
+
+void TestCropPanel::switchedOnStartsAsThePicture_data()
+{
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<bool>("currentImage");
+    QTest::addColumn<QSize>("firstImageSize");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("no crop yet: the recorded image size") << QRect() << true << QSize(640, 480)
+                                                         << QRect(0, 0, 640, 480);
+    QTest::newRow("no crop yet, no size recorded: the image shown")
+        << QRect() << true << QSize() << QRect(0, 0, 800, 600);
+    QTest::newRow("no crop and no picture known: a square") << QRect() << false << QSize() << QRect(0, 0, 256, 256);
+    QTest::newRow("a crop of its own stays") << QRect(10, 20, 300, 200) << true << QSize(640, 480)
+                                             << QRect(10, 20, 300, 200);
+    QTest::newRow("a crop without height starts as the picture at its place")
+        << QRect(10, 20, 300, 0) << true << QSize(640, 480) << QRect(10, 20, 640, 480);
+}
+
+void TestCropPanel::switchedOnStartsAsThePicture()
+{
+    QFETCH(QRect, stored);
+    QFETCH(bool, currentImage);
+    QFETCH(QSize, firstImageSize);
+    QFETCH(QRect, expected);
+
+    CropPanel fixture(false);
+    TscConfigObjectCrop &crop = *fixture.processing().crop;
+    crop.setInt("xpos", stored.x());
+    crop.setInt("ypos", stored.y());
+    crop.setInt("width", stored.width());
+    crop.setInt("height", stored.height());
+    if (!currentImage)
+        fixture.project().setCurrentImage(BcImageSPtr());
+    fixture.project().imageAt(0)->size = firstImageSize;
+    fixture.panel->updateValues();
+
+    QTest::mouseClick(fixture.child<QCheckBox>("enable"), Qt::LeftButton);
+    QCOMPARE(fixture.stack().count(), 1);
+    QCOMPARE(fixture.top()->text(), QStringLiteral("Enable Crop"));
+    QCOMPARE(crop.getInt("enable", 0), 1);
+    QCOMPARE(QRect(crop.getInt("xpos", -1), crop.getInt("ypos", -1), crop.getInt("width", -1),
+                   crop.getInt("height", -1)),
+             expected);
+    QCOMPARE(fixture.child<QSpinBox>("width")->value(), expected.width());
+    // Undo gives back the rectangle as it was, with cropping off.
+    fixture.stack().undo();
+    QCOMPARE(crop.getInt("enable", 1), 0);
+    QCOMPARE(crop.getInt("width", -1), stored.width());
 }
 
 void TestCropPanel::storedFieldSurvivesAnotherEdit_data()

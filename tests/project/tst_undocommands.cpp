@@ -253,6 +253,8 @@ private slots:
     void outputsAndElements();
     void deletedOutputComesBackInPlace_data();
     void deletedOutputComesBackInPlace();
+    void redoneElementIsSelectedAsWhenUndone_data();
+    void redoneElementIsSelectedAsWhenUndone();
 };
 
 void TestUndoCommands::randomSequencesUndoExactly_data()
@@ -628,6 +630,34 @@ void TestUndoCommands::outputsAndElements()
     QCOMPARE(project.elements.first(), BcObjectElementSPtr(point));
     stack->redo();
     QCOMPARE(point->title, QStringLiteral("New"));
+}
+
+void TestUndoCommands::redoneElementIsSelectedAsWhenUndone_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("selected when undone: selected again by redo") << true;
+    QTest::newRow("another selected when undone: the selection stays") << false;
+}
+
+void TestUndoCommands::redoneElementIsSelectedAsWhenUndone()
+{
+    QFETCH(bool, selected);
+    BcObjectProjectController controller;
+    BcObjectProject &project = *controller.project();
+    QCOMPARE(project.load(QStringLiteral(":/resources/new_project.tscr"), BcProgressSPtr(), QStringLiteral("*")), 0);
+    auto other = std::make_shared<BcObjectElementPointHotspot>();
+    controller.slotCreateObjectElement(QStringLiteral("Create Point Hotspot"), other, false);
+    auto point = std::make_shared<BcObjectElementPointHotspot>();
+    controller.slotCreateObjectElement(QStringLiteral("Create Point Hotspot"), point, false);
+    project.setActiveObjectElement(selected ? BcObjectElementSPtr(point) : BcObjectElementSPtr(other));
+    QSignalSpy changed(&project, &BcObjectProject::activeObjectElementChanged);
+
+    controller.undoStack()->undo();
+    QCOMPARE(project.activeElement, selected ? BcObjectElementSPtr() : BcObjectElementSPtr(other));
+    controller.undoStack()->redo();
+    QCOMPARE(project.activeElement, selected ? BcObjectElementSPtr(point) : BcObjectElementSPtr(other));
+    QCOMPARE(changed.count(), selected ? 2 : 0);
+    QCOMPARE(project.elements.last(), BcObjectElementSPtr(point));
 }
 
 void TestUndoCommands::deletedOutputComesBackInPlace_data()

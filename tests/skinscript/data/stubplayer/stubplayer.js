@@ -60,6 +60,10 @@ function StubPlayer(container) {
 	};
 	this.getMediaObject = function() { return null; };
 	this.getMediaBufferSourceObject = function() { return null; };
+	this.registerVideoElement = function(id, element) { return element; };
+	this.changeVolume = function() {};
+	this.isPlaying = function() { return false; };
+	this.getPlayerMuted = function() { return false; };
 }
 
 // Builds the skin in the container and reports every skin element's box relative to it.

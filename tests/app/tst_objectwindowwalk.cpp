@@ -1,0 +1,312 @@
+// The object window walked as a new user walks it: switching the crop on, drawing with a
+// tool whose step is off, redoing a created hotspot, and the question before the default
+// project is thrown away.
+#include "app/dlgobjectmainwindow.h"
+#include "app/turnscopeapplication.h"
+#include "common/bcappsettings.h"
+#include "common/bcdialogrunner.h"
+#include "common/bcfilelabeledit.h"
+#include "common/bcswitchwidget.h"
+#include "config/tscconfigobject.h"
+#include "config/tscconfigobjectimageprocessing.h"
+#include "image/bcimage.h"
+#include "panels/croppropertieswidget.h"
+#include "preferences/bcpreferencesservices.h"
+#include "preferences/dialogobjectsettings.h"
+#include "project/bcobjectelementpointhotspot.h"
+#include "project/bcobjectimage.h"
+#include "project/bcobjectprojectcontroller.h"
+#include "viewer/bcobjectimageviewer.h"
+#include "viewer/bcobjectimagewidget.h"
+#include "viewer/bcobjectviewer.h"
+
+#include "testsupport/testsupport.h"
+#include "viewer/viewerfixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace objectwindowwalk {
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &position, Qt::MouseButtons held)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(position), widget->mapToGlobal(QPointF(position)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void drag(QWidget *widget, const QPoint &from, const QPoint &to)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, to, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+void doubleClick(QWidget *widget, const QPoint &at)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    sendMouse(widget, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+QRect storedCrop(const BcObjectProject &project)
+{
+    const TscConfigObjectCrop *crop = project.configuration()->imageprocessing->crop;
+    return QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height());
+}
+
+} // namespace objectwindowwalk
+
+class TestObjectWindowWalk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cropSwitchedOnStartsAsThePicture();
+    void strokesOfASwitchedOffStepAreExplained_data();
+    void strokesOfASwitchedOffStepAreExplained();
+    void redoneHotspotIsSelectedAgain();
+    void resetDefaultSettingsDefaultsToNo();
+    void backupsStayInTheFolderTheSettingsShow();
+
+private:
+    // A shown window with a project of two 160 x 120 cells, its first image at 100 %.
+    DlgObjectMainWindow *openWindow();
+    BcObjectImageWidget *canvas() const { return m_window->viewer()->imageView()->canvas(); }
+    // Canvas position of a source pixel at 100 % without scrolling.
+    QPoint at(int x, int y) const { return QPoint(x, y) + QPoint(canvas()->margin(), canvas()->margin()); }
+    BcObjectProjectSPtr project() const { return m_window->projectController()->project(); }
+
+    QTemporaryDir *m_dir = nullptr;
+    DlgObjectMainWindow *m_window = nullptr;
+    QStringList m_boxes;
+    std::shared_ptr<BcFakeDialogRunner> m_runner;
+    std::shared_ptr<BcDialogRunner> m_previousRunner;
+};
+
+void TestObjectWindowWalk::init()
+{
+    QSettings().clear();
+    m_dir = new QTemporaryDir;
+    m_boxes.clear();
+    m_runner = std::make_shared<BcFakeDialogRunner>();
+    m_runner->respond = [this](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            m_boxes << box->text();
+        return int(QDialog::Rejected);
+    };
+    m_previousRunner = BcDialogRunner::setCurrent(m_runner);
+}
+
+void TestObjectWindowWalk::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    BcDialogRunner::setCurrent(m_previousRunner);
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+DlgObjectMainWindow *TestObjectWindowWalk::openWindow()
+{
+    ViewerFixture::Grid grid;
+    grid.columns = 2;
+    const QString file = ViewerFixture::writeProject(m_dir->path(), grid);
+    m_window = new DlgObjectMainWindow(0);
+    m_window->resize(1200, 800);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window) || m_window->loadProjectFile(file, QString()) != 0)
+        return nullptr;
+    BcObjectViewer *viewer = m_window->viewer();
+    if (!QTest::qWaitFor([viewer] { return viewer->displayedImage() != nullptr; }, 10000))
+        return nullptr;
+    viewer->zoom100();
+    return m_window;
+}
+
+void TestObjectWindowWalk::cropSwitchedOnStartsAsThePicture()
+{
+    using namespace objectwindowwalk;
+    QVERIFY(openWindow());
+    QTest::mouseClick(m_window->viewer()->toolButton(CropTool), Qt::LeftButton);
+    auto *panel = m_window->findChild<CropPropertiesWidget *>();
+    QVERIFY(panel);
+    QTRY_VERIFY(panel->isVisible());
+    const BcObjectImageSPtr second = project()->imageAt(1);
+    QSignalSpy thumbnail(second.get(), &BcObjectImage::newThumbnail);
+
+    auto *enable = panel->findChild<QCheckBox *>(QStringLiteral("enable"));
+    QVERIFY(enable);
+    QTest::mouseClick(enable, Qt::LeftButton);
+    QCOMPARE(m_window->projectController()->undoStack()->text(0), QStringLiteral("Enable Crop"));
+    QVERIFY(project()->configuration()->imageprocessing->crop->enable());
+    QCOMPARE(storedCrop(*project()), QRect(0, 0, 160, 120));
+
+    // The light table's pictures are made again, whole.
+    QVERIFY(thumbnail.wait(10000));
+    {
+        QMutexLocker locker(&second->lock);
+        QVERIFY(!second->thumbnail.isNull());
+        QCOMPARE(second->thumbnail.width() * 120, second->thumbnail.height() * 160);
+    }
+
+    // The first drag on the frame's corner makes it smaller, inside the picture.
+    QTRY_COMPARE(canvas()->cropRect(), QRect(0, 0, 160, 120));
+    drag(canvas(), at(159, 119), at(139, 99));
+    QCOMPARE(storedCrop(*project()), QRect(0, 0, 140, 100));
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestObjectWindowWalk::strokesOfASwitchedOffStepAreExplained_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("crop") << int(CropTool)
+                          << "Cropping is switched off. Tick \"Enable\" in the Crop panel, or the switch beside the "
+                             "crop tool, to draw the crop frame.";
+    QTest::newRow("masks") << int(MasksTool)
+                           << "Masks are switched off. Tick \"Enable\" in the Masks panel, or the switch beside the "
+                              "masks tool, to draw masks.";
+}
+
+void TestObjectWindowWalk::strokesOfASwitchedOffStepAreExplained()
+{
+    using namespace objectwindowwalk;
+    QFETCH(int, tool);
+    QFETCH(QString, hint);
+    QVERIFY(openWindow());
+    QStatusBar *status = m_window->statusBar();
+    QTest::mouseClick(m_window->viewer()->toolButton(ObjectViewerTool(tool)), Qt::LeftButton);
+    const int steps = m_window->projectController()->undoStack()->count();
+
+    // Pointing at the picture says why a stroke would do nothing; a stroke does nothing.
+    sendMouse(canvas(), QEvent::MouseMove, at(80, 60), Qt::NoButton);
+    QCOMPARE(status->currentMessage(), hint);
+    drag(canvas(), at(40, 40), at(100, 90));
+    QCOMPARE(m_window->projectController()->undoStack()->count(), steps);
+    QCOMPARE(status->currentMessage(), hint);
+    // Leaving the picture takes the hint away.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas(), &leave);
+    QCOMPARE(status->currentMessage(), QString());
+
+    // Switched on beside the tool, the tool takes strokes and the hint is gone.
+    QTest::mouseClick(m_window->viewer()->enableSwitch(tool == CropTool ? 0 : 3), Qt::LeftButton);
+    sendMouse(canvas(), QEvent::MouseMove, at(80, 60), Qt::NoButton);
+    QCOMPARE(status->currentMessage(), QString());
+}
+
+void TestObjectWindowWalk::redoneHotspotIsSelectedAgain()
+{
+    using namespace objectwindowwalk;
+    QVERIFY(openWindow());
+    QWidget *hotspots = m_window->dockWidget(QStringLiteral("hotspotlist"));
+    QVERIFY(hotspots);
+    hotspots->show();
+    hotspots->raise();
+    QAbstractButton *create = nullptr;
+    for (QAbstractButton *button : hotspots->findChildren<QAbstractButton *>()) {
+        if (button->toolTip() == QLatin1String("Create Point Hotspot"))
+            create = button;
+    }
+    QVERIFY(create);
+    QTRY_VERIFY(create->isVisible());
+    QTest::mouseClick(create, Qt::LeftButton);
+    const BcObjectElementSPtr hotspot = project()->activeElement;
+    QVERIFY(hotspot);
+    QUndoStack *stack = m_window->projectController()->undoStack();
+    QCOMPARE(stack->text(stack->index() - 1), QStringLiteral("Create Point Hotspot"));
+
+    stack->undo();
+    QVERIFY(!project()->activeElement);
+    stack->redo();
+    QCOMPARE(project()->activeElement, hotspot);
+
+    // Selected, it brings its tool back, and the next double-click on the picture places
+    // it, without a warning.
+    QCOMPARE(m_window->viewer()->currentTool(), PointHotspotsTool);
+    doubleClick(canvas(), at(80, 60));
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+    QCOMPARE(stack->text(stack->index() - 1), QStringLiteral("Place Point Hotspot"));
+    QCOMPARE(static_cast<BcObjectElementPointHotspot *>(hotspot.get())->positions.size(), 1);
+}
+
+void TestObjectWindowWalk::resetDefaultSettingsDefaultsToNo()
+{
+    DlgObjectMainWindow window(0);
+    QAction *reset = nullptr;
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == QLatin1String("Reset Default"))
+            reset = action;
+    }
+    QVERIFY(reset);
+    QString title;
+    bool defaultIsNo = false;
+    m_runner->respond = [&](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (!box)
+            return int(QDialog::Rejected);
+        title = box->windowTitle();
+        defaultIsNo = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
+        return int(QMessageBox::No);
+    };
+    reset->trigger();
+    QCOMPARE(title, QStringLiteral("Reset Default Settings"));
+    QVERIFY(defaultIsNo);
+}
+
+void TestObjectWindowWalk::backupsStayInTheFolderTheSettingsShow()
+{
+    const BcPreferencesServices previousServices = BcPreferencesServices::current();
+    TurnscopeApplication::installFolderLookups(BcPreferencesServices::current());
+    QVERIFY(openWindow());
+    // The folder of the copy the window's timer writes for this window.
+    const auto backupFolder = [this] {
+        m_window->autobackup();
+        // Settings start empty: the record holds this window's copy only.
+        const QVariantMap record = BcAppSettings::autoBackupProjects.value();
+        const QStringList entry = record.size() == 1 ? record.first().toStringList() : QStringList();
+        return entry.size() == 2 ? QFileInfo(entry.at(1)).absolutePath() : QString();
+    };
+    const QString before = backupFolder();
+    QVERIFY(!before.isEmpty());
+
+    QAction *settings = nullptr;
+    for (QAction *action : m_window->findChildren<QAction *>()) {
+        if (action->text() == QLatin1String("Settings..."))
+            settings = action;
+    }
+    QVERIFY(settings);
+    QString shown;
+    m_runner->respond = [&shown](QDialog *dialog) {
+        if (!qobject_cast<DialogObjectSettings *>(dialog))
+            return int(QDialog::Rejected);
+        if (auto *folder = dialog->findChild<BcFileLabelEdit *>(QStringLiteral("backupFolder")))
+            shown = folder->filePath;
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        return dialog->result();
+    };
+    settings->trigger();
+    BcPreferencesServices::current() = previousServices;
+
+    QCOMPARE(QFileInfo(shown).absoluteFilePath(), before);
+    QCOMPARE(backupFolder(), before);
+}
+
+TURNSCOPE_TEST(TestObjectWindowWalk);
+#include "tst_objectwindowwalk.moc"
