@@ -9,6 +9,7 @@
 #include "skin/skinenumerationtables.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/skinmodel2.h"
+#include "skineditor/skinproperties.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

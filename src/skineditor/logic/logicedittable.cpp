@@ -57,11 +57,6 @@ SkinTriggerValue logicEditValueKind(const SkinLogicTriggerRow *row, const SkinVa
     }
 }
 
-bool logicEditIsNumber(SkinTriggerValue kind)
-{
-    return kind == SkinTriggerValue::Number || kind == SkinTriggerValue::WholeNumber;
-}
-
 QString logicEditMenuTitle(SkinTriggerMenu menu)
 {
     switch (menu) {

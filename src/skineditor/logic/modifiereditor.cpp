@@ -2,6 +2,7 @@
 
 #include "skin/skinelementmodifier.h"
 #include "skineditor/logic/modifierstable.h"
+#include "skineditor/skinproperties.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -4,6 +4,7 @@
 #include "skin/skinelement.h"
 #include "skin/skinelementmodifier.h"
 #include "skineditor/logic/modifiereditor.h"
+#include "skineditor/skinproperties.h"
 
 ModifiersTable::ModifiersTable(const std::shared_ptr<SkinModel2> &model, QWidget *host)
     : EditTable(model, host)
