@@ -206,11 +206,12 @@ private slots:
         QTest::addColumn<bool>("document");
         QTest::addColumn<QString>("problem");
         QTest::newRow("a whole package") << "valid.bcskc" << "Label" << true << "";
-        QTest::newRow("info.xml nested a hundred thousand deep")
-            << "deep-info.bcskc" << "deep-info" << true << "info.xml, line 258, column 15: nested more than 256 levels deep";
-        QTest::newRow("component.xml nested a hundred thousand deep")
+        QTest::newRow("info.xml nested a hundred thousand deep unfolds too far")
+            << "deep-info.bcskc" << "deep-info" << true
+            << "info.xml: unpacks to 3.1 MiB from 6.1 KiB, more than 300 times its stored size";
+        QTest::newRow("component.xml nested a hundred thousand deep unfolds too far")
             << "deep-component.bcskc" << "Label" << false
-            << "component.xml, line 258, column 9: nested more than 256 levels deep";
+            << "component.xml: unpacks to 1.9 MiB from 3.9 KiB, more than 300 times its stored size";
         QTest::newRow("component.xml of NUL bytes")
             << "nul-component.bcskc" << "Label" << false << "component.xml: not XML: it holds only NUL bytes";
         QTest::newRow("no component.xml") << "no-component.bcskc" << "Label" << false

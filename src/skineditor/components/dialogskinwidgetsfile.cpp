@@ -85,8 +85,13 @@ QDomDocument componentFileDocument(const ZipContainer &zip, QString *problem = n
         if (zip.indexOf(name) >= 0)
             return componentFileParseXml(zip.entryData(name), name, problem);
     }
-    if (problem)
-        *problem = QCoreApplication::translate("DialogSkinWidgets", "The package holds no %1.").arg(componentXmlName);
+    if (problem) {
+        // A member the reader left out (too large, unfolding too far) is named with its reason.
+        const QString dropped = zip.dropReason(componentXmlName);
+        *problem = dropped.isEmpty()
+            ? QCoreApplication::translate("DialogSkinWidgets", "The package holds no %1.").arg(componentXmlName)
+            : QStringLiteral("%1: %2").arg(componentXmlName, dropped);
+    }
     return QDomDocument();
 }
 
@@ -238,7 +243,12 @@ void DialogSkinWidgets::writeUpdateInfoItem(QDomDocument &infoXML, const QString
 void readComponentPackage(const ZipContainer &zip, const QString &fallbackTitle, SkinWidget *widget)
 {
     QString infoProblem;
-    const QDomDocument info = componentFileParseXml(zip.entryData(infoName), infoName, &infoProblem);
+    const QString infoDropped = zip.dropReason(infoName);
+    const QDomDocument info = infoDropped.isEmpty()
+        ? componentFileParseXml(zip.entryData(infoName), infoName, &infoProblem)
+        : QDomDocument();
+    if (!infoDropped.isEmpty())
+        infoProblem = QStringLiteral("%1: %2").arg(infoName, infoDropped);
     widget->version = QStringLiteral("0");
     widget->tags = QStringList{QString()};
     for (QDomElement child = info.documentElement().firstChildElement(); !child.isNull();
@@ -271,7 +281,7 @@ void readComponentPackage(const ZipContainer &zip, const QString &fallbackTitle,
 void DialogSkinWidgets::loadWidget(const QFileInfo &file, const QString &category)
 {
     ZipContainer zip;
-    if (zip.read(file.canonicalFilePath()) != 0 || zip.indexOf(infoName) < 0)
+    if (zip.read(file.canonicalFilePath()) != 0 || (zip.indexOf(infoName) < 0 && zip.dropReason(infoName).isEmpty()))
         return;
     auto *widget = new SkinWidget;
     readComponentPackage(zip, file.completeBaseName(), widget);

@@ -275,12 +275,16 @@ QString LogicEditTable::cellText(int row, int column) const
                 return tr("false");
             return value;
         }
-        if (triggerRow->value == SkinTriggerValue::Choice) {
-            const int number = value.toInt();
+        if (triggerRow->value == SkinTriggerValue::Choice && !triggerRow->choices.isEmpty()) {
+            // A list from an enumeration table names every value of the table, offered or
+            // not; a list of its own names its values, and shows anything else as its last.
+            if (const BcEnumTable *table = triggerRow->choices.first().table)
+                return table->name(value.toInt());
             for (const SkinTriggerChoice &choice : triggerRow->choices) {
-                if (choice.value == number)
+                if (value == QString::number(choice.value))
                     return choice.text();
             }
+            return triggerRow->choices.last().text();
         }
         return value;
     }
