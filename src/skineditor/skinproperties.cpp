@@ -476,35 +476,3 @@ void SkinProperties::openTextEdit()
 {
     m_textSection->openTextEdit();
 }
-
-bool actionTypeTargetsElement(int type)
-{
-    return (type >= 16 && type <= 24) || (type >= 28 && type <= 35) || (type >= 43 && type <= 45)
-           || type == 77 || (type >= 81 && type <= 84) || type == 87;
-}
-
-bool actionTypeTargetsSound(int type)
-{
-    return (type >= 46 && type <= 51) || (type >= 54 && type <= 58) || type == 63;
-}
-
-QString modifierSourceName(int source)
-{
-    static const char *const names[] = {"Pan",  "Pan North", "cos(Pan)", "Tilt",    "cos(Tilt)", "FoV", "tan(FoV)",
-                                        "Zoom", "Mouse X",   "Mouse Y",  "Loading", "Roll"};
-    if (source == 0)
-        return QCoreApplication::translate("SkinProperties", "None");
-    if (source < 1 || source > int(std::size(names)))
-        return QString();
-    return QCoreApplication::translate("SkinProperties", names[source - 1], "modifier");
-}
-
-QString modifierTargetName(int target)
-{
-    static const char *const names[] = {"Rotate", "Scale", "Scale X", "Scale Y", "Move X", "Move Y"};
-    if (target == 0)
-        return QCoreApplication::translate("SkinProperties", "None");
-    if (target < 1 || target > int(std::size(names)))
-        return QString();
-    return QCoreApplication::translate("SkinProperties", names[target - 1], "modifier");
-}

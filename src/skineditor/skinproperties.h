@@ -272,15 +272,3 @@ public slots:
 private:
     class SkinCodeSection *m_codeSection = nullptr;
 };
-
-// Whether an action of the type acts on an element (position, angle, scale, alpha,
-// visibility, click, value, scroll, add and remove, size, z-index), so that an element
-// id may be dropped on it as its target.
-bool actionTypeTargetsElement(int type);
-// Whether an action of the type acts on a sound or a media element (play, stop, pause,
-// play/pause, activate, seek, volume, mute, play/stop).
-bool actionTypeTargetsSound(int type);
-// The shown names of a modifier's source and target (the property it drives); empty for a
-// number without a name.
-QString modifierSourceName(int source);
-QString modifierTargetName(int target);

@@ -9,7 +9,6 @@
 #include "skin/skinenumerationtables.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/skinmodel2.h"
-#include "skineditor/skinproperties.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -37,6 +36,22 @@ int actionsTableNumber(const QString &text)
     bool ok = false;
     const int n = text.toInt(&ok);
     return ok ? n : 0;
+}
+
+// Whether an action of the type acts on an element (position, angle, scale, alpha,
+// visibility, click, value, scroll, add and remove, size, z-index), so that an element
+// id may be dropped on it as its target.
+bool actionTypeTargetsElement(int type)
+{
+    return (type >= 16 && type <= 24) || (type >= 28 && type <= 35) || (type >= 43 && type <= 45)
+           || type == 77 || (type >= 81 && type <= 84) || type == 87;
+}
+
+// Whether an action of the type acts on a sound or a media element (play, stop, pause,
+// play/pause, activate, seek, volume, mute, play/stop).
+bool actionTypeTargetsSound(int type)
+{
+    return (type >= 46 && type <= 51) || (type >= 54 && type <= 58) || type == 63;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "skin/skinelementmodifier.h"
 #include "skineditor/logic/modifierstable.h"
-#include "skineditor/skinproperties.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 #include "skin/skinelement.h"
 #include "skin/skinelementmodifier.h"
 #include "skineditor/logic/modifiereditor.h"
-#include "skineditor/skinproperties.h"
+#include <QCoreApplication>
 
 ModifiersTable::ModifiersTable(const std::shared_ptr<SkinModel2> &model, QWidget *host)
     : EditTable(model, host)
@@ -144,3 +144,24 @@ void ModifiersTable::moveRow(int from, int to, int)
 }
 
 void ModifiersTable::highlightRowTarget(int, int) {}
+
+QString modifierSourceName(int source)
+{
+    static const char *const names[] = {"Pan",  "Pan North", "cos(Pan)", "Tilt",    "cos(Tilt)", "FoV", "tan(FoV)",
+                                        "Zoom", "Mouse X",   "Mouse Y",  "Loading", "Roll"};
+    if (source == 0)
+        return QCoreApplication::translate("SkinProperties", "None");
+    if (source < 1 || source > int(std::size(names)))
+        return QString();
+    return QCoreApplication::translate("SkinProperties", names[source - 1], "modifier");
+}
+
+QString modifierTargetName(int target)
+{
+    static const char *const names[] = {"Rotate", "Scale", "Scale X", "Scale Y", "Move X", "Move Y"};
+    if (target == 0)
+        return QCoreApplication::translate("SkinProperties", "None");
+    if (target < 1 || target > int(std::size(names)))
+        return QString();
+    return QCoreApplication::translate("SkinProperties", names[target - 1], "modifier");
+}

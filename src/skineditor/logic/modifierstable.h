@@ -46,3 +46,8 @@ private:
     bool m_insertingAbove = false;
     bool m_macroOpen = false;
 };
+
+// The shown names of a modifier's source and target (the property it drives); empty for a
+// number without a name.
+QString modifierSourceName(int source);
+QString modifierTargetName(int target);
