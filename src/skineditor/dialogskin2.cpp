@@ -99,34 +99,62 @@ QFont groupLabelFont(const QFont &base)
     return font;
 }
 
-// The properties scroll area never scrolls sideways, so the column holding it is kept at
-// least as wide as the panel's widest row needs (and never below its own floor); otherwise
-// rows would be cut off at the right. The width is that of the widest section the panel
-// has, shown or not, so that choosing another element does not move the splitter and with
-// it the canvas; it only ever grows, when a section's content itself gets wider.
-class PanelWidthFollower : public QObject
+// The three columns share the window so that the canvas, where the work is done, keeps at
+// least half of its width. The properties column asks for the width of the panel's widest
+// section, shown or not, so that choosing another element does not move the splitter; when
+// the window cannot spare that, it gives way down to a floor (below its usual 340 pixels
+// only on a narrow window, where the tree keeps room for its names first), then the tree
+// down to its own minimum, and rows wider than the
+// panel then has scroll sideways instead of being cut off. Widths are shared out when the
+// window is first shown and whenever it is resized; between those the user's splitter
+// drags stand.
+class ColumnWidthKeeper : public QObject
 {
 public:
-    PanelWidthFollower(QWidget *panel, QScrollArea *area, QWidget *column, int floor)
-        : QObject(area)
+    ColumnWidthKeeper(QWidget *window, QSplitter *splitter, QWidget *tree, QWidget *canvas, QWidget *properties,
+                      QWidget *panel)
+        : QObject(window)
+        , m_window(window)
+        , m_splitter(splitter)
+        , m_tree(tree)
+        , m_canvas(canvas)
+        , m_properties(properties)
         , m_panel(panel)
-        , m_area(area)
-        , m_column(column)
-        , m_floor(floor)
     {
+        window->installEventFilter(this);
         panel->installEventFilter(this);
-        follow();
+        m_splitter->setStretchFactor(m_splitter->indexOf(m_canvas), 1);
     }
+
+    static constexpr int propertiesFloor = 340;
+    static constexpr int narrowPropertiesFloor = 240;
+    static constexpr int treeFloor = 180;
+    static constexpr int treeWidth = 200;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_panel && event->type() == QEvent::LayoutRequest)
-            follow();
+        if (watched == m_panel && event->type() == QEvent::LayoutRequest) {
+            const int before = m_wanted;
+            m_wanted = std::max(m_wanted, panelColumnWidth());
+            // A section that got wider takes room the canvas can spare, never more.
+            if (m_wanted > before && m_shown)
+                share(false);
+        } else if (watched == m_window && event->type() == QEvent::Show && !m_shown) {
+            m_shown = true;
+            m_wanted = std::max(m_wanted, panelColumnWidth());
+            share(!m_restored);
+        } else if (watched == m_window && event->type() == QEvent::Resize && m_shown) {
+            share(false);
+        }
         return QObject::eventFilter(watched, event);
     }
 
+    // The splitter was restored from the settings: its sizes stand, the canvas's share aside.
+    void setRestored(bool restored) { m_restored = restored; }
+
 private:
-    void follow()
+    // The column width that shows the panel's widest section without scrolling sideways.
+    int panelColumnWidth() const
     {
         int widest = m_panel->minimumSizeHint().width();
         if (const QLayout *layout = m_panel->layout()) {
@@ -136,27 +164,70 @@ private:
                     widest = std::max(widest, section->minimumSizeHint().width() + margins.left() + margins.right());
             }
         }
-        if (widest <= m_widest)
-            return;
-        m_widest = widest;
-        const int frame = 2 * m_area->frameWidth();
-        const int bar = m_area->verticalScrollBar()->sizeHint().width();
-        m_area->setMinimumWidth(m_widest + frame + bar);
-        // The column's own minimum is explicit, so its layout's need is passed up by hand.
-        for (QWidget *widget = m_area->parentWidget(); widget; widget = widget->parentWidget()) {
-            if (widget->layout())
-                widget->layout()->invalidate();
-            if (widget == m_column)
-                break;
+        // What the column puts around the panel: the group box, the scroll area's frame
+        // and its vertical scroll bar.
+        int around = 0;
+        for (QWidget *widget = m_panel->parentWidget(); widget && widget != m_properties; widget = widget->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(widget))
+                around += 2 * area->frameWidth() + area->verticalScrollBar()->sizeHint().width();
+            else if (const QLayout *layout = widget->layout())
+                around += layout->contentsMargins().left() + layout->contentsMargins().right();
         }
-        m_column->setMinimumWidth(std::max(m_floor, m_column->layout()->minimumSize().width()));
+        return widest + around;
     }
 
+    void share(bool fresh)
+    {
+        const int canvasIndex = m_splitter->indexOf(m_canvas);
+        if (canvasIndex < 0)
+            return;
+        const int treeIndex = m_splitter->indexOf(m_tree);
+        const int propertiesIndex = m_splitter->indexOf(m_properties);
+        QList<int> sizes = m_splitter->sizes();
+        int total = 0;
+        for (int size : std::as_const(sizes))
+            total += size;
+        if (total <= 0)
+            return;
+        // The canvas column's half of the window; the rest of the window (margins and
+        // splitter handles) is not the side columns' either.
+        const int sides = std::max(0, total - (m_window->width() + 1) / 2);
+        // On a narrow window the tree keeps room for its names before the properties do.
+        const int treeMinimum = treeIndex >= 0 ? treeFloor : 0;
+        const int treeShare = treeIndex >= 0 ? treeWidth : 0;
+        if (propertiesIndex >= 0)
+            m_properties->setMinimumWidth(std::clamp(sides - treeShare, narrowPropertiesFloor, propertiesFloor));
+        int tree = treeIndex >= 0 ? sizes[treeIndex] : 0;
+        int properties = propertiesIndex >= 0 ? sizes[propertiesIndex] : 0;
+        if (fresh) {
+            tree = treeIndex >= 0 ? treeWidth : 0;
+            properties = propertiesIndex >= 0 ? m_wanted : 0;
+        } else if (propertiesIndex >= 0 && properties < m_wanted) {
+            // Room the canvas can spare goes back to the properties, up to what they want.
+            properties = std::min(m_wanted, std::max(properties, sides - tree));
+        }
+        if (tree + properties > sides && propertiesIndex >= 0)
+            properties = std::max(m_properties->minimumWidth(), sides - tree);
+        if (tree + properties > sides && treeIndex >= 0)
+            tree = std::max(treeMinimum, sides - properties);
+        if (treeIndex >= 0)
+            sizes[treeIndex] = tree;
+        if (propertiesIndex >= 0)
+            sizes[propertiesIndex] = properties;
+        sizes[canvasIndex] = std::max(0, total - tree - properties);
+        if (sizes != m_splitter->sizes())
+            m_splitter->setSizes(sizes);
+    }
+
+    QWidget *m_window;
+    QSplitter *m_splitter;
+    QWidget *m_tree;
+    QWidget *m_canvas;
+    QWidget *m_properties;
     QWidget *m_panel;
-    QScrollArea *m_area;
-    QWidget *m_column;
-    int m_floor;
-    int m_widest = 0;
+    int m_wanted = 0;
+    bool m_shown = false;
+    bool m_restored = false;
 };
 
 } // namespace dialogskin2
@@ -252,7 +323,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     auto *propertiesBoxLayout = new QVBoxLayout(propertiesBox);
     propertiesLayout->addWidget(propertiesBox);
     auto *propertiesScrollArea = new QScrollArea;
-    propertiesScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    propertiesScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     propertiesScrollArea->setWidgetResizable(true);
     propertiesBoxLayout->addWidget(propertiesScrollArea);
     m_properties = new SkinProperties(m_controller, m_model, this);
@@ -266,7 +337,6 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
                 });
     }
     propertiesScrollArea->setWidget(m_properties);
-    new PanelWidthFollower(m_properties, propertiesScrollArea, m_propertiesContainer, 340);
     if (propertiesFloating) {
         m_propertiesWindow = new FloatingDialog(1, this);
         new QVBoxLayout(m_propertiesWindow);
@@ -287,7 +357,9 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     connect(m_model.get(), &SkinModel2::activeElementStateChanged, this, &DialogSkin2::slotUpdateActionTexts);
 
     // A state that cannot be applied leaves the splitter's own sizes.
-    m_splitter->restoreState(BcAppSettings::skinEditorSplitter.value());
+    auto *columns = new ColumnWidthKeeper(this, m_splitter, m_treeContainer, canvasColumn, m_propertiesContainer,
+                                          m_properties);
+    columns->setRestored(m_splitter->restoreState(BcAppSettings::skinEditorSplitter.value()));
 
     m_toolBar = new QToolBar(this);
     createActions();

@@ -10,6 +10,7 @@
 #include "preferences/bcpreferencesservices.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementcontainer.h"
+#include "skin/skinelementimage.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementscrollarea.h"
 #include "skin/skinelementtext.h"
@@ -42,6 +43,7 @@
 #include <QUndoStack>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <cerrno>
@@ -475,7 +477,8 @@ private slots:
         QTest::newRow("small screen") << QSize(1024, 700);
     }
 
-    // The panel never scrolls sideways: the window gives it the room its shown rows need.
+    // The panel is never cut off: what its column cannot show scrolls into view sideways,
+    // and the column gives way only as far as the canvas needs.
     void propertiesPanelIsNeverCutOff()
     {
         QFETCH(QSize, size);
@@ -494,9 +497,65 @@ private slots:
         QTRY_VERIFY(panel->width() >= panel->minimumSizeHint().width());
         auto *area = qobject_cast<QScrollArea *>(panel->parentWidget()->parentWidget());
         QVERIFY(area);
-        QTRY_VERIFY(area->viewport()->width() >= panel->minimumSizeHint().width());
-        // The panel's right edge lies inside the window.
-        QTRY_VERIFY(panel->mapTo(&window, QPoint(panel->width(), 0)).x() <= window.width());
+        QScrollBar *sideways = area->horizontalScrollBar();
+        QTRY_COMPARE(sideways->maximum(), std::max(0, panel->width() - area->viewport()->width()));
+        QTRY_COMPARE(sideways->isVisible(), sideways->maximum() > 0);
+        // The area itself, and with it every row scrolled into view, lies inside the window.
+        QTRY_VERIFY(area->mapTo(&window, QPoint(area->width(), 0)).x() <= window.width());
+        // The column is narrower than its content only where the canvas needs the room.
+        if (sideways->maximum() > 0)
+            QVERIFY(window.propertiesContainer()->width() <= window.width() - (window.width() + 1) / 2);
+    }
+
+    void canvasKeepsHalfTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("resizedTo");
+        QTest::newRow("default") << QSize(1200, 800) << QSize();
+        QTest::newRow("small screen") << QSize(1024, 700) << QSize();
+        QTest::newRow("opened on a small screen") << QSize(972, 665) << QSize();
+        QTest::newRow("made smaller") << QSize(1200, 800) << QSize(1024, 700);
+        QTest::newRow("made larger") << QSize(1024, 700) << QSize(1600, 1000);
+    }
+
+    // The canvas, where the work is done, keeps at least half the window's width whatever
+    // element is selected, and the tree keeps room for its names before the properties
+    // take theirs.
+    void canvasKeepsHalfTheWindow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, resizedTo);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (resizedTo.isValid()) {
+            window.resize(resizedTo);
+            QTRY_COMPARE(window.size(), resizedTo);
+        }
+        const SkinModel2SPtr model = window.model();
+        auto text = makeSkinElement<SkinElementText>(model);
+        text->setParent(model->rootElement);
+        auto image = makeSkinElement<SkinElementImage>(model);
+        image->setParent(model->rootElement);
+        QWidget *canvas = window.splitter()->widget(1);
+        for (const SkinElementSPtr &element : {SkinElementSPtr(), SkinElementSPtr(text), SkinElementSPtr(image)}) {
+            model->clearSelection();
+            if (element) {
+                model->addToSelection(element);
+                model->setCurrentElement(element);
+            }
+            window.slotSelectionChanged();
+            QCoreApplication::processEvents();
+            QTRY_VERIFY2(canvas->width() >= window.width() / 2,
+                         qPrintable(QStringLiteral("canvas %1 of %2").arg(canvas->width()).arg(window.width())));
+        }
+        QVERIFY(window.treeContainer()->width() >= 200);
+        QVERIFY(window.propertiesContainer()->width() >= 240);
+        // A window with room to spare shows the whole panel beside the canvas.
+        if (window.width() >= 1600)
+            QCOMPARE(window.properties()->width(),
+                     qobject_cast<QScrollArea *>(window.properties()->parentWidget()->parentWidget())->viewport()->width());
     }
 
     // Choosing another element leaves the splitter, and with it the canvas, where it is.
