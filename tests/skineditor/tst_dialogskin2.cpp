@@ -178,6 +178,21 @@ QImage dialogSkin2Icon(const QIcon &icon)
     return icon.pixmap(QSize(16, 16)).toImage();
 }
 
+// Makes the element (none: nothing) the whole selection, as a click would, and lets the
+// window follow.
+void dialogSkin2SelectOnly(DialogSkin2 &window, const SkinElementSPtr &element)
+{
+    const SkinModel2SPtr model = window.model();
+    model->clearSelection();
+    if (element) {
+        model->addToSelection(element);
+        model->setCurrentElement(element);
+    }
+    window.slotSelectionChanged();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TstDialogSkin2 : public QObject
@@ -540,13 +555,7 @@ private slots:
         image->setParent(model->rootElement);
         QWidget *canvas = window.splitter()->widget(1);
         for (const SkinElementSPtr &element : {SkinElementSPtr(), SkinElementSPtr(text), SkinElementSPtr(image)}) {
-            model->clearSelection();
-            if (element) {
-                model->addToSelection(element);
-                model->setCurrentElement(element);
-            }
-            window.slotSelectionChanged();
-            QCoreApplication::processEvents();
+            dialogSkin2SelectOnly(window, element);
             QTRY_VERIFY2(canvas->width() >= window.width() / 2,
                          qPrintable(QStringLiteral("canvas %1 of %2").arg(canvas->width()).arg(window.width())));
         }
@@ -570,16 +579,7 @@ private slots:
         text->setParent(model->rootElement);
         auto rectangle = makeSkinElement<SkinElementRectangle>(model);
         rectangle->setParent(model->rootElement);
-        const auto select = [&](const SkinElementSPtr &element) {
-            model->clearSelection();
-            if (element) {
-                model->addToSelection(element);
-                model->setCurrentElement(element);
-            }
-            window.slotSelectionChanged();
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-        };
+        const auto select = [&](const SkinElementSPtr &element) { dialogSkin2SelectOnly(window, element); };
         select(nullptr);
         const QList<int> sizes = window.splitter()->sizes();
         for (const SkinElementSPtr &element : {SkinElementSPtr(text), SkinElementSPtr(rectangle), SkinElementSPtr()}) {
