@@ -73,6 +73,8 @@ qint64 BcOutsideFile::sizeLimit(Kind kind)
     // A line of some hundred bytes for each file of an output of a few hundred thousand.
     case PublishRecord: return 64 * outsideMiB;
     case TurntableScript: return 4 * outsideMiB;
+    // A line for each tile of one photo: some thousands of lines.
+    case TileRecord: return 16 * outsideMiB;
     }
     return 0;
 }
@@ -86,6 +88,7 @@ QString BcOutsideFile::kindName(Kind kind)
     case HtmlTemplate: return outsideTr("a template file");
     case PublishRecord: return outsideTr("a publish record");
     case TurntableScript: return outsideTr("a turntable script");
+    case TileRecord: return outsideTr("a tile record");
     }
     return QString();
 }

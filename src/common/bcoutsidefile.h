@@ -20,6 +20,7 @@ public:
         HtmlTemplate, // a template's page, script and translation files
         PublishRecord, // what the last publish of an output sent
         SkinAsset, // an image, SVG, sound or code file put into a skin
+        TileRecord, // what an export noted of the photo its tiles were made from
     };
     static qint64 sizeLimit(Kind kind);
     // "a turntable script", for messages.

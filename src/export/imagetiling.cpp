@@ -4,6 +4,7 @@
 #include "common/bcplatformhelpers.h"
 #include "common/bcfilehash.h"
 #include "common/bclogging.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcsavefile.h"
 #include "common/bctextutils.h"
 #include "common/outputfilelist.h"
@@ -209,10 +210,14 @@ bool ImageTiling::tilesUpToDate(int imageNumber)
 {
     if (levels.isEmpty() || manifest.isEmpty() || source.isEmpty())
         return false;
-    QFile stored(manifestPath(imageNumber));
-    if (!stored.open(QIODevice::ReadOnly))
+    // The record lies in the output folder, which anybody may have filled.
+    QByteArray record;
+    QString refusal;
+    if (!BcOutsideFile::read(manifestPath(imageNumber), BcOutsideFile::TileRecord, &record, &refusal)) {
+        if (QFileInfo::exists(manifestPath(imageNumber)))
+            qCWarning(lcExport) << refusal;
         return false;
-    const QByteArray record = stored.readAll();
+    }
     // Times alone say little: a renamed, swapped or restored photo can be older than
     // the tiles it replaces. The cheap part of the record is compared first; the source
     // is read for its hash only when that matches.

@@ -1,5 +1,7 @@
 #include "skin/bcskinimage.h"
 
+#include "common/bcoutsidefile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -62,10 +64,10 @@ void BcSkinImage::setImage(const QImage &image)
 
 bool BcSkinImage::loadFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!BcOutsideFile::read(fileName, BcOutsideFile::SkinAsset, &bytes))
         return false;
-    setData(file.readAll(), fileName);
+    setData(bytes, fileName);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // components and the component library's items go to the window.
 #include "skineditor/skineditor2.h"
 
+#include "common/bcoutsidefile.h"
 #include "common/bcvideofile.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
@@ -137,10 +138,10 @@ void SkinEditor2::dropEvent(QDropEvent *event)
         } else if (suffix == QLatin1String("mp3")) {
             sounds.append(path);
         } else if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) {
+            QByteArray bytes;
+            if (BcOutsideFile::read(path, BcOutsideFile::SkinAsset, &bytes)) {
                 clearSelection();
-                controller->slotAddDragDropSvgSwf(parent, file.readAll(), fx, fy, true, path);
+                controller->slotAddDragDropSvgSwf(parent, bytes, fx, fy, true, path);
             }
         } else if (suffix == QLatin1String("json")) {
             controller->slotAddDragDropLottie(parent, path, fx, fy);

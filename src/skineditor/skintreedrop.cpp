@@ -2,6 +2,7 @@
 // element, MP3 files skin sounds, and the component library's items go to the window.
 #include "skineditor/skintree.h"
 
+#include "common/bcoutsidefile.h"
 #include "common/bcvideofile.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
@@ -122,10 +123,10 @@ void SkinTree::dropEvent(QDropEvent *event)
             controller->slotAddDragDropVideo(target, path, BcVideoFile(path).videoSize(), fx, fy);
         }
         if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) {
+            QByteArray bytes;
+            if (BcOutsideFile::read(path, BcOutsideFile::SkinAsset, &bytes)) {
                 clearOnce();
-                controller->slotAddDragDropSvgSwf(target, file.readAll(), fx, fy, true, QString());
+                controller->slotAddDragDropSvgSwf(target, bytes, fx, fy, true, QString());
             }
         }
     }

@@ -16,6 +16,8 @@
 
 #include <lcms2.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 BcImageSPtr makeImage(const QSize &size)
@@ -47,6 +49,19 @@ QMap<QString, QByteArray> tileFilesBelow(const QString &folder)
             files.insert(QDir(folder).relativeFilePath(path), file.readAll());
     }
     return files;
+}
+
+// Writes the image as the photo "photo.png" in folder and cuts its tiles there, one
+// tile of overlap, as an export of it would.
+bool cutPhoto(ImageTiling &tiling, const QString &folder, const BcImageSPtr &image, const QList<QSize> &levels)
+{
+    const QString source = folder + QStringLiteral("/photo.png");
+    if (!image->toQImage().save(source))
+        return false;
+    setUp(tiling, folder, levels, 64, 1);
+    tiling.source = source;
+    tiling.manifest = tiling.sourceManifest(source, "processing");
+    return tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0);
 }
 
 // Sets the thread counts of the pools a tiling uses and puts them back at the end.
@@ -218,13 +233,8 @@ private slots:
         QFETCH(bool, truncate);
         QTemporaryDir tmp;
         const BcImageSPtr image = makeImage(QSize(200, 130));
-        const QString source = tmp.path() + QStringLiteral("/photo.png");
-        QVERIFY(image->toQImage().save(source));
         ImageTiling tiling;
-        setUp(tiling, tmp.path(), {QSize(200, 130), QSize(100, 65), QSize(50, 33)}, 64, 1);
-        tiling.source = source;
-        tiling.manifest = tiling.sourceManifest(source, "processing");
-        QVERIFY(tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
+        QVERIFY(cutPhoto(tiling, tmp.path(), image, {QSize(200, 130), QSize(100, 65), QSize(50, 33)}));
         QVERIFY(tiling.tilesUpToDate(0));
 
         // Neither the first nor the last tile of any level.
@@ -241,6 +251,35 @@ private slots:
         QVERIFY(!tiling.tilesUpToDate(0));
         QVERIFY(tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
         QCOMPARE(ExportTest::fileBytes(middle), whole);
+        QVERIFY(tiling.tilesUpToDate(0));
+    }
+
+    void recordThatIsNoFileIsCutAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo");
+        QTest::newRow("a link to an endless device") << QStringLiteral("zero");
+    }
+
+    // The record of a tile's source lies in the output folder, which anybody may fill: what
+    // is not a regular file there neither holds the export nor costs memory; the tiles are
+    // made again and the record with them.
+    void recordThatIsNoFileIsCutAgain()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir tmp;
+        const BcImageSPtr image = makeImage(QSize(100, 65));
+        ImageTiling tiling;
+        QVERIFY(cutPhoto(tiling, tmp.path(), image, {QSize(100, 65), QSize(50, 33)}));
+        const QString record = tmp.path() + QStringLiteral("/.tilesources/c0_l0_0_0.source");
+        QVERIFY(QFile::remove(record));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), record));
+        QVERIFY(!tiling.tilesUpToDate(0));
+        QVERIFY(tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), 0));
+        QVERIFY(QFileInfo(record).isFile() && !QFileInfo(record).isSymLink());
         QVERIFY(tiling.tilesUpToDate(0));
     }
 

@@ -40,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Opens the row operations that the base calls from its mouse handling.
@@ -790,6 +792,9 @@ private slots:
             << QStringList({"a.css", "missing.js", "b.js"}) << QStringList({"a.css", "b.js"}) << "Add Local Files";
         QTest::newRow("one") << QStringList({"a.css"}) << QStringList({"a.css"}) << "Add Local File";
         QTest::newRow("none readable") << QStringList({"missing.js"}) << QStringList() << QString();
+        // A FIFO would hold the window until something wrote to it.
+        QTest::newRow("a FIFO among them") << QStringList({"a.css", "pipe.js", "b.js"})
+                                           << QStringList({"a.css", "b.js"}) << "Add Local Files";
     }
 
     void localFilesAddReadableFilesInOneStep()
@@ -804,6 +809,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray("bytes of ") + name);
         }
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.js"))).constData(), 0600), 0);
         auto model = skinEditorTestModel();
         auto controller = std::make_shared<BcSkinController>(model);
         QList<SkinLocalFileSPtr> files;

@@ -2,6 +2,7 @@
 // components, icons and Lottie animations in each.
 #include "skineditor/components/dialogskinwidgets.h"
 
+#include "common/bcoutsidefile.h"
 #include "common/bctagswidget.h"
 #include "skin/skin.h"
 #include "skineditor/components/iconsthumbnailview.h"
@@ -174,11 +175,12 @@ void DialogSkinWidgets::loadCategoryDescription(const QString &category)
     QDir dir;
     if (!categoryDirectory(dir, category))
         return;
-    QFile file(dir.filePath(QStringLiteral("info.json")));
+    QByteArray bytes;
     // A description is a few lines; a file far larger is no description.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+    if (!BcOutsideFile::read(dir.filePath(QStringLiteral("info.json")), BcOutsideFile::SkinPackage, &bytes)
+        || bytes.size() > 1024 * 1024)
         return;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument json = QJsonDocument::fromJson(bytes);
     if (json.isNull())
         return;
     categoryDescriptions[category] = json.object().value(QLatin1String("description")).toString();

@@ -3,6 +3,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcmessagebox.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcuisettings.h"
 #include "common/edittablelineedit.h"
 #include "skin/skinexternalfile.h"
@@ -126,12 +127,12 @@ void LocalFilesTable::addFiles(const QStringList &paths)
     QList<SkinLocalFileSPtr> read;
     QStringList refused;
     for (const QString &path : paths) {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (!BcOutsideFile::read(path, BcOutsideFile::SkinAsset, &bytes))
             continue;
         auto file = std::make_shared<SkinLocalFile>();
         file->fileName = QFileInfo(path).fileName();
-        file->data = in.readAll();
+        file->data = bytes;
         bool taken = !isAcceptableName(file->fileName, -1);
         for (const SkinLocalFileSPtr &earlier : std::as_const(read))
             taken = taken || earlier->fileName == file->fileName;

@@ -10,6 +10,7 @@
 #include "common/bcinfoicon.h"
 #include "common/bcmessagebox.h"
 #include "common/bcmultilineinputdialog.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcsavefile.h"
 #include "common/bctextedit.h"
 #include "common/bcuisettings.h"
@@ -749,10 +750,11 @@ QString SkinCodeSection::readableCodeFile(const SkinModel2 &model, const QString
 
 bool SkinCodeSection::syncCodeFromFile(const SkinModel2SPtr &model, const SkinElementSPtr &element, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray bytes;
+    if (!BcOutsideFile::read(path, BcOutsideFile::SkinAsset, &bytes))
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
+    // Line ends as a text read gives them.
+    const QString text = QString::fromUtf8(bytes.replace("\r\n", "\n"));
     const auto *code = static_cast<const SkinElementCode *>(element.get());
     const std::shared_ptr<BcSkinController> controller = this->controller();
     if (text == code->code || !controller)

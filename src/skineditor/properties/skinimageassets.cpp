@@ -5,6 +5,7 @@
 
 #include "common/bcdialogrunner.h"
 #include "common/bcfilemanager.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcuisettings.h"
 #include "image/bcimage.h"
 #include "skin/bcskinimage.h"
@@ -109,9 +110,9 @@ QString chooseMediaFile(const QString &caption, const QString &filter, const QSt
 
 QByteArray readMediaFile(const QString &fileName, bool *ok)
 {
-    QFile file(fileName);
-    *ok = !fileName.isEmpty() && file.open(QIODevice::ReadOnly);
-    return *ok ? file.readAll() : QByteArray();
+    QByteArray bytes;
+    *ok = !fileName.isEmpty() && BcOutsideFile::read(fileName, BcOutsideFile::SkinAsset, &bytes);
+    return bytes;
 }
 
 } // namespace skinimageassets
