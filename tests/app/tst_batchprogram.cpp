@@ -1,5 +1,6 @@
 // The batch export as the program runs it: exit code, console report and the files a
 // run leaves behind.
+#include "common/bcappsettings.h"
 #include "image/bcimage.h"
 #include "skin/zipcontainer.h"
 #include "testsupport/testsupport.h"
@@ -357,7 +358,7 @@ void TestBatchProgram::autoBackupsWaitForTheWindow()
     QVERIFY(QDir().mkpath(QFileInfo(settingsPath).path()));
     {
         QSettings settings(settingsPath, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("general/autobackupprojects"), record);
+        settings.setValue(BcAppSettings::autoBackupProjects.key(), record);
         settings.sync();
         QCOMPARE(settings.status(), QSettings::NoError);
     }
@@ -371,7 +372,7 @@ void TestBatchProgram::autoBackupsWaitForTheWindow()
     QSettings settings(settingsPath, QSettings::IniFormat);
     QVariantMap kept;
     for (const QString &key : settings.allKeys()) {
-        if (key.compare(QLatin1String("general/autobackupprojects"), Qt::CaseInsensitive) == 0)
+        if (key.compare(BcAppSettings::autoBackupProjects.key(), Qt::CaseInsensitive) == 0)
             kept = settings.value(key).toMap();
     }
     QCOMPARE(kept, record);

@@ -1,6 +1,7 @@
 // Online help through the preview server: the redirect it answers and the one server window.
 #include "app/bcapphelpredirect.h"
 #include "app/bcapplication.h"
+#include "common/bcappsettings.h"
 #include "common/bcinfoicon.h"
 #include "webserver/bcwebserverdialog.h"
 
@@ -86,7 +87,7 @@ private slots:
 
     void anHttpDocumentationBaseStillLeavesOverHttps()
     {
-        QSettings().setValue(QStringLiteral("general/documentationbase"), QStringLiteral("http://docs.example.org/base/"));
+        QSettings().setValue(BcAppSettings::documentationBase.key(), QStringLiteral("http://docs.example.org/base/"));
         QCOMPARE(BcAppHelpRedirect::target(QStringLiteral("/doc_redir/a"), QStringLiteral("4")).toString(),
                  QStringLiteral("https://docs.example.org/base/doc/turnscope/4/a/"));
     }
@@ -176,7 +177,7 @@ private slots:
         QFETCH(QString, anchor);
         QFETCH(QString, opened);
         if (!base.isEmpty())
-            QSettings().setValue(QStringLiteral("general/documentationbase"), base);
+            QSettings().setValue(BcAppSettings::documentationBase.key(), base);
         OpenedUrls urls;
         BcAppHelpRedirect::installHelpHandler();
         BcInfoIcon::openHelp(page, anchor);

@@ -1,6 +1,7 @@
 // The built-in skins, templates and web assets copied into the user's folders at start-up.
 #include "app/dlgobjectmainwindow.h"
 #include "app/turnscopeapplication.h"
+#include "common/bcappsettings.h"
 #include "export/htmltemplate.h"
 #include "skin/skin.h"
 
@@ -44,7 +45,7 @@ QByteArray readAll(const QString &path)
 
 void TestInstallResources::init()
 {
-    QSettings().remove(QStringLiteral("install/version"));
+    QSettings().remove(BcAppSettings::installedBuild.key());
     Skin::skinDirectory(false).removeRecursively();
     htmlTemplateDirectory(QString()).removeRecursively();
 }
@@ -59,7 +60,7 @@ void TestInstallResources::firstRunCopiesEverything()
     QVERIFY(QFile::exists(htmlTemplateDirectory(QStringLiteral("html5")).filePath(QStringLiteral("normal.bct"))));
     QVERIFY(QFile::exists(htmlTemplateDirectory(QStringLiteral("3rdparty")).filePath(QStringLiteral("lottie/lottie.min.js"))));
     QVERIFY(Skin::skinComponentsDirectory().exists(QStringLiteral("Built-in_Turnscope4")));
-    QCOMPARE(QSettings().value(QStringLiteral("install/version")).toString(), QStringLiteral("20869"));
+    QCOMPARE(QSettings().value(BcAppSettings::installedBuild.key()).toString(), QStringLiteral("20869"));
     // Copies out of the resources are the user's to change.
     QVERIFY(QFileInfo(skinFile()).isWritable());
 }
@@ -84,13 +85,13 @@ void TestInstallResources::newBuildRefreshesAndKeepsUserFiles()
     const QString own = Skin::skinDirectory(false).filePath(QStringLiteral("mine.bcsk"));
     tst_installresources::writeText(own, "user skin");
     QVERIFY(QFile::remove(skinFile()));
-    QSettings().setValue(QStringLiteral("install/version"), QStringLiteral("20000"));
+    QSettings().setValue(BcAppSettings::installedBuild.key(), QStringLiteral("20000"));
 
     TurnscopeApplication::installSkinsTemplates();
 
     QVERIFY(QFile::exists(skinFile()));
     QCOMPARE(tst_installresources::readAll(own), QByteArray("user skin"));
-    QCOMPARE(QSettings().value(QStringLiteral("install/version")).toString(), QStringLiteral("20869"));
+    QCOMPARE(QSettings().value(BcAppSettings::installedBuild.key()).toString(), QStringLiteral("20869"));
 }
 
 void TestInstallResources::outputTemplateDirectory()
@@ -100,10 +101,10 @@ void TestInstallResources::outputTemplateDirectory()
     QVERIFY(standard.absolutePath().endsWith(QLatin1String("/BrambleCrestSoftware/Turnscope4/OutputTemplates")));
 
     // A folder the user chose is taken as it is, not created.
-    QSettings().setValue(QStringLiteral("general/outputtemplatedir4"), QStringLiteral("/nonexistent/templates"));
+    QSettings().setValue(BcAppSettings::outputTemplateFolder.key(), QStringLiteral("/nonexistent/templates"));
     QCOMPARE(BcApplication::outputTemplateDirectory().path(), QStringLiteral("/nonexistent/templates"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent/templates")));
-    QSettings().remove(QStringLiteral("general/outputtemplatedir4"));
+    QSettings().remove(BcAppSettings::outputTemplateFolder.key());
 }
 
 TURNSCOPE_TEST(TestInstallResources);

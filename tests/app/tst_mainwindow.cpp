@@ -4,6 +4,7 @@
 #include "app/bcconsoleprojectmessagesink.h"
 #include "app/bcmainwindowlist.h"
 #include "app/dlgobjectmainwindow.h"
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "project/bcobjectprojectcontroller.h"
 
@@ -141,7 +142,7 @@ void TestMainWindow::failedLoadKeepsTheOpenProject()
     QVERIFY2(shown.contains(message), qPrintable(shown));
     QCOMPARE(window.project()->fileName(), good);
     QCOMPARE(window.project()->documentText(), before);
-    QCOMPARE(QSettings().value(QStringLiteral("general/recentfiles")).toStringList(), QStringList{good});
+    QCOMPARE(QSettings().value(BcAppSettings::recentFiles.key()).toStringList(), QStringList{good});
 }
 
 void TestMainWindow::titleFollowsTheProjectFile()
@@ -177,7 +178,7 @@ void TestMainWindow::saveAsAddsTheSuffixAndRemembersTheFile()
     QCOMPARE(window.project()->fileName(), written);
     QVERIFY(window.projectController()->isClean());
     QCOMPARE(window.windowTitle(), QStringLiteral("chair.tscr[*] - Turnscope"));
-    QCOMPARE(QSettings().value(QStringLiteral("general/recentfiles")).toStringList(), QStringList{written});
+    QCOMPARE(QSettings().value(BcAppSettings::recentFiles.key()).toStringList(), QStringList{written});
 }
 
 void TestMainWindow::failedSaveIsNotRecent()
@@ -191,7 +192,7 @@ void TestMainWindow::failedSaveIsNotRecent()
     window.projectController()->slotAddUndoDummy(QStringLiteral("edit"));
     QCOMPARE(window.saveAsFile(), 1);
     QVERIFY(!m_sink.written.isEmpty());
-    QVERIFY(QSettings().value(QStringLiteral("general/recentfiles")).toStringList().isEmpty());
+    QVERIFY(QSettings().value(BcAppSettings::recentFiles.key()).toStringList().isEmpty());
     QVERIFY(!window.projectController()->isClean());
     QVERIFY(window.project()->fileName().isEmpty());
 }
@@ -239,14 +240,14 @@ void TestMainWindow::recentFilesMenu()
     QCOMPARE(window.loadProjectFile(first, QString()), 0);
     QCOMPARE(window.loadProjectFile(second, QString()), 0);
     QCOMPARE(window.loadProjectFile(first, QString()), 0);
-    QCOMPARE(QSettings().value(QStringLiteral("general/recentfiles")).toStringList(), (QStringList{first, second}));
+    QCOMPARE(QSettings().value(BcAppSettings::recentFiles.key()).toStringList(), (QStringList{first, second}));
     QList<QAction *> actions = window.recentFilesMenu()->actions();
     QCOMPARE(actions.size(), 4);
     QCOMPARE(actions.at(0)->text(), QStringLiteral("one.tscr"));
     QCOMPARE(actions.at(1)->data().toString(), second);
 
     actions.last()->trigger();
-    QVERIFY(QSettings().value(QStringLiteral("general/recentfiles")).toStringList().isEmpty());
+    QVERIFY(QSettings().value(BcAppSettings::recentFiles.key()).toStringList().isEmpty());
     QVERIFY(window.recentFilesMenu()->actions().isEmpty());
 }
 
@@ -268,7 +269,7 @@ void TestMainWindow::recentEntriesAreCanonicalAndUnique()
     };
     window.openFile();
     QDir::setCurrent(QDir::rootPath());
-    QCOMPARE(QSettings().value(QStringLiteral("general/recentfiles")).toStringList(), QStringList{canonical});
+    QCOMPARE(QSettings().value(BcAppSettings::recentFiles.key()).toStringList(), QStringList{canonical});
 
     // The entry opens from any other working folder.
     const QString other = writeProject(QStringLiteral("other.tscr"));
@@ -301,7 +302,7 @@ void TestMainWindow::fileDialogsStartInTheLastFolder()
     if (addImages)
         window.project()->lastImageFolder = last;
     else
-        QSettings().setValue(QStringLiteral("general/lastpath"), last);
+        QSettings().setValue(BcAppSettings::lastFolder.key(), last);
     QString folder;
     QString name = QStringLiteral("not asked");
     m_runner->respond = [&](QDialog *dialog) {

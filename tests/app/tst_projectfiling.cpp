@@ -10,6 +10,7 @@
 #include "common/bcdialogrunner.h"
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectcontrol.h"
 #include "project/bcautobackup.h"
 #include "preferences/dialogobjectsettings.h"
 #include "project/bcobjectprojectcontroller.h"
@@ -112,9 +113,9 @@ void TestProjectFiling::init()
 {
     QSettings().clear();
     m_dir = new QTemporaryDir;
-    QSettings().setValue(QStringLiteral("general/template/dir"), m_dir->filePath(QStringLiteral("templates")));
+    QSettings().setValue(BcAppSettings::projectTemplateFolder.key(), m_dir->filePath(QStringLiteral("templates")));
     QDir().mkpath(m_dir->filePath(QStringLiteral("templates")));
-    QSettings().setValue(QStringLiteral("general/autobackupfolder"), m_dir->path());
+    QSettings().setValue(BcAppSettings::autoBackupFolder.key(), m_dir->path());
     m_answers = Answers();
     m_runner = std::make_shared<BcFakeDialogRunner>();
     m_runner->respond = [this](QDialog *dialog) { return m_answers(dialog); };
@@ -233,7 +234,7 @@ void TestProjectFiling::setDefaultViewChangesOnlyTheStartView()
     stored.tiltMax = 20;
     stored.autoMove = true;
     stored.writeTo(*project->configuration());
-    control->setString("type", controlType);
+    control->setString(TscConfigObjectControl::ControlType.key(), controlType);
     project->currentColumn = 7;
     project->currentRow = 0;
     project->currentState = 0;
@@ -268,7 +269,7 @@ void TestProjectFiling::autoBackupTimer()
     QFETCH(QVariant, minutes);
     QFETCH(int, interval);
     if (minutes.isValid())
-        QSettings().setValue(QStringLiteral("general/autobackupinterval"), minutes);
+        QSettings().setValue(BcAppSettings::autoBackupInterval.key(), minutes);
     const auto window = makeWindow();
     if (interval < 0) {
         QVERIFY(!window->autoBackupTimer());
@@ -347,7 +348,7 @@ void TestProjectFiling::recoveryOffersTheBackupsInTurn()
     const QString firstCopy = writeAutoBackup(*saved->project(), QStringLiteral("1-0"));
     QCOMPARE(saved->project()->saveAs(second, BcProgressSPtr()), 0);
     const QString secondCopy = writeAutoBackup(*saved->project(), QStringLiteral("1-1"));
-    QSettings().setValue(QStringLiteral("general/autobackupskin"),
+    QSettings().setValue(BcAppSettings::autoBackupSkin.key(),
                          QStringList{QString(), m_dir->filePath(QStringLiteral("skin.bcsk"))});
     saved.reset();
 
@@ -366,7 +367,7 @@ void TestProjectFiling::recoveryOffersTheBackupsInTurn()
     // The backup opens under its project's own name.
     QCOMPARE(window->project()->fileName(), second);
     QVERIFY(!QSettings().contains(BcAppSettings::autoBackupProjects.key()));
-    QVERIFY(!QSettings().contains(QStringLiteral("general/autobackupskin")));
+    QVERIFY(!QSettings().contains(BcAppSettings::autoBackupSkin.key()));
     QVERIFY(QFileInfo(firstCopy).isFile() && QFileInfo(secondCopy).isFile());
 
     // Later windows of the process ask nothing.
@@ -538,7 +539,7 @@ void TestProjectFiling::categoryTitles()
     QFETCH(QStringList, typed);
     QFETCH(QStringList, warnings);
     QFETCH(QString, created);
-    QSettings().setValue(QStringLiteral("general/skin/componentsdir"), m_dir->filePath(QStringLiteral("components")));
+    QSettings().setValue(BcAppSettings::skinComponentsFolder.key(), m_dir->filePath(QStringLiteral("components")));
     const QDir components = Skin::skinComponentsDirectory();
     QVERIFY(components.mkpath(QStringLiteral("Built-in_Turnscope4")));
     const QString component = m_dir->filePath(QStringLiteral("pin.bcskc"));
@@ -563,7 +564,7 @@ void TestProjectFiling::categoryTitles()
 
 void TestProjectFiling::componentIsNeverOverwritten()
 {
-    QSettings().setValue(QStringLiteral("general/skin/componentsdir"), m_dir->filePath(QStringLiteral("components")));
+    QSettings().setValue(BcAppSettings::skinComponentsFolder.key(), m_dir->filePath(QStringLiteral("components")));
     const QDir components = Skin::skinComponentsDirectory();
     QVERIFY(components.mkpath(QStringLiteral("User Defined")));
     const QString kept = components.filePath(QStringLiteral("User Defined/pin.bcskc"));

@@ -1,5 +1,6 @@
 // The support package: what goes into the archive and what stays out.
 #include "app/dlgsupportpackage.h"
+#include "common/bcappsettings.h"
 #include "common/widgettestsupport.h"
 
 #include "apptestsupport.h"
@@ -111,9 +112,9 @@ private slots:
 
     void projectSystemAndSettingsAsFlatEntries()
     {
-        QSettings().setValue(QStringLiteral("general/lastpath"), QStringLiteral("/home/me"));
+        QSettings().setValue(BcAppSettings::lastFolder.key(), QStringLiteral("/home/me"));
         QSettings().setValue(QStringLiteral("bcloud/refresh"), QStringLiteral("cloud-refresh-value"));
-        QSettings().setValue(QStringLiteral("video/youtubekey"), QStringLiteral("youtube-key-value"));
+        QSettings().setValue(BcAppSettings::youtubeKey.key(), QStringLiteral("youtube-key-value"));
         QSettings().setValue(QStringLiteral("mail/password"), QStringLiteral("mail-password-value"));
         qputenv("TURNSCOPE_TEST_AUTH_TOKEN", "environment-secret-value");
 

@@ -1,6 +1,7 @@
 // The program's look and language: the palettes, the wheel over unfocused controls and
 // the translators of the chosen language.
 #include "app/bctheme.h"
+#include "common/bcappsettings.h"
 #include "preferences/bclanguage.h"
 
 #include "testsupport/testsupport.h"
@@ -102,8 +103,8 @@ private slots:
     void aLanguageWithoutFilesInstallsNothing()
     {
         QTemporaryDir folder;
-        QSettings().setValue(QStringLiteral("general/languagepath"), folder.path());
-        QSettings().setValue(QStringLiteral("general/language"), QStringLiteral("xx"));
+        QSettings().setValue(BcAppSettings::languageFolder.key(), folder.path());
+        QSettings().setValue(BcAppSettings::language.key(), QStringLiteral("xx"));
         setCurrentLanguage(QStringLiteral("de"));
         const QList<QTranslator *> installed = BcTheme::installLanguage(qApp);
         QVERIFY(installed.isEmpty());
@@ -116,8 +117,8 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(QFile::copy(QStringLiteral(TURNSCOPE_SOURCE_DIR "/tests/preferences/data/languages/turnscope_de.qm"),
                             folder.filePath(QStringLiteral("turnscope_de.qm"))));
-        QSettings().setValue(QStringLiteral("general/languagepath"), folder.path());
-        QSettings().setValue(QStringLiteral("general/language"), QStringLiteral("de"));
+        QSettings().setValue(BcAppSettings::languageFolder.key(), folder.path());
+        QSettings().setValue(BcAppSettings::language.key(), QStringLiteral("de"));
         const QList<QTranslator *> installed = BcTheme::installLanguage(qApp);
         QVERIFY(!installed.isEmpty());
         QCOMPARE(currentLanguage(), QStringLiteral("de"));

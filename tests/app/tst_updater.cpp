@@ -1,6 +1,7 @@
 // Update checks: when they run, which feed they read and what the feed offers.
 #include "app/bcautoupdater.h"
 #include "app/bcupdatecheck.h"
+#include "common/bcappsettings.h"
 #include "common/widgettestsupport.h"
 
 #include "apptestsupport.h"
@@ -61,11 +62,11 @@ private slots:
         QTest::addColumn<bool>("due");
         QTest::addColumn<QString>("path");
         const QVariantMap none;
-        const QVariantMap custom{{QStringLiteral("versioncheck/url_v4"), QStringLiteral("https://example.org/f")}};
-        const QVariantMap beta{{QStringLiteral("versioncheck/enabledbeta"), true}};
-        const QVariantMap both{{QStringLiteral("versioncheck/enabledbeta"), true},
-                               {QStringLiteral("versioncheck/enabledalpha"), true}};
-        const QVariantMap off{{QStringLiteral("versioncheck/enabled"), false}};
+        const QVariantMap custom{{BcAppSettings::updateFeed.key(), QStringLiteral("https://example.org/f")}};
+        const QVariantMap beta{{BcAppSettings::checkUpdatesBeta.key(), true}};
+        const QVariantMap both{{BcAppSettings::checkUpdatesBeta.key(), true},
+                               {BcAppSettings::checkUpdatesAlpha.key(), true}};
+        const QVariantMap off{{BcAppSettings::checkUpdates.key(), false}};
         const QString stable = QStringLiteral("/appcast/turnscope/4/stable");
         const QString betaPath = QStringLiteral("/appcast/turnscope/4/beta");
         const QString alphaPath = QStringLiteral("/appcast/turnscope/alpha_q5w9k1pz7rx");
@@ -90,9 +91,9 @@ private slots:
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             QSettings().setValue(it.key(), it.value());
         const qint64 now = 2000000000;
-        QSettings().setValue(QStringLiteral("versioncheck/lastcheck"), now - sinceLast);
+        QSettings().setValue(BcAppSettings::lastUpdateCheck.key(), now - sinceLast);
         QCOMPARE(BcUpdateCheck::claimAutomaticCheck(now, version), due);
-        QCOMPARE(QSettings().value(QStringLiteral("versioncheck/lastcheck")).toLongLong(), due ? now : now - sinceLast);
+        QCOMPARE(QSettings().value(BcAppSettings::lastUpdateCheck.key()).toLongLong(), due ? now : now - sinceLast);
         QCOMPARE(BcUpdateCheck::appcastPath(version), path);
     }
 
@@ -100,7 +101,7 @@ private slots:
     {
         QCOMPARE(BcUpdateCheck::feedAddress(QStringLiteral("/appcast/turnscope/4/stable")),
                  QUrl(QStringLiteral("https://turnscope.app/appcast/turnscope/4/stable")));
-        QSettings().setValue(QStringLiteral("versioncheck/url_v4"), QStringLiteral("https://example.org/own"));
+        QSettings().setValue(BcAppSettings::updateFeed.key(), QStringLiteral("https://example.org/own"));
         QCOMPARE(BcUpdateCheck::feedAddress(QStringLiteral("/x")), QUrl(QStringLiteral("https://example.org/own")));
     }
 
@@ -155,7 +156,7 @@ private slots:
         LoopbackHttp server;
         if (!body.isEmpty())
             server.serve(QStringLiteral("/feed"), body);
-        QSettings().setValue(QStringLiteral("versioncheck/skipversion"), skip);
+        QSettings().setValue(BcAppSettings::skippedRelease.key(), skip);
         BcAutoUpdater *updater = BcUpdateCheck::startUpdater(server.url(QStringLiteral("/feed")), QStringLiteral("20869"),
                                                             !manual);
         QSignalSpy finished(updater, &BcAutoUpdater::checkFinished);
@@ -245,7 +246,7 @@ private slots:
         QCOMPARE(opened.urls, QList<QUrl>{QUrl(QStringLiteral("https://example.org/notes"))});
 
         updater->skipVersion();
-        QCOMPARE(QSettings().value(QStringLiteral("versioncheck/skipversion")).toInt(), 20950);
+        QCOMPARE(QSettings().value(BcAppSettings::skippedRelease.key()).toInt(), 20950);
         QTRY_VERIFY(!window);
     }
 

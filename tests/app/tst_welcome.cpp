@@ -1,6 +1,7 @@
 // The welcome dialog: the recent projects, the news feed and what closing it stores and starts.
 #include "app/dialogobjectwelcome.h"
 #include "app/dlgobjectmainwindow.h"
+#include "common/bcappsettings.h"
 #include "common/widgettestsupport.h"
 
 #include "apptestsupport.h"
@@ -40,8 +41,8 @@ private slots:
     {
         QSettings().clear();
         // Nothing leaves this machine: news and update feeds come from a loopback server.
-        QSettings().setValue(QStringLiteral("general/newsfeed"), m_server.url(QStringLiteral("/news")).toString());
-        QSettings().setValue(QStringLiteral("versioncheck/url_v4"), m_server.url(QStringLiteral("/feed")).toString());
+        QSettings().setValue(BcAppSettings::newsFeed.key(), m_server.url(QStringLiteral("/news")).toString());
+        QSettings().setValue(BcAppSettings::updateFeed.key(), m_server.url(QStringLiteral("/feed")).toString());
     }
 
     void cleanup() { QSettings().clear(); }
@@ -58,7 +59,7 @@ private slots:
             }
             recent << path;
         }
-        QSettings().setValue(QStringLiteral("general/recentfiles"), recent);
+        QSettings().setValue(BcAppSettings::recentFiles.key(), recent);
         DialogObjectWelcome dialog(nullptr);
         QStringList shown;
         for (int i = 0; i < dialog.recentProjects()->count(); ++i) {
@@ -68,7 +69,7 @@ private slots:
         }
         QCOMPARE(shown, QStringList({QStringLiteral("p1.tscr"), QStringLiteral("p2.tscr"), QStringLiteral("p4.tscr"),
                                      QStringLiteral("p5.tscr"), QStringLiteral("p6.tscr")}));
-        QCOMPARE(QSettings().value(QStringLiteral("general/recentfiles")).toStringList(), recent);
+        QCOMPARE(QSettings().value(BcAppSettings::recentFiles.key()).toStringList(), recent);
     }
 
     void escapeStoresNothingCloseStoresTheBox()
@@ -78,7 +79,7 @@ private slots:
             dialog.showOnStartupBox()->setChecked(false);
             QTest::keyClick(&dialog, Qt::Key_Escape);
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
-            QVERIFY(!QSettings().contains(QStringLiteral("general/welcomescreen")));
+            QVERIFY(!QSettings().contains(BcAppSettings::welcomeScreen.key()));
         }
         DialogObjectWelcome dialog(nullptr);
         dialog.showOnStartupBox()->setChecked(false);
@@ -88,7 +89,7 @@ private slots:
                 close = button;
         QVERIFY(close);
         close->click();
-        QCOMPARE(QSettings().value(QStringLiteral("general/welcomescreen")), QVariant(false));
+        QCOMPARE(QSettings().value(BcAppSettings::welcomeScreen.key()), QVariant(false));
     }
 
     void closingStartsTheAutomaticUpdateCheck()
@@ -96,7 +97,7 @@ private slots:
         const qint64 before = QDateTime::currentSecsSinceEpoch();
         DialogObjectWelcome dialog(nullptr);
         dialog.reject();
-        QVERIFY(QSettings().value(QStringLiteral("versioncheck/lastcheck")).toLongLong() >= before);
+        QVERIFY(QSettings().value(BcAppSettings::lastUpdateCheck.key()).toLongLong() >= before);
         // The automatic check asks the feed and stays silent when there is nothing new.
         QTRY_VERIFY(std::any_of(m_server.requests.cbegin(), m_server.requests.cend(),
                                 [](const QByteArray &head) { return head.startsWith("GET /feed "); }));
@@ -113,9 +114,9 @@ private slots:
     void aNewWindowChecksOnlyWhenTheWelcomeIsOff()
     {
         QFETCH(bool, welcome);
-        QSettings().setValue(QStringLiteral("general/welcomescreen"), welcome);
+        QSettings().setValue(BcAppSettings::welcomeScreen.key(), welcome);
         DlgObjectMainWindow window(0);
-        QCOMPARE(QSettings().contains(QStringLiteral("versioncheck/lastcheck")), !welcome);
+        QCOMPARE(QSettings().contains(BcAppSettings::lastUpdateCheck.key()), !welcome);
     }
 
     void newsInPiecesEqualsNewsInOne()
@@ -181,7 +182,7 @@ private slots:
             QTRY_VERIFY(browser->toPlainText().contains(QLatin1String("Item 1")));
             QVERIFY(m_server.requests.constLast().contains("User-Agent: "));
         }
-        QSettings().setValue(QStringLiteral("general/newsfeed"), m_server.url(QStringLiteral("/missing")).toString());
+        QSettings().setValue(BcAppSettings::newsFeed.key(), m_server.url(QStringLiteral("/missing")).toString());
         DialogObjectWelcome dialog(nullptr);
         auto *browser = dialog.findChild<QTextBrowser *>();
         QTRY_VERIFY(browser->toPlainText().contains(QLatin1String("Network error")));

@@ -1,6 +1,7 @@
 // The project window on small screens: the standard arrangement fits, the image keeps
 // room to work in, and the light table gets its height back when the window grows.
 #include "app/dlgobjectmainwindow.h"
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcscreenfit.h"
 #include "docks/dockwidgetlighttable.h"
@@ -29,7 +30,7 @@ struct FittedWindow
         // Room for the border the platform draws round the window besides.
         const QRect area(QPoint(0, 0), screen.isValid() ? screen : size + QSize(50, 50));
         BcScreenFit::availableArea() = [area](const QPoint &) { return area; };
-        QSettings().setValue(QStringLiteral("mainwindow/sizev4"), size);
+        QSettings().setValue(BcAppSettings::windowSize.key(), size);
         window = new DlgObjectMainWindow(0);
         window->show();
     }
@@ -150,7 +151,7 @@ void TestWindowFit::largerScreensSettingsComeBackInside()
 {
     // Saved on a 1920x1080 screen, started on one of 1024x700 whose free area ends above a task bar.
     const QSize screen(1024, 700);
-    QSettings().setValue(QStringLiteral("mainwindow/posv4"), QPoint(60, 40));
+    QSettings().setValue(BcAppSettings::windowPosition.key(), QPoint(60, 40));
     FittedWindow f(QSize(1820, 980), screen);
     QVERIFY(QTest::qWaitForWindowExposed(f.window.data()));
     const QRect area(QPoint(0, 0), screen);

@@ -2,6 +2,7 @@
 // the dock it edits in, the light table keeps the current cell in view, and the centre
 // shows what a rearranged light table put into the current cell.
 #include "app/dlgobjectmainwindow.h"
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "docks/dockwidgetlighttable.h"
 #include "docks/imagesthumbnailscrollarea.h"
@@ -153,7 +154,7 @@ void TestWindowFollows::lightTableScrollsToTheCurrentCell()
     grid.rows = 3;
     grid.size = QSize(64, 48);
     // Small thumbnails: a whole one fits the dock's default height, not the whole grid.
-    QSettings().setValue(QStringLiteral("lighttable/cellsize"), ImagesThumbnailView::minimumThumbnailSize);
+    QSettings().setValue(BcAppSettings::lightTableCellSize.key(), ImagesThumbnailView::minimumThumbnailSize);
     DlgObjectMainWindow *window = openWindow(grid);
     QVERIFY(window);
     auto *lightTable = qobject_cast<DockWidgetLightTable *>(window->dockWidget(QStringLiteral("lighttable")));

@@ -172,7 +172,7 @@ void TestWindowShell::cleanup()
 void TestWindowShell::userShortcutReachesTheAction()
 {
     BcGlobalShortcuts &registry = DlgObjectMainWindow::shortcutRegistry();
-    QSettings().setValue(QStringLiteral("general/shortcuts"),
+    QSettings().setValue(BcAppSettings::shortcuts.key(),
                          QVariantMap{{QStringLiteral("Main_CloudLogout"), QStringLiteral("Ctrl+Shift+L")}});
     registry.loadUserShortcuts();
     registry.registerShortcut(QStringLiteral("Main_CloudLogout"), QKeySequence(), QStringLiteral("Cloud Logout"),
@@ -189,7 +189,7 @@ void TestWindowShell::userShortcutReachesTheAction()
     QCOMPARE(actionTexted(&window, QStringLiteral("New Project"))->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+Alt+N")));
     registry.setShortcut(QStringLiteral("Main_NewProject"), QKeySequence(QStringLiteral("Ctrl+N")));
-    QSettings().remove(QStringLiteral("general/shortcuts"));
+    QSettings().remove(BcAppSettings::shortcuts.key());
     registry.loadUserShortcuts();
 }
 
@@ -391,8 +391,8 @@ void TestWindowShell::layoutReturnsAfterReopening()
         QTRY_VERIFY(!window.window);
     }
     QSettings settings;
-    QCOMPARE(settings.value(QStringLiteral("dockwidgets/output/dockarea")).toString(), QStringLiteral("left"));
-    QCOMPARE(settings.value(QStringLiteral("dockwidgets/lighttable/isvisible")).toBool(), false);
+    QCOMPARE(settings.value(BcAppSettings::dockArea(QStringLiteral("output"), QString()).key()).toString(), QStringLiteral("left"));
+    QCOMPARE(settings.value(BcAppSettings::dockVisible(QStringLiteral("lighttable"), true).key()).toBool(), false);
 
     ShownWindow window;
     QDockWidget *history = window->dockWidget(QStringLiteral("history"));
@@ -423,8 +423,8 @@ void TestWindowShell::closingADockUnchecksItsAction()
 
 void TestWindowShell::unknownAreaWordAddsTheDockNowhere()
 {
-    QSettings().setValue(QStringLiteral("dockwidgets/history/dockarea"), QStringLiteral("middle"));
-    QSettings().setValue(QStringLiteral("dockwidgets/output/dockarea"), QStringLiteral("top"));
+    QSettings().setValue(BcAppSettings::dockArea(QStringLiteral("history"), QString()).key(), QStringLiteral("middle"));
+    QSettings().setValue(BcAppSettings::dockArea(QStringLiteral("output"), QString()).key(), QStringLiteral("top"));
     DlgObjectMainWindow window(0);
     window.openHistory();
     QCOMPARE(window.dockWidgetArea(window.dockWidget(QStringLiteral("history"))), Qt::NoDockWidgetArea);
@@ -594,9 +594,9 @@ void TestWindowShell::deletingAnArrangementRenumbers()
                                              QStringLiteral("Three=Alt+3"), QStringLiteral("Save="),
                                              QStringLiteral("Delete=")}));
     QSettings settings;
-    QVERIFY(!settings.contains(QStringLiteral("mainwindow/savedWindowStates/Two")));
-    QVERIFY(!settings.contains(QStringLiteral("mainwindow/savedWidgetsOpen/Two")));
-    QVERIFY(settings.contains(QStringLiteral("mainwindow/savedWindowStates/Three")));
+    QVERIFY(!settings.contains(BcAppSettings::arrangementState(QStringLiteral("Two")).key()));
+    QVERIFY(!settings.contains(BcAppSettings::arrangementDocks(QStringLiteral("Two")).key()));
+    QVERIFY(settings.contains(BcAppSettings::arrangementState(QStringLiteral("Three")).key()));
 
     // With nothing stored Delete asks nothing.
     settings.remove(QStringLiteral("mainwindow"));
@@ -618,7 +618,7 @@ void TestWindowShell::deleteIsOfferedOnlyWithAnArrangement()
     QCOMPARE(remove->text(), QStringLiteral("Delete"));
     // Hidden panels keep their layout under a name of their own, which is no arrangement.
     window.hidePanelsAction()->trigger();
-    QVERIFY(QSettings().contains(QStringLiteral("mainwindow/savedWindowStates/__bcsw_tmp")));
+    QVERIFY(QSettings().contains(BcAppSettings::arrangementState(QStringLiteral("__bcsw_tmp")).key()));
     QVERIFY(!remove->isEnabled());
 
     answer = QStringLiteral("Review");

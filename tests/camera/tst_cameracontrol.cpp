@@ -1,6 +1,7 @@
 // The camera interface every driver shares: the download road from a new object on the
 // camera to a picture, the property base that views bind to, and the camera list.
 
+#include "common/bcappsettings.h"
 #include "testsupport/testsupport.h"
 #include "camera/bccameracontrol.h"
 #include "camera/bccameralist.h"
@@ -83,7 +84,7 @@ private slots:
 
 void TestCameraControl::init()
 {
-    QSettings().remove(QStringLiteral("capture/showdebuglog"));
+    QSettings().remove(BcAppSettings::captureShowDebugLog.key());
 }
 
 void TestCameraControl::freshCameraHasHarmlessDefaults()
@@ -279,7 +280,7 @@ void TestCameraControl::canonTwinsAndDrivesAreHidden()
     QFETCH(bool, showDebugLog);
     QFETCH(QStringList, ptpNames);
     QFETCH(QStringList, listed);
-    QSettings().setValue(QStringLiteral("capture/showdebuglog"), showDebugLog);
+    QSettings().setValue(BcAppSettings::captureShowDebugLog.key(), showDebugLog);
 
     BcCameraList list;
     QList<BcCameraControl *> made;

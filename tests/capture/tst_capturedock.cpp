@@ -403,7 +403,7 @@ void TestCaptureDock::captureFolderFallsBack()
 
 void TestCaptureDock::viewPaintsProgress()
 {
-    QSettings().setValue(QStringLiteral("general/darktheme"), false);
+    QSettings().setValue(BcAppSettings::darkTheme.key(), false);
     CaptureRunFixture f(8, 1, 1);
     BcTurnTableView2 view(f.project());
     QCOMPARE(view.size(), QSize(200, 200));

@@ -1,3 +1,4 @@
+#include "common/bcappsettings.h"
 #include "common/bcdockwidget.h"
 #include "testsupport/testsupport.h"
 #include "widgettestsupport.h"
@@ -36,8 +37,8 @@ class TestDockWidget : public QObject
 private slots:
     void cleanup()
     {
-        QSettings().remove(QStringLiteral("general/darktheme"));
-        QSettings().remove(QStringLiteral("toolbar/smallicons"));
+        QSettings().remove(BcAppSettings::darkTheme.key());
+        QSettings().remove(BcAppSettings::smallToolbarIcons.key());
     }
 
     void startsWithTheDefaultGeometry()
@@ -61,7 +62,7 @@ private slots:
         QFETCH(QVariant, darkTheme);
         QFETCH(QString, suffix);
         if (darkTheme.isValid())
-            QSettings().setValue(QStringLiteral("general/darktheme"), darkTheme);
+            QSettings().setValue(BcAppSettings::darkTheme.key(), darkTheme);
         BcDockWidget dock(QStringLiteral("History"), QStringLiteral(":/images/about.png"));
         QCOMPARE(iconImage(dock.maximizeButton->icon()), fileImage(":/images/dockmax" + suffix + ".png"));
         QCOMPARE(iconImage(dock.dockButton->icon()), fileImage(":/images/dockdock" + suffix + ".png"));
@@ -82,7 +83,7 @@ private slots:
     {
         QFETCH(int, small);
         QFETCH(int, side);
-        QSettings().setValue(QStringLiteral("toolbar/smallicons"), small);
+        QSettings().setValue(BcAppSettings::smallToolbarIcons.key(), small);
         BcDockWidget dock(QStringLiteral("History"), QStringLiteral(":/images/about.png"));
         QCOMPARE(dock.iconLabel->pixmap().deviceIndependentSize().toSize(), QSize(side, side));
         QVERIFY(dock.windowIcon().availableSizes().contains(dock.iconLabel->pixmap().size()));

@@ -1,3 +1,4 @@
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcmessagebox.h"
 #include "testsupport/testsupport.h"
@@ -79,7 +80,7 @@ private slots:
         BcMessageBox::showOnce(message, QStringLiteral("projectsaved"), QString());
         QCOMPARE(m_fake->runs, 1);
         QCOMPARE(m_messages, QStringList{message});
-        QCOMPARE(QSettings().value(QStringLiteral("ignoremessage/projectsaved"), false).toBool(), silenced);
+        QCOMPARE(QSettings().value(BcAppSettings::messageIgnored(QStringLiteral("projectsaved")).key(), false).toBool(), silenced);
 
         BcMessageBox::showOnce(message, QStringLiteral("projectsaved"), QString());
         QCOMPARE(m_fake->runs, silenced ? 1 : 2);
@@ -103,7 +104,7 @@ private slots:
 
     void silencedMessageIsNotShown()
     {
-        QSettings().setValue(QStringLiteral("ignoremessage/quickshoottrigger"), true);
+        QSettings().setValue(BcAppSettings::messageIgnored(QStringLiteral("quickshoottrigger")).key(), true);
         BcMessageBox::showOnce(QStringLiteral("x"), QStringLiteral("quickshoottrigger"), QString());
         QCOMPARE(m_fake->runs, 0);
     }

@@ -1,3 +1,4 @@
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcflowlayout.h"
 #include "common/bctaglabel.h"
@@ -250,15 +251,15 @@ private slots:
 
     void distanceChipShowsItsUnit()
     {
-        QSettings().setValue(QStringLiteral("general/units"), 0);
+        QSettings().setValue(BcAppSettings::distanceUnits.key(), 0);
         BcTagLabel distance(QStringLiteral("5"), BcTagLabel::Distance, false, false, true, nullptr);
         QCOMPARE(distance.unitSuffix, QStringLiteral("km"));
         BcTagLabel plain(QStringLiteral("<5km"), BcTagLabel::Plain, false, false, true, nullptr);
         QVERIFY(distance.chipWidth > plain.chipWidth); // the caption and separator come first
-        QSettings().setValue(QStringLiteral("general/units"), 1);
+        QSettings().setValue(BcAppSettings::distanceUnits.key(), 1);
         QCOMPARE(BcTagLabel(QStringLiteral("5"), BcTagLabel::Distance, false, false, true, nullptr).unitSuffix,
                  QStringLiteral("mi"));
-        QSettings().remove(QStringLiteral("general/units"));
+        QSettings().remove(BcAppSettings::distanceUnits.key());
     }
 
     void tagsAreNotBlank()

@@ -1,4 +1,5 @@
-// Settings of the group "general" survive a restart of the program.
+// Settings of the group "general" survive a restart of the program. The keys are spelt out:
+// what matters is how the settings file holds them.
 #include "common/bcuisettings.h"
 #include "testsupport/testsupport.h"
 

@@ -2,6 +2,7 @@
 #include "config/bcenumtable.h"
 #include "config/bcsetting.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectimageprocessing.h"
 #include "testsupport/testsupport.h"
 
 #include <QDomDocument>
@@ -282,7 +283,7 @@ void TestConfigAttributes::addColumns()
 }
 
 // Reads the property from a node on <tag>body</tag>; then writes the value and compares
-// the text of the key's element.
+// the text of the key's element. The rows spell keys and bodies as project files hold them.
 void TestConfigAttributes::check()
 {
     QFETCH(QString, tag);
@@ -490,7 +491,7 @@ void TestConfigAttributes::lastModifiedIsStampedToTheSecond()
     doc.setContent(QStringLiteral("<imageprocessing/>"));
     TscConfigObjectImageProcessing ip(doc.documentElement());
     ip.setLastModified(QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6, 789)));
-    QCOMPARE(ip.getString("lastmodified"), QStringLiteral("2024-02-03T04:05:06"));
+    QCOMPARE(ip.getString(TscConfigObjectImageProcessing::LastModified.key()), QStringLiteral("2024-02-03T04:05:06"));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ip.touchLastModified();
     QVERIFY(ip.lastModified() >= before);

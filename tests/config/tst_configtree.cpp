@@ -2,6 +2,7 @@
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobject3dvector.h"
+#include "config/tscconfigobjectoutputplayer.h"
 #include "testsupport/testsupport.h"
 
 #include <QDomDocument>
@@ -167,7 +168,7 @@ void TestConfigTree::legacyMenuEntryBecomesOneLink()
         QCOMPARE(player->menuLinks.at(2)->url(), QStringLiteral("https://example.com"));
         QCOMPARE(player->customMenuText(), QString());
         QCOMPARE(player->customMenuLink(), QString());
-        QVERIFY(!player->node().firstChildElement(QStringLiteral("custommenutext")).isNull());
+        QVERIFY(!player->node().firstChildElement(QLatin1String(TscConfigObjectOutputPlayer::CustomMenuText.keyText())).isNull());
     }
     TscConfigObject again(objectElement(doc));
     auto *player = qobject_cast<TscConfigObjectOutputPlayer *>(again.output->outputs.at(0));
@@ -205,7 +206,7 @@ void TestConfigTree::insertMenuLinkPlacesElements()
     QStringList inDocument;
     for (QDomElement e = doc.documentElement().firstChildElement(QStringLiteral("menulink")); !e.isNull();
          e = e.nextSiblingElement(QStringLiteral("menulink")))
-        inDocument.append(e.firstChildElement(QStringLiteral("text")).text());
+        inDocument.append(e.firstChildElement(QLatin1String(TscConfigObjectOutputMenuLink::Text.keyText())).text());
     QCOMPARE(inDocument.join(QLatin1Char(' ')), texts);
     QCOMPARE(player.menuLinks.at(index)->parent(), &player);
 }

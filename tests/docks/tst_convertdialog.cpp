@@ -1,3 +1,4 @@
+#include "config/tscconfigobjectinput.h"
 #include "docks/dialogobjectconvert.h"
 
 #include "common/bcfilelineedit.h"
@@ -31,7 +32,7 @@ struct ConvertFixture {
     ConvertFixture()
     {
         project->load(QStringLiteral(":/resources/new_project.tscr"), BcProgressSPtr(), QStringLiteral("*"));
-        project->configuration()->input->setInt("columns", 3);
+        project->configuration()->input->setInt(TscConfigObjectInput::Columns.key(), 3);
         project->setDimensions(3, 1, 1, 1);
         for (int i = 0; i < 3; ++i) {
             QImage picture(8, 8, QImage::Format_RGB32);
@@ -165,7 +166,7 @@ private slots:
         BcObjectProject converted;
         QCOMPARE(converted.load(projectFile, BcProgressSPtr(), QString()), 0);
         TscConfigObject *config = converted.configuration();
-        QCOMPARE(config->input->getString("type", QString()), QStringLiteral("sequence"));
+        QCOMPARE(config->input->getString(TscConfigObjectInput::InputType.key(), QString()), QStringLiteral("sequence"));
         QCOMPARE(config->input->sequencePattern(), d.pattern->text());
         QVERIFY(config->input->images->images.isEmpty());
         QFile saved(projectFile);

@@ -2,6 +2,7 @@
 // context-menu edits, dropped files, the keyboard and the painted frames.
 #include "dockstesthelpers.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcfilemanager.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectinput.h"
@@ -97,7 +98,7 @@ class TestLightTable : public QObject
 
 private slots:
     void initTestCase() { ProjectTest::prepareApplication(); }
-    void init() { QSettings().setValue(QStringLiteral("lighttable/cellsize"), 120); }
+    void init() { QSettings().setValue(BcAppSettings::lightTableCellSize.key(), 120); }
 
     void geometry_data();
     void geometry();
@@ -189,7 +190,7 @@ void TestLightTable::storedSizeIsBounded()
 {
     QFETCH(int, stored);
     QFETCH(int, size);
-    QSettings().setValue(QStringLiteral("lighttable/cellsize"), stored);
+    QSettings().setValue(BcAppSettings::lightTableCellSize.key(), stored);
     LightTable table(3, 1, 1, QStringLiteral("abc"));
     QCOMPARE(table.view()->thumbnailSize(), size);
     QCOMPARE(table.dock->sizeSlider()->value(), size);
@@ -197,7 +198,7 @@ void TestLightTable::storedSizeIsBounded()
     table.dock->sizeSlider()->setValue(60);
     QCOMPARE(table.view()->thumbnailSize(), 60);
     table.dock.reset();
-    QCOMPARE(QSettings().value(QStringLiteral("lighttable/cellsize")).toInt(), 60);
+    QCOMPARE(QSettings().value(BcAppSettings::lightTableCellSize.key()).toInt(), 60);
 }
 
 // A single row with several states shows one grid row per state; with several rows

@@ -1,3 +1,4 @@
+#include "config/tscconfigobjectinput.h"
 #include "docks/projectpropertieswidget.h"
 
 #include "common/bcwarningicon.h"
@@ -31,7 +32,7 @@ struct PropertiesFixture {
     explicit PropertiesFixture(int columns = 12, int filled = 0)
     {
         project->load(QStringLiteral(":/resources/new_project.tscr"), BcProgressSPtr(), QStringLiteral("*"));
-        project->configuration()->input->setInt("columns", columns);
+        project->configuration()->input->setInt(TscConfigObjectInput::Columns.key(), columns);
         project->setDimensions(columns, 1, 1, 1);
         for (int i = 0; i < filled; ++i)
             project->imageAt(i)->fileName = QStringLiteral("/images/img_%1.jpg").arg(i);
@@ -178,7 +179,7 @@ private slots:
         emit p.pattern->editingFinished();
         QCOMPARE(f.stack->count(), 2);
         QCOMPARE(f.stack->text(1), QStringLiteral("Modify Sequence Pattern"));
-        QCOMPARE(f.project->configuration()->input->getInt("columns", 0), 10);
+        QCOMPARE(f.project->configuration()->input->getInt(TscConfigObjectInput::Columns.key(), 0), 10);
         QCOMPARE(dialogs.fake->runs, 1);
     }
 
@@ -264,13 +265,13 @@ private slots:
     {
         WidgetTestSupport::FakeDialogs dialogs;
         PropertiesFixture f;
-        f.project->configuration()->input->setString("type", QStringLiteral("3dmodel"));
+        f.project->configuration()->input->setString(TscConfigObjectInput::InputType.key(), QStringLiteral("3dmodel"));
         Panel p(f);
         QCOMPARE(p.type->currentIndex(), -1);
         p.columns->setValue(8);
         p.update->click();
         QCOMPARE(f.stack->count(), 1);
-        QCOMPARE(f.project->configuration()->input->getString("type", QString()), QStringLiteral("3dmodel"));
+        QCOMPARE(f.project->configuration()->input->getString(TscConfigObjectInput::InputType.key(), QString()), QStringLiteral("3dmodel"));
     }
 
     void basePathIsStoredWithSlashes()
@@ -289,7 +290,7 @@ private slots:
         emit field->editingFinished();
         QCOMPARE(f.stack->count(), 2);
         QCOMPARE(f.stack->text(1), QStringLiteral("Modify Files Path"));
-        QCOMPARE(f.project->configuration()->getString("basepath", QString()), QStringLiteral("new/shots"));
+        QCOMPARE(f.project->configuration()->getString(TscConfigObject::BasePath.key(), QString()), QStringLiteral("new/shots"));
     }
 
     void testPattern_data()
@@ -338,8 +339,8 @@ private slots:
         WidgetTestSupport::FakeDialogs dialogs;
         PropertiesFixture f;
         Panel p(f);
-        f.project->configuration()->input->setString("type", QStringLiteral("sequence"));
-        f.project->configuration()->input->setInt("states", 3);
+        f.project->configuration()->input->setString(TscConfigObjectInput::InputType.key(), QStringLiteral("sequence"));
+        f.project->configuration()->input->setInt(TscConfigObjectInput::States.key(), 3);
         emit f.project->inputModified(false);
         QCOMPARE(p.type->currentData().toInt(), 3);
         QCOMPARE(p.states->value(), 3);

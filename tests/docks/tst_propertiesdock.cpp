@@ -3,6 +3,7 @@
 // across docks; and every panel painting inside the dock.
 #include "dockstesthelpers.h"
 
+#include "common/bcappsettings.h"
 #include "common/bccollapseheader.h"
 #include "common/widgettestsupport.h"
 #include "config/tscconfigobject.h"
@@ -183,7 +184,7 @@ class TestPropertiesDock : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { ProjectTest::prepareApplication(); }
-    void init() { QSettings().remove(QStringLiteral("output/solomode")); }
+    void init() { QSettings().remove(BcAppSettings::propertiesSoloMode.key()); }
     void switches_data();
     void switches();
     void theCurrentPanelAgainChangesNothing();
@@ -405,7 +406,7 @@ void TestPropertiesDock::soloModeStaysInStep()
             QCOMPARE(sectioned(f, pp)->soloMode(), false);
         QCOMPARE(f.dock->soloMode(), false);
         f.dock.reset();
-        solo = QSettings().value(QStringLiteral("output/solomode"), true).toBool();
+        solo = QSettings().value(BcAppSettings::propertiesSoloMode.key(), true).toBool();
     }
     QCOMPARE(solo, false);
     Dock again;

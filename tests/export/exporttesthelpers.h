@@ -2,6 +2,7 @@
 // templates in a folder of their own, and a canonical text of XML for comparisons.
 #pragma once
 
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "config/bcenumerationtables.h"
 #include "common/bcsavefile.h"
@@ -65,7 +66,7 @@ inline void prepareApplication()
 inline void installTemplates(const QString &folder)
 {
     copyDirectoryTree(QDir(QStringLiteral(":/resources/Turnscope/HtmlTemplates")), QDir(folder));
-    QSettings().setValue(QStringLiteral("general/html/dir4"), folder);
+    QSettings().setValue(BcAppSettings::htmlTemplateFolder.key(), folder);
 }
 
 // A test image whose columns differ, so scaled and cut pixels can be told apart.

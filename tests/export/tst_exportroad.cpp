@@ -1,7 +1,10 @@
 // The export road from a project to an output folder or package.
 #include "exporttesthelpers.h"
+#include "common/bcappsettings.h"
 #include "config/tscconfigobject.h"
 #include "common/outputfilelist.h"
+#include "config/tscconfigobjectoutputitem.h"
+#include "config/tscconfigobjectoutputplayer.h"
 #include "export/bchtmlobject.h"
 #include "export/bcobjectexport.h"
 #include "export/htmltemplate.h"
@@ -19,6 +22,8 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+
+Q_DECLARE_METATYPE(const BcSettingInfo *)
 
 namespace {
 
@@ -334,7 +339,7 @@ private slots:
             QCOMPARE(QFileInfo(tmp.path() + QStringLiteral("/output/") + file).lastModified(), exported);
 
         // Another quality rewrites every tile; a changed source rewrites its own.
-        firstOutput(project)->setInt("quality", 80);
+        firstOutput(project)->setInt(TscConfigObjectOutputItem::Quality.key(), 80);
         {
             BcObjectExport changed(project, firstOutput(project));
             QCOMPARE(changed.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
@@ -347,19 +352,21 @@ private slots:
     void failedReexportKeepsThePreviousOutput_data()
     {
         QTest::addColumn<QString>("outputXml");
-        QTest::addColumn<QString>("change");
+        QTest::addColumn<const BcSettingInfo *>("change");
         QTest::addColumn<QString>("blocked");
         QTest::newRow("a tile that cannot be replaced") << QStringLiteral("<leveltilesize>64</leveltilesize>")
-                                                        << QStringLiteral("leveltilesize") << QStringLiteral("tiles/c1_l0_0_0.jpg");
+                                                        << static_cast<const BcSettingInfo *>(&TscConfigObjectOutputItem::LevelTileSize)
+                                                        << QStringLiteral("tiles/c1_l0_0_0.jpg");
         QTest::newRow("an image that cannot be replaced")
-            << QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>32</windowwidth>") << QStringLiteral("windowwidth")
+            << QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>32</windowwidth>")
+            << static_cast<const BcSettingInfo *>(&TscConfigObjectOutputPlayer::WindowWidth)
             << QStringLiteral("images/img_0_0_1.jpg");
     }
 
     void failedReexportKeepsThePreviousOutput()
     {
         QFETCH(QString, outputXml);
-        QFETCH(QString, change);
+        QFETCH(const BcSettingInfo *, change);
         QFETCH(QString, blocked);
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
@@ -379,7 +386,7 @@ private slots:
 
         // The next export makes other images, and one of them cannot be written: a
         // folder stands where it goes, as a full disk or a lost right would stop it.
-        firstOutput(project)->setInt(change.toLatin1(), change == QLatin1String("leveltilesize") ? 32 : 40);
+        firstOutput(project)->setInt(change->key(), change == &TscConfigObjectOutputItem::LevelTileSize ? 32 : 40);
         QVERIFY(QFile::remove(folder + blocked));
         QVERIFY(QDir().mkpath(folder + blocked + QStringLiteral("/in the way")));
         {
@@ -485,7 +492,7 @@ private slots:
         QCOMPARE(QFileInfo(package).lastModified(), firstTime);
 
         // A changed export changes what changed; the others keep their times.
-        firstOutput(project)->setInt("quality", 40);
+        firstOutput(project)->setInt(TscConfigObjectOutputItem::Quality.key(), 40);
         QCOMPARE(exportPackage(), int(BcExport::Done));
         QVERIFY(ExportTest::fileBytes(package) != first);
         const QJsonObject changed = readByPython(package);
@@ -593,7 +600,7 @@ private slots:
         QFETCH(bool, package);
         QFETCH(QString, expectedPage);
         QTemporaryDir templates;
-        QSettings().setValue(QStringLiteral("general/html/dir4"), templates.path());
+        QSettings().setValue(BcAppSettings::htmlTemplateFolder.key(), templates.path());
         writeText(templates.path() + QStringLiteral("/html5/normal.bct"), "normal");
         writeText(templates.path() + QStringLiteral("/html5/mine.bct"), "mine");
         writeText(templates.path() + QStringLiteral("/html5/mine_bcpkg.bct"), "<?bcs document.zipoutput(\"index.html\"); ?>mine package");
@@ -609,7 +616,7 @@ private slots:
         if (package)
             exporter.packageFileName = tmp.path() + QStringLiteral("/p.bcpkg");
         const int result = exporter.exportOutput(firstOutput(project), BcProgressSPtr());
-        QSettings().setValue(QStringLiteral("general/html/dir4"), m_templates.path());
+        QSettings().setValue(BcAppSettings::htmlTemplateFolder.key(), m_templates.path());
         QCOMPARE(result, int(BcExport::Done));
         QByteArray page;
         if (package) {
@@ -630,7 +637,7 @@ private slots:
     void emptyTemplateFolderUsesTheBuiltInTemplates()
     {
         QTemporaryDir templates;
-        QSettings().setValue(QStringLiteral("general/html/dir4"), templates.path());
+        QSettings().setValue(BcAppSettings::htmlTemplateFolder.key(), templates.path());
         QTemporaryDir tmp;
         ExportTest::RecordingDialogs dialogs;
         ExportTest::ProjectSetup setup;
@@ -638,7 +645,7 @@ private slots:
         const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         const int result = exporter.exportOutput(firstOutput(project), BcProgressSPtr());
-        QSettings().setValue(QStringLiteral("general/html/dir4"), m_templates.path());
+        QSettings().setValue(BcAppSettings::htmlTemplateFolder.key(), m_templates.path());
         QCOMPARE(result, int(BcExport::Done));
         QFile page(tmp.path() + QStringLiteral("/output/index.html"));
         QVERIFY(page.open(QIODevice::ReadOnly));

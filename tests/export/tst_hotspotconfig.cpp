@@ -1,5 +1,6 @@
 // The hotspot sections of the player configuration: positions, polygons, templates,
-// media copies and video embeds.
+// media copies and video embeds. Attribute names are spelt out: they are the file the
+// player reads.
 #include "exporttesthelpers.h"
 #include "config/tscconfigobject.h"
 #include "export/bchtmlobject.h"

@@ -1,3 +1,4 @@
+#include "common/bcappsettings.h"
 #include "testsupport/testsupport.h"
 
 #include "common/bcexception.h"
@@ -200,12 +201,12 @@ private slots:
     void templateFolderFromSetting()
     {
         QTemporaryDir dir;
-        QSettings().setValue(QStringLiteral("general/html/dir4"), dir.path());
+        QSettings().setValue(BcAppSettings::htmlTemplateFolder.key(), dir.path());
         QCOMPARE(htmlTemplateDirectory(QStringLiteral("html5")).absolutePath(), QDir(dir.path()).absolutePath());
         QVERIFY(!QDir(dir.path()).exists(QStringLiteral("html5")));
         QDir(dir.path()).mkdir(QStringLiteral("html5"));
         QCOMPARE(htmlTemplateDirectory(QStringLiteral("html5")).absolutePath(), QDir(dir.filePath(QStringLiteral("html5"))).absolutePath());
-        QSettings().remove(QStringLiteral("general/html/dir4"));
+        QSettings().remove(BcAppSettings::htmlTemplateFolder.key());
         const QDir user = htmlTemplateDirectory(QStringLiteral("html5"));
         QVERIFY(user.exists());
         QVERIFY(user.absolutePath().endsWith(QStringLiteral("BrambleCrestSoftware/Turnscope4/HtmlTemplates/html5")));
@@ -217,7 +218,7 @@ private slots:
     {
         QTemporaryDir templates;
         QTemporaryDir output;
-        QSettings().setValue(QStringLiteral("general/html/dir4"), templates.path());
+        QSettings().setValue(BcAppSettings::htmlTemplateFolder.key(), templates.path());
         QDir(templates.path()).mkpath(QStringLiteral("3rdparty/present"));
         QFile file(templates.filePath(QStringLiteral("3rdparty/present/lib.js")));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -229,7 +230,7 @@ private slots:
         const QDir missing = copyThirdPartyLibrary(output.path(), QStringLiteral("nowhere-to-be-found"));
         QVERIFY(missing.exists());
         QVERIFY(missing.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-        QSettings().remove(QStringLiteral("general/html/dir4"));
+        QSettings().remove(BcAppSettings::htmlTemplateFolder.key());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "common/bcfilelabeledit.h"
 #include "common/bcfilemanager.h"
 #include "common/bcmessagebox.h"
+#include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutput.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "docks/base/bcobjectlink.h"
@@ -233,17 +234,18 @@ private slots:
         ExportTest::installTemplates(m_htmlTemplates.path());
         writeFile(m_htmlTemplates.path() + QStringLiteral("/html5/broken.bct"),
                   "<?bcs throw new Error(\"broken on purpose\"); ?>");
-        QSettings().setValue(QStringLiteral("general/outputtemplatedir4"), m_outputTemplates.path());
-        QSettings().setValue(QStringLiteral("general/skin/dir"), m_skins.path());
+        QSettings().setValue(BcAppSettings::outputTemplateFolder.key(), m_outputTemplates.path());
+        QSettings().setValue(BcAppSettings::skinFolder.key(), m_skins.path());
         initSkinEnumerationTables();
     }
 
     void init()
     {
         QSettings settings;
-        for (const char *key : {"output/forceprojectfile", "output/confirmoverwrite", "output/openaftercreate",
-                                "webserver/enabled", "ignoremessage/projectsaved"})
-            settings.remove(QLatin1String(key));
+        for (const QString &key : {BcAppSettings::forceProjectFile.key(), BcAppSettings::confirmOverwrite.key(),
+                                   BcAppSettings::openAfterCreate.key(), BcAppSettings::webServerEnabled.key(),
+                                   BcAppSettings::messageIgnored(QStringLiteral("projectsaved")).key()})
+            settings.remove(key);
         for (const QString &name : QDir(m_outputTemplates.path()).entryList(QDir::Files))
             QFile::remove(m_outputTemplates.filePath(name));
     }
@@ -531,7 +533,7 @@ void TestOutputDock::altGeneratesEveryOutput()
     Answers answers;
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("a")) + htmlOutput(QStringLiteral("b"))
                                         + htmlOutput(QStringLiteral("c"))));
-    QSettings().setValue(QStringLiteral("output/openaftercreate"), false);
+    QSettings().setValue(BcAppSettings::openAfterCreate.key(), false);
     d.dock.outputList()->setCurrentIndex(1);
     d.modifiers = Qt::AltModifier;
     QTest::mouseClick(d.dock.generateButton(), Qt::LeftButton);
@@ -574,7 +576,7 @@ void TestOutputDock::pagesOpenLocallyWithoutServer()
     QTemporaryDir tmp;
     const QString outputFolder =
         folder == QLatin1String("$HOME") ? QDir::cleanPath(QDir::homePath()) : tmp.path() + QLatin1Char('/') + folder;
-    QSettings().setValue(QStringLiteral("webserver/enabled"), serverEnabled);
+    QSettings().setValue(BcAppSettings::webServerEnabled.key(), serverEnabled);
     Dock d(savedProject(tmp.path(), htmlOutput(outputFolder)));
     writeFile(outputFolder + QStringLiteral("/index.html"), "<html></html>");
     d.dock.openOutput();
@@ -688,7 +690,7 @@ void TestOutputDock::eraseRefuses()
     Dock d(savedProject(tmp.path() + QStringLiteral("/p"), htmlOutput(QStringLiteral("out"))));
     writeFile(tmp.path() + QStringLiteral("/p/keep.txt"), "keep");
     if (!base.isEmpty())
-        d.controller->project()->configuration()->setString("basepath", QDir::cleanPath(tmp.path() + QStringLiteral("/p/") + base));
+        d.controller->project()->configuration()->setString(TscConfigObject::BasePath.key(), QDir::cleanPath(tmp.path() + QStringLiteral("/p/") + base));
     d.dock.folderField()->setFileName(folder == QLatin1String("$HOME") ? QDir::homePath() : folder);
     d.dock.eraseOutputFolder();
     QVERIFY2(answers.shown(message), qPrintable(answers.texts.join('|')));

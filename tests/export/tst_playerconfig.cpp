@@ -1,5 +1,7 @@
 // The player configuration (`vrobject`) of an HTML5 output: its sections and defaults.
+// Its element and attribute names are spelt out: they are the file the player reads.
 #include "exporttesthelpers.h"
+#include "config/tscconfigobjectuserdata.h"
 #include "export/bchtmlobject.h"
 #include "config/tscconfigobject.h"
 #include "testsupport/testsupport.h"
@@ -138,7 +140,7 @@ private slots:
         ExportTest::ProjectSetup setup;
         setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
         const Written written = writeConfiguration(tmp.path(), setup, [](BcObjectProject &project) {
-            project.configuration()->userdata->setString("title", QStringLiteral("a\u0001b\u0008c"));
+            project.configuration()->userdata->setString(TscConfigObjectUserdata::Title.key(), QStringLiteral("a\u0001b\u0008c"));
         });
         QCOMPARE(elementAt(written.document, QStringLiteral("userdata")).attribute(QStringLiteral("title")), QStringLiteral("abc"));
     }

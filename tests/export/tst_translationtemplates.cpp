@@ -1,5 +1,6 @@
 // Translation templates of projects and skins: the entries, the exact file text, and
 // what gettext's own tools make of it.
+#include "config/tscconfigobjectprojectsettings.h"
 #include "testsupport/testsupport.h"
 
 #include "common/bcdialogrunner.h"
@@ -433,7 +434,7 @@ private slots:
             if (situation == QLatin1String("unsaved project"))
                 project->setFileName(QString());
             if (situation == QLatin1String("empty path"))
-                settings->childElement("translationspath"); // stored, but empty
+                settings->childElement(TscConfigObjectProjectSettings::TranslationsPath.key()); // stored, but empty
             if (situation == QLatin1String("unwritable project")) {
                 QFile blocker(tmp.filePath(QStringLiteral("blocker")));
                 QVERIFY(blocker.open(QIODevice::WriteOnly));

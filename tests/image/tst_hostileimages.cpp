@@ -1,6 +1,7 @@
 // Files that lie: headers that claim gigapixels in a few hundred bytes are refused before
 // anything is allocated, and images whose data stops short or is corrupt fail with a
 // reason instead of passing for a picture.
+#include "common/bcappsettings.h"
 #include "image/bcimage.h"
 #include "image/bcimagecache.h"
 #include "image/bcimagereaderwriterjpeg.h"
@@ -192,15 +193,15 @@ void TestHostileImages::claimBeyondTheMachinesBudgetIsRefused()
     QFETCH(bool, refused);
     QSettings settings;
     if (share.isValid())
-        settings.setValue(QStringLiteral("image/memoryshare"), share);
+        settings.setValue(BcAppSettings::imageMemoryShare.key(), share);
     else
-        settings.remove(QStringLiteral("image/memoryshare"));
+        settings.remove(BcAppSettings::imageMemoryShare.key());
     BcImageCache &cache = BcImageCache::instance();
     const int before = cache.memoryHint();
     cache.setMemoryHint(BcImageCache::memoryHintFor(physicalMiB << 20, BcImageCache::memorySharePercent()));
     const auto restore = qScopeGuard([&] {
         cache.setMemoryHint(before);
-        settings.remove(QStringLiteral("image/memoryshare"));
+        settings.remove(BcAppSettings::imageMemoryShare.key());
     });
 
     QByteArray bytes = jpegClaiming(width, height, false);

@@ -1,4 +1,5 @@
 #include "cancelprogress.h"
+#include "common/bcappsettings.h"
 #include "common/bcprogress.h"
 #include "exifbuilder.h"
 #include "image/bcexif.h"
@@ -170,9 +171,9 @@ void TestImageIo::exifIntoRecord()
 
 void TestImageIo::exifSettingsChooseFields()
 {
-    QSettings().setValue(QStringLiteral("bcimage/exif/readtitle"), false);
-    QSettings().setValue(QStringLiteral("bcimage/exif/readdescription"), false);
-    QSettings().setValue(QStringLiteral("bcimage/exif/readgps"), false);
+    QSettings().setValue(BcAppSettings::readExifTitle.key(), false);
+    QSettings().setValue(BcAppSettings::readExifDescription.key(), false);
+    QSettings().setValue(BcAppSettings::readExifGps.key(), false);
     BcImage image;
     image.setExifData(photoBlock(true, true, true));
     QVERIFY(image.metadata->title.isEmpty());

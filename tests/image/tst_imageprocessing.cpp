@@ -2,6 +2,7 @@
 // constant, the one-pass scaler against its window definition, cancellation, colour
 // profiles against Little CMS's own transicc, and pyramids built while streaming or
 // afterwards.
+#include "common/bcappsettings.h"
 #include "common/bcprogress.h"
 #include "image/bcbuildpyramidtask.h"
 #include "image/bcimage.h"
@@ -79,7 +80,7 @@ public:
 
 struct FilterSettingGuard
 {
-    ~FilterSettingGuard() { QSettings().remove(QStringLiteral("image/filter")); }
+    ~FilterSettingGuard() { QSettings().remove(BcAppSettings::resamplingFilter.key()); }
 };
 
 QByteArray tileBytes(BcTiledImage &image, int index)
@@ -251,7 +252,7 @@ private slots:
         QFETCH(int, filter);
         QFETCH(int, depth);
         FilterSettingGuard guard;
-        QSettings().setValue(QStringLiteral("image/filter"), filter);
+        QSettings().setValue(BcAppSettings::resamplingFilter.key(), filter);
         const BcRgbaF colour(0.3f, 0.55f, 0.8f, 1.0f);
         BcImageSPtr source = makeImage(false, 97, 61, depth, colour);
         auto everywhere = [](int, int) { return true; };

@@ -1,3 +1,4 @@
+#include "common/bcappsettings.h"
 #include "image/bcimage.h"
 #include "image/bcxmp.h"
 #include "testsupport/testsupport.h"
@@ -34,7 +35,7 @@ class TestXmp : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QSettings().remove(QStringLiteral("bcimage/xmp/googlepano")); }
+    void cleanup() { QSettings().remove(BcAppSettings::readXmpPanorama.key()); }
     void readsPose_data();
     void readsPose();
     void settingOffTakesNothing();
@@ -100,7 +101,7 @@ void TestXmp::readsPose()
 
 void TestXmp::settingOffTakesNothing()
 {
-    QSettings().setValue(QStringLiteral("bcimage/xmp/googlepano"), false);
+    QSettings().setValue(BcAppSettings::readXmpPanorama.key(), false);
     BcImage image;
     QDomDocument document;
     QVERIFY(readXmpPacket(document, elementPano("equirectangular", "1", "2", "3"), &image));

@@ -3,6 +3,7 @@
 // summary of file names with its documentation link.
 #include "panelfixture.h"
 
+#include "common/bcappsettings.h"
 #include "common/bcfilelineedit.h"
 #include "common/widgettestsupport.h"
 #include "panels/capturepropertieswidget.h"
@@ -52,9 +53,10 @@ struct CapturePanel : PanelTest::Fixture
     std::unique_ptr<CapturePropertiesWidget> panel;
 };
 
-QVariant stored(const char *key)
+template <typename T>
+QVariant stored(const BcAppSetting<T> &setting)
 {
-    return QSettings().value(QLatin1String(key));
+    return QSettings().value(setting.key());
 }
 
 QByteArray settingsFile()
@@ -120,14 +122,22 @@ void TestCapturePanel::openingWritesNothing_data()
 {
     QTest::addColumn<Values>("settings");
     QTest::newRow("nothing stored") << Values{};
-    QTest::newRow("a full set") << Values{{"triggermode", 1},           {"pretriggerdelay", 2.5},
-                                          {"posttriggerdelay", 0.5},    {"downloadmode", 1},
-                                          {"watchedfolder", "/tmp/in"}, {"foldermode", 2},
-                                          {"shoottoram", false},        {"interleavedownload", true},
-                                          {"renamefiles", true},        {"renamepattern", "'a'+column"}};
+    using namespace BcAppSettings;
+    QTest::newRow("a full set") << Values{{captureTriggerMode.key(), 1},
+                                          {capturePreTriggerDelay.key(), 2.5},
+                                          {capturePostTriggerDelay.key(), 0.5},
+                                          {captureDownloadMode.key(), 1},
+                                          {captureWatchedFolder.key(), "/tmp/in"},
+                                          {captureFolderMode.key(), 2},
+                                          {captureShootToRam.key(), false},
+                                          {captureInterleavedDownload.key(), true},
+                                          {captureRenameFiles.key(), true},
+                                          {captureRenamePattern.key(), "'a'+column"}};
     QTest::newRow("values outside the widgets' ranges")
-        << Values{{"triggermode", 7}, {"pretriggerdelay", 5000}, {"downloadmode", -3}, {"foldermode", 9}};
-    QTest::newRow("shoot to RAM without renaming") << Values{{"shoottoram", true}, {"renamefiles", false}};
+        << Values{{captureTriggerMode.key(), 7}, {capturePreTriggerDelay.key(), 5000},
+                  {captureDownloadMode.key(), -3}, {captureFolderMode.key(), 9}};
+    QTest::newRow("shoot to RAM without renaming")
+        << Values{{captureShootToRam.key(), true}, {captureRenameFiles.key(), false}};
 }
 
 void TestCapturePanel::openingWritesNothing()
@@ -136,7 +146,7 @@ void TestCapturePanel::openingWritesNothing()
     {
         QSettings s;
         for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
-            s.setValue(QStringLiteral("capture/") + it.key(), it.value());
+            s.setValue(it.key(), it.value());
     }
     const QByteArray before = settingsFile();
     {
@@ -149,21 +159,21 @@ void TestCapturePanel::openingWritesNothing()
 
 void TestCapturePanel::clampedValuesStayUnlessEdited()
 {
-    QSettings().setValue(QStringLiteral("capture/pretriggerdelay"), 5000);
-    QSettings().setValue(QStringLiteral("capture/triggermode"), 7);
+    QSettings().setValue(BcAppSettings::capturePreTriggerDelay.key(), 5000);
+    QSettings().setValue(BcAppSettings::captureTriggerMode.key(), 7);
     CapturePanel f;
     f.open();
     QCOMPARE(f.widget<QDoubleSpinBox>("preTriggerDelay")->value(), 1000.0);
     QCOMPARE(f.list("trigger")->currentIndex(), 2);
 
     f.widget<QDoubleSpinBox>("postTriggerDelay")->setValue(3);
-    QCOMPARE(stored("capture/posttriggerdelay").toDouble(), 3.0);
-    QCOMPARE(stored("capture/pretriggerdelay").toInt(), 5000);
-    QCOMPARE(stored("capture/triggermode").toInt(), 7);
+    QCOMPARE(stored(BcAppSettings::capturePostTriggerDelay).toDouble(), 3.0);
+    QCOMPARE(stored(BcAppSettings::capturePreTriggerDelay).toInt(), 5000);
+    QCOMPARE(stored(BcAppSettings::captureTriggerMode).toInt(), 7);
 
     f.list("trigger")->setCurrentIndex(1);
-    QCOMPARE(stored("capture/triggermode").toInt(), 1);
-    QCOMPARE(stored("capture/pretriggerdelay").toInt(), 5000);
+    QCOMPARE(stored(BcAppSettings::captureTriggerMode).toInt(), 1);
+    QCOMPARE(stored(BcAppSettings::capturePreTriggerDelay).toInt(), 5000);
 }
 
 void TestCapturePanel::shootToRamStoresRenaming()
@@ -175,8 +185,8 @@ void TestCapturePanel::shootToRamStoresRenaming()
     QVERIFY(f.check("renameFiles")->isChecked());
     QVERIFY(!f.check("renameFiles")->isEnabled());
     QVERIFY(f.pattern()->isEnabled());
-    QCOMPARE(stored("capture/shoottoram").toBool(), true);
-    QCOMPARE(stored("capture/renamefiles").toBool(), true);
+    QCOMPARE(stored(BcAppSettings::captureShootToRam).toBool(), true);
+    QCOMPARE(stored(BcAppSettings::captureRenameFiles).toBool(), true);
 }
 
 void TestCapturePanel::imageSourceRules()
@@ -195,13 +205,13 @@ void TestCapturePanel::imageSourceRules()
     // Link uses the file where it lies: no renaming.
     QVERIFY(!f.check("renameFiles")->isChecked());
     QVERIFY(!f.check("renameFiles")->isEnabled());
-    QCOMPARE(stored("capture/downloadmode").toInt(), 1);
+    QCOMPARE(stored(BcAppSettings::captureDownloadMode).toInt(), 1);
 
     // The unchecked rename box is stored with the next change.
     f.list("folderMode")->setCurrentIndex(1);
     QVERIFY(f.check("renameFiles")->isEnabled());
-    QCOMPARE(stored("capture/foldermode").toInt(), 1);
-    QCOMPARE(stored("capture/renamefiles").toBool(), false);
+    QCOMPARE(stored(BcAppSettings::captureFolderMode).toInt(), 1);
+    QCOMPARE(stored(BcAppSettings::captureRenameFiles).toBool(), false);
 
     f.list("imageSource")->setCurrentIndex(2);
     QVERIFY(!f.check("shootToRam")->isVisible());
@@ -216,10 +226,10 @@ void TestCapturePanel::patternBackToDefaultRemovesIt()
     f.open();
     const QString defaultPattern = f.project()->defaultImageNamePattern();
     f.finishPattern(QStringLiteral("'shot_' + column"));
-    QCOMPARE(stored("capture/renamepattern").toString(), QStringLiteral("'shot_' + column"));
+    QCOMPARE(stored(BcAppSettings::captureRenamePattern).toString(), QStringLiteral("'shot_' + column"));
 
     f.finishPattern(defaultPattern);
-    QVERIFY(!QSettings().contains(QStringLiteral("capture/renamepattern")));
+    QVERIFY(!QSettings().contains(BcAppSettings::captureRenamePattern.key()));
 
     // A panel opened later shows the project's pattern.
     f.open();

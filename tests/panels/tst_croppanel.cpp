@@ -4,6 +4,7 @@
 
 #include "common/bccolorbutton.h"
 #include "common/widgettestsupport.h"
+#include "config/tscconfigobjectimageprocessing.h"
 #include "image/bcimage.h"
 #include "panels/croppropertieswidget.h"
 #include "testsupport/testsupport.h"
@@ -24,16 +25,18 @@ Q_DECLARE_METATYPE(CropGesture)
 
 namespace {
 
+using Crop = TscConfigObjectCrop;
+
 struct CropPanel : PanelTest::ProjectFixture
 {
     // Cropping starts on, so that every control takes input.
     explicit CropPanel(bool enabled = true)
     {
-        processing().crop->setInt("enable", enabled ? 1 : 0);
-        processing().crop->setInt("xpos", 10);
-        processing().crop->setInt("ypos", 20);
-        processing().crop->setInt("width", 300);
-        processing().crop->setInt("height", 200);
+        processing().crop->setInt(Crop::Enable.key(), enabled ? 1 : 0);
+        processing().crop->setInt(Crop::Xpos.key(), 10);
+        processing().crop->setInt(Crop::Ypos.key(), 20);
+        processing().crop->setInt(Crop::Width.key(), 300);
+        processing().crop->setInt(Crop::Height.key(), 200);
         project().setCurrentImage(BcImageSPtr::create(800, 600, 8, BcRgbaF()));
         panel = std::make_unique<CropPropertiesWidget>(controller);
     }
@@ -192,11 +195,11 @@ void TestCropPanel::undoRestoresMergedSteps()
     CropPanel fixture;
     for (int i = 0; i < 3; ++i)
         stepUp(*fixture.panel, "x");
-    QCOMPARE(fixture.processing().crop->getInt("xpos", 0), 13);
+    QCOMPARE(fixture.processing().crop->getInt(Crop::Xpos.key(), 0), 13);
     QCOMPARE(fixture.stack().count(), 1);
 
     fixture.stack().undo();
-    QCOMPARE(fixture.processing().crop->getInt("xpos", 0), 10);
+    QCOMPARE(fixture.processing().crop->getInt(Crop::Xpos.key(), 0), 10);
     QCOMPARE(fixture.child<QSpinBox>("x")->value(), 10);
     fixture.stack().redo();
     QCOMPARE(fixture.child<QSpinBox>("x")->value(), 13);
@@ -209,11 +212,11 @@ void TestCropPanel::reloadRecordsNothing()
 {
     CropPanel fixture;
     TscConfigObjectCrop &crop = *fixture.processing().crop;
-    crop.setInt("xpos", -40);
-    crop.setInt("width", 1000);
-    crop.setInt("orientation", 180);
-    crop.setColor("bgcolor", Qt::green);
-    crop.setInt("bgtransparent", 1);
+    crop.setInt(Crop::Xpos.key(), -40);
+    crop.setInt(Crop::Width.key(), 1000);
+    crop.setInt(Crop::Orientation.key(), 180);
+    crop.setColor(Crop::BgColor.key(), Qt::green);
+    crop.setInt(Crop::BgTransparent.key(), 1);
     fixture.panel->updateValues();
     QCOMPARE(fixture.stack().count(), 0);
     QCOMPARE(fixture.child<QSpinBox>("x")->value(), -40);
@@ -268,10 +271,10 @@ void TestCropPanel::switchedOnStartsAsThePicture()
 
     CropPanel fixture(false);
     TscConfigObjectCrop &crop = *fixture.processing().crop;
-    crop.setInt("xpos", stored.x());
-    crop.setInt("ypos", stored.y());
-    crop.setInt("width", stored.width());
-    crop.setInt("height", stored.height());
+    crop.setInt(Crop::Xpos.key(), stored.x());
+    crop.setInt(Crop::Ypos.key(), stored.y());
+    crop.setInt(Crop::Width.key(), stored.width());
+    crop.setInt(Crop::Height.key(), stored.height());
     if (!currentImage)
         fixture.project().setCurrentImage(BcImageSPtr());
     fixture.project().imageAt(0)->size = firstImageSize;
@@ -280,15 +283,15 @@ void TestCropPanel::switchedOnStartsAsThePicture()
     QTest::mouseClick(fixture.child<QCheckBox>("enable"), Qt::LeftButton);
     QCOMPARE(fixture.stack().count(), 1);
     QCOMPARE(fixture.top()->text(), QStringLiteral("Enable Crop"));
-    QCOMPARE(crop.getInt("enable", 0), 1);
-    QCOMPARE(QRect(crop.getInt("xpos", -1), crop.getInt("ypos", -1), crop.getInt("width", -1),
-                   crop.getInt("height", -1)),
+    QCOMPARE(crop.getInt(Crop::Enable.key(), 0), 1);
+    QCOMPARE(QRect(crop.getInt(Crop::Xpos.key(), -1), crop.getInt(Crop::Ypos.key(), -1), crop.getInt(Crop::Width.key(), -1),
+                   crop.getInt(Crop::Height.key(), -1)),
              expected);
     QCOMPARE(fixture.child<QSpinBox>("width")->value(), expected.width());
     // Undo gives back the rectangle as it was, with cropping off.
     fixture.stack().undo();
-    QCOMPARE(crop.getInt("enable", 1), 0);
-    QCOMPARE(crop.getInt("width", -1), stored.width());
+    QCOMPARE(crop.getInt(Crop::Enable.key(), 1), 0);
+    QCOMPARE(crop.getInt(Crop::Width.key(), -1), stored.width());
 }
 
 void TestCropPanel::storedFieldSurvivesAnotherEdit_data()
@@ -301,14 +304,14 @@ void TestCropPanel::storedFieldSurvivesAnotherEdit_data()
     QTest::addColumn<int>("kind");
 
     QTest::newRow("an orientation off the quarter turns")
-        << QByteArray("orientation") << "45" << QByteArray("x") << QByteArray("xpos") << "Modify Crop X Position" << 4;
+        << Crop::Orientation.key() << "45" << QByteArray("x") << Crop::Xpos.key() << "Modify Crop X Position" << 4;
     QTest::newRow("no background colour")
-        << QByteArray("bgcolor") << "none" << QByteArray("x") << QByteArray("xpos") << "Modify Crop X Position" << 4;
+        << Crop::BgColor.key() << "none" << QByteArray("x") << Crop::Xpos.key() << "Modify Crop X Position" << 4;
     QTest::newRow("a background colour nobody can read")
-        << QByteArray("bgcolor") << "greyish" << QByteArray("height") << QByteArray("height") << "Modify Crop Height"
+        << Crop::BgColor.key() << "greyish" << QByteArray("height") << Crop::Height.key() << "Modify Crop Height"
         << 7;
     QTest::newRow("an X beyond the box's reach")
-        << QByteArray("xpos") << "20000" << QByteArray("y") << QByteArray("ypos") << "Modify Crop Y Position" << 5;
+        << Crop::Xpos.key() << "20000" << QByteArray("y") << Crop::Ypos.key() << "Modify Crop Y Position" << 5;
 }
 
 void TestCropPanel::storedFieldSurvivesAnotherEdit()
@@ -369,10 +372,10 @@ void TestCropPanel::resetSize()
     QCOMPARE(fixture.stack().count(), 1);
     QCOMPARE(fixture.top()->text(), QStringLiteral("Reset Crop"));
     const TscConfigObjectCrop &crop = *fixture.processing().crop;
-    QCOMPARE(QRect(crop.getInt("xpos", -1), crop.getInt("ypos", -1), crop.getInt("width", -1),
-                   crop.getInt("height", -1)),
+    QCOMPARE(QRect(crop.getInt(Crop::Xpos.key(), -1), crop.getInt(Crop::Ypos.key(), -1), crop.getInt(Crop::Width.key(), -1),
+                   crop.getInt(Crop::Height.key(), -1)),
              QRect(QPoint(0, 0), expected));
-    QCOMPARE(crop.getInt("enable", 0), 1);
+    QCOMPARE(crop.getInt(Crop::Enable.key(), 0), 1);
 }
 
 void TestCropPanel::eyedropperPicks()
@@ -398,7 +401,7 @@ void TestCropPanel::eyedropperPicks()
     QCOMPARE(fixture.stack().count(), 1);
     QCOMPARE(fixture.top()->text(), QStringLiteral("Modify Crop Background Color"));
     QCOMPARE(fixture.top()->id(), 9);
-    QCOMPARE(fixture.processing().crop->getColor("bgcolor", QColor()), QColor(Qt::red));
+    QCOMPARE(fixture.processing().crop->getColor(Crop::BgColor.key(), QColor()), QColor(Qt::red));
     QCOMPARE(fixture.child<BcColorButton>("color")->color(), QColor(Qt::red));
     QVERIFY(fixture.child<QPushButton>("eyedropper")->isChecked());
 }

@@ -37,10 +37,10 @@ BcImageSPtr greyPicture(const QList<QPair<int, int>> &levels)
 void storeLevels(TscConfigObject &config, int black, double gamma, int white)
 {
     TscConfigObjectLevels *node = config.imageprocessing->levels;
-    node->setInt("enable", 1);
-    node->setInt("blackpoint", black);
-    node->setDouble("gamma", gamma);
-    node->setInt("whitepoint", white);
+    node->setInt(TscConfigObjectLevels::Enable.key(), 1);
+    node->setInt(TscConfigObjectLevels::BlackPoint.key(), black);
+    node->setDouble(TscConfigObjectLevels::Gamma.key(), gamma);
+    node->setInt(TscConfigObjectLevels::WhitePoint.key(), white);
 }
 
 struct Histogram

@@ -30,7 +30,7 @@ struct LevelsPanel
 {
     explicit LevelsPanel(bool enabled = true)
     {
-        fixture.config().imageprocessing->levels->setInt("enable", enabled ? 1 : 0);
+        fixture.config().imageprocessing->levels->setInt(TscConfigObjectLevels::Enable.key(), enabled ? 1 : 0);
         widget = std::make_unique<LevelsPropertiesWidget>(fixture.controller);
         widget->resize(360, 480);
         widget->show();
@@ -113,8 +113,8 @@ void TestLevelsPanel::pointGap()
     QFETCH(QString, shown);
     LevelsPanel panel;
     TscConfigObjectLevels *node = panel.fixture.config().imageprocessing->levels;
-    node->setInt("blackpoint", black);
-    node->setInt("whitepoint", white);
+    node->setInt(TscConfigObjectLevels::BlackPoint.key(), black);
+    node->setInt(TscConfigObjectLevels::WhitePoint.key(), white);
     panel.widget->updateValues();
 
     panel.type(qPrintable(edit), typed);
@@ -163,7 +163,7 @@ void TestLevelsPanel::untouchedValuesStay()
     QFETCH(double, temperature);
     QFETCH(double, tint);
     LevelsPanel panel;
-    panel.fixture.config().imageprocessing->levels->setDouble("gamma", gamma);
+    panel.fixture.config().imageprocessing->levels->setDouble(TscConfigObjectLevels::Gamma.key(), gamma);
     panel.storeWhiteBalance(temperature, tint);
     const BcObjectLevels before = panel.stored();
 
@@ -248,8 +248,9 @@ void TestLevelsPanel::eyedropper()
         QVERIFY(value >= -100 && value <= 100);
     }
     const TscConfigObjectLevels *node = panel.fixture.config().imageprocessing->levels;
-    for (const char *key : {"neutralcolorred", "neutralcolorgreen", "neutralcolorblue"})
-        QVERIFY(std::isfinite(node->getDouble(key, 1.0)));
+    for (const BcSettingInfo *channel : {&TscConfigObjectLevels::NeutralColorRed, &TscConfigObjectLevels::NeutralColorGreen,
+                                         &TscConfigObjectLevels::NeutralColorBlue})
+        QVERIFY(std::isfinite(node->getDouble(channel->key(), 1.0)));
 }
 
 void TestLevelsPanel::samePickTwiceRecordsOnce()
@@ -269,9 +270,9 @@ void TestLevelsPanel::resetKeepsEnabled()
 {
     LevelsPanel panel;
     TscConfigObjectLevels *node = panel.fixture.config().imageprocessing->levels;
-    node->setInt("blackpoint", 30);
-    node->setDouble("gamma", 1.7);
-    node->setInt("whitepoint", 200);
+    node->setInt(TscConfigObjectLevels::BlackPoint.key(), 30);
+    node->setDouble(TscConfigObjectLevels::Gamma.key(), 1.7);
+    node->setInt(TscConfigObjectLevels::WhitePoint.key(), 200);
     panel.storeWhiteBalance(0.3, -0.2);
     QTest::mousePress(child<QPushButton>(panel.widget.get(), "reset"), Qt::LeftButton);
     QCOMPARE(panel.fixture.stack().count(), 1);

@@ -28,7 +28,7 @@ struct MaskPanel
     MaskPanel(int columns, int rows, int states)
     {
         fixture.project()->setDimensions(columns, rows, states, 1);
-        fixture.config().imageprocessing->masks->setInt("enable", 1);
+        fixture.config().imageprocessing->masks->setInt(TscConfigObjectMasks::Enable.key(), 1);
         widget = std::make_unique<MaskPropertiesWidget>(fixture.controller);
         // As the properties dock does before it shows the panel.
         widget->updateValues();
@@ -107,15 +107,15 @@ void TestMaskPanel::settingsEdits()
     QVERIFY(!feather->isEnabled());
     QVERIFY(!child<QGroupBox>(panel.widget.get(), "activePolygon")->isEnabled());
     QVERIFY(child<QPushButton>(panel.widget.get(), "eyedropper")->isEnabled());
-    QCOMPARE(panel.fixture.config().imageprocessing->masks->getInt("feather", 0), 9);
+    QCOMPARE(panel.fixture.config().imageprocessing->masks->getInt(TscConfigObjectMasks::Feather.key(), 0), 9);
 }
 
 void TestMaskPanel::reloadRecordsNothing()
 {
     MaskPanel panel(4, 1, 1);
     TscConfigObjectMasks *node = panel.fixture.config().imageprocessing->masks;
-    node->setInt("feather", 12);
-    node->setInt("maskright", 1);
+    node->setInt(TscConfigObjectMasks::Feather.key(), 12);
+    node->setInt(TscConfigObjectMasks::MaskRight.key(), 1);
     node->setColor(QColor(20, 40, 60));
     panel.widget->updateValues();
     QCOMPARE(child<QSpinBox>(panel.widget.get(), "feather")->value(), 12);
@@ -277,7 +277,7 @@ void TestMaskPanel::eyedropperTakesProcessedColor()
     child<QPushButton>(panel.widget.get(), "eyedropper")->click();
     panel.widget->setSampledColor(QColor(1, 2, 3), QColor(200, 10, 10));
     QCOMPARE(panel.fixture.lastStep(), QStringLiteral("Modify Masks Color"));
-    QCOMPARE(panel.fixture.config().imageprocessing->masks->getColor("color", Qt::white), QColor(200, 10, 10));
+    QCOMPARE(panel.fixture.config().imageprocessing->masks->getColor(TscConfigObjectMasks::Color.key(), Qt::white), QColor(200, 10, 10));
     panel.widget->setSampledColor(QColor(1, 2, 3), QColor(200, 10, 10));
     QCOMPARE(panel.fixture.stack().count(), 1);
     QSignalSpy mode(panel.widget.get(), &MaskPropertiesWidget::signalEyedropperMode);

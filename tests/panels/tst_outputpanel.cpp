@@ -1,10 +1,13 @@
 #include "panelfixture.h"
 
+#include "common/bcappsettings.h"
 #include "common/bccolorbutton.h"
 #include "common/bcdoublespinbox.h"
 #include "common/bcfilelabeledit.h"
 #include "common/widgettestsupport.h"
 #include "config/tscconfigobjectoutput.h"
+#include "config/tscconfigobjectoutputitem.h"
+#include "config/tscconfigobjectoutputplayer.h"
 #include "export/htmltemplate.h"
 #include "export/htmltemplateform.h"
 #include "panels/levelsedittabel.h"
@@ -75,7 +78,7 @@ struct OutputPanelFixture : PanelTest::Fixture
                                 const std::function<int(QDialog *)> &respond = {})
     {
         dialogs.fake->respond = respond;
-        QSettings().setValue(QStringLiteral("general/html/dir4"), templates.path());
+        QSettings().setValue(BcAppSettings::htmlTemplateFolder.key(), templates.path());
         QDir(templates.path()).mkdir(QStringLiteral("html5"));
         writeTemplate("normal.bct", kNormalTemplate);
         writeTemplate("formats.bct", kFormatsTemplate);
@@ -99,7 +102,7 @@ struct OutputPanelFixture : PanelTest::Fixture
                          [this](QPointer<TscConfigObjectOutputItem> item) { panel->activeOutputChanged(item); });
         project()->setActiveOutput(output(), true);
     }
-    ~OutputPanelFixture() { QSettings().remove(QStringLiteral("general/html/dir4")); }
+    ~OutputPanelFixture() { QSettings().remove(BcAppSettings::htmlTemplateFolder.key()); }
 
     void writeTemplate(const char *name, const char *text)
     {
@@ -226,9 +229,9 @@ private slots:
         QCOMPARE(f.lastStep(), QStringLiteral("Modify HTML5 Output"));
         QCOMPARE(f.topId(), int(OutputSensitivity));
         QCOMPARE(f.xml(), expected);
-        QCOMPARE(f.output()->getString("viewmode"), QString());
-        QCOMPARE(f.output()->hotspotstyle->getString("viewmode"), QStringLiteral("showid"));
-        QCOMPARE(f.output()->html->getMap("values").value(QStringLiteral("title")).toString(), QStringLiteral("Kept"));
+        QCOMPARE(f.output()->getString(TscConfigObjectOutputHotspotStyle::ViewMode.key()), QString());
+        QCOMPARE(f.output()->hotspotstyle->getString(TscConfigObjectOutputHotspotStyle::ViewMode.key()), QStringLiteral("showid"));
+        QCOMPARE(f.output()->html->getMap(TscConfigObjectOutputHtml::Values.key()).value(QStringLiteral("title")).toString(), QStringLiteral("Kept"));
     }
 
     void formatChangeRenamesTheTiles_data()
@@ -414,7 +417,7 @@ private slots:
         f.widget<QComboBox>("template")->setCurrentText(QStringLiteral("normal.bct"));
         QCOMPARE(f.stack().count(), 1);
         QCOMPARE(f.output()->html->htmlTemplate(), QStringLiteral("normal.bct"));
-        const QVariantMap values = f.output()->html->getMap("values");
+        const QVariantMap values = f.output()->html->getMap(TscConfigObjectOutputHtml::Values.key());
         QCOMPARE(values.value(QStringLiteral("title")).toString(), QStringLiteral("Movie"));
         QCOMPARE(values.value(QStringLiteral("embed")).toString(), QStringLiteral("false"));
     }
@@ -493,7 +496,7 @@ private slots:
         if (accept) {
             QCOMPARE(f.stack().count(), 1);
             QCOMPARE(f.topId(), int(OutputHtmlTemplateValues));
-            QCOMPARE(f.output()->html->getMap("values").value(QStringLiteral("title")).toString(),
+            QCOMPARE(f.output()->html->getMap(TscConfigObjectOutputHtml::Values.key()).value(QStringLiteral("title")).toString(),
                      QStringLiteral("Changed"));
         } else {
             QCOMPARE(f.stack().count(), 0);
@@ -503,7 +506,7 @@ private slots:
             QCOMPARE(shown.value(QStringLiteral("title")).toString(), QStringLiteral("Stored"));
             QCOMPARE(shown.value(QStringLiteral("embed")).toBool(), false);
             f.widget<QSpinBox>("windowWidth")->setValue(700);
-            QCOMPARE(f.output()->html->getMap("values").keys(), QStringList{QStringLiteral("title")});
+            QCOMPARE(f.output()->html->getMap(TscConfigObjectOutputHtml::Values.key()).keys(), QStringList{QStringLiteral("title")});
         }
     }
 
@@ -539,7 +542,7 @@ private slots:
         OutputPanelFixture f;
         f.widget<QCheckBox>("wheelInvert")->setChecked(true);
         f.widget<QComboBox>("autoPlay")->setCurrentIndex(2);
-        QCOMPARE(f.output()->getString("autoplay"), QStringLiteral("pingpong"));
+        QCOMPARE(f.output()->getString(TscConfigObjectOutputPlayer::AutoPlay.key()), QStringLiteral("pingpong"));
         f.stack().undo();
         QCOMPARE(f.widget<QComboBox>("autoPlay")->currentIndex(), 0);
         QVERIFY(f.widget<QCheckBox>("wheelInvert")->isChecked());

@@ -4,6 +4,7 @@
 #include "panelfixture.h"
 
 #include "config/tscconfigobjectimageprocessing.h"
+#include "config/tscconfigobjectmasks.h"
 #include "config/tscconfigobjectoutput.h"
 #include "panels/croppropertieswidget.h"
 #include "panels/levelspropertieswidget.h"
@@ -37,11 +38,11 @@ using BindingGesture = std::function<void(QWidget *)>;
 void switchProcessingOn(PanelTest::Fixture &f)
 {
     TscConfigObjectImageProcessing &processing = *f.config().imageprocessing;
-    processing.crop->setInt("enable", 1);
-    processing.crop->setInt("width", 300);
-    processing.levels->setInt("enable", 1);
-    processing.sharpen->setInt("enable", 1);
-    processing.masks->setInt("enable", 1);
+    processing.crop->setInt(TscConfigObjectCrop::Enable.key(), 1);
+    processing.crop->setInt(TscConfigObjectCrop::Width.key(), 300);
+    processing.levels->setInt(TscConfigObjectLevels::Enable.key(), 1);
+    processing.sharpen->setInt(TscConfigObjectSharpen::Enable.key(), 1);
+    processing.masks->setInt(TscConfigObjectMasks::Enable.key(), 1);
 }
 
 template <typename Panel>

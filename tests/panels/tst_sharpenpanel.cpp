@@ -3,6 +3,7 @@
 #include "panelfixture.h"
 
 #include "common/widgettestsupport.h"
+#include "config/tscconfigobjectimageprocessing.h"
 #include "panels/sharpenpropertieswidget.h"
 #include "testsupport/testsupport.h"
 
@@ -20,7 +21,7 @@ struct SharpenPanel : PanelTest::ProjectFixture
 {
     explicit SharpenPanel(bool enabled = true)
     {
-        processing().sharpen->setInt("enable", enabled ? 1 : 0);
+        processing().sharpen->setInt(TscConfigObjectSharpen::Enable.key(), enabled ? 1 : 0);
         panel = std::make_unique<SharpenPropertiesWidget>(controller);
     }
 
@@ -34,7 +35,10 @@ struct SharpenPanel : PanelTest::ProjectFixture
     }
     QCheckBox *enable() const { return panel->findChild<QCheckBox *>(QStringLiteral("enable")); }
     QPushButton *reset() const { return panel->findChild<QPushButton *>(QStringLiteral("reset")); }
-    double stored(const char *key, double fallback) const { return processing().sharpen->getDouble(key, fallback); }
+    double stored(const BcSettingInfo &setting, double fallback) const
+    {
+        return processing().sharpen->getDouble(setting.key(), fallback);
+    }
 
     std::unique_ptr<SharpenPropertiesWidget> panel;
 };
@@ -100,7 +104,7 @@ void TestSharpenPanel::releasedDragIsOneEdit()
     QCOMPARE(fixture.stack().count(), 1);
     QCOMPARE(fixture.top()->text(), QStringLiteral("Modify Sharpen Amount"));
     QCOMPARE(fixture.top()->id(), 2);
-    QCOMPARE(fixture.stored("amount", 0.0), 75.5);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Amount, 0.0), 75.5);
     QCOMPARE(fixture.spinBox("amount")->value(), 75.5);
 }
 
@@ -113,11 +117,11 @@ void TestSharpenPanel::typedValueIsOneMergedStep()
 
     QCOMPARE(fixture.stack().count(), 1);
     QCOMPARE(fixture.top()->text(), QStringLiteral("Modify Sharpen Amount"));
-    QCOMPARE(fixture.stored("amount", 0.0), 75.0);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Amount, 0.0), 75.0);
     QCOMPARE(fixture.slider("amount")->value(), 750);
 
     fixture.stack().undo();
-    QCOMPARE(fixture.stored("amount", 0.0), 60.0);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Amount, 0.0), 60.0);
     QCOMPARE(fixture.slider("amount")->value(), 600);
     QCOMPARE(amount->value(), 60.0);
 }
@@ -136,9 +140,9 @@ void TestSharpenPanel::switchingNeverMerges()
 void TestSharpenPanel::resetsMerge()
 {
     SharpenPanel fixture;
-    fixture.processing().sharpen->setDouble("amount", 120.0);
-    fixture.processing().sharpen->setDouble("radius", 3.0);
-    fixture.processing().sharpen->setDouble("threshold", 10.0);
+    fixture.processing().sharpen->setDouble(TscConfigObjectSharpen::Amount.key(), 120.0);
+    fixture.processing().sharpen->setDouble(TscConfigObjectSharpen::Radius.key(), 3.0);
+    fixture.processing().sharpen->setDouble(TscConfigObjectSharpen::Threshold.key(), 10.0);
     fixture.panel->updateValues();
 
     QTest::mouseClick(fixture.reset(), Qt::LeftButton);
@@ -146,23 +150,23 @@ void TestSharpenPanel::resetsMerge()
     QCOMPARE(fixture.stack().count(), 1);
     QCOMPARE(fixture.top()->text(), QStringLiteral("Reset Sharpen"));
     QCOMPARE(fixture.top()->id(), 5);
-    QCOMPARE(fixture.stored("amount", 0.0), 60.0);
-    QCOMPARE(fixture.stored("radius", 0.0), 1.2);
-    QCOMPARE(fixture.stored("threshold", -1.0), 0.0);
-    QCOMPARE(fixture.processing().sharpen->getInt("enable", 0), 1);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Amount, 0.0), 60.0);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Radius, 0.0), 1.2);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Threshold, -1.0), 0.0);
+    QCOMPARE(fixture.processing().sharpen->getInt(TscConfigObjectSharpen::Enable.key(), 0), 1);
     QCOMPARE(fixture.slider("radius")->value(), 12);
 
     // The one step undoes both resets.
     fixture.stack().undo();
-    QCOMPARE(fixture.stored("amount", 0.0), 120.0);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Amount, 0.0), 120.0);
     QCOMPARE(fixture.slider("amount")->value(), 1200);
 }
 
 void TestSharpenPanel::reloadRecordsNothing()
 {
     SharpenPanel fixture;
-    fixture.processing().sharpen->setDouble("amount", 33.3);
-    fixture.processing().sharpen->setDouble("threshold", 254.9);
+    fixture.processing().sharpen->setDouble(TscConfigObjectSharpen::Amount.key(), 33.3);
+    fixture.processing().sharpen->setDouble(TscConfigObjectSharpen::Threshold.key(), 254.9);
     fixture.panel->updateValues();
     QCOMPARE(fixture.stack().count(), 0);
     QCOMPARE(fixture.spinBox("amount")->value(), 33.3);
@@ -173,8 +177,8 @@ void TestSharpenPanel::reloadRecordsNothing()
 void TestSharpenPanel::readBackValuesAreNoDifference()
 {
     SharpenPanel fixture;
-    fixture.processing().sharpen->setDouble("radius", 1.2);
-    fixture.processing().sharpen->setDouble("threshold", 0.0);
+    fixture.processing().sharpen->setDouble(TscConfigObjectSharpen::Radius.key(), 1.2);
+    fixture.processing().sharpen->setDouble(TscConfigObjectSharpen::Threshold.key(), 0.0);
     fixture.panel->updateValues();
     QMetaObject::invokeMethod(fixture.panel.get(), "slotPropertyEdited", Q_ARG(bool, false));
     QCOMPARE(fixture.stack().count(), 0);
@@ -183,8 +187,8 @@ void TestSharpenPanel::readBackValuesAreNoDifference()
 void TestSharpenPanel::finerStoredValueSurvivesAnotherEdit()
 {
     SharpenPanel fixture;
-    fixture.processing().sharpen->setDouble("radius", 1.26);
-    fixture.processing().sharpen->setDouble("amount", 55.55);
+    fixture.processing().sharpen->setDouble(TscConfigObjectSharpen::Radius.key(), 1.26);
+    fixture.processing().sharpen->setDouble(TscConfigObjectSharpen::Amount.key(), 55.55);
     fixture.panel->updateValues();
     QCOMPARE(fixture.spinBox("radius")->value(), 1.3);
     QCOMPARE(fixture.slider("radius")->value(), 13);
@@ -192,14 +196,14 @@ void TestSharpenPanel::finerStoredValueSurvivesAnotherEdit()
     fixture.slider("threshold")->setValue(40);
     QCOMPARE(fixture.stack().count(), 1);
     QCOMPARE(fixture.top()->text(), QStringLiteral("Modify Sharpen Threshold"));
-    QCOMPARE(fixture.stored("threshold", 0.0), 4.0);
-    QCOMPARE(fixture.stored("radius", 0.0), 1.26);
-    QCOMPARE(fixture.stored("amount", 0.0), 55.55);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Threshold, 0.0), 4.0);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Radius, 0.0), 1.26);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Amount, 0.0), 55.55);
 
     // A reset still puts the defaults back exactly.
     QTest::mouseClick(fixture.reset(), Qt::LeftButton);
-    QCOMPARE(fixture.stored("radius", 0.0), 1.2);
-    QCOMPARE(fixture.stored("amount", 0.0), 60.0);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Radius, 0.0), 1.2);
+    QCOMPARE(fixture.stored(TscConfigObjectSharpen::Amount, 0.0), 60.0);
 }
 
 void TestSharpenPanel::switchOffGreysTheValues()

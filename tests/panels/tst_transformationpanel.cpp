@@ -31,7 +31,7 @@ struct TransformationPanel
         fixture.project()->setDimensions(columns, rows, 1, 1);
         if (model)
             fixture.config().input->setInputType(4);
-        transform()->setInt("enable", 1);
+        transform()->setInt(TscConfigObjectTransform::Enable.key(), 1);
         widget = std::make_unique<TransformationPropertiesWidget>(fixture.controller);
         widget->resize(360, 560);
         const char *signalNames[4] = {"individual", "major", "minor", "rowOffset"};
@@ -177,8 +177,8 @@ void TestTransformationPanel::modelTransform()
     QVERIFY(child<QDoubleSpinBox>(panel.widget.get(), "rotationY")->isVisible());
     child<QDoubleSpinBox>(panel.widget.get(), "rotationY")->setValue(45.5);
     QCOMPARE(panel.fixture.lastStep(), QStringLiteral("Modify 3D Rotation"));
-    QCOMPARE(panel.transform()->transform3d->rotation->getDouble("y", 0.0), 45.5);
-    QCOMPARE(panel.transform()->transform3d->getDouble("scale", 0.0), 1.0);
+    QCOMPARE(panel.transform()->transform3d->rotation->getDouble(TscConfigObject3DVector::Y.key(), 0.0), 45.5);
+    QCOMPARE(panel.transform()->transform3d->getDouble(TscConfigObjectTransform3D::Scale.key(), 0.0), 1.0);
     // The same scale again (the box's own rounding aside) records nothing.
     child<QDoubleSpinBox>(panel.widget.get(), "scale")->setValue(1.0);
     QCOMPARE(panel.fixture.stack().count(), 1);
@@ -214,7 +214,7 @@ void TestTransformationPanel::modelValuesTheBoxesCannotShow()
     child<QDoubleSpinBox>(panel.widget.get(), "rotationY")->setValue(45.5);
     QCOMPARE(panel.fixture.lastStep(), QStringLiteral("Modify 3D Rotation"));
     QCOMPARE(panel.fixture.stack().command(0)->id(), int(Rotation3DY));
-    QCOMPARE(transform3d->rotation->getDouble("y", 0.0), 45.5);
+    QCOMPARE(transform3d->rotation->getDouble(TscConfigObject3DVector::Y.key(), 0.0), 45.5);
     QCOMPARE(target->getDouble(key.toLatin1(), 0.0), stored);
 }
 

@@ -58,6 +58,7 @@ struct ViewingPanel : PanelTest::Fixture
 };
 
 using Stored = QMap<QByteArray, QString>;
+using Control = TscConfigObjectControl;
 
 } // namespace
 
@@ -87,39 +88,39 @@ void TestViewingParametersPanel::edits_data()
 
     QTest::newRow("column then row are two steps")
         << 20 << Stored{} << "column 3, row 1" << QStringList{"Modify Default Column", "Modify Default Row"}
-        << Stored{{"startcolumn", "3"}, {"startrow", "1"}};
+        << Stored{{Control::StartColumn.key(), "3"}, {Control::StartRow.key(), "1"}};
     QTest::newRow("typing 12 is one merged step")
         << 20 << Stored{} << "type column 12" << QStringList{"Modify Default Column"}
-        << Stored{{"startcolumn", "12"}};
+        << Stored{{Control::StartColumn.key(), "12"}};
     QTest::newRow("Set with column and row changed is one default-view step")
         << 20 << Stored{} << "set" << QStringList{"Modify Default View"}
-        << Stored{{"startcolumn", "5"}, {"startrow", "2"}, {"startstate", "1"}};
+        << Stored{{Control::StartColumn.key(), "5"}, {Control::StartRow.key(), "2"}, {Control::StartState.key(), "1"}};
     QTest::newRow("Reset keeps the state")
-        << 20 << Stored{{"startcolumn", "4"}, {"startrow", "2"}, {"startstate", "1"}} << "reset"
-        << QStringList{"Modify Default View"} << Stored{{"startcolumn", "0"}, {"startrow", "0"}, {"startstate", "1"}};
+        << 20 << Stored{{Control::StartColumn.key(), "4"}, {Control::StartRow.key(), "2"}, {Control::StartState.key(), "1"}} << "reset"
+        << QStringList{"Modify Default View"} << Stored{{Control::StartColumn.key(), "0"}, {Control::StartRow.key(), "0"}, {Control::StartState.key(), "1"}};
     QTest::newRow("unit switch is its own step and keeps both maxima")
-        << 20 << Stored{{"zoommaxpixels", "3.5"}} << "factor" << QStringList{"Modify Maximum Zoom Unit"}
-        << Stored{{"zoommaxunit", "factor"}, {"zoommaxpixels", "3.5"}};
+        << 20 << Stored{{Control::ZoomMaxPixels.key(), "3.5"}} << "factor" << QStringList{"Modify Maximum Zoom Unit"}
+        << Stored{{Control::ZoomMaxUnit.key(), "factor"}, {Control::ZoomMaxPixels.key(), "3.5"}};
     QTest::newRow("unchecking Zoom is its own step")
-        << 20 << Stored{} << "uncheck zoom" << QStringList{"Modify Allow Zoom"} << Stored{{"allowzoom", "0"}};
+        << 20 << Stored{} << "uncheck zoom" << QStringList{"Modify Allow Zoom"} << Stored{{Control::AllowZoom.key(), "0"}};
     QTest::newRow("a default column past 99 survives a zoom edit")
-        << 120 << Stored{{"startcolumn", "110"}} << "zoom 2" << QStringList{"Modify Default Zoom"}
-        << Stored{{"startcolumn", "110"}, {"zoomdefault", "2"}};
+        << 120 << Stored{{Control::StartColumn.key(), "110"}} << "zoom 2" << QStringList{"Modify Default Zoom"}
+        << Stored{{Control::StartColumn.key(), "110"}, {Control::ZoomDefault.key(), "2"}};
     QTest::newRow("a default column outside the grid survives a zoom edit")
-        << 3 << Stored{{"startcolumn", "7"}} << "zoom 2" << QStringList{"Modify Default Zoom"}
-        << Stored{{"startcolumn", "7"}};
+        << 3 << Stored{{Control::StartColumn.key(), "7"}} << "zoom 2" << QStringList{"Modify Default Zoom"}
+        << Stored{{Control::StartColumn.key(), "7"}};
     QTest::newRow("the centre keeps its fraction when another field changes")
-        << 20 << Stored{{"centerx", "12.5"}, {"centery", "-3.25"}} << "zoom 2" << QStringList{"Modify Default Zoom"}
-        << Stored{{"centerx", "12.5"}, {"centery", "-3.25"}};
+        << 20 << Stored{{Control::CenterX.key(), "12.5"}, {Control::CenterY.key(), "-3.25"}} << "zoom 2" << QStringList{"Modify Default Zoom"}
+        << Stored{{Control::CenterX.key(), "12.5"}, {Control::CenterY.key(), "-3.25"}};
     QTest::newRow("an edited centre takes the whole number")
-        << 20 << Stored{{"centerx", "12.5"}} << "center x 40" << QStringList{"Modify Center X"}
-        << Stored{{"centerx", "40"}};
+        << 20 << Stored{{Control::CenterX.key(), "12.5"}} << "center x 40" << QStringList{"Modify Center X"}
+        << Stored{{Control::CenterX.key(), "40"}};
     QTest::newRow("a pan limit outside the range is sent back unchanged")
-        << 20 << Stored{{"panmin", "-10"}} << "wrap vertical" << QStringList{"Modify Vertical Wrap"}
-        << Stored{{"panmin", "-10"}, {"wrapvertical", "1"}};
+        << 20 << Stored{{Control::PanMin.key(), "-10"}} << "wrap vertical" << QStringList{"Modify Vertical Wrap"}
+        << Stored{{Control::PanMin.key(), "-10"}, {Control::WrapVertical.key(), "1"}};
     QTest::newRow("an unknown control type is written by its number's key")
-        << 20 << Stored{{"type", "spinner"}} << "swap" << QStringList{"Modify Swap Horizontal/Vertical"}
-        << Stored{{"type", "grabber"}};
+        << 20 << Stored{{Control::ControlType.key(), "spinner"}} << "swap" << QStringList{"Modify Swap Horizontal/Vertical"}
+        << Stored{{Control::ControlType.key(), "grabber"}};
 }
 
 void TestViewingParametersPanel::edits()
@@ -179,7 +180,7 @@ void TestViewingParametersPanel::oneRowAndStateShowOnlyTheColumn()
 
 void TestViewingParametersPanel::factorShowsTheStoredFactor()
 {
-    ViewingPanel f(4, 1, 1, {{"zoommax", "4.5"}, {"zoommaxpixels", "1.5"}});
+    ViewingPanel f(4, 1, 1, {{Control::ZoomMax.key(), "4.5"}, {Control::ZoomMaxPixels.key(), "1.5"}});
     QDoubleSpinBox *maximum = f.doubleBox("zoomMax");
     QCOMPARE(maximum->value(), 1.5);
     QCOMPARE(maximum->suffix(), QStringLiteral("px"));
@@ -194,13 +195,13 @@ void TestViewingParametersPanel::factorShowsTheStoredFactor()
     // The maximum of the new unit is then edited under its own key.
     maximum->setValue(6);
     QCOMPARE(f.lastStep(), QStringLiteral("Modify Maximum Zoom"));
-    QCOMPARE(f.control().getDouble("zoommax"), 6.0);
-    QCOMPARE(f.control().getDouble("zoommaxpixels"), 1.5);
+    QCOMPARE(f.control().getDouble(Control::ZoomMax.key()), 6.0);
+    QCOMPARE(f.control().getDouble(Control::ZoomMaxPixels.key()), 1.5);
 }
 
 void TestViewingParametersPanel::panMinimumBoundsTheUpperBox()
 {
-    ViewingPanel f(4, 1, 1, {{"tiltmax", "45"}});
+    ViewingPanel f(4, 1, 1, {{Control::TiltMax.key(), "45"}});
     f.doubleBox("panMin")->setValue(30);
     QCOMPARE(f.lastStep(), QStringLiteral("Modify Pan Minimum"));
     QCOMPARE(f.doubleBox("panMax")->minimum(), 30.0);
@@ -208,12 +209,12 @@ void TestViewingParametersPanel::panMinimumBoundsTheUpperBox()
     QCOMPARE(f.doubleBox("tiltMin")->maximum(), 45.0);
 
     f.doubleBox("panMax")->setValue(10);
-    QCOMPARE(f.control().getDouble("panmax"), 30.0);
+    QCOMPARE(f.control().getDouble(Control::PanMax.key()), 30.0);
 }
 
 void TestViewingParametersPanel::defaultViewBoxesRangeOverTheGrid()
 {
-    ViewingPanel f(120, 3, 2, {{"startcolumn", "110"}});
+    ViewingPanel f(120, 3, 2, {{Control::StartColumn.key(), "110"}});
     QCOMPARE(f.box("startColumn")->maximum(), 119);
     QCOMPARE(f.box("startColumn")->value(), 110);
     QCOMPARE(f.box("startRow")->maximum(), 2);
@@ -234,7 +235,7 @@ void TestViewingParametersPanel::currentLabelsFollowTheView()
 
 void TestViewingParametersPanel::goToShowsTheDefaultView()
 {
-    ViewingPanel f(6, 3, 2, {{"startcolumn", "3"}, {"startrow", "1"}, {"startstate", "1"}});
+    ViewingPanel f(6, 3, 2, {{Control::StartColumn.key(), "3"}, {Control::StartRow.key(), "1"}, {Control::StartState.key(), "1"}});
     f.click("goTo");
     QCOMPARE(f.project()->currentColumn, 3);
     QCOMPARE(f.project()->currentRow, 1);

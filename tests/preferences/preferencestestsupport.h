@@ -2,6 +2,7 @@
 // application stand in with temporary folders, and boxes are answered by a fake.
 #pragma once
 
+#include "common/bcappsettings.h"
 #include "common/widgettestsupport.h"
 #include "preferences/bcglobalshortcuts.h"
 #include "preferences/bcpreferencesservices.h"
@@ -31,20 +32,21 @@ public:
         BcPreferencesServices services;
         services.shortcuts = &registry;
         const QString root = folders.path();
-        auto folder = [root](const QString &name) {
-            return [root, name] {
+        auto folder = [root](const BcAppSetting<QString> &setting) {
+            return [root, setting = &setting] {
                 // An explicit choice wins, as in the layers that own these folders.
-                const QString stored = QSettings().value(QStringLiteral("general/") + name).toString();
+                const QString stored = setting->value();
+                const QString name = setting->key().section(QLatin1Char('/'), 1);
                 const QString path = stored.isEmpty() ? root + QLatin1Char('/') + name : stored;
                 QDir().mkpath(path);
                 return QDir(path).absolutePath();
             };
         };
-        services.skinDirectory = folder(QStringLiteral("skin/dir"));
-        services.skinComponentsDirectory = folder(QStringLiteral("skin/componentsdir"));
-        services.htmlTemplateDirectory = folder(QStringLiteral("html/dir4"));
-        services.outputTemplateDirectory = folder(QStringLiteral("outputtemplatedir4"));
-        services.turntableDirectory = folder(QStringLiteral("turntable/dir"));
+        services.skinDirectory = folder(BcAppSettings::skinFolder);
+        services.skinComponentsDirectory = folder(BcAppSettings::skinComponentsFolder);
+        services.htmlTemplateDirectory = folder(BcAppSettings::htmlTemplateFolder);
+        services.outputTemplateDirectory = folder(BcAppSettings::outputTemplateFolder);
+        services.turntableDirectory = folder(BcAppSettings::turntableFolder);
         services.autoBackupDirectory = [root] { return root + QStringLiteral("/Autobackup"); };
         BcPreferencesServices::current() = services;
 

@@ -1,3 +1,4 @@
+#include "common/bcappsettings.h"
 #include "preferences/dialogobjectsettings.h"
 #include "preferences/previewsize.h"
 #include "preferences/preferencestestsupport.h"
@@ -59,7 +60,7 @@ private slots:
         QVERIFY(!(table(dialog)->item(0, 0)->flags() & Qt::ItemIsEditable));
         pressOk(dialog);
         QSettings settings;
-        QCOMPARE(settings.beginReadArray(QStringLiteral("skineditor/skinpreviewsizes")), 4);
+        QCOMPARE(settings.beginReadArray(BcAppSettings::SkinPreviewSizes::arrayKey()), 4);
         settings.endArray();
     }
 
@@ -77,9 +78,9 @@ private slots:
             pressOk(dialog);
         }
         QSettings settings;
-        QCOMPARE(settings.beginReadArray(QStringLiteral("skineditor/skinpreviewsizes")), 0);
+        QCOMPARE(settings.beginReadArray(BcAppSettings::SkinPreviewSizes::arrayKey()), 0);
         settings.endArray();
-        QVERIFY(settings.contains(QStringLiteral("skineditor/skinpreviewsizes/size")));
+        QVERIFY(settings.contains(BcAppSettings::SkinPreviewSizes::arrayKey() + QStringLiteral("/size")));
         QCOMPARE(describe(readPreviewSizes()), defaults());
     }
 

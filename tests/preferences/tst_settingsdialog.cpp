@@ -1,3 +1,4 @@
+#include "common/bcappsettings.h"
 #include "preferences/dialogobjectsettings.h"
 #include "preferences/preferencestestsupport.h"
 #include "testsupport/testsupport.h"
@@ -72,9 +73,9 @@ private slots:
         QFETCH(QVariant, writtenSystem);
         PreferencesFixture fixture;
         if (dark.isValid())
-            QSettings().setValue(QStringLiteral("general/darktheme"), dark);
+            QSettings().setValue(BcAppSettings::darkTheme.key(), dark);
         if (system.isValid())
-            QSettings().setValue(QStringLiteral("general/systemtheme"), system);
+            QSettings().setValue(BcAppSettings::systemTheme.key(), system);
         DialogObjectSettings dialog;
         QVERIFY(byText<QRadioButton>(&dialog, shown)->isChecked());
         if (!chosen.isEmpty())
@@ -83,8 +84,8 @@ private slots:
 
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         const QSettings settings;
-        QCOMPARE(settings.value(QStringLiteral("general/darktheme")), writtenDark);
-        QCOMPARE(settings.value(QStringLiteral("general/systemtheme")), writtenSystem);
+        QCOMPARE(settings.value(BcAppSettings::darkTheme.key()), writtenDark);
+        QCOMPARE(settings.value(BcAppSettings::systemTheme.key()), writtenSystem);
         const bool changed = (shown == QLatin1String("System")) || !chosen.isEmpty();
         QCOMPARE(fixture.boxes, changed ? QStringList{themeBox} : QStringList());
     }
@@ -92,12 +93,12 @@ private slots:
     void unknownLanguageFallsBackToSystemDefault()
     {
         PreferencesFixture fixture;
-        QSettings().setValue(QStringLiteral("general/language"), QStringLiteral("xx"));
+        QSettings().setValue(BcAppSettings::language.key(), QStringLiteral("xx"));
         DialogObjectSettings dialog;
         QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("language"))->currentText(),
                  QStringLiteral("System Default"));
         pressOk(dialog);
-        QCOMPARE(QSettings().value(QStringLiteral("general/language")), QVariant(QString()));
+        QCOMPARE(QSettings().value(BcAppSettings::language.key()), QVariant(QString()));
         QCOMPARE(fixture.boxes, QStringList{languageBox});
     }
 
@@ -110,8 +111,8 @@ private slots:
         QFile other(folder.filePath(QStringLiteral("other_it.qm")));
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();
-        QSettings().setValue(QStringLiteral("general/languagepath"), folder.path());
-        QSettings().setValue(QStringLiteral("general/language"), QStringLiteral("de"));
+        QSettings().setValue(BcAppSettings::languageFolder.key(), folder.path());
+        QSettings().setValue(BcAppSettings::language.key(), QStringLiteral("de"));
 
         DialogObjectSettings dialog;
         const QComboBox *languages = dialog.findChild<QComboBox *>(QStringLiteral("language"));
@@ -149,11 +150,11 @@ private slots:
         QFETCH(int, written);
         PreferencesFixture fixture;
         if (stored.isValid())
-            QSettings().setValue(QStringLiteral("image/filter"), stored);
+            QSettings().setValue(BcAppSettings::resamplingFilter.key(), stored);
         DialogObjectSettings dialog;
         QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("filter"))->currentText(), shown);
         pressOk(dialog);
-        QCOMPARE(QSettings().value(QStringLiteral("image/filter")).toInt(), written);
+        QCOMPARE(QSettings().value(BcAppSettings::resamplingFilter.key()).toInt(), written);
     }
 
     void folders()
@@ -169,10 +170,10 @@ private slots:
         edits.at(2)->setText(QDir::toNativeSeparators(typed));
         pressOk(dialog);
         const QSettings settings;
-        QVERIFY(!settings.contains(QStringLiteral("general/skin/dir")));
-        QCOMPARE(settings.value(QStringLiteral("general/skin/componentsdir")), QVariant(QString()));
-        QCOMPARE(settings.value(QStringLiteral("general/html/dir4")).toString(), typed);
-        QVERIFY(!settings.contains(QStringLiteral("general/turntable/dir")));
+        QVERIFY(!settings.contains(BcAppSettings::skinFolder.key()));
+        QCOMPARE(settings.value(BcAppSettings::skinComponentsFolder.key()), QVariant(QString()));
+        QCOMPARE(settings.value(BcAppSettings::htmlTemplateFolder.key()).toString(), typed);
+        QVERIFY(!settings.contains(BcAppSettings::turntableFolder.key()));
     }
 
     void backupFolderIsStoredWithSlashes()
@@ -180,7 +181,7 @@ private slots:
         PreferencesFixture fixture;
         DialogObjectSettings dialog;
         pressOk(dialog);
-        const QString stored = QSettings().value(QStringLiteral("general/autobackupfolder")).toString();
+        const QString stored = QSettings().value(BcAppSettings::autoBackupFolder.key()).toString();
         QCOMPARE(stored, fixture.folderPath(QStringLiteral("Autobackup")));
         QVERIFY(!stored.contains(QLatin1Char('\\')));
     }
@@ -189,9 +190,9 @@ private slots:
     {
         PreferencesFixture fixture;
         QSettings settings;
-        settings.setValue(QStringLiteral("versioncheck/enabled"), false);
-        settings.setValue(QStringLiteral("versioncheck/enabledbeta"), true);
-        settings.setValue(QStringLiteral("webserver/portssl"), 8443);
+        settings.setValue(BcAppSettings::checkUpdates.key(), false);
+        settings.setValue(BcAppSettings::checkUpdatesBeta.key(), true);
+        settings.setValue(BcAppSettings::webServerSslPort.key(), 8443);
         DialogObjectSettings dialog;
         QCheckBox *beta = byText<QCheckBox>(&dialog, QStringLiteral("Include beta versions"));
         QVERIFY(!beta->isEnabled());
@@ -207,22 +208,22 @@ private slots:
         };
         QVERIFY(!spinWithValue(8443)->isEnabled());
         pressOk(dialog);
-        QCOMPARE(settings.value(QStringLiteral("webserver/portssl")).toInt(), 8443);
-        QCOMPARE(settings.value(QStringLiteral("versioncheck/enabledbeta")).toBool(), true);
-        QCOMPARE(settings.value(QStringLiteral("webserver/port")).toInt(), 0);
-        QCOMPARE(settings.value(QStringLiteral("general/autobackupcount")).toInt(), 10);
+        QCOMPARE(settings.value(BcAppSettings::webServerSslPort.key()).toInt(), 8443);
+        QCOMPARE(settings.value(BcAppSettings::checkUpdatesBeta.key()).toBool(), true);
+        QCOMPARE(settings.value(BcAppSettings::webServerPort.key()).toInt(), 0);
+        QCOMPARE(settings.value(BcAppSettings::autoBackupCount.key()).toInt(), 10);
     }
 
     void resetWarningsActsAtOnce()
     {
         PreferencesFixture fixture;
-        QSettings().setValue(QStringLiteral("ignoremessage/somenotice"), true);
+        QSettings().setValue(BcAppSettings::messageIgnored(QStringLiteral("somenotice")).key(), true);
         DialogObjectSettings dialog;
         byText<QPushButton>(&dialog, QStringLiteral("Reset warnings"))->click();
         pressCancel(dialog);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(QSettings().childGroups().indexOf(QStringLiteral("ignoremessage")) < 0);
-        QVERIFY(!QSettings().contains(QStringLiteral("general/autobackupfolder")));
+        QVERIFY(!QSettings().contains(BcAppSettings::autoBackupFolder.key()));
     }
 
     void feedEditor_data()
@@ -251,8 +252,8 @@ private slots:
         QFETCH(bool, opened);
         QFETCH(QVariant, stored);
         PreferencesFixture fixture;
-        QSettings().setValue(QStringLiteral("versioncheck/url_v4"), QStringLiteral("https://feed.example/old.xml"));
-        QSettings().setValue(QStringLiteral("versioncheck/enabledbeta"), !check);
+        QSettings().setValue(BcAppSettings::updateFeed.key(), QStringLiteral("https://feed.example/old.xml"));
+        QSettings().setValue(BcAppSettings::checkUpdatesBeta.key(), !check);
         bool editorOpened = false;
         fixture.respond = [&](QDialog *dialog) {
             auto *input = qobject_cast<QInputDialog *>(dialog);
@@ -271,7 +272,7 @@ private slots:
         byText<QCheckBox>(&dialog, QStringLiteral("Include beta versions"))->setChecked(check);
         QCOMPARE(editorOpened, opened);
         pressCancel(dialog);
-        QCOMPARE(QSettings().value(QStringLiteral("versioncheck/url_v4")), stored);
+        QCOMPARE(QSettings().value(BcAppSettings::updateFeed.key()), stored);
         QCOMPARE(fixture.boxes.size() == 1, typed.startsWith(QLatin1String("http:")));
     }
 
@@ -310,7 +311,7 @@ private slots:
         QCOMPARE(dialog.webServerChanged(), restart);
         // The setting is written either way; the answer compares with what was stored.
         if (change == QLatin1String("port"))
-            QCOMPARE(QSettings().value(QStringLiteral("webserver/port")).toInt(), 8080);
+            QCOMPARE(QSettings().value(BcAppSettings::webServerPort.key()).toInt(), 8080);
     }
 
     void restartNotesStandBesideTheirSettings()

@@ -1,3 +1,4 @@
+#include "common/bcappsettings.h"
 #include "preferences/bcglobalshortcuts.h"
 #include "testsupport/testsupport.h"
 
@@ -11,7 +12,7 @@ Q_DECLARE_METATYPE(QKeySequence)
 
 namespace {
 
-const char storedKey[] = "general/shortcuts";
+const QString &storedKey = BcAppSettings::shortcuts.key();
 
 // A registry as the application fills it: overrides first, then both tables.
 std::unique_ptr<BcGlobalShortcuts> startedRegistry()
@@ -37,7 +38,7 @@ class TestShortcutRegistry : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QSettings().remove(QLatin1String(storedKey)); }
+    void init() { QSettings().remove(storedKey); }
 
     void tablesRegisterInOrder()
     {
@@ -139,7 +140,7 @@ private slots:
     {
         QFETCH(QVariant, stored);
         QFETCH(QKeySequence, expected);
-        QSettings().setValue(QLatin1String(storedKey), QVariantMap{{QStringLiteral("Main_OpenProject"), stored}});
+        QSettings().setValue(storedKey, QVariantMap{{QStringLiteral("Main_OpenProject"), stored}});
         const auto registry = startedRegistry();
         QCOMPARE(registry->shortcut(QStringLiteral("Main_OpenProject")), expected);
     }
@@ -147,7 +148,7 @@ private slots:
     void overrideReachesAnAction()
     {
         // What the project window does with each of its actions.
-        QSettings().setValue(QLatin1String(storedKey),
+        QSettings().setValue(storedKey,
                              QVariantMap{{QStringLiteral("Main_OpenProject"),
                                           QVariant::fromValue(QKeySequence(QStringLiteral("Ctrl+Alt+O")))}});
         const auto registry = startedRegistry();
@@ -181,25 +182,25 @@ private slots:
     void registryThatNeverLoadedWritesNothing()
     {
         const QVariantMap stored{{QStringLiteral("Main_Help"), QVariant::fromValue(QKeySequence(QStringLiteral("F1")))}};
-        QSettings().setValue(QLatin1String(storedKey), stored);
+        QSettings().setValue(storedKey, stored);
         {
             BcGlobalShortcuts registry;
             registry.registerMainShortcuts();
         }
-        QCOMPARE(QSettings().value(QLatin1String(storedKey)).toMap().keys(), stored.keys());
+        QCOMPARE(QSettings().value(storedKey).toMap().keys(), stored.keys());
     }
 
     void unregisteredOverrideSurvivesARestart()
     {
         const QString foreign = QStringLiteral("Other_FutureCommand");
-        QSettings().setValue(QLatin1String(storedKey),
+        QSettings().setValue(storedKey,
                              QVariantMap{{foreign, QVariant::fromValue(QKeySequence(QStringLiteral("Ctrl+F12")))}});
         {
             const auto registry = startedRegistry();
             QVERIFY(!registry->entry(foreign));
             registry->restoreAllDefaults();
         }
-        const QVariantMap stored = QSettings().value(QLatin1String(storedKey)).toMap();
+        const QVariantMap stored = QSettings().value(storedKey).toMap();
         QCOMPARE(BcGlobalShortcuts::sequenceFromOverride(stored.value(foreign)), QKeySequence(QStringLiteral("Ctrl+F12")));
     }
 
@@ -207,7 +208,7 @@ private slots:
     {
         const auto registry = startedRegistry();
         registry->setUserShortcut(QStringLiteral("SkinEditor_Find"), QKeySequence(QStringLiteral("Ctrl+Alt+1")));
-        QSettings().setValue(QLatin1String(storedKey),
+        QSettings().setValue(storedKey,
                              QVariantMap{{QStringLiteral("SkinEditor_Help"),
                                           QVariant::fromValue(QKeySequence(QStringLiteral("F1")))}});
         registry->reloadUserShortcuts();

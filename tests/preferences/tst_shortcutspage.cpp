@@ -1,3 +1,4 @@
+#include "common/bcappsettings.h"
 #include "common/widgettestsupport.h"
 #include "preferences/bcglobalshortcuts.h"
 #include "preferences/shortcutsinglekeyedit.h"
@@ -101,7 +102,7 @@ private:
 private slots:
     void init()
     {
-        QSettings().remove(QStringLiteral("general/shortcuts"));
+        QSettings().remove(BcAppSettings::shortcuts.key());
         m_warnings.clear();
         m_dialogs = std::make_unique<WidgetTestSupport::FakeDialogs>();
         m_dialogs->fake->respond = [this](QDialog *dialog) {
@@ -209,7 +210,7 @@ private slots:
 
     void exchangeDialogsStartInTheLastShortcutsFolder()
     {
-        QSettings().remove(QStringLiteral("general/shortcutspath"));
+        QSettings().remove(BcAppSettings::shortcutsFolder.key());
         QTemporaryDir folder;
         QStringList starts;
         m_dialogs->fake->respond = [&](QDialog *dialog) {
@@ -223,7 +224,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(m_page.get(), "saveShortcuts"));
         QVERIFY(QMetaObject::invokeMethod(m_page.get(), "loadShortcuts"));
         QCOMPARE(starts, QStringList({QDir::homePath(), QDir(folder.path()).absolutePath()}));
-        QSettings().remove(QStringLiteral("general/shortcutspath"));
+        QSettings().remove(BcAppSettings::shortcutsFolder.key());
     }
 
     void contextMenuOffersRemovalOnlyWithAKey()
@@ -329,7 +330,7 @@ private slots:
         }
         answerFilesWith(file);
         QVERIFY(QMetaObject::invokeMethod(m_page.get(), "loadShortcuts"));
-        const QVariantMap stored = QSettings().value(QStringLiteral("general/shortcuts")).toMap();
+        const QVariantMap stored = QSettings().value(BcAppSettings::shortcuts.key()).toMap();
         if (holdsShortcuts) {
             QVERIFY(m_warnings.isEmpty());
             QVERIFY(stored.isEmpty());

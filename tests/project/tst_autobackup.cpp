@@ -41,9 +41,9 @@ private slots:
 void TestAutoBackup::cleanup()
 {
     QSettings settings;
-    settings.remove(QStringLiteral("general/autobackupfolder"));
-    settings.remove(QStringLiteral("general/autobackupcount"));
-    settings.remove(QStringLiteral("general/autobackupprojects"));
+    settings.remove(BcAppSettings::autoBackupFolder.key());
+    settings.remove(BcAppSettings::autoBackupCount.key());
+    settings.remove(BcAppSettings::autoBackupProjects.key());
 }
 
 void TestAutoBackup::prunesOnlyItsOwnOldestCopies_data()
@@ -78,8 +78,8 @@ void TestAutoBackup::prunesOnlyItsOwnOldestCopies()
         touchAt(dir.filePath(name), base.addDays(-100));
 
     QSettings settings;
-    settings.setValue(QStringLiteral("general/autobackupfolder"), dir.path());
-    settings.setValue(QStringLiteral("general/autobackupcount"), count);
+    settings.setValue(BcAppSettings::autoBackupFolder.key(), dir.path());
+    settings.setValue(BcAppSettings::autoBackupCount.key(), count);
     const BcObjectProjectSPtr project = ProjectTest::templateProject();
     project->setFileName(QStringLiteral("/work/jug.tscr"));
     project->markSaved();
@@ -98,7 +98,7 @@ void TestAutoBackup::prunesOnlyItsOwnOldestCopies()
     // The project itself is untouched: same name, still modified.
     QCOMPARE(project->fileName(), QStringLiteral("/work/jug.tscr"));
     QVERIFY(project->isModified());
-    const QVariantMap record = settings.value(QStringLiteral("general/autobackupprojects")).toMap();
+    const QVariantMap record = settings.value(BcAppSettings::autoBackupProjects.key()).toMap();
     QCOMPARE(record.value(autoBackupRegistration(0)).toStringList(),
              (QStringList{QStringLiteral("/work/jug.tscr"), copy}));
 }
@@ -108,11 +108,11 @@ void TestAutoBackup::failedCopyDeletesAndRecordsNothing()
     QTemporaryDir dir;
     ProjectTest::RecordingSink sink;
     QSettings settings;
-    settings.setValue(QStringLiteral("general/autobackupfolder"), dir.filePath(QStringLiteral("missing")));
+    settings.setValue(BcAppSettings::autoBackupFolder.key(), dir.filePath(QStringLiteral("missing")));
     const BcObjectProjectSPtr project = ProjectTest::templateProject();
     QCOMPARE(writeAutoBackup(*project, autoBackupRegistration(0), QDateTime::currentDateTime()), QString());
     QCOMPARE(sink.messages.size(), 1);
-    QVERIFY(settings.value(QStringLiteral("general/autobackupprojects")).toMap().isEmpty());
+    QVERIFY(settings.value(BcAppSettings::autoBackupProjects.key()).toMap().isEmpty());
 }
 
 void TestAutoBackup::defaultFolder()
@@ -130,8 +130,8 @@ void TestAutoBackup::windowsKeepTheirOwnRegistrations()
     ProjectTest::RecordingSink sink;
     QTemporaryDir dir;
     QSettings settings;
-    settings.setValue(QStringLiteral("general/autobackupfolder"), dir.path());
-    settings.setValue(QStringLiteral("general/autobackupcount"), 2);
+    settings.setValue(BcAppSettings::autoBackupFolder.key(), dir.path());
+    settings.setValue(BcAppSettings::autoBackupCount.key(), 2);
     const BcObjectProjectSPtr first = ProjectTest::templateProject();
     const BcObjectProjectSPtr second = ProjectTest::templateProject();
     first->setFileName(QStringLiteral("/work/first.tscr"));

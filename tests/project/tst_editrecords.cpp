@@ -1,6 +1,7 @@
 // Edit value records read from a project with their defaults.
 #include "projecttesthelpers.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectcontrol.h"
 #include "project/bcobjectrecords.h"
 #include "testsupport/testsupport.h"
 
@@ -101,14 +102,14 @@ void TestEditRecords::unknownZoomUnitReadsAsPixels()
 {
     const BcObjectProjectSPtr project = ProjectTest::templateProject();
     TscConfigObjectControl *control = project->configuration()->control;
-    control->setString("zoommaxunit", QStringLiteral("parsecs"));
-    control->setString("zoommaxpixels", QStringLiteral("800"));
-    control->setString("zoommax", QStringLiteral("3"));
+    control->setString(TscConfigObjectControl::ZoomMaxUnit.key(), QStringLiteral("parsecs"));
+    control->setString(TscConfigObjectControl::ZoomMaxPixels.key(), QStringLiteral("800"));
+    control->setString(TscConfigObjectControl::ZoomMax.key(), QStringLiteral("3"));
     BcViewingParameters parameters;
     parameters.readFrom(*project->configuration());
     QCOMPARE(parameters.zoomMaxUnit, 1);
     QCOMPARE(parameters.zoomMax, 800.0);
-    control->setString("zoommaxunit", QStringLiteral("factor"));
+    control->setString(TscConfigObjectControl::ZoomMaxUnit.key(), QStringLiteral("factor"));
     parameters.readFrom(*project->configuration());
     QCOMPARE(parameters.zoomMax, 3.0);
 }

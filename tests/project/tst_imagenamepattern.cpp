@@ -1,7 +1,9 @@
 // Image-name patterns: evaluation, the padding functions, hostile patterns, the default
 // pattern and sequence inputs.
 #include "projecttesthelpers.h"
+#include "common/bcappsettings.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectuserdata.h"
 #include "project/bcimagenamepattern.h"
 #include "testsupport/testsupport.h"
 
@@ -96,7 +98,7 @@ void TestImageNamePattern::aWalkNamesEachCellAsAlone()
 void TestImageNamePattern::userDataGlobals()
 {
     const BcObjectProjectSPtr project = ProjectTest::templateProject();
-    project->configuration()->userdata->setString("title", QStringLiteral("Vase"));
+    project->configuration()->userdata->setString(TscConfigObjectUserdata::Title.key(), QStringLiteral("Vase"));
     QCOMPARE(evaluateImageNamePattern(QStringLiteral("title + '_' + column"), 3, 0, 0, 0, 12, 1, 1, 1,
                                       project->configuration()),
              QStringLiteral("Vase_3"));
@@ -114,9 +116,9 @@ void TestImageNamePattern::defaultPattern()
     QCOMPARE(project.defaultImageNamePattern(),
              QStringLiteral("'image_'+ fill(column,3,'0') + '_' + fill(row,3,'0')  + '_' + fill(state,3,'0') + '.jpg'"));
     project.setDimensions(4, 2, 1, 1);
-    QSettings().setValue(QStringLiteral("convert/defaultfileformat"), QStringLiteral("png"));
+    QSettings().setValue(BcAppSettings::convertFormat.key(), QStringLiteral("png"));
     QCOMPARE(project.defaultImageNamePattern(), QStringLiteral("'image_'+ fill(column,3,'0') + '_' + fill(row,3,'0') + '.png'"));
-    QSettings().remove(QStringLiteral("convert/defaultfileformat"));
+    QSettings().remove(BcAppSettings::convertFormat.key());
 }
 
 void TestImageNamePattern::sequenceInput()
@@ -128,7 +130,7 @@ void TestImageNamePattern::sequenceInput()
     config->input->setInputType(3);
     config->input->setSequencePattern(QStringLiteral("'shot' + fill(column,2,'0') + '.png'"));
     config->setBasePath(QStringLiteral("shots"));
-    config->userdata->setString("title", QStringLiteral("Vase"));
+    config->userdata->setString(TscConfigObjectUserdata::Title.key(), QStringLiteral("Vase"));
     project->setDimensions(3, 1, 1, 1);
     project->setFileName(dir.path() + QStringLiteral("/p.tscr"));
     QCOMPARE(project->baseFolder(false), QStringLiteral("shots/"));

@@ -2,6 +2,7 @@
 #include "projecttesthelpers.h"
 #include "common/bcxmlwriter.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectcontrol.h"
 #include "testsupport/testsupport.h"
 
 #include <QSignalSpy>
@@ -158,14 +159,14 @@ void TestProjectFile::versions()
                     : QStringList());
     const TscConfigObjectControl *control = project.configuration()->control;
     if (upgraded) {
-        QCOMPARE(control->getString("allowzoom"), QStringLiteral("1"));
-        QCOMPARE(control->getString("zoomdefault"), QStringLiteral("1.5"));
-        QCOMPARE(control->getString("zoommax"), QStringLiteral("4"));
-        QCOMPARE(control->getString("centerx"), QStringLiteral("0.25"));
-        QCOMPARE(control->getString("centery"), QStringLiteral("0"));
-        QCOMPARE(control->getString("automovemode"), QStringLiteral("0"));
+        QCOMPARE(control->getString(TscConfigObjectControl::AllowZoom.key()), QStringLiteral("1"));
+        QCOMPARE(control->getString(TscConfigObjectControl::ZoomDefault.key()), QStringLiteral("1.5"));
+        QCOMPARE(control->getString(TscConfigObjectControl::ZoomMax.key()), QStringLiteral("4"));
+        QCOMPARE(control->getString(TscConfigObjectControl::CenterX.key()), QStringLiteral("0.25"));
+        QCOMPARE(control->getString(TscConfigObjectControl::CenterY.key()), QStringLiteral("0"));
+        QCOMPARE(control->getString(TscConfigObjectControl::AutoMoveMode.key()), QStringLiteral("0"));
     } else {
-        QVERIFY(control->node().firstChildElement(QStringLiteral("zoommax")).isNull());
+        QVERIFY(control->node().firstChildElement(QLatin1String(TscConfigObjectControl::ZoomMax.keyText())).isNull());
     }
 }
 

@@ -590,7 +590,7 @@ void TestUndoCommands::outputsAndElements()
     QCOMPARE(project.configuration()->output->outputs.size(), 1);
     QDomElement copyElement = element.cloneNode(true).toElement();
     auto *copy = new TscConfigObjectOutputHtmlCss(copyElement);
-    copy->setString("skinfile", QStringLiteral("a.bcsk"));
+    copy->setString(TscConfigObjectOutputHtmlCss::SkinFile.key(), QStringLiteral("a.bcsk"));
     QSignalSpy skinChanged(&project, &BcObjectProject::outputSkinChanged);
     controller.slotModifyOutput(output, copy, OutputSkin, QStringLiteral("Modify Web Output"));
     QCOMPARE(skinChanged.count(), 1);
@@ -678,7 +678,7 @@ void TestUndoCommands::deletedOutputComesBackInPlace()
     for (const char *skin : {"a.bcsk", "b.bcsk", "c.bcsk"}) {
         QDomElement element = project.domDocument().createElement(QStringLiteral("htmlcss"));
         auto *output = new TscConfigObjectOutputHtmlCss(element);
-        output->setString("skinfile", QString::fromLatin1(skin));
+        output->setString(TscConfigObjectOutputHtmlCss::SkinFile.key(), QString::fromLatin1(skin));
         controller.slotCreateOutput(output, element, QStringLiteral("Create Web Output"));
     }
     controller.clearUndoStack();

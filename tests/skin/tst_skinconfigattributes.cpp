@@ -3,6 +3,7 @@
 #include "testsupport/testsupport.h"
 
 #include "skin/skinelementaction.h"
+#include "skin/skinelementimage.h"
 #include "skin/skinelementlogicblock.h"
 #include "skin/skinexternalfile.h"
 #include "skin/vlmconfigskin.h"
@@ -69,6 +70,7 @@ private slots:
         QCOMPARE(node.paddingLR(), 1);
     }
 
+    // The keys are spelt out: what the file holds is what this checks.
     void settersWriteTheirKeys_data()
     {
         QTest::addColumn<QString>("tag");
@@ -151,7 +153,7 @@ private slots:
         const QDomElement element = parse(document, QStringLiteral("<element/>"));
         VlmConfigSkinElement node(element);
         node.setImageNormal(QString());
-        QVERIFY(element.firstChildElement(QStringLiteral("image")).isNull());
+        QVERIFY(element.firstChildElement(QLatin1String(SkinElementImage::ImageFile.keyText())).isNull());
         QCOMPARE(node.imageNormal(), QString());
     }
 };

@@ -101,8 +101,8 @@ bool saveNewElement(const QByteArray &type, SavedElement &saved);
 // cursor, four unset sides.
 bool keepsNewElementValue(const BcSettingInfo &setting)
 {
-    const QByteArray key = setting.key();
-    return key == "permeable" || key == "handcursor" || key == "cursor" || key.endsWith("splitvalues");
+    return &setting == &SkinElement::Permeable || &setting == &SkinElement::HandCursor
+           || &setting == &SkinElement::Cursor || setting.key().endsWith("splitvalues");
 }
 
 // A value other than the default, within the setting's limits and table.
@@ -169,13 +169,12 @@ QByteArray keyXml(const BcSettingInfo &setting, const QVariant &value)
 // element without one of its own, the hand cursor of texts and rectangles.
 bool isDerived(const char *type, const BcSettingInfo &setting, bool defaultRead)
 {
-    const QByteArray key = setting.key();
     const QByteArray word(type);
-    if (key == "type")
+    if (&setting == &SkinElement::TypeName)
         return true;
-    if ((key == "width" || key == "height") && (word == "hotspot" || word == "mark"))
+    if ((&setting == &SkinElement::Width || &setting == &SkinElement::Height) && (word == "hotspot" || word == "mark"))
         return true;
-    return defaultRead && key == "cursor" && (word == "text" || word == "rectangle");
+    return defaultRead && &setting == &SkinElement::Cursor && (word == "text" || word == "rectangle");
 }
 
 void addSettingRows(bool defaultRead)

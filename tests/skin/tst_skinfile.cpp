@@ -1572,8 +1572,8 @@ void TestSkinFile::clipboardFormOfButton()
     VlmConfigSkinElement node(root);
     int counter = 0;
     button->save(&node, nullptr, &counter);
-    QVERIFY(!node.getString("imageover").isEmpty());
-    QVERIFY(!node.getString("imageover").contains(QLatin1Char('.')));
+    QVERIFY(!node.getString(SkinElementButton::ImageOverFile.key()).isEmpty());
+    QVERIFY(!node.getString(SkinElementButton::ImageOverFile.key()).contains(QLatin1Char('.')));
 
     VlmConfigSkinElement copyNode(document.documentElement());
     SkinElementSPtr copy = readSkinElement(skin->rootElement, &copyNode, nullptr);
@@ -1814,13 +1814,13 @@ void TestSkinFile::configurationTree()
 
     VlmConfigSkinElementAction *action = config.elements->addAction();
     QCOMPARE(SkinElementAction::Type.read(*action), 0);
-    action->setString("type", QStringLiteral("tooglefullscreen"));
+    action->setString(SkinElementAction::Type.key(), QStringLiteral("tooglefullscreen"));
     QCOMPARE(SkinElementAction::Type.read(*action), 13);
     QCOMPARE(config.elements->cursor(), 0);
     VlmConfigSkinElementLogicCondition *condition = config.elements->addLogicBlock()->addExpression()->addCondition();
     QCOMPARE(SkinElementLogicCondition::Comparison.read(*condition), 0);
     SkinElementLogicCondition::Comparison.write(*condition, 10);
-    QCOMPARE(condition->getString("logiccomparison"), QStringLiteral("regexp"));
+    QCOMPARE(condition->getString(SkinElementLogicCondition::Comparison.key()), QStringLiteral("regexp"));
     QCOMPARE(SkinElementLogicBlock::TransitionTimingFunction.read(*config.elements->logicBlocks.first()), 0);
 
     VlmConfigSkinElement *nested = config.elements->addElement()->addElement();

@@ -1,4 +1,5 @@
 // The skin document, its element tree, the element classes and the logic model.
+#include "common/bcappsettings.h"
 #include "testsupport/testsupport.h"
 
 #include "skin/bcskinimage.h"
@@ -586,7 +587,7 @@ void TestSkinModel::skinFolders()
     QVERIFY(Skin::skinComponentsDirectory().exists());
 
     const QString missing = QDir(base).absoluteFilePath(QStringLiteral("elsewhere/myskins"));
-    QSettings().setValue(QStringLiteral("general/skin/dir"), missing);
+    QSettings().setValue(BcAppSettings::skinFolder.key(), missing);
     QCOMPARE(Skin::skinDirectory(false).absolutePath(), missing);
     QVERIFY(!QFileInfo::exists(missing));
     QSettings().remove(QStringLiteral("general/skin"));

@@ -85,12 +85,12 @@ private slots:
         QVERIFY(QDir().mkpath(m_library + QStringLiteral("/B")));
         QVERIFY(QDir().mkpath(m_library + QStringLiteral("/Built-in_Turnscope4/Buttons")));
         BcAppSettings::skinComponentsFolder.setValue(m_library);
-        QSettings().remove(QStringLiteral("skineditor/opencomponentstoolboxoncreation"));
+        QSettings().remove(BcAppSettings::skinOpenToolboxOnCreate.key());
     }
     void cleanup()
     {
         BcAppSettings::skinComponentsFolder.remove();
-        QSettings().remove(QStringLiteral("skineditor/opencomponentstoolboxoncreation"));
+        QSettings().remove(BcAppSettings::skinOpenToolboxOnCreate.key());
     }
 
     void categoriesAreTheUserCategoriesNewestFirst()
@@ -175,13 +175,13 @@ private slots:
             dialog.reject();
         }
         // Cancel stores nothing.
-        QVERIFY(!QSettings().contains(QStringLiteral("skineditor/opencomponentstoolboxoncreation")));
+        QVERIFY(!QSettings().contains(BcAppSettings::skinOpenToolboxOnCreate.key()));
         DlgCreateWidget dialog("<skin><elements/></skin>", picture, &library, nullptr);
         connect(&dialog, &DlgCreateWidget::createWidget, &library, &DialogSkinWidgets::createWidget);
         dialog.openToolboxCheck->setChecked(false);
         dialog.titleEdit->setText(QStringLiteral("Fresh"));
         dialog.accept();
-        QCOMPARE(QSettings().value(QStringLiteral("skineditor/opencomponentstoolboxoncreation")).toBool(), false);
+        QCOMPARE(QSettings().value(BcAppSettings::skinOpenToolboxOnCreate.key()).toBool(), false);
         QVERIFY(QFileInfo(m_library + QStringLiteral("/User Defined/Fresh.bcskc")).isFile());
         QCOMPARE(library.widgets.size(), 1);
         QCOMPARE(library.widgets.first()->category, QStringLiteral("User Defined"));
@@ -243,16 +243,16 @@ private slots:
         QVERIFY(document.setContent(window.componentXml(true)));
         const QDomElement elements = document.documentElement().firstChildElement(QStringLiteral("elements"));
         QDomElement first = elements.firstChildElement(QStringLiteral("element"));
-        QCOMPARE(first.attribute(QStringLiteral("id"), first.firstChildElement(QStringLiteral("id")).text()),
-                 QStringLiteral("first"));
-        const auto value = [](const QDomElement &node, const QString &key) {
+        const auto value = [](const QDomElement &node, const BcSettingInfo &setting) {
+            const QString key = QString::fromLatin1(setting.key());
             return node.hasAttribute(key) ? node.attribute(key) : node.firstChildElement(key).text();
         };
-        QCOMPARE(value(first, QStringLiteral("x")).toDouble(), 0.0);
-        QCOMPARE(value(first, QStringLiteral("y")).toDouble(), 0.0);
+        QCOMPARE(value(first, SkinElement::Id), QStringLiteral("first"));
+        QCOMPARE(value(first, SkinElement::XValue).toDouble(), 0.0);
+        QCOMPARE(value(first, SkinElement::YValue).toDouble(), 0.0);
         const QDomElement second = first.nextSiblingElement(QStringLiteral("element"));
-        QCOMPARE(value(second, QStringLiteral("x")).toDouble(), -10.0);
-        QCOMPARE(value(second, QStringLiteral("y")).toDouble(), 5.0);
+        QCOMPARE(value(second, SkinElement::XValue).toDouble(), -10.0);
+        QCOMPARE(value(second, SkinElement::YValue).toDouble(), 5.0);
         QVERIFY(second.nextSiblingElement(QStringLiteral("element")).isNull());
 
         // The whole skin keeps every element where it is.
@@ -283,7 +283,7 @@ private slots:
         window.slotSelectionChanged();
         QVERIFY(fromSelection->isEnabled());
 
-        QSettings().setValue(QStringLiteral("skineditor/opencomponentstoolboxoncreation"), false);
+        QSettings().setValue(BcAppSettings::skinOpenToolboxOnCreate.key(), false);
         ComponentCreateAnswers answers;
         answers.inputText = QStringLiteral("Whole");
         fromSkin->trigger();

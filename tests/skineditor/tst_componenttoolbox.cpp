@@ -124,15 +124,15 @@ private slots:
             dialog.setActiveCategories({QStringLiteral("Mine")});
             dialog.reject();
         }
-        QCOMPARE(QSettings().value(QStringLiteral("skinwidgets/thumbsize")).toInt(), 200);
-        QVERIFY(QSettings().contains(QStringLiteral("skinwidgets/hsplittervalue")));
+        QCOMPARE(QSettings().value(BcAppSettings::skinToolboxThumbSize.key()).toInt(), 200);
+        QVERIFY(QSettings().contains(BcAppSettings::skinToolboxHSplitter.key()));
         {
             DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
             QCOMPARE(dialog.cellSizeSlider->value(), 200);
             QCOMPARE(dialog.activeCategories, QStringList{QStringLiteral("Mine")});
         }
         // A name that is no folder of the library never becomes active.
-        QSettings().setValue(QStringLiteral("skinwidgets/activecategories"),
+        QSettings().setValue(BcAppSettings::skinToolboxCategories.key(),
                              QStringList{QStringLiteral("../.."), QStringLiteral("a/b"), QStringLiteral("Mine")});
         DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
         QCOMPARE(dialog.activeCategories, QStringList{QStringLiteral("Mine")});

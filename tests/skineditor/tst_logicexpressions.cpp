@@ -284,9 +284,9 @@ private slots:
         QDomDocument doc;
         QVERIFY(doc.setContent(QApplication::clipboard()->text()));
         QCOMPARE(doc.documentElement().tagName(), QStringLiteral("logicblock"));
-        QVERIFY(doc.documentElement().firstChildElement(QStringLiteral("logicproperty")).isNull());
+        QVERIFY(doc.documentElement().firstChildElement(QLatin1String(SkinElementLogicBlock::Property.keyText())).isNull());
         QCOMPARE(doc.documentElement().elementsByTagName(QStringLiteral("expression")).size(), 2);
-        QVERIFY(doc.documentElement().elementsByTagName(QStringLiteral("newvalue")).isEmpty());
+        QVERIFY(doc.documentElement().elementsByTagName(QLatin1String(SkinElementLogicExpression::NewValue.keyText())).isEmpty());
 
         // Pasted into a new filter, the pasted expressions replace its empty one.
         QList<SkinElementLogicExpressionSPtr> other;

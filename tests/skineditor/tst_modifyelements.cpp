@@ -123,47 +123,49 @@ QVariant modifyTestOtherValue(const SkinElementProperty &row, const QVariant &cu
 QSet<QString> modifyTestAllowedKeys(const SkinElementProperty &row)
 {
     const QString key = QString::fromLatin1(row.attribute).toLower();
+    const auto keyOf = [](const BcSettingInfo &setting) { return QString::fromLatin1(setting.key()); };
     QSet<QString> keys{key};
     switch (row.rule) {
     case SkinPropertyRule::ElementId:
         keys << QStringLiteral("scriptname");
         break;
     case SkinPropertyRule::PositionUnit:
-        keys << (row.id == SkinProperties::PropXUnit ? QStringLiteral("x") : QStringLiteral("y"));
+        keys << keyOf(row.id == SkinProperties::PropXUnit ? SkinElement::XValue : SkinElement::YValue);
         break;
     case SkinPropertyRule::Anchor:
-        keys << QStringLiteral("x") << QStringLiteral("y");
+        keys << keyOf(SkinElement::XValue) << keyOf(SkinElement::YValue);
         break;
     case SkinPropertyRule::SizeUnit:
-        keys << (row.id == SkinProperties::PropWidthUnit ? QStringLiteral("width") : QStringLiteral("height"));
+        keys << keyOf(row.id == SkinProperties::PropWidthUnit ? SkinElement::Width : SkinElement::Height);
         break;
     case SkinPropertyRule::Cursor:
-        keys << QStringLiteral("handcursor");
+        keys << keyOf(SkinElement::HandCursor);
         break;
     case SkinPropertyRule::KeyCode:
-        keys << QStringLiteral("keytext");
+        keys << keyOf(SkinElement::KeyText);
         break;
     case SkinPropertyRule::SafeArea:
-        keys << QStringLiteral("width") << QStringLiteral("height") << QStringLiteral("wunit") << QStringLiteral("hunit")
-             << QStringLiteral("usewidthcss") << QStringLiteral("useheightcss") << QStringLiteral("x") << QStringLiteral("y");
+        keys << keyOf(SkinElement::Width) << keyOf(SkinElement::Height) << keyOf(SkinElementResizable::WidthUnit)
+             << keyOf(SkinElementResizable::HeightUnit) << keyOf(SkinElementResizable::UseWidthCss)
+             << keyOf(SkinElementResizable::UseHeightCss) << keyOf(SkinElement::XValue) << keyOf(SkinElement::YValue);
         break;
     case SkinPropertyRule::SplitFlag:
         keys << key.mid(5) << key.mid(5) + QStringLiteral("splitvalues");
         break;
     case SkinPropertyRule::InnerSizeUnit:
-        keys << (row.id == SkinProperties::PropInnerWidthUnit ? QStringLiteral("innerwidthv7") : QStringLiteral("innerheightv7"));
+        keys << keyOf(row.id == SkinProperties::PropInnerWidthUnit ? SkinElementScrollarea::InnerWidth : SkinElementScrollarea::InnerHeight);
         break;
     case SkinPropertyRule::ClonerDirection:
-        keys << QStringLiteral("clonerrepeatunit");
+        keys << keyOf(SkinElementCloner::ClonerRepeatUnit);
         break;
     case SkinPropertyRule::VideoType:
-        keys << QStringLiteral("fileorurl") << QStringLiteral("videoid") << QStringLiteral("posterfile");
+        keys << keyOf(SkinElementVideo::FileOrUrl) << keyOf(SkinElementVideo::VideoId) << keyOf(SkinElementVideo::PosterFile);
         break;
     case SkinPropertyRule::VideoId:
-        keys << QStringLiteral("fileorurl");
+        keys << keyOf(SkinElementVideo::FileOrUrl);
         break;
     case SkinPropertyRule::CodeProperties:
-        keys << QStringLiteral("codepropstypes") << QStringLiteral("codepropsdefaults") << QStringLiteral("value");
+        keys << keyOf(SkinElementCode::CodePropsTypes) << keyOf(SkinElementCode::CodePropsDefaults) << QStringLiteral("value");
         break;
     default:
         break;

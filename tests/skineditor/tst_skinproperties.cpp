@@ -1,6 +1,7 @@
 // The properties panel's frame: which sections a selection shows, that refreshing pushes
 // nothing, the skin-wide editors, the remembered open states with solo mode and stepping,
 // and the code files read when a skin opens.
+#include "common/bcappsettings.h"
 #include "testsupport/testsupport.h"
 
 #include "skindialogtestpixels.h"
@@ -260,7 +261,7 @@ void TstSkinProperties::openStatesAreWrittenWhateverThePreference()
 {
     {
         QSettings settings;
-        settings.setValue(QStringLiteral("skineditor/rememberpropertiesopen"), false);
+        settings.setValue(BcAppSettings::rememberSkinPropertiesOpen.key(), false);
         // Not read while remembering is off.
         settings.setValue(SkinProperties::sectionKey(SkinProperties::SectionText), true);
         settings.setValue(SkinProperties::sectionKey(SkinProperties::SectionCanvas), false);
@@ -282,7 +283,7 @@ void TstSkinProperties::openStatesAreWrittenWhateverThePreference()
 
 void TstSkinProperties::rememberedOpenStatesWithoutKeysStartClosed()
 {
-    QSettings().setValue(QStringLiteral("skineditor/rememberpropertiesopen"), true);
+    QSettings().setValue(BcAppSettings::rememberSkinPropertiesOpen.key(), true);
     {
         PropertiesPanelScene scene;
         QCOMPARE(scene.openSections(), QList<Section>());

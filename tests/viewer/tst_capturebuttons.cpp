@@ -2,6 +2,7 @@
 // capture sequence.
 #include "camera/bccameracontrol.h"
 #include "camera/dlgcameraliveview.h"
+#include "common/bcappsettings.h"
 #include "project/bcobjectproject.h"
 #include "viewer/bcobjectviewer.h"
 
@@ -99,7 +100,7 @@ void TestCaptureButtons::takeShotDrivesTheFirstCamera()
     QFETCH(bool, liveView);
     QFETCH(bool, shootToRam);
     QFETCH(QStringList, calls);
-    QSettings().setValue(QStringLiteral("capture/shoottoram"), shootToRam);
+    QSettings().setValue(BcAppSettings::captureShootToRam.key(), shootToRam);
     auto project = std::make_shared<BcObjectProject>();
     FakeCamera first;
     FakeCamera second;

@@ -1,5 +1,6 @@
 // The rulers and their guides: the scale as painted, guides made, dragged and deleted on
 // a ruler, global guides in the settings, the guide dialog and the corner button.
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
@@ -29,7 +30,7 @@ using namespace EditFixture;
 
 namespace {
 
-const char verticalGuidesKey[] = "imageprocessing/guidesvert";
+const QString &verticalGuidesKey = BcAppSettings::verticalGuides.key();
 
 // Value, ruler pixel and painted ink along the scale of a ruler.
 bool differs(QRgb pixel, QRgb background)
@@ -90,7 +91,7 @@ private:
 void TestRulers::init()
 {
     QSettings().clear();
-    QSettings().setValue(QStringLiteral("general/darktheme"), false);
+    QSettings().setValue(BcAppSettings::darkTheme.key(), false);
     m_scratch = std::make_unique<EditFixture::Scratch>();
 }
 
@@ -363,15 +364,15 @@ void TestRulers::globalGuideDrag()
     QFETCH(int, releaseAt);
     QFETCH(QString, text);
     QFETCH(QString, stored);
-    QSettings().setValue(QLatin1String(verticalGuidesKey), before);
+    QSettings().setValue(verticalGuidesKey, before);
     QVERIFY(makeRuler());
     QCOMPARE(m_ruler->guides().size(), before.count(QLatin1Char('|')) + 1);
     QVERIFY(m_ruler->guides().first()->global);
     release(pixel(pressAt), {pixel(releaseAt)});
     QCOMPARE(stack()->text(0), text);
-    QCOMPARE(QSettings().value(QLatin1String(verticalGuidesKey)).toString(), stored);
+    QCOMPARE(QSettings().value(verticalGuidesKey).toString(), stored);
     stack()->undo();
-    QCOMPARE(QSettings().value(QLatin1String(verticalGuidesKey)).toString(), before);
+    QCOMPARE(QSettings().value(verticalGuidesKey).toString(), before);
     QCOMPARE(m_ruler->guides().size(), before.count(QLatin1Char('|')) + 1);
 }
 
@@ -431,14 +432,14 @@ void TestRulers::dialogTurnsAProjectGuideGlobal()
     QCOMPARE(stack()->count(), 1);
     QCOMPARE(stack()->text(0), QStringLiteral("Modify Guide"));
     QVERIFY(processing()->guides.isEmpty());
-    QCOMPARE(QSettings().value(QLatin1String(verticalGuidesKey)).toString(), id + QStringLiteral("/0/-45.00/pixels/0/0"));
+    QCOMPARE(QSettings().value(verticalGuidesKey).toString(), id + QStringLiteral("/0/-45.00/pixels/0/0"));
     QCOMPARE(m_ruler->guides().size(), 1);
     QVERIFY(m_ruler->guides().first()->global);
 
     stack()->undo();
     QCOMPARE(processing()->guides.size(), 1);
     QCOMPARE(processing()->guides.first()->position(), 20.0);
-    QCOMPARE(QSettings().value(QLatin1String(verticalGuidesKey)).toString(), QString());
+    QCOMPARE(QSettings().value(verticalGuidesKey).toString(), QString());
     QCOMPARE(m_ruler->guides().size(), 1);
     QVERIFY(!m_ruler->guides().first()->global);
 
@@ -452,7 +453,7 @@ void TestRulers::dialogTurnsAProjectGuideGlobal()
     mouse(m_ruler.get(), QEvent::MouseButtonDblClick, QPoint(pixel(-45), 8), Qt::LeftButton);
     QCOMPARE(processing()->guides.size(), 1);
     QCOMPARE(processing()->guides.first()->id(), id);
-    QCOMPARE(QSettings().value(QLatin1String(verticalGuidesKey)).toString(), QString());
+    QCOMPARE(QSettings().value(verticalGuidesKey).toString(), QString());
 }
 
 void TestRulers::dialogUnits()
@@ -516,7 +517,7 @@ void TestRulers::cornerButtonAddsAGuide()
 {
     QFETCH(bool, global);
     QFETCH(QString, text);
-    QSettings().setValue(QStringLiteral("imageprocessing/showrulers"), true);
+    QSettings().setValue(BcAppSettings::showRulers.key(), true);
     ViewerFixture::Grid grid;
     grid.sample = false;
     grid.size = QSize(200, 150);

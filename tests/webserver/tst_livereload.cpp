@@ -1,6 +1,7 @@
 // A page open in a real browser reloads when the program tells the pages of its folder to,
 // and finds its server again when the server moves or comes back.
 #include "../resources/browserlookup.h"
+#include "common/bcappsettings.h"
 #include "testsupport/testsupport.h"
 #include "webserver/bcwebserverdialog.h"
 #include "webservertest.h"
@@ -157,7 +158,7 @@ void TestLiveReload::aPageFindsItsServerAgain()
     QVERIFY(WebServerTest::writeFile(folder + QStringLiteral("/index.html"),
                                      "<html><head><title>served</title></head><body>export</body></html>"));
     QSettings().remove(QStringLiteral("webserver"));
-    QSettings().setValue(QStringLiteral("webserver/port"), freePort());
+    QSettings().setValue(BcAppSettings::webServerPort.key(), freePort());
     const auto restore = qScopeGuard([] { QSettings().remove(QStringLiteral("webserver")); });
     BcWebServerDialog dialog;
     const QString prefix = dialog.addBasePath(folder);
@@ -179,7 +180,7 @@ void TestLiveReload::aPageFindsItsServerAgain()
 
     if (moves) {
         const quint16 moved = freePort();
-        QSettings().setValue(QStringLiteral("webserver/port"), moved);
+        QSettings().setValue(BcAppSettings::webServerPort.key(), moved);
         dialog.restartWebserver();
         QCOMPARE(dialog.serverPort(), moved);
         const QByteArray url = QStringLiteral("URL http://localhost:%1/%2~k3x9/index.html").arg(moved).arg(prefix).toUtf8();

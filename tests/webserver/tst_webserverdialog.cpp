@@ -1,4 +1,5 @@
 // The server window: start-up and its fallback port, prefixes, drops, restarts and pushes.
+#include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcprogress.h"
 #include "project/bcobjectproject.h"
@@ -118,7 +119,7 @@ void TestWebServerDialog::showsItsAddressAndIsNotBlank()
     QVERIFY(colours.size() > 3);
     dialog.speedLimitBox()->setValue(40);
     QCOMPARE(dialog.plainServer()->speedLimit(), 40);
-    QCOMPARE(QSettings().value(QStringLiteral("webserver/speedlimit")).toInt(), 40);
+    QCOMPARE(QSettings().value(BcAppSettings::webServerSpeedLimit.key()).toInt(), 40);
 }
 
 void TestWebServerDialog::everythingShowsAtTheDefaultSize_data()
@@ -132,7 +133,7 @@ void TestWebServerDialog::everythingShowsAtTheDefaultSize_data()
 void TestWebServerDialog::everythingShowsAtTheDefaultSize()
 {
     QFETCH(bool, localOnly);
-    QSettings().setValue(QStringLiteral("webserver/localonly"), localOnly);
+    QSettings().setValue(BcAppSettings::webServerLocalOnly.key(), localOnly);
     BcWebServerDialog dialog;
     QCOMPARE(dialog.addressLabel()->text().contains(QStringLiteral("?token=")), !localOnly);
     dialog.show();
@@ -153,12 +154,12 @@ void TestWebServerDialog::everythingShowsAtTheDefaultSize()
             const QRect inWindow(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
             QVERIFY2(dialog.rect().contains(inWindow), qPrintable(name));
         }
-        QSettings().setValue(QStringLiteral("webserver/localonly"), false);
+        QSettings().setValue(BcAppSettings::webServerLocalOnly.key(), false);
         dialog.restartWebserver();
         QVERIFY(dialog.addressLabel()->text().contains(QStringLiteral("?token=")));
         QCoreApplication::processEvents();
     }
-    QSettings().remove(QStringLiteral("webserver/localonly"));
+    QSettings().remove(BcAppSettings::webServerLocalOnly.key());
 }
 
 void TestWebServerDialog::prefixesCannotBeMadeFromThePathAlone()
@@ -276,7 +277,7 @@ void TestWebServerDialog::aTakenPortFallsBackToOneTheSystemChooses()
 {
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
-    QSettings().setValue(QStringLiteral("webserver/port"), taken.serverPort());
+    QSettings().setValue(BcAppSettings::webServerPort.key(), taken.serverPort());
     BcWebServerDialog dialog;
     QCOMPARE(m_runner->runs, 1);
     QVERIFY(dialog.serverPort() != 0);
