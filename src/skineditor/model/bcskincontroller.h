@@ -17,7 +17,16 @@
 #include <QPointer>
 #include <QUndoStack>
 
+#include <memory>
+
+class BcSkinArrangement;
+class BcSkinBehaviourEdits;
+class BcSkinControllerPart;
+class BcSkinCopyPaste;
 class BcSkinEditorWindow;
+class BcSkinElementCreation;
+class BcSkinResourceEdits;
+class BcSkinSelectionEdits;
 class QDomElement;
 class QFile;
 
@@ -176,6 +185,9 @@ public slots:
     void slotPasteElement(SkinElementSPtr element, SkinElementSPtr parent, const QString &text);
 
 private:
+    // The parts do the work of the slots above and reach the helpers below.
+    friend class BcSkinControllerPart;
+
     // Builds a command over the live model with make and pushes it (make may decline with
     // null); false when the model or the stack is gone.
     template<class Make>
@@ -195,17 +207,6 @@ private:
     QString clipboardText() const;
     QImage clipboardImage() const;
     void setClipboardText(const QString &text) const;
-    // The tools that import files; false when the dialog was cancelled.
-    bool createFromFiles(SkinEditorTools::ElementTool tool, int x, int y, const SkinElementSPtr &parent);
-    void wrapSelection(SkinEditorTools::ElementTool tool, int x, int y, int w, int h);
-    template<class Entry, class Make>
-    void pasteEntries(const QList<std::shared_ptr<Entry>> &entries, const QString &macroText, Make &&make);
-    // Where pasted elements go: into the current element when the selection is kept, else
-    // (after deselecting) at the top of the entered container or the skin.
-    SkinElementSPtr pasteTarget(SkinModel2 &model, bool keepSelection);
-    void pasteElements(const QDomElement &root, bool keepSelection);
-    void pasteActionFilter(const QDomElement &root);
-    void pastePlainText(const QString &text, bool keepSelection);
     // The state the canvas shows; 0 without a window.
     int canvasStateView() const;
     // The keyboard modifiers held, read from the window when there is one.
@@ -216,4 +217,10 @@ private:
     SkinModel2WPtr m_model;
     // Macros open on the stack through this controller.
     int m_macroDepth = 0;
+    std::unique_ptr<BcSkinSelectionEdits> m_selection;
+    std::unique_ptr<BcSkinArrangement> m_arrangement;
+    std::unique_ptr<BcSkinBehaviourEdits> m_behaviour;
+    std::unique_ptr<BcSkinResourceEdits> m_resources;
+    std::unique_ptr<BcSkinElementCreation> m_creation;
+    std::unique_ptr<BcSkinCopyPaste> m_copypaste;
 };
