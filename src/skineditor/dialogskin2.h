@@ -41,12 +41,19 @@ class SkinElement;
 class SkinProperties;
 class SkinTree;
 class DialogSkinWidgets;
+class DialogSkin2Actions;
+class DialogSkin2Files;
+class DialogSkin2Preview;
 class DlgSkinSearch;
 class TreeScrollArea;
 
 class DialogSkin2 : public BcSkinEditorDialog, public BcDesktopSkinEditorWindow
 {
     Q_OBJECT
+    // The parts of the window work on its widgets and state.
+    friend class DialogSkin2Actions;
+    friend class DialogSkin2Files;
+    friend class DialogSkin2Preview;
 
 public:
     // generateOutputEnabled enables "Generate Output"; vrSkin picks the folder of VR skins
@@ -244,25 +251,11 @@ private:
     // Wires the reveal commands, the tree's menu and the canvas's menu.
     void connectElementCommands();
     void showSearchDialog();
-    void createActions();
-    void createMenus();
-    void createToolBars();
     void readSettings();
     void writeSettings();
-    // Ends the auto-backup of this window for good; the close is confirmed.
-    void stopAutoBackup();
-    void computeToolBarWidths();
-    // An action with the window as parent, its key from the shortcut registry.
-    QAction *makeAction(const QString &text, const QString &icon, const QString &shortcutId,
-                        const QString &statusTip = QString());
-    // A command whose implementation is not in this build: disabled, saying why.
-    void markUnavailable(QAction *action, const QString &reason);
-    void setActionEnabled(QAction *action, bool enabled);
-    bool skinHasDroppedElements() const;
     void detachView(bool tree);
     // Flips a canvas-only flag of the selection to the opposite of the current element's.
     void toggleEditorFlag(bool SkinElement::*flag);
-    int saveSkinTo(const QString &path);
     void wireComponentsAndPreview();
     // Connects the canvas, the tree and the library to the insert slots.
     void connectInsertion();
@@ -277,19 +270,20 @@ private:
     // The library dialog, made on first use but not loaded: enough to read a component file.
     DialogSkinWidgets *componentsToolbox();
     void createComponent(bool selectionOnly);
-    void updateLivePreviewTitle();
     // Connects the companion commands of the menus and the tool bar.
     void wireCompanions();
 
     std::weak_ptr<BcObjectProject> m_project;
     bool m_generateOutputEnabled = false;
     bool m_vrSkin = false;
+    std::unique_ptr<DialogSkin2Files> m_files;
+    std::unique_ptr<DialogSkin2Actions> m_actions;
+    std::unique_ptr<DialogSkin2Preview> m_preview;
     // The skin is a restored auto-backup that was not saved yet.
     bool m_restoredFromBackup = false;
     std::shared_ptr<BcSkinController> m_controller;
     QPointer<DialogSkinWidgets> m_componentsToolbox;
     bool m_componentLibraryLoaded = false;
-    QPointer<SkinPreview> m_livePreview;
     // Made on the first search and reused.
     QPointer<DlgSkinSearch> m_searchDialog;
     SkinModel2SPtr m_model;
@@ -327,7 +321,6 @@ private:
     FloatingDialog *m_treeWindow = nullptr;
     FloatingDialog *m_propertiesWindow = nullptr;
     QActionGroup *m_toolGroup = nullptr;
-    QSet<QAction *> m_unavailable;
 
     // Menus and sub-menus.
     QMenu *m_fileMenu = nullptr;

@@ -1,0 +1,41 @@
+// The skin's file for its editor window: new, open, save and save as, the recent files
+// menu, the periodic auto-backup and the prompt that protects unsaved changes. Kept apart
+// from the window so the life of the file reads in one place, away from its widgets.
+#pragma once
+
+#include "skineditor/dialogskin2.h"
+
+#include <QCoreApplication>
+
+class DialogSkin2Files {
+    Q_DECLARE_TR_FUNCTIONS(DialogSkin2)
+
+public:
+    explicit DialogSkin2Files(DialogSkin2 &dialog)
+        : m_dialog(dialog)
+    {
+    }
+
+    // Ends the auto-backup of this window for good; the close is confirmed.
+    void stopAutoBackup();
+    void applyAutoBackupInterval();
+    bool checkUnsavedChanges();
+    void newFile();
+    void openFile();
+    void loadDroppedFile(const QString &fn);
+    bool openSkinFile(const QString &path, const QString &savePath, bool fromBackup);
+    bool saveFile();
+    int saveAsFile();
+    void autobackup();
+    void setSkinEditorTitle();
+    void skinChanged();
+    void addRecentFile(const QString &path);
+    void updateRecentFilesMenu();
+    // The path of a recent-files entry; "#" is the entry that clears the list.
+    void openRecentFile(const QString &path);
+
+private:
+    bool skinHasDroppedElements() const;
+    int saveSkinTo(const QString &path);
+    DialogSkin2 &m_dialog;
+};
