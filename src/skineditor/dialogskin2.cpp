@@ -2,6 +2,7 @@
 #include "skineditor/dialogskin2actions.h"
 #include "skineditor/dialogskin2files.h"
 #include "skineditor/dialogskin2preview.h"
+#include "skineditor/dialogskin2view.h"
 
 #include "common/bcappsettings.h"
 #include "common/bcautobackuptimer.h"
@@ -31,8 +32,6 @@
 #include <functional>
 
 #include <QApplication>
-#include <QColorDialog>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -125,6 +124,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     , m_files(std::make_unique<DialogSkin2Files>(*this))
     , m_actions(std::make_unique<DialogSkin2Actions>(*this))
     , m_preview(std::make_unique<DialogSkin2Preview>(*this))
+    , m_view(std::make_unique<DialogSkin2View>(*this))
 {
     // A text dialog given a skin as its placeholder source offers the skin's placeholders.
     installPlaceholdersMenuFactory();
@@ -411,70 +411,24 @@ void DialogSkin2::slotOpenOnlineHelp()
     BcInfoIcon::openHelp(QStringLiteral("create-skin"), QString());
 }
 
-void DialogSkin2::detachView(bool tree)
-{
-    bool &floating = tree ? treeFloating : propertiesFloating;
-    FloatingDialog *&window = tree ? m_treeWindow : m_propertiesWindow;
-    QWidget *container = tree ? m_treeContainer : m_propertiesContainer;
-    QAction *action = tree ? m_detachTreeAction : m_detachPropertiesAction;
-    const BcAppSetting<QByteArray> &geometry = tree ? BcAppSettings::skinTreeWindowGeometry : BcAppSettings::skinPropertiesWindowGeometry;
-    if (floating) {
-        geometry.setValue(window->saveGeometry());
-        action->setText(tree ? tr("Detach Tree View") : tr("Detach Properties View"));
-        window->hide();
-        if (tree)
-            m_splitter->insertWidget(0, container);
-        else
-            m_splitter->addWidget(container);
-    } else {
-        if (!window) {
-            window = new FloatingDialog(tree ? 0 : 1, this);
-            new QVBoxLayout(window);
-            if (tree)
-                window->setAcceptDrops(true);
-            window->setWindowTitle(tree ? tr("Tree View") : tr("Properties View"));
-            connect(window, &QDialog::finished, this, tree ? &DialogSkin2::slotDetachTree : &DialogSkin2::slotDetachProperties);
-        }
-        action->setText(tree ? tr("Reattach Tree View") : tr("Reattach Properties View"));
-        if (!geometry.isStored() || !window->restoreGeometry(geometry.value()))
-            window->resize(container->size());
-        window->layout()->addWidget(container);
-        container->show();
-        window->show();
-    }
-    floating = !floating;
-    (tree ? BcAppSettings::skinTreeFloating : BcAppSettings::skinPropertiesFloating).setValue(floating);
-}
-
 void DialogSkin2::slotDetachTree()
 {
-    detachView(true);
+    m_view->detachTree();
 }
 
 void DialogSkin2::slotDetachProperties()
 {
-    detachView(false);
+    m_view->detachProperties();
 }
 
 void DialogSkin2::slotMaximizeCanvas()
 {
-    if (sender() == m_togglePropertiesAction) {
-        if (!propertiesFloating)
-            m_propertiesContainer->setVisible(!m_propertiesContainer->isVisible());
-        if (m_propertiesContainer->isVisible())
-            m_treeContainer->setVisible(true);
-        return;
-    }
-    if (!propertiesFloating)
-        m_propertiesContainer->setVisible(!m_propertiesContainer->isVisible());
-    if (!treeFloating)
-        m_treeContainer->setVisible(!m_treeContainer->isVisible());
+    m_view->maximizeCanvas(sender());
 }
 
 void DialogSkin2::slotToggleSoloMode(bool v)
 {
-    const QSignalBlocker blocker(m_soloModeAction);
-    m_soloModeAction->setChecked(v);
+    m_view->toggleSoloMode(v);
 }
 
 void DialogSkin2::slotEmitSignalSupportPackage()
@@ -574,127 +528,67 @@ void DialogSkin2::updateRecentFilesMenu()
 
 void DialogSkin2::slotZoomIn()
 {
-    const int i = m_zoomBox->currentIndex();
-    if (i + 1 != m_zoomBox->count())
-        m_zoomBox->setCurrentIndex(i + 1);
+    m_view->zoomIn();
 }
 
 void DialogSkin2::slotZoomOut()
 {
-    m_zoomBox->setCurrentIndex(qMax(0, m_zoomBox->currentIndex() - 1));
+    m_view->zoomOut();
 }
 
 void DialogSkin2::slotZoomFit()
 {
-    double fit = m_zoomBox->itemData(0).toDouble();
-    for (int i = 1; i < m_zoomBox->count(); ++i) {
-        const double step = m_zoomBox->itemData(i).toDouble();
-        if (m_model->width * step <= m_editorScrollArea->width() && m_model->height * step <= m_editorScrollArea->height())
-            fit = step;
-    }
-    m_zoomBox->setCurrentIndex(m_zoomBox->findData(fit));
+    m_view->zoomFit();
 }
 
 void DialogSkin2::slotZoom100()
 {
-    m_zoomBox->setCurrentIndex(m_zoomBox->findData(1.0));
+    m_view->zoom100();
 }
 
 void DialogSkin2::slotZoomChanged(int index)
 {
-    const double zoom = m_zoomBox->itemData(index).toDouble();
-    const double before = m_canvas->zoom();
-    QScrollBar *h = m_editorScrollArea->horizontalScrollBar();
-    QScrollBar *v = m_editorScrollArea->verticalScrollBar();
-    const QWidget *viewport = m_editorScrollArea->viewport();
-    const QRect visible(int(h->value() / before), int(v->value() / before), int(viewport->width() / before),
-                        int(viewport->height() / before));
-    const SkinElementSPtr current = m_model->currentElement();
-    const bool inView = m_canvas->isElementInView(current, visible);
-    const int hValue = h->value();
-    const int hMax = h->maximum();
-    const int vValue = v->value();
-    const int vMax = v->maximum();
-    m_canvas->setZoom(zoom);
-    if (inView) {
-        // The view follows the current element.
-        const QPoint offset = m_canvas->canvasOffset();
-        m_editorScrollArea->ensureVisible(int((current->absoluteX() + offset.x()) * zoom),
-                                          int((current->absoluteY() + offset.y()) * zoom), 200, 200);
-        return;
-    }
-    // Otherwise the view keeps its place in proportion.
-    h->setValue(hMax > 0 ? int(float(hValue) / float(hMax) * float(h->maximum())) : h->minimum());
-    v->setValue(vMax > 0 ? int(float(vValue) / float(vMax) * float(v->maximum())) : v->minimum());
+    m_view->zoomChanged(index);
 }
 
 void DialogSkin2::slotStateNormal()
 {
-    m_canvas->setStateView(0);
+    m_view->stateNormal();
 }
 
 void DialogSkin2::slotStateMouseOver()
 {
-    m_canvas->setStateView(1);
+    m_view->stateMouseOver();
 }
 
 void DialogSkin2::slotStateSelected()
 {
-    m_canvas->setStateView(2);
+    m_view->stateSelected();
 }
 
 void DialogSkin2::slotCanvasBgColor()
 {
-    const QObject *from = sender();
-    if (from == m_bgWhiteAction) {
-        SkinEditor2::canvasBackground.setValue(QStringLiteral("white"));
-    } else if (from == m_bgBlackAction) {
-        SkinEditor2::canvasBackground.setValue(QStringLiteral("black"));
-    } else if (from == m_bgGrayAction) {
-        SkinEditor2::canvasBackground.setValue(QStringLiteral("gray"));
-    } else if (from == m_bgCustomAction) {
-        QColorDialog dialog(QColor::fromString(SkinEditor2::canvasBackground.value()), this);
-        dialog.setWindowTitle(tr("Canvas Background Color"));
-        // Cancelling keeps the colour there was.
-        if (BcDialogRunner::current()->run(&dialog) == QDialog::Accepted && dialog.selectedColor().isValid())
-            SkinEditor2::canvasBackground.setValue(dialog.selectedColor().name());
-    }
-    m_canvas->update();
+    m_view->canvasBgColor(sender());
 }
 
 void DialogSkin2::slotToolSelected()
 {
-    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
-    for (const auto &[action, tool] : std::as_const(m_toolActions)) {
-        if (action->isChecked()) {
-            m_canvas->setTool(SkinEditor2::ElementTool(tool));
-            break;
-        }
-    }
-    const SkinEditor2::ElementTool tool = m_canvas->tool();
-    const bool checked = std::any_of(m_toolActions.cbegin(), m_toolActions.cend(),
-                                     [](const QPair<QAction *, int> &row) { return row.first->isChecked(); });
-    if (checked && tool != SkinEditor2::Select && tool != SkinEditor2::Container && !(mods & Qt::AltModifier))
-        deselect();
+    m_view->toolSelected();
 }
 
 void DialogSkin2::slotResetTool()
 {
-    raise();
-    m_toolActions.first().first->setChecked(true);
+    m_view->resetTool();
 }
 
 void DialogSkin2::slotSnapping()
 {
-    m_canvas->snapToGridOn = m_snapGridAction->isChecked();
-    m_canvas->snapToElementsOn = m_snapGuidesAction->isChecked();
+    m_view->snapping();
 }
 
 void DialogSkin2::slotShowOffCanvasElements()
 {
-    m_model->showOffCanvasElements = m_offCanvasAction->isChecked();
-    m_model->updateElementsBoundingRect();
-    m_canvas->slotUpdateEditor();
+    m_view->showOffCanvasElements();
 }
 
 void DialogSkin2::slotUpdateActionTexts()

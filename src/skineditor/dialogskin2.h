@@ -1,9 +1,11 @@
 // The skin editor window: one window edits one skin. It owns the skin's live model and
 // the controller through which every edit passes, and shows the element tree, the canvas
 // and the properties panel side by side under its menus and tool bar. The tree and the
-// properties panel can move into windows of their own and back. It keeps the skin's
-// file: new, open, save, recent files, the periodic auto-backup and the prompt that
-// protects unsaved changes.
+// properties panel can move into windows of their own and back. Its work is cut into
+// parts that share its widgets: the skin's file (DialogSkin2Files), the commands, menus
+// and tool bar (DialogSkin2Actions), the view of the canvas and the columns
+// (DialogSkin2View) and the live preview and translations (DialogSkin2Preview); its
+// slots stay the entry points and forward to them.
 #pragma once
 
 #include "export/bcskineditordialog.h"
@@ -44,6 +46,7 @@ class DialogSkinWidgets;
 class DialogSkin2Actions;
 class DialogSkin2Files;
 class DialogSkin2Preview;
+class DialogSkin2View;
 class DlgSkinSearch;
 class TreeScrollArea;
 
@@ -54,6 +57,7 @@ class DialogSkin2 : public BcSkinEditorDialog, public BcDesktopSkinEditorWindow
     friend class DialogSkin2Actions;
     friend class DialogSkin2Files;
     friend class DialogSkin2Preview;
+    friend class DialogSkin2View;
 
 public:
     // generateOutputEnabled enables "Generate Output"; vrSkin picks the folder of VR skins
@@ -253,7 +257,6 @@ private:
     void showSearchDialog();
     void readSettings();
     void writeSettings();
-    void detachView(bool tree);
     // Flips a canvas-only flag of the selection to the opposite of the current element's.
     void toggleEditorFlag(bool SkinElement::*flag);
     void wireComponentsAndPreview();
@@ -279,6 +282,7 @@ private:
     std::unique_ptr<DialogSkin2Files> m_files;
     std::unique_ptr<DialogSkin2Actions> m_actions;
     std::unique_ptr<DialogSkin2Preview> m_preview;
+    std::unique_ptr<DialogSkin2View> m_view;
     // The skin is a restored auto-backup that was not saved yet.
     bool m_restoredFromBackup = false;
     std::shared_ptr<BcSkinController> m_controller;

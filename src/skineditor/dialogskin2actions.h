@@ -8,7 +8,8 @@
 #include <QCoreApplication>
 #include <QSet>
 
-class DialogSkin2Actions {
+class DialogSkin2Actions
+{
     Q_DECLARE_TR_FUNCTIONS(DialogSkin2)
 
 public:

@@ -7,7 +7,8 @@
 
 #include <QCoreApplication>
 
-class DialogSkin2Files {
+class DialogSkin2Files
+{
     Q_DECLARE_TR_FUNCTIONS(DialogSkin2)
 
 public:
@@ -35,7 +36,10 @@ public:
     void openRecentFile(const QString &path);
 
 private:
+    // The load left entries out: saving over the damaged file would lose them for good.
     bool skinHasDroppedElements() const;
+    // 0 when written, else the save's error code after telling the user why.
     int saveSkinTo(const QString &path);
+
     DialogSkin2 &m_dialog;
 };

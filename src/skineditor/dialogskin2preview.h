@@ -8,7 +8,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-class DialogSkin2Preview {
+class DialogSkin2Preview
+{
     Q_DECLARE_TR_FUNCTIONS(DialogSkin2)
 
 public:

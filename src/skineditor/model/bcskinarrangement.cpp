@@ -21,7 +21,7 @@
 
 void BcSkinArrangement::rearrangeSelectedElements(SkinElementSPtr newParentElement, int newIndex)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || !newParentElement)
         return;
     const bool alt = keyboardModifiers().testFlag(Qt::AltModifier);
@@ -90,7 +90,7 @@ bool horizontalPosition(BcSkinController::AlignDistributePosition pos)
 
 void BcSkinArrangement::alignElements(BcSkinController::AlignDistributePosition pos)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || model->selectedElements.size() < 2 || !model->currentElement())
         return;
     const bool horizontal = bcskincontroller::horizontalPosition(pos);
@@ -146,7 +146,7 @@ void BcSkinArrangement::centerElements(bool hor, bool vert)
 
 void BcSkinArrangement::distributeElements(BcSkinController::AlignDistributePosition pos)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || model->selectedElements.size() < 3)
         return;
     const bool horizontal = bcskincontroller::horizontalPosition(pos);
@@ -184,7 +184,7 @@ void BcSkinArrangement::distributeElements(BcSkinController::AlignDistributePosi
 
 void BcSkinArrangement::matchSizes(bool hor, bool vert)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || model->selectedElements.size() < 2)
         return;
     const SkinElementSPtr current = model->currentElement();

@@ -5,15 +5,13 @@
 
 #include "skineditor/model/bcskincontrollerpart.h"
 
-class QDomElement;
-class QFile;
-
-class BcSkinArrangement : public BcSkinControllerPart {
+class BcSkinArrangement : public BcSkinControllerPart
+{
     Q_DECLARE_TR_FUNCTIONS(BcSkinController)
 
 public:
-    explicit BcSkinArrangement(BcSkinController &controller)
-        : BcSkinControllerPart(controller)
+    BcSkinArrangement(BcSkinController &controller, BcSkinEditContext &context)
+        : BcSkinControllerPart(controller, context)
     {
     }
 

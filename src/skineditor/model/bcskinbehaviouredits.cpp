@@ -121,7 +121,7 @@ void BcSkinBehaviourEdits::deleteActionsModifiers(bool modifiers)
 
 void BcSkinBehaviourEdits::createLogicBlock(SkinElementLogicBlockSPtr lb)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || !lb)
         return;
     const bool plural = model->selectedElements.size() >= 2;
@@ -142,12 +142,12 @@ void BcSkinBehaviourEdits::createLogicBlockForElement(SkinElementSPtr element, S
                                           tr("Create Logic Block"));
     });
     if (pushed)
-        m_controller.model()->notifyChanged();
+        m_context.model()->notifyChanged();
 }
 
 void BcSkinBehaviourEdits::modifyLogicBlock(SkinElementLogicBlockSPtr lb)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || !lb)
         return;
     const bool plural = model->selectedElements.size() >= 2;
@@ -161,7 +161,7 @@ void BcSkinBehaviourEdits::modifyLogicBlock(SkinElementLogicBlockSPtr lb)
 
 void BcSkinBehaviourEdits::removeLogicBlock(SkinElementLogicBlockSPtr lb)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || !lb)
         return;
     const bool plural = model->selectedElements.size() >= 2;

@@ -5,15 +5,13 @@
 
 #include "skineditor/model/bcskincontrollerpart.h"
 
-class QDomElement;
-class QFile;
-
-class BcSkinBehaviourEdits : public BcSkinControllerPart {
+class BcSkinBehaviourEdits : public BcSkinControllerPart
+{
     Q_DECLARE_TR_FUNCTIONS(BcSkinController)
 
 public:
-    explicit BcSkinBehaviourEdits(BcSkinController &controller)
-        : BcSkinControllerPart(controller)
+    BcSkinBehaviourEdits(BcSkinController &controller, BcSkinEditContext &context)
+        : BcSkinControllerPart(controller, context)
     {
     }
 

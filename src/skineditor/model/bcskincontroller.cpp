@@ -1,65 +1,45 @@
 #include "skineditor/model/bcskincontroller.h"
 
-#include "common/bclogging.h"
 #include "skineditor/model/bcskinarrangement.h"
 #include "skineditor/model/bcskinbehaviouredits.h"
-#include "skineditor/model/bcskinclipboard.h"
 #include "skineditor/model/bcskincontrollerpart.h"
 #include "skineditor/model/bcskincopypaste.h"
+#include "skineditor/model/bcskineditcontext.h"
 #include "skineditor/model/bcskineditorwindow.h"
 #include "skineditor/model/bcskinelementcreation.h"
 #include "skineditor/model/bcskinresourceedits.h"
 #include "skineditor/model/bcskinselectionedits.h"
 #include "skineditor/model/modifyskinsettingscommand.h"
 
-#include <QGuiApplication>
 #include <QUndoStack>
 
 BcSkinController::BcSkinController(const SkinModel2SPtr &model, QObject *parent)
     : QObject(parent)
-    , m_window(dynamic_cast<BcSkinEditorWindow *>(parent))
-    , m_undoStack(new QUndoStack)
-    , m_model(model)
-    , m_selection(std::make_unique<BcSkinSelectionEdits>(*this))
-    , m_arrangement(std::make_unique<BcSkinArrangement>(*this))
-    , m_behaviour(std::make_unique<BcSkinBehaviourEdits>(*this))
-    , m_resources(std::make_unique<BcSkinResourceEdits>(*this))
-    , m_creation(std::make_unique<BcSkinElementCreation>(*this))
-    , m_copypaste(std::make_unique<BcSkinCopyPaste>(*this))
+    , m_context(std::make_unique<BcSkinEditContext>(model, dynamic_cast<BcSkinEditorWindow *>(parent)))
+    , m_selection(std::make_unique<BcSkinSelectionEdits>(*this, *m_context))
+    , m_arrangement(std::make_unique<BcSkinArrangement>(*this, *m_context))
+    , m_behaviour(std::make_unique<BcSkinBehaviourEdits>(*this, *m_context))
+    , m_resources(std::make_unique<BcSkinResourceEdits>(*this, *m_context))
+    , m_creation(std::make_unique<BcSkinElementCreation>(*this, *m_context))
+    , m_copypaste(std::make_unique<BcSkinCopyPaste>(*this, *m_context))
 {
 }
 
-BcSkinController::~BcSkinController()
+BcSkinController::~BcSkinController() = default;
+
+QUndoStack *BcSkinController::undoStack() const
 {
-    // The commands go while the model may still exist, before the stack itself.
-    if (m_undoStack) {
-        m_undoStack->disconnect();
-        m_undoStack->clear();
-        delete m_undoStack.data();
-    }
+    return m_context->undoStack();
 }
 
-void BcSkinController::markMacroEdges()
+SkinModel2SPtr BcSkinController::model() const
 {
-    // The macro just ended is the stack's last command, or the last child of each macro
-    // still open around it.
-    const QUndoCommand *macro = m_undoStack->count() > 0 ? m_undoStack->command(m_undoStack->count() - 1) : nullptr;
-    for (int depth = 0; macro && depth < m_macroDepth; ++depth)
-        macro = macro->childCount() > 0 ? macro->child(macro->childCount() - 1) : nullptr;
-    if (!macro || macro->childCount() < 2)
-        return;
-    // The stack hands out its commands as const; these are the controller's own.
-    auto *first = dynamic_cast<BcSkinUndoCommand *>(const_cast<QUndoCommand *>(macro->child(0)));
-    auto *last = dynamic_cast<BcSkinUndoCommand *>(const_cast<QUndoCommand *>(macro->child(macro->childCount() - 1)));
-    if (first && last) {
-        first->setMacroEdges(true, false);
-        last->setMacroEdges(false, true);
-    }
+    return m_context->model();
 }
 
-Qt::KeyboardModifiers BcSkinController::keyboardModifiers() const
+BcSkinEditorWindow *BcSkinController::window() const
 {
-    return m_window ? m_window->keyboardModifiers() : QGuiApplication::keyboardModifiers();
+    return m_context->window();
 }
 
 QString BcSkinController::modifySelectionText(const QList<SkinElementSPtr> &selection)
@@ -69,7 +49,7 @@ QString BcSkinController::modifySelectionText(const QList<SkinElementSPtr> &sele
 
 void BcSkinController::slotModifySkinSettings(int value, SkinPropertyIds::CanvasProperties prop)
 {
-    const bool pushed = pushCommand([&](const SkinModel2SPtr &model) {
+    const bool pushed = m_context->pushCommand([&](const SkinModel2SPtr &model) {
         return bcskincontroller::withText(new ModifySkinSettingsCommand(model, value, prop),
                                           tr("Modify Skin Settings"));
     });
@@ -79,7 +59,7 @@ void BcSkinController::slotModifySkinSettings(int value, SkinPropertyIds::Canvas
 
 void BcSkinController::slotModifySkinSettings(const QString &value, SkinPropertyIds::CanvasProperties prop)
 {
-    pushCommand([&](const SkinModel2SPtr &model) {
+    m_context->pushCommand([&](const SkinModel2SPtr &model) {
         return bcskincontroller::withText(new ModifySkinSettingsCommand(model, value, prop),
                                           tr("Modify Skin Settings"));
     });
@@ -87,55 +67,12 @@ void BcSkinController::slotModifySkinSettings(const QString &value, SkinProperty
 
 void BcSkinController::slotBeginUndoMacro(const QString &text)
 {
-    if (m_undoStack) {
-        m_undoStack->beginMacro(text);
-        ++m_macroDepth;
-    }
+    m_context->beginMacro(text);
 }
 
 void BcSkinController::slotEndUndoMacro()
 {
-    if (m_undoStack) {
-        m_undoStack->endMacro();
-        --m_macroDepth;
-    }
-}
-
-QStringList BcSkinController::chooseFiles(const QString &caption, const QString &filter) const
-{
-    // Without a window nobody could answer a dialog: nothing is chosen.
-    return m_window ? m_window->chooseFiles(caption, filter) : QStringList();
-}
-
-void BcSkinController::warn(const QString &title, const QString &text) const
-{
-    if (m_window)
-        m_window->showWarning(title, text);
-    else
-        qCWarning(lcSkinEditor).noquote() << title << ":" << text;
-}
-
-QString BcSkinController::clipboardText() const
-{
-    return m_window ? m_window->clipboardText() : bcskinclipboard::text();
-}
-
-QImage BcSkinController::clipboardImage() const
-{
-    return m_window ? m_window->clipboardImage() : bcskinclipboard::image();
-}
-
-void BcSkinController::setClipboardText(const QString &text) const
-{
-    if (m_window)
-        m_window->setClipboardText(text);
-    else
-        bcskinclipboard::setText(text);
-}
-
-int BcSkinController::canvasStateView() const
-{
-    return m_window ? m_window->canvasStateView() : 0;
+    m_context->endMacro();
 }
 
 void BcSkinController::slotMoveSelectedElements(int dx, int dy)

@@ -67,7 +67,7 @@ QDomElement appendNode(QDomDocument &document, QDomElement &root, const QString 
 QStringList BcSkinCopyPaste::collectUsedVariables() const
 {
     QStringList names;
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model)
         return names;
     constexpr int setVariableValueAction = 62;
@@ -108,7 +108,7 @@ QStringList BcSkinCopyPaste::collectUsedVariables() const
 
 void BcSkinCopyPaste::cutCopy(bool cut)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model)
         return;
     if (EnumTable::ElementType.isEmpty())
@@ -207,7 +207,7 @@ void BcSkinCopyPaste::cutCopy(bool cut)
 
 void BcSkinCopyPaste::paste(bool keepSelection)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || !undoStack())
         return;
     SkinElementSPtr target = model->currentElement() ? model->currentElement() : model->rootElement;
@@ -291,7 +291,7 @@ void BcSkinCopyPaste::paste(bool keepSelection)
 template<class Entry, class Make>
 void BcSkinCopyPaste::pasteEntries(const QList<std::shared_ptr<Entry>> &entries, const QString &macroText, Make &&make)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || entries.isEmpty())
         return;
     if (!macroText.isEmpty())
@@ -316,7 +316,7 @@ SkinElementSPtr BcSkinCopyPaste::pasteTarget(SkinModel2 &model, bool keepSelecti
 
 void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     const SkinElementSPtr target = pasteTarget(*model, keepSelection);
     model->selectedElements.clear();
     if (target != model->rootElement)
@@ -380,7 +380,7 @@ void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
 
 void BcSkinCopyPaste::pasteActionFilter(const QDomElement &root)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     const SkinElementSPtr current = model->currentElement();
     const QList<SkinElementActionSPtr> selected =
         window() ? window()->selectedActions() : QList<SkinElementActionSPtr>();
@@ -412,7 +412,7 @@ void BcSkinCopyPaste::pasteActionFilter(const QDomElement &root)
 
 void BcSkinCopyPaste::pastePlainText(const QString &text, bool keepSelection)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     const SkinElementSPtr target = pasteTarget(*model, keepSelection);
     auto sample = std::make_shared<SkinElementText>(model);
     sample->text = text;

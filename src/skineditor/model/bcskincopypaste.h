@@ -6,14 +6,14 @@
 #include "skineditor/model/bcskincontrollerpart.h"
 
 class QDomElement;
-class QFile;
 
-class BcSkinCopyPaste : public BcSkinControllerPart {
+class BcSkinCopyPaste : public BcSkinControllerPart
+{
     Q_DECLARE_TR_FUNCTIONS(BcSkinController)
 
 public:
-    explicit BcSkinCopyPaste(BcSkinController &controller)
-        : BcSkinControllerPart(controller)
+    BcSkinCopyPaste(BcSkinController &controller, BcSkinEditContext &context)
+        : BcSkinControllerPart(controller, context)
     {
     }
 

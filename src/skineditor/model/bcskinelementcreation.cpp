@@ -133,7 +133,7 @@ SkinElementLogicBlockSPtr hidingBlock(const SkinElementSPtr &element, SkinLogicT
 void BcSkinElementCreation::createElement(SkinEditorTools::ElementTool tool, int x, int y, int w, int h,
                                           SkinElementSPtr parentElement)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || !undoStack())
         return;
     switch (tool) {
@@ -229,7 +229,7 @@ bool BcSkinElementCreation::createFromFiles(SkinEditorTools::ElementTool tool, i
 
 void BcSkinElementCreation::wrapSelection(SkinEditorTools::ElementTool tool, int x, int y, int w, int h)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     float minX = 10000;
     float minY = 10000;
     float maxX = -10000;
@@ -447,7 +447,7 @@ void BcSkinElementCreation::addDragDropLottie(SkinElementSPtr parent, QString lo
 
 void BcSkinElementCreation::addHotspotCustomImageElement(SkinElementSPtr parent)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || !parent || parent->typeId() != SkinTypeHotspot)
         return;
     inMacro(tr("Add Custom Image Element"), [&](const SkinModel2SPtr &m) {

@@ -5,15 +5,15 @@
 
 #include "skineditor/model/bcskincontrollerpart.h"
 
-class QDomElement;
 class QFile;
 
-class BcSkinElementCreation : public BcSkinControllerPart {
+class BcSkinElementCreation : public BcSkinControllerPart
+{
     Q_DECLARE_TR_FUNCTIONS(BcSkinController)
 
 public:
-    explicit BcSkinElementCreation(BcSkinController &controller)
-        : BcSkinControllerPart(controller)
+    BcSkinElementCreation(BcSkinController &controller, BcSkinEditContext &context)
+        : BcSkinControllerPart(controller, context)
     {
     }
 

@@ -191,7 +191,7 @@ void BcSkinResourceEdits::addOneSound(const QString &filename)
 
 void BcSkinResourceEdits::addMultipleSounds(const QStringList &sounds)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || !undoStack())
         return;
     const bool macro = sounds.size() > 1;
@@ -214,7 +214,7 @@ void BcSkinResourceEdits::modifySound(SkinSoundSPtr sound, SkinSoundSPtr modifyS
                                           tr("Modify Sound"));
     });
     if (pushed)
-        m_controller.model()->notifyChanged();
+        m_context.model()->notifyChanged();
 }
 
 void BcSkinResourceEdits::deleteSound(SkinSoundSPtr sound)
@@ -225,5 +225,5 @@ void BcSkinResourceEdits::deleteSound(SkinSoundSPtr sound)
         return bcskincontroller::withText(new DeleteSoundUndoCommand(model, sound), tr("Delete Sound"));
     });
     if (pushed)
-        m_controller.model()->notifyChanged();
+        m_context.model()->notifyChanged();
 }

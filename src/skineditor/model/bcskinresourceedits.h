@@ -5,15 +5,13 @@
 
 #include "skineditor/model/bcskincontrollerpart.h"
 
-class QDomElement;
-class QFile;
-
-class BcSkinResourceEdits : public BcSkinControllerPart {
+class BcSkinResourceEdits : public BcSkinControllerPart
+{
     Q_DECLARE_TR_FUNCTIONS(BcSkinController)
 
 public:
-    explicit BcSkinResourceEdits(BcSkinController &controller)
-        : BcSkinControllerPart(controller)
+    BcSkinResourceEdits(BcSkinController &controller, BcSkinEditContext &context)
+        : BcSkinControllerPart(controller, context)
     {
     }
 

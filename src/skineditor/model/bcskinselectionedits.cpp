@@ -26,7 +26,7 @@
 
 void BcSkinSelectionEdits::moveSelectedElements(int dx, int dy)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || model->selectedElements.isEmpty())
         return;
     if (model->selectedElements.size() == 1) {
@@ -49,7 +49,7 @@ void BcSkinSelectionEdits::moveSelectedElements(int dx, int dy)
 
 void BcSkinSelectionEdits::resizeSelectedElements(int dx, int dy, int dw, int dh)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || model->selectedElements.isEmpty())
         return;
     const QString text = model->selectedElements.size() == 1
@@ -69,7 +69,7 @@ void BcSkinSelectionEdits::resizeSelectedElements(int dx, int dy, int dw, int dh
 
 void BcSkinSelectionEdits::deleteSelectedElements()
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model)
         return;
     const QList<SkinElementSPtr> selection = model->selectedElements;
@@ -119,7 +119,7 @@ void BcSkinSelectionEdits::modifyElement(SkinElementSPtr se, SkinElementSPtr mod
 
 void BcSkinSelectionEdits::convertSelectedToButton()
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model)
         return;
     const QString text = model->selectedElements.size() < 2
@@ -136,7 +136,7 @@ void BcSkinSelectionEdits::convertSelectedToButton()
 
 void BcSkinSelectionEdits::convertSelectedSVGToButton()
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model)
         return;
     const QString text = model->selectedElements.size() < 2
@@ -153,7 +153,7 @@ void BcSkinSelectionEdits::convertSelectedSVGToButton()
 
 void BcSkinSelectionEdits::resetImageSize(bool halfSize)
 {
-    const SkinModel2SPtr model = m_controller.model();
+    const SkinModel2SPtr model = m_context.model();
     if (!model || model->selectedElements.isEmpty())
         return;
     inMacro(tr("Reset Image Size"), [&](const SkinModel2SPtr &m) {

@@ -5,15 +5,13 @@
 
 #include "skineditor/model/bcskincontrollerpart.h"
 
-class QDomElement;
-class QFile;
-
-class BcSkinSelectionEdits : public BcSkinControllerPart {
+class BcSkinSelectionEdits : public BcSkinControllerPart
+{
     Q_DECLARE_TR_FUNCTIONS(BcSkinController)
 
 public:
-    explicit BcSkinSelectionEdits(BcSkinController &controller)
-        : BcSkinControllerPart(controller)
+    BcSkinSelectionEdits(BcSkinController &controller, BcSkinEditContext &context)
+        : BcSkinControllerPart(controller, context)
     {
     }
 
