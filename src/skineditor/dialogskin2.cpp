@@ -169,7 +169,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
         new QVBoxLayout(m_treeWindow);
         m_treeWindow->setAcceptDrops(true);
         m_treeWindow->setWindowTitle(tr("Tree View"));
-        connect(m_treeWindow, &QDialog::finished, this, &DialogSkin2::slotDetachTree);
+        connect(m_treeWindow, &QDialog::finished, this, [this] { m_view->detachTree(); });
         if (BcAppSettings::skinTreeWindowGeometry.isStored())
             m_treeWindow->restoreGeometry(BcAppSettings::skinTreeWindowGeometry.value());
         m_treeWindow->layout()->addWidget(m_treeContainer);
@@ -189,9 +189,10 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     m_editorScrollArea = new EditorScrollArea(m_model);
     canvasBoxLayout->addWidget(m_editorScrollArea);
     m_canvas = new SkinEditor2(m_controller, m_model, this);
-    connect(m_canvas, &SkinEditor2::signalResetTool, this, &DialogSkin2::slotResetTool);
+    connect(m_canvas, &SkinEditor2::signalResetTool, this, [this] { m_view->resetTool(); });
     connect(m_canvas, &SkinEditor2::signalSelectionChanged, this, &DialogSkin2::slotSelectionChanged);
-    connect(m_canvas, &SkinEditor2::signalLoadDroppedFile, this, &DialogSkin2::loadDroppedFile);
+    connect(m_canvas, &SkinEditor2::signalLoadDroppedFile, this,
+            [this](const QString &fn) { m_files->loadDroppedFile(fn); });
     connect(m_canvas, &SkinEditor2::signalRequestMoveCanvas, m_editorScrollArea, &EditorScrollArea::requestMoveCanvas);
     connect(m_editorScrollArea, &EditorScrollArea::signalCanvasClicked, this, &DialogSkin2::deselect);
     connect(m_controller.get(), &BcSkinController::signalUpdateEditor, m_canvas, &SkinEditor2::slotUpdateEditor);
@@ -227,7 +228,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
         m_propertiesWindow = new FloatingDialog(1, this);
         new QVBoxLayout(m_propertiesWindow);
         m_propertiesWindow->setWindowTitle(tr("Properties View"));
-        connect(m_propertiesWindow, &QDialog::finished, this, &DialogSkin2::slotDetachProperties);
+        connect(m_propertiesWindow, &QDialog::finished, this, [this] { m_view->detachProperties(); });
         if (BcAppSettings::skinPropertiesWindowGeometry.isStored())
             m_propertiesWindow->restoreGeometry(BcAppSettings::skinPropertiesWindowGeometry.value());
         m_propertiesWindow->layout()->addWidget(m_propertiesContainer);
@@ -240,7 +241,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     connect(m_model.get(), &SkinModel2::changed, m_canvas, &SkinEditor2::slotUpdateEditor);
     connect(m_model.get(), &SkinModel2::changed, m_tree, &SkinTree::slotUpdateTree);
     connect(m_model.get(), &SkinModel2::changed, m_properties, &SkinProperties::slotUpdateProperties);
-    connect(m_model.get(), &SkinModel2::activeElementStateChanged, this, &DialogSkin2::slotUpdateActionTexts);
+    connect(m_model.get(), &SkinModel2::activeElementStateChanged, this, [this] { m_actions->updateActionTexts(); });
 
     // A state that cannot be applied leaves the splitter's own sizes.
     m_splitter->restoreState(BcAppSettings::skinEditorSplitter.value());
@@ -317,7 +318,7 @@ void DialogSkin2::readSettings()
         if (!QFileInfo::exists(recentFiles.at(i)))
             recentFiles.removeAt(i);
     }
-    updateRecentFilesMenu();
+    m_files->updateRecentFilesMenu();
 
     m_lastPath = BcAppSettings::lastFolder.value();
     if (m_lastPath.isEmpty())
@@ -335,8 +336,8 @@ void DialogSkin2::readSettings()
     m_snapGridAction->setChecked(BcAppSettings::skinSnapToGrid.value());
     m_snapGuidesAction->setChecked(BcAppSettings::skinSnapToGuides.value());
     m_offCanvasAction->setChecked(BcAppSettings::skinShowOffCanvas.value());
-    slotSnapping();
-    slotShowOffCanvasElements();
+    m_view->snapping();
+    m_view->showOffCanvasElements();
 
     m_previewAsMobile->setChecked(BcAppSettings::skinPreviewIsMobile.value());
     m_liveUpdateOnSaveAction->setChecked(BcAppSettings::skinLiveUpdateOnSave.value());
@@ -411,21 +412,6 @@ void DialogSkin2::slotOpenOnlineHelp()
     BcInfoIcon::openHelp(QStringLiteral("create-skin"), QString());
 }
 
-void DialogSkin2::slotDetachTree()
-{
-    m_view->detachTree();
-}
-
-void DialogSkin2::slotDetachProperties()
-{
-    m_view->detachProperties();
-}
-
-void DialogSkin2::slotMaximizeCanvas()
-{
-    m_view->maximizeCanvas(sender());
-}
-
 void DialogSkin2::slotToggleSoloMode(bool v)
 {
     m_view->toggleSoloMode(v);
@@ -461,11 +447,6 @@ void DialogSkin2::newFile()
 void DialogSkin2::openFile()
 {
     m_files->openFile();
-}
-
-void DialogSkin2::loadDroppedFile(const QString &fn)
-{
-    m_files->loadDroppedFile(fn);
 }
 
 void DialogSkin2::slotOpenRecentFile()
@@ -519,11 +500,6 @@ void DialogSkin2::addRecentFile(const QString &path)
     m_files->addRecentFile(path);
 }
 
-void DialogSkin2::updateRecentFilesMenu()
-{
-    m_files->updateRecentFilesMenu();
-}
-
 // ---- View ----
 
 void DialogSkin2::slotZoomIn()
@@ -531,69 +507,9 @@ void DialogSkin2::slotZoomIn()
     m_view->zoomIn();
 }
 
-void DialogSkin2::slotZoomOut()
-{
-    m_view->zoomOut();
-}
-
-void DialogSkin2::slotZoomFit()
-{
-    m_view->zoomFit();
-}
-
 void DialogSkin2::slotZoom100()
 {
     m_view->zoom100();
-}
-
-void DialogSkin2::slotZoomChanged(int index)
-{
-    m_view->zoomChanged(index);
-}
-
-void DialogSkin2::slotStateNormal()
-{
-    m_view->stateNormal();
-}
-
-void DialogSkin2::slotStateMouseOver()
-{
-    m_view->stateMouseOver();
-}
-
-void DialogSkin2::slotStateSelected()
-{
-    m_view->stateSelected();
-}
-
-void DialogSkin2::slotCanvasBgColor()
-{
-    m_view->canvasBgColor(sender());
-}
-
-void DialogSkin2::slotToolSelected()
-{
-    m_view->toolSelected();
-}
-
-void DialogSkin2::slotResetTool()
-{
-    m_view->resetTool();
-}
-
-void DialogSkin2::slotSnapping()
-{
-    m_view->snapping();
-}
-
-void DialogSkin2::slotShowOffCanvasElements()
-{
-    m_view->showOffCanvasElements();
-}
-
-void DialogSkin2::slotUpdateActionTexts()
-{
-    m_actions->updateActionTexts();
 }
 
 // ---- Selection ----

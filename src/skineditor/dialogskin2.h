@@ -94,7 +94,6 @@ public:
     // discarded it.
     bool checkUnsavedChanges();
     void addRecentFile(const QString &path);
-    void updateRecentFilesMenu();
 
     const SkinModel2SPtr &model() const { return m_model; }
     const std::shared_ptr<BcSkinController> &controller() const { return m_controller; }
@@ -139,9 +138,6 @@ public slots:
     void initWidgets();
     void slotRaiseMainWindow();
     void slotOpenOnlineHelp();
-    void slotDetachTree();
-    void slotDetachProperties();
-    void slotMaximizeCanvas();
     void slotToggleSoloMode(bool v);
     void slotEmitSignalSupportPackage();
     void slotEmitNewWindow();
@@ -153,7 +149,6 @@ public slots:
     bool saveFile();
     // 0 written, 1 the user cancelled the dialog, else the save's error code.
     int saveAsFile();
-    void loadDroppedFile(const QString &fn);
     void autobackup();
     void setSkinEditorTitle();
     void skinChanged();
@@ -163,19 +158,7 @@ public slots:
 
     // View.
     void slotZoomIn();
-    void slotZoomOut();
-    void slotZoomFit();
     void slotZoom100();
-    void slotZoomChanged(int index);
-    void slotStateNormal();
-    void slotStateMouseOver();
-    void slotStateSelected();
-    void slotCanvasBgColor();
-    void slotToolSelected();
-    void slotResetTool();
-    void slotSnapping();
-    void slotShowOffCanvasElements();
-    void slotUpdateActionTexts();
 
     // Selection and the editor-only element flags.
     void selectAll();
@@ -196,8 +179,6 @@ public slots:
     void widgetFromSelection();
     void widgetFromSkin();
     void widgetsToolboxPickGraphic(PickGraphicType type);
-    void slotLivePreview();
-    void slotLivePreviewToggleIsMobile();
     void slotPreviewSizeSelected(QAction *action);
 
     // Components, icons, Lottie animations and markers placed into the skin
@@ -231,10 +212,6 @@ public slots:
     void showCanvasContextMenu(const QPoint &pos);
 
     // Companion windows and linked assets (dialogskin2companions.cpp).
-    // Writes the skin's translations template through the installed writer.
-    void slotSkinTranslations();
-    // Opens the skin's translations folder in the file manager once a template exists.
-    void slotTranslationsFolder();
     // Reloads the linked images of the selection (or of the whole skin); with Shift held,
     // offers to remove the links instead.
     void slotRefreshLinkedAssets();

@@ -1,5 +1,6 @@
 #include "skineditor/dialogskin2actions.h"
 
+#include "skineditor/dialogskin2view.h"
 #include "common/bcappsettings.h"
 #include "common/bcautobackuptimer.h"
 #include "common/bcmessagebox.h"
@@ -230,22 +231,24 @@ void DialogSkin2Actions::createActions()
     QObject::connect(m_dialog.m_zoomInAction, &QAction::triggered, &m_dialog, &DialogSkin2::slotZoomIn);
     m_dialog.m_zoomOutAction =
         makeAction(tr("Zoom Out"), QStringLiteral(":/images/zoomout.png"), QStringLiteral("SkinEditor_ZoomOut"));
-    QObject::connect(m_dialog.m_zoomOutAction, &QAction::triggered, &m_dialog, &DialogSkin2::slotZoomOut);
+    QObject::connect(m_dialog.m_zoomOutAction, &QAction::triggered, &m_dialog, [this] { m_dialog.m_view->zoomOut(); });
     m_dialog.m_zoomFitAction = makeAction(tr("Zoom Fit"), QString(), QStringLiteral("SkinEditor_ZoomFit"));
-    QObject::connect(m_dialog.m_zoomFitAction, &QAction::triggered, &m_dialog, &DialogSkin2::slotZoomFit);
+    QObject::connect(m_dialog.m_zoomFitAction, &QAction::triggered, &m_dialog, [this] { m_dialog.m_view->zoomFit(); });
     m_dialog.m_zoom100Action = makeAction(tr("Zoom 100%"), QString(), QStringLiteral("SkinEditor_Zoom100"));
     QObject::connect(m_dialog.m_zoom100Action, &QAction::triggered, &m_dialog, &DialogSkin2::slotZoom100);
     m_dialog.m_offCanvasAction =
         makeAction(tr("Show Off-Canvas Elements"), QString(), QStringLiteral("SkinEditor_OffCanvas"));
     m_dialog.m_offCanvasAction->setCheckable(true);
     QObject::connect(m_dialog.m_offCanvasAction, &QAction::triggered, &m_dialog,
-                     &DialogSkin2::slotShowOffCanvasElements);
+                     [this] { m_dialog.m_view->showOffCanvasElements(); });
     m_dialog.m_snapGridAction = makeAction(tr("Snap to Grid"), QString(), QStringLiteral("SkinEditor_SnapGrid"));
     m_dialog.m_snapGridAction->setCheckable(true);
-    QObject::connect(m_dialog.m_snapGridAction, &QAction::triggered, &m_dialog, &DialogSkin2::slotSnapping);
+    QObject::connect(m_dialog.m_snapGridAction, &QAction::triggered, &m_dialog,
+                     [this] { m_dialog.m_view->snapping(); });
     m_dialog.m_snapGuidesAction = makeAction(tr("Snap to Guides"), QString(), QStringLiteral("SkinEditor_SnapGuides"));
     m_dialog.m_snapGuidesAction->setCheckable(true);
-    QObject::connect(m_dialog.m_snapGuidesAction, &QAction::triggered, &m_dialog, &DialogSkin2::slotSnapping);
+    QObject::connect(m_dialog.m_snapGuidesAction, &QAction::triggered, &m_dialog,
+                     [this] { m_dialog.m_view->snapping(); });
     m_dialog.m_toggleToolbarAction = m_dialog.m_toolBar->toggleViewAction();
     m_dialog.m_toggleToolbarAction->setText(tr("Toggle Toolbar"));
     m_dialog.m_toggleToolbarAction->setMenuRole(QAction::NoRole);
@@ -253,19 +256,21 @@ void DialogSkin2Actions::createActions()
         m_dialog.m_toggleToolbarAction->setShortcut(shortcuts->shortcut(QStringLiteral("SkinEditor_ToggleToolbar")));
     m_dialog.m_detachTreeAction = makeAction(m_dialog.treeFloating ? tr("Reattach Tree View") : tr("Detach Tree View"),
                                              QString(), QStringLiteral("SkinEditor_DetachTree"));
-    QObject::connect(m_dialog.m_detachTreeAction, &QAction::triggered, &m_dialog, &DialogSkin2::slotDetachTree);
+    QObject::connect(m_dialog.m_detachTreeAction, &QAction::triggered, &m_dialog,
+                     [this] { m_dialog.m_view->detachTree(); });
     m_dialog.m_detachPropertiesAction =
         makeAction(m_dialog.propertiesFloating ? tr("Reattach Properties View") : tr("Detach Properties View"),
                    QString(), QStringLiteral("SkinEditor_DetachProperties"));
     QObject::connect(m_dialog.m_detachPropertiesAction, &QAction::triggered, &m_dialog,
-                     &DialogSkin2::slotDetachProperties);
+                     [this] { m_dialog.m_view->detachProperties(); });
     m_dialog.m_togglePropertiesAction =
         makeAction(tr("Toggle Properties View"), QString(), QStringLiteral("SkinEditor_ToggleProperties"));
     QObject::connect(m_dialog.m_togglePropertiesAction, &QAction::triggered, &m_dialog,
-                     &DialogSkin2::slotMaximizeCanvas);
+                     [this] { m_dialog.m_view->maximizeCanvas(m_dialog.m_togglePropertiesAction); });
     m_dialog.m_toggleBothAction =
         makeAction(tr("Toggle Properties View && Tree View"), QString(), QStringLiteral("SkinEditor_ToggleTree"));
-    QObject::connect(m_dialog.m_toggleBothAction, &QAction::triggered, &m_dialog, &DialogSkin2::slotMaximizeCanvas);
+    QObject::connect(m_dialog.m_toggleBothAction, &QAction::triggered, &m_dialog,
+                     [this] { m_dialog.m_view->maximizeCanvas(m_dialog.m_toggleBothAction); });
     m_dialog.m_compactTreeAction =
         makeAction(tr("Compact Tree View"), QString(), QStringLiteral("SkinEditor_CompactTree"));
     m_dialog.m_compactTreeAction->setCheckable(true);
@@ -290,20 +295,24 @@ void DialogSkin2Actions::createActions()
                      &DialogSkin2::slotRaiseMainWindow);
     m_dialog.m_stateNormalAction = makeAction(tr("Normal"), QStringLiteral(":/images/skinstate_normal.png"),
                                               QStringLiteral("SkinEditor_StateNormal"));
-    QObject::connect(m_dialog.m_stateNormalAction, &QAction::triggered, &m_dialog, &DialogSkin2::slotStateNormal);
+    QObject::connect(m_dialog.m_stateNormalAction, &QAction::triggered, &m_dialog,
+                     [this] { m_dialog.m_view->stateNormal(); });
     m_dialog.m_stateOverAction = makeAction(tr("Mouse Over"), QStringLiteral(":/images/skinstate_mouseover.png"),
                                             QStringLiteral("SkinEditor_StateHover"));
-    QObject::connect(m_dialog.m_stateOverAction, &QAction::triggered, &m_dialog, &DialogSkin2::slotStateMouseOver);
+    QObject::connect(m_dialog.m_stateOverAction, &QAction::triggered, &m_dialog,
+                     [this] { m_dialog.m_view->stateMouseOver(); });
     m_dialog.m_stateActiveAction = makeAction(tr("Mouse Pressed"), QStringLiteral(":/images/skinstate_selected.png"),
                                               QStringLiteral("SkinEditor_StateActive"));
-    QObject::connect(m_dialog.m_stateActiveAction, &QAction::triggered, &m_dialog, &DialogSkin2::slotStateSelected);
+    QObject::connect(m_dialog.m_stateActiveAction, &QAction::triggered, &m_dialog,
+                     [this] { m_dialog.m_view->stateSelected(); });
     m_dialog.m_bgWhiteAction = makeAction(tr("White"), QString(), QStringLiteral("SkinEditor_BgWhite"));
     m_dialog.m_bgBlackAction = makeAction(tr("Black"), QString(), QStringLiteral("SkinEditor_BgBlack"));
     m_dialog.m_bgGrayAction = makeAction(tr("Gray"), QString(), QStringLiteral("SkinEditor_BgGray"));
     m_dialog.m_bgCustomAction = makeAction(tr("Custom"), QString(), QStringLiteral("SkinEditor_BgCustom"));
     for (QAction *action :
          {m_dialog.m_bgWhiteAction, m_dialog.m_bgBlackAction, m_dialog.m_bgGrayAction, m_dialog.m_bgCustomAction})
-        QObject::connect(action, &QAction::triggered, &m_dialog, &DialogSkin2::slotCanvasBgColor);
+        QObject::connect(action, &QAction::triggered, &m_dialog,
+                         [this, action] { m_dialog.m_view->canvasBgColor(action); });
 
     // Tools and help. The companion windows come with their own work.
     m_dialog.m_livePreviewAction = makeAction(tr("Live Preview"), QStringLiteral(":/images/preview.png"),
@@ -513,7 +522,7 @@ void DialogSkin2Actions::createToolBars()
         action->setCheckable(true);
         m_dialog.m_toolGroup->addAction(action);
         m_dialog.m_elementsMenu->addAction(action);
-        QObject::connect(action, &QAction::changed, &m_dialog, &DialogSkin2::slotToolSelected);
+        QObject::connect(action, &QAction::changed, &m_dialog, [this] { m_dialog.m_view->toolSelected(); });
         m_dialog.m_toolActions.append({action, int(row.tool)});
     }
     m_dialog.m_toolActions.first().first->setChecked(true);
@@ -566,7 +575,8 @@ void DialogSkin2Actions::createToolBars()
         m_dialog.m_zoomBox->addItem(QLatin1String(text), factor);
     m_dialog.m_zoomBox->setCurrentIndex(1);
     m_dialog.m_zoomBox->setStyleSheet(QStringLiteral("QComboBox{margin-right: 5px; padding-left: 5px;}"));
-    QObject::connect(m_dialog.m_zoomBox, &QComboBox::currentIndexChanged, &m_dialog, &DialogSkin2::slotZoomChanged);
+    QObject::connect(m_dialog.m_zoomBox, &QComboBox::currentIndexChanged, &m_dialog,
+                     [this](int index) { m_dialog.m_view->zoomChanged(index); });
     m_dialog.m_toolBar->addWidget(m_dialog.m_zoomBox);
 
     m_dialog.m_toolBar->addWidget(m_dialog.m_toolsLabel);

@@ -29,23 +29,13 @@ DialogSkin2::TranslationsTemplateWriter &DialogSkin2::translationsTemplateWriter
 
 void DialogSkin2::wireCompanions()
 {
-    connect(m_translationsAction, &QAction::triggered, this, &DialogSkin2::slotSkinTranslations);
-    connect(m_translationsFolderAction, &QAction::triggered, this, &DialogSkin2::slotTranslationsFolder);
+    connect(m_translationsAction, &QAction::triggered, this, [this] { m_preview->writeTranslationsTemplate(); });
+    connect(m_translationsFolderAction, &QAction::triggered, this, [this] { m_preview->openTranslationsFolder(); });
     connect(m_reloadLinkedAction, &QAction::triggered, this, &DialogSkin2::slotRefreshLinkedAssets);
     if (!translationsTemplateWriter()) {
         const QString reason = tr("This program was built without the translations export.");
         m_actions->markUnavailable(m_translationsAction, reason);
     }
-}
-
-void DialogSkin2::slotSkinTranslations()
-{
-    m_preview->writeTranslationsTemplate();
-}
-
-void DialogSkin2::slotTranslationsFolder()
-{
-    m_preview->openTranslationsFolder();
 }
 
 void DialogSkin2::slotRefreshLinkedAssets()

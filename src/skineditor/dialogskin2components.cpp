@@ -38,7 +38,7 @@ void DialogSkin2::wireComponentsAndPreview()
 {
     connect(m_componentSkinAction, &QAction::triggered, this, &DialogSkin2::widgetFromSkin);
     connect(m_componentSelectionAction, &QAction::triggered, this, &DialogSkin2::widgetFromSelection);
-    connect(m_livePreviewAction, &QAction::triggered, this, &DialogSkin2::slotLivePreview);
+    connect(m_livePreviewAction, &QAction::triggered, this, [this] { m_preview->showLivePreview(); });
     connect(m_livePreviewButton->menu(), &QMenu::triggered, this, &DialogSkin2::slotPreviewSizeSelected);
     m_componentSelectionAction->setEnabled(!m_model->selectedElements.isEmpty());
     connectInsertion();
@@ -161,16 +161,6 @@ void DialogSkin2::widgetFromSkin()
 SkinPreview *DialogSkin2::livePreview() const
 {
     return m_preview->livePreview();
-}
-
-void DialogSkin2::slotLivePreview()
-{
-    m_preview->showLivePreview();
-}
-
-void DialogSkin2::slotLivePreviewToggleIsMobile()
-{
-    m_preview->followMobileMode();
 }
 
 void DialogSkin2::slotPreviewSizeSelected(QAction *action)

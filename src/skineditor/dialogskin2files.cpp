@@ -6,23 +6,9 @@
 #include "common/bcdialogrunner.h"
 #include "common/bcmessagebox.h"
 #include "common/bcuisettings.h"
-#include "preferences/bcglobalshortcuts.h"
-#include "preferences/bcpreferencesservices.h"
 #include "project/bcproject.h"
-#include "skin/skinelement.h"
 #include "skineditor/model/bcskincontroller.h"
-#include "skineditor/breadcrumbswidget.h"
-#include "skineditor/dlgskincolors.h"
-#include "skineditor/dlgskinsearch.h"
-#include "skineditor/editorscrollarea.h"
-#include "skineditor/skineditor2.h"
 #include "skineditor/skinproperties.h"
-#include "skin/skinvariable.h"
-#include "skineditor/logic/variablestable.h"
-#include "skineditor/skintree.h"
-
-#include <algorithm>
-#include <functional>
 
 #include <QDateTime>
 #include <QDir>
@@ -30,13 +16,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
-void DialogSkin2Files::stopAutoBackup()
-{
-    BcAppSettings::autoBackupSkin.remove();
-    m_dialog.m_autoBackupEnded = true;
-    if (m_dialog.m_autoBackupTimer)
-        m_dialog.m_autoBackupTimer->stop();
-}
+#include <QTimer>
 
 namespace dialogskin2files {
 
@@ -55,6 +35,14 @@ const QRegularExpression &backupNamePattern()
 } // namespace dialogskin2files
 
 using namespace dialogskin2files;
+
+void DialogSkin2Files::stopAutoBackup()
+{
+    BcAppSettings::autoBackupSkin.remove();
+    m_dialog.m_autoBackupEnded = true;
+    if (m_dialog.m_autoBackupTimer)
+        m_dialog.m_autoBackupTimer->stop();
+}
 
 void DialogSkin2Files::applyAutoBackupInterval()
 {

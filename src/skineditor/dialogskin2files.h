@@ -36,7 +36,7 @@ public:
     void openRecentFile(const QString &path);
 
 private:
-    // The load left entries out: saving over the damaged file would lose them for good.
+    // The load changed the skin or left entries out: saving over its file would lose them.
     bool skinHasDroppedElements() const;
     // 0 when written, else the save's error code after telling the user why.
     int saveSkinTo(const QString &path);

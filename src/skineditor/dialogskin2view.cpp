@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
+
 void DialogSkin2View::detachView(bool tree)
 {
     bool &floating = tree ? m_dialog.treeFloating : m_dialog.propertiesFloating;
@@ -50,8 +51,7 @@ void DialogSkin2View::detachView(bool tree)
             if (tree)
                 window->setAcceptDrops(true);
             window->setWindowTitle(tree ? tr("Tree View") : tr("Properties View"));
-            QObject::connect(window, &QDialog::finished, &m_dialog,
-                             tree ? &DialogSkin2::slotDetachTree : &DialogSkin2::slotDetachProperties);
+            QObject::connect(window, &QDialog::finished, &m_dialog, [this, tree] { detachView(tree); });
         }
         action->setText(tree ? tr("Reattach Tree View") : tr("Reattach Properties View"));
         if (!geometry.isStored() || !window->restoreGeometry(geometry.value()))
