@@ -11,7 +11,6 @@
 #include "skineditor/model/elementundocommands.h"
 #include "skineditor/model/variableundocommands.h"
 
-
 void BcSkinBehaviourEdits::modifyLogicBlockOfElement(SkinElementSPtr el, SkinElementLogicBlockSPtr modLB)
 {
     pushCommand([&](const SkinModel2SPtr &model) -> QUndoCommand * {

@@ -23,7 +23,6 @@
 #include "skineditor/model/resourceundocommands.h"
 #include "skineditor/model/variableundocommands.h"
 
-
 void BcSkinSelectionEdits::moveSelectedElements(int dx, int dy)
 {
     const SkinModel2SPtr model = m_context.model();
