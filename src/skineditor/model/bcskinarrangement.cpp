@@ -1,21 +1,12 @@
 #include "skineditor/model/bcskinarrangement.h"
 
-#include "config/bcxmlreader.h"
 #include "skin/skinelement.h"
-#include "skin/skinelementtext.h"
-#include "skin/skinenumerationtables.h"
 #include "skin/skinlogictrigger.h"
-#include "skin/vlmconfigskinelement.h"
-#include "skin/skinelementlogicblock.h"
 #include "skin/skinelementresizable.h"
 #include "skineditor/model/bcskinclipboard.h"
-#include "skineditor/model/bcskineditorwindow.h"
-#include "skineditor/model/bcskinsearch.h"
-#include "skineditor/model/bcskinundocommand.h"
 #include "skineditor/model/converttobuttonundocommand.h"
 #include "skineditor/model/elementundocommands.h"
 #include "skineditor/model/modifyelementsundocommand.h"
-#include "skineditor/model/resourceundocommands.h"
 
 #include <QSet>
 

@@ -1,14 +1,7 @@
 #include "skineditor/model/bcskinbehaviouredits.h"
 
-#include "skin/skinlogictrigger.h"
-#include "skin/vlmconfigskin.h"
-#include "skin/vlmconfigskinelement.h"
-#include "skin/skinelementlogicblock.h"
 #include "skineditor/model/actionundocommands.h"
-#include "skineditor/model/bcskinsearch.h"
-#include "skineditor/model/bcskinundocommand.h"
 #include "skineditor/model/createmodifylogicblockundocommand.h"
-#include "skineditor/model/elementundocommands.h"
 #include "skineditor/model/variableundocommands.h"
 
 void BcSkinBehaviourEdits::modifyLogicBlockOfElement(SkinElementSPtr el, SkinElementLogicBlockSPtr modLB)

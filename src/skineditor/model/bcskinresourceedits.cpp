@@ -1,14 +1,7 @@
 #include "skineditor/model/bcskinresourceedits.h"
 
 #include "common/bcsoundfile.h"
-#include "config/bcxmlreader.h"
-#include "skin/skinelementcode.h"
-#include "skin/skinenumerationtables.h"
 #include "skin/skinlogictrigger.h"
-#include "skin/vlmconfigskin.h"
-#include "skin/vlmconfigskinelement.h"
-#include "skineditor/model/bcskineditorwindow.h"
-#include "skineditor/model/bcskinundocommand.h"
 #include "skineditor/model/resourceundocommands.h"
 #include "skineditor/model/variableundocommands.h"
 

@@ -1,27 +1,13 @@
 #include "skineditor/model/bcskinselectionedits.h"
 
-#include "config/bcxmlreader.h"
 #include "skin/skinelement.h"
-#include "skin/skinelementbutton.h"
-#include "skin/skinelementcode.h"
-#include "skin/skinelementexternal.h"
-#include "skin/skinelementsvg.h"
-#include "skin/skinelementtext.h"
-#include "skin/skinelementvideo.h"
-#include "skin/skinenumerationtables.h"
+#include "skin/skinelementimage.h"
 #include "skin/skinlogictrigger.h"
-#include "skin/vlmconfigskinelement.h"
-#include "skin/skinelementlogicblock.h"
 #include "skin/skinelementresizable.h"
 #include "skineditor/model/bcskinclipboard.h"
-#include "skineditor/model/bcskinsearch.h"
-#include "skineditor/model/bcskinundocommand.h"
 #include "skineditor/model/converttobuttonundocommand.h"
 #include "skineditor/model/elementundocommands.h"
 #include "skineditor/model/modifyelementsundocommand.h"
-#include "skineditor/model/modifyskinsettingscommand.h"
-#include "skineditor/model/resourceundocommands.h"
-#include "skineditor/model/variableundocommands.h"
 
 void BcSkinSelectionEdits::moveSelectedElements(int dx, int dy)
 {
