@@ -1,9 +1,11 @@
 // The skin editor window: one window edits one skin. It owns the skin's live model and
 // the controller through which every edit passes, and shows the element tree, the canvas
 // and the properties panel side by side under its menus and tool bar. The tree and the
-// properties panel can move into windows of their own and back. It keeps the skin's
-// file: new, open, save, recent files, the periodic auto-backup and the prompt that
-// protects unsaved changes.
+// properties panel can move into windows of their own and back. Its work is cut into
+// parts that share its widgets: the skin's file (DialogSkin2Files), the commands, menus
+// and tool bar (DialogSkin2Actions), the view of the canvas and the columns
+// (DialogSkin2View) and the live preview and translations (DialogSkin2Preview); its
+// slots stay the entry points and forward to them.
 #pragma once
 
 #include "export/bcskineditordialog.h"
@@ -41,12 +43,21 @@ class SkinElement;
 class SkinProperties;
 class SkinTree;
 class DialogSkinWidgets;
+class DialogSkin2Actions;
+class DialogSkin2Files;
+class DialogSkin2Preview;
+class DialogSkin2View;
 class DlgSkinSearch;
 class TreeScrollArea;
 
 class DialogSkin2 : public BcSkinEditorDialog, public BcDesktopSkinEditorWindow
 {
     Q_OBJECT
+    // The parts of the window work on its widgets and state.
+    friend class DialogSkin2Actions;
+    friend class DialogSkin2Files;
+    friend class DialogSkin2Preview;
+    friend class DialogSkin2View;
 
 public:
     // generateOutputEnabled enables "Generate Output"; vrSkin picks the folder of VR skins
@@ -83,7 +94,6 @@ public:
     // discarded it.
     bool checkUnsavedChanges();
     void addRecentFile(const QString &path);
-    void updateRecentFilesMenu();
 
     const SkinModel2SPtr &model() const { return m_model; }
     const std::shared_ptr<BcSkinController> &controller() const { return m_controller; }
@@ -128,9 +138,6 @@ public slots:
     void initWidgets();
     void slotRaiseMainWindow();
     void slotOpenOnlineHelp();
-    void slotDetachTree();
-    void slotDetachProperties();
-    void slotMaximizeCanvas();
     void slotToggleSoloMode(bool v);
     void slotEmitSignalSupportPackage();
     void slotEmitNewWindow();
@@ -142,7 +149,6 @@ public slots:
     bool saveFile();
     // 0 written, 1 the user cancelled the dialog, else the save's error code.
     int saveAsFile();
-    void loadDroppedFile(const QString &fn);
     void autobackup();
     void setSkinEditorTitle();
     void skinChanged();
@@ -152,19 +158,7 @@ public slots:
 
     // View.
     void slotZoomIn();
-    void slotZoomOut();
-    void slotZoomFit();
     void slotZoom100();
-    void slotZoomChanged(int index);
-    void slotStateNormal();
-    void slotStateMouseOver();
-    void slotStateSelected();
-    void slotCanvasBgColor();
-    void slotToolSelected();
-    void slotResetTool();
-    void slotSnapping();
-    void slotShowOffCanvasElements();
-    void slotUpdateActionTexts();
 
     // Selection and the editor-only element flags.
     void selectAll();
@@ -185,8 +179,6 @@ public slots:
     void widgetFromSelection();
     void widgetFromSkin();
     void widgetsToolboxPickGraphic(PickGraphicType type);
-    void slotLivePreview();
-    void slotLivePreviewToggleIsMobile();
     void slotPreviewSizeSelected(QAction *action);
 
     // Components, icons, Lottie animations and markers placed into the skin
@@ -220,10 +212,6 @@ public slots:
     void showCanvasContextMenu(const QPoint &pos);
 
     // Companion windows and linked assets (dialogskin2companions.cpp).
-    // Writes the skin's translations template through the installed writer.
-    void slotSkinTranslations();
-    // Opens the skin's translations folder in the file manager once a template exists.
-    void slotTranslationsFolder();
     // Reloads the linked images of the selection (or of the whole skin); with Shift held,
     // offers to remove the links instead.
     void slotRefreshLinkedAssets();
@@ -244,25 +232,10 @@ private:
     // Wires the reveal commands, the tree's menu and the canvas's menu.
     void connectElementCommands();
     void showSearchDialog();
-    void createActions();
-    void createMenus();
-    void createToolBars();
     void readSettings();
     void writeSettings();
-    // Ends the auto-backup of this window for good; the close is confirmed.
-    void stopAutoBackup();
-    void computeToolBarWidths();
-    // An action with the window as parent, its key from the shortcut registry.
-    QAction *makeAction(const QString &text, const QString &icon, const QString &shortcutId,
-                        const QString &statusTip = QString());
-    // A command whose implementation is not in this build: disabled, saying why.
-    void markUnavailable(QAction *action, const QString &reason);
-    void setActionEnabled(QAction *action, bool enabled);
-    bool skinHasDroppedElements() const;
-    void detachView(bool tree);
     // Flips a canvas-only flag of the selection to the opposite of the current element's.
     void toggleEditorFlag(bool SkinElement::*flag);
-    int saveSkinTo(const QString &path);
     void wireComponentsAndPreview();
     // Connects the canvas, the tree and the library to the insert slots.
     void connectInsertion();
@@ -277,19 +250,21 @@ private:
     // The library dialog, made on first use but not loaded: enough to read a component file.
     DialogSkinWidgets *componentsToolbox();
     void createComponent(bool selectionOnly);
-    void updateLivePreviewTitle();
     // Connects the companion commands of the menus and the tool bar.
     void wireCompanions();
 
     std::weak_ptr<BcObjectProject> m_project;
     bool m_generateOutputEnabled = false;
     bool m_vrSkin = false;
+    std::unique_ptr<DialogSkin2Files> m_files;
+    std::unique_ptr<DialogSkin2Actions> m_actions;
+    std::unique_ptr<DialogSkin2Preview> m_preview;
+    std::unique_ptr<DialogSkin2View> m_view;
     // The skin is a restored auto-backup that was not saved yet.
     bool m_restoredFromBackup = false;
     std::shared_ptr<BcSkinController> m_controller;
     QPointer<DialogSkinWidgets> m_componentsToolbox;
     bool m_componentLibraryLoaded = false;
-    QPointer<SkinPreview> m_livePreview;
     // Made on the first search and reused.
     QPointer<DlgSkinSearch> m_searchDialog;
     SkinModel2SPtr m_model;
@@ -327,7 +302,6 @@ private:
     FloatingDialog *m_treeWindow = nullptr;
     FloatingDialog *m_propertiesWindow = nullptr;
     QActionGroup *m_toolGroup = nullptr;
-    QSet<QAction *> m_unavailable;
 
     // Menus and sub-menus.
     QMenu *m_fileMenu = nullptr;

@@ -2,6 +2,8 @@
 // component library, the links to image files outside the skin, and the skin variables
 // that stand for the project's custom properties.
 #include "skineditor/dialogskin2.h"
+#include "skineditor/dialogskin2preview.h"
+#include "skineditor/dialogskin2actions.h"
 
 #include "common/bcfilemanager.h"
 #include "common/bcmessagebox.h"
@@ -27,33 +29,13 @@ DialogSkin2::TranslationsTemplateWriter &DialogSkin2::translationsTemplateWriter
 
 void DialogSkin2::wireCompanions()
 {
-    connect(m_translationsAction, &QAction::triggered, this, &DialogSkin2::slotSkinTranslations);
-    connect(m_translationsFolderAction, &QAction::triggered, this, &DialogSkin2::slotTranslationsFolder);
+    connect(m_translationsAction, &QAction::triggered, this, [this] { m_preview->writeTranslationsTemplate(); });
+    connect(m_translationsFolderAction, &QAction::triggered, this, [this] { m_preview->openTranslationsFolder(); });
     connect(m_reloadLinkedAction, &QAction::triggered, this, &DialogSkin2::slotRefreshLinkedAssets);
     if (!translationsTemplateWriter()) {
         const QString reason = tr("This program was built without the translations export.");
-        markUnavailable(m_translationsAction, reason);
+        m_actions->markUnavailable(m_translationsAction, reason);
     }
-}
-
-void DialogSkin2::slotSkinTranslations()
-{
-    // The writer asks for a file first when the skin has none.
-    if (const TranslationsTemplateWriter &writer = translationsTemplateWriter())
-        writer(m_model);
-}
-
-void DialogSkin2::slotTranslationsFolder()
-{
-    if (!m_model->fileName.isEmpty()) {
-        const QDir folder = m_model->translationsFolder();
-        if (folder.exists()) {
-            BcFileManager::current()->openFolder(folder.absolutePath());
-            return;
-        }
-    }
-    BcMessageBox::ask(QMessageBox::Warning, tr("Warning"), tr("You have to generate the translations template first."),
-                      QMessageBox::Ok, this);
 }
 
 void DialogSkin2::slotRefreshLinkedAssets()

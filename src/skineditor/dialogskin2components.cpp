@@ -2,6 +2,7 @@
 // components made from the selection or the whole skin, the library as a graphic
 // picker, and the preview window with its sizes and mobile mode.
 #include "skineditor/dialogskin2.h"
+#include "skineditor/dialogskin2preview.h"
 
 #include "common/bcdialogrunner.h"
 #include "skin/skinenumerationtables.h"
@@ -37,7 +38,7 @@ void DialogSkin2::wireComponentsAndPreview()
 {
     connect(m_componentSkinAction, &QAction::triggered, this, &DialogSkin2::widgetFromSkin);
     connect(m_componentSelectionAction, &QAction::triggered, this, &DialogSkin2::widgetFromSelection);
-    connect(m_livePreviewAction, &QAction::triggered, this, &DialogSkin2::slotLivePreview);
+    connect(m_livePreviewAction, &QAction::triggered, this, [this] { m_preview->showLivePreview(); });
     connect(m_livePreviewButton->menu(), &QMenu::triggered, this, &DialogSkin2::slotPreviewSizeSelected);
     m_componentSelectionAction->setEnabled(!m_model->selectedElements.isEmpty());
     connectInsertion();
@@ -159,48 +160,10 @@ void DialogSkin2::widgetFromSkin()
 
 SkinPreview *DialogSkin2::livePreview() const
 {
-    return m_livePreview;
-}
-
-void DialogSkin2::slotLivePreview()
-{
-    if (!m_livePreview) {
-        m_livePreview = new SkinPreview(QFileInfo(fileName).fileName(), m_model, m_previewAsMobile->isChecked(),
-                                        m_project.lock(), this);
-        connect(m_livePreview, &QDialog::finished, this, &QWidget::raise);
-        connect(m_model.get(), &SkinModel2::changed, m_livePreview, &SkinPreview::requestUpdate);
-    }
-    m_livePreview->show();
-    m_livePreview->activateWindow();
-    m_livePreview->raise();
-}
-
-void DialogSkin2::slotLivePreviewToggleIsMobile()
-{
-    if (!m_livePreview)
-        return;
-    m_livePreview->setMobile(m_previewAsMobile->isChecked());
-    m_livePreview->updateWindowTitle();
+    return m_preview->livePreview();
 }
 
 void DialogSkin2::slotPreviewSizeSelected(QAction *action)
 {
-    if (action == m_previewAsMobile) {
-        slotLivePreviewToggleIsMobile();
-        return;
-    }
-    // "750x920 - iPad Portrait (768px)": the size before the first "-".
-    const QString text = action->text();
-    const qsizetype x = text.indexOf(QLatin1Char('x'));
-    const qsizetype dash = text.indexOf(QLatin1Char('-'));
-    const int width = x < 0 ? 0 : text.left(x).trimmed().toInt();
-    const int height = x < 0 || dash < x ? 0 : text.mid(x + 1, dash - x - 1).trimmed().toInt();
-    slotLivePreview();
-    m_livePreview->resize(width, height);
-}
-
-void DialogSkin2::updateLivePreviewTitle()
-{
-    if (m_livePreview)
-        m_livePreview->setSkinFileName(QFileInfo(fileName).fileName());
+    m_preview->previewSizeSelected(action);
 }

@@ -15,7 +15,9 @@
 #include "skin/skinelementvideo.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/bcskincontroller.h"
+#include "skineditor/skinproperties.h"
 
+#include <QLineEdit>
 #include <QSet>
 
 #include <functional>

@@ -1,7 +1,9 @@
 // The object through which every edit of a skin's content passes: each slot turns one
 // editing request into undo commands on the skin's undo stack, grouped into one undo
 // step by a macro where needed. It asks its window (BcSkinEditorWindow) for whatever the
-// user must answer; without a window it opens no dialog.
+// user must answer; without a window it opens no dialog. The slots stay the one entry
+// point; the work is done by one part per kind of edit (see bcskincontrollerpart.h), all
+// going through one edit context that holds the model, the undo stack and the window.
 #pragma once
 
 #include "skineditor/model/skinmodel2.h"
@@ -14,11 +16,18 @@
 #include <QImage>
 #include <QObject>
 #include <QSize>
-#include <QPointer>
 #include <QUndoStack>
 
+#include <memory>
+
+class BcSkinArrangement;
+class BcSkinBehaviourEdits;
+class BcSkinCopyPaste;
+class BcSkinEditContext;
 class BcSkinEditorWindow;
-class QDomElement;
+class BcSkinElementCreation;
+class BcSkinResourceEdits;
+class BcSkinSelectionEdits;
 class QFile;
 
 class BcSkinController : public QObject
@@ -34,10 +43,10 @@ public:
     explicit BcSkinController(const SkinModel2SPtr &model, QObject *parent = nullptr);
     ~BcSkinController() override;
 
-    QUndoStack *undoStack() const { return m_undoStack; }
-    SkinModel2SPtr model() const { return m_model.lock(); }
+    QUndoStack *undoStack() const;
+    SkinModel2SPtr model() const;
     // The window the controller works for; null without one.
-    BcSkinEditorWindow *window() const { return m_window; }
+    BcSkinEditorWindow *window() const;
 
     // The names of the skin variables that the selected elements and their descendants
     // use (actions, filters, logic, code headers), and those that these variables' own
@@ -176,44 +185,13 @@ public slots:
     void slotPasteElement(SkinElementSPtr element, SkinElementSPtr parent, const QString &text);
 
 private:
-    // Builds a command over the live model with make and pushes it (make may decline with
-    // null); false when the model or the stack is gone.
-    template<class Make>
-    bool pushCommand(Make &&make);
-    // Opens a macro with text, runs push with the live model and closes the macro; false,
-    // with no macro, when the model or the stack is gone.
-    template<class Push>
-    bool inMacro(const QString &text, Push &&push);
-    // Lets the first and last command of the macro just ended open and close the model's
-    // batch whenever the stack undoes or redoes it.
-    void markMacroEdges();
-    // Files the window lets the user choose; empty when cancelled or without a window.
-    QStringList chooseFiles(const QString &caption, const QString &filter) const;
-    // What the window answers, or without one: a warning goes to the log, the clipboard is
-    // the application's.
-    void warn(const QString &title, const QString &text) const;
-    QString clipboardText() const;
-    QImage clipboardImage() const;
-    void setClipboardText(const QString &text) const;
-    // The tools that import files; false when the dialog was cancelled.
-    bool createFromFiles(SkinEditorTools::ElementTool tool, int x, int y, const SkinElementSPtr &parent);
-    void wrapSelection(SkinEditorTools::ElementTool tool, int x, int y, int w, int h);
-    template<class Entry, class Make>
-    void pasteEntries(const QList<std::shared_ptr<Entry>> &entries, const QString &macroText, Make &&make);
-    // Where pasted elements go: into the current element when the selection is kept, else
-    // (after deselecting) at the top of the entered container or the skin.
-    SkinElementSPtr pasteTarget(SkinModel2 &model, bool keepSelection);
-    void pasteElements(const QDomElement &root, bool keepSelection);
-    void pasteActionFilter(const QDomElement &root);
-    void pastePlainText(const QString &text, bool keepSelection);
-    // The state the canvas shows; 0 without a window.
-    int canvasStateView() const;
-    // The keyboard modifiers held, read from the window when there is one.
-    Qt::KeyboardModifiers keyboardModifiers() const;
-
-    BcSkinEditorWindow *m_window = nullptr;
-    QPointer<QUndoStack> m_undoStack;
-    SkinModel2WPtr m_model;
-    // Macros open on the stack through this controller.
-    int m_macroDepth = 0;
+    // The model, the undo stack and the window every edit goes through.
+    std::unique_ptr<BcSkinEditContext> m_context;
+    // The parts that do the work of the slots above, one per kind of edit.
+    std::unique_ptr<BcSkinSelectionEdits> m_selection;
+    std::unique_ptr<BcSkinArrangement> m_arrangement;
+    std::unique_ptr<BcSkinBehaviourEdits> m_behaviour;
+    std::unique_ptr<BcSkinResourceEdits> m_resources;
+    std::unique_ptr<BcSkinElementCreation> m_creation;
+    std::unique_ptr<BcSkinCopyPaste> m_copypaste;
 };
