@@ -54,6 +54,9 @@ struct ErrorContext {
     // The first warning that means the pixels are not all there (a cut-off file, corrupt
     // entropy data); empty when the image decoded whole.
     char damage[JMSG_LENGTH_MAX];
+    // Whether the first such warning ends the read at once: a whole-image read fails on
+    // damage anyway, and a few hundred damaged bytes may declare many megapixels of grey.
+    bool stopOnDamage = false;
 };
 
 struct Marker {
@@ -132,6 +135,8 @@ void emitMessage(j_common_ptr cinfo, int level)
                             || code == JWRN_MUST_RESYNC || code == JWRN_NOT_SEQUENTIAL;
         if (damage && error->damage[0] == 0)
             (*cinfo->err->format_message)(cinfo, error->damage);
+        if (damage && error->stopOnDamage)
+            errorExit(cinfo);
         if (cinfo->err->num_warnings++ == 0 || cinfo->err->trace_level >= 3)
             (*cinfo->err->output_message)(cinfo);
     } else if (cinfo->err->trace_level >= level) {
@@ -189,6 +194,7 @@ void prepareErrors(j_decompress_ptr cinfo, ErrorContext *error)
     error->pub.output_message = outputMessage;
     error->pub.emit_message = emitMessage;
     error->damage[0] = 0;
+    error->stopOnDamage = false;
 }
 
 // The device source and the markers a read keeps, once the decoder is made.
@@ -329,6 +335,7 @@ bool decodeJpeg(DecodeState *s)
     j_decompress_ptr cinfo = &s->cinfo;
     prepareErrors(cinfo, &s->error);
     s->error.abortImage = s->image;
+    s->error.stopOnDamage = !s->headerOnly;
     if (setjmp(s->error.jump)) {
         endBand(s);
         if (s->created) {

@@ -19,6 +19,7 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
@@ -27,6 +28,10 @@
 #include <vector>
 
 namespace bcimagetiff {
+
+// Tiles may overhang a small image (one 256 x 256 tile around a thumbnail) up to this
+// many pixels in all, or up to four times the image's own area.
+const qint64 tileOverhangPixels = qint64(1) << 20;
 
 QMutex lastErrorMutex;
 QString lastError;
@@ -381,6 +386,22 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
     value = 1;
     m_predictor = TIFFGetField(tif, TIFFTAG_PREDICTOR, &value) ? value : 1;
 
+    if (m_tileWidth != 0 && m_tileLength != 0) {
+        // Each tile is decoded whole: a few hundred bytes could otherwise declare tiles of
+        // gigabytes around a picture of a few pixels.
+        const qint64 across = (qint64(width) + m_tileWidth - 1) / m_tileWidth;
+        const qint64 down = (qint64(height) + m_tileLength - 1) / m_tileLength;
+        const qint64 tiledArea = across * m_tileWidth * down * m_tileLength;
+        if (tiledArea > std::max(4 * qint64(width) * height, bcimagetiff::tileOverhangPixels)) {
+            setError(QStringLiteral("TIFF tiles of %1 x %2 pixels are far larger than the image of %3 x %4")
+                         .arg(m_tileWidth)
+                         .arg(m_tileLength)
+                         .arg(width)
+                         .arg(height));
+            close();
+            return false;
+        }
+    }
     if (!ownLayout)
         return true;
     m_rgbaFallback = false;

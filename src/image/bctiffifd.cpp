@@ -761,8 +761,13 @@ void BcTiffIFD::setMakerNoteHeading(double degrees)
     BcTiffIFDEntry *e = entry(MakerHeading);
     if (!e)
         return;
+    // The denominator is the file's: one that leaves the heading no room in a 32-bit
+    // numerator, or is no denominator at all, keeps the entry as it was.
     const qint32 d = e->rational().second;
-    if (e->setRational({qint32(std::floor(std::fabs(degrees) * d + 0.5)), d}))
+    const double numerator = std::floor(std::fabs(degrees) * d + 0.5);
+    if (d <= 0 || !(numerator <= double(std::numeric_limits<qint32>::max())))
+        return;
+    if (e->setRational({qint32(numerator), d}))
         e->writeBack();
 }
 

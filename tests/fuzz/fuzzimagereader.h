@@ -3,10 +3,10 @@
 // the input; whether the reader accepts it does not matter.
 #pragma once
 
+#include "fuzzapplication.h"
 #include "image/bcimage.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +14,7 @@
 template <typename Reader>
 int fuzzImageReader(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureFuzzApplication();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     {
         BcImage image;

@@ -85,6 +85,8 @@ private slots:
     void dateSetterNeedsExactLength();
     void altitudeHideAndRestore();
     void poseAndGpsSetters();
+    void headingKeepsAnUnusableDenominator_data();
+    void headingKeepsAnUnusableDenominator();
     void readOnlySettersChangeNothing();
     void makerNoteHeaderRules_data();
     void makerNoteHeaderRules();
@@ -334,6 +336,30 @@ void TestExif::poseAndGpsSetters()
     BcTiffIFDSPtr pz = e->makerNoteDirectory()->makerNoteSubDirectory();
     QCOMPARE(pz->entry(4)->rational(), BcRational(123, 10));
     QCOMPARE(pz->makerNoteRollPitch(), (QList<BcRational>{{5, 10}, {-7, 10}}));
+}
+
+void TestExif::headingKeepsAnUnusableDenominator_data()
+{
+    QTest::addColumn<qint32>("denominator");
+    QTest::newRow("no denominator at all") << 0;
+    QTest::newRow("a denominator that leaves the heading no room") << 2000000000;
+}
+
+void TestExif::headingKeepsAnUnusableDenominator()
+{
+    // The heading is written in the file's own denominator; one that cannot carry it
+    // leaves the entry as it was instead of overflowing the numerator.
+    QFETCH(qint32, denominator);
+    Parsed p(cameraBlock(false), QIODevice::ReadWrite);
+    BcTiffIFDSPtr pose = p.root.exifDirectory()->makerNoteDirectory()->makerNoteSubDirectory();
+    QVERIFY(pose->entry(4)->setRational({1800, denominator}));
+    pose->entry(4)->writeBack();
+    const QByteArray before = p.bytes;
+    pose->setMakerNoteHeading(12.34);
+    QCOMPARE(p.bytes, before);
+    Parsed again(p.bytes);
+    QCOMPARE(again.root.exifDirectory()->makerNoteDirectory()->makerNoteSubDirectory()->entry(4)->rational(),
+             BcRational(1800, denominator));
 }
 
 void TestExif::readOnlySettersChangeNothing()

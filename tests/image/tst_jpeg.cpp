@@ -136,6 +136,8 @@ private slots:
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
     void cancelledReadAndWrite();
+    void damagedPictureIsGivenUpAtTheDamage_data();
+    void damagedPictureIsGivenUpAtTheDamage();
     void failedSaveKeepsOldFile();
     void corpusDoesNotCrash();
 };
@@ -371,6 +373,37 @@ void TestJpeg::refusesWhatItCannotRead()
     QFETCH(QByteArray, bytes);
     BcImage image;
     QVERIFY(!image.loadFromData(bytes, BcProgressSPtr()));
+}
+
+void TestJpeg::damagedPictureIsGivenUpAtTheDamage_data()
+{
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<int>("keptPercent");
+    QTest::newRow("progressive, cut after a third") << true << 33;
+    QTest::newRow("sequential, cut after a third") << false << 33;
+    QTest::newRow("progressive, cut after two thirds") << true << 66;
+}
+
+void TestJpeg::damagedPictureIsGivenUpAtTheDamage()
+{
+    // The read fails on damage in any case; rows of grey after it would only cost time,
+    // and a few damaged bytes may declare a picture of many megapixels.
+    QFETCH(bool, progressive);
+    QFETCH(int, keptPercent);
+    BcImageSPtr image = gradient(320, 480);
+    image->options.insert("progressive", progressive);
+    QByteArray jpeg = encode(image.data());
+    jpeg.truncate(jpeg.size() * keptPercent / 100);
+    BcImage target;
+    QBuffer in;
+    in.setData(jpeg);
+    in.open(QIODevice::ReadOnly);
+    BcImageReaderWriterJpeg reader(&target, 90, true);
+    BcProgressSPtr progress(new BcProgress);
+    QVERIFY(!reader.read(&in, progress));
+    QVERIFY2(reader.errorString().contains(QLatin1String("damaged")), qPrintable(reader.errorString()));
+    QVERIFY(!target.isValid());
+    QVERIFY2(progress->value() < 480 * (keptPercent + 10) / 100, qPrintable(QString::number(progress->value())));
 }
 
 void TestJpeg::cancelledReadAndWrite()

@@ -171,6 +171,8 @@ private slots:
     void lazySmallTiles();
     void piecesOutsideTheFile_data();
     void piecesOutsideTheFile();
+    void tilesFarLargerThanTheImage_data();
+    void tilesFarLargerThanTheImage();
     void rgbaPathCutShort();
     void garbageInAPieceFailsTheRead_data();
     void garbageInAPieceFailsTheRead();
@@ -672,6 +674,44 @@ void TestTiff::piecesOutsideTheFile()
     BcImageReaderWriterTiff reader(&back);
     QVERIFY(!reader.read(&in, BcProgressSPtr()));
     QVERIFY(!reader.errorString().isEmpty());
+}
+
+void TestTiff::tilesFarLargerThanTheImage_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("one 512 x 512 tile around a small image still reads") << 0 << 0u << true;
+    QTest::newRow("tiles of 4096 rows around an image of 24") << int(TIFFTAG_TILELENGTH) << 4096u << false;
+    QTest::newRow("a tile 65280 pixels wide around an image of 40") << int(TIFFTAG_TILEWIDTH) << 65280u << false;
+}
+
+void TestTiff::tilesFarLargerThanTheImage()
+{
+    // A tile is decoded whole: a small file could otherwise ask for gigabytes of pixels.
+    QFETCH(int, tag);
+    QFETCH(quint32, value);
+    QFETCH(bool, readable);
+    BcTiledImage image(40, 24, 1, BcRgbaF(0.2f, 0.4f, 0.6f, 1));
+    image.options.insert("compress", QByteArray("deflate"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QVERIFY(BcImageReaderWriterTiff(&image).write(&buffer, BcProgressSPtr()));
+    QCOMPARE(tagValue(bytes, TIFFTAG_TILEWIDTH, 0), 512);
+    if (tag != 0)
+        QVERIFY(patchTag(bytes, quint16(tag), 0, value));
+    BcImage back;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    BcImageReaderWriterTiff reader(&back);
+    QCOMPARE(reader.read(&in, BcProgressSPtr()), readable);
+    if (readable) {
+        QCOMPARE(QSize(back.width(), back.height()), QSize(40, 24));
+    } else {
+        QVERIFY2(reader.errorString().contains(QLatin1String("far larger than the image")),
+                 qPrintable(reader.errorString()));
+    }
 }
 
 void TestTiff::rgbaPathCutShort()

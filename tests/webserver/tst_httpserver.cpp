@@ -355,7 +355,7 @@ void TestHttpServer::aDamagedPackageMemberIsNoSuccess()
     QFETCH(int, repeats);
     QByteArray text;
     for (int i = 0; i < 4000 * repeats; ++i)
-        text += QByteArray::number(i * 7919 % 10007) + ' ';
+        text += QByteArray::number(qint64(i) * 7919 % 10007) + ' ';
     // A file of its own per row: one written over within the same clock tick, at the
     // same size and on a reused inode, could not be told from the one before.
     const QString path = m_dir.filePath(QStringLiteral("damaged_%1.bcpkg").arg(qHash(QString::fromUtf8(QTest::currentDataTag()))));
