@@ -34,6 +34,18 @@ void raiseQtAllocationLimit()
     Q_UNUSED(once);
 }
 
+// Photos come from folders a user or a shared archive fills: a FIFO there would hold the
+// reader until something wrote to it, a device would never end. Only regular files (or
+// links to them) are read; resources are the program's own.
+bool isReadablePhotoFile(const QFileInfo &info)
+{
+    // A missing file is left to the reader, which names it as such.
+    if (info.filePath().startsWith(QLatin1Char(':')) || info.isFile() || !info.exists())
+        return true;
+    qCWarning(lcImage).noquote() << "Cannot read" << info.absoluteFilePath() << ": not a regular file";
+    return false;
+}
+
 } // namespace bcimageloader
 
 bool BcImage::load(const QString &fileName, BcProgressSPtr progress)
@@ -44,6 +56,8 @@ bool BcImage::load(const QString &fileName, BcProgressSPtr progress)
     modificationTime = info.lastModified();
     const QString path = info.absoluteFilePath();
     qCDebug(lcImage).noquote() << "Loading image " << path;
+    if (!bcimageloader::isReadablePhotoFile(info))
+        return false;
     QElapsedTimer timer;
     timer.start();
     if (progress)
@@ -111,6 +125,8 @@ bool BcImage::loadMetadata(const QString &fileName)
     const QString path = info.absoluteFilePath();
     qCDebug(lcImage).noquote() << "Loading metadata " << path;
     modificationTime = info.lastModified();
+    if (!bcimageloader::isReadablePhotoFile(info))
+        return false;
     std::unique_ptr<BcImageReaderWriter> reader = createImageReaderWriter(this, suffix);
     if (!reader)
         return false;

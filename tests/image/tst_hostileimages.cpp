@@ -12,10 +12,14 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <zlib.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -151,6 +155,8 @@ private slots:
     void claimedSizeIsRefusedBeforeAllocating();
     void damagedImageFailsWithItsReason_data();
     void damagedImageFailsWithItsReason();
+    void specialFileIsNoPhoto_data();
+    void specialFileIsNoPhoto();
 };
 
 void TestHostileImages::budgetStartsAsAShareOfPhysicalMemory()
@@ -287,4 +293,34 @@ void TestHostileImages::damagedImageFailsWithItsReason()
 }
 
 TURNSCOPE_TEST(TestHostileImages);
+
+void TestHostileImages::specialFileIsNoPhoto_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO named as a JPEG") << QStringLiteral("jpg") << QStringLiteral("fifo");
+    QTest::newRow("a FIFO named as a PNG") << QStringLiteral("png") << QStringLiteral("fifo");
+    QTest::newRow("a FIFO named as a BMP (read by Qt)") << QStringLiteral("bmp") << QStringLiteral("fifo");
+    QTest::newRow("a link to an endless device") << QStringLiteral("tif") << QStringLiteral("zero");
+}
+
+// A photo folder is filled by users and shared archives: a FIFO would hold the reader until
+// something wrote to it, a device would never end. Neither is read, and the reason is said.
+void TestHostileImages::specialFileIsNoPhoto()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.") + suffix);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    BcImage image;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a regular file")));
+    QVERIFY(!image.load(path, BcProgressSPtr()));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a regular file")));
+    QVERIFY(!image.loadMetadata(path));
+}
+
 #include "tst_hostileimages.moc"

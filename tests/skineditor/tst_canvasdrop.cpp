@@ -1,6 +1,7 @@
 // Drops onto the canvas: pictures at five-pixel steps under the element below the drop
-// point, a skin file that ends the drop, sounds, the entered container as the parent,
-// the component library's items, and the element under a drag in the mouse-over view.
+// point, a skin file that ends the drop, special files that make nothing, sounds, the
+// entered container as the parent, the component library's items, and the element under a
+// drag in the mouse-over view.
 #include "testsupport/testsupport.h"
 
 #include "skineditortestscene.h"
@@ -24,6 +25,8 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace canvasdroptest {
 
@@ -114,6 +117,26 @@ private slots:
         // What came before the skin file stays; nothing after it is made.
         QCOMPARE(scene.box->children.size(), 1);
         QVERIFY(scene.model->sounds.isEmpty());
+    }
+
+    void specialFilesMakeNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("SVG") << QStringLiteral("pipe.svg");
+        QTest::newRow("animation") << QStringLiteral("pipe.json");
+        QTest::newRow("picture") << QStringLiteral("pipe.png");
+    }
+
+    // A FIFO dropped under a file's name would hold the editor until something wrote to
+    // it; it is no file to read, so it makes nothing and the files beside it still come.
+    void specialFilesMakeNothing()
+    {
+        QFETCH(QString, name);
+        CanvasDropScene scene;
+        QCOMPARE(::mkfifo(QFile::encodeName(scene.dir.filePath(name)).constData(), 0600), 0);
+        scene.drop(scene.files({name, QStringLiteral("a.png")}), QPoint(100, 50));
+        QCOMPARE(scene.box->children.size(), 1);
+        QVERIFY(dynamic_cast<SkinElementImage *>(scene.box->children.first().get()));
     }
 
     void soundsAndTheEnteredContainer()

@@ -329,9 +329,9 @@ void BcSkinController::slotPasteElement(SkinElementSPtr element, SkinElementSPtr
     m_creation->pasteElement(element, parent, text);
 }
 
-void BcSkinController::getLottieData(QFile &f, QByteArray &bytes, int &w, int &h)
+bool BcSkinController::getLottieData(const QString &path, QByteArray &bytes, int &w, int &h)
 {
-    m_creation->getLottieData(f, bytes, w, h);
+    return m_creation->getLottieData(path, bytes, w, h);
 }
 
 void BcSkinController::slotCreateElement(SkinEditorTools::ElementTool tool, int x, int y, int w, int h,

@@ -28,7 +28,6 @@ class BcSkinEditorWindow;
 class BcSkinElementCreation;
 class BcSkinResourceEdits;
 class BcSkinSelectionEdits;
-class QFile;
 
 class BcSkinController : public QObject
 {
@@ -68,9 +67,9 @@ public slots:
     // scroll area, timer and cloner tools take the selected elements in.
     void slotCreateElement(SkinEditorTools::ElementTool tool, int x, int y, int w, int h,
                            SkinElementSPtr parentElement = SkinElementSPtr());
-    // Reads a Lottie file (open for reading) and its "w" and "h", which are left as they
-    // are when the file lacks them.
-    void getLottieData(QFile &f, QByteArray &bytes, int &w, int &h);
+    // Reads a Lottie file and its "w" and "h", which are left as they are when the file
+    // lacks them; false when the file cannot be read (or is no regular file or too large).
+    bool getLottieData(const QString &path, QByteArray &bytes, int &w, int &h);
     // Shifts every selected element that has no selected ancestor, in canvas pixels.
     void slotMoveSelectedElements(int dx, int dy);
     // A drag of a left or top edge comes as a move together with the resize.

@@ -1,5 +1,7 @@
 #include "skineditor/model/bcskinelementcreation.h"
 
+#include "common/bcoutsidefile.h"
+
 #include "skin/skinelement.h"
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementexternal.h"
@@ -14,7 +16,6 @@
 #include "skineditor/model/elementundocommands.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSvgRenderer>
@@ -28,9 +29,10 @@ void BcSkinElementCreation::pasteElement(SkinElementSPtr element, SkinElementSPt
     });
 }
 
-void BcSkinElementCreation::getLottieData(QFile &f, QByteArray &bytes, int &w, int &h)
+bool BcSkinElementCreation::getLottieData(const QString &path, QByteArray &bytes, int &w, int &h)
 {
-    bytes = f.readAll();
+    if (!BcOutsideFile::read(path, BcOutsideFile::SkinAsset, &bytes))
+        return false;
     // Text before the first brace (a byte-order mark, a comment) and after the last one
     // is no part of the animation's JSON.
     QByteArray json = bytes;
@@ -40,12 +42,13 @@ void BcSkinElementCreation::getLottieData(QFile &f, QByteArray &bytes, int &w, i
     json.truncate(int(json.lastIndexOf('}')) + 1);
     const QJsonDocument document = QJsonDocument::fromJson(json);
     if (!document.isObject())
-        return;
+        return true;
     const QJsonObject object = document.object();
     if (object.contains(QLatin1String("w")))
         w = object.value(QLatin1String("w")).toInt();
     if (object.contains(QLatin1String("h")))
         h = object.value(QLatin1String("h")).toInt();
+    return true;
 }
 
 namespace bcskincontroller {
@@ -177,26 +180,25 @@ bool BcSkinElementCreation::createFromFiles(SkinEditorTools::ElementTool tool, i
     inMacro(bcskincontroller::createToolText(tool, int(files.size())), [&](const SkinModel2SPtr &model) {
         const SkinElementSPtr current = model->currentElement();
         for (int i = 0; i < files.size(); ++i) {
+            // A skipped file still takes its place in the offsets.
             const QString &path = files.at(i);
-            QFile file(path);
-            if (!file.exists() || !file.open(QIODevice::ReadOnly))
-                continue; // a skipped file still takes its place in the offsets
             BcSkinImage image;
             QByteArray data;
             QSize size;
             if (tool == SkinEditorTools::Image || tool == SkinEditorTools::Button) {
-                file.close();
                 if (!image.loadFile(path) || image.image().isNull())
                     continue;
                 size = image.image().size();
             } else if (tool == SkinEditorTools::Svg) {
-                data = file.readAll();
+                if (!BcOutsideFile::read(path, BcOutsideFile::SkinAsset, &data))
+                    continue;
                 size = bcskincontroller::svgImportSize(data);
             } else {
                 // Each animation its own size: one without "w" and "h" keeps the class's.
                 int width = 0;
                 int height = 0;
-                getLottieData(file, data, width, height);
+                if (!getLottieData(path, data, width, height))
+                    continue;
                 size = QSize(width, height);
             }
             // Every element of the import falls back to the same parent.
@@ -385,10 +387,9 @@ void BcSkinElementCreation::addDragDropSvgIcon(SkinElementSPtr parent, QString n
                                                QString activeFilename, int x, int y)
 {
     inMacro(tr("Insert Icon"), [&](const SkinModel2SPtr &model) {
-        QFile normal(normalFilename);
-        if (!normal.open(QIODevice::ReadOnly))
+        QByteArray data;
+        if (!BcOutsideFile::read(normalFilename, BcOutsideFile::SkinAsset, &data))
             return;
-        const QByteArray data = normal.readAll();
         const QSize size = QSvgRenderer(data).viewBox().size();
         auto *create = new CreateElementUndoCommand(model, SkinEditorTools::Svg, float(x), float(y),
                                                     float(size.width()), float(size.height()), parent);
@@ -397,15 +398,15 @@ void BcSkinElementCreation::addDragDropSvgIcon(SkinElementSPtr parent, QString n
         undoStack()->push(create);
         const QString states[] = {QString(), overFilename, activeFilename};
         for (int state = 1; state <= 2; ++state) {
-            QFile file(states[state]);
-            if (states[state].isEmpty() || !file.open(QIODevice::ReadOnly))
+            QByteArray bytes;
+            if (states[state].isEmpty() || !BcOutsideFile::read(states[state], BcOutsideFile::SkinAsset, &bytes))
                 continue;
             auto fresh = std::make_shared<SkinElementSvg>(model);
             if (state == 1) {
-                fresh->svgOver = file.readAll();
+                fresh->svgOver = bytes;
                 fresh->imageOverSource = states[state];
             } else {
-                fresh->svgActive = file.readAll();
+                fresh->svgActive = bytes;
                 fresh->imageActiveSource = states[state];
             }
             undoStack()->push(new ModifyElementsUndoCommand(
@@ -418,14 +419,11 @@ void BcSkinElementCreation::addDragDropSvgIcon(SkinElementSPtr parent, QString n
 void BcSkinElementCreation::addDragDropLottie(SkinElementSPtr parent, QString lottieFilename, int x, int y)
 {
     inMacro(tr("Insert Lottie"), [&](const SkinModel2SPtr &model) {
-        QFile file(lottieFilename);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
         QByteArray data;
         int width = 0;
         int height = 0;
-        getLottieData(file, data, width, height);
-        file.close();
+        if (!getLottieData(lottieFilename, data, width, height))
+            return;
         auto *create = new CreateElementUndoCommand(model, SkinEditorTools::Lottie, float(x), float(y), float(width),
                                                     float(height), parent);
         create->setLottieData(data);

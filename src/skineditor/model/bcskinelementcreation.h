@@ -5,7 +5,6 @@
 
 #include "skineditor/model/bcskincontrollerpart.h"
 
-class QFile;
 
 class BcSkinElementCreation : public BcSkinControllerPart
 {
@@ -18,7 +17,7 @@ public:
     }
 
     void pasteElement(SkinElementSPtr element, SkinElementSPtr parent, const QString &text);
-    void getLottieData(QFile &f, QByteArray &bytes, int &w, int &h);
+    bool getLottieData(const QString &path, QByteArray &bytes, int &w, int &h);
     void createElement(SkinEditorTools::ElementTool tool, int x, int y, int w, int h, SkinElementSPtr parentElement);
     void addDragDropImage(SkinElementSPtr parent, BcSkinImage img, int x, int y, QString sourceFilename);
     void addDragDropImage(SkinElementSPtr parent, QImage img, int x, int y, QString sourceFilename);

@@ -1,11 +1,11 @@
 #include "skineditor/model/bcskinresourceedits.h"
 
+#include "common/bcoutsidefile.h"
 #include "common/bcsoundfile.h"
 #include "skin/skinlogictrigger.h"
 #include "skineditor/model/resourceundocommands.h"
 #include "skineditor/model/variableundocommands.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 void BcSkinResourceEdits::createVariable(SkinVariableSPtr var)
@@ -168,13 +168,12 @@ void BcSkinResourceEdits::addOneSound(const QString &filename)
     const QFileInfo info(filename);
     if (!info.isFile())
         return;
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray data;
+    if (!BcOutsideFile::read(filename, BcOutsideFile::SkinAsset, &data)) {
         // A sound without its bytes would play nothing and be saved empty.
         warn(tr("Add Sound"), tr("The sound file \"%1\" could not be read.").arg(QDir::toNativeSeparators(filename)));
         return;
     }
-    const QByteArray data = file.readAll();
     pushCommand([&](const SkinModel2SPtr &model) {
         auto *command = new CreateSoundUndoCommand(model, info.baseName());
         command->setData(data);

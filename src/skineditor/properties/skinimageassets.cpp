@@ -186,13 +186,11 @@ QByteArray SkinImageSection::readLottieFile(const QString &fn, QSize *frameSize,
 {
     *ok = false;
     const std::shared_ptr<BcSkinController> controller = this->controller();
-    QFile file(fn);
-    if (!controller || !QFileInfo(fn).isFile() || !file.open(QIODevice::ReadOnly))
-        return QByteArray();
     QByteArray bytes;
     int width = 0;
     int height = 0;
-    controller->getLottieData(file, bytes, width, height);
+    if (!controller || !controller->getLottieData(fn, bytes, width, height))
+        return QByteArray();
     *frameSize = QSize(width, height);
     *ok = true;
     return bytes;
