@@ -3,36 +3,14 @@
 // Environment: TURNSCOPE_PLAYWRIGHT (path of the playwright-core package),
 // TURNSCOPE_CHROMIUM (the browser executable).
 'use strict';
-const http = require('http');
-const fs = require('fs');
 const path = require('path');
+const { launchBrowser, serveSite } = require(path.join(__dirname, '..', '..', '..', 'testsupport', 'headless_site.js'));
 
-const site = path.resolve(process.argv[2]);
 const screenshot = process.argv[3];
-const { chromium } = require(process.env.TURNSCOPE_PLAYWRIGHT);
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.xml': 'text/xml',
-	'.jpg': 'image/jpeg', '.png': 'image/png' };
 const requests = [];
 
-// A static file server for the output folder, on the loopback address only.
-const server = http.createServer((req, res) => {
-	const url = decodeURIComponent(req.url.split('?')[0]);
-	if (url === '/favicon.ico') {
-		res.writeHead(204);
-		res.end();
-		return;
-	}
-	requests.push(url);
-	const file = path.resolve(site, '.' + url);
-	if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-		res.writeHead(404);
-		res.end();
-		return;
-	}
-	res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-	fs.createReadStream(file).pipe(res);
-});
+// The output folder, with every path asked for noted.
+const server = serveSite(process.argv[2], (url) => requests.push(url));
 
 // The highest tile level number requested so far (level 0 is the largest).
 const smallestLevelRequested = () => {
@@ -62,12 +40,7 @@ async function main() {
 	await new Promise((r) => server.listen(0, '127.0.0.1', r));
 	const base = 'http://127.0.0.1:' + server.address().port + '/';
 	const result = { errors: [] };
-	const browser = await chromium.launch({
-		executablePath: process.env.TURNSCOPE_CHROMIUM,
-		headless: true,
-		args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run',
-			'--disable-component-update', '--disable-sync'],
-	});
+	const browser = await launchBrowser();
 	try {
 		const page = await browser.newPage({ viewport: { width: 360, height: 270 } });
 		page.on('pageerror', (e) => result.errors.push('pageerror: ' + e.message));

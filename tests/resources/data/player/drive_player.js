@@ -3,38 +3,17 @@
 // Environment: TURNSCOPE_PLAYWRIGHT (path of the playwright-core package),
 // TURNSCOPE_CHROMIUM (the browser executable).
 'use strict';
-const http = require('http');
-const fs = require('fs');
 const path = require('path');
+const { launchBrowser, serveSite } = require(path.join(__dirname, '..', '..', '..', 'testsupport', 'headless_site.js'));
 
-const site = path.resolve(process.argv[2]);
 const screenshot = process.argv[3];
-const { chromium } = require(process.env.TURNSCOPE_PLAYWRIGHT);
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
-	'.xml': 'text/xml', '.jpg': 'image/jpeg', '.png': 'image/png', '.pdf': 'application/pdf', '.svg': 'image/svg+xml' };
 const requests = [];
 const waiters = [];
 
-// A static file server for the site folder, on the loopback address only.
-const server = http.createServer((req, res) => {
-	const url = decodeURIComponent(req.url.split('?')[0]);
-	if (url === '/favicon.ico') {
-		// The browser asks for it on its own; the site has none.
-		res.writeHead(204);
-		res.end();
-		return;
-	}
+// The site folder, with every path asked for noted and the waiters told.
+const server = serveSite(process.argv[2], (url) => {
 	requests.push(url);
 	waiters.slice().forEach((w) => w());
-	const file = path.resolve(site, '.' + url);
-	if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-		res.writeHead(404);
-		res.end();
-		return;
-	}
-	res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-	fs.createReadStream(file).pipe(res);
 });
 
 // Resolves when a request matching re has been seen; rejects after ms.
@@ -75,12 +54,7 @@ async function main() {
 	const result = { errors: [], timings: {} };
 	const t0 = Date.now();
 	const mark = (name) => { result.timings[name] = Date.now() - t0; };
-	const browser = await chromium.launch({
-		executablePath: process.env.TURNSCOPE_CHROMIUM,
-		headless: true,
-		args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run',
-			'--disable-component-update', '--disable-sync'],
-	});
+	const browser = await launchBrowser();
 	try {
 		mark('launched');
 		const page = await browser.newPage({ viewport: { width: 640, height: 480 } });

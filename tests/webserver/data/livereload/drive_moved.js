@@ -2,9 +2,9 @@
 // while its server moves or goes away: the address it is at ("URL"), whether it says the
 // preview has moved ("NOTICE SHOWN" / "NOTICE GONE"). Runs until its input closes.
 // Usage: node drive_moved.js <address>
-// The browser: see launch_browser.js.
 'use strict';
-const launchBrowser = require('./launch_browser.js');
+const path = require('path');
+const { launchBrowser } = require(path.join(__dirname, '..', '..', '..', 'testsupport', 'headless_site.js'));
 
 async function main() {
 	const browser = await launchBrowser();

@@ -3,9 +3,9 @@
 // state [centre x centre y]", the page's object player is turned, zoomed and panned to it
 // first, and the view after the reload is reported, with every page error seen.
 // Usage: node drive_reload.js <address> [view]
-// The browser: see launch_browser.js.
 'use strict';
-const launchBrowser = require('./launch_browser.js');
+const path = require('path');
+const { launchBrowser } = require(path.join(__dirname, '..', '..', '..', 'testsupport', 'headless_site.js'));
 
 async function main() {
 	const browser = await launchBrowser();
