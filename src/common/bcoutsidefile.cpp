@@ -75,6 +75,7 @@ qint64 BcOutsideFile::sizeLimit(Kind kind)
     case TurntableScript: return 4 * outsideMiB;
     // A line for each tile of one photo: some thousands of lines.
     case TileRecord: return 16 * outsideMiB;
+    case ComponentDescription: return outsideMiB;
     }
     return 0;
 }
@@ -89,6 +90,7 @@ QString BcOutsideFile::kindName(Kind kind)
     case PublishRecord: return outsideTr("a publish record");
     case TurntableScript: return outsideTr("a turntable script");
     case TileRecord: return outsideTr("a tile record");
+    case ComponentDescription: return outsideTr("a component description");
     }
     return QString();
 }

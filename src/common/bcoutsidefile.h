@@ -21,6 +21,7 @@ public:
         PublishRecord, // what the last publish of an output sent
         SkinAsset, // an image, SVG, sound or code file put into a skin
         TileRecord, // what an export noted of the photo its tiles were made from
+        ComponentDescription, // the few lines that describe a category of skin components
     };
     static qint64 sizeLimit(Kind kind);
     // "a turntable script", for messages.

@@ -211,10 +211,12 @@ bool ImageTiling::tilesUpToDate(int imageNumber)
     if (levels.isEmpty() || manifest.isEmpty() || source.isEmpty())
         return false;
     // The record lies in the output folder, which anybody may have filled.
+    const QString recordPath = manifestPath(imageNumber);
     QByteArray record;
     QString refusal;
-    if (!BcOutsideFile::read(manifestPath(imageNumber), BcOutsideFile::TileRecord, &record, &refusal)) {
-        if (QFileInfo::exists(manifestPath(imageNumber)))
+    if (!BcOutsideFile::read(recordPath, BcOutsideFile::TileRecord, &record, &refusal)) {
+        // A photo not yet tiled has no record: nothing to say.
+        if (QFileInfo::exists(recordPath))
             qCWarning(lcExport) << refusal;
         return false;
     }

@@ -176,9 +176,7 @@ void DialogSkinWidgets::loadCategoryDescription(const QString &category)
     if (!categoryDirectory(dir, category))
         return;
     QByteArray bytes;
-    // A description is a few lines; a file far larger is no description.
-    if (!BcOutsideFile::read(dir.filePath(QStringLiteral("info.json")), BcOutsideFile::SkinPackage, &bytes)
-        || bytes.size() > 1024 * 1024)
+    if (!BcOutsideFile::read(dir.filePath(QStringLiteral("info.json")), BcOutsideFile::ComponentDescription, &bytes))
         return;
     const QJsonDocument json = QJsonDocument::fromJson(bytes);
     if (json.isNull())
