@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -78,6 +79,7 @@ private slots:
     void init();
     void cleanup();
     void cropSwitchedOnStartsAsThePicture();
+    void turnedCropIsCheckedAgainstTheTurnedPicture();
     void strokesOfASwitchedOffStepAreExplained_data();
     void strokesOfASwitchedOffStepAreExplained();
     void redoneHotspotIsSelectedAgain();
@@ -170,6 +172,46 @@ void TestObjectWindowWalk::cropSwitchedOnStartsAsThePicture()
     drag(canvas(), at(159, 119), at(139, 99));
     QCOMPARE(storedCrop(*project()), QRect(0, 0, 140, 100));
     QVERIFY(m_boxes.isEmpty());
+}
+
+void TestObjectWindowWalk::turnedCropIsCheckedAgainstTheTurnedPicture()
+{
+    using namespace objectwindowwalk;
+    QVERIFY(openWindow());
+    BcObjectViewer *viewer = m_window->viewer();
+    QTest::mouseClick(viewer->toolButton(CropTool), Qt::LeftButton);
+    auto *panel = m_window->findChild<CropPropertiesWidget *>();
+    QVERIFY(panel);
+    QTRY_VERIFY(panel->isVisible());
+    QTest::mouseClick(panel->findChild<QCheckBox *>(QStringLiteral("enable")), Qt::LeftButton);
+    QTRY_COMPARE(canvas()->cropRect(), QRect(0, 0, 160, 120));
+    // A crop inside the picture, wider than the picture is high.
+    drag(canvas(), at(159, 119), at(139, 99));
+    QCOMPARE(storedCrop(*project()), QRect(0, 0, 140, 100));
+    QVERIFY(!viewer->cropWarningShown());
+
+    // Turned with the pictures, the crop still lies inside them: no warning, now or once
+    // the turned picture is shown.
+    QUndoStack *stack = m_window->projectController()->undoStack();
+    auto *orientation = panel->findChild<QComboBox *>(QStringLiteral("orientation"));
+    QVERIFY(orientation);
+    const struct {
+        int index;
+        QRect crop;
+        QSize picture;
+    } turns[] = {{1, QRect(20, 0, 100, 140), QSize(120, 160)}, {0, QRect(0, 0, 140, 100), QSize(160, 120)}};
+    for (const auto &turn : turns) {
+        orientation->setFocus();
+        QTest::keyClick(orientation, turn.index == 1 ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(orientation->currentIndex(), turn.index);
+        QCOMPARE(storedCrop(*project()), turn.crop);
+        QVERIFY(!viewer->cropWarningShown());
+        QTRY_VERIFY(viewer->displayedImage() && viewer->displayedImage()->size() == turn.picture);
+        QVERIFY(!viewer->cropWarningShown());
+        QVERIFY(!viewer->warningBar()->isVisible());
+    }
+    for (int i = 0; i < stack->count(); ++i)
+        QVERIFY(stack->text(i) != QLatin1String("Auto Crop"));
 }
 
 void TestObjectWindowWalk::strokesOfASwitchedOffStepAreExplained_data()
