@@ -24,9 +24,12 @@ bool isInside(const QString &folder, const QString &path)
 
 BcOutputGate &BcOutputGate::unrecorded()
 {
-    static BcOutputGate gate;
-    gate.m_unrecorded = true;
-    return gate;
+    static BcOutputGate *gate = [] {
+        auto *made = new BcOutputGate;
+        made->m_unrecorded = true;
+        return made;
+    }();
+    return *gate;
 }
 
 void BcOutputGate::addOutputFolder(const QString &folder)
