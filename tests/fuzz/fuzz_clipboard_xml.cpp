@@ -1,14 +1,78 @@
-// XML text on the clipboard as the skin editor pastes it: elements, actions, modifiers,
-// variables, logic blocks, the paste menu's entry text and the polygon clipboard.
+// Text on the clipboard as the skin editor pastes it: the editor's controller pastes it into
+// a live skin (elements with their variables, actions, modifiers, variables, an action
+// filter, or plain text as a text element), once into the selected element and once at the
+// top, and the pastes are undone; the element tree's paste entry names the paste, and the
+// object view reads the polygon clipboard from the same text.
 #include "fuzzapplication.h"
 #include "fuzzskintables.h"
 
-#include "../skineditor/clipboardreading.h"
+#include "config/bcpolygontext.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementcontainer.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/model/bcskineditorwindow.h"
+#include "skineditor/model/skinmodel2.h"
+#include "skineditor/skintree.h"
+
+#include <QObject>
+#include <QUndoStack>
+
+namespace {
+
+// The editor window as the controller sees it: the clipboard holds the input, and the
+// properties panel has the selected element's action selected (an action filter pastes
+// onto it).
+class ClipboardWindow : public QObject, public BcSkinEditorWindow
+{
+public:
+    int canvasStateView() const override { return 0; }
+    int canvasTool() const override { return 0; }
+    QString lastPath() const override { return QString(); }
+    void setLastPath(const QString &) override {}
+    QList<SkinElementActionSPtr> selectedActions() const override { return actions; }
+    QList<SkinElementModifierSPtr> selectedModifiers() const override { return {}; }
+    QList<SkinVariableSPtr> selectedVariables() const override { return {}; }
+    Qt::KeyboardModifiers keyboardModifiers() const override { return Qt::NoModifier; }
+    QStringList chooseFiles(const QString &, const QString &) override { return {}; }
+    void showWarning(const QString &, const QString &) override {}
+    QString clipboardText() const override { return text; }
+    QImage clipboardImage() const override { return QImage(); }
+    void setClipboardText(const QString &t) override { text = t; }
+
+    QString text;
+    QList<SkinElementActionSPtr> actions;
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    ensureFuzzApplication();
+    ensureFuzzApplication(true);
     ensureSkinTables();
-    readClipboardXml(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    SkinTree::pasteEntryText(text, false);
+    SkinTree::pasteEntryText(text, true);
+    polygonsFromClipboardText(text);
+
+    auto model = std::make_shared<SkinModel2>();
+    model->initEmpty(model);
+    model->setSize(640, 480);
+    auto box = makeSkinElement<SkinElementContainer>(model);
+    box->setId(QStringLiteral("box"));
+    box->setParent(model->rootElement);
+    auto action = std::make_shared<SkinElementAction>(box);
+    box->actions.append(action);
+    model->selectOnly(box);
+    model->setCurrentElement(box);
+
+    ClipboardWindow window;
+    window.text = text;
+    window.actions = {action};
+    BcSkinController controller(model, &window);
+    controller.slotPaste(true);
+    controller.slotPaste(false);
+    // What was pasted is written out as the skin is saved, then taken back.
+    model->toXml(nullptr);
+    controller.undoStack()->setIndex(0);
     return 0;
 }
