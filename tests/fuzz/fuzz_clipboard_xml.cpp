@@ -1,12 +1,15 @@
 // Text on the clipboard as the skin editor pastes it: the editor's controller pastes it into
 // a live skin (elements with their variables, actions, modifiers, variables, an action
 // filter, or plain text as a text element), once into the selected element and once at the
-// top, and the pastes are undone; the element tree's paste entry names the paste, and the
-// object view reads the polygon clipboard from the same text.
+// top, and the pastes are undone; the element tree's paste entry names the paste; and the
+// project window's controller pastes polygons from the same text into the selected cells,
+// as masks and into a polygon hotspot, and undoes them.
 #include "fuzzapplication.h"
 #include "fuzzskintables.h"
 
 #include "config/bcpolygontext.h"
+#include "project/bcobjectelementpolyhotspot.h"
+#include "project/bcobjectprojectcontroller.h"
 #include "skin/skinelementaction.h"
 #include "skin/skinelementcontainer.h"
 #include "skineditor/model/bcskincontroller.h"
@@ -14,6 +17,8 @@
 #include "skineditor/model/skinmodel2.h"
 #include "skineditor/skintree.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QObject>
 #include <QUndoStack>
 
@@ -43,6 +48,29 @@ public:
     QList<SkinElementActionSPtr> actions;
 };
 
+// The polygon paste of the object view; text that holds no polygons is left before a
+// project is made, as the controller leaves it.
+void pastePolygons(const QString &text)
+{
+    if (!polygonsFromClipboardText(text))
+        return;
+    QGuiApplication::clipboard()->setText(text);
+    BcObjectProjectController controller;
+    BcObjectProject &project = *controller.project();
+    project.load(QStringLiteral(":/resources/new_project.tscr"), BcProgressSPtr(), QStringLiteral("*"));
+    for (int column : {0, 1}) {
+        if (const BcObjectImageSPtr cell = project.imageAt(column))
+            cell->selected = true;
+    }
+    controller.slotPastePolygons();
+    auto hotspot = std::make_shared<BcObjectElementPolyHotspot>();
+    controller.slotCreateObjectElement(QStringLiteral("hotspot"), hotspot, false);
+    project.setActiveObjectElement(hotspot);
+    controller.slotPastePolygons();
+    project.documentText();
+    controller.undoStack()->setIndex(0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -52,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     SkinTree::pasteEntryText(text, false);
     SkinTree::pasteEntryText(text, true);
-    polygonsFromClipboardText(text);
+    pastePolygons(text);
 
     auto model = std::make_shared<SkinModel2>();
     model->initEmpty(model);
