@@ -1,9 +1,9 @@
 // Cut, copy and paste through the system clipboard: what is copied pastes back the same
 // (ids made unique), each paste is one undo step, and text that is no skin XML becomes a
 // text element while other XML pastes nothing.
+#include "testsupport/clipboardpaste.h"
 #include "testsupport/testsupport.h"
 
-#include "clipboardreading.h"
 #include "skineditortestscene.h"
 #include "skineditortestwindow.h"
 
@@ -16,6 +16,7 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinvariable.h"
 #include "skineditor/model/bcskincontroller.h"
+#include "skineditor/skintree.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -260,34 +261,46 @@ void TstClipboardCommands::actionFilterSkipsForeignActions()
     QVERIFY(own->filterExpressions.isEmpty());
 }
 
-// The fuzzing corpus of clipboard texts reads as the paste reads it, without a crash;
-// documents nested far too deep are no clipboard documents.
+// The fuzzing corpus of clipboard texts pastes as the user pastes it, without a crash:
+// each paste is undone to the skin (or project) it started from, and documents nested far
+// too deep are refused, not pasted as text.
 void TstClipboardCommands::clipboardCorpus_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("tag");
-    QTest::newRow("elements") << "elements.xml" << "skin";
-    QTest::newRow("actions") << "actions.xml" << "actions";
-    QTest::newRow("modifiers") << "modifiers.xml" << "modifiers";
-    QTest::newRow("variables") << "variables.xml" << "variables";
-    QTest::newRow("logic block") << "logicblock.xml" << "logicblock";
-    QTest::newRow("polygons") << "polygons.xml" << "polygons";
-    QTest::newRow("elements nested too deep") << "deep-elements.xml" << "";
-    QTest::newRow("actions nested too deep") << "deep-actions.xml" << "";
-    QTest::newRow("plain words") << "words.txt" << "";
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("skinSteps");
+    QTest::addColumn<int>("polygonSteps");
+    QTest::newRow("elements") << "elements.xml" << "Paste Element" << 2 << 0;
+    QTest::newRow("actions") << "actions.xml" << "Paste Action" << 2 << 0;
+    QTest::newRow("modifiers") << "modifiers.xml" << "Paste Modifier" << 2 << 0;
+    QTest::newRow("variables") << "variables.xml" << "" << 2 << 0;
+    QTest::newRow("logic block") << "logicblock.xml" << "" << 2 << 0;
+    QTest::newRow("polygons") << "polygons.xml" << "" << 0 << 2;
+    QTest::newRow("elements nested too deep") << "deep-elements.xml" << "" << 0 << 0;
+    QTest::newRow("actions nested too deep") << "deep-actions.xml" << "" << 0 << 0;
+    QTest::newRow("plain words") << "words.txt" << "" << 2 << 0;
 }
 
 void TstClipboardCommands::clipboardCorpus()
 {
     QFETCH(QString, file);
-    QFETCH(QString, tag);
+    QFETCH(QString, entry);
+    QFETCH(int, skinSteps);
+    QFETCH(int, polygonSteps);
     QFile in(TestSupport::dataPath(QStringLiteral("corpus/clipboard/") + file));
     QVERIFY(in.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(in.readAll());
-    QCOMPARE(readClipboardXml(text), tag);
-    QCOMPARE(SkinTree::pasteEntryText(text, false).isEmpty(), tag.isEmpty() || tag == QLatin1String("polygons")
-                                                                   || tag == QLatin1String("variables")
-                                                                   || tag == QLatin1String("logicblock"));
+    QCOMPARE(SkinTree::pasteEntryText(text, false), entry);
+
+    const ClipboardPasteResult skin = pasteClipboardIntoSkin(text);
+    QCOMPARE(skin.steps, skinSteps);
+    QCOMPARE(skin.pasted != skin.before, skinSteps > 0);
+    QCOMPARE(skin.undone, skin.before);
+
+    const ClipboardPasteResult project = pasteClipboardPolygons(text);
+    QCOMPARE(project.steps, polygonSteps);
+    QCOMPARE(project.pasted != project.before, polygonSteps > 0);
+    QCOMPARE(project.undone, project.before);
 }
 
 TURNSCOPE_TEST(TstClipboardCommands);
