@@ -341,8 +341,12 @@ void DlgBcloudBrowser::apiError(QNetworkReply::NetworkError code, const QString 
         grant = box.addButton(tr("Grant Access"), QMessageBox::ActionRole);
     BcDialogRunner::current()->run(&box);
     if (grant && box.clickedButton() == grant) {
-        if (const BcloudAuthSPtr auth = BcloudAuth::instance())
-            auth->openAuthorizationPage();
+        // The log-in dialog opens the browser and shows that it waits for it, with a way
+        // to give up, instead of leaving the user with no sign that anything is under way.
+        auto *login = new DlgBcloudLogin(this);
+        login->setAttribute(Qt::WA_DeleteOnClose);
+        login->oauth();
+        BcDialogRunner::current()->run(login);
     }
 }
 

@@ -133,6 +133,10 @@ void DlgBcloudLogin::methodChanged(int)
 
 void DlgBcloudLogin::useBcloudToken()
 {
+    // A dialog opened to wait for the browser (after the service asked for access again)
+    // does not first try the tokens it was just refused with.
+    if (!m_browserState.isEmpty())
+        return;
     const BcloudAuthSPtr auth = BcloudAuth::instance();
     if (!auth || auth->refreshToken(true).isEmpty()) {
         useBcrestToken();

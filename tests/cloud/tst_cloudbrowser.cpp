@@ -496,7 +496,14 @@ void TestCloudBrowser::errorBoxOffersGrantAccessForAuthentication()
     QStringList buttons;
     QString title;
     QString detail;
+    QString waiting;
+    bool canCancel = false;
     m_runner->respond = [&](QDialog *dialog) {
+        if (auto *login = qobject_cast<DlgBcloudLogin *>(dialog)) {
+            waiting = login->statusLabel()->text();
+            canCancel = !login->cancelWaitButton()->isHidden();
+            return int(QDialog::Rejected);
+        }
         auto *box = qobject_cast<QMessageBox *>(dialog);
         if (!box)
             return int(QDialog::Rejected);
@@ -521,6 +528,9 @@ void TestCloudBrowser::errorBoxOffersGrantAccessForAuthentication()
         QCOMPARE(buttons, QStringList{QStringLiteral("Grant Access")});
         QCOMPARE(m_urls->urls.size(), 1);
         QVERIFY(m_urls->urls.first().path().endsWith(QLatin1String("/oauth/authorize")));
+        // The browser log-in it starts says that it waits, and can be cancelled.
+        QCOMPARE(waiting, QStringLiteral("Waiting for the log-in in your web browser…"));
+        QVERIFY(canCancel);
     } else {
         QVERIFY(!buttons.contains(QStringLiteral("Grant Access")));
         QVERIFY(m_urls->urls.isEmpty());
