@@ -1108,7 +1108,8 @@ void TestSkinFile::savedPackageIsTheSameOnOneCore()
     QFile a(many);
     QFile b(one);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    QVERIFY(a.readAll() == b.readAll());
+    // The entries carry the time of their write, which may fall on another second.
+    QVERIFY(ZipTestSupport::withoutEntryTimes(a.readAll()) == ZipTestSupport::withoutEntryTimes(b.readAll()));
     ZipContainer reread;
     QCOMPARE(reread.read(one), 0);
     QVERIFY(!reread.isDamaged());
