@@ -105,9 +105,9 @@ constexpr int zipDeflateLevel = Z_DEFAULT_COMPRESSION;
 constexpr int zipPieceDeflateLevel = 3;
 // Deflate's memory level for every entry, and for the pieces: a piece's repeats lie within
 // a few lines, which a small table of places finds as well as a large one. The small
-// table stays in the processor's nearest cache and is cleared for each piece in a
-// fraction of the time: on one core the pieces deflate about a quarter faster, and no
-// larger.
+// table is cleared for each piece in an eighth of the time and leaves more of the
+// processor's caches to the text: on one core the pieces deflate about a quarter faster,
+// and no larger.
 constexpr int zipMemLevel = 8;
 constexpr int zipPieceMemLevel = 5;
 
