@@ -10,12 +10,19 @@
 // time and their ratios, the peak resident memory of its largest process and the highest
 // sum over all its processes at once (what four `dzsave` side by side hold together), and
 // the tile counts and bytes of both. Run with --benchmark_repetitions=3 for medians.
+//
+// The package export beside the folder export of the same photos, on one core, at two
+// numbers of photos: its peak should stay near the folder export's however large the
+// package grows, since its members go to the disk as they are packed.
 #include "benchexport.h"
 #include "benchsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +70,51 @@ void BM_BatchExportAgainstDzsave(benchmark::State &state)
     state.counters["dzsave_tile_MB"] = double(theirTiles.bytes) / 1048576.0;
 }
 BENCHMARK(BM_BatchExportAgainstDzsave)->Apply(BenchSupport::wholeRunsOnAllCoresAndOne);
+
+// A folder of the first count photos of one set made for all sizes (links to the files,
+// each photo still a picture of its own).
+QString photosOf(int count)
+{
+    static QTemporaryDir work;
+    static QStringList made;
+    constexpr int largest = 24;
+    if (made.isEmpty())
+        made = BenchSupport::writePhotos(work.filePath(QStringLiteral("all")), largest);
+    const QString folder = work.filePath(QStringLiteral("photos%1").arg(count));
+    if (!QDir(folder).exists()) {
+        QDir().mkpath(folder);
+        for (int i = 0; i < std::min(count, int(made.size())); ++i) {
+            const QString link = QDir(folder).filePath(QFileInfo(made.at(i)).fileName());
+            if (::link(QFile::encodeName(made.at(i)).constData(), QFile::encodeName(link).constData()) != 0)
+                QFile::copy(made.at(i), link);
+        }
+    }
+    return folder;
+}
+
+void BM_PackageAgainstFolderExport(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString photos = photosOf(count);
+    const QString package = QDir(photos).filePath(QStringLiteral("photos.bcpkg"));
+    const QString templatePath = BenchExport::writeTemplate(photos, count);
+    const QList<int> cpus = BenchSupport::runCpus(1);
+    BenchSupport::RunResult folder;
+    BenchSupport::RunResult packed;
+    for (auto _ : state) {
+        QDir(photos + QStringLiteral("/output")).removeRecursively();
+        QFile::remove(package);
+        folder = BenchSupport::runCommands({BenchSupport::childCommand(QStringLiteral("batch"), {templatePath, photos})},
+                                           cpus, 1);
+        QDir(photos + QStringLiteral("/output")).removeRecursively();
+        packed = BenchSupport::runCommands(
+            {BenchSupport::childCommand(QStringLiteral("batch"), {templatePath, photos, package})}, cpus, 1);
+    }
+    BenchSupport::reportRuns(state, cpus, count, packed, "folder", folder);
+    state.counters["peak_ratio"] = folder.peakKb > 0 ? double(packed.peakKb) / double(folder.peakKb) : 0.0;
+    state.counters["package_MB"] = double(QFileInfo(package).size()) / 1048576.0;
+}
+BENCHMARK(BM_PackageAgainstFolderExport)->ArgName("photos")->Arg(8)->Arg(24)->Apply(BenchSupport::wholeRuns);
 
 } // namespace
 

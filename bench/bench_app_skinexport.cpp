@@ -56,28 +56,13 @@ QString skinProject(int count)
     return projectPath;
 }
 
-// The environment of the program's runs: settings, data, caches and the lock file in a
-// home of their own, so that nothing of the user's is read or written.
-QProcessEnvironment programEnvironment()
-{
-    static QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return environment;
-}
-
 void BM_SkinExportOfFlatElements(benchmark::State &state)
 {
     const QString projectPath = skinProject(int(state.range(0)));
     const QString script = QFileInfo(projectPath).dir().filePath(QStringLiteral("output/skin.js"));
     const QList<QStringList> run{{QStringLiteral(TURNSCOPE_PROGRAM), QStringLiteral("-x"), projectPath}};
     const QList<int> cpus = BenchSupport::runCpus(0);
-    const QProcessEnvironment environment = programEnvironment();
+    const QProcessEnvironment environment = BenchSupport::programEnvironment();
     BenchSupport::runCommands(run, cpus, 1, environment);
     BenchSupport::RunResult result;
     double peakKb = 0;

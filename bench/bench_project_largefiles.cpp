@@ -197,6 +197,43 @@ void BM_LoadCells(benchmark::State &state)
 }
 BENCHMARK(BM_LoadCells)->Apply(gridSizes);
 
+// The same grid file read by the program itself, as the user has it read without the
+// window (`turnscope -x cells.tscr --nooutput`): the application's start, the load, and
+// the end of the process with the project's freeing. One process under /usr/bin/time a
+// run, on the first CPU taskset allows; "peak_MB" is its peak, "cpu_s" its CPU time,
+// the time its wall time. The first run installs the program's built-in files in its
+// home of its own, as a first start does, and is not timed.
+void BM_BatchLoadCells(benchmark::State &state)
+{
+    const QString path = savedFile(gridProject(int(state.range(0))));
+    const QList<QStringList> run{{QStringLiteral(TURNSCOPE_PROGRAM), QStringLiteral("-x"), path, QStringLiteral("--nooutput")}};
+    const QList<int> cpus = BenchSupport::runCpus(1);
+    const QProcessEnvironment environment = BenchSupport::programEnvironment();
+    BenchSupport::runCommands(run, cpus, 1, environment);
+    double peakKb = 0;
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        const BenchSupport::RunResult result = BenchSupport::runCommands(run, cpus, 1, environment);
+        if (!result.ok) {
+            state.SkipWithError("the program did not load the grid");
+            break;
+        }
+        state.SetIterationTime(result.seconds);
+        peakKb = std::max(peakKb, double(result.peakKb));
+        cpuSeconds += result.cpuSeconds;
+    }
+    state.counters["peak_MB"] = peakKb / 1024.0;
+    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1048576.0;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BatchLoadCells)
+    ->ArgName("cells")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -387,6 +387,21 @@ inline RunResult runCommands(const QList<QStringList> &commands, const QList<int
     return result;
 }
 
+// The environment of runs of the program itself: settings, data, caches and the lock file
+// in a home of their own, so that nothing of the user's is read or written.
+inline QProcessEnvironment programEnvironment()
+{
+    static QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
 // This program started again in child mode.
 inline QStringList childCommand(const QString &mode, const QStringList &arguments)
 {

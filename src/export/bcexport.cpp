@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QBuffer>
 #include <QHash>
 #include <QSet>
 
@@ -220,64 +219,62 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
     // which then stays as it is (nor is it published again).
     const QHash<QString, bcexport::PackedMember> previous = bcexport::packedMembers(zipName);
     const QDateTime exportTime = QDateTime::currentDateTime();
-    // The package is built in memory and written whole, so a failed export never leaves
-    // a broken package (nor destroys the previous one).
-    QByteArray packageBytes;
-    QBuffer buffer(&packageBytes);
-    QuaZip zip(&buffer);
-    zip.setDataDescriptorWritingEnabled(false);
-    if (!zip.open(QuaZip::mdCreate)) {
-        addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName));
-        return PackageFailed;
-    }
-    bool ok = true;
-    auto writeEntry = [&](const QString &entry, const QByteArray &bytes, QDateTime time) {
-        QString why;
-        const QString safe = bcexport::packageEntryName(entry, &why);
-        if (safe.isEmpty()) {
-            addError(QCoreApplication::translate("Export", "Refused the package entry '%1': %2").arg(entry, why));
-            return;
-        }
-        if (!time.isValid()) {
-            const auto before = previous.constFind(safe);
-            const bool same = before != previous.cend() && before->size == quint64(bytes.size())
-                              && before->crc == quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
-            time = same ? before->time : exportTime;
-        }
-        const bool store = bcexport::isCompressedAlready(safe);
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, bcZipEntryInfo(safe, time), nullptr, 0, store ? 0 : Z_DEFLATED,
-                       store ? 0 : Z_DEFAULT_COMPRESSION)
-            || file.write(bytes) != bytes.size()) {
-            ok = false;
-        }
-        file.close();
-        if (file.getZipError() != ZIP_OK)
-            ok = false;
-    };
-    if (!document.zipDocumentName().isEmpty())
-        writeEntry(document.zipDocumentName(), document.pageText().toUtf8(), QDateTime());
     const QList<HtmlTemplateFileEntry> &files = document.files();
     if (progress) {
         progress->setLabel(QCoreApplication::translate("BcExport", "Creating package"));
         progress->setValue(0);
         progress->setMaximum(int(files.size()));
     }
-    for (const HtmlTemplateFileEntry &entry : files) {
-        if (progress)
-            progress->increment();
-        QByteArray bytes = entry.data;
-        QDateTime time;
-        if (!entry.source.isEmpty() && !readTemplateSource(entry.source, templateDir, &bytes, &time))
-            continue;
-        writeEntry(entry.destination, bytes, time);
-    }
-    zip.close();
-    if (!ok || zip.getZipError() != ZIP_OK) {
-        addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName));
-        return PackageFailed;
-    }
-    if (!writeFileWhole(zipName, packageBytes)) {
+    // Each member goes into a temporary file beside the package as soon as it is read, so
+    // that the export holds one member at a time however large the package grows. The
+    // temporary file replaces the package only when it is whole, so a failed export
+    // leaves the previous package as it was; an unchanged one leaves it with its time.
+    const auto writeMembers = [&](QIODevice *device) {
+        QuaZip zip(device);
+        zip.setAutoClose(false);
+        zip.setDataDescriptorWritingEnabled(false);
+        if (!zip.open(QuaZip::mdCreate))
+            return false;
+        bool ok = true;
+        auto writeEntry = [&](const QString &entry, const QByteArray &bytes, QDateTime time) {
+            QString why;
+            const QString safe = bcexport::packageEntryName(entry, &why);
+            if (safe.isEmpty()) {
+                addError(QCoreApplication::translate("Export", "Refused the package entry '%1': %2").arg(entry, why));
+                return;
+            }
+            if (!time.isValid()) {
+                const auto before = previous.constFind(safe);
+                const bool same = before != previous.cend() && before->size == quint64(bytes.size())
+                                  && before->crc == quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+                time = same ? before->time : exportTime;
+            }
+            const bool store = bcexport::isCompressedAlready(safe);
+            QuaZipFile file(&zip);
+            if (!file.open(QIODevice::WriteOnly, bcZipEntryInfo(safe, time), nullptr, 0, store ? 0 : Z_DEFLATED,
+                           store ? 0 : Z_DEFAULT_COMPRESSION)
+                || file.write(bytes) != bytes.size()) {
+                ok = false;
+            }
+            file.close();
+            if (file.getZipError() != ZIP_OK)
+                ok = false;
+        };
+        if (!document.zipDocumentName().isEmpty())
+            writeEntry(document.zipDocumentName(), document.pageText().toUtf8(), QDateTime());
+        for (const HtmlTemplateFileEntry &entry : files) {
+            if (progress)
+                progress->increment();
+            QByteArray bytes = entry.data;
+            QDateTime time;
+            if (!entry.source.isEmpty() && !readTemplateSource(entry.source, templateDir, &bytes, &time))
+                continue;
+            writeEntry(entry.destination, bytes, time);
+        }
+        zip.close();
+        return ok && zip.getZipError() == ZIP_OK;
+    };
+    if (!writeFileSafely(zipName, writeMembers)) {
         addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName));
         return PackageFailed;
     }

@@ -1,19 +1,14 @@
 #include "project/bcobjectimage.h"
 
-#include "common/bclogging.h"
 #include "project/bcobjectproject.h"
 
-#include <QDebug>
 
 BcObjectImage::BcObjectImage(BcObjectProject *owner)
     : project(owner)
 {
 }
 
-BcObjectImage::~BcObjectImage()
-{
-    qCDebug(lcProject) << "bye bye Image" << fileName;
-}
+BcObjectImage::~BcObjectImage() = default;
 
 int BcObjectImage::column() const
 {

@@ -33,6 +33,7 @@
 #include <QDomDocument>
 #include <QMessageBox>
 #include <QSet>
+#include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -121,6 +122,13 @@ class BatchDeflater
 public:
     void take(QByteArray &batch)
     {
+        // With one core a worker would only take turns with the saving: the batch is
+        // deflated here, where its text is still fresh in the cache, and no thread is
+        // started for it.
+        if (m_oneCore) {
+            m_done.push_back(DeflatedPiece::of(batch, false));
+            return;
+        }
         const QByteArray text = std::exchange(batch, QByteArray());
         const auto work = [text]() { return DeflatedPiece::of(text, false); };
         while (m_pending.size() >= m_ahead)
@@ -167,6 +175,8 @@ private:
     // a busy machine or few cores the saving seldom waits for a worker to be given its
     // turn; few enough that their text takes a few megabytes.
     const size_t m_ahead = 4;
+    // The cores this process may run on, as its affinity allows.
+    const bool m_oneCore = QThread::idealThreadCount() <= 1;
     std::deque<std::future<DeflatedPiece>> m_pending;
     std::deque<QByteArray> m_inFlight;
     std::vector<QByteArray> m_spare;
@@ -920,8 +930,9 @@ bool Skin::writeXml(ZipContainer *container, const std::function<void(QByteArray
         saveLocalFile(*file, config.addLocalFile(), container);
 
     // Colours that no element uses any more are dropped from the file.
+    // Only colours need the ids: a large skin without any is not walked for them.
     QStringList idList;
-    if (rootElement)
+    if (rootElement && !externalizedColors.isEmpty())
         rootElement->collectIds(idList);
     const QSet<QString> ids(idList.cbegin(), idList.cend());
     config.removeAllExternalizedColors();

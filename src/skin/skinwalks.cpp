@@ -74,6 +74,10 @@ SkinElementSPtr skinFirstDescendant(const SkinElement *element)
 void Skin::assignScriptNames()
 {
     QSet<QString> used;
+    // Room for the root's children at least, so that a large flat skin's names are not
+    // rehashed again and again as the set grows.
+    if (rootElement)
+        used.reserve(rootElement->children.size() + 1);
     // Per base name, the first number not yet tried: names only ever get taken, so the
     // search for a free one never has to start again at 0 when many ids repeat.
     QHash<QString, int> nextNumber;

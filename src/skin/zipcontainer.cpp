@@ -103,13 +103,21 @@ constexpr int zipDeflateLevel = Z_DEFAULT_COMPRESSION;
 // one another closely, and level 3 finds those repeats at over twice the default level's
 // speed, the result a tenth larger. Level 1 is both slower and larger on such text.
 constexpr int zipPieceDeflateLevel = 3;
+// Deflate's memory level for every entry, and for the pieces: a piece's repeats lie within
+// a few lines, which a small table of places finds as well as a large one. The small
+// table is cleared for each piece in an eighth of the time and leaves more of the
+// processor's caches to the text: on one core the pieces deflate about a quarter faster,
+// and no larger.
+constexpr int zipMemLevel = 8;
+constexpr int zipPieceMemLevel = 5;
 
 // Raw deflate (no zlib header or trailer) of input; a last piece ends the stream, any
 // other piece ends on a byte boundary with the stream left open.
-bool zipDeflateRaw(QByteArrayView input, QByteArray *output, bool last = true, int level = zipDeflateLevel)
+bool zipDeflateRaw(QByteArrayView input, QByteArray *output, bool last = true, int level = zipDeflateLevel,
+                   int memLevel = zipMemLevel)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, memLevel, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
     // The bound holds for a whole stream; a flushed piece adds at most its few bytes of
     // empty block.
@@ -141,7 +149,7 @@ DeflatedPiece DeflatedPiece::of(QByteArrayView bytes, bool last)
     DeflatedPiece piece;
     piece.size = bytes.size();
     piece.crc = quint32(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(bytes.data()), uInt(bytes.size())));
-    if (!zipDeflateRaw(bytes, &piece.deflated, last, zipPieceDeflateLevel))
+    if (!zipDeflateRaw(bytes, &piece.deflated, last, zipPieceDeflateLevel, zipPieceMemLevel))
         piece.deflated.clear();
     return piece;
 }

@@ -13,36 +13,11 @@
 
 #include <atomic>
 
-#include <csignal>
 #include <sys/resource.h>
 
 namespace {
 
-// Files may not grow beyond limit bytes while it lives, the way a full disk stops them
-// (writes fail with an error instead of a signal).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit next = m_previous;
-        next.rlim_cur = limit;
-        m_active = setrlimit(RLIMIT_FSIZE, &next) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_active = false;
-};
+using TestSupport::FileSizeLimit;
 
 QByteArray readAll(const QString &path)
 {

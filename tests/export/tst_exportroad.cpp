@@ -510,6 +510,65 @@ private slots:
                 != firstMembers.value(QStringLiteral("images/img_0_0_1.jpg")).toArray().at(1));
     }
 
+    void failedPackageExportKeepsThePreviousPackage()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        ExportTest::ProjectSetup setup;
+        setup.columns = 12;
+        setup.imageSize = QSize(320, 240);
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><windowwidth>160</windowwidth>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+        const QString package = tmp.path() + QStringLiteral("/movie.bcpkg");
+        QCOMPARE(exportToPackage(project, package), int(BcExport::Done));
+        const QByteArray previous = ExportTest::fileBytes(package);
+        qint64 largest = 0;
+        for (const QString &file : filesBelow(tmp.path() + QStringLiteral("/output")))
+            largest = qMax(largest, QFileInfo(tmp.path() + QStringLiteral("/output/") + file).size());
+        QVERIFY2(previous.size() > 2 * largest, "the package should be larger than any file it holds");
+
+        // The next export makes other images, and its package cannot be written whole:
+        // files may grow as large as the output's own, not as the package, as a full disk
+        // would stop it.
+        firstOutput(project)->setInt(TscConfigObjectOutputPlayer::WindowWidth.key(), 150);
+        {
+            TestSupport::FileSizeLimit limit(quint64(largest) * 3 / 2);
+            if (!limit.isActive())
+                QSKIP("file size limits cannot be set here");
+            BcObjectExport failing(project, firstOutput(project));
+            failing.packageFileName = package;
+            const int result = failing.exportOutput(firstOutput(project), BcProgressSPtr());
+            QVERIFY(!failing.status(result).succeeded());
+            QVERIFY2(failing.errors().join('\n').contains(package), qPrintable(failing.errors().join('\n')));
+        }
+        // The last good package stays, and nothing of the failed one is left beside it.
+        QVERIFY(ExportTest::fileBytes(package) == previous);
+        QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("*movie.bcpkg*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("movie.bcpkg")});
+
+        // With room again the new package lands whole, every member readable.
+        QCOMPARE(exportToPackage(project, package), int(BcExport::Done));
+        QVERIFY(ExportTest::fileBytes(package) != previous);
+        QuaZip zip(package);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        // The page lives in the package alone; every other member is a file of the output.
+        QStringList members = zip.getFileNameList();
+        members.sort();
+        QStringList expected = filesBelow(tmp.path() + QStringLiteral("/output")) << QStringLiteral("index.html");
+        expected.sort();
+        QCOMPARE(members, expected);
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFile member(&zip);
+            QVERIFY(member.open(QIODevice::ReadOnly));
+            const QByteArray bytes = member.readAll();
+            member.close();
+            QCOMPARE(member.getZipError(), ZIP_OK);
+            if (zip.getCurrentFileName() != QLatin1String("index.html"))
+                QVERIFY2(bytes == ExportTest::fileBytes(tmp.path() + QStringLiteral("/output/") + zip.getCurrentFileName()),
+                         qPrintable(zip.getCurrentFileName()));
+        }
+    }
+
     void hostileTemplateStaysInThePageFolder()
     {
         QTemporaryDir tmp;

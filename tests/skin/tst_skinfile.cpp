@@ -36,7 +36,10 @@
 #include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <sched.h>
 
 #include <zlib.h>
 
@@ -792,6 +795,8 @@ private slots:
     void elementsWrittenPlainAsThroughTheDocument();
     void savedPackageHoldsTheText_data();
     void savedPackageHoldsTheText();
+    void savedPackageIsTheSameOnOneCore_data();
+    void savedPackageIsTheSameOnOneCore();
     void largeSavedDescriptionLoadsBack();
     void elementsReadAloneOrWithTheDocument_data();
     void elementsReadAloneOrWithTheDocument();
@@ -1066,6 +1071,48 @@ void TestSkinFile::savedPackageHoldsTheText()
         expected << entry.name;
     QCOMPARE(names, expected << QStringLiteral("skin.xml"));
     QCOMPARE(int(saved.entries.last().method), 8);
+}
+
+void TestSkinFile::savedPackageIsTheSameOnOneCore_data()
+{
+    savedTextIsTheWholeDocumentsText_data();
+}
+
+void TestSkinFile::savedPackageIsTheSameOnOneCore()
+{
+    // With one core the pieces of skin.xml are deflated by the saving thread itself
+    // instead of by workers: the file is the same, byte for byte.
+    const SkinSPtr skin = rowSkin();
+    QTemporaryDir folder;
+    const QString many = folder.filePath(QStringLiteral("many.bcsk"));
+    const QString one = folder.filePath(QStringLiteral("one.bcsk"));
+    QCOMPARE(skin->save(many), 0);
+    cpu_set_t allowed;
+    QCOMPARE(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    if (CPU_COUNT(&allowed) < 2)
+        QSKIP("this process may use one core only");
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &first);
+            break;
+        }
+    }
+    QCOMPARE(sched_setaffinity(0, sizeof(first), &first), 0);
+    const bool oneCore = QThread::idealThreadCount() == 1;
+    const int saved = skin->save(one);
+    sched_setaffinity(0, sizeof(allowed), &allowed);
+    QVERIFY(oneCore);
+    QCOMPARE(saved, 0);
+    QFile a(many);
+    QFile b(one);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    // The entries carry the time of their write, which may fall on another second.
+    QVERIFY(ZipTestSupport::withoutEntryTimes(a.readAll()) == ZipTestSupport::withoutEntryTimes(b.readAll()));
+    ZipContainer reread;
+    QCOMPARE(reread.read(one), 0);
+    QVERIFY(!reread.isDamaged());
 }
 
 void TestSkinFile::elementsReadAloneOrWithTheDocument_data()

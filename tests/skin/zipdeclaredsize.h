@@ -1,6 +1,7 @@
-// Packages that declare an entry larger than they hold. The size limits are checked
-// against what an entry declares before anything is inflated, so a test reaches a limit
-// of a gigabyte without a gigabyte of data.
+// Packages that declare an entry larger than they hold, and packages compared without the
+// times of their entries. The size limits are checked against what an entry declares
+// before anything is inflated, so a test reaches a limit of a gigabyte without a gigabyte
+// of data.
 #pragma once
 
 #include <QByteArray>
@@ -38,6 +39,23 @@ inline quint32 entryCompressedSize(const QByteArray &package, const QByteArray &
             return qFromLittleEndian<quint32>(package.constData() + at + 20);
     }
     return 0;
+}
+
+// The package with the time and date of every local and central header set to zero: two
+// writes of the same entries a moment apart then compare equal.
+inline QByteArray withoutEntryTimes(QByteArray package)
+{
+    const struct
+    {
+        QByteArray signature;
+        int timeAt;
+    } headers[] = {{QByteArray("PK\x03\x04", 4), 10}, {QByteArray("PK\x01\x02", 4), 12}};
+    for (const auto &header : headers) {
+        for (qsizetype at = package.indexOf(header.signature); at >= 0 && at + header.timeAt + 4 <= package.size();
+             at = package.indexOf(header.signature, at + 4))
+            qToLittleEndian<quint32>(0, package.data() + at + header.timeAt);
+    }
+    return package;
 }
 
 } // namespace ZipTestSupport

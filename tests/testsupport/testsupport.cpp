@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #ifndef TURNSCOPE_TEST_DATA
 #define TURNSCOPE_TEST_DATA ""
 #endif
@@ -118,6 +121,25 @@ QString findChromium()
             return path;
     }
     return QString();
+}
+
+FileSizeLimit::FileSizeLimit(quint64 limit)
+{
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    m_previousSoft = previous.rlim_cur;
+    m_previousHard = previous.rlim_max;
+    rlimit next = previous;
+    next.rlim_cur = rlim_t(limit);
+    m_active = setrlimit(RLIMIT_FSIZE, &next) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    const rlimit previous{rlim_t(m_previousSoft), rlim_t(m_previousHard)};
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, m_previousHandler);
 }
 
 } // namespace TestSupport

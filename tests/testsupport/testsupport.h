@@ -44,6 +44,24 @@ QByteArray nestedXml(int depth, const QByteArray &tag = "a", const QByteArray &i
 QString findNode();
 QString findChromium();
 
+// Files may not grow beyond limit bytes while it lives, the way a full disk stops them
+// (writes fail with an error instead of a signal).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(quint64 limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isActive() const { return m_active; }
+
+private:
+    quint64 m_previousSoft = 0;
+    quint64 m_previousHard = 0;
+    void (*m_previousHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
 } // namespace TestSupport
 
 #define TURNSCOPE_TEST(Class)                                                                   \
