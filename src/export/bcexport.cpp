@@ -274,12 +274,11 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         zip.close();
         return ok && zip.getZipError() == ZIP_OK;
     };
-    if (!writeFileSafely(zipName, writeMembers)) {
+    if (!m_outputGate.write(zipName, writeMembers)) {
         addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName));
         return PackageFailed;
     }
     QFile::setPermissions(zipName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    m_outputGate.vouchFor(zipName);
     return Done;
 }
 
