@@ -126,9 +126,11 @@ static void BM_AnotherPackageWhileAMillionNamesAreRead(benchmark::State &state)
     const quint16 port = server.serverPort();
     const QString small = g_dir->filePath(QStringLiteral("small.bcpkg"));
     HostilePackages::writeSuffixlessNames(small, 10);
+    server.addOpenedFile(small);
     server.setPackage(QStringLiteral("small"), small);
     fetch(port, "/small/m0000003");
     for (auto _ : state) {
+        server.addOpenedFile(suffixlessPackage());
         server.setPackage(QStringLiteral("names"), suffixlessPackage());
         QElapsedTimer hostile;
         hostile.start();
@@ -158,6 +160,7 @@ static void BM_TwelveRequestsIntoADeflateBomb(benchmark::State &state)
     const quint16 port = server.serverPort();
     for (auto _ : state) {
         state.PauseTiming();
+        server.addOpenedFile(bombPackage());
         server.setPackage(QStringLiteral("bomb"), bombPackage());
         resetPeak();
         const double before = peakResidentMb();

@@ -1,10 +1,13 @@
-// The preview server's window and the project windows: a loaded project's folder is served.
+// The preview server's window and the project windows: a loaded project's own folder is
+// served, and a package the user opens.
+#include "app/bcapplication.h"
 #include "app/dlgobjectmainwindow.h"
 #include "common/bcdialogrunner.h"
 #include "preferences/dialogobjectsettings.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebserverdialog.h"
 
+#include "apptestsupport.h"
 #include "testsupport/testsupport.h"
 
 #include <QCheckBox>
@@ -12,10 +15,15 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QtConcurrent>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 class TestPreviewServer : public QObject
 {
@@ -23,7 +31,8 @@ class TestPreviewServer : public QObject
 
 private slots:
     void aLoadedProjectIsServedWhileTheWindowExists();
-    void aProjectBasedOnTheRootIsNotServed();
+    void aProjectIsServedWithinItsOwnFolderOnly_data();
+    void aProjectIsServedWithinItsOwnFolderOnly();
     void acceptedSettingsTakeEffectAtOnce();
 };
 
@@ -47,18 +56,38 @@ void TestPreviewServer::aLoadedProjectIsServedWhileTheWindowExists()
     delete window;
 }
 
-void TestPreviewServer::aProjectBasedOnTheRootIsNotServed()
+void TestPreviewServer::aProjectIsServedWithinItsOwnFolderOnly_data()
 {
-    // A project file may name any base folder: one naming the root must not put the
-    // whole file system on the server, whether the window opens before or after it.
+    QTest::addColumn<QString>("basePath");
+    QTest::addColumn<bool>("served");
+    // %1: the folder above the project's own, which holds another user's file.
+    QTest::newRow("the root") << "/" << false;
+    QTest::newRow("the folder above the project's") << "%1" << false;
+    QTest::newRow("a link in the project's folder leading above it") << "%1/mug/up" << false;
+    QTest::newRow("a folder below the project's") << "%1/mug/images" << true;
+}
+
+void TestPreviewServer::aProjectIsServedWithinItsOwnFolderOnly()
+{
+    QFETCH(QString, basePath);
+    QFETCH(bool, served);
+    // A project file may name any base folder: one above the project's own must not put
+    // that folder on the server, whether the window opens before or after it.
     QSettings().clear();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("root.tscr"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("mug/images"))));
+    QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("mug/up"))));
+    QFile other(dir.filePath(QStringLiteral("other.txt")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("another user's file");
+    other.close();
+    const QString path = dir.filePath(QStringLiteral("mug/mug.tscr"));
     QFile source(TestSupport::dataPath(QStringLiteral("batch/template.tscr")));
     QVERIFY(source.open(QIODevice::ReadOnly));
     QByteArray text = source.readAll();
     QVERIFY(text.contains("<object>"));
-    text.replace("<object>", "<object>\n  <basepath>/</basepath>");
+    const QString base = QString(basePath).replace(QLatin1String("%1"), dir.path());
+    text.replace("<object>", "<object>\n  <basepath>" + base.toUtf8() + "</basepath>");
     QFile target(path);
     QVERIFY(target.open(QIODevice::WriteOnly));
     QCOMPARE(target.write(text), text.size());
@@ -66,12 +95,18 @@ void TestPreviewServer::aProjectBasedOnTheRootIsNotServed()
 
     BcWebServerDialog server;
     auto *window = new DlgObjectMainWindow(0);
+    const auto cleanup = qScopeGuard([&] { delete window; });
     QCOMPARE(window->loadProjectFile(path, QString()), 0);
-    QCOMPARE(window->project()->baseFolder(true), QStringLiteral("/"));
-    const QMap<QString, QString> table = server.plainServer()->prefixTable();
-    QVERIFY(!table.values().contains(QStringLiteral("/")));
-    QVERIFY(!table.contains(BcWebServerDialog::prefixForPath(QStringLiteral("/"))));
-    delete window;
+    QCOMPARE(QDir::cleanPath(window->project()->baseFolder(true)), base);
+    const QString real = QFileInfo(base).canonicalFilePath();
+    const QString prefix = BcWebServerDialog::prefixForPath(real);
+    QCOMPARE(server.plainServer()->prefixTable().value(prefix), served ? real : QString());
+    QVERIFY(!server.plainServer()->prefixTable().values().contains(QFileInfo(dir.path()).canonicalFilePath()));
+    if (!served) {
+        QFuture<QByteArray> asked = QtConcurrent::run(fetchFromLoopback, server.serverPort(), "/" + prefix.toUtf8() + "/other.txt");
+        QTRY_VERIFY_WITH_TIMEOUT(asked.isFinished(), 30000);
+        QVERIFY2(asked.result().startsWith("HTTP/1.1 403"), asked.result().constData());
+    }
 }
 
 // Settings... > OK: the running server moves to the new port and keeps serving what it
