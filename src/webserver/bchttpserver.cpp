@@ -220,22 +220,22 @@ bool BcHttpServer::enter(const QString &prefix, const QString &path, bool packag
         return false;
     }
     QMutexLocker lock(&m_shared->listMutex);
-    m_shared->prefixes.insert(prefix, real);
+    m_shared->m_prefixes.insert(prefix, real);
     if (package)
-        m_shared->packages.insert(prefix, real);
+        m_shared->m_packages.insert(prefix, real);
     return true;
 }
 
 QMap<QString, QString> BcHttpServer::prefixTable() const
 {
     QMutexLocker lock(&m_shared->listMutex);
-    return m_shared->prefixes;
+    return m_shared->m_prefixes;
 }
 
 QMap<QString, QString> BcHttpServer::packageTable() const
 {
     QMutexLocker lock(&m_shared->listMutex);
-    return m_shared->packages;
+    return m_shared->m_packages;
 }
 
 void BcHttpServer::setAccessToken(const QString &token)

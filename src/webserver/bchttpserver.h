@@ -38,9 +38,10 @@ struct BcHttpServerShared
     QList<BcHttpServerHandlerSPtr> handlers;
     QList<QPointer<BcWebCientThread>> connections;
     QList<QPointer<BcWebCientThread>> webSocketClients;
-    // prefix -> folder or package path; the packages also in the package table.
-    QMap<QString, QString> prefixes;
-    QMap<QString, QString> packages;
+    // prefix -> folder or package path; the packages also in the package table. Read
+    // here; only the server's registration, which asks its serving rule, writes them.
+    const QMap<QString, QString> &prefixes() const { return m_prefixes; }
+    const QMap<QString, QString> &packages() const { return m_packages; }
     // The packages read so far, each while it stays as it was read.
     BcHttpPackageShelf packageShelf;
 
@@ -104,6 +105,11 @@ struct BcHttpServerShared
 
     // Set when the server goes away: connections end at their next wait.
     std::atomic<bool> stopping{false};
+
+private:
+    friend class BcHttpServer;
+    QMap<QString, QString> m_prefixes;
+    QMap<QString, QString> m_packages;
 };
 
 class BcHttpServer : public QTcpServer
