@@ -33,6 +33,7 @@ private slots:
     void aLoadedProjectIsServedWhileTheWindowExists();
     void aProjectIsServedWithinItsOwnFolderOnly_data();
     void aProjectIsServedWithinItsOwnFolderOnly();
+    void aPackageNamedRelativelyIsServed();
     void acceptedSettingsTakeEffectAtOnce();
 };
 
@@ -107,6 +108,40 @@ void TestPreviewServer::aProjectIsServedWithinItsOwnFolderOnly()
         QTRY_VERIFY_WITH_TIMEOUT(asked.isFinished(), 30000);
         QVERIFY2(asked.result().startsWith("HTTP/1.1 403"), asked.result().constData());
     }
+}
+
+void TestPreviewServer::aPackageNamedRelativelyIsServed()
+{
+    // "turnscope out/movie.bcpkg" from the folder that holds out: the browser gets the
+    // package's own address, which answers with the package's page.
+    QSettings().clear();
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
+    QuaZip zip(dir.filePath(QStringLiteral("out/movie.bcpkg")));
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    QuaZipFile member(&zip);
+    QVERIFY(member.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("index.html"))));
+    member.write("<html><body>the movie</body></html>");
+    member.close();
+    zip.close();
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    OpenedUrls opened;
+    auto *window = new DlgObjectMainWindow(0);
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(previous);
+        delete window;
+        delete BcApplication::webServerDialog();
+    });
+    openFileInWindow(window, QStringLiteral("out/movie.bcpkg"), QString());
+    QCOMPARE(opened.urls.size(), 1);
+    const QUrl address = opened.urls.first();
+    QVERIFY(BcApplication::webServerDialog());
+    QCOMPARE(address.port(), int(BcApplication::webServerDialog()->serverPort()));
+    QFuture<QByteArray> asked = QtConcurrent::run(fetchFromLoopback, quint16(address.port()), address.path().toUtf8());
+    QTRY_VERIFY_WITH_TIMEOUT(asked.isFinished(), 30000);
+    QVERIFY2(asked.result().startsWith("HTTP/1.1 200"), asked.result().constData());
+    QVERIFY(asked.result().contains("the movie"));
 }
 
 // Settings... > OK: the running server moves to the new port and keeps serving what it
