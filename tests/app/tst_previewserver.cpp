@@ -1,8 +1,10 @@
 // The preview server's window and the project windows: a loaded project's own folder is
 // served, and a package the user opens.
+#include "app/batchexport.h"
 #include "app/bcapplication.h"
 #include "app/dlgobjectmainwindow.h"
 #include "common/bcdialogrunner.h"
+#include "config/bcenumerationtables.h"
 #include "preferences/dialogobjectsettings.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebserverdialog.h"
@@ -11,6 +13,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSettings>
@@ -34,6 +37,7 @@ private slots:
     void aProjectIsServedWithinItsOwnFolderOnly_data();
     void aProjectIsServedWithinItsOwnFolderOnly();
     void aPackageNamedRelativelyIsServed();
+    void aRealExportsOutputIsServed();
     void acceptedSettingsTakeEffectAtOnce();
 };
 
@@ -142,6 +146,44 @@ void TestPreviewServer::aPackageNamedRelativelyIsServed()
     QTRY_VERIFY_WITH_TIMEOUT(asked.isFinished(), 30000);
     QVERIFY2(asked.result().startsWith("HTTP/1.1 200"), asked.result().constData());
     QVERIFY(asked.result().contains("the movie"));
+}
+
+void TestPreviewServer::aRealExportsOutputIsServed()
+{
+    // The output lies beside the project's folder: only the export's own record of what
+    // it wrote there vouches for it, and the folder of the photos beside it stays unserved.
+    registerEnumerationTables();
+    QSettings().clear();
+    QTemporaryDir dir;
+    const QString photos = dir.filePath(QStringLiteral("photos"));
+    QVERIFY(QDir().mkpath(photos));
+    for (int i = 0; i < 2; ++i) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 120, 200, 200));
+        QVERIFY(image.save(photos + QStringLiteral("/c%1.jpg").arg(i)));
+    }
+    QFile source(TestSupport::dataPath(QStringLiteral("batch/template.tscr")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    QVERIFY(text.contains("output/index.html"));
+    text.replace("output/index.html", "../site/index.html").replace("package/object.html", "");
+    const QString project = dir.filePath(QStringLiteral("mug/mug.tscr"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("mug"))));
+    QFile target(project);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    QCOMPARE(target.write(text), text.size());
+    target.close();
+    QCOMPARE(batchExportProject(project, BcProgressSPtr::create(), photos, 0), int(BatchSucceeded));
+    const QString site = QFileInfo(dir.filePath(QStringLiteral("site"))).canonicalFilePath();
+    QVERIFY(QFileInfo::exists(site + QStringLiteral("/index.html")));
+
+    BcWebServerDialog server;
+    const QString prefix = server.addBasePath(site);
+    QCOMPARE(prefix, BcWebServerDialog::prefixForPath(site));
+    QVERIFY(server.addBasePath(photos).isEmpty());
+    QFuture<QByteArray> page = QtConcurrent::run(fetchFromLoopback, server.serverPort(), "/" + prefix.toUtf8() + "/index.html");
+    QTRY_VERIFY_WITH_TIMEOUT(page.isFinished(), 30000);
+    QVERIFY2(page.result().startsWith("HTTP/1.1 200"), page.result().left(200).constData());
 }
 
 // Settings... > OK: the running server moves to the new port and keeps serving what it
