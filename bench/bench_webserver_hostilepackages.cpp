@@ -130,8 +130,9 @@ static void BM_AnotherPackageWhileAMillionNamesAreRead(benchmark::State &state)
     server.setPackage(QStringLiteral("small"), small);
     fetch(port, "/small/m0000003");
     for (auto _ : state) {
-        server.addOpenedFile(suffixlessPackage());
-        server.setPackage(QStringLiteral("names"), suffixlessPackage());
+        const QString names = suffixlessPackage();
+        server.addOpenedFile(names);
+        server.setPackage(QStringLiteral("names"), names);
         QElapsedTimer hostile;
         hostile.start();
         std::atomic<qint64> hostileMs{-1};
@@ -160,8 +161,9 @@ static void BM_TwelveRequestsIntoADeflateBomb(benchmark::State &state)
     const quint16 port = server.serverPort();
     for (auto _ : state) {
         state.PauseTiming();
-        server.addOpenedFile(bombPackage());
-        server.setPackage(QStringLiteral("bomb"), bombPackage());
+        const QString bomb = bombPackage();
+        server.addOpenedFile(bomb);
+        server.setPackage(QStringLiteral("bomb"), bomb);
         resetPeak();
         const double before = peakResidentMb();
         state.ResumeTiming();
