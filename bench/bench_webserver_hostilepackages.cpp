@@ -126,10 +126,13 @@ static void BM_AnotherPackageWhileAMillionNamesAreRead(benchmark::State &state)
     const quint16 port = server.serverPort();
     const QString small = g_dir->filePath(QStringLiteral("small.bcpkg"));
     HostilePackages::writeSuffixlessNames(small, 10);
+    server.addOpenedFile(small);
     server.setPackage(QStringLiteral("small"), small);
     fetch(port, "/small/m0000003");
     for (auto _ : state) {
-        server.setPackage(QStringLiteral("names"), suffixlessPackage());
+        const QString names = suffixlessPackage();
+        server.addOpenedFile(names);
+        server.setPackage(QStringLiteral("names"), names);
         QElapsedTimer hostile;
         hostile.start();
         std::atomic<qint64> hostileMs{-1};
@@ -158,7 +161,9 @@ static void BM_TwelveRequestsIntoADeflateBomb(benchmark::State &state)
     const quint16 port = server.serverPort();
     for (auto _ : state) {
         state.PauseTiming();
-        server.setPackage(QStringLiteral("bomb"), bombPackage());
+        const QString bomb = bombPackage();
+        server.addOpenedFile(bomb);
+        server.setPackage(QStringLiteral("bomb"), bomb);
         resetPeak();
         const double before = peakResidentMb();
         state.ResumeTiming();

@@ -255,7 +255,10 @@ public:
         large.close();
 
         m_window = std::make_unique<BcWebServerDialog>();
-        m_folderPrefix = QLatin1Char('/') + m_window->addBasePath(m_dir.filePath(QStringLiteral("site"))) + QLatin1Char('/');
+        // The site is the folder of a project the user opened, which the server may show.
+        const QString project = m_dir.filePath(QStringLiteral("site.tscr"));
+        QFile(project).open(QIODevice::WriteOnly);
+        m_folderPrefix = QLatin1Char('/') + m_window->addBasePath(m_dir.filePath(QStringLiteral("site")), project) + QLatin1Char('/');
 
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);

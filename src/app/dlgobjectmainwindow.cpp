@@ -436,7 +436,10 @@ void openFileInWindow(DlgObjectMainWindow *window, const QString &fileName, cons
 {
     if (!window)
         return;
-    const QString name = QDir::fromNativeSeparators(fileName);
+    // Made absolute here, where the program takes it: a name relative to the folder it was
+    // started in means nothing to the preview server or to a later save.
+    const QString given = QDir::fromNativeSeparators(fileName);
+    const QString name = given.isEmpty() || given.startsWith(QLatin1String(":/")) ? given : QFileInfo(given).absoluteFilePath();
     const QString suffix = QFileInfo(name).suffix().toLower();
     if (suffix == QLatin1String("tscr") || suffix == QLatin1String("gmx")) {
         window->loadProjectFile(name, projectFileName);

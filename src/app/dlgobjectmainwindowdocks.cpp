@@ -55,11 +55,14 @@ public:
     {
         BcApplication *application = BcApplication::instance();
         BcWebServerDialog *server = application ? application->openWebServerDialog() : nullptr;
-        if (!server)
+        if (!server || !m_window)
             return false;
-        *prefix = server->addBasePath(folder);
+        const BcObjectProjectSPtr project = m_window->project();
+        *prefix = server->addBasePath(folder, project ? project->fileName() : QString());
         *port = server->serverPort();
-        return true;
+        // A folder the server refuses is opened some other way, not as an address that
+        // answers nothing.
+        return !prefix->isEmpty();
     }
 
 private:

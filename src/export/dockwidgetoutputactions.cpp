@@ -257,7 +257,7 @@ void DockWidgetOutput::openOutput()
             served = pageFolder;
         QString prefix;
         int port = 0;
-        if (BcHttpServer::mayServeFolder(served) && m_host->servePreview(QFileInfo(served).absoluteFilePath(), &prefix, &port)) {
+        if (BcHttpServer::mayServe(served, {p->fileName()}) && m_host->servePreview(QFileInfo(served).absoluteFilePath(), &prefix, &port)) {
             const quint32 number = quint32(QRandomGenerator64::global()->generate());
             const QString token = QString::number(number, 36);
             const QString relative = QDir(served).relativeFilePath(QFileInfo(page).absoluteFilePath());

@@ -360,8 +360,8 @@ BcHttpRouter::Step BcHttpRouter::serveGet(const BcHttpRequest &request, bool onL
     QString zip;
     {
         QMutexLocker lock(&m_shared.listMutex);
-        base = m_shared.prefixes.value(prefix);
-        zip = m_shared.packages.value(prefix);
+        base = m_shared.prefixes().value(prefix);
+        zip = m_shared.packages().value(prefix);
     }
     // Other machines reach the registered outputs only, not the built-in help.
     if (!peerIsLocal() && base.startsWith(QLatin1String(":/"))) {
@@ -692,7 +692,7 @@ void BcHttpRouter::serveRootFile(const BcHttpRequest &request, BcHttpAnswer *ans
         options.hidePaths = !peerIsLocal();
         {
             QMutexLocker lock(&m_shared.listMutex);
-            options.prefixes = m_shared.prefixes;
+            options.prefixes = m_shared.prefixes();
             options.showQrCode = m_shared.showQrCode;
             options.accessToken = m_shared.accessToken;
         }

@@ -1,5 +1,6 @@
 #include "webserver/bchttpserver.h"
 
+#include "common/bcexportrecord.h"
 #include "common/bcplatformhelpers.h"
 #include "webserver/bchttpreactor.h"
 #include "webserver/bcsslmaterial.h"
@@ -14,6 +15,8 @@
 #include <QThread>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcWebServer, "turnscope.webserver")
 
@@ -67,38 +70,121 @@ void BcHttpServer::stopReactor()
     m_loops.clear();
 }
 
-bool BcHttpServer::mayServeFolder(const QString &folder)
+namespace bchttpserver {
+
+bool hasSuffix(const QString &path, std::initializer_list<const char *> suffixes)
 {
-    if (folder.startsWith(QLatin1String(":/")))
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return std::any_of(suffixes.begin(), suffixes.end(), [&](const char *known) { return suffix == QLatin1String(known); });
+}
+
+bool isPackageName(const QString &path)
+{
+    return hasSuffix(path, {"bcpkg", "zip"});
+}
+
+// The real path of a file the user opened: an existing regular file named as a project or
+// a package, links resolved; empty for anything else.
+QString openedRealPath(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString real = info.canonicalFilePath();
+    if (real.isEmpty() || !QFileInfo(real).isFile() || !(isPackageName(real) || hasSuffix(real, {"tscr", "gmx"})))
+        return QString();
+    return real;
+}
+
+// Whether the real path is one that nothing may put on the server: the file system's root,
+// the home folder and its ancestors (every file of the user), the home folder's hidden
+// folders (keys, passwords, every program's settings) and the system's own folders.
+bool isPrivatePlace(const QString &real)
+{
+    if (QDir(real).isRoot())
         return true;
-    const QFileInfo info(folder);
-    QString served = info.canonicalFilePath();
-    if (served.isEmpty())
-        served = QDir::cleanPath(info.absoluteFilePath());
-    if (served.isEmpty() || QDir(served).isRoot())
-        return false;
-    // The home folder and its ancestors would put every file of the user on the server;
-    // a home reached through a link is the same folder. Its hidden folders hold keys,
-    // passwords and the settings of every program.
+    // A home reached through a link is the same folder.
     QStringList homes{QDir::cleanPath(QDir::homePath())};
     const QString canonicalHome = QFileInfo(homes.first()).canonicalFilePath();
     if (!canonicalHome.isEmpty() && canonicalHome != homes.first())
         homes << canonicalHome;
     for (const QString &home : std::as_const(homes)) {
-        if (isPathAtOrBelow(home, served))
-            return false;
-        const QString inHome = QDir(home).relativeFilePath(served);
-        if (isPathAtOrBelow(served, home) && inHome.startsWith(QLatin1Char('.')))
-            return false;
+        if (isPathAtOrBelow(home, real))
+            return true;
+        if (isPathAtOrBelow(real, home) && QDir(home).relativeFilePath(real).startsWith(QLatin1Char('.')))
+            return true;
     }
-    // The system's own folders, whatever they hold; the served path is the real one, so
-    // a link to them is one of them. The administrator's home is private unless it is
-    // the home of this very user.
+    // The administrator's home is private unless it is the home of this very user.
     for (const char *system : {"/etc", "/proc", "/sys", "/dev", "/boot", "/usr", "/var", "/root"}) {
         const QString systemFolder = QLatin1String(system);
-        if (isPathAtOrBelow(served, systemFolder) && !homes.contains(systemFolder))
-            return false;
+        if (isPathAtOrBelow(real, systemFolder) && !homes.contains(systemFolder))
+            return true;
     }
+    return false;
+}
+
+// Whether this user owns the file: what another user put into a shared folder (/tmp,
+// a mounted disk) vouches for nothing.
+bool isOwnedHere(const QString &path)
+{
+    return QFileInfo(path).ownerId() == uint(::geteuid());
+}
+
+// Whether an export of this user wrote the real path, by the export's own record: a
+// package, or an output folder together with the record it holds.
+bool isOwnExportOutput(const QString &real, bool package)
+{
+    if (!isOwnedHere(real))
+        return false;
+    if (!package && !isOwnedHere(QDir(real).filePath(exportRecordFileName())))
+        return false;
+    return writtenByExport(real);
+}
+
+} // namespace bchttpserver
+
+bool BcHttpServer::mayServe(const QString &path, const QStringList &openedFiles, QString *realPath)
+{
+    using namespace bchttpserver;
+    if (path.startsWith(QLatin1String(":/"))) {
+        if (realPath)
+            *realPath = path;
+        return true;
+    }
+    // What is judged is what would be served: the real path, which must exist.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (realPath)
+        *realPath = real;
+    if (real.isEmpty() || isPrivatePlace(real))
+        return false;
+    const QFileInfo info(real);
+    const bool package = info.isFile() && isPackageName(real);
+    if (!package && !info.isDir())
+        return false;
+    for (const QString &file : openedFiles) {
+        const QString opened = openedRealPath(file);
+        if (opened.isEmpty())
+            continue;
+        if (isPackageName(opened)) {
+            if (package && real == opened)
+                return true;
+            continue;
+        }
+        // A project vouches for its own folder and what lies below it, and only when
+        // that folder itself may be shown: a project saved in the home folder or the
+        // root opens none of it.
+        const QString ownFolder = QFileInfo(opened).absolutePath();
+        if (!isPrivatePlace(ownFolder) && isPathAtOrBelow(real, ownFolder))
+            return true;
+    }
+    return isOwnExportOutput(real, package);
+}
+
+bool BcHttpServer::addOpenedFile(const QString &file)
+{
+    const QString real = bchttpserver::openedRealPath(file);
+    if (real.isEmpty())
+        return false;
+    if (!m_openedFiles.contains(real))
+        m_openedFiles.append(real);
     return true;
 }
 
@@ -116,31 +202,40 @@ QList<BcHttpServerHandlerSPtr> BcHttpServer::handlers() const
 
 bool BcHttpServer::setPrefix(const QString &prefix, const QString &path)
 {
-    if (!mayServeFolder(path)) {
+    return enter(prefix, path, false);
+}
+
+bool BcHttpServer::setPackage(const QString &prefix, const QString &path)
+{
+    return enter(prefix, path, true);
+}
+
+bool BcHttpServer::enter(const QString &prefix, const QString &path, bool package)
+{
+    // The tables hold the real path that was judged, so a link changed afterwards leads
+    // nowhere else.
+    QString real;
+    if (!mayServe(path, m_openedFiles, &real) || (package && !QFileInfo(real).isFile())) {
         qCWarning(lcWebServer) << "not served:" << path;
         return false;
     }
     QMutexLocker lock(&m_shared->listMutex);
-    m_shared->prefixes.insert(prefix, path);
+    m_shared->m_prefixes.insert(prefix, real);
+    if (package)
+        m_shared->m_packages.insert(prefix, real);
     return true;
-}
-
-void BcHttpServer::setPackage(const QString &prefix, const QString &path)
-{
-    QMutexLocker lock(&m_shared->listMutex);
-    m_shared->packages.insert(prefix, path);
 }
 
 QMap<QString, QString> BcHttpServer::prefixTable() const
 {
     QMutexLocker lock(&m_shared->listMutex);
-    return m_shared->prefixes;
+    return m_shared->m_prefixes;
 }
 
 QMap<QString, QString> BcHttpServer::packageTable() const
 {
     QMutexLocker lock(&m_shared->listMutex);
-    return m_shared->packages;
+    return m_shared->m_packages;
 }
 
 void BcHttpServer::setAccessToken(const QString &token)

@@ -38,9 +38,10 @@ struct BcHttpServerShared
     QList<BcHttpServerHandlerSPtr> handlers;
     QList<QPointer<BcWebCientThread>> connections;
     QList<QPointer<BcWebCientThread>> webSocketClients;
-    // prefix -> folder or package path; the packages also in the package table.
-    QMap<QString, QString> prefixes;
-    QMap<QString, QString> packages;
+    // prefix -> folder or package path; the packages also in the package table. Read
+    // here; only the server's registration, which asks its serving rule, writes them.
+    const QMap<QString, QString> &prefixes() const { return m_prefixes; }
+    const QMap<QString, QString> &packages() const { return m_packages; }
     // The packages read so far, each while it stays as it was read.
     BcHttpPackageShelf packageShelf;
 
@@ -104,6 +105,11 @@ struct BcHttpServerShared
 
     // Set when the server goes away: connections end at their next wait.
     std::atomic<bool> stopping{false};
+
+private:
+    friend class BcHttpServer;
+    QMap<QString, QString> m_prefixes;
+    QMap<QString, QString> m_packages;
 };
 
 class BcHttpServer : public QTcpServer
@@ -118,10 +124,18 @@ public:
     void addHandler(const BcHttpServerHandlerSPtr &handler);
     QList<BcHttpServerHandlerSPtr> handlers() const;
 
-    // The tables of served folders and packages (GUI thread). A folder that may not be
-    // served (mayServeFolder) is not registered: false.
+    // The files the user opened, which the serving rule goes by (GUI thread): a project
+    // file, whose folder and the folders below it may be served, or a package, which may be
+    // served itself. Only an existing regular file named as a project or a package counts:
+    // false for anything else.
+    bool addOpenedFile(const QString &file);
+    QStringList openedFiles() const { return m_openedFiles; }
+
+    // The tables of served folders and packages (GUI thread). A path that may not be
+    // served (mayServe, with the files opened here) is not registered: false. A package
+    // enters both tables. The tables hold the real paths.
     bool setPrefix(const QString &prefix, const QString &path);
-    void setPackage(const QString &prefix, const QString &path);
+    bool setPackage(const QString &prefix, const QString &path);
     QMap<QString, QString> prefixTable() const;
     QMap<QString, QString> packageTable() const;
 
@@ -141,11 +155,18 @@ public:
     bool listen(const QHostAddress &address = QHostAddress::Any, quint16 port = 0);
     void close();
 
-    // Whether a folder may be registered: never the file system's root, the home folder
-    // or a folder above it, a hidden folder of the home folder, nor a folder of the system
-    // (/etc, /proc, /sys, /dev, /boot, /usr, /var, /root) or below one, reached by any
-    // path. Every registration asks it.
-    static bool mayServeFolder(const QString &folder);
+    // The one rule of what the server shows; every registration asks it. A folder is
+    // served when it is the folder of an opened project file or lies below it, or when an
+    // export wrote it, by the export's own record (the folder and its record this user's);
+    // a package (.bcpkg, .zip) when it is an opened file itself, lies in an opened
+    // project's folder or below it, or an export wrote it (the package this user's); the
+    // help pages (":/") always. Paths count as what they really are, links
+    // resolved, so a link out of a project's folder leads nowhere. Never the file system's
+    // root, the home folder or a folder above it, a hidden folder of the home folder, nor
+    // a folder of the system (/etc, /proc, /sys, /dev, /boot, /usr, /var, /root) or
+    // anything below one, whatever vouches for it.
+    // realPath, when given, gets the real path that was judged.
+    static bool mayServe(const QString &path, const QStringList &openedFiles, QString *realPath = nullptr);
 
     // Threads that serve a request (or a WebSocket page) now; more requests wait for one.
     int activeConnections() const;
@@ -178,8 +199,12 @@ protected:
 private:
     void stopReactor();
     void sendLogBatch();
+    // Enters the real path of what mayServe lets through into the tables.
+    bool enter(const QString &prefix, const QString &path, bool package);
 
     std::shared_ptr<BcHttpServerShared> m_shared;
+    // The real paths of the files the user opened.
+    QStringList m_openedFiles;
     std::vector<std::unique_ptr<BcHttpReactor>> m_loops;
     std::vector<BcHttpReactor *> m_loopList;
     QTimer m_logTimer;

@@ -3,9 +3,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcplatformhelpers.h"
-#include "config/tscconfigobjectoutputhtmlcss.h"
 #include "project/bcobjectproject.h"
-#include "webserver/bchttppackage.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcsslmaterial.h"
 #include "webserver/bcwebserverlog.h"
@@ -31,7 +29,6 @@
 #include <QSpinBox>
 #include <QSslSocket>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
 
 namespace bcwebserverdialog {
 
@@ -41,29 +38,6 @@ QPointer<BcWebServerDialog> theWindow;
 const int logLines = 5000;
 // How long a server that moves waits for its open pages to be told where it went.
 const int movedNoticeWaitMs = 1000;
-// What is read of a file to tell whether an export wrote it.
-const qint64 exportHeadBytes = 64 * 1024;
-
-// Whether the file is one an export writes: an object configuration (its root element
-// "vrobject"), or a package that holds one.
-bool isWrittenByExport(const QString &file)
-{
-    QFile device(file);
-    if (!device.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = device.read(exportHeadBytes);
-    if (head.startsWith("PK\x03\x04")) {
-        BcHttpFileCache::Identity identity;
-        if (!BcHttpFileCache::identify(device.handle(), &identity))
-            return false;
-        const std::shared_ptr<BcHttpPackage> package = BcHttpPackage::read(device.handle(), identity);
-        return package && package->find(QStringLiteral("object.xml")) >= 0;
-    }
-    QXmlStreamReader reader(head);
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
-    }
-    return reader.isStartElement() && reader.name() == QLatin1String("vrobject");
-}
 
 } // namespace bcwebserverdialog
 
@@ -208,6 +182,7 @@ void BcWebServerDialog::restartWebserver()
     // stay good.
     const QMap<QString, QString> served = m_server ? m_server->prefixTable() : QMap<QString, QString>();
     const QMap<QString, QString> packages = m_server ? m_server->packageTable() : QMap<QString, QString>();
+    const QStringList opened = m_server ? m_server->openedFiles() : QStringList();
     std::unique_ptr<BcHttpServer> oldServer(m_server.data());
     std::unique_ptr<BcHttpServer> oldSslServer(m_sslServer.data());
     m_server = nullptr;
@@ -231,12 +206,17 @@ void BcWebServerDialog::restartWebserver()
     // them once: they stay with the new server.
     for (const BcHttpServerHandlerSPtr &handler : std::as_const(m_handlers))
         m_server->addHandler(handler);
+    // Each is judged again, by the files the user opened.
+    for (const QString &file : opened)
+        addOpenedFile(file);
     for (auto it = served.cbegin(); it != served.cend(); ++it) {
-        m_server->setPrefix(it.key(), it.value());
-        if (packages.contains(it.key()))
+        if (packages.contains(it.key())) {
             m_server->setPackage(it.key(), it.value());
-        else if (m_sslServer)
-            m_sslServer->setPrefix(it.key(), it.value());
+        } else {
+            m_server->setPrefix(it.key(), it.value());
+            if (m_sslServer)
+                m_sslServer->setPrefix(it.key(), it.value());
+        }
     }
     if (QFileInfo(QStringLiteral(":/doc")).isDir())
         m_server->setPrefix(QStringLiteral("doc"), QStringLiteral(":/doc"));
@@ -333,16 +313,19 @@ QString BcWebServerDialog::firstPrefixOf(const QString &path) const
     return QString();
 }
 
-QString BcWebServerDialog::addBasePath(const QString &folder)
+QString BcWebServerDialog::addBasePath(const QString &folder, const QString &projectFile)
 {
     if (QDir::isRelativePath(folder) || !m_server)
         return QString();
+    if (!projectFile.isEmpty())
+        addOpenedFile(projectFile);
     const QString path = QFileInfo(folder).canonicalFilePath();
     QString prefix = path.isEmpty() ? QString() : firstPrefixOf(path);
     if (prefix.isEmpty() && !path.isEmpty()) {
         prefix = prefixForPath(path);
         if (!m_server->setPrefix(prefix, path)) {
-            addLogMsg(QStringLiteral("Not served: ") + path);
+            addLogMsg(QStringLiteral("Not served: ") + path
+                      + QStringLiteral(" is neither a project's folder nor an export's output"));
             return QString();
         }
         if (m_sslServer)
@@ -355,36 +338,17 @@ QString BcWebServerDialog::addBasePath(const QString &folder)
 
 QString BcWebServerDialog::addProjectFolder(const BcObjectProject &project)
 {
-    using namespace bcwebserverdialog;
     const QString base = project.baseFolder(true);
-    const QString folder = QFileInfo(base).canonicalFilePath();
-    if (base.isEmpty() || QDir::isRelativePath(base) || folder.isEmpty())
+    if (base.isEmpty())
         return QString();
-    // A name proves nothing, as a project names any file it likes: the project file
-    // itself, or a configuration or package an export of it wrote, found through their
-    // real paths inside the folder.
-    const auto inFolder = [&](const QString &file) {
-        const QFileInfo info(file);
-        return !file.isEmpty() && QDir::isAbsolutePath(file) && info.isFile() && !info.isSymLink()
-            && isPathAtOrBelow(info.canonicalFilePath(), folder);
-    };
-    bool holds = inFolder(project.fileName());
-    const QList<TscConfigObjectOutputHtmlCss *> outputs = project.htmlOutputs();
-    for (const TscConfigObjectOutputHtmlCss *output : outputs) {
-        if (holds)
-            break;
-        QStringList files{project.absolutePath(output->filename(), true)};
-        if (output->html)
-            files << project.absolutePath(output->html->filename(), true);
-        holds = std::any_of(files.cbegin(), files.cend(),
-                            [&](const QString &file) { return inFolder(file) && isWrittenByExport(file); });
-    }
-    if (!holds) {
-        addLogMsg(QStringLiteral("Not served: ") + folder
-                  + QStringLiteral(" holds neither the project file nor an output of the project"));
-        return QString();
-    }
-    return addBasePath(folder);
+    return addBasePath(base, project.fileName());
+}
+
+void BcWebServerDialog::addOpenedFile(const QString &file)
+{
+    m_server->addOpenedFile(file);
+    if (m_sslServer)
+        m_sslServer->addOpenedFile(file);
 }
 
 QString BcWebServerDialog::addPackagePath(const QString &file)
@@ -394,15 +358,20 @@ QString BcWebServerDialog::addPackagePath(const QString &file)
     if (file.isEmpty() || QDir::isRelativePath(file) || (suffix != QLatin1String("bcpkg") && suffix != QLatin1String("zip"))
         || !m_server)
         return QString();
-    QString prefix = firstPrefixOf(file);
+    // The user opened the package to see it: it is served itself, its folder is not.
+    addOpenedFile(file);
+    const QString path = info.canonicalFilePath();
+    QString prefix = path.isEmpty() ? QString() : firstPrefixOf(path);
     if (!prefix.isEmpty()) {
-        addLogMsg(QStringLiteral("Updated package path: ") + file + QStringLiteral(" -> ") + prefix);
+        addLogMsg(QStringLiteral("Updated package path: ") + path + QStringLiteral(" -> ") + prefix);
     } else {
-        prefix = prefixForPath(file);
-        addLogMsg(QStringLiteral("New package path: ") + file + QStringLiteral(" -> ") + prefix);
-        m_server->setPrefix(prefix, file);
+        prefix = prefixForPath(path);
+        if (path.isEmpty() || !m_server->setPackage(prefix, path)) {
+            addLogMsg(QStringLiteral("Not served: ") + QDir::cleanPath(file));
+            return QString();
+        }
+        addLogMsg(QStringLiteral("New package path: ") + path + QStringLiteral(" -> ") + prefix);
     }
-    m_server->setPackage(prefix, file);
     updateStatus();
     return prefix;
 }

@@ -30,15 +30,17 @@ public:
     BcHttpServer *sslServer() const { return m_sslServer; }
 
     quint16 serverPort() const;
-    // Registers a folder on both servers; its prefix, or "" for a relative or missing one
-    // and for one that may not be served (the root, the home folder or above it).
-    QString addBasePath(const QString &folder);
-    // Registers a project's base folder, for the project's images: only when it holds the
-    // project file, or an object configuration or package an export of the project wrote,
-    // so that a base folder set to a folder of the system or one of the user's private
-    // folders is never served through a name the project gives. Its prefix or "".
+    // Registers a folder on both servers, when the servers' rule lets it be shown
+    // (BcHttpServer::mayServe): the folder of a project the user opened or one below it, or
+    // an export's output. projectFile, when given, is the file of the project the folder
+    // belongs to, which the rule then goes by. Its prefix, or "" for a relative or missing
+    // folder and for one that may not be served (logged "Not served: ").
+    QString addBasePath(const QString &folder, const QString &projectFile = QString());
+    // Registers a project's base folder, for the project's images, by the same rule: the
+    // project's own folder or one below it. Its prefix or "".
     QString addProjectFolder(const BcObjectProject &project);
-    // Registers a .bcpkg or .zip package on the plain server; its prefix or "".
+    // Registers a .bcpkg or .zip package the user opened on the plain server: the package
+    // itself is served, not its folder. Its prefix or "".
     QString addPackagePath(const QString &file);
     // The first eight characters, in URL-safe Base64, of the path's MD5 keyed with this
     // installation's secret: the same path always gets the same prefix here, and no one
@@ -85,6 +87,8 @@ protected:
 
 private:
     BcHttpServer *startServer(bool ssl);
+    // Tells both servers of a file the user opened, which their rule goes by.
+    void addOpenedFile(const QString &file);
     // Tells the live-reload pages open on from to go to the same page on to.
     void tellPagesMoved(BcHttpServer &from, const BcHttpServer &to);
     int sendText(const QString &prefix, const QString &text);

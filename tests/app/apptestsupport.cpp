@@ -51,6 +51,19 @@ OpenedUrls::~OpenedUrls()
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
+QByteArray fetchFromLoopback(quint16 port, const QByteArray &path)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(10000))
+        return QByteArray();
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port) + "\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
+        answer += socket.readAll();
+    return answer + socket.readAll();
+}
+
 std::function<int(QDialog *)> answerDialogs(QStringList *boxes, const QString *file)
 {
     return [boxes, file](QDialog *dialog) {

@@ -48,6 +48,10 @@ public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
 
+// What a server on this machine answers a GET of path ("Connection: close"), read to its
+// end; empty when it cannot be reached. Blocks: call it off the thread the server accepts on.
+QByteArray fetchFromLoopback(quint16 port, const QByteArray &path);
+
 // Answers message boxes with their default and records their texts in *boxes; file dialogs
 // choose *file (rejected when it is empty); other dialogs are accepted.
 std::function<int(QDialog *)> answerDialogs(QStringList *boxes, const QString *file = nullptr);

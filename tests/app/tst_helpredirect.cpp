@@ -15,19 +15,6 @@
 
 namespace {
 
-QByteArray fetch(quint16 port, const QByteArray &path)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(10000))
-        return QByteArray();
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port) + "\r\nConnection: close\r\n\r\n");
-    QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000))
-        answer += socket.readAll();
-    return answer + socket.readAll();
-}
-
 // Whether the server ends a connection the client asked to keep once the answer is out.
 bool closedAfterAnswer(quint16 port, const QByteArray &path)
 {
@@ -110,7 +97,7 @@ private slots:
         BcWebServerDialog *server = BcApplication::openWebServerDialog();
         QVERIFY(server);
         // The server accepts on this thread's event loop: ask from another thread.
-        QFuture<QByteArray> asked = QtConcurrent::run(fetch, server->serverPort(), path);
+        QFuture<QByteArray> asked = QtConcurrent::run(fetchFromLoopback, server->serverPort(), path);
         QTRY_VERIFY_WITH_TIMEOUT(asked.isFinished(), 30000);
         const QByteArray answer = asked.result();
         const int end = answer.indexOf("\r\n\r\n");

@@ -1,21 +1,32 @@
-// The preview server's window and the project windows: a loaded project's folder is served.
+// The preview server's window and the project windows: a loaded project's own folder is
+// served, and a package the user opens.
+#include "app/batchexport.h"
+#include "app/bcapplication.h"
 #include "app/dlgobjectmainwindow.h"
 #include "common/bcdialogrunner.h"
+#include "config/bcenumerationtables.h"
 #include "preferences/dialogobjectsettings.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebserverdialog.h"
 
+#include "apptestsupport.h"
 #include "testsupport/testsupport.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QtConcurrent>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 class TestPreviewServer : public QObject
 {
@@ -23,7 +34,10 @@ class TestPreviewServer : public QObject
 
 private slots:
     void aLoadedProjectIsServedWhileTheWindowExists();
-    void aProjectBasedOnTheRootIsNotServed();
+    void aProjectIsServedWithinItsOwnFolderOnly_data();
+    void aProjectIsServedWithinItsOwnFolderOnly();
+    void aPackageNamedRelativelyIsServed();
+    void aRealExportsOutputIsServed();
     void acceptedSettingsTakeEffectAtOnce();
 };
 
@@ -47,18 +61,38 @@ void TestPreviewServer::aLoadedProjectIsServedWhileTheWindowExists()
     delete window;
 }
 
-void TestPreviewServer::aProjectBasedOnTheRootIsNotServed()
+void TestPreviewServer::aProjectIsServedWithinItsOwnFolderOnly_data()
 {
-    // A project file may name any base folder: one naming the root must not put the
-    // whole file system on the server, whether the window opens before or after it.
+    QTest::addColumn<QString>("basePath");
+    QTest::addColumn<bool>("served");
+    // %1: the folder above the project's own, which holds another user's file.
+    QTest::newRow("the root") << "/" << false;
+    QTest::newRow("the folder above the project's") << "%1" << false;
+    QTest::newRow("a link in the project's folder leading above it") << "%1/mug/up" << false;
+    QTest::newRow("a folder below the project's") << "%1/mug/images" << true;
+}
+
+void TestPreviewServer::aProjectIsServedWithinItsOwnFolderOnly()
+{
+    QFETCH(QString, basePath);
+    QFETCH(bool, served);
+    // A project file may name any base folder: one above the project's own must not put
+    // that folder on the server, whether the window opens before or after it.
     QSettings().clear();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("root.tscr"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("mug/images"))));
+    QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("mug/up"))));
+    QFile other(dir.filePath(QStringLiteral("other.txt")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("another user's file");
+    other.close();
+    const QString path = dir.filePath(QStringLiteral("mug/mug.tscr"));
     QFile source(TestSupport::dataPath(QStringLiteral("batch/template.tscr")));
     QVERIFY(source.open(QIODevice::ReadOnly));
     QByteArray text = source.readAll();
     QVERIFY(text.contains("<object>"));
-    text.replace("<object>", "<object>\n  <basepath>/</basepath>");
+    const QString base = QString(basePath).replace(QLatin1String("%1"), dir.path());
+    text.replace("<object>", "<object>\n  <basepath>" + base.toUtf8() + "</basepath>");
     QFile target(path);
     QVERIFY(target.open(QIODevice::WriteOnly));
     QCOMPARE(target.write(text), text.size());
@@ -66,12 +100,90 @@ void TestPreviewServer::aProjectBasedOnTheRootIsNotServed()
 
     BcWebServerDialog server;
     auto *window = new DlgObjectMainWindow(0);
+    const auto cleanup = qScopeGuard([&] { delete window; });
     QCOMPARE(window->loadProjectFile(path, QString()), 0);
-    QCOMPARE(window->project()->baseFolder(true), QStringLiteral("/"));
-    const QMap<QString, QString> table = server.plainServer()->prefixTable();
-    QVERIFY(!table.values().contains(QStringLiteral("/")));
-    QVERIFY(!table.contains(BcWebServerDialog::prefixForPath(QStringLiteral("/"))));
-    delete window;
+    QCOMPARE(QDir::cleanPath(window->project()->baseFolder(true)), base);
+    const QString real = QFileInfo(base).canonicalFilePath();
+    const QString prefix = BcWebServerDialog::prefixForPath(real);
+    QCOMPARE(server.plainServer()->prefixTable().value(prefix), served ? real : QString());
+    QVERIFY(!server.plainServer()->prefixTable().values().contains(QFileInfo(dir.path()).canonicalFilePath()));
+    if (!served) {
+        QFuture<QByteArray> asked = QtConcurrent::run(fetchFromLoopback, server.serverPort(), "/" + prefix.toUtf8() + "/other.txt");
+        QTRY_VERIFY_WITH_TIMEOUT(asked.isFinished(), 30000);
+        QVERIFY2(asked.result().startsWith("HTTP/1.1 403"), asked.result().constData());
+    }
+}
+
+void TestPreviewServer::aPackageNamedRelativelyIsServed()
+{
+    // "turnscope out/movie.bcpkg" from the folder that holds out: the browser gets the
+    // package's own address, which answers with the package's page.
+    QSettings().clear();
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
+    QuaZip zip(dir.filePath(QStringLiteral("out/movie.bcpkg")));
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    QuaZipFile member(&zip);
+    QVERIFY(member.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("index.html"))));
+    member.write("<html><body>the movie</body></html>");
+    member.close();
+    zip.close();
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    OpenedUrls opened;
+    auto *window = new DlgObjectMainWindow(0);
+    const auto restore = qScopeGuard([&] {
+        QDir::setCurrent(previous);
+        delete window;
+        delete BcApplication::webServerDialog();
+    });
+    openFileInWindow(window, QStringLiteral("out/movie.bcpkg"), QString());
+    QCOMPARE(opened.urls.size(), 1);
+    const QUrl address = opened.urls.first();
+    QVERIFY(BcApplication::webServerDialog());
+    QCOMPARE(address.port(), int(BcApplication::webServerDialog()->serverPort()));
+    QFuture<QByteArray> asked = QtConcurrent::run(fetchFromLoopback, quint16(address.port()), address.path().toUtf8());
+    QTRY_VERIFY_WITH_TIMEOUT(asked.isFinished(), 30000);
+    QVERIFY2(asked.result().startsWith("HTTP/1.1 200"), asked.result().constData());
+    QVERIFY(asked.result().contains("the movie"));
+}
+
+void TestPreviewServer::aRealExportsOutputIsServed()
+{
+    // The output lies beside the project's folder: only the export's own record of what
+    // it wrote there vouches for it, and the folder of the photos beside it stays unserved.
+    registerEnumerationTables();
+    QSettings().clear();
+    QTemporaryDir dir;
+    const QString photos = dir.filePath(QStringLiteral("photos"));
+    QVERIFY(QDir().mkpath(photos));
+    for (int i = 0; i < 2; ++i) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 120, 200, 200));
+        QVERIFY(image.save(photos + QStringLiteral("/c%1.jpg").arg(i)));
+    }
+    QFile source(TestSupport::dataPath(QStringLiteral("batch/template.tscr")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    QVERIFY(text.contains("output/index.html"));
+    text.replace("output/index.html", "../site/index.html").replace("package/object.html", "");
+    const QString project = dir.filePath(QStringLiteral("mug/mug.tscr"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("mug"))));
+    QFile target(project);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    QCOMPARE(target.write(text), text.size());
+    target.close();
+    QCOMPARE(batchExportProject(project, BcProgressSPtr::create(), photos, 0), int(BatchSucceeded));
+    const QString site = QFileInfo(dir.filePath(QStringLiteral("site"))).canonicalFilePath();
+    QVERIFY(QFileInfo::exists(site + QStringLiteral("/index.html")));
+
+    BcWebServerDialog server;
+    const QString prefix = server.addBasePath(site);
+    QCOMPARE(prefix, BcWebServerDialog::prefixForPath(site));
+    QVERIFY(server.addBasePath(photos).isEmpty());
+    QFuture<QByteArray> page = QtConcurrent::run(fetchFromLoopback, server.serverPort(), "/" + prefix.toUtf8() + "/index.html");
+    QTRY_VERIFY_WITH_TIMEOUT(page.isFinished(), 30000);
+    QVERIFY2(page.result().startsWith("HTTP/1.1 200"), page.result().left(200).constData());
 }
 
 // Settings... > OK: the running server moves to the new port and keeps serving what it

@@ -84,6 +84,7 @@ void TestConnectionClose::initTestCase()
     m_server.reset(startServer(2));
     QVERIFY(m_server);
     m_port = m_server->serverPort();
+    QVERIFY(openProjectIn(m_server.get(), m_dir.path()));
     m_server->setPrefix(QStringLiteral("F"), QFileInfo(m_dir.path()).canonicalFilePath());
 }
 

@@ -52,6 +52,7 @@ void TestHostilePackages::initTestCase()
     m_server.reset(startServer());
     QVERIFY(m_server);
     m_port = m_server->serverPort();
+    QVERIFY(openProjectIn(m_server.get(), m_dir.path()));
     m_server->setPackage(QStringLiteral("Z"), m_dir.filePath(QStringLiteral("bomb.bcpkg")));
 }
 

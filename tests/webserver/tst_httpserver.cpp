@@ -162,6 +162,7 @@ void TestHttpServer::initTestCase()
     m_server = startServer();
     QVERIFY(m_server);
     m_port = m_server->serverPort();
+    QVERIFY(openProjectIn(m_server, m_dir.path()));
     m_server->setPrefix(QStringLiteral("P"), QFileInfo(out).canonicalFilePath());
     m_server->setPrefix(QStringLiteral("K"), m_dir.filePath(QStringLiteral("pkg.bcpkg")));
     m_server->setPackage(QStringLiteral("K"), m_dir.filePath(QStringLiteral("pkg.bcpkg")));
@@ -418,6 +419,7 @@ void TestHttpServer::packageMembersComeFromTheirPlace()
     QVERIFY(writePackage(path, members, stored));
     BcHttpServer *server = startServer();
     QVERIFY(server);
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPackage(QStringLiteral("Q"), path);
     const quint16 port = server->serverPort();
     const QByteArray expected = members.value(QStringLiteral("tiles/c2_l0_0_0.jpg"));
@@ -463,6 +465,7 @@ void TestHttpServer::manyFirstRequestsForAPackageAreAllAnswered()
     QVERIFY(writePackage(path, members, true));
     BcHttpServer *server = startServer();
     QVERIFY(server);
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPackage(QStringLiteral("M"), path);
     const quint16 port = server->serverPort();
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
@@ -503,6 +506,7 @@ void TestHttpServer::aPackageWrittenAgainIsReadAgain()
     QVERIFY(writePackage(path, {{QStringLiteral("object.xml"), "<first/>"}, {QStringLiteral("tiles/a.jpg"), varied(3000, 1)}}, true));
     BcHttpServer *server = startServer();
     QVERIFY(server);
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPackage(QStringLiteral("A"), path);
     const quint16 port = server->serverPort();
     QCOMPARE(get(port, QStringLiteral("/A/object.xml")).body, QByteArray("<first/>"));
@@ -695,6 +699,7 @@ void TestHttpServer::aFileCutShortWhileSentEndsTheConnection()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tile.jpg"));
     QVERIFY(writeFile(path, QByteArray(500000, 'x')));
+    QVERIFY(openProjectIn(server, dir.path()));
     server->setPrefix(QStringLiteral("S"), QFileInfo(dir.path()).canonicalFilePath());
 
     QTcpSocket socket;
@@ -723,6 +728,7 @@ void TestHttpServer::slowHeadersAreCutOffWhileOthersAreServed()
     BcHttpServer *server = startServer();
     QVERIFY(server);
     server->shared().headerTimeoutMs = 1000;
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPrefix(QStringLiteral("P"), m_dir.filePath(QStringLiteral("out")));
     const quint16 port = server->serverPort();
     std::atomic<bool> cutOff{false};
@@ -765,6 +771,7 @@ void TestHttpServer::clientsOverTheCapWait()
     BcHttpServer *server = startServer();
     QVERIFY(server);
     server->shared().maxConnections = 2;
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPrefix(QStringLiteral("P"), m_dir.filePath(QStringLiteral("out")));
     const quint16 port = server->serverPort();
     const QByteArray upgrade = "GET / HTTP/1.1\r\n" + hostHeader(port)
@@ -870,6 +877,7 @@ void TestHttpServer::foreignHostsAreRefused()
     // no listing of the served folders, no file, no handler.
     BcHttpServer *server = startServer();
     QVERIFY(server);
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
     server->addHandler(std::make_shared<TextHandler>(QStringLiteral("/hello"), "hello from a handler"));
     const quint16 port = server->serverPort();
@@ -897,6 +905,7 @@ void TestHttpServer::idleAndSlowClientsDoNotDelayARequest()
     server->shared().headerTimeoutMs = 600000;
     server->shared().idleTimeoutMs = 600000;
     server->shared().keepAliveGraceMs = 0;
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
     const quint16 port = server->serverPort();
     std::vector<std::unique_ptr<QTcpSocket>> clients;
@@ -932,6 +941,7 @@ void TestHttpServer::idleKeptAliveConnectionsGoFirstWhenSlotsRunShort()
     QVERIFY(server);
     server->shared().maxOpenConnections = 3;
     server->shared().keepAliveGraceMs = 0;
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
     const quint16 port = server->serverPort();
     // Answered, then waiting without a thread.
@@ -981,6 +991,7 @@ void TestHttpServer::keptAliveConnectionsAreAnsweredWithoutThreads()
     BcHttpServer *server = startServer(2);
     QVERIFY(server);
     server->shared().maxConnections = 1;
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
     const quint16 port = server->serverPort();
     const QByteArray request = "GET /P/data.bin HTTP/1.1\r\n" + hostHeader(port) + "\r\n";
@@ -1034,6 +1045,7 @@ void TestHttpServer::handlersThatNameTheirPathsLeaveTheRestToTheLoops()
     BcHttpServer *server = startServer();
     QVERIFY(server);
     server->shared().maxConnections = 1;
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
     if (named)
         server->addHandler(std::make_shared<NamedPathHandler>(QStringLiteral("/hello"), "hello from a handler"));
@@ -1086,6 +1098,7 @@ void TestHttpServer::aSlowReaderDoesNotHoldUpItsLoop()
         large[i] = char((i * 7 + i / 4096) % 251);
     QVERIFY(writeFile(dir.filePath(QStringLiteral("large.bin")), large));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("small.bin")), thousandBytes()));
+    QVERIFY(openProjectIn(server, dir.path()));
     server->setPrefix(QStringLiteral("S"), QFileInfo(dir.path()).canonicalFilePath());
     const quint16 port = server->serverPort();
 
@@ -1144,6 +1157,7 @@ void TestHttpServer::aServedFileThatChangesIsLookedUpAgain()
     QVERIFY(writeFile(outside + QStringLiteral("/tiles/t.bin"), "outside, not served"));
     BcHttpServer *server = startServer(1);
     QVERIFY(server);
+    QVERIFY(openProjectIn(server, dir.path()));
     server->setPrefix(QStringLiteral("S"), QFileInfo(served).canonicalFilePath());
     const quint16 port = server->serverPort();
     for (int round = 0; round < 2; ++round)
@@ -1183,6 +1197,7 @@ void TestHttpServer::otherMachinesNeedTheToken()
     QVERIFY(server);
     server->shared().loopbackIsLocal = false;
     server->setAccessToken(QStringLiteral("t0ken"));
+    QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
     server->setPrefix(QStringLiteral("doc"), QStringLiteral(":/resources"));
     server->addHandler(std::make_shared<TextHandler>(QStringLiteral("/hello"), "hello from a handler"));

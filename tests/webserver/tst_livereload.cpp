@@ -40,7 +40,7 @@ QByteArray reloadInBrowser(const QString &folder, const QByteArray &second, cons
 {
     QSettings().remove(QStringLiteral("webserver"));
     BcWebServerDialog dialog;
-    const QString prefix = dialog.addBasePath(folder);
+    const QString prefix = dialog.addBasePath(folder, WebServerTest::projectFileIn(folder));
     if (prefix.isEmpty())
         return QByteArray("ERROR no prefix");
 
@@ -161,7 +161,7 @@ void TestLiveReload::aPageFindsItsServerAgain()
     QSettings().setValue(BcAppSettings::webServerPort.key(), freePort());
     const auto restore = qScopeGuard([] { QSettings().remove(QStringLiteral("webserver")); });
     BcWebServerDialog dialog;
-    const QString prefix = dialog.addBasePath(folder);
+    const QString prefix = dialog.addBasePath(folder, WebServerTest::projectFileIn(folder));
     QVERIFY(!prefix.isEmpty());
     QProcess driver;
     bool skip = false;

@@ -1,6 +1,8 @@
 // The server window: start-up and its fallback port, prefixes, drops, restarts and pushes.
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
+#include "common/bcexportrecord.h"
+#include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "project/bcobjectproject.h"
 #include "testsupport/testsupport.h"
@@ -27,6 +29,8 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+
+#include <unistd.h>
 
 using namespace WebServerTest;
 
@@ -61,8 +65,10 @@ private slots:
     void everythingShowsAtTheDefaultSize_data();
     void everythingShowsAtTheDefaultSize();
     void prefixesCannotBeMadeFromThePathAlone();
-    void aProjectFolderIsServedWhenItHoldsTheProject_data();
-    void aProjectFolderIsServedWhenItHoldsTheProject();
+    void aProjectShowsItsOwnFolderOnly_data();
+    void aProjectShowsItsOwnFolderOnly();
+    void theServersRegistrationFollowsTheRule_data();
+    void theServersRegistrationFollowsTheRule();
     void aTakenPortFallsBackToOneTheSystemChooses();
     void aFolderGetsOnePrefix();
     void foldersThatMayNotBeServed_data();
@@ -185,65 +191,76 @@ void TestWebServerDialog::prefixesCannotBeMadeFromThePathAlone()
                                      | QFileDevice::WriteOther),
              QFileDevice::Permissions());
     BcWebServerDialog dialog;
-    dialog.addBasePath(m_dir.path());
+    QVERIFY(!dialog.addBasePath(m_dir.path(), projectFileIn(m_dir.path())).isEmpty());
     QVERIFY(!dialog.logView()->toPlainText().contains(QString::fromLatin1(bytes.toBase64())));
     QVERIFY(!dialog.logView()->toPlainText().contains(QString::fromLatin1(bytes.toHex())));
 }
 
-void TestWebServerDialog::aProjectFolderIsServedWhenItHoldsTheProject_data()
+void TestWebServerDialog::aProjectShowsItsOwnFolderOnly_data()
 {
     QTest::addColumn<QString>("basePath");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<bool>("served");
-    // %1: the folder that holds the project's folder; %2: the home folder. The output is
-    // the name of the project's configuration output; the fixture what lies there:
-    // "export" an object configuration as an export writes it, "package" a package that
-    // holds one, "link" a link to an export's configuration elsewhere.
+    // %1: the folder that holds the project's folder "mug"; %2: the home folder. The output
+    // is the name of the project's configuration output; the fixture what lies there:
+    // "planted" the twelve bytes of a configuration's root tag, "package" a package that
+    // holds a configuration, "link" a link to a configuration elsewhere. Beside it lies a
+    // secret.
     QTest::newRow("the project file's own folder") << "" << "" << "" << true;
-    QTest::newRow("a folder above the project file") << "%1" << "" << "" << true;
-    QTest::newRow("a folder of the system") << "/etc" << "" << "" << false;
-    QTest::newRow("a private folder beside the project") << "%1/.ssh" << "" << "" << false;
+    QTest::newRow("a folder below the project file's") << "%1/mug/images" << "" << "" << true;
+    QTest::newRow("the folder above the project file's") << "%1" << "" << "" << false;
+    QTest::newRow("the folder above with a configuration planted as the output")
+        << "%1" << "object.xml" << "planted" << false;
+    QTest::newRow("a folder beside with a configuration planted as the output")
+        << "%1/site" << "object.xml" << "planted" << false;
+    QTest::newRow("a folder beside with a package planted as the output") << "%1/site" << "site.bcpkg" << "package" << false;
+    QTest::newRow("a configuration linked in from elsewhere") << "%1/images" << "object.xml" << "link" << false;
+    QTest::newRow("a link in the project's folder leading above it") << "%1/mug/up" << "" << "" << false;
     QTest::newRow("a folder of images beside the project") << "%1/images" << "" << "" << false;
+    QTest::newRow("a folder of the system") << "/etc" << "" << "" << false;
     QTest::newRow("the system's folder through an output named hostname") << "/etc" << "hostname" << "" << false;
-    QTest::newRow("the system's folder through an output named passwd") << "/etc" << "passwd" << "" << false;
     QTest::newRow("a link to the system's folder with an output named hostname")
-        << "%1/etclink" << "hostname" << "" << false;
-    QTest::newRow("the home's .ssh through an output named as its key") << "%2/.ssh" << "id_ed25519" << "" << false;
-    QTest::newRow("the home's .ssh even with an export in it") << "%2/.ssh" << "object.xml" << "export" << false;
-    QTest::newRow("a folder whose file is named as the output") << "%1/images" << "a.jpg" << "" << false;
-    QTest::newRow("an export's configuration linked in from elsewhere") << "%1/images" << "object.xml" << "link" << false;
-    QTest::newRow("a folder holding an export's configuration") << "%1/site" << "object.xml" << "export" << true;
-    QTest::newRow("a folder holding an export's package") << "%1/site" << "site.bcpkg" << "package" << true;
-    QTest::newRow("a folder of the home holding an export") << "%2/site" << "object.xml" << "export" << true;
+        << "%1/mug/etclink" << "hostname" << "" << false;
+    QTest::newRow("a hidden folder in the project's folder") << "%1/mug/.ssh" << "" << "" << true;
+    QTest::newRow("the home's .ssh with a configuration planted in it") << "%2/.ssh" << "object.xml" << "planted" << false;
+    QTest::newRow("a folder of the home with a configuration planted in it")
+        << "%2/site" << "object.xml" << "planted" << false;
 }
 
-void TestWebServerDialog::aProjectFolderIsServedWhenItHoldsTheProject()
+void TestWebServerDialog::aProjectShowsItsOwnFolderOnly()
 {
     QFETCH(QString, basePath);
     QFETCH(QString, output);
     QFETCH(QString, fixture);
     QFETCH(bool, served);
-    const QString root = m_dir.filePath(QStringLiteral("projects"));
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("projects"));
     // A home of the test's own, with a private folder as users have one.
-    const QString home = m_dir.filePath(QStringLiteral("home"));
+    const QString home = dir.filePath(QStringLiteral("home"));
     const QByteArray previousHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home));
     const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
     QVERIFY(writeFile(home + QStringLiteral("/.ssh/id_ed25519"), "private key"));
-    QVERIFY(writeFile(root + QStringLiteral("/.ssh/id_ed25519"), "private key"));
+    QVERIFY(writeFile(root + QStringLiteral("/mug/.ssh/id_ed25519"), "private key"));
+    QVERIFY(writeFile(root + QStringLiteral("/mug/images/a.jpg"), "image"));
     QVERIFY(writeFile(root + QStringLiteral("/images/a.jpg"), "image"));
-    QFile::link(QStringLiteral("/etc"), root + QStringLiteral("/etclink"));
+    QVERIFY(QFile::link(QStringLiteral("/etc"), root + QStringLiteral("/mug/etclink")));
+    QVERIFY(QFile::link(root, root + QStringLiteral("/mug/up")));
     const QString base = QString(basePath).replace(QLatin1String("%1"), root).replace(QLatin1String("%2"), home);
-    const QByteArray configuration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vrobject version=\"4.0\"><input/></vrobject>\n");
-    const QString outputFile = QDir(base.isEmpty() ? root + QStringLiteral("/mug") : base).filePath(output);
-    if (fixture == QLatin1String("export")) {
+    const QString baseFolder = base.isEmpty() ? root + QStringLiteral("/mug") : base;
+    // Only into folders of the test's own, never through a link into the system's.
+    const QString realBase = QFileInfo(baseFolder).canonicalFilePath();
+    if (realBase.isEmpty() || isPathAtOrBelow(realBase, QFileInfo(dir.path()).canonicalFilePath()))
+        QVERIFY(writeFile(baseFolder + QStringLiteral("/secret.txt"), "secret"));
+    const QByteArray configuration("<vrobject/>\n");
+    const QString outputFile = QDir(baseFolder).filePath(output);
+    if (fixture == QLatin1String("planted")) {
         QVERIFY(writeFile(outputFile, configuration));
     } else if (fixture == QLatin1String("link")) {
         QVERIFY(writeFile(root + QStringLiteral("/elsewhere/object.xml"), configuration));
         QVERIFY(QFile::link(root + QStringLiteral("/elsewhere/object.xml"), outputFile));
     } else if (fixture == QLatin1String("package")) {
-        QVERIFY(QDir().mkpath(base));
         QuaZip zip(outputFile);
         QVERIFY(zip.open(QuaZip::mdCreate));
         QuaZipFile member(&zip);
@@ -265,11 +282,94 @@ void TestWebServerDialog::aProjectFolderIsServedWhenItHoldsTheProject()
     const QString prefix = dialog.addProjectFolder(project);
     QCOMPARE(!prefix.isEmpty(), served);
     QCOMPARE(dialog.plainServer()->prefixTable().values().contains(canonicalBase), served);
+    const QString address = BcWebServerDialog::prefixForPath(canonicalBase);
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/secret.txt").arg(address)).status, served ? 200 : 403);
     if (!served) {
         QVERIFY(dialog.logView()->toPlainText().contains(QStringLiteral("Not served: ") + canonicalBase));
-        const QString unknown = BcWebServerDialog::prefixForPath(canonicalBase);
         for (const QString &file : {QStringLiteral("a.jpg"), QStringLiteral("shadow"), QStringLiteral("id_ed25519")})
-            QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/%2").arg(unknown, file)).status, 403);
+            QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/%2").arg(address, file)).status, 403);
+    }
+}
+
+void TestWebServerDialog::theServersRegistrationFollowsTheRule_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("served");
+    // The project lies in "x" of the test's folder, which holds a secret; the record, when
+    // given, is what an export keeps of the files it wrote into the path.
+    QTest::newRow("the project's own folder") << "x" << "" << true;
+    QTest::newRow("a folder below the project's") << "x/images" << "" << true;
+    QTest::newRow("a package in the project's folder") << "x/movie.bcpkg" << "" << true;
+    QTest::newRow("an export's output folder elsewhere") << "out" << "index.html" << true;
+    QTest::newRow("a package an export wrote elsewhere") << "out/movie.bcpkg" << "movie.bcpkg" << true;
+    QTest::newRow("the folder above the project's") << "." << "" << false;
+    QTest::newRow("a folder beside the project's") << "y" << "" << false;
+    QTest::newRow("a folder beside with a planted configuration") << "planted" << "" << false;
+    QTest::newRow("a package beside the project's") << "y/movie.bcpkg" << "" << false;
+    QTest::newRow("a link in the project's folder leading above it") << "x/up" << "" << false;
+    QTest::newRow("a link in the project's folder leading beside it") << "x/side" << "" << false;
+    QTest::newRow("a plain file in the project's folder") << "x/notes.txt" << "" << false;
+    QTest::newRow("a folder that does not exist") << "x/missing" << "" << false;
+    QTest::newRow("a folder beside with an export's record another user put there")
+        << "shared" << "index.html" << false;
+    QTest::newRow("the home folder with an export's record") << "home" << "index.html" << false;
+    QTest::newRow("a hidden folder of the home with an export's record") << "home/.ssh" << "id_ed25519" << false;
+    QTest::newRow("a folder of the system") << "/etc" << "" << false;
+}
+
+void TestWebServerDialog::theServersRegistrationFollowsTheRule()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, record);
+    QFETCH(bool, served);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QVERIFY(writeFile(root + QStringLiteral("/secret.txt"), "secret"));
+    QVERIFY(writeFile(root + QStringLiteral("/x/images/a.jpg"), "image"));
+    QVERIFY(writeFile(root + QStringLiteral("/x/notes.txt"), "notes"));
+    QVERIFY(writeFile(root + QStringLiteral("/x/movie.bcpkg"), "PK"));
+    QVERIFY(writeFile(root + QStringLiteral("/y/movie.bcpkg"), "PK"));
+    QVERIFY(writeFile(root + QStringLiteral("/y/secret.txt"), "secret"));
+    QVERIFY(writeFile(root + QStringLiteral("/planted/object.xml"), "<vrobject/>"));
+    QVERIFY(writeFile(root + QStringLiteral("/planted/secret.txt"), "secret"));
+    QVERIFY(writeFile(root + QStringLiteral("/out/index.html"), "<html></html>"));
+    QVERIFY(writeFile(root + QStringLiteral("/out/movie.bcpkg"), "PK"));
+    QVERIFY(QFile::link(root, root + QStringLiteral("/x/up")));
+    QVERIFY(QFile::link(root + QStringLiteral("/y"), root + QStringLiteral("/x/side")));
+    QVERIFY(writeFile(root + QStringLiteral("/home/.ssh/id_ed25519"), "private key"));
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    const QString projectFile = projectFileIn(root + QStringLiteral("/x"));
+    const QString full = QDir::isAbsolutePath(path) ? path : QDir::cleanPath(root + QLatin1Char('/') + path);
+    if (!record.isEmpty()) {
+        const QString folder = QFileInfo(full).isDir() ? full : QFileInfo(full).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeExportRecord(folder, {record}));
+        if (path == QLatin1String("shared")) {
+            if (::geteuid() != 0)
+                QSKIP("Only the administrator can give a file to another user");
+            const QByteArray recordFile = QFile::encodeName(QDir(folder).filePath(exportRecordFileName()));
+            QCOMPARE(::chown(recordFile.constData(), 65534, 65534), 0);
+        }
+    }
+    const bool package = full.endsWith(QLatin1String(".bcpkg"));
+
+    QCOMPARE(BcHttpServer::mayServe(full, {projectFile}), served);
+    // The server's own registration refuses it too, whoever registers it.
+    BcHttpServer server;
+    QVERIFY(server.addOpenedFile(projectFile));
+    QCOMPARE(server.setPrefix(QStringLiteral("R"), full), served);
+    QCOMPARE(server.setPackage(QStringLiteral("Q"), full), served && package);
+    QCOMPARE(server.prefixTable().contains(QStringLiteral("R")), served);
+    // As does the window, which then answers nothing under the folder's address.
+    if (!package) {
+        BcWebServerDialog dialog;
+        const QString prefix = dialog.addBasePath(full, projectFile);
+        QCOMPARE(!prefix.isEmpty(), served);
+        const QString address = BcWebServerDialog::prefixForPath(QFileInfo(full).canonicalFilePath());
+        QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/secret.txt").arg(address)).status == 403, !served);
     }
 }
 
@@ -294,7 +394,7 @@ void TestWebServerDialog::aFolderGetsOnePrefix()
     const QString link = m_dir.filePath(QStringLiteral("link"));
     QVERIFY(QFile::link(folder, link));
     BcWebServerDialog dialog;
-    const QString prefix = dialog.addBasePath(folder);
+    const QString prefix = dialog.addBasePath(folder, projectFileIn(m_dir.path()));
     QCOMPARE(prefix.size(), 8);
     QCOMPARE(prefix, BcWebServerDialog::prefixForPath(QFileInfo(folder).canonicalFilePath()));
     QCOMPARE(dialog.addBasePath(link), prefix);
@@ -330,12 +430,15 @@ void TestWebServerDialog::foldersThatMayNotBeServed()
         QVERIFY(QDir().mkpath(folder));
     }
     QVERIFY(QFileInfo(folder).isDir());
+    // Whatever project vouches for it.
+    const QString projectFile = projectFileIn(m_dir.filePath(QStringLiteral("project")));
     BcWebServerDialog dialog;
-    const QString prefix = dialog.addBasePath(folder);
+    const QString prefix = dialog.addBasePath(folder, projectFile);
     QCOMPARE(!prefix.isEmpty(), served);
-    QCOMPARE(BcHttpServer::mayServeFolder(folder), served);
+    QCOMPARE(BcHttpServer::mayServe(folder, {projectFile}), served);
     // The server itself refuses the folder too, whoever registers it.
     BcHttpServer server;
+    QVERIFY(server.addOpenedFile(projectFile));
     QCOMPARE(server.setPrefix(QStringLiteral("R"), folder), served);
     QCOMPARE(server.prefixTable().contains(QStringLiteral("R")), served);
     if (!served) {
@@ -349,7 +452,9 @@ void TestWebServerDialog::foldersThatMayNotBeServed()
 void TestWebServerDialog::packagesAndRelativePaths()
 {
     BcWebServerDialog dialog;
+    // A package the user opens is served wherever it lies.
     const QString package = m_dir.filePath(QStringLiteral("object.bcpkg"));
+    QVERIFY(writeFile(package, "PK"));
     const QString prefix = dialog.addPackagePath(package);
     QCOMPARE(prefix, BcWebServerDialog::prefixForPath(package));
     QCOMPARE(dialog.addPackagePath(package), prefix);
@@ -362,18 +467,24 @@ void TestWebServerDialog::packagesAndRelativePaths()
 
 void TestWebServerDialog::dropsRegisterFoldersAndPackages()
 {
-    const QString folder = m_dir.filePath(QStringLiteral("dropped"));
-    const QString zipFolder = m_dir.filePath(QStringLiteral("zips"));
+    // Dropped folders follow the rule of the project the window was told of; a dropped
+    // package is one the user opens.
+    const QString project = m_dir.filePath(QStringLiteral("project"));
+    const QString folder = project + QStringLiteral("/dropped");
+    const QString zipFolder = project + QStringLiteral("/zips");
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(elsewhere));
     QVERIFY(writeFile(zipFolder + QStringLiteral("/archive.zip"), "PK"));
     const QString package = m_dir.filePath(QStringLiteral("dropped.bcpkg"));
     QVERIFY(writeFile(package, "PK"));
     BcWebServerDialog dialog;
+    QVERIFY(!dialog.addBasePath(project, projectFileIn(project)).isEmpty());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(package), QUrl::fromLocalFile(zipFolder + QStringLiteral("/archive.zip")),
-                  QUrl(QStringLiteral("https://example.invalid/x"))});
+                  QUrl::fromLocalFile(elsewhere), QUrl(QStringLiteral("https://example.invalid/x"))});
     const QPoint at = dialog.rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &enter);
@@ -383,15 +494,17 @@ void TestWebServerDialog::dropsRegisterFoldersAndPackages()
     const QMap<QString, QString> prefixes = dialog.plainServer()->prefixTable();
     QVERIFY(prefixes.values().contains(QFileInfo(folder).canonicalFilePath()));
     QVERIFY(prefixes.values().contains(QFileInfo(zipFolder).canonicalFilePath()));
-    QCOMPARE(dialog.plainServer()->packageTable().values(), QStringList{package});
-    QCOMPARE(prefixes.size(), 3);
+    QVERIFY(!prefixes.values().contains(QFileInfo(elsewhere).canonicalFilePath()));
+    QVERIFY(dialog.logView()->toPlainText().contains(QStringLiteral("Not served: ") + QFileInfo(elsewhere).canonicalFilePath()));
+    QCOMPARE(dialog.plainServer()->packageTable().values(), QStringList{QFileInfo(package).canonicalFilePath()});
+    QCOMPARE(prefixes.size(), 4);
 }
 
 void TestWebServerDialog::restartKeepsTheHandlersOfOthers()
 {
     BcWebServerDialog dialog;
     dialog.addServerHandler(std::make_shared<TextHandler>(QStringLiteral("/doc_redir/"), "help"));
-    dialog.addBasePath(m_dir.path());
+    dialog.addBasePath(m_dir.path(), projectFileIn(m_dir.path()));
     QCOMPARE(get(dialog.serverPort(), QStringLiteral("/doc_redir/")).body, QByteArray("help"));
     dialog.restartWebserver();
     QVERIFY(dialog.logView()->toPlainText().contains(QStringLiteral("Restarting Server")));
@@ -407,7 +520,7 @@ void TestWebServerDialog::pushesReachTheRegisteredPagesOnly()
     BcWebServerDialog dialog;
     const QString folder = m_dir.filePath(QStringLiteral("pages"));
     QVERIFY(QDir().mkpath(folder));
-    const QString prefix = dialog.addBasePath(folder);
+    const QString prefix = dialog.addBasePath(folder, projectFileIn(folder));
     QCOMPARE(BcWebServerDialog::reloadPagesOf(folder), 0);
     QVERIFY(!BcWebServerDialog::hasLivePagesOf(folder));
 
@@ -457,7 +570,7 @@ void TestWebServerDialog::aBurstOfRequestsIsLoggedInBatches()
     BcWebServerDialog dialog;
     const QString folder = m_dir.filePath(QStringLiteral("burst"));
     QVERIFY(writeFile(folder + QStringLiteral("/tile.jpg"), QByteArray(100, 't')));
-    const QString prefix = dialog.addBasePath(folder);
+    const QString prefix = dialog.addBasePath(folder, projectFileIn(folder));
     QSignalSpy batches(dialog.plainServer(), &BcHttpServer::logLines);
     const int requests = 400;
     const quint16 port = dialog.serverPort();
@@ -496,7 +609,7 @@ void TestWebServerDialog::reloadReachesPagesServedFromAFolderAbove()
     QVERIFY(QDir().mkpath(served + QStringLiteral("/html")));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("site2"))));
     BcWebServerDialog dialog;
-    const QString prefix = dialog.addBasePath(served);
+    const QString prefix = dialog.addBasePath(served, projectFileIn(served));
 
     QWebSocket page;
     QSignalSpy messages(&page, &QWebSocket::textMessageReceived);

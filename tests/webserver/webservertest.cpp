@@ -157,4 +157,15 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+QString projectFileIn(const QString &folder)
+{
+    const QString project = QDir(folder).filePath(QStringLiteral("project.tscr"));
+    return QFileInfo::exists(project) || writeFile(project, "<turnscopeconfig/>") ? project : QString();
+}
+
+bool openProjectIn(BcHttpServer *server, const QString &folder)
+{
+    return server && server->addOpenedFile(projectFileIn(folder));
+}
+
 } // namespace WebServerTest

@@ -72,4 +72,11 @@ BcHttpServer *startServer(int servingLoops = 0);
 // Writes bytes to a new file, folders made.
 bool writeFile(const QString &path, const QByteArray &bytes);
 
+// The file of a project in folder, made when missing; empty when it cannot be made.
+QString projectFileIn(const QString &folder);
+
+// Makes folder that of a project the server's user opened: the server may then show the
+// folder and what lies below it.
+bool openProjectIn(BcHttpServer *server, const QString &folder);
+
 } // namespace WebServerTest
