@@ -434,11 +434,13 @@ void BcloudApi::logout()
     // the log-out holds offline too. The signals also drop the kept tokens, those the
     // secret store has not handed over yet included.
     const bool makerHeld = !auth->refreshToken(false).isEmpty();
-    auth->revokeBcrestToken();
+    const BcAsyncProgressSPtr revoke = auth->revokeBcrestToken(false);
     if (!makerHeld)
         emit auth->revoked();
-    // The request carries the access token it ends.
-    const BcAsyncProgressSPtr progress = auth->apiGet(QStringLiteral("/api/logout"));
+    // The request carries the access token it ends. Its failure is not a request error
+    // for every cloud window: the log-out took effect here, and the user hears once
+    // that the service could not be told.
+    QNetworkReply *reply = auth->networkManager()->get(auth->buildRequest(auth->apiUrl(QStringLiteral("/api/logout")), true));
     auth->clearCloudTokens();
     emit auth->bcloudRevoked();
     m_projects.clear();
@@ -447,8 +449,32 @@ void BcloudApi::logout()
     m_defaultAccount.reset();
     emit accountsUpdated();
     emit projectsUpdated();
-    connect(progress.data(), &BcAsyncProgress::finished, this,
-            [](bool success) { qCDebug(lcCloud) << "cloud log-out answered" << success; });
+
+    struct Telling {
+        int open = 0;
+        QStringList failures;
+    };
+    auto telling = std::make_shared<Telling>();
+    const auto ended = [this, telling](const QString &failure) {
+        if (!failure.isEmpty() && !telling->failures.contains(failure))
+            telling->failures.append(failure);
+        if (--telling->open == 0 && !telling->failures.isEmpty())
+            emit logoutNotDelivered(telling->failures.join(QLatin1Char('\n')));
+    };
+    telling->open = revoke ? 2 : 1;
+    if (revoke) {
+        connect(revoke.data(), &BcAsyncProgress::finished, this, [ended, revoke = revoke.data()](bool success) {
+            ended(success ? QString() : revoke->errorText);
+        });
+    }
+    connect(reply, &QNetworkReply::finished, this, [reply, ended] {
+        reply->deleteLater();
+        const bool told = reply->error() == QNetworkReply::NoError;
+        qCDebug(lcCloud) << "cloud log-out answered" << told;
+        if (!told)
+            qCCritical(lcCloud).noquote() << "BC error logout:" << reply->errorString();
+        ended(told ? QString() : reply->errorString());
+    });
 }
 
 BcloudAccountSPtr BcloudApi::accountById(const QString &id) const

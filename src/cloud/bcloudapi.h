@@ -51,6 +51,8 @@ public:
     BcAsyncProgressSPtr uploadFile(const QString &localPath, const QString &remotePath,
                                    const std::shared_ptr<BcProject> &project);
     BcAsyncProgressSPtr downloadPreview(const QString &projectId);
+    // Forgets every token and list at once and tells the service; logoutNotDelivered
+    // follows when it could not be told.
     void logout();
 
     BcloudAccountSPtr accountById(const QString &id) const;
@@ -79,6 +81,8 @@ signals:
     void accountLimitUpdated(BcloudAccountSPtr account);
     void currentAccountChanged(BcloudAccountSPtr account);
     void updateSub();
+    // The log-out took effect here, but the service could not be told; reason says why.
+    void logoutNotDelivered(QString reason);
 
 public slots:
     BcAsyncProgressSPtr requestProjectList();

@@ -529,11 +529,11 @@ BcAsyncProgressSPtr BcloudAuth::exchangeBcrestToken()
     return progress;
 }
 
-void BcloudAuth::revokeBcrestToken()
+BcAsyncProgressSPtr BcloudAuth::revokeBcrestToken(bool report)
 {
     const QString token = refreshToken(false);
     if (token.isEmpty())
-        return;
+        return {};
     // A log-out holds whatever the service answers, or when it cannot be reached at
     // all: the tokens are forgotten here at once, and the request only tells the
     // service to forget them too.
@@ -545,13 +545,25 @@ void BcloudAuth::revokeBcrestToken()
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson(QJsonDocument::Compact);
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("token"), token);
+    auto progress = BcAsyncProgressSPtr::create();
     QNetworkReply *reply = m_network->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, form] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, form, report, progress] {
         reply->deleteLater();
         const QByteArray answer = BcloudAuth::replyBody(reply);
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply->error() == QNetworkReply::NoError) {
+            progress->finish(true);
+            return;
+        }
+        if (report) {
             reportFormError(reply, answer, "BCloud error revoke:", form);
+        } else {
+            qCDebug(lcCloud).noquote() << "revoke failed, status" << statusOf(reply) << '\n' << rawHeaders(reply);
+            qCCritical(lcCloud).noquote() << "BCloud error revoke:" << reply->errorString();
+        }
+        progress->errorText = reply->errorString();
+        progress->finish(false);
     });
+    return progress;
 }
 
 BcAsyncProgressSPtr BcloudAuth::ensureFreshToken(int minSeconds, bool cloud, bool silent)

@@ -92,7 +92,11 @@ public:
     BcAsyncProgressSPtr refreshBcloudToken();
     // The raw reply is the progress result.
     BcAsyncProgressSPtr exchangeBcrestToken();
-    void revokeBcrestToken();
+    // Forgets the maker account's tokens at once and tells the service. The progress
+    // ends when the service answered, false with the reason in errorText when it could
+    // not be told; null when no token was held. With report false a failure only goes
+    // to the log, for a caller that tells the user itself.
+    BcAsyncProgressSPtr revokeBcrestToken(bool report = true);
     // Reads a maker-site token reply; false, changing nothing, unless it is a Bearer token.
     bool readTokenReply(const QByteArray &body);
     BcAsyncProgressSPtr ensureFreshToken(int minSeconds, bool cloud, bool silent);
