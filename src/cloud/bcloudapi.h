@@ -17,6 +17,8 @@
 #include <memory>
 
 class BcProject;
+class QNetworkReply;
+class QUrl;
 class BcloudApi;
 using BcloudApiSPtr = std::shared_ptr<BcloudApi>;
 
@@ -91,6 +93,11 @@ public slots:
     void slotUpdateSub();
 
 private:
+    // Sends the file once; a first 401 renews the token and sends it again.
+    static void postUpload(const BcAsyncProgressSPtr &progress, const QString &localPath, const QUrl &url,
+                           const QString &remotePath, bool mayRenew);
+    static void finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply *reply, const QString &remotePath);
+    static void failUploadLater(const BcAsyncProgressSPtr &progress, const QString &message);
     void rememberCurrentNames();
     // Makes the default account current, else the first listed one, when none is.
     void chooseCurrentAccount();
