@@ -594,7 +594,7 @@ void DockWidgetCapture::updateButtons()
         m_turntableConnectButton->setToolTip(tr("Disconnect Turntable"));
     } else if (m_turntable) {
         m_turntableConnectButton->setIcon(QIcon(QStringLiteral("://images/connect_pending.png")));
-        const QString lost = m_turntable->lostReason();
+        const QString lost = m_turntable->portProblem();
         m_turntableConnectButton->setToolTip(lost.isEmpty() ? tr("Unload Turntable")
                                                             : tr("Unload Turntable") + QLatin1Char('\n') + lost);
     } else {

@@ -220,6 +220,7 @@ private slots:
     void runOverASerialLine();
     void unpluggedTableIsLetGo_data();
     void unpluggedTableIsLetGo();
+    void aTableLineInUseIsSaidSo();
     void abortButtonStopsTheTableOnce_data();
     void abortButtonStopsTheTableOnce();
     void logLinesCameraNamesAndFocus();
@@ -656,6 +657,30 @@ void TestCaptureDock::runOverASerialLine()
     QCOMPARE(f.child<QLabel>(QStringLiteral("statusLabel"))->text(), QStringLiteral("Finished"));
     QCOMPARE(f.dock->turntableView()->progressText(), QStringLiteral("100.0 %"));
     f.connectTable();
+}
+
+// Another program holds the table's line: the turntable button and the log say the
+// port is in use, not only the script's own "cannot open".
+void TestCaptureDock::aTableLineInUseIsSaidSo()
+{
+    if (!SocatPair::available())
+        QSKIP("socat is not installed");
+    DockSerialLine line;
+    QVERIFY(line.start());
+    QSerialPort holder(line.pair.first());
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    CaptureDockFixture f(3, 1, 1, dockSerialScript(line.pair.first(), 500, QString()));
+    QSignalSpy log(f.dock.get(), &DockWidgetCapture::addLogMsg);
+    f.connectTable();
+    const QString inUse = QStringLiteral("The port %1 is in use by another program.").arg(line.pair.first());
+    QVERIFY(!f.dock->turntableControl()->isConnected());
+    QCOMPARE(f.tableButton()->toolTip(), QStringLiteral("Unload Turntable\n") + inUse);
+    QStringList errors;
+    for (const QList<QVariant> &entry : std::as_const(log)) {
+        if (entry.at(1).toBool())
+            errors << entry.at(0).toString();
+    }
+    QVERIFY2(errors.contains(inUse), qPrintable(errors.join(QLatin1Char('\n'))));
 }
 
 void TestCaptureDock::unpluggedTableIsLetGo_data()
