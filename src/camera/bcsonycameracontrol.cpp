@@ -282,6 +282,7 @@ int BcSonyCameraControl::open()
 
 int BcSonyCameraControl::close()
 {
+    setUnreachableReason(QString());
     ++m_session;
     ++m_loopGeneration;
     m_eventLoopRunning = false;
@@ -334,9 +335,16 @@ void BcSonyCameraControl::eventFinished(QNetworkReply *reply)
             m_eventTimer->start(0);
         return;
     }
+    // A request the camera never took (refused, host gone, no answer) means it is gone;
+    // an answer of any kind means it is there.
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool unreachable = error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError
+        && !reply->property(bcsonycameracontrol::tooLargeProperty).toBool();
+    const QString reason = reply->errorString();
     const QJsonDocument document = readReply(reply);
     if (!m_eventLoopRunning)
         return;
+    setUnreachableReason(unreachable ? reason : QString());
     if (document.isNull()) {
         // An unreachable camera is asked again ever more slowly, not in a tight loop.
         m_retryDelayMs = m_retryDelayMs ? qMin(m_retryDelayMs * 2, maxRetryDelayMs) : firstRetryDelayMs;
