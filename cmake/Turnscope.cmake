@@ -133,11 +133,11 @@ function(turnscope_test_folder name)
   endforeach()
 endfunction()
 
-# turnscope_check_layers(<target> FORBID <targets>...)
-# Stops the configuration when the library links any of the forbidden targets, directly or
-# through the libraries it links: a library below the windows must not pull them in.
-function(turnscope_check_layers target)
-  cmake_parse_arguments(C "" "" "FORBID" ${ARGN})
+# turnscope_link_closure(<target> <out-var>)
+# Every target the target links, directly or through the libraries it links (a static
+# library's private links reach its users as $<LINK_ONLY:...>), the target itself first.
+# Links written as other generator expressions are left out.
+function(turnscope_link_closure target out)
   set(_seen)
   set(_queue ${target})
   while(_queue)
@@ -145,19 +145,37 @@ function(turnscope_check_layers target)
     if(_item IN_LIST _seen OR NOT TARGET ${_item})
       continue()
     endif()
+    if(_seen)
+      get_target_property(_links ${_item} INTERFACE_LINK_LIBRARIES)
+    else()
+      # The target's own private links count as well.
+      get_target_property(_type ${_item} TYPE)
+      if(_type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(_links ${_item} INTERFACE_LINK_LIBRARIES)
+      else()
+        get_target_property(_links ${_item} LINK_LIBRARIES)
+      endif()
+    endif()
     list(APPEND _seen ${_item})
-    get_target_property(_links ${_item} INTERFACE_LINK_LIBRARIES)
     if(NOT _links)
       continue()
     endif()
     foreach(_link IN LISTS _links)
-      # A static library's private links reach its users as $<LINK_ONLY:...>.
       string(REGEX REPLACE "^\\$<LINK_ONLY:([^$<>]+)>$" "\\1" _link "${_link}")
       if(NOT _link MATCHES "^\\$<")
         list(APPEND _queue ${_link})
       endif()
     endforeach()
   endwhile()
+  set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# turnscope_check_layers(<target> FORBID <targets>...)
+# Stops the configuration when the library links any of the forbidden targets, directly or
+# through the libraries it links: a library below the windows must not pull them in.
+function(turnscope_check_layers target)
+  cmake_parse_arguments(C "" "" "FORBID" ${ARGN})
+  turnscope_link_closure(${target} _seen)
   foreach(_forbidden IN LISTS C_FORBID)
     if(_forbidden IN_LIST _seen)
       message(FATAL_ERROR "${target} links ${_forbidden}, which sits above it")

@@ -283,7 +283,7 @@ void BcloudAuth::clearCloudTokens()
     announceSession();
 }
 
-void BcloudAuth::openAuthorizationPage()
+QString BcloudAuth::openAuthorizationPage()
 {
     const QString state = QStringLiteral("bc") + randomText(16);
     PendingState pending;
@@ -306,6 +306,13 @@ void BcloudAuth::openAuthorizationPage()
     QUrl url = m_authorizeUrl;
     url.setQuery(QString::fromLatin1(formBody(query)), QUrl::StrictMode);
     QDesktopServices::openUrl(url);
+    return state;
+}
+
+void BcloudAuth::cancelAuthorization(const QString &state)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pendingStates.remove(state);
 }
 
 bool BcloudAuth::takePendingState(const QString &state, const QString &code)

@@ -84,8 +84,10 @@ public:
     void setRefreshToken(const QString &token, bool cloud);
     QDateTime accessExpiry(bool cloud) const;
 
-    // Starts the authorization-code flow in the desktop browser.
-    void openAuthorizationPage();
+    // Starts the authorization-code flow in the desktop browser; the attempt's state.
+    QString openAuthorizationPage();
+    // Gives up that attempt: its call-back is refused from now on.
+    void cancelAuthorization(const QString &state);
     // Exchanges the received authorization code; the result comes as signals.
     void exchangeCode();
     BcAsyncProgressSPtr requestPasswordToken(const QString &user, const QString &password);

@@ -124,6 +124,8 @@ DlgBcloudBrowser::DlgBcloudBrowser(const QSharedPointer<BcObjectProjectControlle
     connect(m_table, &QTreeView::doubleClicked, this, &DlgBcloudBrowser::photoDoubleClicked);
     connect(m_table, &QTreeView::customContextMenuRequested, this, &DlgBcloudBrowser::showContextMenu);
 
+    // Named as the menu names it: without a title the window manager shows only the program's name.
+    setWindowTitle(tr("Cloud Browser"));
     resize(900, 600);
     const QByteArray geometry = BcAppSettings::dialogGeometry(QStringLiteral("bcloudbrowser")).value();
     if (!geometry.isEmpty())

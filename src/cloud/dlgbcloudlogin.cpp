@@ -58,6 +58,11 @@ DlgBcloudLogin::DlgBcloudLogin(QWidget *parent)
     m_status = new QLabel(this);
     m_status->setMinimumHeight(m_status->fontMetrics().height());
     statusRow->addWidget(m_status);
+    m_cancelWait = new QPushButton(tr("Cancel"), this);
+    m_cancelWait->setToolTip(tr("Stop waiting for the log-in in the web browser."));
+    m_cancelWait->setAutoDefault(false);
+    m_cancelWait->hide();
+    statusRow->addWidget(m_cancelWait);
     statusRow->addStretch();
     layout->addLayout(statusRow);
 
@@ -71,13 +76,24 @@ DlgBcloudLogin::DlgBcloudLogin(QWidget *parent)
     if (const BcloudAuthSPtr auth = BcloudAuth::instance())
         connect(auth.get(), &BcloudAuth::bcrestAuthenticated, this, &DlgBcloudLogin::bcrestConnected);
     connect(m_login, &QPushButton::clicked, this, &DlgBcloudLogin::loginClicked);
+    connect(m_cancelWait, &QPushButton::clicked, this, &DlgBcloudLogin::cancelBrowserLogIn);
     connect(m_method, &QComboBox::currentIndexChanged, this, &DlgBcloudLogin::methodChanged);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     methodChanged(0);
     QTimer::singleShot(0, this, &DlgBcloudLogin::useBcloudToken);
 }
 
-DlgBcloudLogin::~DlgBcloudLogin() = default;
+DlgBcloudLogin::~DlgBcloudLogin()
+{
+    endBrowserWait();
+}
+
+void DlgBcloudLogin::done(int result)
+{
+    // A closed dialog waits for nothing: the browser's late call-back is refused.
+    endBrowserWait();
+    QDialog::done(result);
+}
 
 void DlgBcloudLogin::configureSpinner(WaitingSpinnerWidget *spinner)
 {
@@ -162,8 +178,28 @@ void DlgBcloudLogin::useBcrestToken()
     });
 }
 
+bool DlgBcloudLogin::endBrowserWait()
+{
+    if (m_browserState.isEmpty())
+        return false;
+    if (const BcloudAuthSPtr auth = BcloudAuth::instance())
+        auth->cancelAuthorization(m_browserState);
+    m_browserState.clear();
+    m_cancelWait->hide();
+    stopBusy();
+    return true;
+}
+
+void DlgBcloudLogin::cancelBrowserLogIn()
+{
+    if (endBrowserWait())
+        m_status->setText(tr("Log-in in the web browser cancelled."));
+}
+
 void DlgBcloudLogin::bcrestConnected()
 {
+    // The browser came back (or another way logged in): the wait is over.
+    endBrowserWait();
     m_status->setText(tr("Requesting token"));
     const BcAsyncProgressSPtr progress = BcloudHost::current()->connectCloudWithMakerAccount();
     const QPointer<DlgBcloudLogin> self(this);
@@ -195,8 +231,14 @@ void DlgBcloudLogin::loginClicked()
 
 void DlgBcloudLogin::oauth()
 {
-    if (const BcloudAuthSPtr auth = BcloudAuth::instance())
-        auth->openAuthorizationPage();
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth)
+        return;
+    // A new attempt replaces one still waiting.
+    endBrowserWait();
+    m_browserState = auth->openAuthorizationPage();
+    startBusy(tr("Waiting for the log-in in your web browser…"));
+    m_cancelWait->show();
 }
 
 void DlgBcloudLogin::loginBcrest()

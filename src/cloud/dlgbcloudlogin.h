@@ -29,6 +29,7 @@ public:
     QLineEdit *userEdit() const { return m_user; }
     QLineEdit *passwordEdit() const { return m_password; }
     QPushButton *loginButton() const { return m_login; }
+    QPushButton *cancelWaitButton() const { return m_cancelWait; }
     WaitingSpinnerWidget *spinner() const { return m_spinner; }
 
 public slots:
@@ -41,10 +42,17 @@ public slots:
     void loginBcloud();
     void useBcloudToken();
     void useBcrestToken();
+    // Stops waiting for the log-in in the web browser; its call-back is refused.
+    void cancelBrowserLogIn();
+
+protected:
+    void done(int result) override;
 
 private:
     void startBusy(const QString &status);
     void stopBusy();
+    // Ends the wait for the web browser; true when one was under way.
+    bool endBrowserWait();
 
     QLineEdit *m_user = nullptr;
     QLineEdit *m_password = nullptr;
@@ -52,6 +60,9 @@ private:
     QLabel *m_passwordLabel = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_login = nullptr;
+    QPushButton *m_cancelWait = nullptr;
+    // The web-browser log-in this dialog waits for; empty while it waits for none.
+    QString m_browserState;
     QDialogButtonBox *m_buttons = nullptr;
     QComboBox *m_method = nullptr;
     WaitingSpinnerWidget *m_spinner = nullptr;

@@ -78,17 +78,23 @@ QDir htmlTemplateDirectory(const QString &sub)
     return QDir(path);
 }
 
+bool thirdPartyLibrarySource(const QString &name, QDir *source)
+{
+    *source = htmlTemplateDirectory(QStringLiteral("3rdparty"));
+    if (source->cd(name))
+        return true;
+    // Libraries not installed into the user's folder yet: take the built-in copy.
+    const QDir builtIn(QStringLiteral(":/resources/3rdparty/") + name);
+    if (!builtIn.exists())
+        return false;
+    *source = builtIn;
+    return true;
+}
+
 QDir copyThirdPartyLibrary(const QString &folder, const QString &name)
 {
-    QDir source = htmlTemplateDirectory(QStringLiteral("3rdparty"));
-    bool found = source.cd(name);
-    if (!found) {
-        // Libraries not installed into the user's folder yet: take the built-in copy.
-        const QDir builtIn(QStringLiteral(":/resources/3rdparty/") + name);
-        found = builtIn.exists();
-        if (found)
-            source = builtIn;
-    }
+    QDir source;
+    const bool found = thirdPartyLibrarySource(name, &source);
     QDir target(folder);
     target.mkpath(QStringLiteral("3rdparty/") + name);
     target.cd(QStringLiteral("3rdparty/") + name);

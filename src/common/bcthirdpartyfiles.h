@@ -21,6 +21,10 @@ QDateTime programBuildTime();
 // missing unless the preferences name another one.
 QDir htmlTemplateDirectory(const QString &sub = QString());
 
+// The folder a third-party library is copied from: the user's template folder's
+// "3rdparty/<name>", else the built-in copy. False when neither exists.
+bool thirdPartyLibrarySource(const QString &name, QDir *source);
+
 // Copies the library name ("lottie", "pdfjs") from the template folder's "3rdparty", or
 // from the built-in copy while the user's folder lacks it, into folder/3rdparty/name;
 // returns that target folder.

@@ -208,6 +208,12 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
     const QString zipName = QFileInfo(project->absolutePath(packageFileName.isEmpty() ? outputFileName() : packageFileName, true))
                                 .absoluteFilePath();
     QDir().mkpath(QFileInfo(zipName).absolutePath());
+    m_outputGate.addOutputFolder(QFileInfo(zipName).absolutePath());
+    QString refusal;
+    if (!m_outputGate.mayWrite(zipName, &refusal)) {
+        addError(refusal);
+        return PackageFailed;
+    }
     // Each member carries its content's own time, as the files of a folder output keep
     // theirs: a file its source's, a text of the template's making the time the previous
     // package gave the same bytes. An unchanged export thus writes the same package,
@@ -276,6 +282,7 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         return PackageFailed;
     }
     QFile::setPermissions(zipName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    m_outputGate.vouchFor(zipName);
     return Done;
 }
 
@@ -285,6 +292,22 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
     // and not at all when one of them could not be written, so the previous page stays.
     bool filesWritten = true;
     const QString pageFolder = QFileInfo(pageFile).absolutePath();
+    m_outputGate.addOutputFolder(pageFolder);
+    // A file of the user's in the place of the page or one of its files is refused before
+    // any of them is written.
+    QStringList targets{pageFile};
+    for (const HtmlTemplateFileEntry &entry : document.files())
+        targets << containedPath(pageFolder, entry.destination);
+    bool refused = false;
+    for (const QString &target : std::as_const(targets)) {
+        QString refusal;
+        if (!target.isEmpty() && !m_outputGate.mayWrite(target, &refusal)) {
+            addError(refusal);
+            refused = true;
+        }
+    }
+    if (refused)
+        return PageNotWritable;
     for (const HtmlTemplateFileEntry &entry : document.files()) {
         QString why;
         const QString target = containedPath(pageFolder, entry.destination, &why);
@@ -303,12 +326,12 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
             QByteArray bytes;
             if (!readTemplateSource(entry.source, templateDir, &bytes))
                 continue;
-            if (!writeFileWhole(target, bytes)) {
+            if (!m_outputGate.writeWhole(target, bytes)) {
                 addError(QCoreApplication::translate("Export", "Cannot copy file '%1' to '%2'").arg(source, target));
                 filesWritten = false;
                 continue;
             }
-        } else if (!writeFileWhole(target, entry.data)) {
+        } else if (!m_outputGate.writeWhole(target, entry.data)) {
             addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(target));
             filesWritten = false;
             continue;
@@ -317,7 +340,7 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
     }
     if (!filesWritten)
         return PageNotWritable;
-    if (!writeFileWhole(pageFile, document.pageText().toUtf8())) {
+    if (!m_outputGate.writeWhole(pageFile, document.pageText().toUtf8())) {
         addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(pageFile));
         return PageNotWritable;
     }

@@ -2,6 +2,7 @@
 // page and its extra files, or into a package.
 #pragma once
 
+#include "common/bcoutputgate.h"
 #include "common/bcprogress.h"
 #include "project/bcproject.h"
 
@@ -67,6 +68,10 @@ public:
 
     QString packageFileName;
 
+    // Every output file of the export is written through it. The files it refused are
+    // the user's own files the export would have replaced.
+    BcOutputGate &outputGate() { return m_outputGate; }
+
 protected:
     void addError(const QString &message) { m_errors << message; }
     // Shows the collected errors once, at the end of an export.
@@ -83,6 +88,7 @@ private:
                             QDateTime *modified = nullptr);
 
     std::weak_ptr<BcProject> m_project;
+    BcOutputGate m_outputGate;
     QStringList m_errors;
     QStringList m_sourceFolders;
 };

@@ -83,8 +83,11 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
         const QString target = outputFilePath(name);
         if (target.isEmpty())
             continue;
-        if (writeFileWhole(target, cell->outputCache()))
+        QString refusal;
+        if (outputGate->writeWhole(target, cell->outputCache(), &refusal))
             writtenFiles.addFile(target, QStringLiteral("tiles_lobj"));
+        else if (outputGate->isUsersFile(target))
+            addWriteFailure(refusal);
         else
             addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), target));
     }
@@ -158,7 +161,13 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
         return;
     }
     const QString path = strong->skinFilePath(stored, false);
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo skinInfo(path);
+    if (!skinInfo.isFile()) {
+        // The output names a skin: without it the page would show no controls, so the
+        // export fails and what a browser reads first is not written.
+        addWriteFailure(exportMessage(skinInfo.exists() ? QT_TRANSLATE_NOOP("Export", "Source file '%1' is no regular file")
+                                                        : QT_TRANSLATE_NOOP("Export", "Source file '%1' not found"),
+                                      QDir::toNativeSeparators(path.isEmpty() ? stored : path)));
         setMargins(0, 0, 0, 0);
         return;
     }
@@ -166,8 +175,8 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     skinModel->initEmpty(skinModel);
     if (skinModel->load(path, false) != 0) {
         // The skin names what was wrong with it: too large, no XML, nested too deep.
-        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1': %2"), path,
-                               skinModel->loadError));
+        addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1': %2"), path,
+                                      skinModel->loadError));
         skinModel.reset();
         setMargins(0, 0, 0, 0);
         return;
@@ -195,6 +204,7 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     writer.maxInlineSize = htmlOutput->skinMaxInlineSize();
     writer.translations = translations->skinTranslationsJson;
     writer.outputFolder = QFileInfo(scriptPath).absolutePath();
+    writer.outputGate = outputGate;
     writer.svgToPng = htmlOutput->skinSvgToPng();
     writer.userAgent = exportProductVersion() + QLatin1Char('/') + exportBuildNumber();
     // Stamped with the skin's own time, not the clock's: exporting an unchanged skin

@@ -1,11 +1,16 @@
 #include "export/bcobjectexport.h"
 
+#include "common/bcexportrecord.h"
 #include "common/outputfilelist.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bchtmlobject.h"
+#include "export/bcxmlvrobject.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QFileInfo>
 
 BcObjectExport::BcObjectExport(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *output)
     : BcExport(project)
@@ -57,6 +62,72 @@ void BcObjectExport::values(QVariantMap &map)
         map.insert(it.key(), it.value());
 }
 
+QStringList BcObjectExport::announcedFiles(const BcObjectProject &project, TscConfigObjectOutputItem *output, bool package)
+{
+    QStringList files;
+    if (!output)
+        return files;
+    files << BcXmlVrObject::outputPathOf(project, output->filename());
+    if (!package && (!output->html || output->html->enabled()))
+        files << BcXmlVrObject::outputPathOf(project, output->html ? output->html->filename()
+                                                                   : QStringLiteral("output/index.html"));
+    files.removeAll(QString());
+    return files;
+}
+
+bool BcObjectExport::refusesAnnouncedFiles(const BcObjectProject &project)
+{
+    // The files a browser reads first are known before anything is written: a file of
+    // the user's in the place of one of them stops the export before it begins.
+    bool refused = false;
+    for (const QString &file : announcedFiles(project, m_output, !packageFileName.isEmpty())) {
+        outputGate().addOutputFolder(QFileInfo(file).absolutePath());
+        QString refusal;
+        if (!outputGate().mayWrite(file, &refusal)) {
+            addError(refusal);
+            refused = true;
+        }
+    }
+    if (refused)
+        showErrors();
+    return refused;
+}
+
+BcObjectExport::FolderLocks::~FolderLocks()
+{
+    locks.clear();
+    for (const QString &folder : std::as_const(madeFolders))
+        QDir().rmdir(folder);
+}
+
+bool BcObjectExport::lockOutputFolders(const BcObjectProject &project)
+{
+    m_folderLocks = std::make_unique<FolderLocks>();
+    // Two exports into one folder would mix their files and records: the second waits
+    // for nothing and says who is in its way.
+    QStringList folders;
+    for (const QString &file : announcedFiles(project, m_output, false)) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    for (const QString &folder : std::as_const(folders)) {
+        if (!QFileInfo(folder).isDir() && QDir().mkpath(folder))
+            m_folderLocks->madeFolders << folder;
+        auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(exportRecordFileName() + QStringLiteral(".lock")));
+        // A running export may take long; a lock whose process has ended is taken over.
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0)) {
+            addError(QCoreApplication::translate("Export", "Another export is writing the folder '%1'")
+                         .arg(QDir::toNativeSeparators(folder)));
+            showErrors();
+            return false;
+        }
+        m_folderLocks->locks.push_back(std::move(lock));
+    }
+    return true;
+}
+
 int BcObjectExport::exportOutput(TscConfigObjectOutputItem *output, BcProgressSPtr progress)
 {
     auto *html5 = qobject_cast<TscConfigObjectOutputHtmlCss *>(output);
@@ -83,6 +154,12 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
     int result = Done;
     {
         BcHtmlObject writer(project, html5, &templateValues);
+        writer.outputGate = &outputGate();
+        if (refusesAnnouncedFiles(*project) || !lockOutputFolders(*project)) {
+            if (progress)
+                progress->stop();
+            return FinishedWithErrors;
+        }
         const int run = writer.run(progress);
         for (const QString &error : std::as_const(writer.errors))
             addError(error);
@@ -109,6 +186,11 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
     }
     if (progress)
         progress->stop();
+    QString recordError;
+    if (!outputGate().writeRecords(&recordError))
+        addError(recordError);
+    // Held until the page and the records are written.
+    m_folderLocks.reset();
     // Problems are shown once, together, and never pass for success.
     if (!errors().isEmpty()) {
         showErrors();

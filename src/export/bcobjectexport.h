@@ -7,6 +7,10 @@
 
 #include <QPointer>
 
+#include <memory>
+#include <vector>
+
+class QLockFile;
 class TscConfigObjectOutputItem;
 
 class BcObjectExport : public BcExport
@@ -26,7 +30,28 @@ public:
     int exportOutput(TscConfigObjectOutputItem *output, BcProgressSPtr progress);
     int exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPtr progress);
 
+    // The files of an output a browser reads first, absolute: its configuration and,
+    // unless it goes into a package or has no page, its page.
+    static QStringList announcedFiles(const BcObjectProject &project, TscConfigObjectOutputItem *output, bool package);
+
 private:
+    // Refuses (naming them) the configuration and page when either is a file of the
+    // user's that no export wrote; true when the export must not begin.
+    bool refusesAnnouncedFiles(const BcObjectProject &project);
+    // Locks the folders of the configuration and the page for this export; false (with
+    // the message) when another export is writing one of them.
+    bool lockOutputFolders(const BcObjectProject &project);
+
+    // The locks of the output folders, and the folders made only to hold them: an export
+    // that writes nothing leaves no empty folder behind.
+    struct FolderLocks
+    {
+        ~FolderLocks();
+        std::vector<std::unique_ptr<QLockFile>> locks;
+        QStringList madeFolders;
+    };
+    std::unique_ptr<FolderLocks> m_folderLocks;
+
     std::weak_ptr<BcObjectProject> m_objectProject;
     QPointer<TscConfigObjectOutputItem> m_output;
 };

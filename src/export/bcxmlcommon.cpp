@@ -169,8 +169,13 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
     if (isSameFile(source, target))
         return target;
     const QFileInfo sourceInfo(source);
-    if (!sourceInfo.exists() || !sourceInfo.isFile()) {
+    if (!sourceInfo.exists()) {
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Source file '%1' not found"), source));
+        return target;
+    }
+    // A pipe or a device (or a link to one) would hang the export or copy without end.
+    if (!sourceInfo.isFile()) {
+        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Source file '%1' is no regular file"), source));
         return target;
     }
     const QFileInfo targetInfo(target);
@@ -179,12 +184,18 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
     // apart by its content.
     if (targetInfo.exists() && targetInfo.size() == sourceInfo.size()
         && targetInfo.lastModified() >= sourceInfo.lastModified() && bcxmlcommon::sameContent(source, target)) {
+        outputGate->vouchFor(target);
         if (report)
             reportFileWritten(target);
         return target;
     }
+    QString refusal;
+    if (!outputGate->mayWrite(target, &refusal)) {
+        addWriteFailure(refusal);
+        return target;
+    }
     QFile in(source);
-    const bool ok = in.open(QIODevice::ReadOnly) && writeFileSafely(target, [&](QIODevice *out) {
+    const bool ok = in.open(QIODevice::ReadOnly) && outputGate->write(target, [&](QIODevice *out) {
         qint64 copied = 0;
         while (!in.atEnd()) {
             const QByteArray block = in.read(bcxmlcommon::copyBlockSize);
@@ -355,21 +366,46 @@ void BcXmlCommon::addPlayerLibraries(const BcObjectProjectSPtr &project, const Q
 
 void BcXmlCommon::copyLibraryFolder(const QString &besideFile, const QString &name)
 {
-    const QDir target = copyThirdPartyLibrary(QFileInfo(besideFile).absolutePath(), name);
-    recordLibraryFiles(target.absolutePath());
+    QDir source;
+    if (!thirdPartyLibrarySource(name, &source))
+        return;
+    copyLibraryTree(source, QFileInfo(besideFile).absolutePath() + QStringLiteral("/3rdparty/") + name);
 }
 
-void BcXmlCommon::recordLibraryFiles(const QString &folder)
+void BcXmlCommon::copyLibraryTree(const QDir &source, const QString &target)
 {
-    const QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    QDir().mkpath(target);
+    const QFileInfoList entries = source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
-        if (entry.isDir() && entry.isSymLink())
+        const QString targetFile = target + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            // A link to a folder may lead back into the tree: only real folders are entered.
+            if (!entry.isSymLink())
+                copyLibraryTree(QDir(entry.absoluteFilePath()), targetFile);
             continue;
-        if (entry.isDir())
-            recordLibraryFiles(entry.absoluteFilePath());
+        }
+        const QDateTime sourceTime = entry.absoluteFilePath().startsWith(QLatin1String(":/")) ? programBuildTime()
+                                                                                            : entry.lastModified();
+        const QFileInfo existing(targetFile);
+        if (existing.isFile() && existing.lastModified() >= sourceTime && existing.size() == entry.size()
+            && !outputGate->isUsersFile(targetFile)) {
+            outputGate->vouchFor(targetFile);
+            writtenFiles.addFile(targetFile, QStringLiteral("3rdparty"));
+            continue;
+        }
+        QFile in(entry.absoluteFilePath());
+        QString why;
+        const bool ok = in.open(QIODevice::ReadOnly)
+                        && outputGate->write(targetFile, [&in](QIODevice *out) {
+                               const QByteArray bytes = in.readAll();
+                               return out->write(bytes) == bytes.size();
+                           }, &why);
+        if (ok)
+            writtenFiles.addFile(targetFile, QStringLiteral("3rdparty"));
         else
-            writtenFiles.addFile(entry.absoluteFilePath(), QStringLiteral("3rdparty"));
+            addWriteFailure(why.isEmpty() ? exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot copy file '%1' to '%2'"),
+                                                          entry.absoluteFilePath(), targetFile)
+                                          : why);
     }
 }
 

@@ -4,6 +4,7 @@
 // output folder.
 #pragma once
 
+#include "common/bcoutputgate.h"
 #include "common/outputfilelist.h"
 #include "export/translations/bctranslationsprocessor.h"
 #include "project/bcobjectproject.h"
@@ -60,11 +61,12 @@ public:
     // (type, address) pairs: type 0 a script, 1 a style sheet.
     void addExternalFiles(const QList<QPair<int, QString>> &files);
     void copyLibraryFolder(const QString &besideFile, const QString &name);
-    void recordLibraryFiles(const QString &folder);
 
     QDomDocument document;
     std::unique_ptr<BcTranslationsProcessor> translations;
     OutputFileList writtenFiles;
+    // Every output file is written through it; the export sets its own.
+    BcOutputGate *outputGate = &BcOutputGate::unrecorded();
     QStringList externalCss;
     QStringList externalJs;
 
@@ -80,6 +82,10 @@ protected:
     static QString exportMessage(const char *text, const QString &arg1, const QString &arg2 = QString());
 
 private:
+    // Copies a library's files into target through the gate, leaving those already there
+    // at least as new, and lists them as written.
+    void copyLibraryTree(const QDir &source, const QString &target);
+
     std::weak_ptr<BcObjectProject> m_project;
     int m_writeFailures = 0;
 };

@@ -103,10 +103,12 @@ QString BcXmlVrObject::configurationFile() const
     const BcObjectProjectSPtr strong = project();
     if (!strong || !output)
         return QString();
-    const QString stored = output->filename();
-    if (stored.isEmpty())
-        return QString();
-    return QFileInfo(strong->absolutePath(stored, true)).absoluteFilePath();
+    return outputPathOf(*strong, output->filename());
+}
+
+QString BcXmlVrObject::outputPathOf(const BcObjectProject &project, const QString &stored)
+{
+    return stored.isEmpty() ? QString() : QFileInfo(project.absolutePath(stored, true)).absoluteFilePath();
 }
 
 QString BcXmlVrObject::pageFile() const
@@ -114,10 +116,7 @@ QString BcXmlVrObject::pageFile() const
     const BcObjectProjectSPtr strong = project();
     if (!strong || !output)
         return QString();
-    const QString stored = output->html ? output->html->filename() : QStringLiteral("output/index.html");
-    if (stored.isEmpty())
-        return QString();
-    return QFileInfo(strong->absolutePath(stored, true)).absoluteFilePath();
+    return outputPathOf(*strong, output->html ? output->html->filename() : QStringLiteral("output/index.html"));
 }
 
 QString BcXmlVrObject::containedOutputPath(const QString &folder, const QString &name)
@@ -292,6 +291,12 @@ void BcXmlVrObject::writeHeldFiles()
     // The configuration names every other file: it goes last of all.
     const QString configuration = configurationFile();
     std::stable_partition(held.begin(), held.end(), [&configuration](const HeldFile &file) { return file.path != configuration; });
+    // A file of the user's in the place of one of them is refused before any is written.
+    for (const HeldFile &file : std::as_const(held)) {
+        QString refusal;
+        if (!outputGate->mayWrite(file.path, &refusal))
+            addWriteFailure(refusal);
+    }
     if (writeFailures() > 0) {
         m_keptPreviousOutput = !held.isEmpty();
         if (m_keptPreviousOutput)
@@ -301,7 +306,7 @@ void BcXmlVrObject::writeHeldFiles()
     }
     for (const HeldFile &file : held) {
         QDir().mkpath(QFileInfo(file.path).absolutePath());
-        if (!writeFileSafely(file.path, file.writer)) {
+        if (!outputGate->write(file.path, file.writer)) {
             addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), file.path));
             m_keptPreviousOutput = true;
             return;
@@ -576,10 +581,33 @@ void BcXmlVrObject::exportImagesStep(BcProgressSPtr progress)
         progress->setLabel(QCoreApplication::translate("Export", "Adding Images"));
         progress->increment();
     }
+    reportMissingPhotos();
     if (output->levelTileEnabled() != 0)
         exportTiles(progress, output->levelTileGenerateFiles() != 0);
     else
         exportImages(progress);
+}
+
+void BcXmlVrObject::reportMissingPhotos()
+{
+    const BcObjectProjectSPtr strong = project();
+    if (!strong)
+        return;
+    // An output without a photo a cell names lacks that frame: it is no finished output.
+    for (const BcObjectImageSPtr &cell : std::as_const(strong->images)) {
+        const QString source = cell ? cell->absoluteFileName() : QString();
+        if (source.isEmpty())
+            continue;
+        const QFileInfo info(source);
+        if (info.isFile())
+            continue;
+        const char *text = info.exists() ? QT_TRANSLATE_NOOP("Export", "Source file '%1' is no regular file")
+                                         : QT_TRANSLATE_NOOP("Export", "Source file '%1' not found");
+        addError(QCoreApplication::translate("Export", "%1 (column %2, row %3)")
+                     .arg(exportMessage(text, QDir::toNativeSeparators(source)))
+                     .arg(cell->column() + 1)
+                     .arg(cell->row() + 1));
+    }
 }
 
 QString BcXmlVrObject::copyHotspotFile(const QString &stored)
@@ -689,6 +717,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
     auto setUpTiling = [&](ImageTiling &tiling) {
         tiling.tileFilePattern = pattern;
         tiling.fileList = &writtenFiles;
+        tiling.outputGate = outputGate;
         tiling.groupPattern = QStringLiteral("tiles_t%c");
         tiling.levels = levels;
         tiling.embeddedLevels = output->levelNumEmbeded();
@@ -727,6 +756,8 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
                     work.push_back({cell, source, tiling.manifest, imageNumber, cell->column(), cell->row(), cell->state()});
                     continue;
                 }
+                // The tile record vouches for them: they are the export's own.
+                tiling.vouchForTiles(imageNumber);
             }
         }
         if (progress)
@@ -755,7 +786,9 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         // A tile that could not be written stops its photo where it was: that is the fault
         // to name, not the photo, which was read well so far.
         if (!outcome.failedTile.isEmpty()) {
-            addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), outcome.failedTile));
+            addWriteFailure(outputGate->isUsersFile(outcome.failedTile)
+                                ? BcOutputGate::refusalMessage(outcome.failedTile)
+                                : exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), outcome.failedTile));
             continue;
         }
         if (!outcome.read) {

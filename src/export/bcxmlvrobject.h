@@ -64,6 +64,8 @@ public:
     virtual QDomElement writeControl(QDomElement &parent);
     virtual QDomElement writeInput(QDomElement &parent);
     virtual void exportImagesStep(BcProgressSPtr progress);
+    // Names each photo a cell names that is not there or is no regular file, with its cell.
+    void reportMissingPhotos();
     virtual void writeMediaPaths();
     virtual void emptyProgressStep(BcProgressSPtr progress) {}
     virtual void writeSkin(BcProgressSPtr progress) {}
@@ -90,6 +92,8 @@ public:
     // expanded); empty when the output names none.
     QString configurationFile() const;
     QString pageFile() const;
+    // The absolute path of an output file name as the project stores it; empty for none.
+    static QString outputPathOf(const BcObjectProject &project, const QString &stored);
     // The tile edge the configuration announces and the tiles are cut with.
     int tileSize() const;
     // A stored tile edge made usable: sizes below the minimum give 512.

@@ -134,6 +134,10 @@ public slots:
     void generateOutput();
     // askOverwrite false: the output's files are replaced without the overwrite question.
     bool generateCurrentOutput(const QString &bcpkgFile = QString(), bool openAfter = true, bool askOverwrite = true);
+    // Asks whether to replace files no export wrote (No is the default); true for Yes.
+    bool askReplaceUsersFiles(const QStringList &files);
+    // The files one to a line, a long list shortened.
+    static QString fileListText(const QStringList &files);
     // Exports the output a skin editor was opened for, whichever output the list shows;
     // quietly: only an output exported before, without asking and without opening it.
     void generateEditedOutput(TscConfigObjectOutputItem *output, bool quietly);

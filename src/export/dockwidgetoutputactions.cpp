@@ -7,6 +7,7 @@
 #include "common/bcclicklabel.h"
 #include "common/bcimageutils.h"
 #include "common/bcmessagebox.h"
+#include "common/bcoutputgate.h"
 #include "common/bcoutsidefile.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogressdialog.h"
@@ -144,12 +145,29 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     if (!currentOutput)
         return false;
     const QString target = p->absolutePath(currentOutput->filename(), true);
-    if (askOverwrite && QFileInfo::exists(target) && bcpkgFile.isEmpty() && BcAppSettings::confirmOverwrite.value()) {
-        const auto answer = BcMessageBox::ask(
-            QMessageBox::Question, tr("Create Output"),
-            tr("This will recreate and overwrite the file '%1'! Do you want to continue?")
-                .arg(QFileInfo(target).fileName()),
-            QMessageBox::Yes | QMessageBox::No, this);
+    QStringList replaced;
+    QStringList agreed;
+    {
+        const BcOutputGate records;
+        QStringList announced = BcObjectExport::announcedFiles(*p, currentOutput, !bcpkgFile.isEmpty());
+        if (!bcpkgFile.isEmpty())
+            announced << bcpkgFile;
+        for (const QString &file : announced) {
+            if (records.isUsersFile(file))
+                agreed << file;
+            else if (QFileInfo::exists(file))
+                replaced << file;
+        }
+    }
+    // Files no export wrote are the user's: replacing them is asked every time, No first.
+    if (!agreed.isEmpty() && !askReplaceUsersFiles(agreed))
+        return false;
+    if (agreed.isEmpty() && askOverwrite && !replaced.isEmpty() && bcpkgFile.isEmpty()
+        && BcAppSettings::confirmOverwrite.value()) {
+        const auto answer = BcMessageBox::ask(QMessageBox::Question, tr("Create Output"),
+                                              tr("This will recreate and overwrite these files:\n%1\nDo you want to continue?")
+                                                  .arg(fileListText(replaced)),
+                                              QMessageBox::Yes | QMessageBox::No, this);
         if (answer != QMessageBox::Yes)
             return false;
     }
@@ -159,13 +177,23 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     const QString page = output->html ? p->absolutePath(output->html->filename(), true) : target;
     const bool pageOpen = BcWebServerDialog::hasLivePagesOf(QFileInfo(page).absolutePath());
     int result = 0;
-    {
-        BcObjectExport exporter(p, output);
-        BcProgressDialog progress(mainWindow);
-        progress.show();
-        exporter.packageFileName = bcpkgFile;
-        result = exporter.exportOutput(output, progress.progress());
-        progress.close();
+    for (;;) {
+        QStringList refused;
+        {
+            BcObjectExport exporter(p, output);
+            exporter.outputGate().allowReplacing(agreed);
+            BcProgressDialog progress(mainWindow);
+            progress.show();
+            exporter.packageFileName = bcpkgFile;
+            result = exporter.exportOutput(output, progress.progress());
+            progress.close();
+            refused = exporter.outputGate().refusedFiles();
+        }
+        // Files of the user's met on the way (a tile, a skin image) were left as they were:
+        // the export runs again only when the user agrees to replace them.
+        if (refused.isEmpty() || !output || !askReplaceUsersFiles(refused))
+            break;
+        agreed << refused;
     }
     m_lastExportResult = result;
     if (!bcpkgFile.isEmpty()) {
@@ -176,6 +204,27 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     }
     updateOutput();
     return true;
+}
+
+QString DockWidgetOutput::fileListText(const QStringList &files)
+{
+    // A long list names its first files and counts the rest, so the box fits the screen.
+    constexpr int shown = 12;
+    QStringList lines;
+    for (int i = 0; i < files.size() && i < shown; ++i)
+        lines << QDir::toNativeSeparators(files.at(i));
+    if (files.size() > shown)
+        lines << tr("and %n more", nullptr, int(files.size() - shown));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool DockWidgetOutput::askReplaceUsersFiles(const QStringList &files)
+{
+    const auto answer = BcMessageBox::ask(
+        QMessageBox::Warning, tr("Create Output"),
+        tr("No export wrote these files, and the export would replace them:\n%1\nReplace them?").arg(fileListText(files)),
+        QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No);
+    return answer == QMessageBox::Yes;
 }
 
 void DockWidgetOutput::generateBcpkg()

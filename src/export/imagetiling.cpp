@@ -113,16 +113,26 @@ QString ImageTiling::expand(QMap<QChar, QVariant> variables, const QString &patt
     return text;
 }
 
-void ImageTiling::registerTileFiles(int imageNumber)
+void ImageTiling::forEachTileFile(int imageNumber, const std::function<void(const QString &, const QString &)> &visit) const
 {
-    if (!fileList)
-        return;
     for (int level = 0; level < levels.size(); ++level) {
         const QMap<QChar, QVariant> variables = levelVariables(imageNumber, level);
         const QList<ImageTile> tiles = tileGrid(levels.at(level), tileSize, overlap);
         for (const ImageTile &tile : tiles)
-            fileList->addFile(expand(variables, tileFilePattern, tile.x, tile.y), expand(variables, groupPattern, tile.x, tile.y));
+            visit(expand(variables, tileFilePattern, tile.x, tile.y), expand(variables, groupPattern, tile.x, tile.y));
     }
+}
+
+void ImageTiling::registerTileFiles(int imageNumber)
+{
+    if (fileList)
+        forEachTileFile(imageNumber, [this](const QString &file, const QString &group) { fileList->addFile(file, group); });
+}
+
+void ImageTiling::vouchForTiles(int imageNumber)
+{
+    forEachTileFile(imageNumber, [this](const QString &file, const QString &) { outputGate->vouchFor(file); });
+    outputGate->vouchFor(manifestPath(imageNumber));
 }
 
 bool ImageTiling::isTileOf(int imageNumber, const QString &file) const
@@ -585,7 +595,8 @@ private:
                 const QString file = expand(level.variables, m_tiling.tileFilePattern, tile.x, tile.y);
                 QDir().mkpath(QFileInfo(file).absolutePath());
                 auto write = [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); };
-                if (!(m_tiling.m_batch ? m_tiling.m_batch->write(file, write) : writeFileSafely(file, write)))
+                if (!(m_tiling.m_batch ? m_tiling.outputGate->writeInBatch(*m_tiling.m_batch, file, write)
+                                       : m_tiling.outputGate->write(file, write)))
                     return failed(level, tile);
             }
             level.active.erase(level.active.begin());
@@ -617,7 +628,8 @@ bool ImageTiling::recordTiles(int imageNumber, const std::function<bool(bool &co
     m_recordHead.clear();
     // Tiles half rewritten belong to no source until all of them are written.
     const QString manifestFile = manifestPath(imageNumber);
-    QFile::remove(manifestFile);
+    if (!outputGate->isUsersFile(manifestFile))
+        QFile::remove(manifestFile);
     // Size and time in the manifest were taken before the photo was read, so a photo
     // changed since then leaves a record the next export finds stale.
     const QByteArray hash = manifest.isEmpty() ? QByteArray() : fileContentHash(source);
@@ -645,7 +657,7 @@ bool ImageTiling::recordTiles(int imageNumber, const std::function<bool(bool &co
         return true;
     // Only tiles on the disk are recorded: a record never vouches for tiles a crash lost.
     const QByteArray record = recordOf(imageNumber, std::exchange(m_recordHead, {}));
-    if (!record.isEmpty() && !writeFileWhole(manifestFile, record)) {
+    if (!record.isEmpty() && !outputGate->writeWhole(manifestFile, record)) {
         m_failedTile = manifestFile;
         return false;
     }
@@ -915,7 +927,8 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
                 continue;
             recordFiles[i] = tiling.manifestPath(photos[i].imageNumber);
             QDir().mkpath(QFileInfo(recordFiles[i]).absolutePath());
-            if (!records.write(recordFiles[i], [&record](QIODevice *device) { return device->write(record) == record.size(); }))
+            if (!tiling.outputGate->writeInBatch(records, recordFiles[i],
+                                                 [&record](QIODevice *device) { return device->write(record) == record.size(); }))
                 outcomes[i].failedTile = recordFiles[i];
         }
         if (!records.commit(nullptr, &failed)) {

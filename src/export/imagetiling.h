@@ -3,6 +3,7 @@
 // parallel; tiles of an earlier export that are still valid are kept.
 #pragma once
 
+#include "common/bcoutputgate.h"
 #include "common/bcprogress.h"
 #include "config/tscconfigobjectoutputitem.h"
 
@@ -66,6 +67,8 @@ public:
     ImageTiling &operator=(const ImageTiling &) = delete;
 
     void registerTileFiles(int imageNumber);
+    // Tiles the record found up to date are the export's own, though not written again.
+    void vouchForTiles(int imageNumber);
     // Whether file is one of the tiles of the image.
     bool isTileOf(int imageNumber, const QString &file) const;
     // Removes what an export ended by a kill left of its temporary files in the folders
@@ -116,6 +119,8 @@ public:
     bool halveLevels = true;
     QString tileFilePattern;
     OutputFileList *fileList = nullptr;
+    // Tiles and their records are written through it.
+    BcOutputGate *outputGate = &BcOutputGate::unrecorded();
     QString groupPattern;
     QList<QSize> levels;
     int embeddedLevels = 0;
@@ -160,6 +165,8 @@ private:
     bool setupTransform(const BcImage &image);
     void releaseTransform();
     QString manifestPath(int imageNumber) const;
+    // Calls visit with each tile file of the image and its group.
+    void forEachTileFile(int imageNumber, const std::function<void(const QString &, const QString &)> &visit) const;
     // One line per tile of every level, "tile=<bytes> <path below the output folder>",
     // as the files are now; empty when one of them is missing.
     QByteArray tileRecord(int imageNumber) const;

@@ -86,7 +86,8 @@ SharpenPropertiesWidget::SharpenPropertiesWidget(const BcObjectProjectController
         grid->addWidget(controls.spinBox, row, 2);
         grid->addWidget(new QLabel(tr(rows[row].unit), this), row, 3);
     }
-    grid->setColumnStretch(4, 10);
+    // The sliders take the room first, up to their widest; the empty last column takes the rest.
+    grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     layout->addStretch();
 

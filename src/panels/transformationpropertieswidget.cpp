@@ -159,7 +159,8 @@ TransformationPropertiesWidget::TransformationPropertiesWidget(BcObjectProjectCo
     layout->addSpacing(10);
     auto *scaleRow = new QHBoxLayout;
     m_scaleLabel = new QLabel(tr("Scale:"), this);
-    m_scale = doubleBox(this, QStringLiteral("scale"), 0.001, 10000.0);
+    // The smallest scale the box can show at two decimals: a scale of 0 leaves no model.
+    m_scale = doubleBox(this, QStringLiteral("scale"), 0.01, 10000.0);
     scaleRow->addWidget(m_scaleLabel);
     scaleRow->addWidget(m_scale);
     scaleRow->addStretch();

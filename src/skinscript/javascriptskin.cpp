@@ -368,13 +368,10 @@ bool JavaScriptSkin::writeFiles(QStringList *paths)
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (paths)
             paths->append(path);
-        QFile existing(path);
-        if (existing.exists() && existing.size() == it.value().size() && existing.open(QIODevice::ReadOnly)
-            && existing.readAll() == it.value())
-            continue;
-        existing.close();
-        if (!writeFileWhole(path, it.value())) {
-            writeErrors << QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(path);
+        QString refusal;
+        if (!outputGate->writeWhole(path, it.value(), &refusal)) {
+            writeErrors << (outputGate->isUsersFile(path) ? refusal
+                                : QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(path));
             ++unwrittenFiles;
             allWritten = false;
         }

@@ -8,6 +8,7 @@
 // them so), destroy.
 #pragma once
 
+#include "common/bcoutputgate.h"
 #include "common/bcaddresstable.h"
 #include "common/bcprogress.h"
 #include "skin/skintypes.h"
@@ -79,6 +80,8 @@ public:
 
     QStringList variableDeclarations;
     QString outputFolder;
+    // The skin's files go into the output through it.
+    BcOutputGate *outputGate = &BcOutputGate::unrecorded();
     int maxInlineSize = 10000;
     bool usesYoutubeApi = false;
     JavaScriptSkinBase *mainScope = nullptr;

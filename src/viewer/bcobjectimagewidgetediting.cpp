@@ -96,9 +96,15 @@ QString BcObjectImageWidget::switchedOffHint() const
                                      : tr("Cropping is switched off. Tick \"Enable\" in the Crop panel, or the "
                                           "switch beside the crop tool, to draw the crop frame.");
     case ViewerMaskPolygons:
-        return stepEnabled(StepMasks) ? QString()
-                                      : tr("Masks are switched off. Tick \"Enable\" in the Masks panel, or the "
-                                           "switch beside the masks tool, to draw masks.");
+        if (stepEnabled(StepMasks))
+            return QString();
+        // While polygons are shown, clicks reach a polygon being drawn: the double-click
+        // gesture still makes a mask, kept but unseen until the step is on again.
+        if (BcAppSettings::showPolygonHotspots.value())
+            return tr("Masks are switched off: a mask drawn here is kept, unseen until \"Enable\" is ticked (Masks "
+                      "panel or the switch beside the tool).");
+        return tr("Masks are switched off. Tick \"Enable\" in the Masks panel, or the switch beside the masks "
+                  "tool, to draw masks.");
     case ViewerDewobble:
     case ViewerIndividualOffsets:
         return stepEnabled(StepTransform)

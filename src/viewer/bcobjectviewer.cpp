@@ -552,6 +552,13 @@ void BcObjectViewer::updateCrop()
     if (!project)
         return;
     project->updateThumbnails();
+    if (m_imageReloadPending) {
+        // The picture shown is about to be replaced: a warning about it would be stale,
+        // and auto crop would narrow the crop to the wrong picture.
+        m_cropCheckPending = true;
+        showWarnings(false, false);
+        return;
+    }
     checkCropWarning();
 }
 
@@ -804,6 +811,10 @@ void BcObjectViewer::slotTimer()
     if (m_imageReloadPending) {
         m_imageReloadPending = false;
         reloadImage();
+    }
+    if (m_cropCheckPending) {
+        m_cropCheckPending = false;
+        checkCropWarning();
     }
     if (m_helperImagesPending) {
         m_helperImagesPending = false;

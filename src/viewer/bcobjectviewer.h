@@ -246,6 +246,9 @@ private:
     QTimer m_timer;
     bool m_timerPassRunning = false;
     bool m_imageReloadPending = false;
+    // A crop change that also replaces the picture (a turn, cropping switched on or off)
+    // is checked once the new picture is shown.
+    bool m_cropCheckPending = false;
     bool m_helperImagesPending = false;
     BcImageSPtr m_displayedImage;
     BcImageSPtr m_helperImage;

@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <memory>
+
 namespace bcobjectviewertools {
 
 // The undo texts of the enable switches, on and off, in the order of the tool rows.
@@ -276,15 +278,21 @@ void BcObjectViewer::autoCrop()
         || !project->configuration()->imageprocessing->crop)
         return;
     const QRect clamped = clampedCropRect(projectCropRect(*project));
-    auto *crop = new BcObjectCrop;
+    auto crop = std::make_unique<BcObjectCrop>();
     crop->readFrom(*project->configuration());
+    const BcObjectCrop stored = *crop;
     crop->enabled = true;
     crop->x = clamped.x();
     crop->y = clamped.y();
     crop->width = clamped.width();
     crop->height = clamped.height();
+    // A crop that already fits leaves no empty step in the history.
+    if (*crop == stored) {
+        checkCropWarning();
+        return;
+    }
     // The property value of a crop that auto crop made; the panels know it by that.
-    emit signalModifyCropObject(tr("Auto Crop"), crop, CropProperty(12));
+    emit signalModifyCropObject(tr("Auto Crop"), crop.release(), CropProperty(12));
 }
 
 // ---- helper images of the transformation sub-modes ----

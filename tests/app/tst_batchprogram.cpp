@@ -7,12 +7,15 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestBatchProgram : public QObject
 {
@@ -24,6 +27,11 @@ private slots:
     void failedEntryIsNamed_data();
     void failedEntryIsNamed();
     void twoRunsWriteTheSameBytes();
+    void usersFilesAreLeftAsTheyWere_data();
+    void usersFilesAreLeftAsTheyWere();
+    void reExportReplacesOnlyItsOwnFiles();
+    void incompleteOutputFails_data();
+    void incompleteOutputFails();
     void commandLineEndsByItself_data();
     void commandLineEndsByItself();
     void noDisplayNeeded_data();
@@ -118,6 +126,28 @@ bool writeGarbledLzwTiff(const QString &path)
     for (char &b : bytes)
         b = char(garbage.bounded(256));
     return file.seek(file.size() / 2) && file.write(bytes) == bytes.size();
+}
+
+// The full template with each (from, to) replacement made, written into dir.
+QString variantTemplate(const QString &dir, const QList<QPair<QByteArray, QByteArray>> &replacements)
+{
+    QFile in(TestSupport::dataPath(QStringLiteral("batch/full.tscr")));
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray text = in.readAll();
+    for (const auto &replacement : replacements)
+        text.replace(replacement.first, replacement.second);
+    const QString path = dir + QStringLiteral("/variant.tscr");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+        return QString();
+    return path;
+}
+
+QByteArray fileBytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -267,6 +297,151 @@ void TestBatchProgram::twoRunsWriteTheSameBytes()
         QVERIFY2(!before.at(i).isEmpty(), qPrintable(files.at(i)));
         QVERIFY2(before.at(i) == after.at(i), qPrintable(files.at(i)));
     }
+}
+
+void TestBatchProgram::usersFilesAreLeftAsTheyWere_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("victim");
+    QTest::newRow("a page name naming a notes file elsewhere")
+        << QByteArray("<filename>output/index.html</filename>") << QByteArray("<filename>../notes.txt</filename>")
+        << "notes.txt";
+    QTest::newRow("a configuration name naming a shell start-up file")
+        << QByteArray("<filename>output/object.xml</filename>") << QByteArray("<filename>../.bashrc</filename>")
+        << ".bashrc";
+    QTest::newRow("a page of the project's own template naming a profile")
+        << QByteArray("<filename>output/index.html</filename>\n     <template>normal.bct</template>")
+        << QByteArray("<filename>../.profile</filename>\n     <template>$d/page.bct</template>") << ".profile";
+}
+
+void TestBatchProgram::usersFilesAreLeftAsTheyWere()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, victim);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QString template_ = variantTemplate(dir.path(), {{from, to}});
+    QVERIFY(!template_.isEmpty() && fileBytesOf(template_).contains(to));
+    // The project's own page template, as a project someone sends brings it.
+    QVERIFY(QFile::copy(QStringLiteral(":/resources/Turnscope/HtmlTemplates/html5/normal.bct"), folder + QStringLiteral("/page.bct")));
+    const QString victimPath = dir.filePath(victim);
+    const QByteArray mine("export PATH=$HOME/bin:$PATH\n");
+    QFile out(victimPath);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(mine) == mine.size());
+    out.close();
+
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"), template_, folder});
+    QVERIFY2(run.finished, qPrintable(run.errors));
+    QVERIFY2(run.exitCode == 1, qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QDir::toNativeSeparators(victimPath)) && run.errors.contains(QStringLiteral("no export wrote it")),
+             qPrintable(run.errors));
+    QCOMPARE(fileBytesOf(victimPath), mine);
+    // Nothing of the output lands beside the refused file either.
+    for (const QString &beside : {QStringLiteral("turnscope_player.js"), QStringLiteral("skin.js"), QStringLiteral("tiles")})
+        QVERIFY2(!QFileInfo::exists(dir.filePath(beside)), qPrintable(beside));
+}
+
+void TestBatchProgram::reExportReplacesOnlyItsOwnFiles()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QStringList arguments{QStringLiteral("-x"), QStringLiteral("-t"),
+                                TestSupport::dataPath(QStringLiteral("batch/full.tscr")), folder};
+    const QString page = folder + QStringLiteral("/output/index.html");
+    const ProgramRun first = runProgram(dir.path(), arguments);
+    QVERIFY2(first.finished && first.exitCode == 0, qPrintable(first.errors));
+    const QByteArray written = fileBytesOf(page);
+    QVERIFY(!written.isEmpty());
+
+    // What an export wrote, it replaces, whatever became of it since.
+    QFile stale(page);
+    QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write("stale") == 5);
+    stale.close();
+    const ProgramRun second = runProgram(dir.path(), arguments);
+    QVERIFY2(second.finished && second.exitCode == 0, qPrintable(second.errors));
+    QCOMPARE(fileBytesOf(page), written);
+
+    // Without its record (an output of an earlier version, or files someone put there)
+    // nothing in the folder is the export's: the run is refused, naming the files.
+    QVERIFY(QFile::remove(folder + QStringLiteral("/output/.turnscope-export")));
+    QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write("mine") == 4);
+    stale.close();
+    const ProgramRun third = runProgram(dir.path(), arguments);
+    QVERIFY2(third.finished && third.exitCode == 1, qPrintable(third.errors));
+    QVERIFY2(third.errors.contains(QStringLiteral("index.html")) && third.errors.contains(QStringLiteral("object.xml")),
+             qPrintable(third.errors));
+    QCOMPARE(fileBytesOf(page), QByteArray("mine"));
+}
+
+void TestBatchProgram::incompleteOutputFails_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<bool>("pageWritten");
+    QTest::newRow("a cell naming a photo that is not there")
+        << "missing c1.jpg" << QStringList{"c1.jpg' not found (column 2, row 1)"} << true;
+    QTest::newRow("a cell naming a pipe")
+        << "fifo c1.jpg" << QStringList{"c1.jpg' is no regular file (column 2, row 1)"} << true;
+    QTest::newRow("a cell naming a folder")
+        << "folder c1.jpg" << QStringList{"c1.jpg' is no regular file (column 2, row 1)"} << true;
+    QTest::newRow("a skin that is not there leaves no first page")
+        << "skin missing.bcsk" << QStringList{"missing.bcsk' not found"} << false;
+    QTest::newRow("a skin that is a pipe leaves no first page")
+        << "skin fifo.bcsk" << QStringList{"fifo.bcsk' is no regular file"} << false;
+    QTest::newRow("an asset that is a pipe is named as no regular file")
+        << "asset pipe" << QStringList{"pipe' is no regular file"} << true;
+    QTest::newRow("another export writing the folder is named")
+        << "locked output" << QStringList{"Another export is writing the folder", "output"} << false;
+}
+
+void TestBatchProgram::incompleteOutputFails()
+{
+    QFETCH(QString, damage);
+    QFETCH(QStringList, named);
+    QFETCH(bool, pageWritten);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QString kind = damage.section(QLatin1Char(' '), 0, 0);
+    const QString target = folder + QLatin1Char('/') + damage.section(QLatin1Char(' '), 1);
+    QByteArray extra;
+    if (kind == QLatin1String("skin"))
+        extra = "<skinfile>" + QFile::encodeName(target) + "</skinfile>";
+    else if (kind == QLatin1String("asset"))
+        extra = "<assets>" + QFile::encodeName(QFileInfo(target).fileName()) + "</assets>";
+    const QString template_ = variantTemplate(dir.path(), {{"<html>", extra + "\n    <html>"}});
+    QVERIFY(!template_.isEmpty());
+    // The project file names the cells' photos; the damage comes after it was written.
+    const ProgramRun made = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"), template_,
+                                                    QStringLiteral("--createprojectfile"), QStringLiteral("--nooutput"), folder});
+    QVERIFY2(made.finished && made.exitCode == 0, qPrintable(made.errors));
+    if (kind == QLatin1String("missing") || kind == QLatin1String("fifo") || kind == QLatin1String("folder"))
+        QVERIFY(QFile::remove(target));
+    if (kind == QLatin1String("fifo") || (kind == QLatin1String("skin") && target.endsWith(QLatin1String("fifo.bcsk")))
+        || kind == QLatin1String("asset"))
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(target));
+    std::unique_ptr<QLockFile> lock;
+    if (kind == QLatin1String("locked")) {
+        QVERIFY(QDir().mkpath(target));
+        lock = std::make_unique<QLockFile>(target + QStringLiteral("/.turnscope-export.lock"));
+        QVERIFY(lock->tryLock(0));
+    }
+
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), folder + QStringLiteral("/mug.tscr")});
+    QVERIFY2(run.finished, qPrintable(run.errors));
+    QVERIFY2(run.exitCode == 1, qPrintable(run.errors));
+    for (const QString &text : std::as_const(named))
+        QVERIFY2(run.errors.contains(text), qPrintable(run.errors));
+    QVERIFY2(!run.output.contains(QStringLiteral("index.html")), qPrintable(run.output));
+    // What a browser reads first is written only once everything it needs is in place.
+    QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/output/index.html")), pageWritten);
+    QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/output/object.xml")), pageWritten);
 }
 
 void TestBatchProgram::commandLineEndsByItself_data()

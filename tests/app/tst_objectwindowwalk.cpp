@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -68,6 +69,14 @@ QRect storedCrop(const BcObjectProject &project)
     return QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height());
 }
 
+int maskCount(const BcObjectProject &project)
+{
+    int count = 0;
+    for (const BcObjectElementSPtr &element : project.elements)
+        count += element->elementType() == BcObjectElement::MaskPoly ? 1 : 0;
+    return count;
+}
+
 } // namespace objectwindowwalk
 
 class TestObjectWindowWalk : public QObject
@@ -78,8 +87,10 @@ private slots:
     void init();
     void cleanup();
     void cropSwitchedOnStartsAsThePicture();
+    void turnedCropIsCheckedAgainstTheTurnedPicture();
     void strokesOfASwitchedOffStepAreExplained_data();
     void strokesOfASwitchedOffStepAreExplained();
+    void maskDrawnWhileMasksAreOffIsKept();
     void redoneHotspotIsSelectedAgain();
     void resetDefaultSettingsDefaultsToNo();
     void backupsStayInTheFolderTheSettingsShow();
@@ -172,6 +183,46 @@ void TestObjectWindowWalk::cropSwitchedOnStartsAsThePicture()
     QVERIFY(m_boxes.isEmpty());
 }
 
+void TestObjectWindowWalk::turnedCropIsCheckedAgainstTheTurnedPicture()
+{
+    using namespace objectwindowwalk;
+    QVERIFY(openWindow());
+    BcObjectViewer *viewer = m_window->viewer();
+    QTest::mouseClick(viewer->toolButton(CropTool), Qt::LeftButton);
+    auto *panel = m_window->findChild<CropPropertiesWidget *>();
+    QVERIFY(panel);
+    QTRY_VERIFY(panel->isVisible());
+    QTest::mouseClick(panel->findChild<QCheckBox *>(QStringLiteral("enable")), Qt::LeftButton);
+    QTRY_COMPARE(canvas()->cropRect(), QRect(0, 0, 160, 120));
+    // A crop inside the picture, wider than the picture is high.
+    drag(canvas(), at(159, 119), at(139, 99));
+    QCOMPARE(storedCrop(*project()), QRect(0, 0, 140, 100));
+    QVERIFY(!viewer->cropWarningShown());
+
+    // Turned with the pictures, the crop still lies inside them: no warning, now or once
+    // the turned picture is shown.
+    QUndoStack *stack = m_window->projectController()->undoStack();
+    auto *orientation = panel->findChild<QComboBox *>(QStringLiteral("orientation"));
+    QVERIFY(orientation);
+    const struct {
+        int index;
+        QRect crop;
+        QSize picture;
+    } turns[] = {{1, QRect(20, 0, 100, 140), QSize(120, 160)}, {0, QRect(0, 0, 140, 100), QSize(160, 120)}};
+    for (const auto &turn : turns) {
+        orientation->setFocus();
+        QTest::keyClick(orientation, turn.index == 1 ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(orientation->currentIndex(), turn.index);
+        QCOMPARE(storedCrop(*project()), turn.crop);
+        QVERIFY(!viewer->cropWarningShown());
+        QTRY_VERIFY(viewer->displayedImage() && viewer->displayedImage()->size() == turn.picture);
+        QVERIFY(!viewer->cropWarningShown());
+        QVERIFY(!viewer->warningBar()->isVisible());
+    }
+    for (int i = 0; i < stack->count(); ++i)
+        QVERIFY(stack->text(i) != QLatin1String("Auto Crop"));
+}
+
 void TestObjectWindowWalk::strokesOfASwitchedOffStepAreExplained_data()
 {
     QTest::addColumn<int>("tool");
@@ -180,8 +231,8 @@ void TestObjectWindowWalk::strokesOfASwitchedOffStepAreExplained_data()
                           << "Cropping is switched off. Tick \"Enable\" in the Crop panel, or the switch beside the "
                              "crop tool, to draw the crop frame.";
     QTest::newRow("masks") << int(MasksTool)
-                           << "Masks are switched off. Tick \"Enable\" in the Masks panel, or the switch beside the "
-                              "masks tool, to draw masks.";
+                           << "Masks are switched off: a mask drawn here is kept, unseen until \"Enable\" is ticked "
+                              "(Masks panel or the switch beside the tool).";
 }
 
 void TestObjectWindowWalk::strokesOfASwitchedOffStepAreExplained()
@@ -207,6 +258,38 @@ void TestObjectWindowWalk::strokesOfASwitchedOffStepAreExplained()
 
     // Switched on beside the tool, the tool takes strokes and the hint is gone.
     QTest::mouseClick(m_window->viewer()->enableSwitch(tool == CropTool ? 0 : 3), Qt::LeftButton);
+    sendMouse(canvas(), QEvent::MouseMove, at(80, 60), Qt::NoButton);
+    QCOMPARE(status->currentMessage(), QString());
+}
+
+void TestObjectWindowWalk::maskDrawnWhileMasksAreOffIsKept()
+{
+    using namespace objectwindowwalk;
+    QVERIFY(openWindow());
+    QStatusBar *status = m_window->statusBar();
+    QUndoStack *stack = m_window->projectController()->undoStack();
+    QTest::mouseClick(m_window->viewer()->toolButton(MasksTool), Qt::LeftButton);
+    sendMouse(canvas(), QEvent::MouseMove, at(80, 60), Qt::NoButton);
+    const QString hint = status->currentMessage();
+    QVERIFY(hint.contains(QLatin1String("a mask drawn here is kept")));
+
+    // The polygon gesture: double-click, a click at each corner, double-click.
+    const int steps = stack->count();
+    doubleClick(canvas(), at(20, 20));
+    sendMouse(canvas(), QEvent::MouseButtonPress, at(100, 20), Qt::LeftButton);
+    sendMouse(canvas(), QEvent::MouseButtonRelease, at(100, 20), Qt::NoButton);
+    sendMouse(canvas(), QEvent::MouseButtonPress, at(100, 90), Qt::LeftButton);
+    sendMouse(canvas(), QEvent::MouseButtonRelease, at(100, 90), Qt::NoButton);
+    doubleClick(canvas(), at(20, 90));
+    QCOMPARE(stack->count(), steps + 1);
+    QCOMPARE(stack->text(steps), QStringLiteral("Create Mask Polygon"));
+    QCOMPARE(status->currentMessage(), hint);
+    QCOMPARE(maskCount(*project()), 1);
+
+    // Switched on, the kept mask stays and the hint is gone.
+    QTest::mouseClick(m_window->viewer()->enableSwitch(3), Qt::LeftButton);
+    QCOMPARE(stack->text(stack->count() - 1), QStringLiteral("Enable Masks"));
+    QCOMPARE(maskCount(*project()), 1);
     sendMouse(canvas(), QEvent::MouseMove, at(80, 60), Qt::NoButton);
     QCOMPARE(status->currentMessage(), QString());
 }

@@ -208,6 +208,7 @@ int TestCloudBrowser::projectListRequests(const QString &account)
 void TestCloudBrowser::opensWithTheNewestProjectFirst()
 {
     auto browser = openBrowser();
+    QCOMPARE(browser->windowTitle(), QStringLiteral("Cloud Browser"));
     QCOMPARE(browser->size(), QSize(900, 600));
     QCOMPARE(browser->table()->header()->sortIndicatorSection(), int(BcloudProjectModel::ColumnUploadTime));
     QTRY_COMPARE_WITH_TIMEOUT(browser->model()->rowCount(), 3, 20000);

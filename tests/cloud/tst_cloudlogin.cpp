@@ -49,6 +49,8 @@ private slots:
     void failedPasswordGrantsShowABox_data();
     void failedPasswordGrantsShowABox();
     void closingWhilePendingIsHarmless();
+    void browserLogInWaitsAndCanBeCancelled_data();
+    void browserLogInWaitsAndCanBeCancelled();
     void connectDialogReportsTheCloudLogIn();
 
 private:
@@ -278,6 +280,65 @@ void TestCloudLogin::closingWhilePendingIsHarmless()
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 20000);
     QCoreApplication::processEvents();
     QVERIFY(!auth->isLoggedIn(true));
+}
+
+void TestCloudLogin::browserLogInWaitsAndCanBeCancelled_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("the browser comes back") << "none";
+    QTest::newRow("cancelled, the late call-back is refused") << "cancel";
+    QTest::newRow("closed, the late call-back is refused") << "escape";
+}
+
+void TestCloudLogin::browserLogInWaitsAndCanBeCancelled()
+{
+    QFETCH(QString, ending);
+    UrlRecorder browser;
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    const QPointer<DlgBcloudLogin> dialog = openDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+    QVERIFY(!dialog->cancelWaitButton()->isVisible());
+    QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+    QCOMPARE(browser.urls.size(), 1);
+
+    // While the browser has the log-in, the dialog says so and offers a way out.
+    QCOMPARE(dialog->statusLabel()->text(), QStringLiteral("Waiting for the log-in in your web browser…"));
+    QVERIFY(dialog->cancelWaitButton()->isVisible());
+    QVERIFY(dialog->spinner()->isVisible());
+    QVERIFY(!dialog->loginButton()->isEnabled());
+
+    if (ending == QLatin1String("cancel")) {
+        QTest::mouseClick(dialog->cancelWaitButton(), Qt::LeftButton);
+        QVERIFY(dialog->loginButton()->isEnabled());
+        QVERIFY(!dialog->cancelWaitButton()->isVisible());
+        QVERIFY(!dialog->spinner()->isVisible());
+        QCOMPARE(dialog->statusLabel()->text(), QStringLiteral("Log-in in the web browser cancelled."));
+    } else if (ending == QLatin1String("escape")) {
+        QTest::keyClick(dialog.data(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog);
+    }
+
+    const FakeCloud::Answer redirect = m_fake->get(browser.urls.first());
+    QCOMPARE(redirect.status, 302);
+    const FakeCloud::Answer answer = m_fake->get(QUrl(QString::fromUtf8(redirect.header("Location"))));
+    if (ending == QLatin1String("none")) {
+        QCOMPARE(answer.status, 303);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, 20000);
+        QVERIFY(auth->isLoggedIn(true));
+        return;
+    }
+    QCOMPARE(answer.status, 200);
+    QVERIFY(answer.body.contains("Wronge state!"));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fake->requests(QStringLiteral("/oauth/token")).size(), 0);
+    QVERIFY(!auth->isLoggedIn(false));
+    if (dialog) {
+        // Log In starts a fresh attempt.
+        QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+        QCOMPARE(browser.urls.size(), 2);
+        QVERIFY(dialog->cancelWaitButton()->isVisible());
+        delete dialog;
+    }
 }
 
 void TestCloudLogin::connectDialogReportsTheCloudLogIn()

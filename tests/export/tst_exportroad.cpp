@@ -1,5 +1,6 @@
 // The export road from a project to an output folder or package.
 #include "exporttesthelpers.h"
+#include "common/bcexportrecord.h"
 #include "common/bcappsettings.h"
 #include "config/tscconfigobject.h"
 #include "common/outputfilelist.h"
@@ -106,6 +107,10 @@ private slots:
         QVERIFY2(exporter.errors().isEmpty(), qPrintable(exporter.errors().join('\n')));
         QVERIFY(dialogs.titles.isEmpty());
         QCOMPARE(filesBelow(tmp.path() + QStringLiteral("/output")),
+                 QStringList({".turnscope-export", "images/img_0_0_0.jpg", "images/img_0_0_1.jpg", "images/img_0_0_2.jpg",
+                              "index.html", "object.xml", "turnscope_player.js"}));
+        // The record lists what the export wrote, and nothing else.
+        QCOMPARE(readExportRecord(tmp.path() + QStringLiteral("/output")),
                  QStringList({"images/img_0_0_0.jpg", "images/img_0_0_1.jpg", "images/img_0_0_2.jpg", "index.html",
                               "object.xml", "turnscope_player.js"}));
         // Window 32 wide with zoom 2 gives 64 x 48 images: the source size.

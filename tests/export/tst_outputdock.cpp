@@ -73,6 +73,8 @@ public:
         m_fake->respond = [this](QDialog *dialog) {
             if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
                 texts << box->text();
+                defaults.insert(box->text(), box->defaultButton() ? box->standardButton(box->defaultButton())
+                                                                  : QMessageBox::NoButton);
                 for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
                     if (box->text().contains(it.key()))
                         return int(it.value());
@@ -103,6 +105,8 @@ public:
     QStringList names;
     QStringList shownNames;
     QStringList texts;
+    // The button Enter presses, by the text of the box.
+    QMap<QString, QMessageBox::StandardButton> defaults;
 
 private:
     std::shared_ptr<BcFakeDialogRunner> m_fake;
@@ -258,6 +262,8 @@ private slots:
     void deletingMovesTheSelection();
     void generateNeedsASavedProject();
     void generateStopsOnNo();
+    void usersFilesAreAskedAboutWithNoFirst_data();
+    void usersFilesAreAskedAboutWithNoFirst();
     void republishingAsksNothingAndKeepsUnchangedFiles();
     void failedExportOpensAndPublishesNothing();
     void packagesAreRevealed();
@@ -438,14 +444,56 @@ void TestOutputDock::generateStopsOnNo()
 {
     QTemporaryDir tmp;
     Answers answers;
-    answers.answers.insert(QStringLiteral("This will recreate and overwrite the file 'object.xml'!"), QMessageBox::No);
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    QVERIFY(d.dock.generateCurrentOutput(QString(), false));
+    QVERIFY(!answers.shown(QStringLiteral("overwrite")));
+    // The question names what the export would replace, not only the configuration.
+    const QString question = QStringLiteral("This will recreate and overwrite these files:\n%1\n%2")
+                                 .arg(QDir::toNativeSeparators(tmp.path() + QStringLiteral("/out/object.xml")),
+                                      QDir::toNativeSeparators(tmp.path() + QStringLiteral("/out/index.html")));
+    answers.answers.insert(question, QMessageBox::No);
     writeFile(tmp.path() + QStringLiteral("/out/object.xml"), "old");
     QVERIFY(!d.dock.generateCurrentOutput());
-    QVERIFY(answers.shown(QStringLiteral("This will recreate and overwrite the file 'object.xml'!")));
+    QVERIFY2(answers.shown(question), qPrintable(answers.texts.join(QLatin1Char('\n'))));
     QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/out/object.xml")), QByteArray("old"));
-    QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/out/index.html")));
     QVERIFY(d.urls.isEmpty());
+}
+
+void TestOutputDock::usersFilesAreAskedAboutWithNoFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("No leaves the user's file and writes no page") << int(QMessageBox::No) << false;
+    QTest::newRow("Yes replaces it, and the next export asks only the usual question") << int(QMessageBox::Yes) << true;
+}
+
+void TestOutputDock::usersFilesAreAskedAboutWithNoFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    QTemporaryDir tmp;
+    Answers answers;
+    const QString question = QStringLiteral("No export wrote these files");
+    answers.answers.insert(question, QMessageBox::StandardButton(answer));
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
+    const QString configuration = tmp.path() + QStringLiteral("/out/object.xml");
+    writeFile(configuration, "mine");
+    const bool exported = d.dock.generateCurrentOutput(QString(), false);
+    QCOMPARE(exported, replaced);
+    const auto asked = std::find_if(answers.texts.cbegin(), answers.texts.cend(),
+                                    [&question](const QString &text) { return text.contains(question); });
+    QVERIFY(asked != answers.texts.cend());
+    QVERIFY2(asked->contains(QDir::toNativeSeparators(configuration)), qPrintable(*asked));
+    QCOMPARE(answers.defaults.value(*asked), QMessageBox::No);
+    QCOMPARE(ExportTest::fileBytes(configuration) == "mine", !replaced);
+    QCOMPARE(QFileInfo::exists(tmp.path() + QStringLiteral("/out/index.html")), replaced);
+    if (!replaced)
+        return;
+    // Once written by the export, the file is the export's own.
+    answers.texts.clear();
+    QVERIFY(d.dock.generateCurrentOutput(QString(), false));
+    QVERIFY(!answers.shown(question));
+    QVERIFY(answers.shown(QStringLiteral("This will recreate and overwrite these files")));
 }
 
 void TestOutputDock::republishingAsksNothingAndKeepsUnchangedFiles()
@@ -455,7 +503,7 @@ void TestOutputDock::republishingAsksNothingAndKeepsUnchangedFiles()
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
     int published = 0;
     DockWidgetOutput::cloudPublisher() = [&published](DockWidgetOutput *, TscConfigObjectOutputItem *) { ++published; };
-    const QString question = QStringLiteral("This will recreate and overwrite the file 'object.xml'!");
+    const QString question = QStringLiteral("This will recreate and overwrite these files");
     const QStringList announcing = {QStringLiteral("object.xml"), QStringLiteral("index.html"), QStringLiteral("turnscope_player.js")};
     QVERIFY(d.dock.generateCurrentOutput(QString(), false));
     // An hour old, so that a rewrite within the same second would still show.

@@ -3,13 +3,23 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
-inline void ensureFuzzApplication()
+#include <memory>
+
+// gui: a QGuiApplication on the offscreen platform, for code that measures text or reads
+// the clipboard, as the skin editor's does.
+inline void ensureFuzzApplication(bool gui = false)
 {
     static int argc = 1;
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    static const std::unique_ptr<QCoreApplication> app = [gui]() -> std::unique_ptr<QCoreApplication> {
+        if (!gui)
+            return std::make_unique<QCoreApplication>(argc, argv);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
     // Messages about every rejected input would bury the fuzzer's own output.
     static const bool quiet = [] {
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});

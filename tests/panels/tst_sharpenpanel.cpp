@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -60,6 +61,8 @@ private slots:
     void finerStoredValueSurvivesAnotherEdit();
     void switchOffGreysTheValues();
     void goneControllerChangesNothing();
+    void slidersTakeTheRoom_data();
+    void slidersTakeTheRoom();
     void notBlank();
 };
 
@@ -230,6 +233,34 @@ void TestSharpenPanel::goneControllerChangesNothing()
     fixture.slider("amount")->setValue(900);
     QCOMPARE(fixture.spinBox("radius")->value(), 1.2);
     QCOMPARE(fixture.spinBox("amount")->value(), 90.0);
+}
+
+void TestSharpenPanel::slidersTakeTheRoom_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("sliderWidth");
+    // 0: the panel's least width; -1: the slider's least.
+    QTest::newRow("the dock's default width") << 380 << 150;
+    QTest::newRow("wider still") << 700 << 150;
+    QTest::newRow("the least width") << 0 << -1;
+}
+
+void TestSharpenPanel::slidersTakeTheRoom()
+{
+    QFETCH(int, width);
+    QFETCH(int, sliderWidth);
+    SharpenPanel fixture;
+    fixture.panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.panel.get()));
+    fixture.panel->resize(width > 0 ? width : fixture.panel->minimumSizeHint().width(), 200);
+    QTRY_COMPARE(fixture.panel->width(), width > 0 ? width : fixture.panel->minimumSizeHint().width());
+    for (const char *value : {"amount", "radius", "threshold"}) {
+        QSlider *slider = fixture.slider(value);
+        QCOMPARE(slider->width(), sliderWidth > 0 ? sliderWidth : slider->minimumWidth());
+    }
+    // Labels and units are never cut.
+    for (const QLabel *label : fixture.panel->findChildren<QLabel *>())
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
 }
 
 void TestSharpenPanel::notBlank()

@@ -70,6 +70,8 @@ private slots:
     void reloadFromViewChangeRecordsNothing();
     void anchorRangeFollowsColumns();
     void modelTransform();
+    void scaleStaysAboveZero_data();
+    void scaleStaysAboveZero();
     void modelValuesTheBoxesCannotShow_data();
     void modelValuesTheBoxesCannotShow();
     void offsetsTheBoxesCannotShow_data();
@@ -185,6 +187,37 @@ void TestTransformationPanel::modelTransform()
     child<QDoubleSpinBox>(panel.widget.get(), "scale")->setValue(2.5);
     QCOMPARE(panel.fixture.lastStep(), QStringLiteral("Modify 3D Scale"));
     QCOMPARE(panel.fixture.stack().count(), 2);
+}
+
+void TestTransformationPanel::scaleStaysAboveZero_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stepsDown");
+    QTest::newRow("typing 0") << "0" << 0;
+    QTest::newRow("typing 0.00") << "0.00" << 0;
+    QTest::newRow("typing a thousandth") << "0.001" << 0;
+    QTest::newRow("stepping down from the smallest") << "0.01" << 3;
+}
+
+void TestTransformationPanel::scaleStaysAboveZero()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, stepsDown);
+    TransformationPanel panel(4, 1, true);
+    panel.showActive();
+    auto *scale = child<QDoubleSpinBox>(panel.widget.get(), "scale");
+    scale->setFocus();
+    scale->selectAll();
+    QTest::keyClicks(scale, typed);
+    QTest::keyClick(scale, Qt::Key_Return);
+    for (int i = 0; i < stepsDown; ++i)
+        QTest::keyClick(scale, Qt::Key_Down);
+    scale->clearFocus();
+    // A scale of 0 would leave no model to show.
+    QVERIFY2(scale->value() > 0.0, qPrintable(QString::number(scale->value())));
+    const double stored = panel.transform()->transform3d->getDouble(TscConfigObjectTransform3D::Scale.key(), 1.0);
+    QVERIFY2(stored > 0.0, qPrintable(QString::number(stored)));
+    QCOMPARE(stored, scale->value());
 }
 
 void TestTransformationPanel::modelValuesTheBoxesCannotShow_data()

@@ -241,6 +241,12 @@ void TestViewerTools::offsetNarrowsTheCropAndAutoCropClearsIt()
     QCOMPARE(QRect(crop->xpos(), crop->ypos(), crop->width(), crop->height()), QRect(0, 0, 155, 120));
     QVERIFY(!viewer->cropWarningShown());
     QVERIFY(!viewer->warningBar()->isVisibleTo(viewer));
+
+    // Once the crop fits, auto crop finds nothing to change and records nothing.
+    const int steps = m_session.controller->undoStack()->count();
+    viewer->autoCrop();
+    QCOMPARE(m_session.controller->undoStack()->count(), steps);
+    QVERIFY(!viewer->cropWarningShown());
 }
 
 void TestViewerTools::dewobbleAxesOfNearlyEqualLengthWarn_data()

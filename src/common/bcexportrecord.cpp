@@ -1,0 +1,97 @@
+#include "common/bcexportrecord.h"
+
+#include "common/bccontainedpath.h"
+#include "common/bcsavefile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace bcexportrecord {
+
+const QByteArray header = QByteArrayLiteral("turnscope export record 1\n");
+const QByteArray endMark = QByteArrayLiteral("end ");
+// A record names one file a line: a few million tiles stay well below this.
+constexpr qint64 maximumSize = 256LL * 1024 * 1024;
+
+QByteArray checksum(const QByteArray &body)
+{
+    return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
+}
+
+} // namespace bcexportrecord
+
+QString exportRecordFileName()
+{
+    return QStringLiteral(".turnscope-export");
+}
+
+QStringList readExportRecord(const QString &folder)
+{
+    using namespace bcexportrecord;
+    const QString path = QDir(folder).filePath(exportRecordFileName());
+    const QFileInfo info(path);
+    // Only the export's own regular file counts: a link or a device is no record.
+    if (!info.isFile() || info.isSymLink() || info.size() > maximumSize)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(maximumSize + 1);
+    if (bytes.size() > maximumSize || !bytes.startsWith(header) || !bytes.endsWith('\n'))
+        return {};
+    // The last line seals the rest: a record cut short or changed by hand is no record.
+    const qsizetype lastLine = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
+    const QByteArray body = bytes.left(lastLine);
+    const QList<QByteArray> seal = bytes.mid(lastLine).trimmed().split(' ');
+    if (seal.size() != 3 || seal.at(0) + ' ' != endMark || seal.at(2) != checksum(body))
+        return {};
+    const QList<QByteArray> lines = body.mid(header.size()).split('\n');
+    QStringList names;
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+        // A name that would leave the folder makes the whole record suspect.
+        const QString contained = containedPath(QStringLiteral("/.turnscope-record-root"), name);
+        if (contained.isEmpty())
+            return {};
+        names << contained.mid(int(QStringLiteral("/.turnscope-record-root/").size()));
+    }
+    bool counted = false;
+    if (seal.at(1).toLongLong(&counted) != names.size() || !counted)
+        return {};
+    return names;
+}
+
+bool writeExportRecord(const QString &folder, const QStringList &names, QString *error)
+{
+    using namespace bcexportrecord;
+    QByteArray body = header;
+    for (const QString &name : names)
+        body += name.toUtf8().toPercentEncoding("/") + '\n';
+    const QByteArray bytes = body + endMark + QByteArray::number(names.size()) + ' ' + checksum(body) + '\n';
+    return writeFileWhole(QDir(folder).filePath(exportRecordFileName()), bytes, error);
+}
+
+bool writtenByExport(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    if (info.isDir() && !readExportRecord(absolute).isEmpty())
+        return true;
+    // A file is listed by the record of the output folder it was written into, which may
+    // be its own folder or one above it (tiles lie in folders of their own).
+    QDir folder = info.absoluteDir();
+    for (;;) {
+        const QString relative = folder.relativeFilePath(absolute);
+        if (readExportRecord(folder.absolutePath()).contains(relative))
+            return true;
+        if (!folder.cdUp())
+            return false;
+    }
+}

@@ -1,0 +1,208 @@
+#include "common/bcoutputgate.h"
+
+#include "common/bcexportrecord.h"
+#include "common/bcsavefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace bcoutputgate {
+
+QString cleanAbsolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool isInside(const QString &folder, const QString &path)
+{
+    return path.startsWith(folder + QLatin1Char('/')) || (folder == QLatin1String("/") && path.startsWith(folder));
+}
+
+} // namespace bcoutputgate
+
+BcOutputGate &BcOutputGate::unrecorded()
+{
+    static BcOutputGate *gate = [] {
+        auto *made = new BcOutputGate;
+        made->m_unrecorded = true;
+        return made;
+    }();
+    return *gate;
+}
+
+void BcOutputGate::addOutputFolder(const QString &folder)
+{
+    const QMutexLocker lock(&m_mutex);
+    const QString clean = bcoutputgate::cleanAbsolute(folder);
+    if (!m_outputFolders.contains(clean))
+        m_outputFolders << clean;
+}
+
+void BcOutputGate::allowReplacing(const QStringList &files)
+{
+    const QMutexLocker lock(&m_mutex);
+    for (const QString &file : files)
+        m_allowed.insert(bcoutputgate::cleanAbsolute(file));
+}
+
+bool BcOutputGate::recordedLocked(const QString &path) const
+{
+    QDir folder = QFileInfo(path).absoluteDir();
+    for (;;) {
+        const QString key = folder.absolutePath();
+        auto found = m_records.constFind(key);
+        if (found == m_records.cend()) {
+            const QStringList names = readExportRecord(key);
+            found = m_records.insert(key, QSet<QString>(names.cbegin(), names.cend()));
+        }
+        if (found->contains(folder.relativeFilePath(path)))
+            return true;
+        if (!folder.cdUp())
+            return false;
+    }
+}
+
+bool BcOutputGate::isUsersFile(const QString &path) const
+{
+    const QString clean = bcoutputgate::cleanAbsolute(path);
+    const QFileInfo info(clean);
+    // A link counts as there even when it leads nowhere; a folder is no file to replace.
+    if (m_unrecorded || !(info.exists() || info.isSymLink()) || info.isDir())
+        return false;
+    const QMutexLocker lock(&m_mutex);
+    return !m_written.contains(clean) && !m_allowed.contains(clean) && !recordedLocked(clean);
+}
+
+QString BcOutputGate::refusalMessage(const QString &path)
+{
+    return QCoreApplication::translate("Export", "Refused to replace '%1': no export wrote it")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+bool BcOutputGate::mayWrite(const QString &path, QString *why)
+{
+    const QString clean = bcoutputgate::cleanAbsolute(path);
+    QString reason;
+    if (!m_unrecorded && QFileInfo(clean).fileName() == exportRecordFileName())
+        reason = QCoreApplication::translate("Export", "Refused to write '%1': the export keeps its record there")
+                     .arg(QDir::toNativeSeparators(clean));
+    else if (isUsersFile(clean))
+        reason = refusalMessage(clean);
+    if (reason.isEmpty())
+        return true;
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_refused.contains(clean))
+            m_refused << clean;
+    }
+    if (why)
+        *why = reason;
+    return false;
+}
+
+void BcOutputGate::vouchFor(const QString &path)
+{
+    if (m_unrecorded)
+        return;
+    const QMutexLocker lock(&m_mutex);
+    m_written.insert(bcoutputgate::cleanAbsolute(path));
+}
+
+bool BcOutputGate::guarded(const QString &path, QString *error, const std::function<bool()> &write)
+{
+    if (!mayWrite(path, error) || !write())
+        return false;
+    vouchFor(path);
+    return true;
+}
+
+bool BcOutputGate::write(const QString &path, const std::function<bool(QIODevice *)> &writer, QString *error)
+{
+    return guarded(path, error, [&] { return writeFileSafely(path, writer, error); });
+}
+
+bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // A file that already holds exactly these bytes is not replaced, whoever wrote it.
+    if (isUsersFile(path) && QFileInfo(path).size() == bytes.size()) {
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) {
+            vouchFor(path);
+            return true;
+        }
+    }
+    return guarded(path, error, [&] { return writeFileWhole(path, bytes, error); });
+}
+
+bool BcOutputGate::writeInBatch(BcFileBatch &batch, const QString &path, const std::function<bool(QIODevice *)> &writer,
+                                QString *error)
+{
+    return guarded(path, error, [&] { return batch.write(path, writer, error); });
+}
+
+QStringList BcOutputGate::refusedFiles() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_refused;
+}
+
+QStringList BcOutputGate::refusalMessages() const
+{
+    QStringList messages;
+    for (const QString &file : refusedFiles())
+        messages << (QFileInfo(file).fileName() == exportRecordFileName()
+                         ? QCoreApplication::translate("Export", "Refused to write '%1': the export keeps its record there")
+                               .arg(QDir::toNativeSeparators(file))
+                         : refusalMessage(file));
+    return messages;
+}
+
+QString BcOutputGate::outputFolderOfLocked(const QString &path) const
+{
+    // The deepest output folder holding the file keeps its name.
+    QString best;
+    for (const QString &folder : m_outputFolders) {
+        if (bcoutputgate::isInside(folder, path) && folder.size() > best.size())
+            best = folder;
+    }
+    return best.isEmpty() ? QFileInfo(path).absolutePath() : best;
+}
+
+bool BcOutputGate::writeRecords(QString *error)
+{
+    if (m_unrecorded)
+        return true;
+    QHash<QString, QSet<QString>> names;
+    {
+        const QMutexLocker lock(&m_mutex);
+        for (const QString &folder : std::as_const(m_outputFolders))
+            names[folder];
+        for (const QString &file : std::as_const(m_written)) {
+            if (QFileInfo(file).isFile())
+                names[outputFolderOfLocked(file)].insert(QDir(outputFolderOfLocked(file)).relativeFilePath(file));
+        }
+    }
+    bool ok = true;
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        const QDir folder(it.key());
+        const QStringList before = readExportRecord(it.key());
+        for (const QString &name : before) {
+            if (QFileInfo(folder.filePath(name)).isFile())
+                it->insert(name);
+        }
+        if (it->isEmpty() && before.isEmpty())
+            continue;
+        QStringList sorted(it->cbegin(), it->cend());
+        sorted.sort();
+        if (sorted == before)
+            continue;
+        if (!folder.exists() || !writeExportRecord(it.key(), sorted, error))
+            ok = false;
+        // What was read before is stale now.
+        const QMutexLocker lock(&m_mutex);
+        m_records.remove(it.key());
+    }
+    return ok;
+}
