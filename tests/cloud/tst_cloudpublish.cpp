@@ -691,13 +691,18 @@ void TestCloudPublish::anExpiredTokenIsRenewedOnce()
     publishLinked(project);
 
     QCOMPARE(m_logInDialogs, 0);
-    QCOMPARE(m_fake->requests(QStringLiteral("/api/auth/refreshtoken")).size(), 1);
     const QJsonObject files = m_fake->uploads().value(QStringLiteral("files")).toObject();
     QCOMPARE(files.size(), project.files.size());
     for (const QString &file : project.files)
         QCOMPARE(files.value(QFileInfo(file).fileName()).toObject().value(QStringLiteral("count")).toInt(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 1, 20000);
+    // The caches and statistics are asked for as the job ends, perhaps refused first and
+    // sent again after the renewal.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requests(QStringLiteral("/api/project/cp1/update_stats")).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).isEmpty(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/auth/refreshtoken")).size(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_browser->urls.size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requests(QStringLiteral("/api/account/a1/projects")).isEmpty(), 20000);
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/auth/refreshtoken")).size(), 1);
     QVERIFY(m_boxes.isEmpty());
     QCOMPARE(requestErrors.size(), 0);
     QVERIFY(auth->isLoggedIn(true));
