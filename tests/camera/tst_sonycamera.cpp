@@ -456,6 +456,18 @@ private slots:
         camera->close();
     }
 
+    // Connected while it does not answer, the camera reads as disconnected from the start.
+    void aCameraGoneBeforeOpeningIsShownDisconnected()
+    {
+        auto camera = describedCamera();
+        QVERIFY(camera);
+        m_fake.stop();
+        camera->open();
+        QTRY_VERIFY_WITH_TIMEOUT(camera->unreachableReason().contains(QLatin1String("refused")), 20000);
+        camera->close();
+        QCOMPARE(camera->unreachableReason(), QString());
+    }
+
     void heldEventRequestIsMadeAgainWithoutError()
     {
         auto camera = describedCamera();
