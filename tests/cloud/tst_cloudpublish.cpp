@@ -609,12 +609,21 @@ void TestCloudPublish::failedFileListIsReported()
 {
     PublishFixtureProject project(2, 0);
     linkProject(project);
+    // What an earlier run recorded stays: without the service's list nothing is known
+    // to have changed, and the next run must not send everything again.
+    BcloudPublish::RemoteFiles record;
+    for (const QString &file : project.files)
+        record.insert(QFileInfo(file).fileName(), {QFileInfo(file).size(), QDateTime(), fileContentHash(file)});
+    QVERIFY(BcloudPublish::writePublishRecord(QDir(project.dir.path()), QStringLiteral("cp1"), record));
     m_fake->script(QStringLiteral("POST /api/project/cp1/fileinfo"), {FakeCloud::reply(500)});
     publishLinked(project);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().text, QStringLiteral("1 errors occurred."));
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size(), 0);
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 0);
+    QCOMPARE(BcloudPublish::readPublishRecord(QDir(project.dir.path()), QStringLiteral("cp1")).keys(), record.keys());
+    QCOMPARE(BcloudPublish::publishGap(QDir(project.dir.path()), QStringLiteral("cp1")),
+             QStringLiteral("The last upload did not finish: 3 files were not sent. Upload again to send them."));
 }
 
 void TestCloudPublish::cancelStopsTheRun()
