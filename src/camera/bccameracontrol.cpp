@@ -295,3 +295,11 @@ void BcCameraControl::reportError(QString msg)
 {
     emit errorLog(msg);
 }
+
+void BcCameraControl::setUnreachableReason(const QString &reason)
+{
+    if (reason == m_unreachableReason)
+        return;
+    m_unreachableReason = reason;
+    emit reachabilityChanged(reason);
+}

@@ -102,6 +102,9 @@ public:
     int pictureTimeoutMs = 30000;
     // True from a capture whose picture is awaited until it arrives or is lost.
     bool isAwaitingPicture() const;
+    // Why a connected camera does not answer any more ("" while it does): a network
+    // camera that went away reads as disconnected until it answers again.
+    QString unreachableReason() const { return m_unreachableReason; }
 
 public slots:
     virtual void pollEvents();
@@ -123,6 +126,8 @@ signals:
     // away, or the picture was lost on its way. Whoever waits for the picture (a
     // capture run) hears it here; reason is the line the error log also shows.
     void captureFailed(QString reason);
+    // The camera stopped answering (reason says why) or answers again (reason empty).
+    void reachabilityChanged(QString reason);
 
 protected:
     // Reports a capture that brings no picture: on the error log and as captureFailed.
@@ -130,6 +135,8 @@ protected:
     // A capture was triggered and its picture arrives later: without it within
     // pictureTimeoutMs the capture counts as failed.
     void awaitPicture();
+    // Records whether the camera answers; an empty reason: it does. Announced on a change.
+    void setUnreachableReason(const QString &reason);
 
     QString m_name;
     QString m_manufacturer;
@@ -140,6 +147,7 @@ private:
     bool m_queueDownloads = false;
     bool m_shootToRam = false;
     QList<ObjectHandle> m_downloadQueue;
+    QString m_unreachableReason;
     QTimer *m_pollTimer = nullptr;
     QTimer *m_pictureTimer = nullptr;
 };

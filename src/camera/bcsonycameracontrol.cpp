@@ -251,6 +251,9 @@ int BcSonyCameraControl::open()
     if (!info)
         return 0;
     connect(info, &QNetworkReply::finished, this, [this, info, session] {
+        const QString unreachable = unreachableReasonOf(info);
+        if (session == m_session)
+            setUnreachableReason(unreachable);
         if (readReply(info).isNull() || session != m_session)
             return;
         QNetworkReply *first = callMethod(QStringLiteral("getEvent"), {false}, QStringLiteral("1.0"));
@@ -282,6 +285,7 @@ int BcSonyCameraControl::open()
 
 int BcSonyCameraControl::close()
 {
+    setUnreachableReason(QString());
     ++m_session;
     ++m_loopGeneration;
     m_eventLoopRunning = false;
@@ -292,6 +296,16 @@ int BcSonyCameraControl::close()
         reply->abort();
     }
     return 0;
+}
+
+QString BcSonyCameraControl::unreachableReasonOf(QNetworkReply *reply)
+{
+    // A request the camera never took (refused, host gone, no answer) means it is gone;
+    // an answer of any kind means it is there.
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool unreachable = error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError
+        && !reply->property(bcsonycameracontrol::tooLargeProperty).toBool();
+    return unreachable ? reply->errorString() : QString();
 }
 
 void BcSonyCameraControl::openEventLoop()
@@ -334,9 +348,11 @@ void BcSonyCameraControl::eventFinished(QNetworkReply *reply)
             m_eventTimer->start(0);
         return;
     }
+    const QString unreachable = unreachableReasonOf(reply);
     const QJsonDocument document = readReply(reply);
     if (!m_eventLoopRunning)
         return;
+    setUnreachableReason(unreachable);
     if (document.isNull()) {
         // An unreachable camera is asked again ever more slowly, not in a tight loop.
         m_retryDelayMs = m_retryDelayMs ? qMin(m_retryDelayMs * 2, maxRetryDelayMs) : firstRetryDelayMs;

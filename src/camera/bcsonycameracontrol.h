@@ -109,6 +109,8 @@ private:
     // when there was none.
     bool reportReplyFailure(QNetworkReply *reply, const QByteArray &received, QString *failure = nullptr);
     void eventFinished(QNetworkReply *reply);
+    // Why the reply shows the camera gone (its error text); "" when the camera answered.
+    static QString unreachableReasonOf(QNetworkReply *reply);
     void openEventLoop();
     void downloadPostview(const QUrl &url);
     void readStream();

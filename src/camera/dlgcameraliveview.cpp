@@ -4,6 +4,7 @@
 #include "camera/bccamerapreview.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -11,12 +12,19 @@
 DlgCameraLiveView::DlgCameraLiveView(QWidget *parent)
     : BcDialog(parent)
     , m_preview(new BcCameraPreview(this))
+    , m_status(new QLabel(this))
     , m_timer(new QTimer(this))
 {
     setWindowTitle(tr("Live View"));
     m_preview->setFitBox(m_preview->size());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_preview, 0, Qt::AlignHCenter);
+    m_status->setObjectName(QStringLiteral("statusLabel"));
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setStyleSheet(QStringLiteral("QLabel { color: #d04040; font-weight: bold; }"));
+    m_status->hide();
+    layout->addWidget(m_status);
     auto *buttons = new QHBoxLayout;
     layout->addLayout(buttons);
     const auto button = [this, buttons](const QString &text) {
@@ -57,13 +65,22 @@ void DlgCameraLiveView::setCamera(BcCameraControl *camera)
     if (m_camera)
         m_camera->disconnect(this);
     m_camera = camera;
+    showReachability();
     if (!camera)
         return;
     setWindowTitle(tr("Live View: %1").arg(camera->name()));
+    connect(camera, &BcCameraControl::reachabilityChanged, this, &DlgCameraLiveView::showReachability);
     connect(camera, &BcCameraControl::newLiveViewImageRaw, this, &DlgCameraLiveView::showRawFrame);
     // Decoded frames may come from a worker thread.
     connect(camera, &BcCameraControl::newLiveViewBcImage, this, &DlgCameraLiveView::showImageFrame,
             Qt::QueuedConnection);
+}
+
+void DlgCameraLiveView::showReachability()
+{
+    const QString reason = m_camera ? m_camera->unreachableReason() : QString();
+    m_status->setText(reason.isEmpty() ? QString() : tr("The camera is disconnected: %1").arg(reason));
+    m_status->setVisible(!reason.isEmpty());
 }
 
 void DlgCameraLiveView::startLiveView()

@@ -10,6 +10,7 @@
 
 class BcCameraControl;
 class BcCameraPreview;
+class QLabel;
 class QPushButton;
 class QTimer;
 
@@ -24,6 +25,8 @@ public:
     void setCamera(BcCameraControl *camera);
     BcCameraControl *camera() const { return m_camera; }
     BcCameraPreview *preview() const { return m_preview; }
+    // Says why the camera does not answer; hidden while it does.
+    QLabel *statusLabel() const { return m_status; }
     QTimer *frameTimer() const { return m_timer; }
 
 public slots:
@@ -41,6 +44,7 @@ protected:
 
 private:
     void focusStep(bool far, int steps);
+    void showReachability();
 
     QPushButton *m_nearStep1;
     QPushButton *m_nearStep2;
@@ -49,6 +53,7 @@ private:
     QPushButton *m_farStep2;
     QPushButton *m_farStep3;
     BcCameraPreview *m_preview;
+    QLabel *m_status;
     QTimer *m_timer;
     QPointer<BcCameraControl> m_camera;
 };

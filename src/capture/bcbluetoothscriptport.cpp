@@ -143,6 +143,7 @@ QByteArray BcBluetoothScriptPort::readLine(int mstimeout, const QString &endSeq,
         // Notifications arrive only while events are processed.
         sleepMs(1);
         QCoreApplication::processEvents();
+        return true;
     });
 }
 

@@ -119,7 +119,7 @@ QByteArray BcScriptPort::lineAtFront(const QByteArray &bytes, const QByteArray &
 }
 
 QByteArray BcScriptPort::collectLine(int mstimeout, const QString &endSeq, bool keepEnd,
-                                     const std::function<bool(char *)> &take, const std::function<void()> &idle)
+                                     const std::function<bool(char *)> &take, const std::function<bool()> &idle)
 {
     const QByteArray end = endSeq.toLatin1();
     QByteArray line;
@@ -128,7 +128,11 @@ QByteArray BcScriptPort::collectLine(int mstimeout, const QString &endSeq, bool 
     do {
         char byte = 0;
         if (!take(&byte)) {
-            idle();
+            if (!idle()) {
+                // Nothing more can come: the wait ends now, not at its time-out.
+                qCDebug(lcCapture).noquote() << "read line ended, the port is closed, with" << line.size() << "bytes";
+                return line;
+            }
             continue;
         }
         line.append(byte);

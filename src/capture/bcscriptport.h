@@ -50,8 +50,9 @@ protected:
     // The first line of bytes that ends in endSeq, and in *consumed how many bytes it
     // takes up with its end; empty and 0 when there is none.
     // Collects bytes from take until they end with endSeq or mstimeout has passed, calling
-    // idle whenever no byte is there; at least one attempt is made.
+    // idle whenever no byte is there; at least one attempt is made. Idle answers false
+    // when no byte can come any more (the port is closed or gone), which ends the wait.
     static QByteArray collectLine(int mstimeout, const QString &endSeq, bool keepEnd,
-                                  const std::function<bool(char *)> &take, const std::function<void()> &idle);
+                                  const std::function<bool(char *)> &take, const std::function<bool()> &idle);
     static QByteArray lineAtFront(const QByteArray &bytes, const QByteArray &endSeq, bool keepEnd, int *consumed);
 };

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSerialPort>
 
 namespace {
@@ -133,9 +134,30 @@ bool BcSerialScriptPort::open()
         m_lost = false;
     }
     const bool opened = m_port->open(QIODevice::ReadWrite);
-    if (!opened)
+    if (!opened) {
         qCDebug(lcCapture).noquote() << m_port->errorString();
+        emit openFailed(openFailure());
+    }
     return opened;
+}
+
+QString BcSerialScriptPort::openFailure() const
+{
+    // The serial library names a device below /dev by its short name (pts/0).
+    const QString name = m_port->portName().startsWith(QLatin1Char('/')) ? m_port->portName()
+                                                                         : QStringLiteral("/dev/") + m_port->portName();
+    // The serial library refuses a line another program holds (its lock, or the
+    // exclusive use the holder took) as a permission error; so it does one the user
+    // may not use. The device's own rights tell the two apart.
+    if (m_port->error() == QSerialPort::PermissionError) {
+        const QFileInfo device(name);
+        if (device.exists() && device.isReadable() && device.isWritable())
+            return tr("The port %1 is in use by another program.").arg(name);
+        return tr("The port %1 may not be used: %2").arg(name, m_port->errorString());
+    }
+    if (m_port->error() == QSerialPort::DeviceNotFoundError)
+        return tr("The port %1 does not exist.").arg(name);
+    return tr("The port %1 cannot be opened: %2").arg(name, m_port->errorString());
 }
 
 void BcSerialScriptPort::close()
@@ -197,11 +219,12 @@ QByteArray BcSerialScriptPort::readLine(int mstimeout, const QString &endSeq, bo
         mstimeout, endSeq, keepEnd, [this](char *byte) { return isOpen() && m_port->getChar(byte); },
         [this] {
             // Waiting on the line itself both sleeps and fills the buffer, without letting
-            // other script code run.
-            if (isOpen())
-                m_port->waitForReadyRead(1);
-            else
-                sleepMs(1);
+            // other script code run. A line that is gone (or a port that is closed)
+            // brings nothing more: the read ends at once instead of at its time-out.
+            if (!isOpen())
+                return false;
+            m_port->waitForReadyRead(1);
+            return isOpen();
         });
 }
 

@@ -35,6 +35,9 @@ signals:
     // closed it): the port reads as closed from now on and is closed from the event
     // loop. reason says what the system reported.
     void lost(const QString &reason);
+    // open failed; reason says why in the user's terms (the port in use by another
+    // program, not to be used, not there).
+    void openFailed(const QString &reason);
 
 public slots:
     bool open() override;
@@ -50,6 +53,7 @@ public slots:
 
 private:
     void deviceError(QSerialPort::SerialPortError error);
+    QString openFailure() const;
     // Moves what the line has delivered into the port's buffer without waiting and
     // without running the event loop.
     void pullPending() const;

@@ -177,6 +177,7 @@ bool BcTurntableControl::loadScript(const QString &filename)
 void BcTurntableControl::unloadScript()
 {
     m_lostReason.clear();
+    m_openFailure.clear();
     if (m_engine) {
         abort();
         disconnectPort();
@@ -328,6 +329,7 @@ bool BcTurntableControl::connectPort()
     if (!hasEntry("exConnect"))
         return false;
     m_lostReason.clear();
+    m_openFailure.clear();
     const bool result = callEntry("exConnect");
     emit connected(result);
     return result;
@@ -434,6 +436,12 @@ QJSValue BcTurntableControl::createSerialPort(const QJSValue &name, const QJSVal
     auto *port = new BcSerialScriptPort;
     connect(port, &BcSerialScriptPort::lost, this,
             [this, port](const QString &reason) { portLost(port->portName(), reason); });
+    // The script says only that it could not open its port; the log and the window say why.
+    connect(port, &BcSerialScriptPort::openFailed, this, [this](const QString &reason) {
+        m_openFailure = reason;
+        emit errorLog(reason);
+        emit updateConnected();
+    });
     if (name.isString())
         port->setPortName(name.toString());
     if (speed.isNumber())
@@ -527,9 +535,10 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
             blockUI = options.property(QStringLiteral("blockUI")).toBool();
     }
 
-    // Shared by this call and the reply handler, so either may end first. A request ends
-    // at its timeout, blocking or not, and when its body grows beyond what any table
-    // sends: an endless reply would otherwise go on filling memory after the call.
+    // Shared by this call and the reply handler, so either may end first. A request that
+    // outlives its wait goes on and calls back when its reply has come; it ends only
+    // when its body grows beyond what any table sends or at the hard limit of time, so
+    // neither an endless reply nor a stalled peer holds it for ever.
     struct Completion {
         QSemaphore done;
         QJSValue result = QJSValue(false);
@@ -553,9 +562,9 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     });
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    const QString timedOut = tr("no reply within %1 ms").arg(timeout);
-    connect(deadline, &QTimer::timeout, reply, [abortWith, timedOut] { abortWith(timedOut); });
-    deadline->start(std::max(timeout, 0));
+    const int lifetime = std::max(fetchLifetimeMs, 0);
+    connect(deadline, &QTimer::timeout, reply, [abortWith, lifetime] { abortWith(tr("no reply within %1 ms").arg(lifetime)); });
+    deadline->start(lifetime);
     const QPointer<QJSEngine> owner = m_engine;
     qCDebug(lcCapture).noquote() << "fetchUrl" << shown;
     connect(reply, &QNetworkReply::finished, this, [this, reply, completion, owner, callback, shown] {
@@ -565,9 +574,9 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
         // address and the size, never the body.
         qCDebug(lcCapture).noquote() << "fetchUrl" << shown << "answered" << body.size() << "bytes";
         if (!completion->abortReason.isEmpty()) {
-            emit errorLog(QStringLiteral("Error: ") + completion->abortReason + QStringLiteral("/n") + shown);
+            emit errorLog(QStringLiteral("Error: ") + completion->abortReason + QLatin1Char('\n') + shown);
         } else if (reply->error() != QNetworkReply::NoError) {
-            emit errorLog(QStringLiteral("Error: ") + reply->errorString() + QStringLiteral("/n") + shown);
+            emit errorLog(QStringLiteral("Error: ") + reply->errorString() + QLatin1Char('\n') + shown);
         } else {
             completion->result = QJSValue(QString::fromUtf8(body));
             callScript(owner, callback, {completion->result}, ReportExceptions);
@@ -577,12 +586,11 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     if (blocking) {
         QElapsedTimer timer;
         timer.start();
-        bool done = false;
-        while (!(done = completion->done.tryAcquire(1, 1)) && timer.elapsed() < timeout)
+        while (!completion->done.tryAcquire(1, 1) && timer.elapsed() < timeout)
             QCoreApplication::processEvents(blockUI ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
-        if (!done)
-            abortWith(timedOut);
     }
+    // The body when the request ended within the wait, false otherwise: a later reply
+    // reaches the callback alone.
     return completion->result;
 }
 

@@ -47,6 +47,13 @@ public:
     // Why the table's line went away while connected ("" while it has not): the host
     // then reads as disconnected, whatever the script says, until it connects again.
     QString lostReason() const { return m_lostReason; }
+    // What keeps the table from working, for the window: the lost line, else why the
+    // script's port could not be opened ("" when neither happened since connecting).
+    QString portProblem() const { return m_lostReason.isEmpty() ? m_openFailure : m_lostReason; }
+
+    // The most a fetchUrl request may take, whatever its wait: one that outlives its
+    // wait goes on until it ends or this time has passed. Tests shorten it.
+    int fetchLifetimeMs = 120000;
 
     bool hasMoveTo() const;
     bool hasStep() const;
@@ -139,5 +146,6 @@ private:
     QJSValue m_invoker;
     int m_callDepth = 0;
     QString m_lostReason;
+    QString m_openFailure;
     std::vector<RetiredEngine> m_retired;
 };

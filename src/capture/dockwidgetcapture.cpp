@@ -285,6 +285,7 @@ void DockWidgetCapture::connectCameraSignals(BcCameraControl *camera)
     connect(camera, &BcCameraControl::newLiveViewImageRaw, this, &DockWidgetCapture::newLiveViewImageRaw);
     connect(camera, &BcCameraControl::newLiveViewBcImage, this, &DockWidgetCapture::newLiveViewBcImage);
     connect(camera, &BcCameraControl::newImage, this, &DockWidgetCapture::newImage);
+    connect(camera, &BcCameraControl::reachabilityChanged, this, &DockWidgetCapture::updateButtons);
 }
 
 void DockWidgetCapture::connectCamera()
@@ -583,10 +584,18 @@ void DockWidgetCapture::updateButtons()
     m_quickShootButton->setEnabled(ready);
 
     for (int i = 0; i < m_cameraRows; ++i) {
-        const bool connected = cameras.value(i) != nullptr;
-        m_cameraConnectButtons[i]->setIcon(
-            QIcon(connected ? QStringLiteral("://images/connect_on.png") : QStringLiteral("://images/connect_off.png")));
-        m_cameraConnectButtons[i]->setToolTip(connected ? tr("Disconnect Camera") : tr("Connect Camera"));
+        BcCameraControl *camera = cameras.value(i);
+        const bool connected = camera != nullptr;
+        // A camera that stopped answering is not shown as connected: the button says why
+        // until it answers again.
+        const QString unreachable = connected ? camera->unreachableReason() : QString();
+        m_cameraConnectButtons[i]->setIcon(QIcon(!connected              ? QStringLiteral("://images/connect_off.png")
+                                                 : unreachable.isEmpty() ? QStringLiteral("://images/connect_on.png")
+                                                                         : QStringLiteral("://images/connect_pending.png")));
+        m_cameraConnectButtons[i]->setToolTip(!connected              ? tr("Connect Camera")
+                                              : unreachable.isEmpty() ? tr("Disconnect Camera")
+                                                                      : tr("Disconnect Camera") + QLatin1Char('\n')
+                                                                            + tr("The camera does not answer: %1").arg(unreachable));
         m_cameraBoxes[i]->setEnabled(!connected);
     }
     if (m_turntable && m_turntable->isConnected()) {
@@ -594,7 +603,7 @@ void DockWidgetCapture::updateButtons()
         m_turntableConnectButton->setToolTip(tr("Disconnect Turntable"));
     } else if (m_turntable) {
         m_turntableConnectButton->setIcon(QIcon(QStringLiteral("://images/connect_pending.png")));
-        const QString lost = m_turntable->lostReason();
+        const QString lost = m_turntable->portProblem();
         m_turntableConnectButton->setToolTip(lost.isEmpty() ? tr("Unload Turntable")
                                                             : tr("Unload Turntable") + QLatin1Char('\n') + lost);
     } else {

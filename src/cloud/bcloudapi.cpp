@@ -339,27 +339,44 @@ BcAsyncProgressSPtr BcloudApi::uploadFile(const QString &localPath, const QStrin
         return {};
     auto progress = BcAsyncProgressSPtr::create();
     progress->setLabel(tr("Uploading Image..."));
-    const auto failLater = [progress](const QString &message) {
-        QTimer::singleShot(0, progress.data(), [progress, message] {
-            progress->logMessage(message);
-            progress->finish(false);
-        });
-        return progress;
-    };
     const QString encoded = encodedUploadPath(remotePath);
     if (encoded.isEmpty()) {
         qCDebug(lcCloud).noquote() << "refused upload path" << remotePath;
-        return failLater(QStringLiteral("refused upload path ") + remotePath);
+        failUploadLater(progress, QStringLiteral("refused upload path ") + remotePath);
+        return progress;
+    }
+    const QUrl url = auth->apiUrl(QStringLiteral("/api/project/%1").arg(segment(project->cloudId())) + encoded);
+    postUpload(progress, localPath, url, remotePath, true);
+    return progress;
+}
+
+void BcloudApi::failUploadLater(const BcAsyncProgressSPtr &progress, const QString &message)
+{
+    QTimer::singleShot(0, progress.data(), [progress, message] {
+        progress->logMessage(message);
+        progress->finish(false);
+    });
+}
+
+void BcloudApi::postUpload(const BcAsyncProgressSPtr &progress, const QString &localPath, const QUrl &url,
+                           const QString &remotePath, bool mayRenew)
+{
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    if (!auth) {
+        failUploadLater(progress, QStringLiteral("signed out during the upload of ") + remotePath);
+        return;
     }
     auto *file = new QFile(localPath);
     if (!file->open(QIODevice::ReadOnly)) {
         delete file;
         const QString message = QStringLiteral("error opening  file ") + localPath;
         qCDebug(lcCloud).noquote() << message;
-        return failLater(message);
+        failUploadLater(progress, message);
+        return;
     }
-    QNetworkRequest request(auth->apiUrl(QStringLiteral("/api/project/%1").arg(segment(project->cloudId())) + encoded));
-    request.setRawHeader("Authorization", "Bearer " + auth->cloudAccessToken().toUtf8());
+    const QString token = auth->cloudAccessToken();
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     request.setTransferTimeout(BcloudAuth::transferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -375,22 +392,45 @@ BcAsyncProgressSPtr BcloudApi::uploadFile(const QString &localPath, const QStrin
         if (progress->isCanceled())
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, progress.data(), [progress, reply, remotePath] {
-        reply->deleteLater();
-        const QByteArray body = BcloudAuth::replyBody(reply);
-        if (reply->error() == QNetworkReply::NoError) {
-            progress->finish(true);
+    const std::weak_ptr<BcloudAuth> weakAuth = auth;
+    connect(reply, &QNetworkReply::finished, progress.data(), [weakAuth, progress, reply, localPath, url, remotePath, token, mayRenew] {
+        // An access token that expired during the run is renewed once (one renewal for
+        // every upload refused meanwhile) and the file sent again.
+        const BcloudAuthSPtr auth = weakAuth.lock();
+        const bool refused = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401;
+        const BcAsyncProgressSPtr renewal = auth && mayRenew && refused && !progress->isCanceled()
+            ? auth->renewRefusedToken(token)
+            : BcAsyncProgressSPtr();
+        if (renewal) {
+            BcloudAuth::whenFinished(renewal, progress.data(), [progress, reply, localPath, url, remotePath](bool renewed) {
+                if (!renewed) {
+                    finishUpload(progress, reply, remotePath);
+                    return;
+                }
+                reply->deleteLater();
+                postUpload(progress, localPath, url, remotePath, false);
+            });
             return;
         }
-        if (!progress->isCanceled()) {
-            qCDebug(lcCloud).noquote() << "File: " + remotePath << '\n'
-                                       << reply->rawHeaderPairs().size() << "headers\n" << body;
-            qCCritical(lcCloud) << "Bcloud error upload:" << reply->error();
-            progress->logMessage(QStringLiteral("network error :") + reply->errorString() + QString::fromUtf8(body));
-        }
-        progress->finish(false);
+        finishUpload(progress, reply, remotePath);
     });
-    return progress;
+}
+
+void BcloudApi::finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply *reply, const QString &remotePath)
+{
+    reply->deleteLater();
+    const QByteArray body = BcloudAuth::replyBody(reply);
+    if (reply->error() == QNetworkReply::NoError) {
+        progress->finish(true);
+        return;
+    }
+    if (!progress->isCanceled()) {
+        qCDebug(lcCloud).noquote() << "File: " + remotePath << '\n'
+                                   << reply->rawHeaderPairs().size() << "headers\n" << body;
+        qCCritical(lcCloud) << "Bcloud error upload:" << reply->error();
+        progress->logMessage(QStringLiteral("network error :") + reply->errorString() + QString::fromUtf8(body));
+    }
+    progress->finish(false);
 }
 
 BcAsyncProgressSPtr BcloudApi::downloadPreview(const QString &projectId)
@@ -434,11 +474,13 @@ void BcloudApi::logout()
     // the log-out holds offline too. The signals also drop the kept tokens, those the
     // secret store has not handed over yet included.
     const bool makerHeld = !auth->refreshToken(false).isEmpty();
-    auth->revokeBcrestToken();
+    const BcAsyncProgressSPtr revoke = auth->revokeBcrestToken(false);
     if (!makerHeld)
         emit auth->revoked();
-    // The request carries the access token it ends.
-    const BcAsyncProgressSPtr progress = auth->apiGet(QStringLiteral("/api/logout"));
+    // The request carries the access token it ends. Its failure is not a request error
+    // for every cloud window: the log-out took effect here, and the user hears once
+    // that the service could not be told.
+    QNetworkReply *reply = auth->networkManager()->get(auth->buildRequest(auth->apiUrl(QStringLiteral("/api/logout")), true));
     auth->clearCloudTokens();
     emit auth->bcloudRevoked();
     m_projects.clear();
@@ -447,8 +489,32 @@ void BcloudApi::logout()
     m_defaultAccount.reset();
     emit accountsUpdated();
     emit projectsUpdated();
-    connect(progress.data(), &BcAsyncProgress::finished, this,
-            [](bool success) { qCDebug(lcCloud) << "cloud log-out answered" << success; });
+
+    struct Telling {
+        int open = 0;
+        QStringList failures;
+    };
+    auto telling = std::make_shared<Telling>();
+    const auto ended = [this, telling](const QString &failure) {
+        if (!failure.isEmpty() && !telling->failures.contains(failure))
+            telling->failures.append(failure);
+        if (--telling->open == 0 && !telling->failures.isEmpty())
+            emit logoutNotDelivered(telling->failures.join(QLatin1Char('\n')));
+    };
+    telling->open = revoke ? 2 : 1;
+    if (revoke) {
+        connect(revoke.data(), &BcAsyncProgress::finished, this, [ended, revoke = revoke.data()](bool success) {
+            ended(success ? QString() : revoke->errorText);
+        });
+    }
+    connect(reply, &QNetworkReply::finished, this, [reply, ended] {
+        reply->deleteLater();
+        const bool told = reply->error() == QNetworkReply::NoError;
+        qCDebug(lcCloud) << "cloud log-out answered" << told;
+        if (!told)
+            qCCritical(lcCloud).noquote() << "BC error logout:" << reply->errorString();
+        ended(told ? QString() : reply->errorString());
+    });
 }
 
 BcloudAccountSPtr BcloudApi::accountById(const QString &id) const

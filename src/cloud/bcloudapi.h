@@ -17,6 +17,8 @@
 #include <memory>
 
 class BcProject;
+class QNetworkReply;
+class QUrl;
 class BcloudApi;
 using BcloudApiSPtr = std::shared_ptr<BcloudApi>;
 
@@ -51,6 +53,8 @@ public:
     BcAsyncProgressSPtr uploadFile(const QString &localPath, const QString &remotePath,
                                    const std::shared_ptr<BcProject> &project);
     BcAsyncProgressSPtr downloadPreview(const QString &projectId);
+    // Forgets every token and list at once and tells the service; logoutNotDelivered
+    // follows when it could not be told.
     void logout();
 
     BcloudAccountSPtr accountById(const QString &id) const;
@@ -79,6 +83,8 @@ signals:
     void accountLimitUpdated(BcloudAccountSPtr account);
     void currentAccountChanged(BcloudAccountSPtr account);
     void updateSub();
+    // The log-out took effect here, but the service could not be told; reason says why.
+    void logoutNotDelivered(QString reason);
 
 public slots:
     BcAsyncProgressSPtr requestProjectList();
@@ -87,6 +93,11 @@ public slots:
     void slotUpdateSub();
 
 private:
+    // Sends the file once; a first 401 renews the token and sends it again.
+    static void postUpload(const BcAsyncProgressSPtr &progress, const QString &localPath, const QUrl &url,
+                           const QString &remotePath, bool mayRenew);
+    static void finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply *reply, const QString &remotePath);
+    static void failUploadLater(const BcAsyncProgressSPtr &progress, const QString &message);
     void rememberCurrentNames();
     // Makes the default account current, else the first listed one, when none is.
     void chooseCurrentAccount();

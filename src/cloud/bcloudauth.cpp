@@ -536,11 +536,11 @@ BcAsyncProgressSPtr BcloudAuth::exchangeBcrestToken()
     return progress;
 }
 
-void BcloudAuth::revokeBcrestToken()
+BcAsyncProgressSPtr BcloudAuth::revokeBcrestToken(bool report)
 {
     const QString token = refreshToken(false);
     if (token.isEmpty())
-        return;
+        return {};
     // A log-out holds whatever the service answers, or when it cannot be reached at
     // all: the tokens are forgotten here at once, and the request only tells the
     // service to forget them too.
@@ -552,13 +552,25 @@ void BcloudAuth::revokeBcrestToken()
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson(QJsonDocument::Compact);
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("token"), token);
+    auto progress = BcAsyncProgressSPtr::create();
     QNetworkReply *reply = m_network->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, form] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, form, report, progress] {
         reply->deleteLater();
         const QByteArray answer = BcloudAuth::replyBody(reply);
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply->error() == QNetworkReply::NoError) {
+            progress->finish(true);
+            return;
+        }
+        if (report) {
             reportFormError(reply, answer, "BCloud error revoke:", form);
+        } else {
+            qCDebug(lcCloud).noquote() << "revoke failed, status" << statusOf(reply) << '\n' << rawHeaders(reply);
+            qCCritical(lcCloud).noquote() << "BCloud error revoke:" << reply->errorString();
+        }
+        progress->errorText = reply->errorString();
+        progress->finish(false);
     });
+    return progress;
 }
 
 BcAsyncProgressSPtr BcloudAuth::ensureFreshToken(int minSeconds, bool cloud, bool silent)
@@ -616,6 +628,14 @@ QNetworkReply *BcloudAuth::postRequest(const QUrl &url, const QByteArray &body, 
 BcAsyncProgressSPtr BcloudAuth::sendApi(const QByteArray &verb, const QString &path, const QByteArray &body)
 {
     auto progress = BcAsyncProgressSPtr::create();
+    sendApiAttempt(verb, path, body, progress, true);
+    return progress;
+}
+
+void BcloudAuth::sendApiAttempt(const QByteArray &verb, const QString &path, const QByteArray &body,
+                                const BcAsyncProgressSPtr &progress, bool mayRenew)
+{
+    const QString token = cloudAccessToken();
     const QNetworkRequest request = buildRequest(apiUrl(path), true);
     QNetworkReply *reply = nullptr;
     if (verb == "GET")
@@ -626,12 +646,53 @@ BcAsyncProgressSPtr BcloudAuth::sendApi(const QByteArray &verb, const QString &p
         reply = m_network->put(request, body);
     else
         reply = m_network->deleteResource(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, progress] { handleApiReply(reply, progress); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, progress, verb, path, body, token, mayRenew] {
+        // An access token that expired meanwhile is renewed once and the request made
+        // again; the refusal reaches the caller only when that fails.
+        const BcAsyncProgressSPtr renewal = mayRenew && statusOf(reply) == 401 ? renewRefusedToken(token) : BcAsyncProgressSPtr();
+        if (!renewal) {
+            handleApiReply(reply, progress);
+            return;
+        }
+        whenFinished(renewal, this, [this, reply, progress, verb, path, body](bool renewed) {
+            if (!renewed) {
+                handleApiReply(reply, progress);
+                return;
+            }
+            reply->deleteLater();
+            sendApiAttempt(verb, path, body, progress, false);
+        });
+    });
     if (verb == "GET") {
         connect(reply, &QNetworkReply::errorOccurred, this,
                 [path](QNetworkReply::NetworkError code) { qCDebug(lcCloud) << "GET" << path << "error" << code; });
     }
-    return progress;
+}
+
+BcAsyncProgressSPtr BcloudAuth::renewRefusedToken(const QString &refused)
+{
+    if (m_cloudRenewal && !m_cloudRenewal->isFinished)
+        return m_cloudRenewal;
+    const QString current = cloudAccessToken();
+    if (!current.isEmpty() && current != refused) {
+        auto renewed = BcAsyncProgressSPtr::create();
+        renewed->finish(true);
+        return renewed;
+    }
+    if (refreshToken(true).isEmpty())
+        return {};
+    qCDebug(lcCloud) << "the service refused the cloud access token, renewing it";
+    m_cloudRenewal = refreshBcloudToken();
+    return m_cloudRenewal;
+}
+
+void BcloudAuth::whenFinished(const BcAsyncProgressSPtr &progress, QObject *context, const std::function<void(bool)> &done)
+{
+    if (progress->isFinished) {
+        done(progress->success);
+        return;
+    }
+    connect(progress.data(), &BcAsyncProgress::finished, context, done);
 }
 
 BcAsyncProgressSPtr BcloudAuth::apiGet(const QString &path)

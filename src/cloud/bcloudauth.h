@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
 
 class BcloudAuth;
@@ -94,10 +95,20 @@ public:
     BcAsyncProgressSPtr refreshBcloudToken();
     // The raw reply is the progress result.
     BcAsyncProgressSPtr exchangeBcrestToken();
-    void revokeBcrestToken();
+    // Forgets the maker account's tokens at once and tells the service. The progress
+    // ends when the service answered, false with the reason in errorText when it could
+    // not be told; null when no token was held. With report false a failure only goes
+    // to the log, for a caller that tells the user itself.
+    BcAsyncProgressSPtr revokeBcrestToken(bool report = true);
     // Reads a maker-site token reply; false, changing nothing, unless it is a Bearer token.
     bool readTokenReply(const QByteArray &body);
     BcAsyncProgressSPtr ensureFreshToken(int minSeconds, bool cloud, bool silent);
+    // The service refused the cloud access token refused (HTTP 401): one refresh serves
+    // every request refused meanwhile, and a newer token held already counts at once.
+    // Null when no cloud refresh token is held; the request then fails as it is.
+    BcAsyncProgressSPtr renewRefusedToken(const QString &refused);
+    // Calls done with the progress's success once it has finished, at once when it has.
+    static void whenFinished(const BcAsyncProgressSPtr &progress, QObject *context, const std::function<void(bool)> &done);
 
     // Request layer of the REST client.
     QNetworkRequest buildRequest(const QUrl &url, bool cloud) const;
@@ -155,6 +166,9 @@ private:
     QNetworkRequest formRequest(const QUrl &url) const;
     QUrl redirectUri() const;
     BcAsyncProgressSPtr sendApi(const QByteArray &verb, const QString &path, const QByteArray &body);
+    // Sends once; a first 401 renews the token and sends again.
+    void sendApiAttempt(const QByteArray &verb, const QString &path, const QByteArray &body,
+                        const BcAsyncProgressSPtr &progress, bool mayRenew);
     void reportFormError(QNetworkReply *reply, const QByteArray &body, const char *prefix, const QUrlQuery &form);
     void clearMakerTokens();
     static void announceSession();
@@ -181,6 +195,7 @@ private:
     QString m_handOffCode;
     QString m_subscriptionNonce;
     std::shared_ptr<BcloudAuthServerHandler> m_handler;
+    BcAsyncProgressSPtr m_cloudRenewal;
 };
 
 // Refreshes the process-wide object's chosen token when it expires within minSeconds,

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 
 #include <array>
 #include <memory>
@@ -63,6 +64,16 @@ void BcloudHost::createCloudClient()
         const BcloudApiSPtr api = BcloudApi::instance();
         if (api && !api->currentAccount())
             api->requestAccounts();
+    });
+    // One box for a log-out the service did not hear of, wherever it was asked for.
+    QObject::connect(BcloudApi::instance().get(), &BcloudApi::logoutNotDelivered, auth.get(), [](const QString &reason) {
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("BcloudHost", "Log Out"),
+                        QCoreApplication::translate("BcloudHost",
+                                                    "You are logged out on this computer, but the cloud service "
+                                                    "could not be told: %1")
+                            .arg(reason),
+                        QMessageBox::Ok, BcloudHost::current()->mainWindow());
+        BcDialogRunner::current()->run(&box);
     });
 }
 

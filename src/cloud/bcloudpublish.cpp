@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QRandomGenerator64>
 #include <QSemaphore>
+#include <QSet>
 #include <QTimer>
 
 struct BcloudPublish::Run {
@@ -47,6 +48,10 @@ struct BcloudPublish::Run {
     // Size and hash of each file sent, taken before the upload reads it: a file that
     // changes meanwhile is sent again next time rather than missed.
     RemoteFiles sending;
+    // Whether the service told what it holds; without that the record stays as it was.
+    bool listed = false;
+    // The files this run found unchanged or sent: the output as it is here.
+    QSet<QString> current;
     std::shared_ptr<BcObjectProject> project;
     std::shared_ptr<OutputFileList> files;
 
@@ -89,6 +94,11 @@ void BcloudPublish::installDockPublisher()
         job = new BcloudPublish(dock->controller(), dock);
         job->publishOutput(output);
     };
+    DockWidgetOutput::cloudPublishGap() = [](DockWidgetOutput *dock, TscConfigObjectOutputItem *output) {
+        const QSharedPointer<BcObjectProjectController> controller = dock->controller();
+        const std::shared_ptr<BcObjectProject> p = controller ? controller->project() : std::shared_ptr<BcObjectProject>();
+        return p ? publishGap(outputFolder(p, output), p->cloudId()) : QString();
+    };
 }
 
 BcPublishDialog *BcloudPublish::dialog() const
@@ -104,10 +114,14 @@ std::shared_ptr<BcObjectProject> BcloudPublish::project() const
 
 QDir BcloudPublish::outputDir() const
 {
-    const std::shared_ptr<BcObjectProject> p = project();
-    if (!p || !m_output)
+    return outputFolder(project(), m_output);
+}
+
+QDir BcloudPublish::outputFolder(const std::shared_ptr<BcObjectProject> &project, TscConfigObjectOutputItem *output)
+{
+    if (!project || !output)
         return QDir(QString());
-    return QFileInfo(p->absolutePath(m_output->filename(), true)).absoluteDir();
+    return QFileInfo(project->absolutePath(output->filename(), true)).absoluteDir();
 }
 
 int BcloudPublish::showBox(int icon, const QString &title, const QString &text, int buttons, int defaultButton, bool parented)
@@ -123,12 +137,13 @@ void BcloudPublish::publishOutput(TscConfigObjectOutputItem *output)
     m_output = output;
     const BcloudAuthSPtr auth = BcloudAuth::instance();
     const BcloudApiSPtr api = BcloudApi::instance();
-    if (!auth || !api || !auth->isLoggedIn(true)) {
+    if (!auth || !api || (!auth->isLoggedIn(true) && auth->refreshToken(true).isEmpty())) {
         requireLogin();
         return;
     }
-    // Signed in already (whichever way): the token is checked, and the accounts are
-    // loaded when that log-in did not load them; the user is not asked again.
+    // Signed in already (whichever way): the token is checked (an expired one renewed
+    // with the refresh token), and the accounts are loaded when that log-in did not load
+    // them; the user is not asked again.
     const BcAsyncProgressSPtr info = api->queryUserInfo();
     connect(info.data(), &BcAsyncProgress::finished, this, [this, api, info = info.data()](bool success) {
         if (!success || info->resultJson().object().contains(QStringLiteral("error")))
@@ -325,6 +340,7 @@ void BcloudPublish::fileInfoStep(const std::shared_ptr<Run> &run, BcAsyncProgres
         run->main->finish(false);
         return;
     }
+    run->listed = true;
     const bool queued = runUploadQueue(run, request);
     qCDebug(lcCloud) << "Queue Finnished" << queued;
     run->main->finish(true);
@@ -339,12 +355,13 @@ bool BcloudPublish::isUnchanged(const QString &localFile, const QString &remoteP
     return info.isFile() && info.size() == found->size && fileContentHash(localFile) == found->hash;
 }
 
-BcloudPublish::RemoteFiles BcloudPublish::readPublishRecord(const QDir &folder, const QString &cloudId)
+// The record of a cloud project in the folder; empty when there is none, it belongs to
+// another project or cannot be read.
+static QJsonObject readPublishRecordObject(const QDir &folder, const QString &cloudId)
 {
-    RemoteFiles files;
-    const QString path = folder.filePath(publishRecordName);
+    const QString path = folder.filePath(BcloudPublish::publishRecordName);
     if (cloudId.isEmpty() || !QFileInfo::exists(path))
-        return files;
+        return {};
     // The output folder is the user's: what stands there under the record's name may be
     // anything. What is not a regular file of a record's size counts as no record, and
     // every file is sent again.
@@ -352,12 +369,18 @@ BcloudPublish::RemoteFiles BcloudPublish::readPublishRecord(const QDir &folder, 
     QString error;
     if (!BcOutsideFile::read(path, BcOutsideFile::PublishRecord, &bytes, &error)) {
         qCWarning(lcCloud).noquote() << "The publish record is not read, every file is sent:" << error;
-        return files;
+        return {};
     }
     const QJsonObject record = QJsonDocument::fromJson(bytes).object();
     if (record.value(QStringLiteral("cloudid")).toString() != cloudId)
-        return files;
-    const QJsonObject entries = record.value(QStringLiteral("files")).toObject();
+        return {};
+    return record;
+}
+
+BcloudPublish::RemoteFiles BcloudPublish::readPublishRecord(const QDir &folder, const QString &cloudId)
+{
+    RemoteFiles files;
+    const QJsonObject entries = readPublishRecordObject(folder, cloudId).value(QStringLiteral("files")).toObject();
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         const QJsonObject entry = it.value().toObject();
         RemoteFile sent;
@@ -369,14 +392,30 @@ BcloudPublish::RemoteFiles BcloudPublish::readPublishRecord(const QDir &folder, 
     return files;
 }
 
-bool BcloudPublish::writePublishRecord(const QDir &folder, const QString &cloudId, const RemoteFiles &files)
+QString BcloudPublish::publishGap(const QDir &folder, const QString &cloudId)
+{
+    const QJsonObject record = readPublishRecordObject(folder, cloudId);
+    // A record of before this mark was kept only for whole publications.
+    if (record.value(QStringLiteral("complete")).toBool(true))
+        return QString();
+    const int missing = record.value(QStringLiteral("missing")).toInt();
+    return missing > 0 ? tr("The last upload did not finish: %1 files were not sent. Upload again to send them.")
+                             .arg(missing)
+                       : tr("The last upload did not finish. Upload again to send what is missing.");
+}
+
+bool BcloudPublish::writePublishRecord(const QDir &folder, const QString &cloudId, const RemoteFiles &files, int missing)
 {
     QJsonObject entries;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         entries.insert(it.key(), QJsonObject{{QStringLiteral("size"), it->size},
                                              {QStringLiteral("hash"), QString::fromLatin1(it->hash)}});
     }
-    const QJsonObject record{{QStringLiteral("cloudid"), cloudId}, {QStringLiteral("files"), entries}};
+    QJsonObject record{{QStringLiteral("cloudid"), cloudId}, {QStringLiteral("files"), entries}};
+    if (missing != 0) {
+        record.insert(QStringLiteral("complete"), false);
+        record.insert(QStringLiteral("missing"), std::max(missing, 0));
+    }
     return writeFileWhole(folder.filePath(publishRecordName), QJsonDocument(record).toJson(QJsonDocument::Compact));
 }
 
@@ -397,6 +436,10 @@ bool BcloudPublish::runUploadQueue(const std::shared_ptr<Run> &run, BcAsyncProgr
         if (known != sent.constEnd() && known->size == file.size)
             file.hash = known->hash;
         run->remote.insert(path, file);
+        // What the service holds as the record knows it stays known, also when this run
+        // stops before it reaches the file: the next run does not send it again.
+        if (!file.hash.isEmpty())
+            run->published.insert(path, file);
     }
     for (const QString &group : run->files->groups()) {
         if (!group.startsWith(QLatin1String("tiles_"))) {
@@ -418,6 +461,7 @@ bool BcloudPublish::runUploadQueue(const std::shared_ptr<Run> &run, BcAsyncProgr
             const QString remotePath = run->folder.relativeFilePath(file);
             if (isUnchanged(file, remotePath, run->remote)) {
                 run->published.insert(remotePath, run->remote.value(remotePath));
+                run->current.insert(remotePath);
                 continue;
             }
             RemoteFile local;
@@ -456,6 +500,7 @@ bool BcloudPublish::startUpload(const std::shared_ptr<Run> &run, const QString &
     const auto ended = [this, run, file, remotePath, attempt, upload = upload.data()](bool success) {
         if (success) {
             run->published.insert(remotePath, run->sending.value(remotePath));
+            run->current.insert(remotePath);
             run->gate->release();
             return;
         }
@@ -469,6 +514,8 @@ bool BcloudPublish::startUpload(const std::shared_ptr<Run> &run, const QString &
             run->stop = true;
         } else if (attempt == attempts) {
             run->stop = true;
+            // What the service holds of it now is unknown: the next run sends it.
+            run->published.remove(remotePath);
             if (run->progressDialog)
                 run->progressDialog->addError(upload->messages());
         }
@@ -480,9 +527,23 @@ bool BcloudPublish::startUpload(const std::shared_ptr<Run> &run, const QString &
 
 void BcloudPublish::complete(const std::shared_ptr<Run> &run)
 {
-    // Even a stopped run tells the next one what already arrived.
-    if (!run->cloudProject->id.isEmpty() && !writePublishRecord(run->folder, run->cloudProject->id, run->published))
-        qCWarning(lcCloud) << "The record of the published files could not be written";
+    // Even a stopped run tells the next one what already arrived, and that it is not
+    // whole: a publication that left a file behind is never shown as published.
+    if (!run->cloudProject->id.isEmpty()) {
+        if (!run->listed)
+            run->published = readPublishRecord(run->folder, run->cloudProject->id);
+        int missing = 0;
+        for (const QString &group : run->files->groups()) {
+            for (const QString &file : run->files->filesInGroup(group))
+                missing += run->current.contains(run->folder.relativeFilePath(file)) ? 0 : 1;
+        }
+        if ((run->stop || !run->listed) && missing == 0)
+            missing = -1;
+        if (!writePublishRecord(run->folder, run->cloudProject->id, run->published, missing))
+            qCWarning(lcCloud) << "The record of the published files could not be written";
+    }
+    if (auto *dock = qobject_cast<DockWidgetOutput *>(m_parent.data()))
+        dock->setBcloudOnlineStatus();
     if (run->sync)
         run->sync->deleteLater();
     if (run->progressDialog) {

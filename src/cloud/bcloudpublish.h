@@ -71,7 +71,13 @@ public:
     // The record's files (remote path -> size and hash) for a cloud project; empty when
     // the record belongs to another project or cannot be read.
     static RemoteFiles readPublishRecord(const QDir &folder, const QString &cloudId);
-    static bool writePublishRecord(const QDir &folder, const QString &cloudId, const RemoteFiles &files);
+    // missing counts the output's files the run did not bring up to date (negative:
+    // some, number unknown); 0 records a whole publication.
+    static bool writePublishRecord(const QDir &folder, const QString &cloudId, const RemoteFiles &files, int missing = 0);
+    // Why the folder's last publication to the cloud project is not whole, for the
+    // output dock; empty when it is (or nothing is recorded).
+    static QString publishGap(const QDir &folder, const QString &cloudId);
+    static QDir outputFolder(const std::shared_ptr<BcObjectProject> &project, TscConfigObjectOutputItem *output);
 
 public slots:
     void publishCofirmed();

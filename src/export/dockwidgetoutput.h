@@ -78,6 +78,10 @@ public:
     // and the upload button stays disabled.
     using CloudPublisher = std::function<void(DockWidgetOutput *dock, TscConfigObjectOutputItem *output)>;
     static CloudPublisher &cloudPublisher();
+    // Why the last upload of an output to its cloud project is not whole; empty when it
+    // is. Unset while there is no cloud client.
+    using CloudPublishGap = std::function<QString(DockWidgetOutput *dock, TscConfigObjectOutputItem *output)>;
+    static CloudPublishGap &cloudPublishGap();
     // The cloud accounts of the signed-in user and the choice of the current one; unset
     // while there is no cloud client, and the status menu offers no account.
     struct CloudAccountEntry {

@@ -83,6 +83,12 @@ DockWidgetOutput::CloudPublisher &DockWidgetOutput::cloudPublisher()
     return publisher;
 }
 
+DockWidgetOutput::CloudPublishGap &DockWidgetOutput::cloudPublishGap()
+{
+    static CloudPublishGap gap;
+    return gap;
+}
+
 DockWidgetOutput::CloudAccountSwitch &DockWidgetOutput::cloudAccountSwitch()
 {
     static CloudAccountSwitch accounts;
@@ -299,12 +305,16 @@ void DockWidgetOutput::setBcloudOnlineStatus()
         return;
     }
     const bool uploaded = !p->cloudId().isEmpty();
+    // Linked is not published: an upload that left files behind says so.
+    const QString gap = uploaded && cloudPublishGap() ? cloudPublishGap()(this, currentOutput) : QString();
     m_cloudStatus->setPixmap(scaledPixmap(this,
-                                          uploaded ? QStringLiteral(":/images/connect_on.png")
-                                                   : QStringLiteral(":/images/connect_off.png"),
+                                          !uploaded      ? QStringLiteral(":/images/connect_off.png")
+                                          : gap.isEmpty() ? QStringLiteral(":/images/connect_on.png")
+                                                          : QStringLiteral(":/images/connect_pending.png"),
                                           QSize(34, 34), Qt::KeepAspectRatio));
-    m_cloudStatus->setToolTip(uploaded ? tr("This project has been uploaded.")
-                                       : tr("This project has not been uploaded yet!"));
+    m_cloudStatus->setToolTip(!uploaded      ? tr("This project has not been uploaded yet!")
+                              : gap.isEmpty() ? tr("This project has been uploaded.")
+                                              : gap);
     m_cloudStatus->setVisible(true);
 }
 

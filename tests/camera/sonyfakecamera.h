@@ -28,11 +28,12 @@ public:
         start();
     }
 
-    // Listens on a free port of 127.0.0.1, unless it already does.
-    void start()
+    // Listens on 127.0.0.1, on a free port or the one given (a camera that comes back),
+    // unless it already does.
+    void start(quint16 port = 0)
     {
         if (!server.isListening())
-            server.listen(QHostAddress::LocalHost, 0);
+            server.listen(QHostAddress::LocalHost, port);
     }
     // Ends every connection and stops listening: the camera is gone.
     void stop()

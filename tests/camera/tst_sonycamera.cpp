@@ -10,12 +10,14 @@
 #include "camera/bcsonydevicedescription.h"
 #include "camera/bcsonydiscovery.h"
 #include "camera/bcsonyliveviewstream.h"
+#include "camera/dlgcameraliveview.h"
 #include "sonyfakecamera.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -424,6 +426,46 @@ private slots:
         camera->close();
         QVERIFY(!camera->isEventLoopRunning());
         QCOMPARE(camera->retryDelayMs(), 0);
+    }
+
+    // A camera that goes away reads as disconnected with the reason, in the driver and
+    // in its live view window, and as connected again once it answers.
+    void aCameraThatGoesAwayIsShownAndComesBack()
+    {
+        auto camera = describedCamera();
+        QVERIFY(camera);
+        openCamera(*camera);
+        DlgCameraLiveView view;
+        view.setCamera(camera.get());
+        QVERIFY(view.statusLabel()->isHidden());
+        QSignalSpy changes(camera.get(), &BcCameraControl::reachabilityChanged);
+        const quint16 port = m_fake.port();
+        m_fake.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(camera->unreachableReason().contains(QLatin1String("refused")), 20000);
+        QVERIFY(!view.statusLabel()->isHidden());
+        QCOMPARE(view.statusLabel()->text(), QStringLiteral("The camera is disconnected: ") + camera->unreachableReason());
+
+        m_fake.start(port);
+        QCOMPARE(m_fake.port(), port);
+        m_fake.pushEvent({sonyApiList({QStringLiteral("actTakePicture")})});
+        QTRY_VERIFY_WITH_TIMEOUT(camera->unreachableReason().isEmpty(), 30000);
+        QVERIFY(view.statusLabel()->isHidden());
+        QCOMPARE(changes.last().first().toString(), QString());
+        // A reason per change, not per failed request.
+        QVERIFY2(changes.size() <= 3, qPrintable(QString::number(changes.size())));
+        camera->close();
+    }
+
+    // Connected while it does not answer, the camera reads as disconnected from the start.
+    void aCameraGoneBeforeOpeningIsShownDisconnected()
+    {
+        auto camera = describedCamera();
+        QVERIFY(camera);
+        m_fake.stop();
+        camera->open();
+        QTRY_VERIFY_WITH_TIMEOUT(camera->unreachableReason().contains(QLatin1String("refused")), 20000);
+        camera->close();
+        QCOMPARE(camera->unreachableReason(), QString());
     }
 
     void heldEventRequestIsMadeAgainWithoutError()

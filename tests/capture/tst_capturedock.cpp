@@ -3,6 +3,7 @@
 // the Start button.
 #include "capturerunfixture.h"
 #include "socatpair.h"
+#include "../camera/sonyfakecamera.h"
 
 #include "camera/bccameralist.h"
 #include "camera/bccameraproperty.h"
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -220,6 +222,8 @@ private slots:
     void runOverASerialLine();
     void unpluggedTableIsLetGo_data();
     void unpluggedTableIsLetGo();
+    void aTableLineInUseIsSaidSo();
+    void aNetworkCameraThatGoesAwayIsShownDisconnected();
     void abortButtonStopsTheTableOnce_data();
     void abortButtonStopsTheTableOnce();
     void logLinesCameraNamesAndFocus();
@@ -656,6 +660,61 @@ void TestCaptureDock::runOverASerialLine()
     QCOMPARE(f.child<QLabel>(QStringLiteral("statusLabel"))->text(), QStringLiteral("Finished"));
     QCOMPARE(f.dock->turntableView()->progressText(), QStringLiteral("100.0 %"));
     f.connectTable();
+}
+
+// Another program holds the table's line: the turntable button and the log say the
+// port is in use, not only the script's own "cannot open".
+void TestCaptureDock::aTableLineInUseIsSaidSo()
+{
+    if (!SocatPair::available())
+        QSKIP("socat is not installed");
+    DockSerialLine line;
+    QVERIFY(line.start());
+    QSerialPort holder(line.pair.first());
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    CaptureDockFixture f(3, 1, 1, dockSerialScript(line.pair.first(), 500, QString()));
+    QSignalSpy log(f.dock.get(), &DockWidgetCapture::addLogMsg);
+    f.connectTable();
+    const QString inUse = QStringLiteral("The port %1 is in use by another program.").arg(line.pair.first());
+    QVERIFY(!f.dock->turntableControl()->isConnected());
+    QCOMPARE(f.tableButton()->toolTip(), QStringLiteral("Unload Turntable\n") + inUse);
+    QStringList errors;
+    for (const QList<QVariant> &entry : std::as_const(log)) {
+        if (entry.at(1).toBool())
+            errors << entry.at(0).toString();
+    }
+    QVERIFY2(errors.contains(inUse), qPrintable(errors.join(QLatin1Char('\n'))));
+}
+
+// A network camera that stops answering is not shown as connected: its button says why,
+// and says connected again once the camera answers.
+void TestCaptureDock::aNetworkCameraThatGoesAwayIsShownDisconnected()
+{
+    SonyFakeCamera fake;
+    fake.files.insert("/desc.xml", fake.description());
+    QNetworkAccessManager manager;
+    CaptureDockFixture f;
+    auto *camera = new BcSonyCameraControl(QUrl(fake.base() + QStringLiteral("/desc.xml")), &manager);
+    QSignalSpy described(camera, &BcSonyCameraControl::descriptionRead);
+    QVERIFY(described.wait(10000));
+    f.listed << camera;
+    BcCameraList::instance()->addCamera(camera);
+    f.connectCamera();
+    QTRY_COMPARE_WITH_TIMEOUT(fake.heldEvents.size(), 1, 10000);
+    auto *button = f.child<QToolButton>(QStringLiteral("cameraConnectButton0"));
+    QCOMPARE(button->toolTip(), QStringLiteral("Disconnect Camera"));
+
+    const quint16 port = fake.port();
+    fake.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(button->toolTip().startsWith(QStringLiteral("Disconnect Camera\nThe camera does not answer: ")), 20000);
+    QVERIFY2(button->toolTip().contains(QLatin1String("refused")) || button->toolTip().contains(QLatin1String("closed")),
+             qPrintable(button->toolTip()));
+
+    fake.start(port);
+    fake.pushEvent({});
+    QTRY_COMPARE_WITH_TIMEOUT(button->toolTip(), QStringLiteral("Disconnect Camera"), 30000);
+    f.connectCamera();
+    QCOMPARE(button->toolTip(), QStringLiteral("Connect Camera"));
 }
 
 void TestCaptureDock::unpluggedTableIsLetGo_data()

@@ -6,6 +6,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QSerialPort>
@@ -90,6 +91,9 @@ private slots:
     void lostLineClosesThePort_data();
     void lostLineClosesThePort();
     void debugLogNamesOnlyTimeOutsThatEndedAWait();
+    void readLineEndsWhenTheLineGoes_data();
+    void readLineEndsWhenTheLineGoes();
+    void portInUseIsSaidSo();
     void bluetoothMessages();
     void bluetoothOpenNeedsAScannedDevice();
     void bluetoothLinesAcrossMessages();
@@ -352,6 +356,74 @@ void TestScriptPorts::debugLogNamesOnlyTimeOutsThatEndedAWait()
     QCOMPARE(log.count(QStringLiteral("timed out")), 1);
     QCOMPARE(port.readLine(5000, QStringLiteral("\r"), false), QByteArray("POS 0"));
     QCOMPARE(log.count(QStringLiteral("timed out")), 1);
+}
+
+void TestScriptPorts::readLineEndsWhenTheLineGoes_data()
+{
+    QTest::addColumn<bool>("noticed");
+    QTest::newRow("gone before the read notices") << false;
+    QTest::newRow("gone and noticed") << true;
+}
+
+// A read waiting for a reply on a line that is gone ends at once with what it has, not
+// at its time-out.
+void TestScriptPorts::readLineEndsWhenTheLineGoes()
+{
+    QFETCH(bool, noticed);
+    BcSerialScriptPort port;
+    port.setPortName(m_pair->first());
+    QVERIFY(port.open());
+    auto far = openFarEnd(m_pair->second());
+    QVERIFY(far);
+    QVERIFY(deliver(*far, "PO"));
+    QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), 2, 10000);
+    QSignalSpy lost(&port, &BcSerialScriptPort::lost);
+    far.reset();
+    m_pair->process.kill();
+    QVERIFY(m_pair->process.waitForFinished(10000));
+    if (noticed)
+        QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
+    constexpr int timeoutMs = 120000;
+    QElapsedTimer waited;
+    waited.start();
+    const QByteArray line = port.readLine(timeoutMs, QStringLiteral("\r"));
+    QVERIFY2(waited.elapsed() < timeoutMs / 2, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(line == QByteArray("PO") || line.isEmpty());
+    QVERIFY(!port.isOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
+}
+
+// A second program that asks for a line already held hears that it is in use: the port
+// says so, and so does the host's log and its state for the window.
+void TestScriptPorts::portInUseIsSaidSo()
+{
+    auto holder = openFarEnd(m_pair->first());
+    QVERIFY(holder);
+    BcSerialScriptPort port;
+    port.setPortName(m_pair->first());
+    QSignalSpy failed(&port, &BcSerialScriptPort::openFailed);
+    QVERIFY(!port.open());
+    QCOMPARE(failed.count(), 1);
+    const QString inUse = QStringLiteral("The port %1 is in use by another program.").arg(m_pair->first());
+    QCOMPARE(failed.first().first().toString(), inUse);
+
+    ScriptHostFixture fixture;
+    QSignalSpy errors(fixture.host.get(), &BcTurntableControl::errorLog);
+    QVERIFY(fixture.load(QStringLiteral("var port = createSerialPort('%1', 9600, '8n1');\n"
+                                        "function exConnect() { if (port.open()) return true;"
+                                        " host.errorLog('cannot open ' + port.portName); return false; }\n"
+                                        "function exIsConnected() { return port.isOpen; }\n")
+                             .arg(m_pair->first())));
+    QVERIFY(!fixture.host->isConnected());
+    QCOMPARE(fixture.host->portProblem(), inUse);
+    QVERIFY(errors.count() >= 1);
+    QCOMPARE(errors.first().first().toString(), inUse);
+
+    // Free again, the next connect opens it and the problem is gone.
+    holder.reset();
+    QVERIFY(fixture.host->connectPort());
+    QVERIFY(fixture.host->isConnected());
+    QCOMPARE(fixture.host->portProblem(), QString());
 }
 
 void TestScriptPorts::bluetoothMessages()

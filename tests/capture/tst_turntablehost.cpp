@@ -70,6 +70,8 @@ private slots:
     void fetchBlocking();
     void fetchNonBlockingAndTimeout();
     void fetchNotFound();
+    void fetchEndsAtItsHardLimit_data();
+    void fetchEndsAtItsHardLimit();
     void fetchEndsAnEndlessReply_data();
     void fetchEndsAnEndlessReply();
     void fetchRefusesOtherSchemes_data();
@@ -465,15 +467,43 @@ void TestTurntableHost::fetchNonBlockingAndTimeout()
     QCOMPARE(fixture.run(QStringLiteral("host.fetchUrl('%1', {blocking: false}, keep)").arg(url)).toBool(), false);
     QCOMPARE(fixture.run(QStringLiteral("host.fetchUrl('%1', {timeout: 1}, keep)").arg(url)).toBool(), false);
     QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 0);
-    // The request that outlived its timeout was ended there, with one line in the log; the
-    // one that did not wait calls back once when its reply arrives.
-    QCOMPARE(errorSpy.size(), 1);
-    QCOMPARE(errorSpy.first().first().toString(), QStringLiteral("Error: no reply within 1 ms/n") + url);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.run(QStringLiteral("got.length")).toInt(), 1, 20000);
-    QCOMPARE(fixture.run(QStringLiteral("got.join(',')")).toString(), QStringLiteral("late"));
+    // The wait ended at its timeout, the request did not: both call back when their
+    // replies arrive, once each, and nothing went wrong.
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.run(QStringLiteral("got.length")).toInt(), 2, 20000);
+    QCOMPARE(fixture.run(QStringLiteral("got.join(',')")).toString(), QStringLiteral("late,late"));
+    QCOMPARE(server.requests.size(), 2);
     QTest::qWait(400);
-    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 1);
-    QCOMPARE(errorSpy.size(), 1);
+    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 2);
+    QCOMPARE(errorSpy.size(), 0);
+}
+
+void TestTurntableHost::fetchEndsAtItsHardLimit_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::newRow("blocking, the wait shorter than the limit") << QStringLiteral("{timeout: 1}");
+    QTest::newRow("blocking, the wait longer than the limit") << QStringLiteral("{timeout: 60000}");
+    QTest::newRow("not blocking") << QStringLiteral("{blocking: false}");
+}
+
+// A peer that takes the request and never answers: the request ends at the host's hard
+// limit, with one line in the log and no callback.
+void TestTurntableHost::fetchEndsAtItsHardLimit()
+{
+    QFETCH(QString, options);
+    LoopbackHttpServer server;
+    server.responses.insert("/stalled", LoopbackHttpServer::ok("never", "text/plain"));
+    server.delays.insert("/stalled", 600000);
+    ScriptHostFixture fixture;
+    fixture.host->fetchLifetimeMs = 300;
+    QSignalSpy errorSpy(fixture.host.get(), &BcTurntableControl::errorLog);
+    QVERIFY(fixture.load(QStringLiteral("var got = [];\n")));
+    const QString url = server.base() + QStringLiteral("/stalled");
+    const QJSValue result = fixture.run(QStringLiteral("host.fetchUrl('%1', %2, function (t) { got.push(t); })").arg(url, options));
+    QVERIFY(result.isBool());
+    QVERIFY(!result.toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(errorSpy.size(), 1, 20000);
+    QCOMPARE(errorSpy.first().first().toString(), QStringLiteral("Error: no reply within 300 ms\n") + url);
+    QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 0);
 }
 
 namespace {
@@ -534,7 +564,7 @@ void TestTurntableHost::fetchEndsAnEndlessReply()
     QVERIFY(!result.toBool());
     QTRY_COMPARE_WITH_TIMEOUT(errorSpy.size(), 1, 20000);
     QCOMPARE(errorSpy.first().first().toString(),
-             QStringLiteral("Error: the reply is larger than 4 MiB/n") + server.url());
+             QStringLiteral("Error: the reply is larger than 4 MiB\n") + server.url());
     // The download is ended: the connection closes.
     QTRY_VERIFY_WITH_TIMEOUT(server.closed, 20000);
     QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 0);
@@ -554,7 +584,7 @@ void TestTurntableHost::fetchNotFound()
     QCOMPARE(errorSpy.size(), 2);
     const QString first = errorSpy.at(0).at(0).toString();
     QVERIFY2(first.startsWith(QLatin1String("Error: ")), qPrintable(first));
-    QCOMPARE(errorSpy.at(1).at(0).toString(), first + QStringLiteral("/n") + server.base() + QStringLiteral("/gone"));
+    QCOMPARE(errorSpy.at(1).at(0).toString(), first + QStringLiteral("\n") + server.base() + QStringLiteral("/gone"));
     QCOMPARE(fixture.run(QStringLiteral("got.length")).toInt(), 0);
 }
 

@@ -114,6 +114,8 @@ void TestCloudAuth::requestsCarryWhatTheServiceNeeds()
     QFETCH(QString, contentType);
     QFETCH(QString, body);
 
+    // The service takes the access token: a refusal would bring a renewal after it.
+    m_fake->setState({{QStringLiteral("cloudAccess"), QJsonArray{QStringLiteral("ca-1")}}});
     const BcloudAuthSPtr auth = BcloudAuth::instance();
     auth->setRefreshToken(QStringLiteral("mr-1"), false);
     auth->setAccessToken(QStringLiteral("ma-1"), false);

@@ -12,10 +12,12 @@
 #include "common/bcasyncprogressdialog.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcfilehash.h"
+#include "common/bcsavefile.h"
 #include "common/outputfilelist.h"
 #include "docks/base/bcobjectlink.h"
 #include "export/bcobjectexport.h"
 #include "export/dockwidgetoutput.h"
+#include "common/bcclicklabel.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutput.h"
 #include "config/tscconfigobjectoutputitem.h"
@@ -28,6 +30,7 @@
 #include <QCryptographicHash>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -121,6 +124,9 @@ private slots:
     void failedFileListIsReported();
     void cancelStopsTheRun();
     void outputDockOffersTheUpload();
+    void anExpiredTokenIsRenewedOnce_data();
+    void anExpiredTokenIsRenewedOnce();
+    void aRunLeftUnfinishedIsNotShownPublished();
 
 private:
     void linkProject(PublishFixtureProject &project);
@@ -282,8 +288,9 @@ void TestCloudPublish::failingUploadsAreRetried()
     const QStringList sent = publishFixturePaths(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")));
     QCOMPARE(sent.count(QStringLiteral("/api/project/cp1/upload/f00.jpg")), attempts);
     const bool stopped = failures == 3;
-    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), stopped ? 0 : 1);
-    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/update_stats")).size(), stopped ? 0 : 1);
+    // The job asks for them as it ends; they arrive a moment later.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), stopped ? 0 : 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/project/cp1/update_stats")).size(), stopped ? 0 : 1, 20000);
     if (stopped) {
         QCOMPARE(m_boxes.size(), 1);
         QCOMPARE(m_boxes.first().text, QStringLiteral("1 errors occurred."));
@@ -602,12 +609,21 @@ void TestCloudPublish::failedFileListIsReported()
 {
     PublishFixtureProject project(2, 0);
     linkProject(project);
+    // What an earlier run recorded stays: without the service's list nothing is known
+    // to have changed, and the next run must not send everything again.
+    BcloudPublish::RemoteFiles record;
+    for (const QString &file : project.files)
+        record.insert(QFileInfo(file).fileName(), {QFileInfo(file).size(), QDateTime(), fileContentHash(file)});
+    QVERIFY(BcloudPublish::writePublishRecord(QDir(project.dir.path()), QStringLiteral("cp1"), record));
     m_fake->script(QStringLiteral("POST /api/project/cp1/fileinfo"), {FakeCloud::reply(500)});
     publishLinked(project);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().text, QStringLiteral("1 errors occurred."));
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size(), 0);
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 0);
+    QCOMPARE(BcloudPublish::readPublishRecord(QDir(project.dir.path()), QStringLiteral("cp1")).keys(), record.keys());
+    QCOMPARE(BcloudPublish::publishGap(QDir(project.dir.path()), QStringLiteral("cp1")),
+             QStringLiteral("The last upload did not finish: 3 files were not sent. Upload again to send them."));
 }
 
 void TestCloudPublish::cancelStopsTheRun()
@@ -653,6 +669,122 @@ void TestCloudPublish::outputDockOffersTheUpload()
         QVERIFY(!dock.uploadButton()->isEnabled());
     }
     DockWidgetOutput::cloudPublisher() = previous;
+}
+
+void TestCloudPublish::anExpiredTokenIsRenewedOnce_data()
+{
+    QTest::addColumn<int>("uses");
+    // Update, file list, then the uploads eight at a time, then the caches and statistics.
+    QTest::newRow("expired before the run: no log-in asked") << 0;
+    QTest::newRow("expires at the file list") << 1;
+    QTest::newRow("expires during the uploads") << 6;
+    QTest::newRow("expires after the last upload") << 33;
+}
+
+// The service refuses the access token while the refresh token is good: one refresh, and
+// the run goes on as if nothing happened.
+void TestCloudPublish::anExpiredTokenIsRenewedOnce()
+{
+    QFETCH(int, uses);
+    m_fake->setState({{QStringLiteral("cloudAccess"), QJsonArray{QStringLiteral("ca-1")}},
+                      {QStringLiteral("cloudRefresh"), QJsonArray{QStringLiteral("cr-1")}},
+                      {QStringLiteral("cloudAccessUses"), QJsonObject{{QStringLiteral("ca-1"), uses}}}});
+    const BcloudAuthSPtr auth = BcloudAuth::instance();
+    auth->setRefreshToken(QStringLiteral("cr-1"), true);
+    if (uses == 0)
+        auth->setAccessToken(QString(), true);
+    QSignalSpy requestErrors(auth.get(), &BcloudAuth::requestError);
+    PublishFixtureProject project(30, 0);
+    linkProject(project);
+    slowUploads();
+    publishLinked(project);
+
+    QCOMPARE(m_logInDialogs, 0);
+    const QJsonObject files = m_fake->uploads().value(QStringLiteral("files")).toObject();
+    QCOMPARE(files.size(), project.files.size());
+    for (const QString &file : project.files)
+        QCOMPARE(files.value(QFileInfo(file).fileName()).toObject().value(QStringLiteral("count")).toInt(), 1);
+    // The caches and statistics are asked for as the job ends, perhaps refused first and
+    // sent again after the renewal.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requests(QStringLiteral("/api/project/cp1/update_stats")).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).isEmpty(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/auth/refreshtoken")).size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->urls.size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requests(QStringLiteral("/api/account/a1/projects")).isEmpty(), 20000);
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/auth/refreshtoken")).size(), 1);
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(requestErrors.size(), 0);
+    QVERIFY(auth->isLoggedIn(true));
+    QCOMPARE(BcloudPublish::publishGap(QDir(project.dir.path()), QStringLiteral("cp1")), QString());
+}
+
+// The token dies during a republication and cannot be renewed: the files that failed are
+// reported, the output dock does not show the project as uploaded, and the next run,
+// signed in again, sends only what is missing.
+void TestCloudPublish::aRunLeftUnfinishedIsNotShownPublished()
+{
+    const DockWidgetOutput::CloudPublisher previousPublisher = DockWidgetOutput::cloudPublisher();
+    const DockWidgetOutput::CloudPublishGap previousGap = DockWidgetOutput::cloudPublishGap();
+    BcloudPublish::installDockPublisher();
+    const auto restore = qScopeGuard([&] {
+        DockWidgetOutput::cloudPublisher() = previousPublisher;
+        DockWidgetOutput::cloudPublishGap() = previousGap;
+    });
+    PublishFixtureProject project(30, 12);
+    linkProject(project);
+    DockWidgetOutput dock(project.controller, nullptr, nullptr);
+    const auto publishFromDock = [&] {
+        DockWidgetOutput::cloudPublisher()(&dock, project.output);
+        QTRY_VERIFY_WITH_TIMEOUT(dock.findChildren<BcloudPublish *>().isEmpty(), 30000);
+    };
+    publishFromDock();
+    QCOMPARE(dock.cloudStatusLabel()->toolTip(), QStringLiteral("This project has been uploaded."));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->urls.size(), 1, 20000);
+
+    // The page and the first twenty pictures change, the rest and the tiles stay; the
+    // token serves the update, the file list and four uploads.
+    const QStringList changed = project.files.mid(0, 21);
+    for (const QString &file : changed)
+        QVERIFY(writeFileWhole(file, QByteArray(3000, 'n') + file.toUtf8()));
+    m_fake->setState({{QStringLiteral("cloudAccess"), QJsonArray{QStringLiteral("ca-1")}},
+                      {QStringLiteral("cloudAccessUses"), QJsonObject{{QStringLiteral("ca-1"), 6}}}});
+    slowUploads();
+    m_boxes.clear();
+    publishFromDock();
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().text.endsWith(QStringLiteral("errors occurred.")), qPrintable(m_boxes.first().text));
+    const QString tip = dock.cloudStatusLabel()->toolTip();
+    QVERIFY2(tip.startsWith(QStringLiteral("The last upload did not finish")), qPrintable(tip));
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 1);
+
+    // Signed in again: only what the service lacks is sent, each file once more at most.
+    m_fake->setState({{QStringLiteral("cloudAccess"), QJsonArray{QStringLiteral("ca-2")}}});
+    BcloudAuth::instance()->setAccessToken(QStringLiteral("ca-2"), true);
+    const QJsonObject before = m_fake->uploads().value(QStringLiteral("files")).toObject();
+    m_boxes.clear();
+    publishFromDock();
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(dock.cloudStatusLabel()->toolTip(), QStringLiteral("This project has been uploaded."));
+    const QJsonObject after = m_fake->uploads().value(QStringLiteral("files")).toObject();
+    QCOMPARE(after.size(), project.files.size() + project.tiles.size());
+    int resent = 0;
+    for (const QString &file : project.files + project.tiles) {
+        const QString remote = QDir(project.dir.path()).relativeFilePath(file);
+        const int count = after.value(remote).toObject().value(QStringLiteral("count")).toInt();
+        // A changed file went once more with its new bytes, in the second run or the
+        // third; an unchanged one, reached by the stopped run or not, never again.
+        QCOMPARE(count, changed.contains(file) ? 2 : 1);
+        resent += count - before.value(remote).toObject().value(QStringLiteral("count")).toInt();
+        QFile local(file);
+        QVERIFY(local.open(QIODevice::ReadOnly));
+        QCOMPARE(after.value(remote).toObject().value(QStringLiteral("sha256")).toString(),
+                 QString::fromLatin1(QCryptographicHash::hash(local.readAll(), QCryptographicHash::Sha256).toHex()));
+    }
+    QVERIFY(resent > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 2, 20000);
+    // The stopped run opened no page; the whole one did.
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->urls.size(), 2, 20000);
 }
 
 TURNSCOPE_TEST(TestCloudPublish);

@@ -7,9 +7,12 @@
 #include "cloud/bcloudhost.h"
 #include "cloudtestsupport.h"
 #include "common/bcappsettings.h"
+#include "common/bcdialogrunner.h"
 #include "testsupport/testsupport.h"
 
 #include <QJsonDocument>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -144,18 +147,37 @@ void TestCloudTokens::revocationForgetsBothAndSendsOnlyWhatIsHeld()
 
 void TestCloudTokens::logOutHoldsWhenTheServiceFails_data()
 {
-    QTest::addColumn<QJsonObject>("answer");
-    QTest::newRow("the service refuses") << FakeCloud::reply(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("down")}});
-    QTest::newRow("the connection drops") << QJsonObject{{QStringLiteral("hangup"), true}};
+    QTest::addColumn<QJsonObject>("revokeAnswer");
+    QTest::addColumn<QJsonObject>("logoutAnswer");
+    const QJsonObject refused = FakeCloud::reply(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("down")}});
+    const QJsonObject dropped{{QStringLiteral("hangup"), true}};
+    const QJsonObject heard = FakeCloud::reply(200);
+    QTest::newRow("the service refuses") << refused << refused;
+    QTest::newRow("the connection drops") << dropped << dropped;
+    QTest::newRow("only the cloud service refuses") << heard << refused;
+    QTest::newRow("only the maker site refuses") << refused << heard;
+    QTest::newRow("both hear of it") << heard << heard;
 }
 
 void TestCloudTokens::logOutHoldsWhenTheServiceFails()
 {
-    QFETCH(QJsonObject, answer);
-    m_fake->script(QStringLiteral("POST /oauth/revoke"), {answer}, true);
-    m_fake->script(QStringLiteral("GET /api/logout"), {answer}, true);
+    QFETCH(QJsonObject, revokeAnswer);
+    QFETCH(QJsonObject, logoutAnswer);
+    const bool untold = revokeAnswer != FakeCloud::reply(200) || logoutAnswer != FakeCloud::reply(200);
+    m_fake->script(QStringLiteral("POST /oauth/revoke"), {revokeAnswer}, true);
+    m_fake->script(QStringLiteral("GET /api/logout"), {logoutAnswer}, true);
+    QStringList boxes;
+    auto runner = std::make_shared<BcFakeDialogRunner>();
+    runner->respond = [&boxes](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            boxes << box->text();
+        return int(QDialog::Accepted);
+    };
+    const std::shared_ptr<BcDialogRunner> previousRunner = BcDialogRunner::setCurrent(runner);
+    const auto restoreRunner = qScopeGuard([previousRunner] { BcDialogRunner::setCurrent(previousRunner); });
     m_client = std::make_unique<ClientFixture>(*m_fake, keptTokens(QStringLiteral("mr-7"), QStringLiteral("cr-7")));
     const BcloudAuthSPtr auth = BcloudAuth::instance();
+    QSignalSpy requestErrors(auth.get(), &BcloudAuth::requestError);
     QTRY_COMPARE(auth->refreshToken(false), QStringLiteral("mr-7"));
     QTRY_COMPARE(auth->refreshToken(true), QStringLiteral("cr-7"));
     auth->setAccessToken(QStringLiteral("ma-7"), false);
@@ -175,7 +197,15 @@ void TestCloudTokens::logOutHoldsWhenTheServiceFails()
     // (A dropped connection is tried once more by the network layer.)
     QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requests(QStringLiteral("/oauth/revoke")).isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requests(QStringLiteral("/api/logout")).isEmpty(), 20000);
+    // One message says both: logged out here, the service not told; no window's error box.
+    if (untold) {
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("You are logged out on this computer, but the cloud service could not be told: ")),
+                 qPrintable(boxes.first()));
+    }
     QTest::qWait(300);
+    QCOMPARE(boxes.size(), untold ? 1 : 0);
+    QCOMPARE(requestErrors.size(), 0);
     forgotten();
 
     // The next start signs nobody in.

@@ -7,7 +7,8 @@ Prints "PORT <n>" once it listens. Tests script it over "/_control/...":
       The responses are used in turn; the last one stays when "sticky" is true.
       A key ending in "*" matches every path it begins.
   POST /_control/state   {"makerAccess": [...], "makerRefresh": [...], "cloudAccess": [...],
-                          "cloudRefresh": [...], "users": {"name": "password"}}
+                          "cloudRefresh": [...], "users": {"name": "password"},
+                          "cloudAccessUses": {"token": n}}  (the token expires after n API requests)
   GET  /_control/log     every request so far: method, path, query, headers, body
   GET  /_control/uploads {"files": {path: {"size", "sha256", "count", "lastModified"}}, "maxInFlight": n}
   POST /_control/reset
@@ -32,7 +33,7 @@ def fresh_state():
     return {
         "log": [], "scripts": {}, "codes": {},
         "makerAccess": set(), "makerRefresh": set(), "cloudAccess": set(), "cloudRefresh": set(),
-        "users": {"alice": "pa+ss&word"},
+        "users": {"alice": "pa+ss&word"}, "cloudAccessUses": {},
         "uploads": {}, "inFlight": 0, "maxInFlight": 0,
     }
 
@@ -186,7 +187,13 @@ class Handler(BaseHTTPRequestHandler):
             return self.send(404, b"", "text/plain")
         if path.startswith("/api/"):
             with LOCK:
-                allowed = self.bearer() in STATE["cloudAccess"]
+                bearer = self.bearer()
+                allowed = bearer in STATE["cloudAccess"]
+                # An access token that serves a number of requests, then expires.
+                if allowed and bearer in STATE["cloudAccessUses"]:
+                    STATE["cloudAccessUses"][bearer] -= 1
+                    if STATE["cloudAccessUses"][bearer] <= 0:
+                        STATE["cloudAccess"].discard(bearer)
             if not allowed:
                 return self.send(401, {"error": "Not logged in"})
             if method == "POST" and "/upload/" in raw_path:
@@ -262,6 +269,8 @@ class Handler(BaseHTTPRequestHandler):
                         STATE[key] = set(data[key])
                 if "users" in data:
                     STATE["users"] = data["users"]
+                if "cloudAccessUses" in data:
+                    STATE["cloudAccessUses"] = dict(data["cloudAccessUses"])
             elif path == "/_control/log":
                 return self.send(200, STATE["log"])
             elif path == "/_control/uploads":
