@@ -4,10 +4,15 @@
 #include "common/bcsavefile.h"
 
 #include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <unistd.h>
 
 namespace bcexportrecord {
 
@@ -16,9 +21,64 @@ const QByteArray endMark = QByteArrayLiteral("end ");
 // A record names one file a line: a few million tiles stay well below this.
 constexpr qint64 maximumSize = 256LL * 1024 * 1024;
 
+constexpr qsizetype keyBytes = 32;
+
+QString keyPath()
+{
+    // The user's data folder, found the same way by every process of this user (the
+    // window, a batch run, the tests' program runs), whatever mode the caller runs in.
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return dataHome + QStringLiteral("/BrambleCrestSoftware/Turnscope/export.key");
+}
+
+QByteArray readKey(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() != keyBytes || info.ownerId() != ::getuid())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray key = file.read(keyBytes + 1);
+    return key.size() == keyBytes ? key : QByteArray();
+}
+
+// Made once for the user, readable by the user only. Two processes making it at once
+// both end up with the one that reached its place first.
+QByteArray loadOrCreateKey()
+{
+    const QString path = keyPath();
+    QByteArray key = readKey(path);
+    if (!key.isEmpty())
+        return key;
+    key.resize(keyBytes);
+    for (char &byte : key)
+        byte = char(QRandomGenerator::system()->bounded(256));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return key;
+    QTemporaryFile made(folder + QStringLiteral("/export.key.XXXXXX"));
+    if (!made.open() || made.write(key) != keyBytes || !made.flush())
+        return key;
+    made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A key that is no key (damaged, a link) is replaced; a sound one stays.
+    if (QFileInfo::exists(path) && readKey(path).isEmpty())
+        QFile::remove(path);
+    if (QFile::rename(made.fileName(), path))
+        made.setAutoRemove(false);
+    const QByteArray kept = readKey(path);
+    return kept.isEmpty() ? key : kept;
+}
+
+// The seal is keyed with the user's own key: a record written by hand, or one that came
+// with an archive or from another user, is no record, so no such file makes a folder an
+// output to replace files in or to serve.
 QByteArray checksum(const QByteArray &body)
 {
-    return QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex();
+    static const QByteArray key = loadOrCreateKey();
+    return QMessageAuthenticationCode::hash(body, key, QCryptographicHash::Sha256).toHex();
 }
 
 } // namespace bcexportrecord

@@ -9,6 +9,9 @@
 // The record's file name inside an output folder; no export writes a file of this name.
 QString exportRecordFileName();
 
+// A record is sealed with a key made once for this user (export.key in the user's data
+// folder), so only this user's exports make records that count.
+
 // The files the record of folder lists, as clean names relative to folder that never leave
 // it. Empty when there is no record, or when it is damaged, too large or no regular file:
 // then nothing in folder counts as written by an export.

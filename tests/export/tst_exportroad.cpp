@@ -551,10 +551,12 @@ private slots:
         QVERIFY(ExportTest::fileBytes(package) != previous);
         QuaZip zip(package);
         QVERIFY(zip.open(QuaZip::mdUnzip));
-        // The page lives in the package alone; every other member is a file of the output.
+        // The page lives in the package alone; every other member is a file of the output
+        // (the folder's record of what the export wrote stays in the folder).
         QStringList members = zip.getFileNameList();
         members.sort();
         QStringList expected = filesBelow(tmp.path() + QStringLiteral("/output")) << QStringLiteral("index.html");
+        expected.removeAll(exportRecordFileName());
         expected.sort();
         QCOMPARE(members, expected);
         for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {

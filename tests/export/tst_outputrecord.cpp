@@ -4,6 +4,7 @@
 #include "common/bcoutputgate.h"
 #include "testsupport/testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +74,7 @@ void TestOutputRecord::damagedRecordVouchesForNothing_data()
     QTest::newRow("a record cut short") << "cut";
     QTest::newRow("a name leaving the folder, sealed as the export seals") << "escape";
     QTest::newRow("a link in the record's place") << "link";
+    QTest::newRow("a record written by hand, sealed with a plain checksum") << "forged";
 }
 
 void TestOutputRecord::damagedRecordVouchesForNothing()
@@ -85,6 +87,10 @@ void TestOutputRecord::damagedRecordVouchesForNothing()
     const QString record = folder + QLatin1Char('/') + exportRecordFileName();
     if (damage == QLatin1String("escape")) {
         QVERIFY(writeExportRecord(folder, {QStringLiteral("index.html"), QStringLiteral("../.profile")}));
+    } else if (damage == QLatin1String("forged")) {
+        // Anyone can compute a checksum of the names: only the user's key makes a seal.
+        const QByteArray body = "turnscope export record 1\nindex.html\n";
+        QVERIFY(putRecordTestFile(record, body + "end 1 " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n'));
     } else if (damage == QLatin1String("link")) {
         QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("elsewhere"))));
         QVERIFY(writeExportRecord(tmp.filePath(QStringLiteral("elsewhere")), {QStringLiteral("index.html")}));
