@@ -23,6 +23,8 @@
 #include "skineditor/floatingdialog.h"
 #include "skineditor/skineditor2.h"
 #include "skineditor/skinproperties.h"
+#include "skineditor/skintree.h"
+#include "skineditortestscene.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -44,6 +46,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cerrno>
@@ -565,6 +568,78 @@ private slots:
         if (window.width() >= 1600)
             QCOMPARE(window.properties()->width(),
                      qobject_cast<QScrollArea *>(window.properties()->parentWidget()->parentWidget())->viewport()->width());
+    }
+
+    void treeNamesReadApart_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("fillers");
+        QTest::newRow("default") << QSize(1200, 800) << 0;
+        QTest::newRow("small screen") << QSize(1024, 700) << 0;
+        QTest::newRow("opened on a small screen") << QSize(973, 665) << 0;
+        QTest::newRow("small screen, the tree scrolls") << QSize(1024, 700) << 20;
+    }
+
+    // The names of the default skin's tree, as the rows show them: whole at the default
+    // size; on a small screen cut in the middle where they must be, so that no two rows
+    // read alike, and whole in the row's tool tip.
+    void treeNamesReadApart()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, fillers);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const SkinModel2SPtr model = window.model();
+        for (int i = 0; i < fillers; ++i)
+            skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("filler_%1").arg(i));
+        const auto navigation = skinEditorTestElement<SkinElementContainer>(model, QStringLiteral("navigation"));
+        for (const char *id : {"button_left", "button_right", "button_zoomin", "button_zoomout", "button_autorotate",
+                               "button_fullscreen"})
+            skinEditorTestElement<SkinElementRectangle>(model, QString::fromLatin1(id), navigation);
+        const auto loading = skinEditorTestElement<SkinElementContainer>(model, QStringLiteral("loading"));
+        skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("loading_track"), loading);
+        skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("loading_bar"), loading);
+        navigation->guiTreeOpen = true;
+        loading->guiTreeOpen = true;
+        emit model->changed();
+
+        SkinTree *tree = window.tree();
+        auto *area = qobject_cast<QScrollArea *>(tree->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QTRY_COMPARE(area->verticalScrollBar()->isVisible(), fillers > 0);
+        QTRY_COMPARE(tree->width(), area->viewport()->width());
+        QList<SkinElementSPtr> elements;
+        skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
+            if (element != model->rootElement)
+                elements.append(element);
+        });
+        QSet<QString> shown;
+        for (const SkinElementSPtr &element : std::as_const(elements)) {
+            const QString name = tree->displayedName(element);
+            QVERIFY(!name.isEmpty());
+            shown.insert(name);
+            // The text fits the row as it is painted.
+            QVERIFY2(tree->fontMetrics().horizontalAdvance(name) < tree->width() - 2 * 36, qPrintable(name));
+            if (size.width() >= 1200) {
+                QCOMPARE(name, element->id());
+                continue;
+            }
+            if (name == element->id())
+                continue;
+            // A cut name keeps its start and its end and shows whole on hover.
+            QVERIFY2(name.contains(QChar(0x2026)), qPrintable(name));
+            QVERIFY(element->id().startsWith(name.section(QChar(0x2026), 0, 0)));
+            QVERIFY(element->id().endsWith(name.section(QChar(0x2026), 1)));
+            tree->revealElement(element);
+            QToolTip::hideText();
+            const QPoint pos(tree->width() / 2, tree->rowCenterY(element));
+            QHelpEvent help(QEvent::ToolTip, pos, tree->mapToGlobal(pos));
+            QApplication::sendEvent(tree, &help);
+            QCOMPARE(QToolTip::text(), element->id());
+        }
+        QCOMPARE(shown.size(), elements.size());
     }
 
     // Choosing another element leaves the splitter, and with it the canvas, where it is.
