@@ -122,8 +122,12 @@ void ModifiersTable::insertRowAbove(int row)
     addRow(rowCount);
     m_insertingAbove = false;
     // The controller applied the commit while the editor ran.
-    if (element->modifiers.size() > n)
-        emit signalRearrangeModifier(element, element->modifiers.last(), row);
+    // The modifier goes out as a handle of its own: the receivers rearrange the list that
+    // a reference into it would point at.
+    if (element->modifiers.size() > n) {
+        const SkinElementModifierSPtr created = element->modifiers.last();
+        emit signalRearrangeModifier(element, created, row);
+    }
     if (m_macroOpen) {
         emit signalEndUndoMacro();
         m_macroOpen = false;
