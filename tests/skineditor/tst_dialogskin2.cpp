@@ -24,6 +24,9 @@
 #include "skineditor/skineditor2.h"
 #include "skineditor/skinproperties.h"
 #include "skineditor/skintree.h"
+#include "skineditor/logic/actionstable.h"
+#include "common/bccollapseheader.h"
+#include "skin/skinelementaction.h"
 #include "skineditortestscene.h"
 
 #include <QActionGroup>
@@ -640,6 +643,74 @@ private slots:
             QCOMPARE(QToolTip::text(), element->id());
         }
         QCOMPARE(shown.size(), elements.size());
+    }
+
+    void commonEditsNeedNoSidewaysScrolling_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("image");
+        QTest::newRow("default, a text") << QSize(1200, 800) << false;
+        QTest::newRow("default, an image") << QSize(1200, 800) << true;
+        QTest::newRow("small screen, a text") << QSize(1024, 700) << false;
+        QTest::newRow("small screen, an image") << QSize(1024, 700) << true;
+    }
+
+    // The position and size fields and the aspect lock lie in the part of the panel the
+    // column shows, with nothing scrolled; the actions read whole without scrolling.
+    void commonEditsNeedNoSidewaysScrolling()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, image);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const SkinModel2SPtr model = window.model();
+        SkinElementSPtr element;
+        if (image)
+            element = skinEditorTestElement<SkinElementImage>(model, QStringLiteral("picture"));
+        else
+            element = skinEditorTestElement<SkinElementText>(model, QStringLiteral("caption"));
+        auto action = std::make_shared<SkinElementAction>(element);
+        action->source = EnumTable::ActionSource.valueOf(QStringLiteral("click"), 0);
+        // "Set Position" of the element itself, to a place of two numbers.
+        action->type = 16;
+        action->actionValue = QStringLiteral("120");
+        action->actionValue2 = QStringLiteral("80");
+        action->actionTarget = element->id();
+        element->actions.append(action);
+        dialogSkin2SelectOnly(window, element);
+        SkinProperties *panel = window.properties();
+        QVERIFY(panel->sectionHeader(SkinProperties::SectionPosition)->open);
+        auto *area = qobject_cast<QScrollArea *>(panel->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QWidget *viewport = area->viewport();
+        const auto shown = [&](QWidget *widget) {
+            return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+        };
+        for (const char *name : {"positionX", "positionXUnit", "positionY", "sizeWidth", "sizeHeight",
+                                 "aspectRatioLock"}) {
+            auto *field = panel->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(field && field->isVisible(), name);
+            QTRY_VERIFY2(shown(field), name);
+        }
+        QCOMPARE(area->horizontalScrollBar()->value(), 0);
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
+
+        auto *actions = panel->findChild<ActionsTable *>();
+        QVERIFY(actions);
+        panel->sectionHeader(SkinProperties::SectionActions)->setOpen(true, true);
+        area->ensureWidgetVisible(actions, 0, 0);
+        QTRY_VERIFY(actions->isVisible());
+        QTRY_VERIFY(shown(actions));
+        QCOMPARE(area->horizontalScrollBar()->value(), 0);
+        const QStringList titles{QStringLiteral("Source"), QStringLiteral("Action"), QStringLiteral("Parameters"),
+                                 QStringLiteral("Target")};
+        for (int column = 0; column < titles.size(); ++column) {
+            QCOMPARE(actions->shownText(-1, column), titles.at(column));
+            QVERIFY2(!actions->cellText(0, column).isEmpty(), qPrintable(QString::number(column)));
+            QCOMPARE(actions->shownText(0, column), actions->cellText(0, column));
+        }
     }
 
     // Choosing another element leaves the splitter, and with it the canvas, where it is.

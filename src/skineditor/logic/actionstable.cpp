@@ -65,6 +65,8 @@ ActionsTable::ActionsTable(const std::shared_ptr<SkinModel2> &model, QWidget *ho
     : EditTable(model, host)
 {
     rowName = QStringLiteral("Action");
+    // In a narrow panel an action reads on two lines rather than cut in four columns.
+    stackWhenNarrow = true;
     addColumn(tr("Source"), 100);
     addColumn(tr("Action"), 100);
     addColumn(tr("Parameters"), 100);

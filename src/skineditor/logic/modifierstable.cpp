@@ -11,6 +11,8 @@ ModifiersTable::ModifiersTable(const std::shared_ptr<SkinModel2> &model, QWidget
 {
     // Also the key of the table's context menu entries and clipboard root.
     rowName = QStringLiteral("Modifier");
+    // In a narrow panel a modifier reads on two lines rather than cut in four columns.
+    stackWhenNarrow = true;
     addColumn(tr("Target"), 100);
     addColumn(tr("Source"), 100);
     addColumn(tr("Factor"), 100);
