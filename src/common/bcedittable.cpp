@@ -378,8 +378,10 @@ void BcEditTable::paintEvent(QPaintEvent *event)
             break;
         const int y = (i + 1) * rowHeight;
         const bool dataRow = i < rowCount;
+        // The handle and the buttons keep one line's height, in the middle of a stacked row.
+        const int iconTop = y + (rowHeight - lineHeight()) / 2;
         if (dataRow && showHandles) {
-            painter.drawImage(QRect(0, y, handleWidth, rowHeight), m_handle);
+            painter.drawImage(QRect(0, iconTop, handleWidth, lineHeight()), m_handle);
         } else {
             painter.setPen(Qt::lightGray);
             painter.drawLine(handleWidth - 1, y, handleWidth - 1, y + rowHeight - 1);
@@ -402,7 +404,7 @@ void BcEditTable::paintEvent(QPaintEvent *event)
                 painter.drawLine(x, top, x, top + lh - 1);
             }
         }
-        const QRect button(right, y, buttonWidth, rowHeight);
+        const QRect button(right, iconTop, buttonWidth, lineHeight());
         const bool active = i == hoveredRow && buttonHovered;
         if (dataRow && showDeleteButtons)
             painter.drawImage(button, active ? m_deleteActive : m_deleteInactive);
@@ -420,9 +422,10 @@ void BcEditTable::paintEvent(QPaintEvent *event)
         painter.setPen(Qt::lightGray);
         painter.drawLine(handleWidth, t, right, t);
         painter.drawLine(handleWidth, t + rowHeight, right, t + rowHeight);
-        painter.drawImage(QRect(0, t + 1, handleWidth, rowHeight), m_handleDragged);
+        const int iconTop = t + 1 + (rowHeight - lineHeight()) / 2;
+        painter.drawImage(QRect(0, iconTop, handleWidth, lineHeight()), m_handleDragged);
         paintCells(painter, dragRow, t + 1, true);
-        painter.drawImage(QRect(right, t + 1, buttonWidth, rowHeight), m_deleteDragged);
+        painter.drawImage(QRect(right, iconTop, buttonWidth, lineHeight()), m_deleteDragged);
     }
 }
 
