@@ -86,8 +86,8 @@ public:
     static constexpr int narrowPropertiesFloor = 240;
     static constexpr int treeFloor = 180;
     static constexpr int treeWidth = 200;
-    // The width of the tree itself in a column of treeWidth, before the column is laid out.
-    static constexpr int treeTreeWidth = 174;
+    // What the tree column puts around the tree (frames, margins), until it is laid out.
+    static constexpr int treeAround = 26;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -126,8 +126,11 @@ private:
     // The tree column's width that shows every name of the tree whole.
     int treeColumnWidth() const
     {
-        const int around = m_skinTree->width() > 0 ? m_tree->width() - m_skinTree->width() : 0;
-        return m_skinTree->namesWidth() + std::max(around, treeWidth - treeTreeWidth);
+        int around = m_tree->width() - m_skinTree->width();
+        // The scroll bar, frames and margins never take half the column.
+        if (around < treeAround || around > treeWidth / 2)
+            around = treeAround;
+        return m_skinTree->namesWidth() + around;
     }
 
     // The column width that shows the panel's widest section without scrolling sideways.
