@@ -16,6 +16,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -114,41 +115,97 @@ void BcEditTable::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     applyWidthRules();
+    if (applyStacking())
+        updateHeight();
     applyShares();
+}
+
+bool BcEditTable::applyStacking()
+{
+    const int count = int(columns.size());
+    int perLine = count;
+    if (stackWhenNarrow && count > 1 && width() > 0) {
+        // The most columns a line can hold while every line's columns get what they
+        // need; a line shares its width by those needs.
+        m_stackNeeds = columnNeeds(std::numeric_limits<int>::max());
+        const double shared = width() - buttonWidth - handleWidth;
+        for (; perLine > 1; --perLine) {
+            bool fits = true;
+            for (int first = 0; first < count && fits; first += perLine) {
+                double sum = 0;
+                for (int c = first; c < std::min(count, first + perLine); ++c)
+                    sum += m_stackNeeds[size_t(c)];
+                fits = sum <= shared;
+            }
+            if (fits)
+                break;
+        }
+    }
+    const int lines = count > 0 ? (count + perLine - 1) / perLine : 1;
+    if (lines == m_lines && perLine == m_perLine)
+        return false;
+    const int line = lineHeight();
+    m_lines = lines;
+    m_perLine = perLine;
+    rowHeight = line * lines;
+    return true;
 }
 
 void BcEditTable::applyShares()
 {
     const int w = width();
     const int shared = w - buttonWidth - handleWidth;
-    int used = 0;
-    for (size_t i = 0; i + 1 < columns.size(); ++i) {
-        columns[i]->width = int(float(shared) * columns[i]->share);
-        used += columns[i]->width;
+    // Each line shares the width among its columns; a single line holds them all.
+    const size_t perLine = size_t(columnsPerLine());
+    for (size_t first = 0; first < columns.size(); first += perLine) {
+        const size_t end = std::min(columns.size(), first + perLine);
+        const auto share = [this](size_t i) {
+            return m_lines > 1 && i < m_stackNeeds.size() ? float(m_stackNeeds[i]) : columns[i]->share;
+        };
+        float sum = 0;
+        for (size_t i = first; i < end; ++i)
+            sum += share(i);
+        if (m_lines == 1 || sum <= 0)
+            sum = 1;
+        int used = 0;
+        for (size_t i = first; i + 1 < end; ++i) {
+            columns[i]->width = int(float(shared) * share(i) / sum);
+            used += columns[i]->width;
+        }
+        columns[end - 1]->width = shared - used;
     }
-    if (!columns.empty())
-        columns.back()->width = shared - used;
     totalWidth = w;
+}
+
+std::vector<double> BcEditTable::columnNeeds(int cap)
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics titleMetrics(bold);
+    const QFontMetrics textMetrics(font());
+    std::vector<double> needs;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        int need = titleMetrics.horizontalAdvance(columns[c]->title);
+        for (int r = 0; r < rowCount; ++r) {
+            int alignment = 0;
+            QString toolTip;
+            const int s = iconSize(cellIcon(r, int(c), &alignment, &toolTip));
+            need = std::max(need, textMetrics.horizontalAdvance(cellText(r, int(c))) + (s > 0 ? s + cellMargin : 0));
+        }
+        needs.push_back(double(std::min(need, cap) + 2 * cellMargin));
+    }
+    return needs;
 }
 
 void BcEditTable::fitColumnsToContent()
 {
     if (columns.empty())
         return;
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics titleMetrics(bold);
-    const QFontMetrics textMetrics(font());
-    std::vector<double> needs;
+    // One very long text (a URL) takes no more than a fair part of the width.
+    const std::vector<double> needs = columnNeeds(300);
     double sum = 0;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        int need = titleMetrics.horizontalAdvance(columns[c]->title);
-        for (int r = 0; r < rowCount; ++r)
-            need = std::max(need, textMetrics.horizontalAdvance(cellText(r, int(c))));
-        // One very long text (a URL) takes no more than a fair part of the width.
-        needs.push_back(double(std::min(need, 300) + 2 * cellMargin));
-        sum += needs.back();
-    }
+    for (double need : needs)
+        sum += need;
     for (size_t c = 0; c < columns.size(); ++c)
         columns[c]->share = float(needs[c] / sum);
     applyShares();
@@ -157,8 +214,11 @@ void BcEditTable::fitColumnsToContent()
 void BcEditTable::updateHeight()
 {
     applyWidthRules();
+    const bool restacked = applyStacking();
     if (fitToContent)
         fitColumnsToContent();
+    else if (restacked)
+        applyShares();
     int rows = rowCount + (showAddRow ? 2 : 1);
     if (rowCount == 0 && showEmptyRow)
         rows += 1;
@@ -169,13 +229,43 @@ void BcEditTable::updateHeight()
 int BcEditTable::columnLeft(int column) const
 {
     int x = handleWidth;
-    for (int i = 0; i < column; ++i)
+    for (int i = columnLine(column) * columnsPerLine(); i < column; ++i)
         x += columns[size_t(i)]->width;
     return x;
 }
 
+int BcEditTable::columnAt(const QPoint &pos) const
+{
+    const int line = m_lines > 1 ? std::clamp((pos.y() % rowHeight) / lineHeight(), 0, m_lines - 1) : 0;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const int left = columnLeft(c);
+        if (columnLine(c) == line && pos.x() > left && pos.x() < left + columns[size_t(c)]->width)
+            return c;
+    }
+    return -1;
+}
+
+QString BcEditTable::shownText(int row, int column)
+{
+    if (column < 0 || column >= int(columns.size()))
+        return QString();
+    if (row < 0) {
+        QFont bold = font();
+        bold.setWeight(QFont::Bold);
+        return QFontMetrics(bold).elidedText(columns[size_t(column)]->title, Qt::ElideRight,
+                                             columns[size_t(column)]->width);
+    }
+    int alignment = 0;
+    QString toolTip;
+    const QPixmap *icon = cellIcon(row, column, &alignment, &toolTip);
+    return fontMetrics().elidedText(cellText(row, column), Qt::ElideRight, textWidth(column, icon));
+}
+
 int BcEditTable::borderNear(int x) const
 {
+    // Stacked columns keep their shares: their borders are not dragged.
+    if (m_lines > 1)
+        return -1;
     int found = -1;
     int edge = handleWidth;
     for (size_t i = 0; i + 1 < columns.size(); ++i) {
@@ -213,11 +303,13 @@ int BcEditTable::iconOffset(int row, int column)
     return std::max(columnWidth - cellMargin - w, 0);
 }
 
-void BcEditTable::paintCells(QPainter &painter, int row, int y, bool dragged)
+void BcEditTable::paintCells(QPainter &painter, int row, int rowTop, bool dragged)
 {
-    int x = handleWidth;
+    const int lh = lineHeight();
     for (int c = 0; c < int(columns.size()); ++c) {
         const int columnWidth = columns[size_t(c)]->width;
+        const int x = columnLeft(c);
+        const int y = rowTop + columnLine(c) * lh;
         painter.setOpacity(dragging && !dragged ? 0.2 : 1.0);
         const int state = cellInt(row, c);
         if (state != -1 && isCellEditable(row, c)) {
@@ -225,7 +317,7 @@ void BcEditTable::paintCells(QPainter &painter, int row, int y, bool dragged)
             option.state = QStyle::State_Enabled | (state == 1 ? QStyle::State_On : QStyle::State_Off);
             const int w = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
             const int h = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
-            option.rect = QRect(x + (columnWidth - w) / 2, y + (rowHeight - h) / 2, w, h);
+            option.rect = QRect(x + (columnWidth - w) / 2, y + (lh - h) / 2, w, h);
             style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
         } else {
             int alignment = 0;
@@ -237,16 +329,15 @@ void BcEditTable::paintCells(QPainter &painter, int row, int y, bool dragged)
             const bool iconFirst = s > 0 && (alignment == Qt::AlignLeft || alignment == Qt::AlignHCenter);
             const int textX = iconFirst ? s + 2 * cellMargin : cellMargin;
             painter.setPen(dragged ? QColor(Qt::black) : palette().color(QPalette::Text));
-            painter.drawText(QRect(x + textX, y, std::max(textWidth(c, icon), 0), rowHeight),
+            painter.drawText(QRect(x + textX, y, std::max(textWidth(c, icon), 0), lh),
                              Qt::AlignLeft | Qt::AlignVCenter, text);
             if (s > 0)
-                painter.drawPixmap(QRect(x + iconOffset(row, c), y + std::max((rowHeight - s) / 2, 0), s, s), *icon);
+                painter.drawPixmap(QRect(x + iconOffset(row, c), y + std::max((lh - s) / 2, 0), s, s), *icon);
         }
         painter.setOpacity(1.0);
-        x += columnWidth;
         if (!dragged) {
             painter.setPen(Qt::lightGray);
-            painter.drawLine(x, y, x, y + rowHeight - 1);
+            painter.drawLine(x + columnWidth, y, x + columnWidth, y + lh - 1);
         }
     }
 }
@@ -265,15 +356,15 @@ void BcEditTable::paintEvent(QPaintEvent *event)
         QFont bold = font();
         bold.setWeight(QFont::Bold);
         painter.setFont(bold);
-        int x = handleWidth;
-        for (const auto &column : columns) {
-            QString title = column->title;
-            elideTextForPainter(title, column->width, &painter);
+        const int lh = lineHeight();
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const int x = columnLeft(c);
+            const int top = columnLine(c) * lh;
+            const int w = columns[size_t(c)]->width;
             painter.setPen(palette().color(QPalette::ButtonText));
-            painter.drawText(QRect(x, 0, column->width, rowHeight), Qt::AlignCenter, title);
-            x += column->width;
+            painter.drawText(QRect(x, top, w, lh), Qt::AlignCenter, shownText(-1, c));
             painter.setPen(Qt::lightGray);
-            painter.drawLine(x, 0, x, rowHeight);
+            painter.drawLine(x + w, top, x + w, top + lh);
         }
         painter.setFont(font());
         painter.drawLine(handleWidth, rowHeight, right, rowHeight);
@@ -287,8 +378,10 @@ void BcEditTable::paintEvent(QPaintEvent *event)
             break;
         const int y = (i + 1) * rowHeight;
         const bool dataRow = i < rowCount;
+        // The handle and the buttons keep one line's height, in the middle of a stacked row.
+        const int iconTop = y + (rowHeight - lineHeight()) / 2;
         if (dataRow && showHandles) {
-            painter.drawImage(QRect(0, y, handleWidth, rowHeight), m_handle);
+            painter.drawImage(QRect(0, iconTop, handleWidth, lineHeight()), m_handle);
         } else {
             painter.setPen(Qt::lightGray);
             painter.drawLine(handleWidth - 1, y, handleWidth - 1, y + rowHeight - 1);
@@ -304,13 +397,14 @@ void BcEditTable::paintEvent(QPaintEvent *event)
         if (dataRow) {
             paintCells(painter, i, y, false);
         } else {
-            int x = handleWidth;
-            for (const auto &column : columns) {
-                x += column->width;
-                painter.drawLine(x, y, x, y + rowHeight - 1);
+            const int lh = lineHeight();
+            for (int c = 0; c < int(columns.size()); ++c) {
+                const int x = columnLeft(c) + columns[size_t(c)]->width;
+                const int top = y + columnLine(c) * lh;
+                painter.drawLine(x, top, x, top + lh - 1);
             }
         }
-        const QRect button(right, y, buttonWidth, rowHeight);
+        const QRect button(right, iconTop, buttonWidth, lineHeight());
         const bool active = i == hoveredRow && buttonHovered;
         if (dataRow && showDeleteButtons)
             painter.drawImage(button, active ? m_deleteActive : m_deleteInactive);
@@ -328,9 +422,10 @@ void BcEditTable::paintEvent(QPaintEvent *event)
         painter.setPen(Qt::lightGray);
         painter.drawLine(handleWidth, t, right, t);
         painter.drawLine(handleWidth, t + rowHeight, right, t + rowHeight);
-        painter.drawImage(QRect(0, t + 1, handleWidth, rowHeight), m_handleDragged);
+        const int iconTop = t + 1 + (rowHeight - lineHeight()) / 2;
+        painter.drawImage(QRect(0, iconTop, handleWidth, lineHeight()), m_handleDragged);
         paintCells(painter, dragRow, t + 1, true);
-        painter.drawImage(QRect(right, t + 1, buttonWidth, rowHeight), m_deleteDragged);
+        painter.drawImage(QRect(right, iconTop, buttonWidth, lineHeight()), m_deleteDragged);
     }
 }
 
@@ -339,13 +434,7 @@ QString BcEditTable::toolTipAt(const QPoint &pos)
     const int x = pos.x();
     if (x > totalWidth - buttonWidth || !isDataRow(hoveredRow) || columns.empty())
         return QString();
-    int column = 0;
-    for (int c = 0; c < int(columns.size()); ++c) {
-        if (columnLeft(c) + columns[size_t(c)]->width > x) {
-            column = c;
-            break;
-        }
-    }
+    const int column = std::max(columnAt(pos), 0);
     int alignment = 0;
     QString iconTip;
     const QPixmap *icon = cellIcon(hoveredRow, column, &alignment, &iconTip);
@@ -498,10 +587,8 @@ void BcEditTable::mousePressEvent(QMouseEvent *event)
         }
         return;
     }
-    for (int c = 0; c < int(columns.size()); ++c) {
+    if (const int c = columnAt(pos); c >= 0) {
         const int left = columnLeft(c);
-        if (x <= left || x >= left + columns[size_t(c)]->width)
-            continue;
         int alignment = 0;
         QString toolTip;
         const QPixmap *icon = cellIcon(r, c, &alignment, &toolTip);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,13 @@ public:
     void updateHeight();
     // Horizontal offset of the cell's icon inside its column.
     int iconOffset(int row, int column);
+
+    // The column whose cell (or title) lies under pos; -1 outside the columns.
+    int columnAt(const QPoint &pos) const;
+    // The lines a row shows its columns on: 1, more while a narrow table stacks them.
+    int linesPerRow() const { return m_lines; }
+    // A cell's text (a column's title for row -1) as it is painted, cut to its width.
+    QString shownText(int row, int column);
 
     // The row whose addRow or deleteRow call is running; -1 otherwise.
     int actionRow = -1;
@@ -91,6 +99,10 @@ protected:
     // Each updateHeight shares the width among the columns by what their titles and
     // texts need, so that a column of short texts leaves room to one of long texts.
     bool fitToContent = false;
+    // Where the columns' titles and texts do not fit side by side, each row shows its
+    // columns on as few lines as lets each read whole (the first columns on the first
+    // line), up to one column a line.
+    bool stackWhenNarrow = false;
 
     std::vector<std::unique_ptr<Column>> columns;
     int columnCount = 0;
@@ -128,7 +140,15 @@ private:
     void applyWidthRules();
     int rowAt(int y) const { return y / rowHeight - 1; }
     bool isDataRow(int row) const { return row >= 0 && row < rowCount; }
+    // The left edge of the column within its line, and the line it is on.
     int columnLeft(int column) const;
+    int columnLine(int column) const { return m_lines > 1 ? column / columnsPerLine() : 0; }
+    int columnsPerLine() const { return m_lines > 1 ? m_perLine : std::max(int(columns.size()), 1); }
+    int lineHeight() const { return rowHeight / m_lines; }
+    // What each column's title and texts need, margins included.
+    std::vector<double> columnNeeds(int cap);
+    // Stacks or unstacks the columns as the width asks; true when that changed.
+    bool applyStacking();
     // The column border (not the last column's right edge) less than 3 pixels from x; -1.
     int borderNear(int x) const;
     void distributeColumns();
@@ -141,6 +161,10 @@ private:
     void paintCells(QPainter &painter, int row, int y, bool dragged);
     void applyBorderDrag(int x);
 
+    int m_lines = 1;
+    int m_perLine = 1;
+    // What each column needs, as the last stacking measured it: a stacked line's shares.
+    std::vector<double> m_stackNeeds;
     QImage m_handle;
     QImage m_handleDragged;
     QImage m_deleteInactive;

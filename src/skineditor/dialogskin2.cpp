@@ -58,22 +58,27 @@ namespace dialogskin2 {
 // only on a narrow window, where the tree keeps room for its names first), then the tree
 // down to its own minimum, and rows wider than the panel then has scroll sideways instead
 // of being cut off. Widths are shared out when the window is first shown and whenever it
-// is resized; between those the user's splitter drags stand.
+// is resized; between those the user's splitter drags stand. The tree asks for the width
+// that shows its names whole, beyond its usual 200 pixels as far as the properties keep
+// their usual width; a tree whose names got wider takes that again.
 class ColumnWidthKeeper : public QObject
 {
 public:
-    ColumnWidthKeeper(QWidget *window, QSplitter *splitter, QWidget *tree, QWidget *canvas, QWidget *properties,
-                      QWidget *panel)
+    ColumnWidthKeeper(QWidget *window, QSplitter *splitter, QWidget *tree, SkinTree *skinTree, QWidget *canvas,
+                      QWidget *properties, QWidget *panel)
         : QObject(window)
         , m_window(window)
         , m_splitter(splitter)
         , m_tree(tree)
+        , m_skinTree(skinTree)
         , m_canvas(canvas)
         , m_properties(properties)
         , m_panel(panel)
     {
         window->installEventFilter(this);
         panel->installEventFilter(this);
+        skinTree->installEventFilter(this);
+        connect(skinTree, &SkinTree::signalNamesWidthChanged, this, &ColumnWidthKeeper::treeNamesChanged);
         m_splitter->setStretchFactor(m_splitter->indexOf(m_canvas), 1);
     }
 
@@ -81,6 +86,8 @@ public:
     static constexpr int narrowPropertiesFloor = 240;
     static constexpr int treeFloor = 180;
     static constexpr int treeWidth = 200;
+    // What the tree column puts around the tree (frames, margins), until it is laid out.
+    static constexpr int treeAround = 26;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -93,9 +100,13 @@ public:
         } else if (watched == m_window && event->type() == QEvent::Show && !m_shown) {
             m_shown = true;
             m_wanted = std::max(m_wanted, panelColumnWidth());
+            m_treeWanted = treeColumnWidth();
             share(!m_restored);
         } else if (watched == m_window && event->type() == QEvent::Resize && m_shown) {
             share(false);
+        } else if (watched == m_skinTree && event->type() == QEvent::Resize && m_shown) {
+            // What the column puts around the tree is known once it is laid out.
+            treeNamesChanged();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -104,6 +115,24 @@ public:
     void setRestored(bool restored) { m_restored = restored; }
 
 private:
+    void treeNamesChanged()
+    {
+        const int before = m_treeWanted;
+        m_treeWanted = treeColumnWidth();
+        if (m_treeWanted > before && m_shown)
+            share(false, true);
+    }
+
+    // The tree column's width that shows every name of the tree whole.
+    int treeColumnWidth() const
+    {
+        int around = m_tree->width() - m_skinTree->width();
+        // The scroll bar, frames and margins never take half the column.
+        if (around < treeAround || around > treeWidth / 2)
+            around = treeAround;
+        return m_skinTree->namesWidth() + around;
+    }
+
     // The column width that shows the panel's widest section without scrolling sideways.
     int panelColumnWidth() const
     {
@@ -127,7 +156,7 @@ private:
         return widest + around;
     }
 
-    void share(bool fresh)
+    void share(bool fresh, bool treeGrew = false)
     {
         const int canvasIndex = m_splitter->indexOf(m_canvas);
         if (canvasIndex < 0)
@@ -145,14 +174,17 @@ private:
         const int sides = std::max(0, total - (m_window->width() + 1) / 2);
         // On a narrow window the tree keeps room for its names before the properties do.
         const int treeMinimum = treeIndex >= 0 ? treeFloor : 0;
-        const int treeShare = treeIndex >= 0 ? treeWidth : 0;
+        const int treeShare =
+            treeIndex >= 0 ? std::clamp(m_treeWanted, treeWidth, std::max(treeWidth, sides - propertiesFloor)) : 0;
         if (propertiesIndex >= 0)
             m_properties->setMinimumWidth(std::clamp(sides - treeShare, narrowPropertiesFloor, propertiesFloor));
         int tree = treeIndex >= 0 ? sizes[treeIndex] : 0;
         int properties = propertiesIndex >= 0 ? sizes[propertiesIndex] : 0;
         if (fresh) {
-            tree = treeIndex >= 0 ? treeWidth : 0;
+            tree = treeShare;
             properties = propertiesIndex >= 0 ? m_wanted : 0;
+        } else if (treeGrew) {
+            tree = std::max(tree, treeShare);
         } else if (propertiesIndex >= 0 && properties < m_wanted) {
             // Room the canvas can spare goes back to the properties, up to what they want.
             properties = std::min(m_wanted, std::max(properties, sides - tree));
@@ -173,10 +205,12 @@ private:
     QWidget *m_window;
     QSplitter *m_splitter;
     QWidget *m_tree;
+    SkinTree *m_skinTree;
     QWidget *m_canvas;
     QWidget *m_properties;
     QWidget *m_panel;
     int m_wanted = 0;
+    int m_treeWanted = 0;
     bool m_shown = false;
     bool m_restored = false;
 };
@@ -313,8 +347,8 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     connect(m_model.get(), &SkinModel2::activeElementStateChanged, this, [this] { m_actions->updateActionTexts(); });
 
     // A state that cannot be applied leaves the splitter's own sizes.
-    auto *columns = new ColumnWidthKeeper(this, m_splitter, m_treeContainer, canvasColumn, m_propertiesContainer,
-                                          m_properties);
+    auto *columns = new ColumnWidthKeeper(this, m_splitter, m_treeContainer, m_tree, canvasColumn,
+                                          m_propertiesContainer, m_properties);
     columns->setRestored(m_splitter->restoreState(BcAppSettings::skinEditorSplitter.value()));
 
     m_toolBar = new QToolBar(this);

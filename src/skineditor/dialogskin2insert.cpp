@@ -356,6 +356,12 @@ void DialogSkin2::insertComponent(SkinElementSPtr parent, const QString &file, i
     if (!idRenames.isEmpty())
         BcSkinSearch(m_model).renameElementIds(idRenames, inserted);
 
+    // Only what the component adds ends selected: an element selected before would go
+    // with it under the next Delete or move.
+    if (!inserted.isEmpty()) {
+        m_model->clearSelection();
+        m_model->setCurrentElement(nullptr);
+    }
     m_controller->slotBeginUndoMacro(tr("Insert Component"));
     for (const SkinElementSPtr &element : std::as_const(inserted))
         m_controller->slotPasteElement(element, parent, QString());

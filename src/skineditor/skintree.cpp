@@ -120,13 +120,63 @@ QList<SkinTree::Row> SkinTree::displayedRows(const SkinModel2SPtr &model) const
     return rows;
 }
 
-int SkinTree::indentOf(int level) const
+int SkinTree::indentAt(int level, int treeWidth) const
 {
     if (level <= 1 || m_deepestLevel <= 1)
         return level * levelIndent;
-    const int fixed = levelIndent + 22 + m_thumbnailSize + 4 + m_rightMargin + leastNameRoom;
-    const int step = std::clamp((width() - fixed) / (m_deepestLevel - 1), leastLevelIndent, levelIndent);
+    const int fixed = levelIndent + 22 + m_thumbnailSize + 4 + m_rightMargin + m_deepestNameRoom;
+    const int step = std::clamp((treeWidth - fixed) / (m_deepestLevel - 1), leastLevelIndent, levelIndent);
     return levelIndent + (level - 1) * step;
+}
+
+int SkinTree::nameLeft(int level, int treeWidth) const
+{
+    return indentAt(level, treeWidth) + 22 + m_thumbnailSize + 4;
+}
+
+int SkinTree::nameRoom(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level, int treeWidth) const
+{
+    const bool warned = model && model->elementWarnings.contains(element.get());
+    return treeWidth - nameLeft(level, treeWidth) - m_rightMargin - (warned ? m_warningIconSize + 5 : 0);
+}
+
+QString SkinTree::displayedName(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level) const
+{
+    return fontMetrics().elidedText(element->id(), Qt::ElideMiddle, nameRoom(model, element, level, width()));
+}
+
+QString SkinTree::displayedName(const SkinElementSPtr &element) const
+{
+    const SkinModel2SPtr model = m_model.lock();
+    int level = 1;
+    if (!element || rowIndexOf(model, element, &level) < 0)
+        return QString();
+    return displayedName(model, element, level);
+}
+
+void SkinTree::updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &rows)
+{
+    QList<int> widths;
+    widths.reserve(rows.size());
+    m_deepestNameRoom = leastNameRoom;
+    for (const Row &row : rows) {
+        widths.append(fontMetrics().horizontalAdvance(row.element->id()));
+        if (row.level == m_deepestLevel)
+            m_deepestNameRoom = std::max(m_deepestNameRoom, widths.last());
+    }
+    // The room of a name grows with the width, though not always by as much: the levels
+    // come apart first. The least width that fits every name is found by walking up.
+    int width = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row &row = rows.at(i);
+        width = std::max(width, nameLeft(row.level, width) + widths.at(i) + m_rightMargin);
+        while (nameRoom(model, row.element, row.level, width) < widths.at(i))
+            ++width;
+    }
+    if (width != m_namesWidth) {
+        m_namesWidth = width;
+        emit signalNamesWidthChanged();
+    }
 }
 
 int SkinTree::rowIndexOf(const SkinModel2SPtr &model, const SkinElementSPtr &element, int *level) const
@@ -289,8 +339,10 @@ void SkinTree::slotUpdateTree()
     if (model && model->currentRoot()) {
         const int elementRows = model->currentRoot()->updateTreeDepth(-1);
         m_deepestLevel = 1;
-        for (const Row &row : displayedRows(model))
+        const QList<Row> rows = displayedRows(model);
+        for (const Row &row : rows)
             m_deepestLevel = std::max(m_deepestLevel, row.level);
+        updateNamesWidth(model, rows);
         const int soundRows = m_soundsExpanded ? int(model->sounds.size()) : 0;
         const int header = model->sounds.isEmpty() ? 0 : 1;
         height = (elementRows + soundRows + header) * m_rowHeight + (hasEndBand(model) ? endBandHeight : 0);
@@ -388,7 +440,6 @@ void SkinTree::paintElementRow(QPainter &painter, const SkinModel2SPtr &model, c
     m_lastRowElement = e;
     const int h = m_rowHeight;
     const int w = width();
-    const int t = m_thumbnailSize;
     // Rows outside the exposed area are only counted; their branches still are walked so
     // that the first and the last row element stay right.
     const bool visible = y + h > m_exposed.top() && y <= m_exposed.bottom();
@@ -447,18 +498,17 @@ void SkinTree::paintElementRow(QPainter &painter, const SkinModel2SPtr &model, c
         }
         paintThumbnail(painter, e, indentOf(level) + 22, y);
 
-        const int x = indentOf(level) + 22 + t + 4;
+        const int x = nameLeft(level, w);
         painter.setPen(palette().color(QPalette::ButtonText));
         const QString position = elementPositionText(e);
         const int positionWidth = painter.fontMetrics().horizontalAdvance(position);
         const bool warned = model->elementWarnings.contains(e.get());
         const int gap = warned ? m_warningIconSize + 5 : 0;
-        QString id = e->id();
         // In a narrow tree the name comes first: the position gives way before the name
         // is cut.
-        const int roomForName = w - x - m_rightMargin - gap;
-        const bool showPosition = painter.fontMetrics().horizontalAdvance(id) <= roomForName - positionWidth;
-        elideTextForPainter(id, showPosition ? roomForName - positionWidth : roomForName, &painter);
+        const bool showPosition =
+            painter.fontMetrics().horizontalAdvance(e->id()) <= nameRoom(model, e, level, w) - positionWidth;
+        const QString id = displayedName(model, e, level);
         painter.drawText(QRect(x, y, w - x - 8, h), Qt::AlignLeft | Qt::AlignVCenter, id);
         if (showPosition)
             painter.drawText(QRect(w - gap - positionWidth - 8, y, positionWidth, h),

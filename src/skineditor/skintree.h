@@ -54,6 +54,11 @@ public:
     // The middle of the element's row; -1 when it has no row (inside a collapsed element,
     // or outside the displayed root).
     int rowCenterY(const SkinElementSPtr &element) const;
+    // The element's name as its row shows it: whole where it fits, else cut in the middle,
+    // so that names that share their start (or their end) still read apart.
+    QString displayedName(const SkinElementSPtr &element) const;
+    // The least width at which every name of the rows shown reads whole.
+    int namesWidth() const { return m_namesWidth; }
     // The anchor arrow and the position, "  ⭥12,34" or with two decimals and "%".
     static QString elementPositionText(const SkinElementSPtr &element);
     // " (Level: 0.5)" after a sound's id, in the user's locale.
@@ -93,6 +98,8 @@ signals:
     void signalAddDragDropLottie(SkinElementSPtr parent, QString file, int x, int y);
     void signalScrollToYPos(int y);
     void signalFocusCanvas();
+    // The rows shown need another width to show their names whole.
+    void signalNamesWidthChanged();
 
 public slots:
     void slotUpdateTree();
@@ -169,7 +176,14 @@ private:
     bool onExpander(const SkinElementSPtr &element, int level, int x) const;
     // The indent of the rows of the level: the top level's stays; deeper levels come
     // closer together in a narrow tree, so that the deepest name shown keeps its room.
-    int indentOf(int level) const;
+    int indentOf(int level) const { return indentAt(level, width()); }
+    int indentAt(int level, int treeWidth) const;
+    // Where the name of a row of the level begins in a tree of the width, and the room it
+    // has there.
+    int nameLeft(int level, int treeWidth) const;
+    int nameRoom(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level, int treeWidth) const;
+    QString displayedName(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level) const;
+    void updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &rows);
     // Up or Down from the current element; false when the key has nothing to do.
     void selectAdjacentRow(const SkinModel2SPtr &model, bool down);
     void clickElementRow(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level,
@@ -187,8 +201,11 @@ private:
     QWidget *m_window = nullptr;
     SkinSound *m_highlightedSound = nullptr;
     int m_contentHeight = 1;
-    // The deepest level of the rows shown.
+    // The deepest level of the rows shown, the room a name keeps there (the widest name
+    // of that level, at least leastNameRoom) and the least width showing every name whole.
     int m_deepestLevel = 1;
+    int m_deepestNameRoom = leastNameRoom;
+    int m_namesWidth = 0;
     int m_rowHeight = 36;
     bool m_dragging = false;
     int m_dropPosition = DropAbove;

@@ -52,8 +52,15 @@ bool SkinTree::event(QEvent *event)
                 for (int code : std::as_const(**warnings))
                     texts << EnumTable::ElementWarning.name(code);
                 QToolTip::showText(help->globalPos(), texts.join(QLatin1Char('\n')));
-            } else if (!element->notes.isEmpty()) {
-                QToolTip::showText(help->globalPos(), element->notes);
+            } else {
+                // A name cut to fit its row shows whole, above the element's notes.
+                QStringList lines;
+                if (displayedName(element) != element->id())
+                    lines << element->id();
+                if (!element->notes.isEmpty())
+                    lines << element->notes;
+                if (!lines.isEmpty())
+                    QToolTip::showText(help->globalPos(), lines.join(QLatin1Char('\n')));
             }
         }
     }

@@ -33,6 +33,7 @@ public:
     using BcEditTable::selectedRows;
     using BcEditTable::showAddRow;
     using BcEditTable::showEmptyRow;
+    using BcEditTable::stackWhenNarrow;
     using BcEditTable::toolTipAt;
     using BcEditTable::totalWidth;
 
@@ -94,6 +95,48 @@ class TestEditTable : public QObject
     Q_OBJECT
 
 private slots:
+    void narrowTableStacksItsColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("wide enough: one line") << 400 << 1;
+        QTest::newRow("two columns a line") << 200 << 2;
+        QTest::newRow("one column a line") << 120 << 3;
+    }
+
+    // A table too narrow for its columns side by side shows each row on more lines, so
+    // that every title and text reads whole, and a click picks the column painted there.
+    void narrowTableStacksItsColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        RecordingTable table(nullptr, 2);
+        table.stackWhenNarrow = true;
+        const int lineHeight = table.rowHeight;
+        QVERIFY(table.showWithWidth(width));
+        QCOMPARE(table.linesPerRow(), lines);
+        QCOMPARE(table.rowHeight, lines * lineHeight);
+        QCOMPARE(table.height(), (2 + 2) * lines * lineHeight + 2);
+        for (int column = 0; column < 3; ++column) {
+            QCOMPARE(table.shownText(-1, column), QStringLiteral("Column %1").arg(column));
+            QCOMPARE(table.shownText(1, column), QStringLiteral("r1c%1").arg(column));
+        }
+        if (lines == 3) {
+            for (int column = 0; column < 3; ++column) {
+                const QPoint pos(width / 2, 2 * table.rowHeight + column * lineHeight + lineHeight / 2);
+                QCOMPARE(table.columnAt(pos), column);
+                table.calls.clear();
+                QTest::mousePress(&table, Qt::LeftButton, Qt::NoModifier, pos);
+                QCOMPARE(table.calls, QStringList{QStringLiteral("editCell(1,%1)").arg(column)});
+                QTest::mouseRelease(&table, Qt::LeftButton, Qt::NoModifier, pos);
+            }
+        }
+        // Wide again, the columns share one line.
+        table.resize(400, table.height());
+        QCOMPARE(table.linesPerRow(), 1);
+        QCOMPARE(table.rowHeight, lineHeight);
+    }
+
     void height_data()
     {
         QTest::addColumn<int>("rowCount");

@@ -156,6 +156,8 @@ private slots:
     void positions_data();
     void positions();
     void addedComponentsCoverNothing();
+    void onlyTheAddedElementsEndSelected_data();
+    void onlyTheAddedElementsEndSelected();
     void unusableComponentsSayWhy_data();
     void unusableComponentsSayWhy();
     void iconsTakeTheirStatePictures_data();
@@ -427,6 +429,65 @@ void TstComponentInsert::addedComponentsCoverNothing()
     const SkinElementSPtr dropped = model->rootElement->findElement(QStringLiteral("badge_2"), false);
     QVERIFY(dropped);
     QCOMPARE(dropped->rect().topLeft(), QPoint(0, 0));
+}
+
+void TstComponentInsert::onlyTheAddedElementsEndSelected_data()
+{
+    QTest::addColumn<bool>("asChild");
+    QTest::newRow("Add Component to Skin") << false;
+    QTest::newRow("Add Component as Child of Active Element") << true;
+}
+
+// The element selected before the insertion is no part of what was added: a Delete right
+// after takes only the component's elements.
+void TstComponentInsert::onlyTheAddedElementsEndSelected()
+{
+    QFETCH(bool, asChild);
+    DialogSkin2 source(nullptr, nullptr, false, false);
+    componentInsertScene(source.model(), 1);
+    skinEditorTestPlaced<SkinElementRectangle>(source.model(), QStringLiteral("badge"), 0, 0, 60, 30);
+    const QString path = file(QStringLiteral("two.bcskc"));
+    componentInsertWriteFile(path, source, QStringLiteral("3"));
+
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const SkinModel2SPtr model = window.model();
+    QUndoStack *stack = window.controller()->undoStack();
+    const auto title = skinEditorTestPlaced<SkinElementContainer>(model, QStringLiteral("title"), 0, 0, 200, 40);
+    model->selectOnly(title);
+    emit model->changed();
+    ComponentInsertAnswers answers;
+    SkinWidget record;
+    record.filePath = path;
+    window.componentLibrary()->insertWidgetIntoSkin(asChild ? title : nullptr, &record, 0, 0);
+
+    const SkinElementSPtr parent = asChild ? title : model->rootElement;
+    QList<SkinElementSPtr> added;
+    for (const SkinElementSPtr &element : std::as_const(parent->children)) {
+        if (element != title)
+            added.append(element);
+    }
+    QCOMPARE(added.size(), 2);
+    QCOMPARE(QSet<SkinElementSPtr>(model->selectedElements.cbegin(), model->selectedElements.cend()),
+             QSet<SkinElementSPtr>(added.cbegin(), added.cend()));
+    QVERIFY(added.contains(model->currentElement()));
+
+    const int steps = stack->count();
+    QTest::keyClick(window.canvas(), Qt::Key_Delete);
+    QCOMPARE(stack->count(), steps + 1);
+    QCOMPARE(model->rootElement->children, QList<SkinElementSPtr>{title});
+    QVERIFY(title->children.isEmpty());
+    // Undoing the Delete brings the added elements back where they were; undoing the
+    // insertion leaves the skin as it was before.
+    QList<SkinElementSPtr> restored = added;
+    if (!asChild)
+        restored.prepend(title);
+    stack->undo();
+    QCOMPARE(parent->children, restored);
+    stack->undo();
+    QCOMPARE(model->rootElement->children, QList<SkinElementSPtr>{title});
+    QVERIFY(title->children.isEmpty());
 }
 
 void TstComponentInsert::unusableComponentsSayWhy_data()

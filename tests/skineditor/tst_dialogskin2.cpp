@@ -23,6 +23,11 @@
 #include "skineditor/floatingdialog.h"
 #include "skineditor/skineditor2.h"
 #include "skineditor/skinproperties.h"
+#include "skineditor/skintree.h"
+#include "skineditor/logic/actionstable.h"
+#include "common/bccollapseheader.h"
+#include "skin/skinelementaction.h"
+#include "skineditortestscene.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -44,6 +49,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cerrno>
@@ -565,6 +571,146 @@ private slots:
         if (window.width() >= 1600)
             QCOMPARE(window.properties()->width(),
                      qobject_cast<QScrollArea *>(window.properties()->parentWidget()->parentWidget())->viewport()->width());
+    }
+
+    void treeNamesReadApart_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("fillers");
+        QTest::newRow("default") << QSize(1200, 800) << 0;
+        QTest::newRow("small screen") << QSize(1024, 700) << 0;
+        QTest::newRow("opened on a small screen") << QSize(973, 665) << 0;
+        QTest::newRow("small screen, the tree scrolls") << QSize(1024, 700) << 20;
+    }
+
+    // The names of the default skin's tree, as the rows show them: whole at the default
+    // size; on a small screen cut in the middle where they must be, so that no two rows
+    // read alike, and whole in the row's tool tip.
+    void treeNamesReadApart()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, fillers);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const SkinModel2SPtr model = window.model();
+        for (int i = 0; i < fillers; ++i)
+            skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("filler_%1").arg(i));
+        const auto navigation = skinEditorTestElement<SkinElementContainer>(model, QStringLiteral("navigation"));
+        for (const char *id : {"button_left", "button_right", "button_zoomin", "button_zoomout", "button_autorotate",
+                               "button_fullscreen"})
+            skinEditorTestElement<SkinElementRectangle>(model, QString::fromLatin1(id), navigation);
+        const auto loading = skinEditorTestElement<SkinElementContainer>(model, QStringLiteral("loading"));
+        skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("loading_track"), loading);
+        skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("loading_bar"), loading);
+        navigation->guiTreeOpen = true;
+        loading->guiTreeOpen = true;
+        emit model->changed();
+
+        SkinTree *tree = window.tree();
+        auto *area = qobject_cast<QScrollArea *>(tree->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QTRY_COMPARE(area->verticalScrollBar()->isVisible(), fillers > 0);
+        QTRY_COMPARE(tree->width(), area->viewport()->width());
+        QList<SkinElementSPtr> elements;
+        skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
+            if (element != model->rootElement)
+                elements.append(element);
+        });
+        QSet<QString> shown;
+        for (const SkinElementSPtr &element : std::as_const(elements)) {
+            const QString name = tree->displayedName(element);
+            QVERIFY(!name.isEmpty());
+            shown.insert(name);
+            // The text fits the row as it is painted.
+            QVERIFY2(tree->fontMetrics().horizontalAdvance(name) < tree->width() - 2 * 36, qPrintable(name));
+            if (size.width() >= 1200) {
+                QCOMPARE(name, element->id());
+                continue;
+            }
+            if (name == element->id())
+                continue;
+            // A cut name keeps its start and its end and shows whole on hover.
+            QVERIFY2(name.contains(QChar(0x2026)), qPrintable(name));
+            QVERIFY(element->id().startsWith(name.section(QChar(0x2026), 0, 0)));
+            QVERIFY(element->id().endsWith(name.section(QChar(0x2026), 1)));
+            tree->revealElement(element);
+            QToolTip::hideText();
+            const QPoint pos(tree->width() / 2, tree->rowCenterY(element));
+            QHelpEvent help(QEvent::ToolTip, pos, tree->mapToGlobal(pos));
+            QApplication::sendEvent(tree, &help);
+            QCOMPARE(QToolTip::text(), element->id());
+        }
+        QCOMPARE(shown.size(), elements.size());
+    }
+
+    void commonEditsNeedNoSidewaysScrolling_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("image");
+        QTest::newRow("default, a text") << QSize(1200, 800) << false;
+        QTest::newRow("default, an image") << QSize(1200, 800) << true;
+        QTest::newRow("small screen, a text") << QSize(1024, 700) << false;
+        QTest::newRow("small screen, an image") << QSize(1024, 700) << true;
+    }
+
+    // The position and size fields and the aspect lock lie in the part of the panel the
+    // column shows, with nothing scrolled; the actions read whole without scrolling.
+    void commonEditsNeedNoSidewaysScrolling()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, image);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const SkinModel2SPtr model = window.model();
+        SkinElementSPtr element;
+        if (image)
+            element = skinEditorTestElement<SkinElementImage>(model, QStringLiteral("picture"));
+        else
+            element = skinEditorTestElement<SkinElementText>(model, QStringLiteral("caption"));
+        auto action = std::make_shared<SkinElementAction>(element);
+        action->source = EnumTable::ActionSource.valueOf(QStringLiteral("click"), 0);
+        // "Set Position" of the element itself, to a place of two numbers.
+        action->type = 16;
+        action->actionValue = QStringLiteral("120");
+        action->actionValue2 = QStringLiteral("80");
+        action->actionTarget = element->id();
+        element->actions.append(action);
+        dialogSkin2SelectOnly(window, element);
+        SkinProperties *panel = window.properties();
+        QVERIFY(panel->sectionHeader(SkinProperties::SectionPosition)->open);
+        auto *area = qobject_cast<QScrollArea *>(panel->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QWidget *viewport = area->viewport();
+        const auto shown = [&](QWidget *widget) {
+            return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+        };
+        for (const char *name : {"positionX", "positionXUnit", "positionY", "sizeWidth", "sizeHeight",
+                                 "aspectRatioLock"}) {
+            auto *field = panel->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(field && field->isVisible(), name);
+            QTRY_VERIFY2(shown(field), name);
+        }
+        QCOMPARE(area->horizontalScrollBar()->value(), 0);
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
+
+        auto *actions = panel->findChild<ActionsTable *>();
+        QVERIFY(actions);
+        panel->sectionHeader(SkinProperties::SectionActions)->setOpen(true, true);
+        area->ensureWidgetVisible(actions, 0, 0);
+        QTRY_VERIFY(actions->isVisible());
+        QTRY_VERIFY(shown(actions));
+        QCOMPARE(area->horizontalScrollBar()->value(), 0);
+        const QStringList titles{QStringLiteral("Source"), QStringLiteral("Action"), QStringLiteral("Parameters"),
+                                 QStringLiteral("Target")};
+        for (int column = 0; column < titles.size(); ++column) {
+            QCOMPARE(actions->shownText(-1, column), titles.at(column));
+            QVERIFY2(!actions->cellText(0, column).isEmpty(), qPrintable(QString::number(column)));
+            QCOMPARE(actions->shownText(0, column), actions->cellText(0, column));
+        }
     }
 
     // Choosing another element leaves the splitter, and with it the canvas, where it is.

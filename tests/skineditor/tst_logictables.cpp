@@ -687,11 +687,16 @@ private slots:
         QWidget host;
         LogicTablesModifiersProbe table(model, &host);
         logicTablesWireModifiers(&table, &controller, model);
+        // A receiver after the controller, which has moved the new modifier by then.
+        SkinElementModifierSPtr handed;
+        connect(&table, &ModifiersTable::signalRearrangeModifier, this,
+                [&](const SkinElementSPtr &, const SkinElementModifierSPtr &modifier, int) { handed = modifier; });
         table.setElement(element);
         dialogs.answer = logicTablesModifierAnswer(6, 10, 1, 0);
         table.insertRowAbove(2);
         QCOMPARE(element->modifiers.size(), 4);
         QCOMPARE(element->modifiers.at(2)->type, 6);
+        QCOMPARE(handed, element->modifiers.at(2));
         QCOMPARE(controller.undoStack()->count(), 1);
         QCOMPARE(controller.undoStack()->undoText(), QStringLiteral("Create Modifier"));
         QCOMPARE(table.actionRow, -1);

@@ -65,6 +65,8 @@ ActionsTable::ActionsTable(const std::shared_ptr<SkinModel2> &model, QWidget *ho
     : EditTable(model, host)
 {
     rowName = QStringLiteral("Action");
+    // In a narrow panel an action reads on two lines rather than cut in four columns.
+    stackWhenNarrow = true;
     addColumn(tr("Source"), 100);
     addColumn(tr("Action"), 100);
     addColumn(tr("Parameters"), 100);
@@ -229,8 +231,12 @@ void ActionsTable::insertRowAbove(int row)
     emit signalBeginUndoMacro(tr("Create Action"));
     addRow(rowCount);
     // The controller applied the commit while the editor ran.
-    if (element->actions.size() > n)
-        emit signalRearrangeAction(element, element->actions.last(), row);
+    // The action goes out as a handle of its own: the receivers rearrange the list that
+    // a reference into it would point at.
+    if (element->actions.size() > n) {
+        const SkinElementActionSPtr created = element->actions.last();
+        emit signalRearrangeAction(element, created, row);
+    }
     emit signalEndUndoMacro();
     actionRow = -1;
 }

@@ -189,16 +189,10 @@ void EditTable::mouseMoveEvent(QMouseEvent *event)
     BcEditTable::mouseMoveEvent(event);
     if (!dragging && !resizing) {
         skin->setHighlightedElement(nullptr);
-        const int x = int(event->position().x());
-        if (x > handleWidth && x < totalWidth - buttonWidth && hoveredRow >= 0 && hoveredRow < rowCount) {
-            int right = handleWidth;
-            for (int c = 0; c < int(columns.size()); ++c) {
-                right += columns[size_t(c)]->width;
-                if (right > x) {
-                    highlightRowTarget(hoveredRow, c);
-                    break;
-                }
-            }
+        const QPoint pos = event->position().toPoint();
+        if (pos.x() > handleWidth && pos.x() < totalWidth - buttonWidth && hoveredRow >= 0 && hoveredRow < rowCount) {
+            if (const int column = columnAt(pos); column >= 0)
+                highlightRowTarget(hoveredRow, column);
         }
     }
     update();

@@ -11,6 +11,8 @@ ModifiersTable::ModifiersTable(const std::shared_ptr<SkinModel2> &model, QWidget
 {
     // Also the key of the table's context menu entries and clipboard root.
     rowName = QStringLiteral("Modifier");
+    // In a narrow panel a modifier reads on two lines rather than cut in four columns.
+    stackWhenNarrow = true;
     addColumn(tr("Target"), 100);
     addColumn(tr("Source"), 100);
     addColumn(tr("Factor"), 100);
@@ -122,8 +124,12 @@ void ModifiersTable::insertRowAbove(int row)
     addRow(rowCount);
     m_insertingAbove = false;
     // The controller applied the commit while the editor ran.
-    if (element->modifiers.size() > n)
-        emit signalRearrangeModifier(element, element->modifiers.last(), row);
+    // The modifier goes out as a handle of its own: the receivers rearrange the list that
+    // a reference into it would point at.
+    if (element->modifiers.size() > n) {
+        const SkinElementModifierSPtr created = element->modifiers.last();
+        emit signalRearrangeModifier(element, created, row);
+    }
     if (m_macroOpen) {
         emit signalEndUndoMacro();
         m_macroOpen = false;

@@ -9,6 +9,7 @@
 #include "skineditor/logic/resetlabel.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -196,6 +197,8 @@ SkinPositionSection::SkinPositionSection(SkinProperties &panel)
     grid->addLayout(resetRow, 8, 2, 1, 2);
     addMaskRow(quint64(1) << 22, {resetSize, resetHalf});
     grid->setColumnStretch(2, 2);
+    // The edits made most often keep to what a narrow column shows.
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinPositionSection::prepareElement(const SkinModel2 &model, const SkinElementSPtr &reference)

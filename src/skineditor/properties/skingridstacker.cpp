@@ -1,0 +1,115 @@
+#include "skineditor/properties/skingridstacker.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+SkinGridStacker::SkinGridStacker(QGridLayout *grid, QWidget *panel)
+    : QObject(panel)
+    , m_grid(grid)
+    , m_panel(panel)
+{
+    for (int i = 0; i < grid->count(); ++i) {
+        Cell cell;
+        QLayoutItem *item = grid->itemAt(i);
+        cell.widget = item->widget();
+        cell.layout = item->layout();
+        cell.item = cell.widget || cell.layout ? nullptr : item;
+        grid->getItemPosition(i, &cell.row, &cell.column, &cell.rowSpan, &cell.columnSpan);
+        cell.alignment = item->alignment();
+        m_cells.push_back(cell);
+    }
+    std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell &a, const Cell &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        m_columnMinimums.push_back(grid->columnMinimumWidth(column));
+        m_columnStretches.push_back(grid->columnStretch(column));
+    }
+    m_margins = grid->contentsMargins();
+    panel->installEventFilter(this);
+    if (QWidget *body = grid->parentWidget())
+        body->installEventFilter(this);
+    watchParent();
+}
+
+void SkinGridStacker::watchParent()
+{
+    if (m_visible)
+        m_visible->removeEventFilter(this);
+    m_visible = m_panel->parentWidget();
+    if (m_visible)
+        m_visible->installEventFilter(this);
+    arrange();
+}
+
+bool SkinGridStacker::eventFilter(QObject *watched, QEvent *event)
+{
+    // The section's body and its grid go before the panel does.
+    if (!m_grid)
+        return QObject::eventFilter(watched, event);
+    if (watched == m_panel && event->type() == QEvent::ParentChange)
+        watchParent();
+    else if (watched == m_visible && event->type() == QEvent::Resize)
+        arrange();
+    else if (watched == m_grid->parentWidget() && event->type() == QEvent::LayoutRequest && !m_stacked)
+        arrange();
+    return QObject::eventFilter(watched, event);
+}
+
+void SkinGridStacker::arrange()
+{
+    const QWidget *body = m_grid->parentWidget();
+    if (!body)
+        return;
+    if (!m_stacked) {
+        // What the panel puts beside the section: its own margins.
+        int around = 0;
+        if (const QLayout *layout = m_panel->layout())
+            around = layout->contentsMargins().left() + layout->contentsMargins().right();
+        m_sideBySideWidth = m_grid->minimumSize().width() + around;
+    }
+    const bool stacked = m_visible && m_visible->width() < m_sideBySideWidth;
+    if (stacked != m_stacked)
+        place(stacked);
+}
+
+void SkinGridStacker::place(bool stacked)
+{
+    m_stacked = stacked;
+    // Widgets and inner layouts go back in anew; the spacers are the grid's own items.
+    while (m_grid->count() > 0) {
+        QLayoutItem *item = m_grid->takeAt(0);
+        if (item->widget())
+            delete item;
+    }
+    for (size_t column = 0; column < m_columnMinimums.size(); ++column) {
+        m_grid->setColumnMinimumWidth(int(column), stacked ? 0 : m_columnMinimums[column]);
+        m_grid->setColumnStretch(int(column), stacked ? 0 : m_columnStretches[column]);
+    }
+    int row = 0;
+    for (const Cell &cell : m_cells) {
+        const int r = stacked ? row++ : cell.row;
+        const int c = stacked ? 0 : cell.column;
+        const int rowSpan = stacked ? 1 : cell.rowSpan;
+        const int columnSpan = stacked ? 1 : cell.columnSpan;
+        const Qt::Alignment alignment = stacked ? Qt::AlignLeft : cell.alignment;
+        if (cell.widget)
+            m_grid->addWidget(cell.widget, r, c, rowSpan, columnSpan, alignment);
+        else if (cell.layout)
+            m_grid->addLayout(cell.layout, r, c, rowSpan, columnSpan, alignment);
+        else
+            m_grid->addItem(cell.item, r, c, rowSpan, columnSpan, alignment);
+    }
+    // A narrow column keeps little of its margins beside the fields.
+    QMargins margins = m_margins;
+    if (stacked) {
+        m_grid->setColumnStretch(0, 1);
+        margins.setLeft(std::min(margins.left(), narrowMargin));
+        margins.setRight(std::min(margins.right(), narrowMargin));
+    }
+    m_grid->setContentsMargins(margins);
+    m_grid->invalidate();
+}
