@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 #ifndef TURNSCOPE_TEST_DATA
 #define TURNSCOPE_TEST_DATA ""
 #endif
@@ -85,6 +87,13 @@ void appendCorpusFiles(QList<QByteArray> &inputs, const QString &folder)
         if (file.open(QIODevice::ReadOnly))
             inputs.append(file.readAll());
     }
+}
+
+bool makeSpecialFile(const QString &path, const QString &what)
+{
+    if (what == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return what == QLatin1String("zero") && QFile::link(QStringLiteral("/dev/zero"), path);
 }
 
 QByteArray nestedXml(int depth, const QByteArray &tag, const QByteArray &inner)
