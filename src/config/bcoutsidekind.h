@@ -74,14 +74,16 @@ public:
         constexpr qint64 gib = 1024 * mib;
         switch (kind) {
         // A grid of a million photos with their names. The grid's items stream into the
-        // cells, each counted as one element; the rest is built into a tree.
-        case ProjectFile: return {256 * mib, Unit::XmlElements, 2000000, 16 * mib, 256 * mib, 1, 1536 * mib};
+        // cells, each counted as one element; the rest is built into a tree. Two million
+        // elements and 240 MiB of text in one file peak at 2 GB while read.
+        case ProjectFile: return {256 * mib, Unit::XmlElements, 2000000, 16 * mib, 256 * mib, 1, 2 * gib};
         // skin.xml and two of the largest other members, deflated at least a little.
         case SkinPackage: return {2 * gib, Unit::Entries, 0xFFFF, 512 * mib, 2 * gib, 300, 4 * gib};
         // Must take back whatever the program saves: a skin of 200,000 elements writes
-        // about 540 MB, a tenth of it texts. A long text costs some seven times its
-        // bytes once read into the skin.
-        case SkinDescription: return {1 * gib, Unit::SkinElements, 1000000, 16 * mib, 128 * mib, 1, 1536 * mib};
+        // about 540 MB, a tenth of it texts. A long text costs some six times its bytes
+        // once read into the skin (128 MiB of text peak at 860 MB), an element some
+        // 700 bytes, and the description's bytes are held while it is read.
+        case SkinDescription: return {1 * gib, Unit::SkinElements, 1000000, 16 * mib, 128 * mib, 1, 2560 * mib};
         // Parsed whole, and every one of them when the library opens.
         case ComponentDescription: return {32 * mib, Unit::XmlElements, 1000000, 16 * mib, 32 * mib, 1, 512 * mib};
         case Clipboard: return {32 * mib, Unit::XmlElements, 1000000, 16 * mib, 32 * mib, 1, 512 * mib};
