@@ -77,7 +77,8 @@ public:
         // cells, each counted as one element; the rest is built into a tree. Two million
         // elements and 240 MiB of text in one file peak at 2 GB while read.
         case ProjectFile: return {256 * mib, Unit::XmlElements, 2000000, 16 * mib, 256 * mib, 1, 2 * gib};
-        // skin.xml and two of the largest other members, deflated at least a little.
+        // skin.xml and two of the largest other members, deflated at least a little; the
+        // package's bytes are held while its members are unpacked.
         case SkinPackage: return {2 * gib, Unit::Entries, 0xFFFF, 512 * mib, 2 * gib, 300, 4 * gib};
         // Must take back whatever the program saves: a skin of 200,000 elements writes
         // about 540 MB, a tenth of it texts. A long text costs some six times its bytes
@@ -99,7 +100,7 @@ public:
         // its text.
         case NewsFeed: return {1 * mib, Unit::XmlElements, 100000, 1 * mib, 1 * mib, 1, 16 * mib};
         case VideoServiceReply: return {1 * mib, Unit::JsonValues, 100000, 1 * mib, 1 * mib, 1, 16 * mib};
-        // A line for each file of an output of a few hundred thousand.
+        // A name, a size and a hash for each file of an output of a few hundred thousand.
         case PublishRecord: return {64 * mib, Unit::JsonValues, 4000000, 64 * mib, 64 * mib, 1, 512 * mib};
         case TurntableScript: return {4 * mib, Unit::Lines, 200000, 4 * mib, 4 * mib, 1, 64 * mib};
         case HtmlTemplate:
