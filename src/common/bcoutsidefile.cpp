@@ -89,6 +89,30 @@ bool outsideReadUpTo(qint64 expected, qint64 limit, QByteArray *bytes, ReadSome 
     return true;
 }
 
+// Opened without waiting, so that a FIFO cannot hold the program; what was opened is
+// then checked, not the name, which may since point elsewhere. The descriptor, when
+// Read, is the caller's to close.
+BcOutsideFile::Status outsideOpen(const QString &path, int *fd, qint64 *size, QString *reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    *fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (*fd < 0) {
+        *reason = outsideTr("cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return BcOutsideFile::CannotOpen;
+    }
+    struct stat status
+    {
+    };
+    if (::fstat(*fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(*fd);
+        *fd = -1;
+        *reason = outsideTr("not a regular file");
+        return BcOutsideFile::NotRegular;
+    }
+    *size = qint64(status.st_size);
+    return BcOutsideFile::Read;
+}
+
 BcOutsideFile::Status outsideCheckElements(const QString &path, BcOutsideFile::Kind kind, QByteArray *bytes,
                                            QString *error)
 {
@@ -137,26 +161,21 @@ BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QB
             return outsideRefuse(path, TooLarge, outsideTooLarge(kind, bytes->size()), bytes, error);
         return outsideCheckElements(path, kind, bytes, error);
     }
-    // Opened without waiting, so that a FIFO cannot hold the program; what was opened is
-    // then checked, not the name, which may since point elsewhere.
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return outsideRefuse(path, CannotOpen, outsideTr("cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))),
-                             bytes, error);
+    int fd = -1;
+    qint64 size = 0;
+    QString reason;
+    const Status opened = outsideOpen(path, &fd, &size, &reason);
+    if (opened != Read)
+        return outsideRefuse(path, opened, reason, bytes, error);
     struct Closer
     {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat status
-    {
-    };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return outsideRefuse(path, NotRegular, outsideTr("not a regular file"), bytes, error);
-    if (qint64(status.st_size) > limit)
-        return outsideRefuse(path, TooLarge, outsideTooLarge(kind, qint64(status.st_size)), bytes, error);
-    const bool complete = outsideReadUpTo(qint64(status.st_size), limit, bytes, [fd](char *to, qint64 want) {
+    if (size > limit)
+        return outsideRefuse(path, TooLarge, outsideTooLarge(kind, size), bytes, error);
+    const qint64 expected = size;
+    const bool complete = outsideReadUpTo(expected, limit, bytes, [fd](char *to, qint64 want) {
         for (;;) {
             const ssize_t got = ::read(fd, to, size_t(want));
             if (got >= 0 || errno != EINTR)
@@ -169,4 +188,29 @@ BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QB
     if (bytes->size() > limit)
         return outsideRefuse(path, TooLarge, outsideTooLarge(kind, bytes->size()), bytes, error);
     return outsideCheckElements(path, kind, bytes, error);
+}
+
+BcOutsideFile::Status BcOutsideFile::openRegular(QFile *file, const QString &path, QIODevice::OpenMode mode,
+                                                 QString *error)
+{
+    QByteArray unused;
+    file->setFileName(path);
+    if (path.startsWith(QLatin1Char(':'))) {
+        if (file->open(mode))
+            return Read;
+        return outsideRefuse(path, CannotOpen, outsideTr("cannot be opened (%1)").arg(file->errorString()), &unused, error);
+    }
+    int fd = -1;
+    qint64 size = 0;
+    QString reason;
+    const Status opened = outsideOpen(path, &fd, &size, &reason);
+    if (opened != Read)
+        return outsideRefuse(path, opened, reason, &unused, error);
+    // A regular file never waits: its reads may block again, as any file's do.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return outsideRefuse(path, CannotOpen, outsideTr("cannot be opened (%1)").arg(file->errorString()), &unused, error);
+    }
+    return Read;
 }

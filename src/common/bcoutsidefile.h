@@ -10,7 +10,10 @@
 #include "config/bcoutsidekind.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+class QFile;
 
 class BcOutsideFile : public BcOutsideKind
 {
@@ -25,6 +28,12 @@ public:
     // read as they are, within the limits.
     static bool read(const QString &path, Kind kind, QByteArray *bytes, QString *error = nullptr);
     static Status readFile(const QString &path, Kind kind, QByteArray *bytes, QString *error = nullptr);
+
+    // Opens path into file for reading a piece at a time, only when it is a regular file:
+    // a FIFO or a device is refused before an open that would wait on it or never end.
+    // For readers that bound what they read themselves (a movie's headers, a hash).
+    static Status openRegular(QFile *file, const QString &path, QIODevice::OpenMode mode = QIODevice::ReadOnly,
+                              QString *error = nullptr);
 
     // How many elements of the kind's unit bytes hold, where the unit is counted in the
     // bytes themselves (lines, JSON values); otherwise 0.

@@ -50,8 +50,6 @@ const std::vector<GateRule> &gateRules()
              {"src/image/bcimagereaderwriter.cpp", "file->open(", photoPieces},
              {"src/image/bcimagereaderwritertiff.cpp", "file->open(", photoPieces},
              {"src/image/bcimagereaderwriterjpeg.cpp", "m_file.open(", photoPieces},
-             {"src/common/bcfilehash.cpp", "file.open(", "a photo's content hash, read a piece at a time"},
-             {"src/common/quicktimefile.cpp", "in.open(", "a movie's headers, read up to the caller's limit"},
              {"src/export/bcxmlcommon.cpp", "in.open(", "a file the export copies into its output, a piece at a time"},
              {"src/common/bcsavefile.cpp", "old.open(", "the output's own earlier file, compared before it is replaced"},
              {"src/skinscript/javascriptskin.cpp", "existing.open(", "an output file the export wrote, compared before it is replaced"},

@@ -56,6 +56,15 @@ void TestOutsideFile::refusals()
     QVERIFY(!BcOutsideFile::read(path, BcOutsideFile::PublishRecord, &bytes, &error));
     QVERIFY(bytes.isEmpty());
     QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+    // Readers that take a piece at a time are refused the same, but for the size, which
+    // they bound themselves.
+    if (what != QLatin1String("large")) {
+        QFile file;
+        QString openError;
+        QVERIFY(BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly, &openError) != BcOutsideFile::Read);
+        QVERIFY(!file.isOpen());
+        QCOMPARE(openError, error);
+    }
 }
 
 void TestOutsideFile::regularFilesAndResourcesAreRead()
@@ -77,6 +86,9 @@ void TestOutsideFile::regularFilesAndResourcesAreRead()
         QCOMPARE(bytes, QByteArray("var x = 1;\n"));
         QVERIFY(error.isEmpty());
     }
+    QFile opened;
+    QCOMPARE(BcOutsideFile::openRegular(&opened, link), BcOutsideFile::Read);
+    QCOMPARE(opened.readAll(), QByteArray("var x = 1;\n"));
     // An empty file is a file.
     const QString empty = dir.filePath(QStringLiteral("empty.qs"));
     QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
