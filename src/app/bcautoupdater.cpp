@@ -3,6 +3,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bclogging.h"
+#include "common/bcoutsidereply.h"
 #include "config/bcxmlreader.h"
 
 #include <QApplication>
@@ -96,7 +97,7 @@ bool BcAutoUpdater::chooseRelease(const QByteArray &feed, uint runningBuild, BcA
 
 void BcAutoUpdater::checkForUpdates()
 {
-    m_network = new QNetworkAccessManager(this);
+    m_network = new BcOutsideNetwork(BcOutsideKind::UpdateFeed, this);
     connect(m_network, &QNetworkAccessManager::finished, this, &BcAutoUpdater::replyFinished);
     if (!isSecureAddress(m_feedAddress)) {
         qCDebug(lcApp) << "Update feed refused, it is not an HTTPS address:" << m_feedAddress.toString();
@@ -140,7 +141,7 @@ void BcAutoUpdater::replyFinished(QNetworkReply *reply)
     }
     QString error;
     BcAppcastRelease chosen;
-    if (!chooseRelease(reply->readAll(), m_runningBuild, &chosen, &error)) {
+    if (!chooseRelease(BcOutsideReply::body(reply), m_runningBuild, &chosen, &error)) {
         qCDebug(lcApp).noquote() << error;
         emit checkFinished();
         deleteLater();

@@ -10,8 +10,24 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext &, const QStri
         std::abort();
 }
 
-QString debugLogLine(QtMsgType type, const QString &message)
+namespace {
+
+QString debugLogCut(const QString &message)
 {
+    if (message.size() <= debugLogMessageLimit)
+        return message;
+    qsizetype kept = debugLogMessageLimit;
+    // A character of two units stays whole.
+    if (message.at(kept - 1).isHighSurrogate())
+        --kept;
+    return message.left(kept) + QStringLiteral(" [... %1 more characters]").arg(message.size() - kept);
+}
+
+} // namespace
+
+QString debugLogLine(QtMsgType type, const QString &text)
+{
+    const QString message = debugLogCut(text);
     switch (type) {
     case QtDebugMsg:
         return QStringLiteral("Debug: %1\n").arg(message);

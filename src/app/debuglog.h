@@ -12,5 +12,8 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext &context, cons
 // ./turnscope.log (informational messages are not written), then aborts on a fatal one.
 void writeDebugLog(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-// The log line of a message, or empty when the type is not logged.
+// The log line of a message, or empty when the type is not logged. A message longer than
+// debugLogMessageLimit characters (a reply or a file's text that found its way into it)
+// is cut there, and the line says how many characters were left out.
 QString debugLogLine(QtMsgType type, const QString &message);
+constexpr qsizetype debugLogMessageLimit = 16 * 1024;

@@ -3,6 +3,7 @@
 #include "app/bcapplication.h"
 #include "common/bcappsettings.h"
 #include "common/bclogging.h"
+#include "common/bcoutsidereply.h"
 #include "common/bcuisettings.h"
 
 #include <QCheckBox>
@@ -35,7 +36,7 @@ DialogWelcome::DialogWelcome(QWidget *parent)
                        dark ? QStringLiteral("white") : QStringLiteral("black"))
            << QStringLiteral("</head>\n") << QStringLiteral("<body>\n");
 
-    m_network = new QNetworkAccessManager(this);
+    m_network = new BcOutsideNetwork(BcOutsideKind::NewsFeed, this);
     QNetworkRequest request(BcUiSettings::makerUrl(BcUiSettings::MakerAddress::NewsFeed));
     const BcApplication *application = BcApplication::instance();
     const QString agent = application ? application->userAgent() : productVersionString();
@@ -76,7 +77,10 @@ void DialogWelcome::addNewsData(const QByteArray &data)
 
 void DialogWelcome::slotReadyRead()
 {
-    addNewsData(m_reply->readAll());
+    // The feed as far as it has come, within its limit: the part not yet parsed.
+    const QByteArray body = BcOutsideReply::body(m_reply);
+    addNewsData(body.mid(m_fed));
+    m_fed = body.size();
 }
 
 void DialogWelcome::parseNews()

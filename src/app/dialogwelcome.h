@@ -61,6 +61,7 @@ private:
     QCheckBox *m_showOnStartup = nullptr;
     QNetworkAccessManager *m_network = nullptr;
     QNetworkReply *m_reply = nullptr;
+    qsizetype m_fed = 0;
     QXmlStreamReader m_xml;
     QString m_currentElement;
     QString m_link;

@@ -2,6 +2,7 @@
 
 #include "camera/bcsonycameraproperty.h"
 #include "camera/bcsonydevicedescription.h"
+#include "common/bcoutsidereply.h"
 
 #include <QHostAddress>
 #include <QJsonObject>
@@ -12,25 +13,13 @@
 
 namespace bcsonycameracontrol {
 
-const char tooLargeProperty[] = "bcReplyTooLarge";
-
-// Aborts a reply that announces or delivers more than maxBytes, marking it so that the
-// reader reports the size instead of the abort.
+// Bounds a reply to maxBytes: a device's reply, or a picture when it may be larger.
 void limitReplySize(QNetworkReply *reply, qint64 maxBytes)
 {
-    const auto abortTooLarge = [reply] {
-        reply->setProperty(tooLargeProperty, true);
-        reply->abort();
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, abortTooLarge] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes)
-            abortTooLarge();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [maxBytes, abortTooLarge](qint64 received, qint64) {
-        if (received > maxBytes)
-            abortTooLarge();
-    });
+    const BcOutsideKind::Kind kind = maxBytes > BcOutsideKind::sizeLimit(BcOutsideKind::DeviceReply)
+        ? BcOutsideKind::DevicePicture
+        : BcOutsideKind::DeviceReply;
+    BcOutsideReply::limit(reply, kind, BcOutsideReply::Refuse, maxBytes);
 }
 
 QHostAddress hostAddress(const QString &host)
@@ -133,7 +122,7 @@ QString BcSonyCameraControl::printableExcerpt(const QByteArray &bytes, int maxCh
 bool BcSonyCameraControl::reportReplyFailure(QNetworkReply *reply, const QByteArray &received, QString *failure)
 {
     QString reason;
-    if (reply->property(bcsonycameracontrol::tooLargeProperty).toBool())
+    if (BcOutsideReply::tooLarge(reply))
         reason = tr("the camera's reply is too large");
     else if (reply->error() != QNetworkReply::NoError)
         reason = reply->errorString();
@@ -153,7 +142,7 @@ bool BcSonyCameraControl::reportReplyFailure(QNetworkReply *reply, const QByteAr
 void BcSonyCameraControl::readDeviceDescription(QNetworkReply *reply)
 {
     reply->deleteLater();
-    const QByteArray bytes = reply->readAll();
+    const QByteArray bytes = BcOutsideReply::body(reply);
     if (reportReplyFailure(reply, bytes)) {
         emit descriptionFailed();
         return;
@@ -218,7 +207,7 @@ QNetworkReply *BcSonyCameraControl::callMethod(const QString &method, const QJso
 QJsonDocument BcSonyCameraControl::readReply(QNetworkReply *reply, QString *failure)
 {
     reply->deleteLater();
-    const QByteArray bytes = reply->readAll();
+    const QByteArray bytes = BcOutsideReply::body(reply);
     if (reportReplyFailure(reply, bytes, failure))
         return {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
@@ -342,7 +331,7 @@ void BcSonyCameraControl::eventFinished(QNetworkReply *reply)
     // A camera with nothing to report may hold the request past its time-out; that is
     // no failure, the request is simply made again.
     if (reply->error() == QNetworkReply::OperationCanceledError
-        && !reply->property(bcsonycameracontrol::tooLargeProperty).toBool()) {
+        && !BcOutsideReply::tooLarge(reply)) {
         reply->deleteLater();
         if (m_eventLoopRunning)
             m_eventTimer->start(0);
@@ -487,7 +476,7 @@ void BcSonyCameraControl::downloadPostview(const QUrl &url)
     }
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
-        const QByteArray bytes = reply->readAll();
+        const QByteArray bytes = BcOutsideReply::body(reply);
         if (reportReplyFailure(reply, bytes)) {
             failCapture(tr("Capture failed: the picture could not be downloaded from the camera."));
             return;

@@ -9,6 +9,7 @@
 #include "common/bccontainedpath.h"
 #include "common/bclayoututils.h"
 #include "common/bcoutsidefile.h"
+#include "common/bcoutsidereply.h"
 #include "common/bcplatformhelpers.h"
 #include "config/bcxmlreader.h"
 #include "preferences/bclanguage.h"
@@ -35,10 +36,6 @@ Q_LOGGING_CATEGORY(lcCapture, "turnscope.capture")
 namespace {
 
 const QString settingsPrefix = QStringLiteral("turntable/settings/");
-
-// The most a fetched reply may hold: a table's status pages and replies are a few
-// kilobytes.
-constexpr qint64 fetchBodyLimit = qint64(4) * 1024 * 1024;
 
 // Members of the engine's "Qt" object a script never gets: each opens something outside
 // the table (the desktop's opener, QML or script code from any address, the program's end).
@@ -518,7 +515,7 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
         return QJSValue(false);
     }
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new BcOutsideNetwork(BcOutsideKind::DeviceReply, this);
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Turnscope"));
     // Redirects stay on http(s) and never go from https back to http.
@@ -536,9 +533,9 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     }
 
     // Shared by this call and the reply handler, so either may end first. A request that
-    // outlives its wait goes on and calls back when its reply has come; it ends only
-    // when its body grows beyond what any table sends or at the hard limit of time, so
-    // neither an endless reply nor a stalled peer holds it for ever.
+    // outlives its wait goes on and calls back when its reply has come; it ends when its
+    // body grows beyond a device's reply (through its manager) or at the hard limit of
+    // time, so neither an endless reply nor a stalled peer holds it for ever.
     struct Completion {
         QSemaphore done;
         QJSValue result = QJSValue(false);
@@ -553,12 +550,8 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
         reply->abort();
     };
     connect(reply, &QNetworkReply::errorOccurred, this, [this, reply, completion] {
-        if (completion->abortReason.isEmpty())
+        if (completion->abortReason.isEmpty() && !BcOutsideReply::tooLarge(reply))
             emit errorLog(QStringLiteral("Error: ") + reply->errorString());
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [reply, abortWith] {
-        if (reply->bytesAvailable() > fetchBodyLimit)
-            abortWith(tr("the reply is larger than %1 MiB").arg(fetchBodyLimit / (1024 * 1024)));
     });
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
@@ -569,7 +562,9 @@ QJSValue BcTurntableControl::fetchUrl(const QJSValue &url, const QJSValue &optio
     qCDebug(lcCapture).noquote() << "fetchUrl" << shown;
     connect(reply, &QNetworkReply::finished, this, [this, reply, completion, owner, callback, shown] {
         reply->deleteLater();
-        const QByteArray body = reply->readAll();
+        const QByteArray body = BcOutsideReply::body(reply);
+        if (completion->abortReason.isEmpty() && BcOutsideReply::tooLarge(reply))
+            completion->abortReason = BcOutsideReply::tooLargeText(reply);
         // What a table sends may be anything the script asked for: the log names the
         // address and the size, never the body.
         qCDebug(lcCapture).noquote() << "fetchUrl" << shown << "answered" << body.size() << "bytes";

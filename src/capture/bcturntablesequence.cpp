@@ -1,6 +1,7 @@
 #include "capture/bcturntablesequence.h"
 
 #include "capture/capturelogging.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcsavefile.h"
 #include "project/bcimagenamepattern.h"
@@ -664,8 +665,9 @@ void BcTurntableSequence::slotFileTimer()
             file.modified = info.lastModified();
             file.stillTicks = 0;
         }
-        QFile probe(file.path);
-        if (file.stillTicks >= 2 && probe.open(QIODevice::ReadOnly)) {
+        // What stands in the folder may be no file at all: a FIFO would hold the open.
+        QFile probe;
+        if (file.stillTicks >= 2 && BcOutsideFile::openRegular(&probe, file.path) == BcOutsideFile::Read) {
             probe.close();
             const QString path = file.path;
             knownFiles.insert(info.fileName());

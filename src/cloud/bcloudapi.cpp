@@ -2,6 +2,7 @@
 
 #include "cloud/bcloudauth.h"
 #include "cloud/bcloudlog.h"
+#include "common/bcoutsidereply.h"
 #include "project/bcproject.h"
 
 #include <QFile>
@@ -428,7 +429,9 @@ void BcloudApi::finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply 
         qCDebug(lcCloud).noquote() << "File: " + remotePath << '\n'
                                    << reply->rawHeaderPairs().size() << "headers\n" << body;
         qCCritical(lcCloud) << "Bcloud error upload:" << reply->error();
-        progress->logMessage(QStringLiteral("network error :") + reply->errorString() + QString::fromUtf8(body));
+        const QString why = BcOutsideReply::tooLarge(reply) ? BcOutsideReply::tooLargeText(reply)
+                                                              : reply->errorString() + QString::fromUtf8(body);
+        progress->logMessage(QStringLiteral("network error :") + why);
     }
     progress->finish(false);
 }

@@ -3,6 +3,7 @@
 #include "cloud/bcloudauthserverhandler.h"
 #include "cloud/bcloudhost.h"
 #include "cloud/bcloudlog.h"
+#include "common/bcoutsidereply.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QCoreApplication>
@@ -96,7 +97,7 @@ BcloudAuth::BcloudAuth()
     m_authorizeUrl = QUrl(m_hosts.makerSite + QStringLiteral("/oauth/authorize"));
     m_tokenUrl = QUrl(m_hosts.makerSite + QStringLiteral("/oauth/token"));
     m_revokeUrl = QUrl(m_hosts.makerSite + QStringLiteral("/oauth/revoke"));
-    m_network = new QNetworkAccessManager(this);
+    m_network = new BcOutsideNetwork(BcOutsideKind::ServiceReply, this);
     m_subscriptionNonce = randomText(16);
     m_handler = std::make_shared<BcloudAuthServerHandler>(this);
     if (BcWebServerDialog *window = BcloudHost::current()->openWebServerDialog())
@@ -225,13 +226,13 @@ QNetworkAccessManager *BcloudAuth::uploadManager()
     QNetworkAccessManager *&manager = m_uploadNetworks[m_nextUploadNetwork];
     m_nextUploadNetwork = (m_nextUploadNetwork + 1) % 2;
     if (!manager)
-        manager = new QNetworkAccessManager(this);
+        manager = new BcOutsideNetwork(BcOutsideKind::ServiceReply, this);
     return manager;
 }
 
 QByteArray BcloudAuth::replyBody(QNetworkReply *reply)
 {
-    return reply->isOpen() ? reply->readAll() : QByteArray();
+    return BcOutsideReply::body(reply);
 }
 
 QString BcloudAuth::redactedForm(const QUrlQuery &form)

@@ -141,7 +141,8 @@ public:
     // Used by logout: drops the cloud tokens.
     void clearCloudTokens();
 
-    // The whole body of a reply; empty once the reply was aborted.
+    // The body of a reply as far as its limit, a service's reply; what was read before
+    // an abort.
     static QByteArray replyBody(QNetworkReply *reply);
 
     // Fields whose values never leave the process in a report.

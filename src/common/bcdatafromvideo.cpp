@@ -1,6 +1,7 @@
 #include "common/bcdatafromvideo.h"
 
 #include "common/bcappsettings.h"
+#include "common/bcoutsidereply.h"
 #include "common/bcvideourl.h"
 
 #include <QJsonArray>
@@ -48,7 +49,7 @@ void BcDataFromVideo::start(const QString &id, VideoDataItem item, Service servi
     if (previous != pending.constEnd() && previous->reply)
         previous->reply->abort();
     QNetworkReply *reply = manager.get(QNetworkRequest(url));
-    limitReplyBody(reply, replyLimit);
+    BcOutsideReply::limit(reply, BcOutsideReply::VideoServiceReply, BcOutsideReply::KeepStart);
     pending.insert(id, Pending{item, service, reply});
 }
 
@@ -56,7 +57,7 @@ void BcDataFromVideo::requestFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     bool complete = false;
-    const QByteArray body = replyBody(reply, &complete);
+    const QByteArray body = BcOutsideReply::body(reply, &complete);
     for (auto it = pending.begin(); it != pending.end(); ++it) {
         if (it->reply != reply)
             continue;

@@ -4,6 +4,8 @@
 // values come back as the service sent them: plain text, never to be shown as markup.
 #pragma once
 
+#include "config/bcoutsidekind.h"
+
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -26,7 +28,7 @@ public:
     void requestVimeoData(const QString &id, VideoDataItem item);
 
     // Answers are small; a longer one is not read.
-    static constexpr qint64 replyLimit = 1024 * 1024;
+    static constexpr qint64 replyLimit = BcOutsideKind::sizeLimit(BcOutsideKind::VideoServiceReply);
 
 signals:
     void returnDataItem(const QString &id, BcDataFromVideo::VideoDataItem dataItem, const QString &value);

@@ -1,5 +1,7 @@
 #include "common/bcfilehash.h"
 
+#include "common/bcoutsidefile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -89,8 +91,8 @@ private:
 
 QByteArray fileContentHash(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly | QIODevice::Unbuffered) != BcOutsideFile::Read)
         return QByteArray();
     bcfilehash::Hasher hasher;
     std::vector<uchar> block(static_cast<size_t>(bcfilehash::blockSize));

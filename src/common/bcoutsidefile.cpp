@@ -1,7 +1,5 @@
 #include "common/bcoutsidefile.h"
 
-#include "config/bcxmlreader.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,12 +19,43 @@ QString outsideTr(const char *text)
     return QCoreApplication::translate("BcOutsideFile", text);
 }
 
-bool outsideRefuse(const QString &path, const QString &reason, QByteArray *bytes, QString *error)
+BcOutsideFile::Status outsideRefuse(const QString &path, BcOutsideFile::Status status, const QString &reason,
+                                    QByteArray *bytes, QString *error)
 {
     bytes->clear();
     if (error)
         *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-    return false;
+    return status;
+}
+
+// The lines of a text: a last line without its end counts too.
+qint64 outsideLines(const QByteArray &bytes)
+{
+    const qint64 ends = bytes.count('\n');
+    return ends + (bytes.isEmpty() || bytes.endsWith('\n') ? 0 : 1);
+}
+
+// The values of a JSON text, as its parser will build them: every container and every
+// comma outside strings begins one more. Text that is no JSON is counted the same; its
+// parser refuses it.
+qint64 outsideJsonValues(const QByteArray &bytes)
+{
+    qint64 values = bytes.isEmpty() ? 0 : 1;
+    bool inString = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{' || c == ',') {
+            ++values;
+        }
+    }
+    return values;
 }
 
 QString outsideTooLarge(BcOutsideFile::Kind kind, qint64 size)
@@ -60,75 +89,93 @@ bool outsideReadUpTo(qint64 expected, qint64 limit, QByteArray *bytes, ReadSome 
     return true;
 }
 
+// Opened without waiting, so that a FIFO cannot hold the program; what was opened is
+// then checked, not the name, which may since point elsewhere. The descriptor, when
+// Read, is the caller's to close.
+BcOutsideFile::Status outsideOpen(const QString &path, int *fd, qint64 *size, QString *reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    *fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (*fd < 0) {
+        *reason = outsideTr("cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return BcOutsideFile::CannotOpen;
+    }
+    struct stat status
+    {
+    };
+    if (::fstat(*fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(*fd);
+        *fd = -1;
+        *reason = outsideTr("not a regular file");
+        return BcOutsideFile::NotRegular;
+    }
+    *size = qint64(status.st_size);
+    return BcOutsideFile::Read;
+}
+
+BcOutsideFile::Status outsideCheckElements(const QString &path, BcOutsideFile::Kind kind, QByteArray *bytes,
+                                           QString *error)
+{
+    const qint64 limit = BcOutsideFile::elementLimit(kind);
+    if (BcOutsideFile::elementCount(kind, *bytes) > limit) {
+        const QString what = BcOutsideFile::limits(kind).unit == BcOutsideFile::Unit::Lines
+            ? outsideTr("more than %1 lines").arg(limit)
+            : outsideTr("more than %1 values").arg(limit);
+        return outsideRefuse(path, BcOutsideFile::TooManyElements,
+                             outsideTr("too much for %1 (%2)").arg(BcOutsideFile::kindName(kind), what), bytes, error);
+    }
+    return BcOutsideFile::Read;
+}
+
 } // namespace
 
-qint64 BcOutsideFile::sizeLimit(Kind kind)
+qint64 BcOutsideFile::elementCount(Kind kind, const QByteArray &bytes)
 {
-    switch (kind) {
-    case ProjectFile: return BcXmlReader::sizeLimit(BcXmlReader::ProjectFile);
-    // skin.xml and two of the largest other entries, deflated at least a little.
-    case SkinPackage: return 2 * BcXmlReader::sizeLimit(BcXmlReader::SkinDescription);
-    case SkinAsset: return 512 * outsideMiB;
-    case HtmlTemplate: return 16 * outsideMiB;
-    // A line of some hundred bytes for each file of an output of a few hundred thousand.
-    case PublishRecord: return 64 * outsideMiB;
-    case TurntableScript: return 4 * outsideMiB;
-    // A line for each tile of one photo: some thousands of lines.
-    case TileRecord: return 16 * outsideMiB;
-    case ComponentDescription: return outsideMiB;
+    switch (limits(kind).unit) {
+    case Unit::Lines: return outsideLines(bytes);
+    case Unit::JsonValues: return outsideJsonValues(bytes);
+    case Unit::XmlElements:
+    case Unit::SkinElements:
+    case Unit::Entries:
+    case Unit::Bytes: break;
     }
     return 0;
 }
 
-QString BcOutsideFile::kindName(Kind kind)
+bool BcOutsideFile::read(const QString &path, Kind kind, QByteArray *bytes, QString *error)
 {
-    switch (kind) {
-    case ProjectFile: return outsideTr("a project file");
-    case SkinPackage: return outsideTr("a skin package");
-    case SkinAsset: return outsideTr("a file of a skin");
-    case HtmlTemplate: return outsideTr("a template file");
-    case PublishRecord: return outsideTr("a publish record");
-    case TurntableScript: return outsideTr("a turntable script");
-    case TileRecord: return outsideTr("a tile record");
-    case ComponentDescription: return outsideTr("a component description");
-    }
-    return QString();
+    return readFile(path, kind, bytes, error) == Read;
 }
 
-bool BcOutsideFile::read(const QString &path, Kind kind, QByteArray *bytes, QString *error)
+BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QByteArray *bytes, QString *error)
 {
     const qint64 limit = sizeLimit(kind);
     if (path.startsWith(QLatin1Char(':'))) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return outsideRefuse(path, outsideTr("cannot be opened (%1)").arg(file.errorString()), bytes, error);
+            return outsideRefuse(path, CannotOpen, outsideTr("cannot be opened (%1)").arg(file.errorString()), bytes, error);
         if (file.size() > limit)
-            return outsideRefuse(path, outsideTooLarge(kind, file.size()), bytes, error);
+            return outsideRefuse(path, TooLarge, outsideTooLarge(kind, file.size()), bytes, error);
         *bytes = file.read(limit + 1);
         if (bytes->size() > limit)
-            return outsideRefuse(path, outsideTooLarge(kind, bytes->size()), bytes, error);
-        return true;
+            return outsideRefuse(path, TooLarge, outsideTooLarge(kind, bytes->size()), bytes, error);
+        return outsideCheckElements(path, kind, bytes, error);
     }
-    // Opened without waiting, so that a FIFO cannot hold the program; what was opened is
-    // then checked, not the name, which may since point elsewhere.
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return outsideRefuse(path, outsideTr("cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))),
-                             bytes, error);
+    int fd = -1;
+    qint64 size = 0;
+    QString reason;
+    const Status opened = outsideOpen(path, &fd, &size, &reason);
+    if (opened != Read)
+        return outsideRefuse(path, opened, reason, bytes, error);
     struct Closer
     {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat status
-    {
-    };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return outsideRefuse(path, outsideTr("not a regular file"), bytes, error);
-    if (qint64(status.st_size) > limit)
-        return outsideRefuse(path, outsideTooLarge(kind, qint64(status.st_size)), bytes, error);
-    const bool complete = outsideReadUpTo(qint64(status.st_size), limit, bytes, [fd](char *to, qint64 want) {
+    if (size > limit)
+        return outsideRefuse(path, TooLarge, outsideTooLarge(kind, size), bytes, error);
+    const qint64 expected = size;
+    const bool complete = outsideReadUpTo(expected, limit, bytes, [fd](char *to, qint64 want) {
         for (;;) {
             const ssize_t got = ::read(fd, to, size_t(want));
             if (got >= 0 || errno != EINTR)
@@ -136,9 +183,34 @@ bool BcOutsideFile::read(const QString &path, Kind kind, QByteArray *bytes, QStr
         }
     });
     if (!complete)
-        return outsideRefuse(path, outsideTr("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))),
+        return outsideRefuse(path, CannotRead, outsideTr("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))),
                              bytes, error);
     if (bytes->size() > limit)
-        return outsideRefuse(path, outsideTooLarge(kind, bytes->size()), bytes, error);
-    return true;
+        return outsideRefuse(path, TooLarge, outsideTooLarge(kind, bytes->size()), bytes, error);
+    return outsideCheckElements(path, kind, bytes, error);
+}
+
+BcOutsideFile::Status BcOutsideFile::openRegular(QFile *file, const QString &path, QIODevice::OpenMode mode,
+                                                 QString *error)
+{
+    QByteArray unused;
+    file->setFileName(path);
+    if (path.startsWith(QLatin1Char(':'))) {
+        if (file->open(mode))
+            return Read;
+        return outsideRefuse(path, CannotOpen, outsideTr("cannot be opened (%1)").arg(file->errorString()), &unused, error);
+    }
+    int fd = -1;
+    qint64 size = 0;
+    QString reason;
+    const Status opened = outsideOpen(path, &fd, &size, &reason);
+    if (opened != Read)
+        return outsideRefuse(path, opened, reason, &unused, error);
+    // A regular file never waits: its reads may block again, as any file's do.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return outsideRefuse(path, CannotOpen, outsideTr("cannot be opened (%1)").arg(file->errorString()), &unused, error);
+    }
+    return Read;
 }

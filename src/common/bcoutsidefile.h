@@ -7,29 +7,35 @@
 // most up to the limit of its kind.
 #pragma once
 
+#include "config/bcoutsidekind.h"
+
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
-class BcOutsideFile
+class QFile;
+
+class BcOutsideFile : public BcOutsideKind
 {
 public:
-    enum Kind {
-        ProjectFile,
-        SkinPackage, // skins and skin components
-        TurntableScript,
-        HtmlTemplate, // a template's page, script and translation files
-        PublishRecord, // what the last publish of an output sent
-        SkinAsset, // an image, SVG, sound or code file put into a skin
-        TileRecord, // what an export noted of the photo its tiles were made from
-        ComponentDescription, // the few lines that describe a category of skin components
-    };
-    static qint64 sizeLimit(Kind kind);
-    // "a turntable script", for messages.
-    static QString kindName(Kind kind);
+    // Why a read failed, for callers that answer each reason differently.
+    enum Status { Read, CannotOpen, NotRegular, TooLarge, TooManyElements, CannotRead };
 
     // The whole file into bytes; false, with bytes empty and the reason (naming the
-    // file) in error, when it cannot be opened, is no regular file or is larger than its
-    // kind's limit. Resource paths (":/…") are the program's own and read as they are,
-    // within the limit.
+    // file) in error, when it cannot be opened, is no regular file, is larger than its
+    // kind's limit or holds more lines or JSON values than its kind may (those are what
+    // its reader builds an object for). Resource paths (":/…") are the program's own and
+    // read as they are, within the limits.
     static bool read(const QString &path, Kind kind, QByteArray *bytes, QString *error = nullptr);
+    static Status readFile(const QString &path, Kind kind, QByteArray *bytes, QString *error = nullptr);
+
+    // Opens path into file for reading a piece at a time, only when it is a regular file:
+    // a FIFO or a device is refused before an open that would wait on it or never end.
+    // For readers that bound what they read themselves (a movie's headers, a hash).
+    static Status openRegular(QFile *file, const QString &path, QIODevice::OpenMode mode = QIODevice::ReadOnly,
+                              QString *error = nullptr);
+
+    // How many elements of the kind's unit bytes hold, where the unit is counted in the
+    // bytes themselves (lines, JSON values); otherwise 0.
+    static qint64 elementCount(Kind kind, const QByteArray &bytes);
 };

@@ -1,5 +1,6 @@
 #include "common/bctitlefromwebpage.h"
 
+#include "common/bcoutsidereply.h"
 #include "common/bcvideourl.h"
 
 #include <QNetworkAccessManager>
@@ -18,14 +19,14 @@ void BcTitleFromWebpage::requestTitle(const QUrl &address)
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return;
     url = address;
-    limitReplyBody(manager->get(QNetworkRequest(address)), pageLimit);
+    BcOutsideReply::limit(manager->get(QNetworkRequest(address)), BcOutsideReply::WebPage, BcOutsideReply::KeepStart);
 }
 
 void BcTitleFromWebpage::requestFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     // A page longer than the limit is looked at as far as it was read.
-    const QString page = QString::fromUtf8(replyBody(reply, nullptr));
+    const QString page = QString::fromUtf8(BcOutsideReply::body(reply));
     const int start = page.indexOf(QLatin1String("<title>"));
     if (start < 0)
         return;

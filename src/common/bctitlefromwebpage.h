@@ -2,6 +2,8 @@
 // the page (plain text: never to be shown as markup).
 #pragma once
 
+#include "config/bcoutsidekind.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -20,7 +22,7 @@ public:
     void requestTitle(const QUrl &url);
 
     // The title stands in the page's head: only this much of a page is read.
-    static constexpr qint64 pageLimit = 2 * 1024 * 1024;
+    static constexpr qint64 pageLimit = BcOutsideKind::sizeLimit(BcOutsideKind::WebPage);
 
 signals:
     void returnTitle(const QString &title, const QUrl &url);

@@ -2,6 +2,7 @@
 
 #include "common/bcerrorsummary.h"
 #include "common/bcinfoicon.h"
+#include "common/bcoutsidereply.h"
 #include "common/bcvideourl.h"
 
 #include <QAction>
@@ -199,7 +200,7 @@ bool BcVideoIdEdit::resolveUrlText()
                 QNetworkRequest request(url);
                 request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
                 pendingReply = manager->get(request);
-                limitReplyBody(pendingReply, redirectPageLimit);
+                BcOutsideReply::limit(pendingReply, BcOutsideReply::WebPage, BcOutsideReply::KeepStart, redirectPageLimit);
                 connect(pendingReply, &QNetworkReply::finished, this,
                         [this, reply = pendingReply] { networkRequestFinished(reply); });
             }
@@ -218,7 +219,7 @@ void BcVideoIdEdit::networkRequestFinished(QNetworkReply *reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // Only the headers count: a page too long to keep is cut off, not an error.
     bool complete = true;
-    replyBody(reply, &complete);
+    BcOutsideReply::body(reply, &complete);
     const bool answered = reply->error() == QNetworkReply::NoError || !complete;
     if (answered && (status == 301 || status == 302 || status == 307)) {
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();

@@ -3,14 +3,10 @@
 #include "common/bcappsettings.h"
 
 #include <QHostAddress>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
-
-const char bodyProperty[] = "turnscopeReplyBody";
-const char overflowProperty[] = "turnscopeReplyOverflow";
 
 bool isDigits(const QString &text)
 {
@@ -86,43 +82,4 @@ QUrl videoServiceAddress(const BcAppSetting<QString> &setting)
     const QHostAddress address(url.host());
     const bool loopback = url.host() == QLatin1String("localhost") || address.isLoopback();
     return url.scheme() == QLatin1String("http") && loopback ? url : QUrl();
-}
-
-namespace {
-
-const char capProperty[] = "turnscopeReplyCap";
-
-void collectReplyBody(QNetworkReply *reply)
-{
-    const qint64 cap = reply->property(capProperty).toLongLong();
-    QByteArray body = reply->property(bodyProperty).toByteArray();
-    body += reply->read(cap + 1 - body.size());
-    const bool overflow = body.size() > cap;
-    if (overflow)
-        body.truncate(cap);
-    // Stored before the abort: aborting reports the reply finished at once, and whoever
-    // reads it then must find what was read, even when it all came in this one piece.
-    reply->setProperty(bodyProperty, body);
-    if (overflow && !reply->property(overflowProperty).toBool()) {
-        reply->setProperty(overflowProperty, true);
-        reply->abort();
-    }
-}
-
-} // namespace
-
-void limitReplyBody(QNetworkReply *reply, qint64 cap)
-{
-    reply->setProperty(capProperty, cap);
-    reply->setProperty(bodyProperty, QByteArray());
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] { collectReplyBody(reply); });
-}
-
-QByteArray replyBody(QNetworkReply *reply, bool *complete)
-{
-    if (reply->isOpen())
-        collectReplyBody(reply);
-    if (complete)
-        *complete = !reply->property(overflowProperty).toBool();
-    return reply->property(bodyProperty).toByteArray();
 }

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkReply;
 template <typename T>
 class BcAppSetting;
 
@@ -24,8 +23,3 @@ bool isVimeoVideoId(const QString &id);
 // The address of a video service from its setting. Only HTTPS is accepted (plain HTTP
 // only on this machine's loopback); otherwise invalid.
 QUrl videoServiceAddress(const BcAppSetting<QString> &setting);
-
-// Keeps at most cap bytes of a reply's body as it arrives; a longer body stops the
-// download. replyBody gives what was kept and whether the body ended within the cap.
-void limitReplyBody(QNetworkReply *reply, qint64 cap);
-QByteArray replyBody(QNetworkReply *reply, bool *complete);

@@ -1,5 +1,7 @@
 #include "common/quicktimefile.h"
 
+#include "common/bcoutsidefile.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -458,8 +460,8 @@ int QuickTimeFile::parse(const QString &path, qint64 maxBytes)
     clear();
     if (path.isEmpty())
         return -99;
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (BcOutsideFile::openRegular(&in, path) != BcOutsideFile::Read)
         return -1;
     const QByteArray bytes = maxBytes < 0 ? in.readAll() : in.read(maxBytes);
     in.close();

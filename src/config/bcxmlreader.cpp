@@ -11,22 +11,6 @@
 
 namespace bcxmlreader {
 
-QString kindName(BcXmlReader::Kind kind)
-{
-    switch (kind) {
-    case BcXmlReader::ProjectFile: return QCoreApplication::translate("BcXmlReader", "a project file");
-    case BcXmlReader::SkinDescription: return QCoreApplication::translate("BcXmlReader", "a skin description");
-    case BcXmlReader::ComponentDescription: return QCoreApplication::translate("BcXmlReader", "a component's description");
-    case BcXmlReader::ComponentInfo: return QCoreApplication::translate("BcXmlReader", "a component's information");
-    case BcXmlReader::Xmp: return QCoreApplication::translate("BcXmlReader", "XMP metadata");
-    case BcXmlReader::DeviceReply: return QCoreApplication::translate("BcXmlReader", "a device's reply");
-    case BcXmlReader::ServiceReply: return QCoreApplication::translate("BcXmlReader", "a service's reply");
-    case BcXmlReader::UpdateFeed: return QCoreApplication::translate("BcXmlReader", "the update feed");
-    case BcXmlReader::Clipboard: return QCoreApplication::translate("BcXmlReader", "the clipboard");
-    }
-    return QString();
-}
-
 char16_t unit(char c)
 {
     return char16_t(uchar(c));
@@ -102,6 +86,9 @@ public:
     }
 
     bool cuttable() const { return m_cuttable; }
+    // Whether the reader is below an item's own element: what lies there goes to the
+    // taker, not into the tree.
+    bool insideItem(int depth) const { return m_inItem && depth > itemsDepth() + 1; }
 
     // The document without its items; call once the scan is through.
     QByteArray rest()
@@ -231,50 +218,91 @@ private:
     QByteArray m_rest;
 };
 
-// One pass of the stream reader over the text: the nesting is counted as it goes and the
-// pass stops at the first tag too deep, so a document of any depth costs one reading.
+// One pass of the stream reader over the text: the nesting, the elements and the texts
+// are counted as it goes and the pass stops at the first that asks too much, so a
+// document of any depth or size costs one reading.
 struct Scan
 {
-    bool tooDeep = false;
-    bool tooMany = false;
+    enum Refusal { None, TooDeep, TooMany, TextTooLong, TooMuchText };
+    Refusal refusal = None;
     bool rootSeen = false;
     QString error;
     int line = 0;
     int column = 0;
 };
 
-Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollector *items, qint64 elementLimit)
+// What a scan may let through; a limit of 0 is not checked (the depth alone).
+struct ScanLimits
+{
+    qint64 elements = 0;
+    qint64 text = 0;
+    qint64 totalText = 0;
+};
+
+Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollector *items, const ScanLimits &limits)
 {
     Scan result;
     reader.setNamespaceProcessing(namespaceProcessing);
     int depth = 0;
     qint64 elements = 0;
+    // The text of the element open now, which the reader may hand over in pieces, and of
+    // the whole document: what the tree and the taker keep.
+    qint64 run = 0;
+    qint64 total = 0;
+    const auto countText = [&](qint64 length, bool newRun) {
+        run = newRun ? length : run + length;
+        total += length;
+        if (limits.text > 0 && run > limits.text)
+            result.refusal = Scan::TextTooLong;
+        else if (limits.totalText > 0 && total > limits.totalText)
+            result.refusal = Scan::TooMuchText;
+        return result.refusal == Scan::None;
+    };
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             result.rootSeen = true;
+            run = 0;
             if (++depth > BcXmlReader::maxDepth) {
-                result.tooDeep = true;
+                result.refusal = Scan::TooDeep;
                 break;
             }
-            if (elementLimit > 0 && ++elements > elementLimit) {
-                result.tooMany = true;
+            // An item's own element is one element; what lies below it is handed over.
+            if (limits.elements > 0 && !(items && items->insideItem(depth)) && ++elements > limits.elements) {
+                result.refusal = Scan::TooMany;
                 break;
+            }
+            if (limits.text > 0 || limits.totalText > 0) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                bool within = true;
+                for (const QXmlStreamAttribute &attribute : attributes) {
+                    if (!(within = countText(attribute.value().size(), true)))
+                        break;
+                }
+                run = 0;
+                if (!within)
+                    break;
             }
             if (items)
                 items->token(reader, token, depth);
         } else if (token == QXmlStreamReader::EndElement) {
+            run = 0;
             if (items)
                 items->token(reader, token, depth);
             --depth;
-        } else if (items) {
-            items->token(reader, token, depth);
+        } else {
+            // Blank text between tags is no node of the tree; CDATA always is.
+            if (token == QXmlStreamReader::Characters && (reader.isCDATA() || !reader.isWhitespace())
+                && !countText(reader.text().size(), false))
+                break;
+            if (items)
+                items->token(reader, token, depth);
         }
     }
-    if (result.tooDeep || result.tooMany || reader.hasError()) {
+    if (result.refusal != Scan::None || reader.hasError()) {
         result.line = int(reader.lineNumber());
         result.column = int(reader.columnNumber());
-        if (!result.tooDeep && !result.tooMany)
+        if (result.refusal == Scan::None)
             result.error = reader.errorString();
     }
     return result;
@@ -297,7 +325,7 @@ const QString &asText(const QString &text)
 }
 
 template<typename Input>
-Scan scan(const Input &input, bool namespaceProcessing, qint64 elementLimit = 0, ItemCollector *items = nullptr)
+Scan scan(const Input &input, bool namespaceProcessing, const ScanLimits &limits = {}, ItemCollector *items = nullptr)
 {
     if constexpr (std::is_same_v<Input, QByteArray>) {
         // Read through a device, the bytes are decoded a piece at a time; handed over
@@ -306,10 +334,10 @@ Scan scan(const Input &input, bool namespaceProcessing, qint64 elementLimit = 0,
         buffer.setData(input);
         buffer.open(QIODevice::ReadOnly);
         QXmlStreamReader reader(&buffer);
-        return scanReader(reader, namespaceProcessing, items, elementLimit);
+        return scanReader(reader, namespaceProcessing, items, limits);
     } else {
         QXmlStreamReader reader(input);
-        return scanReader(reader, namespaceProcessing, items, elementLimit);
+        return scanReader(reader, namespaceProcessing, items, limits);
     }
 }
 
@@ -333,7 +361,7 @@ template<typename Input>
 bool depthWithinLimit(const Input &input, int *line, int *column)
 {
     const Scan result = scan(input, false);
-    if (!result.tooDeep)
+    if (result.refusal != Scan::TooDeep)
         return true;
     if (line)
         *line = result.line;
@@ -386,11 +414,6 @@ void BcXmlReader::nameDisallowedCharacter(const QString &text, QString *error, i
     }
 }
 
-QString BcXmlReader::tooManyElementsText(qint64 limit)
-{
-    return QCoreApplication::translate("BcXmlReader", "more than %1 elements").arg(limit);
-}
-
 QString BcXmlReader::message() const
 {
     if (m_error.isEmpty())
@@ -430,7 +453,7 @@ bool BcXmlReader::sizeWithinLimit(qint64 size)
     if (size <= limit)
         return true;
     return refuseForLimit(QCoreApplication::translate("BcXmlReader", "too large for %1 (%2 MiB, at most %3 MiB)")
-                      .arg(bcxmlreader::kindName(m_kind))
+                      .arg(kindName(m_kind))
                       .arg(double(size) / (1024 * 1024), 0, 'f', 1)
                       .arg(limit / (1024 * 1024)));
 }
@@ -445,24 +468,31 @@ bool BcXmlReader::checkInput(const Input &input, qint64 size, bool namespaceProc
     if (!blank.isEmpty())
         return refuse(blank);
 
-    const qint64 limit = elementLimit(m_kind);
+    const Limits kindLimits = limits(m_kind);
+    const bcxmlreader::ScanLimits scanLimits{kindLimits.elements, kindLimits.text, textBudget(m_kind, size)};
     bcxmlreader::Scan scan;
     if constexpr (std::is_same_v<Input, QByteArray>) {
         if (items) {
             bcxmlreader::ItemCollector collector(*items, input);
-            scan = bcxmlreader::scan(input, namespaceProcessing, limit, &collector);
-            if (rest && collector.cuttable() && !scan.tooDeep && !scan.tooMany && scan.error.isEmpty())
+            scan = bcxmlreader::scan(input, namespaceProcessing, scanLimits, &collector);
+            if (rest && collector.cuttable() && scan.refusal == bcxmlreader::Scan::None && scan.error.isEmpty())
                 *rest = collector.rest();
         } else {
-            scan = bcxmlreader::scan(input, namespaceProcessing, limit);
+            scan = bcxmlreader::scan(input, namespaceProcessing, scanLimits);
         }
     } else {
-        scan = bcxmlreader::scan(input, namespaceProcessing, limit);
+        scan = bcxmlreader::scan(input, namespaceProcessing, scanLimits);
     }
-    if (scan.tooDeep)
-        return refuseForLimit(tooDeepText(), scan.line, scan.column);
-    if (scan.tooMany)
-        return refuseForLimit(tooManyElementsText(elementLimit(m_kind)), scan.line, scan.column);
+    switch (scan.refusal) {
+    case bcxmlreader::Scan::TooDeep: return refuseForLimit(tooDeepText(), scan.line, scan.column);
+    case bcxmlreader::Scan::TooMany:
+        return refuseForLimit(tooManyElementsText(kindLimits.elements), scan.line, scan.column);
+    case bcxmlreader::Scan::TextTooLong:
+        return refuseForLimit(textTooLongText(kindLimits.text), scan.line, scan.column);
+    case bcxmlreader::Scan::TooMuchText:
+        return refuseForLimit(tooMuchTextText(scanLimits.totalText), scan.line, scan.column);
+    case bcxmlreader::Scan::None: break;
+    }
     if (!scan.error.isEmpty()) {
         QString parserError = scan.error;
         int line = scan.line;

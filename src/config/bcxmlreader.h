@@ -7,6 +7,8 @@
 // file or source.
 #pragma once
 
+#include "config/bcoutsidekind.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,43 +17,14 @@
 
 class QDomDocument;
 
-class BcXmlReader
+class BcXmlReader : public BcOutsideKind
 {
 public:
     // How deeply any outside document may nest. No document the program writes comes near.
     static constexpr int maxDepth = 256;
 
-    // The kinds of outside documents, each with the size it may have.
-    enum Kind {
-        ProjectFile,
-        SkinDescription, // skin.xml
-        ComponentDescription, // the component.xml of a component package
-        ComponentInfo, // the info.xml of a component package
-        Xmp, // metadata packets in photos
-        DeviceReply, // a network camera's description and replies, a turntable's replies
-        ServiceReply, // replies of the publishing service
-        UpdateFeed,
-        Clipboard, // other XML on the clipboard: logic tables, polygons
-    };
-    static constexpr qint64 sizeLimit(Kind kind)
-    {
-        constexpr qint64 mib = 1024 * 1024;
-        switch (kind) {
-        case ProjectFile: return 256 * mib; // a grid of a million photos with their names
-        // skin.xml is read a batch of elements at a time and must take back whatever the
-        // program itself saves: a skin of 200,000 elements writes about 540 MB.
-        case SkinDescription: return 1024 * mib;
-        // A component is parsed whole, and every one of them when the library opens.
-        case ComponentDescription: return 32 * mib;
-        case Clipboard: return 32 * mib;
-        case Xmp: return 16 * mib;
-        case ComponentInfo:
-        case DeviceReply:
-        case ServiceReply:
-        case UpdateFeed: return 4 * mib;
-        }
-        return 0;
-    }
+    // The kinds of outside documents and their limits are those of BcOutsideKind:
+    // BcXmlReader::ProjectFile, BcXmlReader::sizeLimit(kind) and so on.
 
     // The items of one element of a large document, read as the text streams past rather
     // than built into the tree: a project's grid of a million cells would make a tree of
@@ -70,27 +43,6 @@ public:
         std::function<void(const QStringList &texts)> take;
     };
 
-    // How many elements a document of the kind may hold; 0 when its size is its only
-    // bound. A few megabytes of empty elements make a tree of hundreds of megabytes, so
-    // the small documents read whole are bounded by the work they ask for too: no photo's
-    // metadata or device's reply comes near these counts, and a tree of them costs tens
-    // of megabytes.
-    static constexpr qint64 elementLimit(Kind kind)
-    {
-        switch (kind) {
-        case Xmp:
-        case ComponentInfo:
-        case DeviceReply:
-        case ServiceReply:
-        case UpdateFeed: return 100000;
-        case ProjectFile:
-        case SkinDescription:
-        case ComponentDescription:
-        case Clipboard: return 0;
-        }
-        return 0;
-    }
-
     // source names the document in messages: a file's path, or what it is ("the clipboard").
     BcXmlReader(Kind kind, const QString &source);
 
@@ -104,7 +56,7 @@ public:
     bool read(const QByteArray &bytes, QDomDocument *document, const ItemStream &items);
 
     // What was wrong, without the place: "nested more than 256 levels deep", "more than
-    // 100000 elements".
+    // 100000 elements", "a text longer than 16 MiB", "more than 128 MiB of text in all".
     QString errorString() const { return m_error; }
     // Where, counted from 1; 0 when the fault has no place (size, an empty document).
     int errorLine() const { return m_line; }
@@ -135,8 +87,6 @@ public:
 
     // The text of a refusal for depth, for readers that count the depth themselves.
     static QString tooDeepText();
-    // The text of a refusal for the number of elements, for readers that count them too.
-    static QString tooManyElementsText(qint64 limit);
 
 private:
     template<typename Input>

@@ -4,6 +4,7 @@
 #include "common/bcdialogrunner.h"
 #include "common/bcerrorsummary.h"
 #include "common/bcexception.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcsavefile.h"
 #include "export/bcfolderutils.h"
 #include "export/bczipentryinfo.h"
@@ -125,14 +126,14 @@ bool BcExport::readTemplateSource(const QString &source, const QDir &templateDir
                      .arg(source));
         return false;
     }
-    QFile file(absolute);
-    if (!file.open(QIODevice::ReadOnly)) {
-        addError(QCoreApplication::translate("Export", "Can not read from file '%1'").arg(absolute));
+    QString why;
+    if (!BcOutsideFile::read(absolute, BcOutsideFile::TemplateSource, bytes, &why)) {
+        addError(QCoreApplication::translate("Export", "Can not read from file '%1'").arg(absolute) + QStringLiteral(" (")
+                 + why + QLatin1Char(')'));
         return false;
     }
-    *bytes = file.readAll();
     if (modified)
-        *modified = file.fileTime(QFileDevice::FileModificationTime);
+        *modified = QFileInfo(absolute).lastModified();
     return true;
 }
 

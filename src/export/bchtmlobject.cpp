@@ -3,6 +3,7 @@
 #include "common/bcappsettings.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bcexportimages.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcsavefile.h"
 #include "common/bcxmlwriter.h"
 #include "export/bcfolderutils.h"
@@ -128,12 +129,13 @@ QString BcHtmlObject::playerScriptText(const QString &source, bool hideAboutBox)
 void BcHtmlObject::writePlayerScript()
 {
     const QString source = playerScriptSource();
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // The setting may name any file: it is read as a template's script is.
+    QByteArray script;
+    if (!BcOutsideFile::read(source, BcOutsideFile::HtmlTemplate, &script)) {
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Can not read from file '%1'"), source));
         return;
     }
-    const QString text = playerScriptText(QString::fromUtf8(file.readAll()), output->hideAboutBox());
+    const QString text = playerScriptText(QString::fromUtf8(script), output->hideAboutBox());
     const QString target = scriptTarget(QStringLiteral("turnscope_player.js"));
     if (target.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 
 #include "common/bccontainedpath.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcsavefile.h"
 #include "config/tscconfigobject.h"
 #include "export/bcfolderutils.h"
@@ -169,18 +170,16 @@ bool BcSaveAssets::copyCatalogues(const QDir &from, const QDir &target, const QS
     const QFileInfoList catalogues = from.entryInfoList(catalogueFilters, QDir::Files, QDir::Name);
     for (const QFileInfo &catalogue : catalogues) {
         const QString written = to.filePath(catalogue.fileName());
-        bool copied = false;
-        if (!renames) {
-            copied = QFile::copy(catalogue.absoluteFilePath(), written);
-        } else {
-            // Read from the source: the copy is written whole, already rewritten.
-            QFile file(catalogue.absoluteFilePath());
-            if (file.open(QIODevice::ReadOnly)) {
-                const QString text = QString::fromUtf8(file.readAll());
-                const bool translation = catalogue.suffix() == QLatin1String("po");
-                copied = writeFileWhole(written, renamedCataloguePaths(text, *renames, translation).toUtf8());
-            }
+        // Read through the gate of outside files: under a catalogue's name may stand a
+        // FIFO or a link to an endless device. The copy is written whole, rewritten where
+        // files were renamed.
+        QByteArray bytes;
+        bool copied = BcOutsideFile::read(catalogue.absoluteFilePath(), BcOutsideFile::Catalogue, &bytes);
+        if (copied && renames) {
+            const bool translation = catalogue.suffix() == QLatin1String("po");
+            bytes = renamedCataloguePaths(QString::fromUtf8(bytes), *renames, translation).toUtf8();
         }
+        copied = copied && writeFileWhole(written, bytes);
         if (!copied)
             addFailure(catalogue.absoluteFilePath());
     }

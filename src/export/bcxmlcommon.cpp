@@ -2,6 +2,7 @@
 
 #include "common/bccontainedpath.h"
 #include "common/bcfilehash.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcsavefile.h"
 #include "config/bcconfigcustomproperty.h"
@@ -194,8 +195,9 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
         addWriteFailure(refusal);
         return target;
     }
-    QFile in(source);
-    const bool ok = in.open(QIODevice::ReadOnly) && outputGate->write(target, [&](QIODevice *out) {
+    QFile in;
+    const bool opened = BcOutsideFile::openRegular(&in, source) == BcOutsideFile::Read;
+    const bool ok = opened && outputGate->write(target, [&](QIODevice *out) {
         qint64 copied = 0;
         while (!in.atEnd()) {
             const QByteArray block = in.read(bcxmlcommon::copyBlockSize);

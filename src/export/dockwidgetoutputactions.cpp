@@ -444,18 +444,19 @@ void DockWidgetOutput::addOutputFromTemplate(const QString &name)
     if (!p || !c || !p->configuration())
         return;
     const QString path = outputTemplatePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A template is an output of a project file, and read with its limits; what is no
+    // regular file (a FIFO would hold an open that waits) is refused before it is opened
+    // for reading.
+    QByteArray bytes;
+    QString error;
+    const BcOutsideFile::Status read = BcOutsideFile::readFile(path, BcOutsideFile::ProjectFile, &bytes, &error);
+    if (read == BcOutsideFile::CannotOpen) {
         warn(this, tr("Error opening template file!"));
         return;
     }
-    file.close();
-    // A template is an output of a project file, and read with its limits.
-    QByteArray bytes;
-    QString error;
     QDomDocument document;
     BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(path));
-    if (!BcOutsideFile::read(path, BcOutsideFile::ProjectFile, &bytes, &error) || !reader.read(bytes, &document)) {
+    if (read != BcOutsideFile::Read || !reader.read(bytes, &document)) {
         warn(this, tr("Error reading template file!") + QLatin1Char('\n') + (error.isEmpty() ? reader.message() : error));
         return;
     }

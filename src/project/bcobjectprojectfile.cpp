@@ -111,19 +111,19 @@ void BcObjectProject::setRootAttributes()
 
 int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, const QString &asFileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Parsed into a document of its own, so a failed load leaves the open project as it
+    // was. What is no regular file (a FIFO would hold an open that waits), a file too
+    // large or nested too deep is refused before a tree is built. The grid's image items,
+    // a million in the largest project, are read as the text streams past rather than
+    // built into the tree.
+    QByteArray bytes;
+    QString error;
+    const BcOutsideFile::Status read = BcOutsideFile::readFile(fileName, BcOutsideFile::ProjectFile, &bytes, &error);
+    if (read == BcOutsideFile::CannotOpen) {
         bcobjectprojectfile::logMessage(progress, tr("File can't be opened!"));
         return -1;
     }
-    file.close();
-    // Parsed into a document of its own, so a failed load leaves the open project as it
-    // was. What is no regular file, a file too large or nested too deep is refused
-    // before a tree is built. The grid's image items, a million in the largest project,
-    // are read as the text streams past rather than built into the tree.
-    QByteArray bytes;
-    QString error;
-    if (!BcOutsideFile::read(fileName, BcOutsideFile::ProjectFile, &bytes, &error)) {
+    if (read != BcOutsideFile::Read) {
         bcobjectprojectfile::logMessage(progress, tr("Error: %1").arg(error));
         return -2;
     }

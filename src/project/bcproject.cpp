@@ -3,6 +3,7 @@
 #include "common/bcappsettings.h"
 #include "common/bccontainedpath.h"
 #include "common/bcmarkdown.h"
+#include "common/bcoutsidefile.h"
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "skin/skin.h"
@@ -86,12 +87,15 @@ QString readIncludeFile(const QString &path, const BcProject *project, const QSt
         qCDebug(lcProject) << "Include refused (too many or too large):" << path;
         return QString();
     }
-    QFile file(inside);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read through the gate of outside files: what stands there may have become a FIFO
+    // since it was looked at.
+    QByteArray bytes;
+    if (!BcOutsideFile::read(inside, BcOutsideFile::HtmlTemplate, &bytes))
         return QString();
     ++includeCount;
     *resolved = inside;
-    return QString::fromUtf8(file.read(maxIncludeFileSize));
+    bytes.truncate(maxIncludeFileSize);
+    return QString::fromUtf8(bytes);
 }
 
 // Expands include comments depth first: the content of an include is expanded before

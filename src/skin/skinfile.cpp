@@ -207,7 +207,12 @@ QString skinTooManyElementsText()
 
 QString skinTextTooLongText()
 {
-    return QStringLiteral("a text longer than %1 MiB").arg(skinMaxTextLength / (1024 * 1024));
+    return BcXmlReader::textTooLongText(skinMaxTextLength);
+}
+
+QString skinTooMuchTextText()
+{
+    return BcXmlReader::tooMuchTextText(skinMaxTotalText);
 }
 
 QString skinDocumentTypeText()
@@ -308,8 +313,11 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
     bool rootSeen = false;
     qsizetype pieceStart = -1;
     qsizetype elements = 0;
-    // Where the text since the last tag began.
+    // Where the text since the last tag began, whether it holds more than blanks (which
+    // no tree keeps), and the length of all such texts.
     qsizetype textFrom = at;
+    bool textKept = false;
+    qint64 totalText = 0;
     const auto refuse = [refusal](const QString &message, qsizetype offset) {
         refusal->message = message;
         refusal->offset = offset;
@@ -322,6 +330,7 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
                 return refuse(skinTextTooLongText(), textFrom);
             if (open.empty() && !space(c))
                 return gaveUp;
+            textKept = textKept || !space(c);
             if (c == U'&') {
                 const qsizetype semicolon = find(at, U';');
                 if (semicolon < 0)
@@ -381,6 +390,9 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
             continue;
         }
         const qsizetype tagStart = at;
+        if (textKept && (totalText += tagStart - textFrom) > skinMaxTotalText)
+            return refuse(skinTooMuchTextText(), textFrom);
+        textKept = false;
         ++at;
         const bool closing = at < n && unit(at) == U'/';
         if (closing)
@@ -479,6 +491,7 @@ PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, S
         return PieceCut::Refused;
     };
     qint64 elements = 0;
+    qint64 totalText = 0;
     bool cuttable = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
@@ -497,6 +510,8 @@ PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, S
         } else if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::Comment) {
             if (reader.text().size() > skinMaxTextLength)
                 return refuse(reader, skinTextTooLongText());
+            if ((reader.isCDATA() || !reader.isWhitespace()) && (totalText += reader.text().size()) > skinMaxTotalText)
+                return refuse(reader, skinTooMuchTextText());
         } else if (token == QXmlStreamReader::StartElement) {
             if (++depth > skinMaxXmlDepth)
                 return refuse(reader, BcXmlReader::tooDeepText());
@@ -505,6 +520,8 @@ PieceCut elementPieces(const QString &text, std::vector<ElementPiece> &pieces, S
             for (const QXmlStreamAttribute &attribute : reader.attributes()) {
                 if (attribute.value().size() > skinMaxTextLength)
                     return refuse(reader, skinTextTooLongText());
+                if ((totalText += attribute.value().size()) > skinMaxTotalText)
+                    return refuse(reader, skinTooMuchTextText());
             }
             if (depth == 2 && !elementsSeen && reader.qualifiedName() == QLatin1String("elements")) {
                 inElements = true;

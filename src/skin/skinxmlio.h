@@ -52,6 +52,9 @@ constexpr int skinMaxXmlDepth = BcXmlReader::maxDepth;
 // hundreds of megabytes, each of which costs many times its bytes once read. Skins of
 // 200,000 elements load in seconds; five times that is the most a skin may hold. The
 // longest texts the program writes are code and style sheets, far below the limit of
-// one text (counted in the units of the text: bytes of UTF-8).
-constexpr qint64 skinMaxElements = 1000000;
-constexpr qint64 skinMaxTextLength = qint64(16) * 1024 * 1024;
+// one text (counted in the units of the text: bytes of UTF-8), and all texts together
+// come to a tenth of what it writes, so that texts each within their limit cannot add
+// up to gigabytes.
+constexpr qint64 skinMaxElements = BcXmlReader::elementLimit(BcXmlReader::SkinDescription);
+constexpr qint64 skinMaxTextLength = BcXmlReader::limits(BcXmlReader::SkinDescription).text;
+constexpr qint64 skinMaxTotalText = BcXmlReader::limits(BcXmlReader::SkinDescription).totalText;

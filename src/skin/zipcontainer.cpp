@@ -363,6 +363,12 @@ void ZipContainer::readSequentially()
     m_readPosition = 0;
     qint64 total = 0;
     while (m_readPosition < m_archiveData.size()) {
+        // Without a central directory nothing else bounds the count: a package of empty
+        // members would make millions of entries.
+        if (entries.size() >= BcOutsideKind::elementLimit(BcOutsideKind::SkinPackage)) {
+            drop(QString(), "Zip - too many entries");
+            return;
+        }
         if (!canRead(4)) {
             drop(QString(), "Zip - cut-off record");
             return;

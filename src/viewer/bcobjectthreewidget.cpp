@@ -1,5 +1,6 @@
 #include "viewer/bcobjectthreewidget.h"
 
+#include "common/bcoutsidefile.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectinput.h"
 #include "viewer/bcviewertypes.h"
@@ -10,13 +11,6 @@
 #include <QHBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineView>
-
-namespace bcobjectthreewidget {
-
-// Models larger than this are not handed to the page in one piece.
-constexpr qint64 maxModelBytes = 256 * 1024 * 1024;
-
-} // namespace bcobjectthreewidget
 
 QUrl BcThreeModelPage::viewerUrl()
 {
@@ -61,19 +55,23 @@ QVariantMap BcThreeCallback::model() const
         return result;
     }
     const QString path = project->absolutePath(name, true);
-    QFile file(path);
-    if (file.size() > bcobjectthreewidget::maxModelBytes) {
+    // The project names the file: what stands there may be a FIFO or a link to an
+    // endless device, which the gate refuses before it is opened for reading.
+    QByteArray bytes;
+    QString error;
+    const BcOutsideFile::Status read = BcOutsideFile::readFile(path, BcOutsideFile::ModelFile, &bytes, &error);
+    if (read == BcOutsideFile::TooLarge) {
         result.insert(QStringLiteral("error"), tr("The 3D model file is too large to preview."));
         return result;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.insert(QStringLiteral("error"), tr("The 3D model file can't be read: %1").arg(file.errorString()));
+    if (read != BcOutsideFile::Read) {
+        result.insert(QStringLiteral("error"), tr("The 3D model file can't be read: %1").arg(error));
         return result;
     }
     const QFileInfo info(path);
     result.insert(QStringLiteral("name"), info.fileName());
     result.insert(QStringLiteral("suffix"), info.suffix().toLower());
-    result.insert(QStringLiteral("data"), QString::fromLatin1(file.readAll().toBase64()));
+    result.insert(QStringLiteral("data"), QString::fromLatin1(bytes.toBase64()));
     return result;
 }
 

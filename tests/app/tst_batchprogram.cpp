@@ -215,6 +215,9 @@ void TestBatchProgram::failedEntryIsNamed_data()
         << "skin nul.bcsk" << QStringList{"nul.bcsk", "not XML: it holds only NUL bytes"};
     QTest::newRow("a project nested too deep fails with its name and the line")
         << "project deep.tscr" << QStringList{"deep.tscr, line 258", "nested more than 256 levels deep"};
+    // Found as "turnscope -x" on a project file that was a FIFO: the run waited for ever.
+    QTest::newRow("a project file that is a FIFO fails at once with its name")
+        << "fifo waiting.tscr" << QStringList{"waiting.tscr", "not a regular file"};
 }
 
 void TestBatchProgram::failedEntryIsNamed()
@@ -250,6 +253,9 @@ void TestBatchProgram::failedEntryIsNamed()
         QFile out(projectTemplate);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(text);
+    } else if (damage.startsWith(QLatin1String("fifo"))) {
+        projectTemplate = dir.filePath(damage.section(QLatin1Char(' '), 1));
+        QVERIFY(TestSupport::makeSpecialFile(projectTemplate, QStringLiteral("fifo")));
     } else if (damage.startsWith(QLatin1String("project"))) {
         projectTemplate = dir.filePath(damage.section(QLatin1Char(' '), 1));
         QFile out(projectTemplate);
@@ -259,7 +265,11 @@ void TestBatchProgram::failedEntryIsNamed()
         QVERIFY(QDir().mkpath(target));
     }
 
-    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"), projectTemplate, folder});
+    // The project file on its own, as named on the command line; the rest as a template.
+    const QStringList arguments = damage.startsWith(QLatin1String("fifo"))
+        ? QStringList{QStringLiteral("-x"), projectTemplate}
+        : QStringList{QStringLiteral("-x"), QStringLiteral("-t"), projectTemplate, folder};
+    const ProgramRun run = runProgram(dir.path(), arguments);
     QVERIFY2(run.finished, qPrintable(run.errors));
     QVERIFY2(run.exitCode == 1, qPrintable(run.errors));
     for (const QString &text : std::as_const(named))

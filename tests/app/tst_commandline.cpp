@@ -21,6 +21,8 @@ private slots:
     void helpAndUnknownOptions_data();
     void helpAndUnknownOptions();
     void debugLogLines();
+    void longMessagesAreCut_data();
+    void longMessagesAreCut();
     void debugOptionLogsFromItsArgumentOn();
 
 private:
@@ -178,6 +180,29 @@ void TestCommandLine::debugLogLines()
         true);
     QCOMPARE(log, QStringLiteral("Debug: first 1\nWarning: careful\nCritical: broken\n"));
     QCOMPARE(debugLogLine(QtFatalMsg, QStringLiteral("end")), QStringLiteral("Fatal: end\n"));
+}
+
+void TestCommandLine::longMessagesAreCut_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("line");
+    const QString full(debugLogMessageLimit, QLatin1Char('a'));
+    QTest::newRow("a message of the limit is kept whole") << full << QStringLiteral("Debug: ") + full + QLatin1Char('\n');
+    QTest::newRow("a reply's body of megabytes is cut at the limit")
+        << full + QString(3 * 1024 * 1024, QLatin1Char('b'))
+        << QStringLiteral("Debug: ") + full + QStringLiteral(" [... 3145728 more characters]\n");
+    const QString pair = QStringLiteral("\U0001F600");
+    const QString before(debugLogMessageLimit - 1, QLatin1Char('a'));
+    QTest::newRow("a character of two units at the cut stays whole")
+        << before + pair + QStringLiteral("tail")
+        << QStringLiteral("Debug: ") + before + QStringLiteral(" [... 6 more characters]\n");
+}
+
+void TestCommandLine::longMessagesAreCut()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, line);
+    QCOMPARE(debugLogLine(QtDebugMsg, message), line);
 }
 
 void TestCommandLine::debugOptionLogsFromItsArgumentOn()

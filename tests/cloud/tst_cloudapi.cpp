@@ -62,6 +62,7 @@ private slots:
     void uploadPathsOutsideTheProjectAreRefused();
     void unreadableFileFailsAfterTheCall();
     void cancelledUploadEndsWithoutErrorLines();
+    void replyDeclaringGigabytesIsNotRead();
     void previewsAreFetchedOnceAndOnlyFromSafeAddresses();
     void replyCorpus();
 
@@ -380,6 +381,28 @@ void TestCloudApi::cancelledUploadEndsWithoutErrorLines()
     QVERIFY(!capture.text().contains(QLatin1String("Bcloud error upload:")));
     QVERIFY(progress->messages().isEmpty());
     QCOMPARE(errors.size(), 0);
+}
+
+// Found as an upload whose reply declared a body of 5 GiB: it was read whole into the
+// error message, 3.8 GB, 91 s of CPU and a debug log of 629 MB. A service's reply is read
+// up to its limit; one that declares more is refused at its headers.
+void TestCloudApi::replyDeclaringGigabytesIsNotRead()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("tile.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1024, 'x'));
+    file.close();
+    QJsonObject answer = FakeCloud::reply(500, QStringLiteral("the start of a body that never ends"));
+    answer.insert(QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Length"), QStringLiteral("5368709120")}});
+    m_fake->script(QStringLiteral("POST /api/project/*"), QJsonArray{answer}, true);
+    LogCapture capture;
+    const BcAsyncProgressSPtr progress =
+        BcloudApi::instance()->uploadFile(file.fileName(), QStringLiteral("tile.jpg"), cloudApiProject(QStringLiteral("p1")));
+    cloudApiWait(progress);
+    QVERIFY(!progress->success);
+    QCOMPARE(progress->messages(), QStringLiteral("network error :the reply is larger than 4 MiB"));
+    QVERIFY(!capture.text().contains(QLatin1String("the start of a body")));
 }
 
 void TestCloudApi::previewsAreFetchedOnceAndOnlyFromSafeAddresses()

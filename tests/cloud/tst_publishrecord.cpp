@@ -1,10 +1,9 @@
 #include "cloud/bcloudpublish.h"
+#include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 class TestPublishRecord : public QObject
 {
@@ -37,10 +36,8 @@ void TestPublishRecord::recordThatIsNoFileIsAbsent()
 
     const QString path = folder.filePath(BcloudPublish::publishRecordName);
     QVERIFY(QFile::remove(path));
-    if (what == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (what == QLatin1String("zero")) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    if (what == QLatin1String("fifo") || what == QLatin1String("zero")) {
+        QVERIFY(TestSupport::makeSpecialFile(path, what));
     } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));

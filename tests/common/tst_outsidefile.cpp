@@ -6,8 +6,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
-
 class TestOutsideFile : public QObject
 {
     Q_OBJECT
@@ -15,6 +13,10 @@ private slots:
     void refusals_data();
     void refusals();
     void regularFilesAndResourcesAreRead();
+    void contentsThatAskTooMuchAreRefused_data();
+    void contentsThatAskTooMuchAreRefused();
+    void everyKindIsBounded_data();
+    void everyKindIsBounded();
     void refusalOfAProjectNamesPathAndLine();
 };
 
@@ -39,10 +41,8 @@ void TestOutsideFile::refusals()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("record.json"));
-    if (what == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (what == QLatin1String("zero")) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    if (what == QLatin1String("fifo") || what == QLatin1String("zero")) {
+        QVERIFY(TestSupport::makeSpecialFile(path, what));
     } else if (what == QLatin1String("folder")) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("record.json")));
     } else if (what == QLatin1String("large")) {
@@ -56,6 +56,15 @@ void TestOutsideFile::refusals()
     QVERIFY(!BcOutsideFile::read(path, BcOutsideFile::PublishRecord, &bytes, &error));
     QVERIFY(bytes.isEmpty());
     QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+    // Readers that take a piece at a time are refused the same, but for the size, which
+    // they bound themselves.
+    if (what != QLatin1String("large")) {
+        QFile file;
+        QString openError;
+        QVERIFY(BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly, &openError) != BcOutsideFile::Read);
+        QVERIFY(!file.isOpen());
+        QCOMPARE(openError, error);
+    }
 }
 
 void TestOutsideFile::regularFilesAndResourcesAreRead()
@@ -77,6 +86,9 @@ void TestOutsideFile::regularFilesAndResourcesAreRead()
         QCOMPARE(bytes, QByteArray("var x = 1;\n"));
         QVERIFY(error.isEmpty());
     }
+    QFile opened;
+    QCOMPARE(BcOutsideFile::openRegular(&opened, link), BcOutsideFile::Read);
+    QCOMPARE(opened.readAll(), QByteArray("var x = 1;\n"));
     // An empty file is a file.
     const QString empty = dir.filePath(QStringLiteral("empty.qs"));
     QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
@@ -86,6 +98,76 @@ void TestOutsideFile::regularFilesAndResourcesAreRead()
     // The program's own resources.
     QVERIFY(BcOutsideFile::read(QStringLiteral(":/resources/turntables/manual.qs"), BcOutsideFile::TurntableScript, &bytes));
     QVERIFY(!bytes.isEmpty());
+}
+
+void TestOutsideFile::contentsThatAskTooMuchAreRefused_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // empty: read
+    const int catalogue = BcOutsideFile::Catalogue;
+    const qint64 lines = BcOutsideFile::elementLimit(BcOutsideFile::Catalogue);
+    // Found as a catalogue of 200 MiB of blank lines: 126 s and 5.4 GB to export.
+    QTest::newRow("a catalogue of blank lines past its line limit")
+        << catalogue << QByteArray(lines + 1, '\n')
+        << QStringLiteral("too much for a translation catalogue (more than %1 lines)").arg(lines);
+    QTest::newRow("as many lines as a catalogue may have") << catalogue << QByteArray(lines, '\n') << QString();
+    QTest::newRow("a last line without its end counts")
+        << catalogue << QByteArray(lines, '\n') + "msgid \"x\""
+        << QStringLiteral("too much for a translation catalogue (more than %1 lines)").arg(lines);
+    const int record = BcOutsideFile::PublishRecord;
+    const qint64 values = BcOutsideFile::elementLimit(BcOutsideFile::PublishRecord);
+    QTest::newRow("a publish record of more JSON values than it may hold")
+        << record << "[" + QByteArray("0,").repeated(values) + "0]"
+        << QStringLiteral("too much for a publish record (more than %1 values)").arg(values);
+    QTest::newRow("commas and brackets inside strings are no values")
+        << record << "[\"" + QByteArray("[{,").repeated(values) + "\\\"\", 1]" << QString();
+}
+
+// What a file holds may cost its reader far more than its bytes: the lines or values
+// past the kind's limit are refused before the reader sees them.
+void TestOutsideFile::contentsThatAskTooMuchAreRefused()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QByteArray read;
+    QString error;
+    const BcOutsideFile::Status status = BcOutsideFile::readFile(path, BcOutsideFile::Kind(kind), &read, &error);
+    if (reason.isEmpty()) {
+        QCOMPARE(status, BcOutsideFile::Read);
+        QCOMPARE(read, bytes);
+    } else {
+        QCOMPARE(status, BcOutsideFile::TooManyElements);
+        QVERIFY(read.isEmpty());
+        QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+    }
+}
+
+void TestOutsideFile::everyKindIsBounded_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind = 0; kind < BcOutsideKind::kindCount; ++kind)
+        QTest::newRow(qPrintable(BcOutsideKind::kindName(BcOutsideKind::Kind(kind)))) << kind;
+}
+
+// No kind is without a bound in any dimension: a zero would read as unlimited.
+void TestOutsideFile::everyKindIsBounded()
+{
+    QFETCH(int, kind);
+    const BcOutsideKind::Limits limits = BcOutsideKind::limits(BcOutsideKind::Kind(kind));
+    QVERIFY(limits.size > 0);
+    QVERIFY(limits.elements > 0);
+    QVERIFY(limits.text > 0 && limits.text <= limits.totalText);
+    QVERIFY(limits.totalText > 0);
+    QVERIFY(limits.unfolding > 0);
+    QVERIFY(limits.memory > 0);
 }
 
 // A project file is read through the helper and parsed by the reader of outside XML: a

@@ -1,5 +1,6 @@
 #include "common/bcappsettings.h"
 #include "common/bcdatafromvideo.h"
+#include "common/bcoutsidereply.h"
 #include "common/bctitlefromwebpage.h"
 #include "common/bcvideofile.h"
 #include "common/bcvideourl.h"
@@ -242,11 +243,11 @@ private slots:
     {
         const QByteArray body = QByteArray("<title>Long</title>") + QByteArray(5000, 'x');
         WholeBodyReply reply(body);
-        limitReplyBody(&reply, 1000);
+        BcOutsideReply::limit(&reply, BcOutsideReply::WebPage, BcOutsideReply::KeepStart, 1000);
         QByteArray seenAtFinish;
         bool completeAtFinish = true;
         connect(&reply, &QNetworkReply::finished, this,
-                [&] { seenAtFinish = replyBody(&reply, &completeAtFinish); });
+                [&] { seenAtFinish = BcOutsideReply::body(&reply, &completeAtFinish); });
         reply.deliver();
         QVERIFY(reply.isFinished());
         QCOMPARE(seenAtFinish, body.left(1000));

@@ -64,6 +64,34 @@ void TestXmlReader::limits_data()
     QTest::newRow("the same elements are a project file's right")
         << int(BcXmlReader::ProjectFile) << "<r>" + QByteArray("<a/>").repeated(200000) + "</r>" << true << QString()
         << 0 << false;
+    // Found as a project file of 100 MB (97 KB gzipped): 25 million empty elements inside
+    // one unknown element cost over 6 GB as a tree. Past a project's element limit the
+    // scan stops, before any tree.
+    const int project = BcXmlReader::ProjectFile;
+    const qint64 projectElements = BcXmlReader::elementLimit(BcXmlReader::ProjectFile);
+    QTest::newRow("a project of empty elements in one unknown element is refused at the first one too many")
+        << project << "<c><o><unknown>" + QByteArray("<a/>").repeated(projectElements) + "</unknown></o></c>" << false
+        << QStringLiteral("more than %1 elements").arg(projectElements) << 1 << true;
+    // Found as a component package of 146 KB whose component.xml held 8 million empty
+    // elements in 31 MiB: 2.2 GB to read, and the library reads every component.
+    QTest::newRow("a component's description of eight million empty elements is refused")
+        << int(BcXmlReader::ComponentDescription) << "<r>" + QByteArray("<a/>").repeated(8000000) + "</r>" << false
+        << QStringLiteral("more than 1000000 elements") << 1 << true;
+    const QByteArray longText(int(BcXmlReader::limits(BcXmlReader::ProjectFile).text) + 1, 'x');
+    QTest::newRow("a project's text longer than one text may be")
+        << project << "<c><o>\n<notes>" + longText + "</notes></o></c>" << false
+        << QStringLiteral("a text longer than 16 MiB") << 2 << true;
+    QTest::newRow("a project's attribute longer than one text may be")
+        << project << "<c><o>\n<notes v='" + longText + "'/></o></c>" << false
+        << QStringLiteral("a text longer than 16 MiB") << 2 << true;
+    // An entity of a kilobyte used four thousand times: 10 KB that unfold into 4 MB of
+    // text. A document's texts may come to its own bytes, or a megabyte when it is small.
+    const QByteArray entity = "<!DOCTYPE r [<!ENTITY e '" + QByteArray(1000, 'e') + "'>]>\n";
+    QTest::newRow("entities that unfold far beyond the document's bytes")
+        << reply << entity + "<r>" + QByteArray("&e;").repeated(4000) + "</r>" << false
+        << QStringLiteral("more than 1 MiB of text in all") << 2 << true;
+    QTest::newRow("entities that unfold within a megabyte are read")
+        << reply << entity + "<r>" + QByteArray("&e;").repeated(1000) + "</r>" << true << QString() << 0 << false;
     QTest::newRow("U+FFFE is named")
         << reply << QByteArray("<r>\n<a>x\xef\xbf\xbe</a></r>") << false
         << QStringLiteral("the character U+FFFE is not allowed in XML") << 2 << false;

@@ -92,6 +92,46 @@ private slots:
         QCOMPARE(tables.keys(), QStringList{QStringLiteral("de")});
         QCOMPARE(tables.value(QStringLiteral("de")), (Catalogue{{QStringLiteral("Lid"), QStringLiteral("Deckel")}}));
     }
+
+    void hostileCataloguesArePassedOver_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason"); // what the log says, when the listing holds it
+        // Found as translations/de.po linked to /dev/zero: the export read 6 GB in 101 s.
+        QTest::newRow("a link to /dev/zero") << "zero" << "not a regular file";
+        // The folder's listing leaves a FIFO out: nothing to say of it.
+        QTest::newRow("a FIFO") << "fifo" << "";
+        // Found as 200 MiB of blank lines: 126 s and 5.4 GB, and the export said nothing.
+        QTest::newRow("blank lines past a catalogue's line limit")
+            << "blank" << "too much for a translation catalogue (more than 1000000 lines)";
+    }
+
+    // The others are read as they are; the one that would cost the export its memory or
+    // its time is passed over, and the log says why.
+    void hostileCataloguesArePassedOver()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        QTemporaryDir tmp;
+        QDir dir(tmp.path());
+        writeFile(dir, QStringLiteral("project.pot"), "msgid \"Lid\"\nmsgstr \"\"\n");
+        writeFile(dir, QStringLiteral("fr.po"), "msgid \"Lid\"\nmsgstr \"Couvercle\"\n");
+        const QString hostile = dir.filePath(QStringLiteral("de.po"));
+        if (what != QLatin1String("blank"))
+            QVERIFY(TestSupport::makeSpecialFile(hostile, what));
+        else
+            writeFile(dir, QStringLiteral("de.po"), QByteArray(1000001, '\n'));
+        if (!reason.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Translation catalogue not read: %1: %2")
+                                                              .arg(QDir::toNativeSeparators(hostile), reason)));
+        }
+        BcTranslationsProcessor processor{BcProjectSPtr()};
+        QStringList msgids;
+        BcTranslationTables tables;
+        processor.readTranslationsFolder(dir, msgids, tables);
+        QCOMPARE(tables.keys(), QStringList{QStringLiteral("fr")});
+        QCOMPARE(tables.value(QStringLiteral("fr")), (Catalogue{{QStringLiteral("Lid"), QStringLiteral("Couvercle")}}));
+    }
 };
 
 TURNSCOPE_TEST(TstTranslations);

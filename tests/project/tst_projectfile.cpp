@@ -2,10 +2,12 @@
 #include "projecttesthelpers.h"
 #include "common/bcxmlwriter.h"
 #include "config/tscconfigobject.h"
+#include "config/bcxmlreader.h"
 #include "config/tscconfigobjectcontrol.h"
 #include "testsupport/testsupport.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -35,6 +37,8 @@ private slots:
     void builtInTemplate();
     void failedLoadsChangeNothing_data();
     void failedLoadsChangeNothing();
+    void specialAndCostlyFilesAreRefused_data();
+    void specialAndCostlyFilesAreRefused();
     void versions_data();
     void versions();
     void orderIdsSavedBackExactly();
@@ -123,6 +127,44 @@ void TestProjectFile::failedLoadsChangeNothing()
     QCOMPARE(project.images, cells);
     // Without a progress object nothing is reported, and nothing breaks.
     QCOMPARE(project.load(TestSupport::dataPath(QStringLiteral("projectfile/") + file), BcProgressSPtr(), QString()), result);
+}
+
+void TestProjectFile::specialAndCostlyFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("reason");
+    // Found as a project file that was a FIFO: the load opened it and waited for ever.
+    QTest::newRow("a FIFO, which an open would wait on") << "fifo" << ": not a regular file";
+    QTest::newRow("a link to /dev/zero, which never ends") << "zero" << ": not a regular file";
+    // Found as 25 million empty elements inside one unknown element: over 6 GB as a tree.
+    QTest::newRow("millions of empty elements inside one unknown element")
+        << "elements" << QStringLiteral(": more than %1 elements").arg(BcXmlReader::elementLimit(BcXmlReader::ProjectFile));
+}
+
+void TestProjectFile::specialAndCostlyFilesAreRefused()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.tscr"));
+    if (what != QLatin1String("elements")) {
+        QVERIFY(TestSupport::makeSpecialFile(path, what));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<turnscopeconfig><object><unknown>");
+        const QByteArray empties = QByteArray("<a/>").repeated(100000);
+        for (qint64 written = 0; written <= BcXmlReader::elementLimit(BcXmlReader::ProjectFile); written += 100000)
+            file.write(empties);
+        file.write("</unknown></object></turnscopeconfig>");
+    }
+    BcObjectProject project;
+    auto progress = BcProgressSPtr::create();
+    QCOMPARE(project.load(path, progress, QString()), -2);
+    QVERIFY2(progress->messages().startsWith(QStringLiteral("Error: ") + QDir::toNativeSeparators(path)),
+             qPrintable(progress->messages()));
+    QVERIFY2(progress->messages().contains(reason), qPrintable(progress->messages()));
+    QVERIFY(project.fileName().isEmpty());
 }
 
 void TestProjectFile::versions_data()

@@ -1565,6 +1565,19 @@ void TestSkinFile::hostileDescriptionsAreRefused_data()
         << QByteArray() << "<skin a='1'><elements><element><type>text</type><id>" + QByteArray(17 * 1024 * 1024, 'a')
             + "</id></element></elements></skin>"
         << "Skin error: a text longer than 16 MiB\nLine 1, Column 17825845";
+    // Found as a skin of 60 texts of 16 MiB each: every text within its limit, the skin
+    // cost 4.7 GB. Nine texts of 15 MiB pass the skin's 128 MiB of text in all with the
+    // ninth; the refusal names where it begins (the quick cut) or ends (the full reader).
+    const qsizetype textBytes = 15 * 1024 * 1024;
+    const QByteArray textElement =
+        "<element><type>text</type><id>" + QByteArray(textBytes, 'a') + "</id></element>";
+    const qint64 ninthText = 8 * textElement.size() + qint64(strlen("<element><type>text</type><id>"));
+    QTest::newRow("texts that add up past a skin's text in all")
+        << QByteArray() << "<skin><elements>" + textElement.repeated(9) + "</elements></skin>"
+        << QStringLiteral("Skin error: more than 128 MiB of text in all\nLine 1, Column %1").arg(16 + ninthText + 1);
+    QTest::newRow("texts that add up, where the quick cut gives up")
+        << QByteArray() << "<skin a='1'><elements>" + textElement.repeated(9) + "</elements></skin>"
+        << QStringLiteral("Skin error: more than 128 MiB of text in all\nLine 1, Column %1").arg(22 + ninthText + textBytes + 1);
     QTest::newRow("a document type")
         << QByteArray()
         << QByteArray("<?xml version='1.0'?>\n<!DOCTYPE skin [<!ENTITY a 'aaaaaaaaaa'>]>\n"

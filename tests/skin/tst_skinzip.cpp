@@ -62,6 +62,7 @@ private slots:
     void layoutOfWrittenPackage();
     void folderEntriesAndLookup();
     void damagedEntryIsDroppedAndReported();
+    void entriesWithoutADirectoryAreCounted();
     void notAZipPackage();
     void skinDescriptionHasItsOwnLimit();
     void failedWriteKeepsOldFile();
@@ -245,6 +246,23 @@ void TestSkinZip::damagedEntryIsDroppedAndReported()
     cut.readData(lying);
     QVERIFY(cut.isDamaged());
     QVERIFY(cut.entries.isEmpty());
+}
+
+// Read without a central directory, nothing but the count bounds a package of empty
+// members: it is read up to the most entries a package may have, and named damaged.
+void TestSkinZip::entriesWithoutADirectoryAreCounted()
+{
+    ZipContainer zip;
+    zip.compress = false;
+    const qint64 limit = BcOutsideKind::elementLimit(BcOutsideKind::SkinPackage);
+    for (qint64 i = 0; i <= limit; ++i)
+        zip.addEntry(QByteArray(), QStringLiteral("e%1").arg(i));
+    QByteArray package = zip.toByteArray();
+    package.truncate(package.indexOf(QByteArray("PK\x01\x02", 4)));
+    ZipContainer back;
+    back.readData(package);
+    QCOMPARE(back.entries.size(), limit);
+    QVERIFY(back.isDamaged());
 }
 
 void TestSkinZip::skinDescriptionHasItsOwnLimit()

@@ -8,6 +8,7 @@
 #include "skineditor/components/widgetscategoriesview.h"
 #include "skineditor/components/widgetsthumbnailview.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -216,6 +217,12 @@ private slots:
             << "nul-component.bcskc" << "Label" << false << "component.xml: not XML: it holds only NUL bytes";
         QTest::newRow("no component.xml") << "no-component.bcskc" << "Label" << false
                                           << "The package holds no component.xml.";
+        // Found as a package of 146 KB whose component.xml held 8 million empty elements
+        // in 31 MiB: 2.2 GB and 34 s to read, and the library reads every component.
+        // Made at test time from the whole package, its component.xml replaced.
+        QTest::newRow("component.xml of eight million empty elements")
+            << "made:elements.bcskc" << "Label" << false
+            << "component.xml, line 1, column 4000006: more than 1000000 elements";
     }
 
     void brokenPackagesAreListedWithTheirFault()
@@ -226,7 +233,22 @@ private slots:
         QFETCH(QString, problem);
         const QString folder = m_library + QStringLiteral("/Built-in_Turnscope4/Buttons/");
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::copy(TestSupport::dataPath(QStringLiteral("corpus/components/") + file), folder + file));
+        if (file.startsWith(QLatin1String("made:"))) {
+            file = file.mid(5);
+            ZipContainer package;
+            QCOMPARE(package.read(TestSupport::dataPath(QStringLiteral("corpus/components/valid.bcskc"))), 0);
+            // An element of another name now and then keeps the deflated member within
+            // the unfolding a package may have.
+            QByteArray elements = QByteArray("<a/>").repeated(8000000);
+            QRandomGenerator random(7);
+            for (qsizetype at = 1; at < elements.size(); at += 4 * 48)
+                elements[at] = char('a' + random.bounded(26));
+            package.entries[package.indexOf(QStringLiteral("component.xml"))].data = "<skin>" + elements + "</skin>";
+            QCOMPARE(package.write(folder + file), 0);
+            QVERIFY(QFileInfo(folder + file).size() < 1024 * 1024);
+        } else {
+            QVERIFY(QFile::copy(TestSupport::dataPath(QStringLiteral("corpus/components/") + file), folder + file));
+        }
         DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
         dialog.loadLibrary();
         QCOMPARE(dialog.widgets.size(), 1);

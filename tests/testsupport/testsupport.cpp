@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #ifndef TURNSCOPE_TEST_DATA
 #define TURNSCOPE_TEST_DATA ""
@@ -88,6 +89,13 @@ void appendCorpusFiles(QList<QByteArray> &inputs, const QString &folder)
         if (file.open(QIODevice::ReadOnly))
             inputs.append(file.readAll());
     }
+}
+
+bool makeSpecialFile(const QString &path, const QString &what)
+{
+    if (what == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return what == QLatin1String("zero") && QFile::link(QStringLiteral("/dev/zero"), path);
 }
 
 QByteArray nestedXml(int depth, const QByteArray &tag, const QByteArray &inner)

@@ -39,6 +39,10 @@ void appendCorpusFiles(QList<QByteArray> &inputs, const QString &folder);
 // tag on a line of its own (so the line of the deepest one is depth), around inner.
 QByteArray nestedXml(int depth, const QByteArray &tag = "a", const QByteArray &inner = QByteArray());
 
+// Puts at path what no reader of outside files may wait on or read to its end: "fifo" a
+// FIFO, "zero" a link to /dev/zero. False when it could not be made.
+bool makeSpecialFile(const QString &path, const QString &what);
+
 // The programs that check generated scripts; an empty path when missing, and the test
 // skips. TURNSCOPE_CHROMIUM names a browser of one's own.
 QString findNode();

@@ -1,5 +1,7 @@
 #include "export/translations/bctranslationsprocessor.h"
 
+#include "common/bclogging.h"
+#include "common/bcoutsidefile.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "config/tscconfigobjectprojectsettings.h"
@@ -21,11 +23,16 @@ TscConfigObjectProjectSettings *projectSettingsOf(const BcProjectSPtr &project)
     return objectProject->configuration()->projectsettings;
 }
 
+// A catalogue lies in the project's or the skin's folder, where anything may stand under
+// its name: what is no regular file, is too large or has too many lines is passed over.
 QString readCatalogueFile(const QString &path, bool *ok)
 {
-    QFile file(path);
-    *ok = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    return *ok ? QString::fromUtf8(file.readAll()) : QString();
+    QByteArray bytes;
+    QString error;
+    *ok = BcOutsideFile::read(path, BcOutsideFile::Catalogue, &bytes, &error);
+    if (!*ok)
+        qCWarning(lcExport).noquote() << "Translation catalogue not read:" << error;
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace

@@ -100,7 +100,7 @@ void TranslationsTable::translationsFolderChanged()
         const QStringList entries = dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Unsorted);
         for (const QString &name : entries) {
             QByteArray bytes;
-            if (!BcOutsideFile::read(dir.filePath(name), BcOutsideFile::HtmlTemplate, &bytes))
+            if (!BcOutsideFile::read(dir.filePath(name), BcOutsideFile::Catalogue, &bytes))
                 continue;
             const QString content = QString::fromUtf8(bytes);
             const QString language = BcTranslationsProcessor::catalogueLanguage(content, name);

@@ -176,7 +176,7 @@ void DialogSkinWidgets::loadCategoryDescription(const QString &category)
     if (!categoryDirectory(dir, category))
         return;
     QByteArray bytes;
-    if (!BcOutsideFile::read(dir.filePath(QStringLiteral("info.json")), BcOutsideFile::ComponentDescription, &bytes))
+    if (!BcOutsideFile::read(dir.filePath(QStringLiteral("info.json")), BcOutsideFile::ComponentCategory, &bytes))
         return;
     const QJsonDocument json = QJsonDocument::fromJson(bytes);
     if (json.isNull())

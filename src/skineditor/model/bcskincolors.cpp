@@ -307,7 +307,7 @@ void BcSkinColors::collectElement(const SkinElementSPtr &element)
             if (bytes != &svg->svgNormal && bytes->isEmpty())
                 continue;
             QDomDocument document;
-            if (BcXmlReader::depthWithinLimit(*bytes) && document.setContent(*bytes))
+            if (BcXmlReader(BcXmlReader::SvgImage, QString()).read(*bytes, &document))
                 processSvg(document, element, false);
         }
         return;
@@ -459,7 +459,7 @@ void BcSkinColors::colorizeElements()
             if (image.property != SkinPropertyIds::PropSvgNormal && image.bytes->isEmpty())
                 continue;
             QDomDocument document;
-            if (!BcXmlReader::depthWithinLimit(*image.bytes) || !document.setContent(*image.bytes))
+            if (!BcXmlReader(BcXmlReader::SvgImage, QString()).read(*image.bytes, &document))
                 continue;
             m_svgColorsWritten = 0;
             processSvg(document, element, true);

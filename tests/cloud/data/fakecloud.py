@@ -83,12 +83,18 @@ class Handler(BaseHTTPRequestHandler):
             body = body.encode()
         self.send_response(status)
         self.send_header("Content-Type", ctype)
-        self.send_header("Content-Length", str(len(body)))
+        # A scripted length may claim more than is sent; the connection then ends after
+        # the body, as a sender that gave up would leave it.
+        declared = (headers or {}).get("Content-Length")
+        self.send_header("Content-Length", declared or str(len(body)))
         for key, value in (headers or {}).items():
-            self.send_header(key, value)
+            if key != "Content-Length":
+                self.send_header(key, value)
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
+        if declared:
+            self.close_connection = True
 
     def bearer(self):
         value = self.headers.get("Authorization", "")

@@ -1,0 +1,96 @@
+#include "common/bcoutsidereply.h"
+
+#include <QCoreApplication>
+#include <QNetworkReply>
+
+namespace {
+
+const char replyCapProperty[] = "turnscopeReplyCap";
+const char replyBodyProperty[] = "turnscopeReplyBody";
+const char replyOverflowProperty[] = "turnscopeReplyOverflow";
+// The smallest limit of a reply: what an unlimited reply is read up to.
+constexpr qint64 replyFallbackCap = BcOutsideKind::sizeLimit(BcOutsideKind::WebPage);
+
+void replyMarkTooLarge(QNetworkReply *reply)
+{
+    if (reply->property(replyOverflowProperty).toBool())
+        return;
+    reply->setProperty(replyOverflowProperty, true);
+    reply->abort();
+}
+
+void replyCollect(QNetworkReply *reply)
+{
+    const qint64 cap = reply->property(replyCapProperty).toLongLong();
+    QByteArray body = reply->property(replyBodyProperty).toByteArray();
+    // The property lets go of its share, so that the body grows in place rather than
+    // being copied whole for each piece.
+    reply->setProperty(replyBodyProperty, QByteArray());
+    body += reply->read(cap + 1 - body.size());
+    const bool overflow = body.size() > cap;
+    if (overflow)
+        body.truncate(cap);
+    // Stored before the abort: aborting reports the reply finished at once, and whoever
+    // reads it then must find what was read, even when it all came in this one piece.
+    reply->setProperty(replyBodyProperty, body);
+    if (overflow)
+        replyMarkTooLarge(reply);
+}
+
+} // namespace
+
+void BcOutsideReply::limit(QNetworkReply *reply, Kind kind, Overflow overflow, qint64 cap)
+{
+    const qint64 kindCap = sizeLimit(kind);
+    const qint64 bound = cap > 0 ? std::min(cap, kindCap) : kindCap;
+    reply->setProperty(replyCapProperty, bound);
+    reply->setProperty(replyBodyProperty, QByteArray());
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] { replyCollect(reply); });
+    if (overflow == Refuse) {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, bound] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > bound)
+                replyMarkTooLarge(reply);
+        });
+    }
+}
+
+QByteArray BcOutsideReply::body(QNetworkReply *reply, bool *complete)
+{
+    if (!reply->property(replyCapProperty).isValid())
+        reply->setProperty(replyCapProperty, replyFallbackCap);
+    if (reply->isOpen())
+        replyCollect(reply);
+    if (complete)
+        *complete = !tooLarge(reply);
+    return reply->property(replyBodyProperty).toByteArray();
+}
+
+bool BcOutsideReply::tooLarge(QNetworkReply *reply)
+{
+    return reply->property(replyOverflowProperty).toBool();
+}
+
+QString BcOutsideReply::tooLargeText(QNetworkReply *reply)
+{
+    if (!tooLarge(reply))
+        return QString();
+    const qint64 cap = reply->property(replyCapProperty).toLongLong();
+    return cap >= 1024 * 1024
+        ? QCoreApplication::translate("BcOutsideReply", "the reply is larger than %1 MiB").arg(cap / (1024 * 1024))
+        : QCoreApplication::translate("BcOutsideReply", "the reply is larger than %1 KiB").arg(cap / 1024);
+}
+
+BcOutsideNetwork::BcOutsideNetwork(BcOutsideKind::Kind kind, QObject *parent)
+    : QNetworkAccessManager(parent)
+    , m_kind(kind)
+{
+}
+
+QNetworkReply *BcOutsideNetwork::createRequest(Operation operation, const QNetworkRequest &request, QIODevice *data)
+{
+    QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, request, data);
+    const QVariant kind = request.attribute(kindAttribute);
+    BcOutsideReply::limit(reply, kind.isValid() ? BcOutsideKind::Kind(kind.toInt()) : m_kind);
+    return reply;
+}

@@ -1,0 +1,160 @@
+// Each boundary has one gate: reading a file or a reply from outside, parsing outside XML.
+// This test scans the program's sources for calls that go around a gate, one rule a row:
+// the pattern of such a call, the gate files that may make it, and the named exceptions,
+// each with its reason. A new way around fails with its file and line; an exception that
+// matches nothing any more fails too, so that the list stays what the sources are.
+#include "testsupport/testsupport.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct GateException
+{
+    const char *file; // relative to the source tree
+    const char *marker; // text on each line it covers
+    const char *reason;
+};
+
+struct GateRule
+{
+    const char *name;
+    const char *pattern;
+    std::vector<const char *> gates;
+    std::vector<GateException> exceptions;
+};
+
+// Photos are read a piece at a time by the image readers, once the loader has found them
+// to be regular files.
+constexpr const char *photoPieces = "a photo, read a piece at a time after the loader's regular-file check";
+constexpr const char *serving = "serving: the preview server's files, under the serving rule";
+
+const std::vector<GateRule> &gateRules()
+{
+    static const std::vector<GateRule> rules{
+        {"files opened for reading around the gate of outside files",
+         R"((?<![bB]uffer)(\.|->)open\((QIODevice|QIODeviceBase|QFile|QFileDevice)::ReadOnly)",
+         {"src/common/bcoutsidefile.cpp"},
+         {
+             {"src/app/dlgobjectabout.cpp", "page.open(", "the program's own legal page, a resource"},
+             {"src/image/bcimagepixelaccess.cpp", "file.open(", "the program's own colour profile, a resource"},
+             {"src/webserver/bcwebpages.cpp", ".open(", "the preview server's own style sheet and script, resources"},
+             {"src/webserver/bcsslmaterial.cpp", ".open(", "the server's own certificate and secret in the data folder"},
+             {"src/app/dlgsupportpackage.cpp", "file.open(", "the support package's own temporary folder"},
+             {"src/image/bcimagereaderwriter.cpp", "file->open(", photoPieces},
+             {"src/image/bcimagereaderwritertiff.cpp", "file->open(", photoPieces},
+             {"src/image/bcimagereaderwriterjpeg.cpp", "m_file.open(", photoPieces},
+             {"src/common/bcsavefile.cpp", "old.open(", "the output's own earlier file, compared before it is replaced"},
+             {"src/skinscript/javascriptskin.cpp", "existing.open(", "an output file the export wrote, compared before it is replaced"},
+             {"src/skineditor/preview/updatepreviewworker.cpp", "existing.open(", "the preview's own script file, compared before it is replaced"},
+             {"src/skinscript/scriptsection.cpp", ".open(", "the script writer's own temporary spill files"},
+             {"src/cloud/bcloudapi.cpp", "file->open(", "an output file sent to the service, a piece at a time"},
+             {"src/skineditor/preview/skinpreviewschemehandler.cpp", "device->open(", serving},
+             {"src/webserver/bchttpresponse.cpp", "file.open(", serving},
+             {"src/webserver/bchttprouter.cpp", "open(QIODevice::ReadOnly)", serving},
+             {"src/webserver/bcwebserverdialog.cpp", "device.open(", serving},
+         }},
+        {"files opened by the system's calls around the gate of outside files",
+         R"(std::ifstream|\bfopen\(|(?<![\w.>:])::open\()",
+         {"src/common/bcoutsidefile.cpp"},
+         {
+             {"src/image/bcimagecache.cpp", "::open(", "the image cache's own files, checked and opened without waiting or following links"},
+             {"src/common/bcsavefile.cpp", "O_DIRECTORY", "folders opened to sync them; nothing is read"},
+         }},
+        {"XML parsed around the reader of outside XML",
+         R"(setContent\(|\bQXmlStreamReader\b(?!::))",
+         {"src/config/bcxmlreader.cpp", "src/skin/skinfile.cpp"},
+         {
+             {"src/image/bcxmp.cpp", "setContent(packet", "what parses of an XMP packet cut short, once the reader found it within its limits"},
+             {"src/resources/tools/turnscope_skingen.cpp", "setContent(", "the build tool reads the skin it has just written"},
+             {"src/app/dialogwelcome.h", "QXmlStreamReader", "the news feed, parsed as it arrives within its reply's limit; only texts are kept"},
+             {"src/webserver/bcwebserverdialog.cpp", "QXmlStreamReader", "serving: the first 64 KiB of a file, read for its root element"},
+         }},
+        {"reply bodies read around the gate of replies",
+         R"(\b\w*[rR]eply\w*\s*->\s*(readAll|read|peek|readLine)\s*\()",
+         {"src/common/bcoutsidereply.cpp"},
+         {}},
+    };
+    return rules;
+}
+
+QString gateSourceRoot()
+{
+    return QStringLiteral(TURNSCOPE_SOURCE_DIR);
+}
+
+} // namespace
+
+class TestGates : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nothingGoesAroundAGate_data();
+    void nothingGoesAroundAGate();
+};
+
+void TestGates::nothingGoesAroundAGate_data()
+{
+    QTest::addColumn<int>("rule");
+    for (size_t i = 0; i < gateRules().size(); ++i)
+        QTest::newRow(gateRules()[i].name) << int(i);
+}
+
+void TestGates::nothingGoesAroundAGate()
+{
+    QFETCH(int, rule);
+    const GateRule &gate = gateRules()[size_t(rule)];
+    const QRegularExpression pattern(QString::fromLatin1(gate.pattern));
+    QVERIFY2(pattern.isValid(), qPrintable(pattern.errorString()));
+    const QDir root(gateSourceRoot());
+    QVERIFY(root.exists(QStringLiteral("src")));
+
+    QStringList around;
+    std::vector<bool> used(gate.exceptions.size(), false);
+    QDirIterator files(root.filePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = root.relativeFilePath(path);
+        if (std::any_of(gate.gates.cbegin(), gate.gates.cend(), [&](const char *g) { return relative == QLatin1String(g); }))
+            continue;
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
+        int number = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine());
+            ++number;
+            // What a comment says is no call.
+            const QString code = line.trimmed().startsWith(QLatin1String("//")) ? QString() : line;
+            if (code.isEmpty() || !pattern.match(code).hasMatch())
+                continue;
+            bool excepted = false;
+            for (size_t i = 0; i < gate.exceptions.size(); ++i) {
+                if (relative == QLatin1String(gate.exceptions[i].file)
+                    && code.contains(QLatin1String(gate.exceptions[i].marker))) {
+                    used[i] = true;
+                    excepted = true;
+                }
+            }
+            if (!excepted)
+                around << QStringLiteral("%1:%2: %3").arg(relative).arg(number).arg(line.trimmed());
+        }
+    }
+    for (size_t i = 0; i < gate.exceptions.size(); ++i) {
+        if (!used[i]) {
+            around << QStringLiteral("%1: the exception \"%2\" (%3) matches nothing any more")
+                          .arg(QLatin1String(gate.exceptions[i].file), QLatin1String(gate.exceptions[i].marker),
+                               QLatin1String(gate.exceptions[i].reason));
+        }
+    }
+    QVERIFY2(around.isEmpty(), qPrintable(QStringLiteral("\n") + around.join(QLatin1Char('\n'))));
+}
+
+TURNSCOPE_TEST(TestGates);
+#include "tst_gates.moc"
