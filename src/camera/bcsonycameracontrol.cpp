@@ -293,7 +293,7 @@ QString BcSonyCameraControl::unreachableReasonOf(QNetworkReply *reply)
     // an answer of any kind means it is there.
     const QNetworkReply::NetworkError error = reply->error();
     const bool unreachable = error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError
-        && !reply->property(bcsonycameracontrol::tooLargeProperty).toBool();
+        && !BcOutsideReply::tooLarge(reply);
     return unreachable ? reply->errorString() : QString();
 }
 

@@ -1,6 +1,7 @@
 #include "common/bcexportrecord.h"
 
 #include "common/bccontainedpath.h"
+#include "common/bcoutsidefile.h"
 #include "common/bcsavefile.h"
 
 #include <QCryptographicHash>
@@ -18,8 +19,6 @@ namespace bcexportrecord {
 
 const QByteArray header = QByteArrayLiteral("turnscope export record 1\n");
 const QByteArray endMark = QByteArrayLiteral("end ");
-// A record names one file a line: a few million tiles stay well below this.
-constexpr qint64 maximumSize = 256LL * 1024 * 1024;
 
 constexpr qsizetype keyBytes = 32;
 
@@ -92,15 +91,11 @@ QStringList readExportRecord(const QString &folder)
 {
     using namespace bcexportrecord;
     const QString path = QDir(folder).filePath(exportRecordFileName());
-    const QFileInfo info(path);
     // Only the export's own regular file counts: a link or a device is no record.
-    if (!info.isFile() || info.isSymLink() || info.size() > maximumSize)
+    if (QFileInfo(path).isSymLink())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.read(maximumSize + 1);
-    if (bytes.size() > maximumSize || !bytes.startsWith(header) || !bytes.endsWith('\n'))
+    QByteArray bytes;
+    if (!BcOutsideFile::read(path, BcOutsideFile::ExportRecord, &bytes) || !bytes.startsWith(header) || !bytes.endsWith('\n'))
         return {};
     // The last line seals the rest: a record cut short or changed by hand is no record.
     const qsizetype lastLine = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;

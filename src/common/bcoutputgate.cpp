@@ -1,5 +1,7 @@
 #include "common/bcoutputgate.h"
 
+#include "common/bcoutsidefile.h"
+
 #include "common/bcexportrecord.h"
 #include "common/bcsavefile.h"
 
@@ -127,8 +129,8 @@ bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QStr
 {
     // A file that already holds exactly these bytes is not replaced, whoever wrote it.
     if (isUsersFile(path) && QFileInfo(path).size() == bytes.size()) {
-        QFile existing(path);
-        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) {
+        QFile existing;
+        if (BcOutsideFile::openRegular(&existing, path) == BcOutsideFile::Read && existing.readAll() == bytes) {
             vouchFor(path);
             return true;
         }

@@ -30,6 +30,7 @@ QString BcOutsideKind::kindName(Kind kind)
     case SkinAsset: return outsideKindTr("a file of a skin");
     case SvgImage: return outsideKindTr("an SVG image");
     case TileRecord: return outsideKindTr("a tile record");
+    case ExportRecord: return outsideKindTr("an export's record");
     case ModelFile: return outsideKindTr("a 3D model");
     case DeviceReply: return outsideKindTr("a device's reply");
     case DevicePicture: return outsideKindTr("a device's picture");

@@ -33,6 +33,7 @@ public:
         SkinAsset, // an image, SVG, sound or code file put into a skin
         SvgImage, // an SVG image of a skin, parsed for its colours
         TileRecord, // what an export noted of the photo its tiles were made from
+        ExportRecord, // the files an export wrote into an output folder
         ModelFile, // a 3D model shown in the preview
         DeviceReply, // a network camera's description and replies, a turntable's replies
         DevicePicture, // a picture a network camera sends
@@ -109,6 +110,8 @@ public:
         case TemplateSource: return {1 * gib, Unit::Bytes, 1 * gib, 1 * gib, 1 * gib, 1, 1 * gib};
         // A line for each tile of one photo: some thousands of lines.
         case TileRecord: return {16 * mib, Unit::Lines, 1000000, 16 * mib, 16 * mib, 1, 128 * mib};
+        // A name a line, for each file of an output: a few million tiles stay well below.
+        case ExportRecord: return {256 * mib, Unit::Lines, 8000000, 64 * 1024, 256 * mib, 1, 1024 * mib};
         // Pictures are decoded by the image readers, whose own limits bound the pixels.
         case SkinAsset: return {512 * mib, Unit::Bytes, 512 * mib, 512 * mib, 512 * mib, 1, 512 * mib};
         // Handed to the preview page whole, as Base64 text.

@@ -395,9 +395,9 @@ void BcXmlCommon::copyLibraryTree(const QDir &source, const QString &target)
             writtenFiles.addFile(targetFile, QStringLiteral("3rdparty"));
             continue;
         }
-        QFile in(entry.absoluteFilePath());
+        QFile in;
         QString why;
-        const bool ok = in.open(QIODevice::ReadOnly)
+        const bool ok = BcOutsideFile::openRegular(&in, entry.absoluteFilePath()) == BcOutsideFile::Read
                         && outputGate->write(targetFile, [&in](QIODevice *out) {
                                const QByteArray bytes = in.readAll();
                                return out->write(bytes) == bytes.size();
