@@ -738,6 +738,8 @@ private slots:
             {"image", QStringLiteral("image"), SkinProperties::SectionImage},
             {"svg", QStringLiteral("svg"), SkinProperties::SectionSvg},
             {"lottie", QStringLiteral("lottie"), SkinProperties::SectionLottie},
+            {"rectangle", QStringLiteral("text"), SkinProperties::SectionRectangle},
+            {"accessibility", QStringLiteral("text"), SkinProperties::SectionAccessibility},
             {"advanced", QStringLiteral("image"), SkinProperties::SectionAdvanced}};
         for (const auto &[sizeName, size] : sizes) {
             for (const auto &[name, type, section] : sections)
