@@ -11,8 +11,10 @@
 #include "skin/skinelementcloner.h"
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementimage.h"
+#include "skin/skinelementlottie.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinelementscrollarea.h"
+#include "skin/skinelementsvg.h"
 #include "skin/skinelementtext.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/zipcontainer.h"
@@ -197,6 +199,18 @@ void dialogSkin2SelectOnly(DialogSkin2 &window, const SkinElementSPtr &element)
     window.slotSelectionChanged();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+// A new element of the type ("text", "image", "svg" or "lottie") in the skin, named after it.
+SkinElementSPtr dialogSkin2Element(const SkinModel2SPtr &model, const QString &type)
+{
+    if (type == QLatin1String("image"))
+        return skinEditorTestElement<SkinElementImage>(model, type);
+    if (type == QLatin1String("svg"))
+        return skinEditorTestElement<SkinElementSvg>(model, type);
+    if (type == QLatin1String("lottie"))
+        return skinEditorTestElement<SkinElementLottie>(model, type);
+    return skinEditorTestElement<SkinElementText>(model, type);
 }
 
 } // namespace
@@ -665,12 +679,8 @@ private slots:
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const SkinModel2SPtr model = window.model();
-        SkinElementSPtr element;
-        if (image)
-            element = skinEditorTestElement<SkinElementImage>(model, QStringLiteral("picture"));
-        else
-            element = skinEditorTestElement<SkinElementText>(model, QStringLiteral("caption"));
+        const SkinElementSPtr element =
+            dialogSkin2Element(window.model(), image ? QStringLiteral("image") : QStringLiteral("text"));
         auto action = std::make_shared<SkinElementAction>(element);
         action->source = EnumTable::ActionSource.valueOf(QStringLiteral("click"), 0);
         // "Set Position" of the element itself, to a place of two numbers.
@@ -711,6 +721,79 @@ private slots:
             QVERIFY2(!actions->cellText(0, column).isEmpty(), qPrintable(QString::number(column)));
             QCOMPARE(actions->shownText(0, column), actions->cellText(0, column));
         }
+    }
+
+    void openSectionFitsTheColumn_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("section");
+        // The default window, and the windows a 1200×800 and a 1024×700 screen open.
+        const std::pair<QString, QSize> sizes[] = {{QStringLiteral("default"), QSize(1200, 800)},
+                                                   {QStringLiteral("1200x800 screen"), QSize(1140, 760)},
+                                                   {QStringLiteral("1024x700 screen"), QSize(973, 665)}};
+        const std::tuple<const char *, QString, SkinProperties::Section> sections[] = {
+            {"appearance", QStringLiteral("text"), SkinProperties::SectionAppearance},
+            {"text", QStringLiteral("text"), SkinProperties::SectionText},
+            {"image", QStringLiteral("image"), SkinProperties::SectionImage},
+            {"svg", QStringLiteral("svg"), SkinProperties::SectionSvg},
+            {"lottie", QStringLiteral("lottie"), SkinProperties::SectionLottie},
+            {"rectangle", QStringLiteral("text"), SkinProperties::SectionRectangle},
+            {"accessibility", QStringLiteral("text"), SkinProperties::SectionAccessibility},
+            {"advanced", QStringLiteral("image"), SkinProperties::SectionAdvanced}};
+        for (const auto &[sizeName, size] : sizes) {
+            for (const auto &[name, type, section] : sections)
+                QTest::addRow("%s, %s", qPrintable(sizeName), name) << size << type << int(section);
+        }
+    }
+
+    // With the section open, each of its fields and labels lies whole within the width the
+    // column shows, and the panel needs no scrolling sideways.
+    void openSectionFitsTheColumn()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, type);
+        QFETCH(int, section);
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        dialogSkin2SelectOnly(window, dialogSkin2Element(window.model(), type));
+        SkinProperties *panel = window.properties();
+        BcCollapseHeader *header = panel->sectionHeader(SkinProperties::Section(section));
+        QVERIFY(header->isVisible());
+        header->setOpen(true, true);
+        auto *area = qobject_cast<QScrollArea *>(panel->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QWidget *viewport = area->viewport();
+        QTRY_VERIFY(header->body->isVisible());
+        // The section and the panel have settled their sizes before anything is measured.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        // The first field or label that does not lie whole within the shown width, if any.
+        const auto misfit = [&] {
+            const QList<QWidget *> fields = header->body->findChildren<QWidget *>();
+            for (QWidget *field : fields) {
+                if (!field->isVisibleTo(header->body))
+                    continue;
+                const int left = field->mapTo(viewport, QPoint(0, 0)).x();
+                auto *label = qobject_cast<QLabel *>(field);
+                const bool cut = label && !label->wordWrap() && label->width() < label->minimumSizeHint().width();
+                if (left < 0 || left + field->width() > viewport->width() || cut)
+                    return QStringLiteral("%1 \"%2\" at %3, %4 wide in %5")
+                        .arg(QString::fromLatin1(field->metaObject()->className()),
+                             label ? label->text() : field->objectName())
+                        .arg(left)
+                        .arg(field->width())
+                        .arg(viewport->width());
+            }
+            return fields.isEmpty() ? QStringLiteral("no fields") : QString();
+        };
+        QTRY_COMPARE(misfit(), QString());
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(area->horizontalScrollBar()->value(), 0);
     }
 
     // Choosing another element leaves the splitter, and with it the canvas, where it is.

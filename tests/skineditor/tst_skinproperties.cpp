@@ -17,15 +17,22 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinsound.h"
 #include "skineditor/model/bcskincontroller.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/skinproperties.h"
 
 #include <QFileSystemWatcher>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace skinpropertiestest {
@@ -133,6 +140,8 @@ private slots:
     void codeFileInsideTheSkinFolderIsReadAtOpen();
     void codeFileOutsideTheSkinFolderAsksFirst();
     void panelIsNotBlank();
+    void gridStacksWhileTheColumnIsNarrow_data();
+    void gridStacksWhileTheColumnIsNarrow();
 };
 
 void TstSkinProperties::visibleSectionsFollowTheSelection_data()
@@ -480,6 +489,54 @@ void TstSkinProperties::panelIsNotBlank()
 {
     PropertiesPanelScene scene;
     QVERIFY(skinDialogShowsSomething(scene.panel->grab().toImage()));
+}
+
+void TstSkinProperties::gridStacksWhileTheColumnIsNarrow_data()
+{
+    QTest::addColumn<int>("constraint");
+    QTest::newRow("grid of its own size") << int(QLayout::SetDefaultConstraint);
+    QTest::newRow("grid of fixed size") << int(QLayout::SetFixedSize);
+}
+
+// A section's grid puts its label above its field while the column is too narrow for both
+// side by side, without scrolling sideways, and beside it again once the column is wide.
+void TstSkinProperties::gridStacksWhileTheColumnIsNarrow()
+{
+    QFETCH(int, constraint);
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *panel = new QWidget;
+    auto *panelLayout = new QVBoxLayout(panel);
+    auto *body = new QWidget(panel);
+    panelLayout->addWidget(body);
+    panelLayout->addStretch();
+    auto *grid = new QGridLayout(body);
+    grid->setSizeConstraint(QLayout::SizeConstraint(constraint));
+    auto *label = new QLabel(QStringLiteral("A label of some length:"), body);
+    // A field that asks for more width than it needs.
+    auto *field = new QPlainTextEdit(body);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(field, 0, 1);
+    auto *stacker = new SkinGridStacker(grid, panel);
+    area.setWidget(panel);
+    area.resize(800, 300);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+    for (const auto &[width, narrow] : {std::pair(800, false), std::pair(220, true), std::pair(800, false)}) {
+        area.resize(width, 300);
+        QTRY_COMPARE(stacker->isStacked(), narrow);
+        QTRY_COMPARE(area.horizontalScrollBar()->maximum(), 0);
+        if (narrow) {
+            QTRY_VERIFY(field->y() > label->y());
+            QCOMPARE(field->x(), label->x());
+        } else {
+            QTRY_VERIFY(field->x() >= label->x() + label->width());
+            QCOMPARE(field->y(), label->y());
+        }
+        QVERIFY(label->width() >= label->minimumSizeHint().width());
+        QVERIFY(body->mapTo(area.viewport(), QPoint(body->width(), 0)).x() <= area.viewport()->width());
+    }
 }
 
 TURNSCOPE_TEST(TstSkinProperties);

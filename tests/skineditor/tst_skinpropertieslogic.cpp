@@ -64,13 +64,16 @@ struct LogicPanelScene : SkinPropertiesTestScene {
         return row ? row->findChild<QPushButton *>() : nullptr;
     }
 
-    // The line edit and the edit button beside the row label of a grid section.
+    // The line edit and the edit button of the row label of a grid section.
     std::pair<QLineEdit *, QPushButton *> editRow(SkinProperties::Section section, const QString &labelText) const
     {
         auto *grid = static_cast<QGridLayout *>(panel->sectionHeader(section)->body->layout());
         int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
         grid->getItemPosition(grid->indexOf(rowOf(section, labelText)), &row, &column, &rowSpan, &columnSpan);
-        QLayoutItem *item = grid->itemAtPosition(row, 1);
+        // The field lies beside its label, or below it where the panel is too narrow for both.
+        QLayoutItem *item = grid->itemAtPosition(row, column + 1);
+        if (!item)
+            item = grid->itemAtPosition(row + 1, column);
         QLayout *box = item ? item->layout() : nullptr;
         if (!box || box->count() < 2)
             return {nullptr, nullptr};

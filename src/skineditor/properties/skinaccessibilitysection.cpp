@@ -1,6 +1,7 @@
 #include "skineditor/properties/skinaccessibilitysection.h"
 
 #include "common/bctextedit.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>
@@ -60,4 +61,5 @@ SkinAccessibilitySection::SkinAccessibilitySection(SkinProperties &panel)
     auto *hidden = new QCheckBox(body);
     grid->addWidget(hidden, 5, 1);
     bindElement(boundFlag(hidden), mixedFlag(hidden), PropAriaHidden);
+    new SkinGridStacker(grid, &panel);
 }

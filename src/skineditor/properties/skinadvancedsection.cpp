@@ -2,6 +2,7 @@
 
 #include "common/bcenablespinbox.h"
 #include "skineditor/logic/keycodelineedit.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -101,6 +102,7 @@ SkinAdvancedSection::SkinAdvancedSection(SkinProperties &panel)
     grid->addWidget(safeArea, 8, 1);
     bindElement(boundFlag(safeArea), mixedFlag(safeArea), PropUseSafeArea);
     addMaskRow(quint64(1) << 34, {safeLabel, safeArea});
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinAdvancedSection::prepareElement(const SkinModel2 &model, const SkinElementSPtr &reference)

@@ -4,6 +4,7 @@
 #include "common/bcdoublespinbox.h"
 #include "skin/skinenumerationtables.h"
 #include "skineditor/logic/resetlabel.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -99,4 +100,5 @@ SkinAppearanceSection::SkinAppearanceSection(SkinProperties &panel)
         return type == SkinTypeRectangle || type == SkinTypeContainer || type == SkinTypeCloner;
     });
     addMaskRow(quint64(1) << 6, {maskLabel, mask});
+    new SkinGridStacker(grid, &panel);
 }

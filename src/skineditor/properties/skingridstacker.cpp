@@ -29,6 +29,7 @@ SkinGridStacker::SkinGridStacker(QGridLayout *grid, QWidget *panel)
         m_columnStretches.push_back(grid->columnStretch(column));
     }
     m_margins = grid->contentsMargins();
+    m_constraint = grid->sizeConstraint();
     panel->installEventFilter(this);
     if (QWidget *body = grid->parentWidget())
         body->installEventFilter(this);
@@ -69,7 +70,9 @@ void SkinGridStacker::arrange()
         int around = 0;
         if (const QLayout *layout = m_panel->layout())
             around = layout->contentsMargins().left() + layout->contentsMargins().right();
-        m_sideBySideWidth = m_grid->minimumSize().width() + around;
+        // A grid of fixed size takes the width its fields ask for, not the least they accept.
+        const QSize needed = m_constraint == QLayout::SetFixedSize ? m_grid->sizeHint() : m_grid->minimumSize();
+        m_sideBySideWidth = needed.width() + around;
     }
     const bool stacked = m_visible && m_visible->width() < m_sideBySideWidth;
     if (stacked != m_stacked)
@@ -111,5 +114,14 @@ void SkinGridStacker::place(bool stacked)
         margins.setRight(std::min(margins.right(), narrowMargin));
     }
     m_grid->setContentsMargins(margins);
+    // Stacked, the section follows the column's width, so that fields asking for more than
+    // it shows shrink instead of pushing the panel wider.
+    m_grid->setSizeConstraint(stacked ? QLayout::SetDefaultConstraint : m_constraint);
+    if (stacked && m_constraint == QLayout::SetFixedSize) {
+        // The fixed size the grid gave its section stays on it until taken off.
+        QWidget *body = m_grid->parentWidget();
+        body->setMinimumSize(0, 0);
+        body->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     m_grid->invalidate();
 }

@@ -54,6 +54,7 @@ private:
     std::vector<int> m_columnMinimums;
     std::vector<int> m_columnStretches;
     QMargins m_margins;
+    QLayout::SizeConstraint m_constraint;
     static constexpr int narrowMargin = 4;
     // The width the side-by-side layout needs, as last measured while it showed.
     int m_sideBySideWidth = 0;

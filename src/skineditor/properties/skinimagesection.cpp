@@ -17,6 +17,7 @@
 #include "skineditor/logic/imagelabel.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinimageassets.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
@@ -74,7 +75,6 @@ int SkinImageSection::addMediaRow(Section section, int state, PropertiesElements
     if (state != 0) {
         row.remove = new QToolButton(body);
         row.remove->setText(SkinProperties::tr("Remove"));
-        widgets << row.remove;
     }
     // Named by section, part and state ("svgRefresh1"), for whoever must find them.
     const QString prefix = section == SectionImage ? QStringLiteral("image")
@@ -87,7 +87,13 @@ int SkinImageSection::addMediaRow(Section section, int state, PropertiesElements
             widget->setObjectName(prefix + QLatin1String(part) + QString::number(state));
     }
     QWidget *box = containerRowWidget(widgets, body);
-    grid->addWidget(box, gridRow, 1, 1, span);
+    // "Remove" has a cell of its own, so that a narrow column puts it on a line of its own.
+    if (row.remove) {
+        grid->addWidget(box, gridRow, 1);
+        grid->addWidget(row.remove, gridRow, 2, 1, span - 1, Qt::AlignLeft);
+    } else {
+        grid->addWidget(box, gridRow, 1, 1, span);
+    }
 
     const int index = int(m_mediaRows.size());
     m_mediaRows.append(row);
@@ -132,7 +138,7 @@ void SkinImageSection::createImageSection()
         auto *label = new QLabel(states[i].first, body);
         grid->addWidget(label, 2 + i, 0);
         const int index = addMediaRow(SectionImage, 1 + i, states[i].second, grid, 2 + i, 10);
-        addMaskRow(buttonsOnlyBit, {label, m_mediaRows[index].preview->parentWidget()});
+        addMaskRow(buttonsOnlyBit, {label, m_mediaRows[index].preview->parentWidget(), m_mediaRows[index].remove});
     }
 
     auto *spacer = new QWidget(body);
@@ -189,6 +195,7 @@ void SkinImageSection::createImageSection()
     lazy->setObjectName(QStringLiteral("imageLazyLoading"));
     grid->addWidget(lazy, 9, 1);
     bindElement(boundFlag(lazy), mixedFlag(lazy), PropLazyLoading);
+    new SkinGridStacker(grid, &panel());
 }
 
 void SkinImageSection::updateQualityEnabled()
@@ -225,6 +232,7 @@ void SkinImageSection::createSvgImageSection()
     altText->setObjectName(QStringLiteral("svgAltText"));
     grid->addWidget(altText, 5, 1, 1, 10);
     bindElement(boundLineEdit(altText, &QLineEdit::textEdited), mixedText(altText), PropSvgAltText);
+    new SkinGridStacker(grid, &panel());
 }
 
 void SkinImageSection::createLottieSection()
@@ -301,6 +309,7 @@ void SkinImageSection::createLottieSection()
     bindElement(BcBoundWidget::of(background), [background] { background->setColor(QColor(), true); },
                 PropLottieBackground);
     lottieHoverChanged();
+    new SkinGridStacker(grid, &panel());
 }
 
 void SkinImageSection::lottieHoverChanged()

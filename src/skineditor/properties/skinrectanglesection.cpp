@@ -3,6 +3,7 @@
 #include "common/bccolorbutton.h"
 #include "skineditor/logic/resetlabel.h"
 #include "skineditor/logic/splitvalueswidget.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsplitvaluerow.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -83,6 +84,7 @@ SkinRectangleSection::SkinRectangleSection(SkinProperties &panel)
     connect(widthLabel, &ResetLabel::doubleClicked, width, [width] { width->reset(1); });
     connect(radiusLabel, &ResetLabel::doubleClicked, radius, [radius] { radius->reset(0); });
     connect(borderColorLabel, &ResetLabel::doubleClicked, color, [color] { color->reset(QColor(0, 0, 0)); });
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinRectangleSection::fillElementExtras(const SkinModel2 &model, const SkinElementSPtr &reference)

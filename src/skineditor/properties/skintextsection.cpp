@@ -10,6 +10,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 #include "skineditor/model/skinelementproperty.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/properties/skinsplitvaluerow.h"
 #include "skineditor/skinpropertiesbinding.h"
@@ -155,6 +156,7 @@ SkinTextSection::SkinTextSection(SkinProperties &panel)
     m_paddingRow = new SkinSplitValueRow(padding, PropPadding, PropSplitPadding, PropPaddingSplitValues,
                                          fillingFlag(), weakModel(), weakController());
     connect(paddingLabel, &ResetLabel::doubleClicked, m_paddingRow, [this] { m_paddingRow->reset(0); });
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinTextSection::prepareElement(const SkinModel2 &model, const SkinElementSPtr &reference)
