@@ -836,6 +836,44 @@ private slots:
         QCOMPARE(area->horizontalScrollBar()->value(), 0);
     }
 
+    // A section put label above field for one element lays its fields side by side again
+    // for the next one, whose rows are narrower, just as when that one is chosen first.
+    void sectionLayoutFollowsTheRowsShown()
+    {
+        // The window a 1200×800 screen opens.
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(1140, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const SkinModel2SPtr model = window.model();
+        // A hotspot template without a custom image shows the wide button that adds one.
+        const SkinElementSPtr plain = dialogSkin2Element(model, QStringLiteral("hotspot"));
+        const SkinElementSPtr custom = dialogSkin2Element(model, QStringLiteral("hotspot"));
+        skinEditorTestElement<SkinElementExternal>(model, QStringLiteral("customImage"), custom)
+            ->setUrl(QStringLiteral("_custom"));
+        SkinProperties *panel = window.properties();
+        BcCollapseHeader *header = panel->sectionHeader(SkinProperties::SectionHotspot);
+        const auto besideAfterChoosing = [&](const SkinElementSPtr &element) {
+            dialogSkin2SelectOnly(window, element);
+            header->setOpen(true, true);
+            for (int pass = 0; pass < 3; ++pass) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+            QLabel *label = nullptr;
+            for (QLabel *candidate : header->body->findChildren<QLabel *>()) {
+                if (candidate->text() == QLatin1String("3D Distance:"))
+                    label = candidate;
+            }
+            auto *field = header->body->findChild<QDoubleSpinBox *>();
+            return label && field && label->geometry().bottom() > field->mapTo(header->body, QPoint(0, 0)).y();
+        };
+        const bool customFirst = besideAfterChoosing(custom);
+        QVERIFY(customFirst);
+        QVERIFY(!besideAfterChoosing(plain));
+        QCOMPARE(besideAfterChoosing(custom), customFirst);
+    }
+
     // Choosing another element leaves the splitter, and with it the canvas, where it is.
     void propertiesColumnKeepsItsWidthAcrossSelections()
     {
