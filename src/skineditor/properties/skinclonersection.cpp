@@ -3,6 +3,7 @@
 #include "common/bcdoublespinbox.h"
 #include "skin/skinelementcloner.h"
 #include "skin/skinenumerationtables.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -114,6 +115,7 @@ SkinClonerSection::SkinClonerSection(SkinProperties &panel)
     grid->addWidget(m_skipEmpty, 7, 1, 1, -1);
     bindElement(boundFlag(m_skipEmpty), mixedFlag(m_skipEmpty), PropClonerSkipEmpty, isCloner);
     sourceChanged();
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinClonerSection::invertChanged()

@@ -19,6 +19,7 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/logic/externalfilestable.h"
 #include "skineditor/logic/localfilestable.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -239,6 +240,7 @@ void SkinCodeSection::createCodeSection()
                 &BcSkinController::slotRemoveLocalFile);
     }
     setupCodeWidgets();
+    new SkinGridStacker(grid, &panel());
 }
 
 QGridLayout *SkinCodeSection::codePropertiesGrid() const

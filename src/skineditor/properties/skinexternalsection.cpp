@@ -3,6 +3,7 @@
 #include "common/bcanchorwidget.h"
 #include "skin/skinelementexternal.h"
 #include "skineditor/logic/urldroplineedit.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -71,6 +72,7 @@ SkinExternalSection::SkinExternalSection(SkinProperties &panel)
     auto *altText = new QLineEdit(body);
     grid->addWidget(altText, 8, 1, 1, -1);
     bindElement(boundLineEdit(altText, &QLineEdit::textEdited), mixedText(altText), PropExternalAltText, isExternal);
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinExternalSection::prepareElement(const SkinModel2 &, const SkinElementSPtr &reference)

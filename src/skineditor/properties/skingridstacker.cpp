@@ -55,7 +55,9 @@ bool SkinGridStacker::eventFilter(QObject *watched, QEvent *event)
         watchParent();
     else if (watched == m_visible && event->type() == QEvent::Resize)
         arrange();
-    else if (watched == m_grid->parentWidget() && event->type() == QEvent::LayoutRequest && !m_stacked)
+    // A section's rows may change while it is closed; it lays them out when it opens.
+    else if (watched == m_grid->parentWidget()
+             && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
         arrange();
     return QObject::eventFilter(watched, event);
 }
@@ -65,7 +67,22 @@ void SkinGridStacker::arrange()
     const QWidget *body = m_grid->parentWidget();
     if (!body)
         return;
+    // Rows shown, hidden or grown while stacked (another element showing other rows) ask
+    // for another side-by-side width than the one measured: lay them side by side to
+    // measure it anew, all before the section is painted again.
+    std::vector<int> widths = cellWidths();
+    if (widths != m_measuredWidths) {
+        // A row whose widgets were shown or hidden keeps the size it had until told.
+        for (const Cell &cell : m_cells) {
+            if (cell.layout)
+                cell.layout->invalidate();
+        }
+        widths = cellWidths();
+        if (m_stacked)
+            place(false);
+    }
     if (!m_stacked) {
+        m_measuredWidths = widths;
         // What the panel puts beside the section: its own margins.
         int around = 0;
         if (const QLayout *layout = m_panel->layout())
@@ -77,6 +94,22 @@ void SkinGridStacker::arrange()
     const bool stacked = m_visible && m_visible->width() < m_sideBySideWidth;
     if (stacked != m_stacked)
         place(stacked);
+}
+
+std::vector<int> SkinGridStacker::cellWidths() const
+{
+    std::vector<int> widths;
+    for (const Cell &cell : m_cells) {
+        const QLayoutItem *item = cell.layout ? cell.layout : cell.item;
+        if (cell.widget)
+            item = m_grid->itemAt(m_grid->indexOf(cell.widget));
+        const bool shown = item && !item->isEmpty();
+        const QSize size = !shown                                  ? QSize(-1, -1)
+                           : m_constraint == QLayout::SetFixedSize ? item->sizeHint()
+                                                                   : item->minimumSize();
+        widths.push_back(size.width());
+    }
+    return widths;
 }
 
 void SkinGridStacker::place(bool stacked)

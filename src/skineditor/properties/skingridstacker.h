@@ -45,6 +45,8 @@ private:
     void watchParent();
     void arrange();
     void place(bool stacked);
+    // The width each cell asks for in reading order, -1 for a hidden one.
+    std::vector<int> cellWidths() const;
 
     QPointer<QGridLayout> m_grid;
     QWidget *m_panel;
@@ -56,7 +58,9 @@ private:
     QMargins m_margins;
     QLayout::SizeConstraint m_constraint;
     static constexpr int narrowMargin = 4;
-    // The width the side-by-side layout needs, as last measured while it showed.
+    // The width the side-by-side layout needs, as last measured while it showed, and the
+    // cells' widths it was measured with.
     int m_sideBySideWidth = 0;
+    std::vector<int> m_measuredWidths;
     bool m_stacked = false;
 };

@@ -3,6 +3,7 @@
 #include "common/bcdoublespinbox.h"
 #include "skin/skinelementexternal.h"
 #include "skineditor/model/bcskincontroller.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -45,6 +46,7 @@ SkinHotspotSection::SkinHotspotSection(SkinProperties &panel)
     QHBoxLayout *buttonRow = containerRow({m_addCustomImageButton});
     grid->addLayout(buttonRow, 2, 1, 1, 10);
     connect(m_addCustomImageButton, &QPushButton::clicked, this, &SkinHotspotSection::addCustomImageElement);
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinHotspotSection::addCustomImageElement()

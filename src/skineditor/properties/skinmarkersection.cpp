@@ -2,6 +2,7 @@
 
 #include "common/bcwarningicon.h"
 #include "skin/skinelementmarker.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -71,6 +72,7 @@ SkinMarkerSection::SkinMarkerSection(SkinProperties &panel)
     addClone(2, SkinProperties::tr("Clone as Active:"), m_activeClone, m_activeWarning, PropActiveCloneId);
     m_normalClone->setObjectName(QStringLiteral("markerNormalClone"));
     m_activeClone->setObjectName(QStringLiteral("markerActiveClone"));
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinMarkerSection::prepareElement(const SkinModel2 &model, const SkinElementSPtr &reference)

@@ -3,6 +3,7 @@
 #include "common/bcfilelabeledit.h"
 #include "common/bcwarningicon.h"
 #include "skin/skinelementpdf.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinmediarows.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -88,6 +89,7 @@ SkinPdfSection::SkinPdfSection(SkinProperties &panel)
     grid->addWidget(unload, 10, 1, 1, 2);
     bindElement(boundFlag(unload), mixedFlag(unload), PropPdfUnloadOnHide, isPdf);
     toolbarChanged();
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinPdfSection::toolbarChanged()

@@ -7,6 +7,7 @@
 #include "skin/skinelementscrollarea.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/model/modifyelementsundocommand.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -97,6 +98,7 @@ SkinScrollAreaSection::SkinScrollAreaSection(SkinProperties &panel)
     barWidth->setRange(0, 50);
     grid->addLayout(containerRow({barWidth}), 11, 1);
     bindElement(BcBoundWidget::of(barWidth), mixedNumber(barWidth), PropScrollbarsWidth, isScrollArea);
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinScrollAreaSection::unitChanged(QComboBox *unitBox)

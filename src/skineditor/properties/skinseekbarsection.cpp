@@ -5,6 +5,7 @@
 #include "skin/skinelementseekbar.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinsound.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinmediarows.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
@@ -125,6 +126,7 @@ SkinSeekbarSection::SkinSeekbarSection(SkinProperties &panel)
                     media->setEditText(QString());
                 },
                 PropSeekbarMediaElement, isSeekbar);
+    new SkinGridStacker(grid, &panel);
 }
 
 QStringList SkinSeekbarSection::mediaChoices() const

@@ -2,6 +2,7 @@
 
 #include "common/bcdoublespinbox.h"
 #include "skin/skinelementtimer.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -62,6 +63,7 @@ SkinTimerSection::SkinTimerSection(SkinProperties &panel)
     repeat->addItem(SkinProperties::tr("Toggle"), 1);
     grid->addWidget(repeat, 2, 1);
     bindElement(BcBoundWidget::of(repeat), mixedCombo(repeat), PropTimerRepeat, isTimer);
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinTimerSection::typeChanged()

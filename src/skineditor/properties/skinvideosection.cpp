@@ -6,6 +6,7 @@
 #include "common/bcwarningicon.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
+#include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinmediarows.h"
 #include "skineditor/skinpropertiesbinding.h"
 
@@ -131,6 +132,7 @@ SkinVideoSection::SkinVideoSection(SkinProperties &panel)
             m_mute = box;
     }
     typeChanged();
+    new SkinGridStacker(grid, &panel);
 }
 
 void SkinVideoSection::typeChanged()
