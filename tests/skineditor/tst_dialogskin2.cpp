@@ -3,6 +3,7 @@
 // element actions by selection.
 #include "testsupport/testsupport.h"
 
+#include "common/bcclicklabel.h"
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "preferences/bcglobalshortcuts.h"
@@ -40,6 +41,7 @@
 #include "skineditortestscene.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -830,7 +832,6 @@ private slots:
             }
             return fields.isEmpty() ? QStringLiteral("no fields") : QString();
         };
-        QEXPECT_FAIL("1024x700 screen, pdf", "The unload check box alone is wider than the column there", Abort);
         QTRY_COMPARE(misfit(), QString());
         QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(area->horizontalScrollBar()->value(), 0);
@@ -838,6 +839,35 @@ private slots:
 
     // A section put label above field for one element lays its fields side by side again
     // for the next one, whose rows are narrower, just as when that one is chosen first.
+    // The PDF section's unload option wraps its words in a narrow column; a click on them
+    // ticks the box, one undo step, as a click on a check box's text does.
+    void pdfUnloadWordsTickTheBox()
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        window.resize(973, 665);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        dialogSkin2SelectOnly(window, dialogSkin2Element(window.model(), QStringLiteral("pdf")));
+        BcCollapseHeader *header = window.properties()->sectionHeader(SkinProperties::SectionPdf);
+        header->setOpen(true, true);
+        QTRY_VERIFY(header->body->isVisible());
+        BcClickLabel *words = nullptr;
+        for (BcClickLabel *label : header->body->findChildren<BcClickLabel *>())
+            if (label->text() == QLatin1String("Unload PDF document on hide"))
+                words = label;
+        QVERIFY(words);
+        auto *box = words->parentWidget()->findChild<QCheckBox *>();
+        QVERIFY(box);
+        const bool before = box->isChecked();
+        QUndoStack *stack = window.controller()->undoStack();
+        const int steps = stack->count();
+        QTest::mouseClick(words, Qt::LeftButton);
+        QCOMPARE(box->isChecked(), !before);
+        QCOMPARE(stack->count(), steps + 1);
+        stack->undo();
+        QTRY_COMPARE(box->isChecked(), before);
+    }
+
     void sectionLayoutFollowsTheRowsShown()
     {
         // The window a 1200×800 screen opens.

@@ -1,5 +1,6 @@
 #include "skineditor/properties/skinpdfsection.h"
 
+#include "common/bcclicklabel.h"
 #include "common/bcfilelabeledit.h"
 #include "common/bcwarningicon.h"
 #include "skin/skinelementpdf.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -85,8 +87,21 @@ SkinPdfSection::SkinPdfSection(SkinProperties &panel)
     bindElement(BcBoundWidget::of(startPage), mixedNumber(startPage), PropPdfStartPage, isPdf);
 
     grid->addWidget(new QLabel(SkinProperties::tr("Loading:"), body), 10, 0);
-    auto *unload = new QCheckBox(SkinProperties::tr("Unload PDF document on hide"), body);
-    grid->addWidget(unload, 10, 1, 1, 2);
+    // The box's words wrap in a narrow column, where a check box's own text cannot; a
+    // click on them ticks the box as a click on a check box's text does.
+    auto *loading = new QWidget(body);
+    auto *loadingRow = new QHBoxLayout(loading);
+    loadingRow->setContentsMargins(0, 0, 0, 0);
+    auto *unload = new QCheckBox(loading);
+    auto *unloadText = new BcClickLabel(SkinProperties::tr("Unload PDF document on hide"), loading);
+    unloadText->setWordWrap(true);
+    connect(unloadText, &BcClickLabel::mousePress, unload, [unload] {
+        if (unload->isEnabled())
+            unload->click();
+    });
+    loadingRow->addWidget(unload);
+    loadingRow->addWidget(unloadText, 1);
+    grid->addWidget(loading, 10, 1, 1, 2);
     bindElement(boundFlag(unload), mixedFlag(unload), PropPdfUnloadOnHide, isPdf);
     toolbarChanged();
     new SkinGridStacker(grid, &panel);
