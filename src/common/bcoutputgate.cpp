@@ -55,23 +55,6 @@ void BcOutputGate::allowReplacing(const QStringList &files)
         m_allowed.insert(bcoutputgate::cleanAbsolute(file));
 }
 
-bool BcOutputGate::recordedLocked(const QString &path) const
-{
-    QDir folder = QFileInfo(path).absoluteDir();
-    for (;;) {
-        const QString key = folder.absolutePath();
-        auto found = m_records.constFind(key);
-        if (found == m_records.cend()) {
-            const QStringList names = readExportRecord(key);
-            found = m_records.insert(key, QSet<QString>(names.cbegin(), names.cend()));
-        }
-        if (found->contains(folder.relativeFilePath(path)))
-            return true;
-        if (!folder.cdUp())
-            return false;
-    }
-}
-
 bool BcOutputGate::isUsersFile(const QString &path) const
 {
     const QString clean = bcoutputgate::cleanAbsolute(path);
@@ -80,7 +63,7 @@ bool BcOutputGate::isUsersFile(const QString &path) const
     if (m_unrecorded || !(info.exists() || info.isSymLink()) || info.isDir())
         return false;
     const QMutexLocker lock(&m_mutex);
-    return !m_written.contains(clean) && !m_allowed.contains(clean) && !recordedLocked(clean);
+    return !m_written.contains(clean) && !m_allowed.contains(clean) && !listedByRecord(clean, &m_records);
 }
 
 QString BcOutputGate::refusalMessage(const QString &path)
