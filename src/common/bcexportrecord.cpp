@@ -139,12 +139,24 @@ bool writtenByExport(const QString &path)
     const QString absolute = QDir::cleanPath(info.absoluteFilePath());
     if (info.isDir() && !readExportRecord(absolute).isEmpty())
         return true;
+    return listedByRecord(absolute);
+}
+
+bool listedByRecord(const QString &path, QHash<QString, QSet<QString>> *records)
+{
+    QHash<QString, QSet<QString>> readHere;
+    QHash<QString, QSet<QString>> &known = records ? *records : readHere;
     // A file is listed by the record of the output folder it was written into, which may
     // be its own folder or one above it (tiles lie in folders of their own).
-    QDir folder = info.absoluteDir();
+    QDir folder = QFileInfo(path).absoluteDir();
     for (;;) {
-        const QString relative = folder.relativeFilePath(absolute);
-        if (readExportRecord(folder.absolutePath()).contains(relative))
+        const QString key = folder.absolutePath();
+        auto found = known.constFind(key);
+        if (found == known.cend()) {
+            const QStringList names = readExportRecord(key);
+            found = known.insert(key, QSet<QString>(names.cbegin(), names.cend()));
+        }
+        if (found->contains(folder.relativeFilePath(path)))
             return true;
         if (!folder.cdUp())
             return false;

@@ -3,6 +3,8 @@
 // replaces only files an export wrote) and for the preview server (which serves outputs).
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,11 @@ QStringList readExportRecord(const QString &folder);
 
 // Replaces the record of folder with names (relative to folder), written whole or not at all.
 bool writeExportRecord(const QString &folder, const QStringList &names, QString *error = nullptr);
+
+// Whether the record of the folder of path (clean and absolute), or of a folder above it,
+// lists path. records, when given, keeps the names of each record read, so that a folder's
+// record is read once however many of its files are asked about.
+bool listedByRecord(const QString &path, QHash<QString, QSet<QString>> *records = nullptr);
 
 // Whether path was written by an export, as its records say: a folder holding a sound
 // record (an output folder), or a file (a page, a configuration, a package, a tile) listed

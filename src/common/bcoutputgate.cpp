@@ -22,6 +22,12 @@ bool isInside(const QString &folder, const QString &path)
     return path.startsWith(folder + QLatin1Char('/')) || (folder == QLatin1String("/") && path.startsWith(folder));
 }
 
+QString recordPlaceMessage(const QString &path)
+{
+    return QCoreApplication::translate("Export", "Refused to write '%1': the export keeps its record there")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 } // namespace bcoutputgate
 
 BcOutputGate &BcOutputGate::unrecorded()
@@ -49,23 +55,6 @@ void BcOutputGate::allowReplacing(const QStringList &files)
         m_allowed.insert(bcoutputgate::cleanAbsolute(file));
 }
 
-bool BcOutputGate::recordedLocked(const QString &path) const
-{
-    QDir folder = QFileInfo(path).absoluteDir();
-    for (;;) {
-        const QString key = folder.absolutePath();
-        auto found = m_records.constFind(key);
-        if (found == m_records.cend()) {
-            const QStringList names = readExportRecord(key);
-            found = m_records.insert(key, QSet<QString>(names.cbegin(), names.cend()));
-        }
-        if (found->contains(folder.relativeFilePath(path)))
-            return true;
-        if (!folder.cdUp())
-            return false;
-    }
-}
-
 bool BcOutputGate::isUsersFile(const QString &path) const
 {
     const QString clean = bcoutputgate::cleanAbsolute(path);
@@ -74,7 +63,7 @@ bool BcOutputGate::isUsersFile(const QString &path) const
     if (m_unrecorded || !(info.exists() || info.isSymLink()) || info.isDir())
         return false;
     const QMutexLocker lock(&m_mutex);
-    return !m_written.contains(clean) && !m_allowed.contains(clean) && !recordedLocked(clean);
+    return !m_written.contains(clean) && !m_allowed.contains(clean) && !listedByRecord(clean, &m_records);
 }
 
 QString BcOutputGate::refusalMessage(const QString &path)
@@ -88,8 +77,7 @@ bool BcOutputGate::mayWrite(const QString &path, QString *why)
     const QString clean = bcoutputgate::cleanAbsolute(path);
     QString reason;
     if (!m_unrecorded && QFileInfo(clean).fileName() == exportRecordFileName())
-        reason = QCoreApplication::translate("Export", "Refused to write '%1': the export keeps its record there")
-                     .arg(QDir::toNativeSeparators(clean));
+        reason = bcoutputgate::recordPlaceMessage(clean);
     else if (isUsersFile(clean))
         reason = refusalMessage(clean);
     if (reason.isEmpty())
@@ -154,10 +142,8 @@ QStringList BcOutputGate::refusalMessages() const
 {
     QStringList messages;
     for (const QString &file : refusedFiles())
-        messages << (QFileInfo(file).fileName() == exportRecordFileName()
-                         ? QCoreApplication::translate("Export", "Refused to write '%1': the export keeps its record there")
-                               .arg(QDir::toNativeSeparators(file))
-                         : refusalMessage(file));
+        messages << (QFileInfo(file).fileName() == exportRecordFileName() ? bcoutputgate::recordPlaceMessage(file)
+                                                                           : refusalMessage(file));
     return messages;
 }
 
@@ -182,8 +168,10 @@ bool BcOutputGate::writeRecords(QString *error)
         for (const QString &folder : std::as_const(m_outputFolders))
             names[folder];
         for (const QString &file : std::as_const(m_written)) {
-            if (QFileInfo(file).isFile())
-                names[outputFolderOfLocked(file)].insert(QDir(outputFolderOfLocked(file)).relativeFilePath(file));
+            if (!QFileInfo(file).isFile())
+                continue;
+            const QString folder = outputFolderOfLocked(file);
+            names[folder].insert(QDir(folder).relativeFilePath(file));
         }
     }
     bool ok = true;

@@ -63,7 +63,6 @@ public:
 private:
     // Runs write when path may be written, and notes it as written when write succeeds.
     bool guarded(const QString &path, QString *error, const std::function<bool()> &write);
-    bool recordedLocked(const QString &path) const;
     QString outputFolderOfLocked(const QString &path) const;
 
     mutable QMutex m_mutex;

@@ -86,8 +86,8 @@ public:
         // once read into the skin (128 MiB of text peak at 860 MB), an element some
         // 700 bytes, and the description's bytes are held while it is read.
         case SkinDescription: return {1 * gib, Unit::SkinElements, 1000000, 16 * mib, 128 * mib, 1, 2560 * mib};
-        // Parsed whole, and every one of them when the library opens.
-        case ComponentDescription: return {32 * mib, Unit::XmlElements, 1000000, 16 * mib, 32 * mib, 1, 512 * mib};
+        // Parsed whole, and every component description when the library opens.
+        case ComponentDescription:
         case Clipboard: return {32 * mib, Unit::XmlElements, 1000000, 16 * mib, 32 * mib, 1, 512 * mib};
         // Pictures may carry an embedded raster as one long text.
         case SvgImage: return {64 * mib, Unit::XmlElements, 1000000, 64 * mib, 64 * mib, 1, 512 * mib};

@@ -209,11 +209,8 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
                                 .absoluteFilePath();
     QDir().mkpath(QFileInfo(zipName).absolutePath());
     m_outputGate.addOutputFolder(QFileInfo(zipName).absolutePath());
-    QString refusal;
-    if (!m_outputGate.mayWrite(zipName, &refusal)) {
-        addError(refusal);
+    if (!mayWriteAll({zipName}))
         return PackageFailed;
-    }
     // Each member carries its content's own time, as the files of a folder output keep
     // theirs: a file its source's, a text of the template's making the time the previous
     // package gave the same bytes. An unchanged export thus writes the same package,
@@ -283,6 +280,19 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
     return Done;
 }
 
+bool BcExport::mayWriteAll(const QStringList &files)
+{
+    bool mayWrite = true;
+    for (const QString &file : files) {
+        QString refusal;
+        if (!file.isEmpty() && !m_outputGate.mayWrite(file, &refusal)) {
+            addError(refusal);
+            mayWrite = false;
+        }
+    }
+    return mayWrite;
+}
+
 int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &pageFile, const QDir &templateDir)
 {
     // The page is what a browser reads first: it is written after the files it loads,
@@ -295,15 +305,7 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
     QStringList targets{pageFile};
     for (const HtmlTemplateFileEntry &entry : document.files())
         targets << containedPath(pageFolder, entry.destination);
-    bool refused = false;
-    for (const QString &target : std::as_const(targets)) {
-        QString refusal;
-        if (!target.isEmpty() && !m_outputGate.mayWrite(target, &refusal)) {
-            addError(refusal);
-            refused = true;
-        }
-    }
-    if (refused)
+    if (!mayWriteAll(targets))
         return PageNotWritable;
     for (const HtmlTemplateFileEntry &entry : document.files()) {
         QString why;

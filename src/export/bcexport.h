@@ -76,6 +76,9 @@ protected:
     void addError(const QString &message) { m_errors << message; }
     // Shows the collected errors once, at the end of an export.
     void showErrors() const;
+    // Whether the gate lets the export write every one of files (empty names are
+    // skipped); each refused file is added to the errors, naming it.
+    bool mayWriteAll(const QStringList &files);
 
 private:
     int writePackage(const BcProjectSPtr &project, const HtmlTemplateDocument &document, const QDir &templateDir,

@@ -79,15 +79,10 @@ bool BcObjectExport::refusesAnnouncedFiles(const BcObjectProject &project)
 {
     // The files a browser reads first are known before anything is written: a file of
     // the user's in the place of one of them stops the export before it begins.
-    bool refused = false;
-    for (const QString &file : announcedFiles(project, m_output, !packageFileName.isEmpty())) {
+    const QStringList files = announcedFiles(project, m_output, !packageFileName.isEmpty());
+    for (const QString &file : files)
         outputGate().addOutputFolder(QFileInfo(file).absolutePath());
-        QString refusal;
-        if (!outputGate().mayWrite(file, &refusal)) {
-            addError(refusal);
-            refused = true;
-        }
-    }
+    const bool refused = !mayWriteAll(files);
     if (refused)
         showErrors();
     return refused;

@@ -411,18 +411,6 @@ void BcXmlCommon::copyLibraryTree(const QDir &source, const QString &target)
     }
 }
 
-QDir makeSubFolder(const QString &base, const QString &name)
-{
-    QDir dir(base);
-    if (!dir.exists())
-        QDir().mkpath(base);
-    if (!dir.cd(name)) {
-        dir.mkdir(name);
-        dir.cd(name);
-    }
-    return dir;
-}
-
 QString youtubeIframeApiUrl()
 {
     return QStringLiteral("https://www.youtube.com/iframe_api");

@@ -90,10 +90,6 @@ private:
     int m_writeFailures = 0;
 };
 
-// Opens the base folder (created with its parents when missing) and enters, creating
-// when needed, its sub-folder.
-QDir makeSubFolder(const QString &base, const QString &name);
-
 // Player addresses of the video services' embed APIs.
 QString youtubeIframeApiUrl();
 QString vimeoPlayerApiUrl();

@@ -133,10 +133,7 @@ void TestOutsideFile::contentsThatAskTooMuchAreRefused()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("file"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-    file.close();
+    QVERIFY(TestSupport::putFile(path, bytes));
     QByteArray read;
     QString error;
     const BcOutsideFile::Status status = BcOutsideFile::readFile(path, BcOutsideFile::Kind(kind), &read, &error);

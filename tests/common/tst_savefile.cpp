@@ -19,12 +19,6 @@ namespace {
 
 using TestSupport::FileSizeLimit;
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestSaveFile : public QObject
@@ -86,7 +80,7 @@ void TestSaveFile::failedWriteKeepsTheOldFile()
     if (directoryInPlace)
         QVERIFY(QFileInfo(path).isDir());
     else
-        QCOMPARE(readAll(path), old);
+        QCOMPARE(TestSupport::fileBytes(path), old);
     // Nothing is left behind beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), directoryInPlace ? QStringList() : QStringList{"project.tscr"});
 }
@@ -101,7 +95,7 @@ void TestSaveFile::writerFailureKeepsTheOldFile()
         device->write("half");
         return false;
     }));
-    QCOMPARE(readAll(path), QByteArray("old"));
+    QCOMPARE(TestSupport::fileBytes(path), QByteArray("old"));
 }
 
 void TestSaveFile::successReplacesTheFile()
@@ -110,7 +104,7 @@ void TestSaveFile::successReplacesTheFile()
     const QString path = dir.filePath(QStringLiteral("sub/page.html"));
     QVERIFY(writeFileWhole(path, "first"));
     QVERIFY(writeFileWhole(path, "second"));
-    QCOMPARE(readAll(path), QByteArray("second"));
+    QCOMPARE(TestSupport::fileBytes(path), QByteArray("second"));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden), QStringList{"page.html"});
 }
 
@@ -145,7 +139,7 @@ void TestSaveFile::sameBytesLeaveTheFileAlone()
         QVERIFY(file.setFileTime(earlier, QFileDevice::FileModificationTime));
     }
     QVERIFY(writeFileWhole(path, next));
-    QCOMPARE(readAll(path), next);
+    QCOMPARE(TestSupport::fileBytes(path), next);
     QCOMPARE(QFileInfo(path).lastModified() == earlier, kept);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"object.xml"});
 }
@@ -184,7 +178,7 @@ void TestSaveFile::batchPlacesFilesOnlyWhenCommitted()
         QVERIFY(batch.write(same, bytes("kept")));
         QVERIFY(batch.write(fresh, bytes("fresh")));
         // Nothing is in place before the commit.
-        QCOMPARE(readAll(changed), QByteArray("old"));
+        QCOMPARE(TestSupport::fileBytes(changed), QByteArray("old"));
         QVERIFY(!QFileInfo::exists(fresh));
         QVERIFY(!batch.isEmpty());
         if (end == QLatin1String("commit")) {
@@ -199,11 +193,11 @@ void TestSaveFile::batchPlacesFilesOnlyWhenCommitted()
         }
     }
     const bool committed = end == QLatin1String("commit");
-    QCOMPARE(readAll(changed), committed ? QByteArray("new") : QByteArray("old"));
+    QCOMPARE(TestSupport::fileBytes(changed), committed ? QByteArray("new") : QByteArray("old"));
     QCOMPARE(QFileInfo::exists(fresh), committed);
     if (committed)
-        QCOMPARE(readAll(fresh), QByteArray("fresh"));
-    QCOMPARE(readAll(same), QByteArray("kept"));
+        QCOMPARE(TestSupport::fileBytes(fresh), QByteArray("fresh"));
+    QCOMPARE(TestSupport::fileBytes(same), QByteArray("kept"));
     QCOMPARE(QFileInfo(same).lastModified(), earlier);
     // No temporary file is left behind, whatever the end.
     QStringList after = before;
@@ -239,8 +233,8 @@ void TestSaveFile::batchNamesWhatCouldNotBePlaced()
     QCOMPARE(failed, blocked);
     QVERIFY2(error.contains(blocked), qPrintable(error));
     // The others are in place; the folder is untouched and nothing is left beside them.
-    QCOMPARE(readAll(first), QByteArray("tile"));
-    QCOMPARE(readAll(last), QByteArray("tile"));
+    QCOMPARE(TestSupport::fileBytes(first), QByteArray("tile"));
+    QCOMPARE(TestSupport::fileBytes(last), QByteArray("tile"));
     QVERIFY(QFileInfo(blocked).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.jpg", "c.jpg"}));
 }
@@ -264,7 +258,7 @@ void TestSaveFile::batchWrittenFromManyThreads()
     QCOMPARE(written.load(), files);
     QVERIFY(batch.commit());
     for (int i = 0; i < files; ++i)
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("%1.jpg").arg(i))), QByteArray::number(i));
+        QCOMPARE(TestSupport::fileBytes(dir.filePath(QStringLiteral("%1.jpg").arg(i))), QByteArray::number(i));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), files);
 }
 

@@ -160,12 +160,7 @@ inline TscConfigObjectOutputItem *firstOutput(const BcObjectProjectSPtr &project
     return project->configuration()->output->outputs.value(0);
 }
 
-// The bytes of a file, empty when it cannot be read.
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestSupport::fileBytes;
 
 // Whether node accepts the written script file; an empty error when node is not
 // installed and the check could not run.

@@ -10,23 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-bool putRecordTestFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray recordTestBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 class TestOutputRecord : public QObject
 {
     Q_OBJECT
@@ -59,7 +42,7 @@ void TestOutputRecord::recordTellsWhatAnExportWrote()
     QFETCH(bool, written);
     QTemporaryDir tmp;
     for (const char *name : {"out/index.html", "out/tiles/c0_l0_0_0.jpg", "out/movie.bcpkg", "out/notes.txt", "profile"})
-        QVERIFY(putRecordTestFile(tmp.filePath(QLatin1String(name)), "x"));
+        QVERIFY(TestSupport::putFile(tmp.filePath(QLatin1String(name)), "x"));
     QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("elsewhere"))));
     QVERIFY(writeExportRecord(tmp.filePath(QStringLiteral("out")),
                               {QStringLiteral("index.html"), QStringLiteral("tiles/c0_l0_0_0.jpg"), QStringLiteral("movie.bcpkg"),
@@ -82,27 +65,27 @@ void TestOutputRecord::damagedRecordVouchesForNothing()
     QFETCH(QString, damage);
     QTemporaryDir tmp;
     const QString folder = tmp.filePath(QStringLiteral("out"));
-    QVERIFY(putRecordTestFile(folder + QStringLiteral("/index.html"), "x"));
-    QVERIFY(putRecordTestFile(tmp.filePath(QStringLiteral(".profile")), "mine"));
+    QVERIFY(TestSupport::putFile(folder + QStringLiteral("/index.html"), "x"));
+    QVERIFY(TestSupport::putFile(tmp.filePath(QStringLiteral(".profile")), "mine"));
     const QString record = folder + QLatin1Char('/') + exportRecordFileName();
     if (damage == QLatin1String("escape")) {
         QVERIFY(writeExportRecord(folder, {QStringLiteral("index.html"), QStringLiteral("../.profile")}));
     } else if (damage == QLatin1String("forged")) {
         // Anyone can compute a checksum of the names: only the user's key makes a seal.
         const QByteArray body = "turnscope export record 1\nindex.html\n";
-        QVERIFY(putRecordTestFile(record, body + "end 1 " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n'));
+        QVERIFY(TestSupport::putFile(record, body + "end 1 " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n'));
     } else if (damage == QLatin1String("link")) {
         QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("elsewhere"))));
         QVERIFY(writeExportRecord(tmp.filePath(QStringLiteral("elsewhere")), {QStringLiteral("index.html")}));
         QVERIFY(QFile::link(tmp.filePath(QStringLiteral("elsewhere/")) + exportRecordFileName(), record));
     } else {
         QVERIFY(writeExportRecord(folder, {QStringLiteral("index.html"), QStringLiteral("other.html")}));
-        QByteArray bytes = recordTestBytes(record);
+        QByteArray bytes = TestSupport::fileBytes(record);
         if (damage == QLatin1String("edit"))
             bytes.replace("other.html", "other.htmx");
         else
             bytes.chop(10);
-        QVERIFY(putRecordTestFile(record, bytes));
+        QVERIFY(TestSupport::putFile(record, bytes));
     }
     QVERIFY(readExportRecord(folder).isEmpty());
     QVERIFY(!writtenByExport(folder + QStringLiteral("/index.html")));
@@ -118,9 +101,9 @@ void TestOutputRecord::gateReplacesOnlyWhatAnExportWrote()
     const QString own = folder + QStringLiteral("/object.xml");
     const QString users = folder + QStringLiteral("/notes.txt");
     const QString agreed = folder + QStringLiteral("/old.js");
-    QVERIFY(putRecordTestFile(own, "old"));
-    QVERIFY(putRecordTestFile(users, "mine"));
-    QVERIFY(putRecordTestFile(agreed, "older"));
+    QVERIFY(TestSupport::putFile(own, "old"));
+    QVERIFY(TestSupport::putFile(users, "mine"));
+    QVERIFY(TestSupport::putFile(agreed, "older"));
     QVERIFY(writeExportRecord(folder, {QStringLiteral("object.xml")}));
 
     BcOutputGate gate;
@@ -134,7 +117,7 @@ void TestOutputRecord::gateReplacesOnlyWhatAnExportWrote()
     QVERIFY2(why.contains(QDir::toNativeSeparators(users)), qPrintable(why));
     // The record's own name is never an output file.
     QVERIFY(!gate.writeWhole(folder + QLatin1Char('/') + exportRecordFileName(), "forged"));
-    QCOMPARE(recordTestBytes(users), QByteArray("mine"));
+    QCOMPARE(TestSupport::fileBytes(users), QByteArray("mine"));
     QCOMPARE(gate.refusedFiles(), (QStringList{users, folder + QLatin1Char('/') + exportRecordFileName()}));
     // A user's file that already holds the very bytes is not replaced, so nothing is lost.
     QVERIFY(gate.writeWhole(users, "mine"));
@@ -142,7 +125,7 @@ void TestOutputRecord::gateReplacesOnlyWhatAnExportWrote()
     QVERIFY(gate.writeRecords());
     QCOMPARE(readExportRecord(folder), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("object.xml"),
                                                     QStringLiteral("old.js"), QStringLiteral("tiles/t.jpg")}));
-    QCOMPARE(recordTestBytes(own), QByteArray("new"));
+    QCOMPARE(TestSupport::fileBytes(own), QByteArray("new"));
     // The next export finds them the export's own.
     BcOutputGate next;
     QVERIFY(!next.isUsersFile(agreed));

@@ -21,12 +21,6 @@ QString writeFile(const QString &path, const QString &text)
     return path;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestProjectFile : public QObject
@@ -111,17 +105,13 @@ void TestProjectFile::failedLoadsChangeNothing()
     const BcObjectImages cells = project.images;
 
     const QString path = TestSupport::dataPath(QStringLiteral("projectfile/") + file);
-    const auto fileBytes = [](const QString &name) {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray onDisk = fileBytes(path);
-    const QByteArray openOnDisk = fileBytes(name);
+    const QByteArray onDisk = TestSupport::fileBytes(path);
+    const QByteArray openOnDisk = TestSupport::fileBytes(name);
     auto progress = BcProgressSPtr::create();
     QCOMPARE(project.load(path, progress, QString()), result);
     QVERIFY2(progress->messages().contains(message), qPrintable(progress->messages()));
-    QCOMPARE(fileBytes(path), onDisk);
-    QCOMPARE(fileBytes(name), openOnDisk);
+    QCOMPARE(TestSupport::fileBytes(path), onDisk);
+    QCOMPARE(TestSupport::fileBytes(name), openOnDisk);
     QCOMPARE(project.documentText(), before);
     QCOMPARE(project.fileName(), name);
     QCOMPARE(project.images, cells);
@@ -232,7 +222,7 @@ void TestProjectFile::orderIdsSavedBackExactly()
     QVERIFY(!project.isModified());
 
     QCOMPARE(project.save(copy), 0);
-    TURNSCOPE_COMPARE_GOLDEN(ProjectTest::withSortedRootAttributes(readFile(copy)), TestSupport::dataPath(QStringLiteral("projectfile/orders.golden")));
+    TURNSCOPE_COMPARE_GOLDEN(ProjectTest::withSortedRootAttributes(TestSupport::fileBytes(copy)), TestSupport::dataPath(QStringLiteral("projectfile/orders.golden")));
 }
 
 void TestProjectFile::manyHotspotsAndCellsSavedBackExactly()
@@ -247,11 +237,11 @@ void TestProjectFile::manyHotspotsAndCellsSavedBackExactly()
             ProjectTest::addPointHotspot(*project, 1 + i % 2, 0, QStringLiteral("https://example.org/%1").arg(i));
         QCOMPARE(project->save(path), 0);
         // Saving again rewrites every hotspot and cell element: none is left over or doubled.
-        const QByteArray first = readFile(path);
+        const QByteArray first = TestSupport::fileBytes(path);
         QCOMPARE(project->save(path), 0);
-        QCOMPARE(readFile(path), first);
+        QCOMPARE(TestSupport::fileBytes(path), first);
     }
-    const QByteArray saved = readFile(path);
+    const QByteArray saved = TestSupport::fileBytes(path);
     QCOMPARE(saved.count("<hotspot>"), 300);
     QCOMPARE(saved.count("<image>"), 120);
 
@@ -273,7 +263,7 @@ void TestProjectFile::manyHotspotsAndCellsSavedBackExactly()
     }
     QCOMPARE(project.save(path), 0);
     const QList<QByteArray> savedLines = saved.split('\n');
-    const QList<QByteArray> lines = readFile(path).split('\n');
+    const QList<QByteArray> lines = TestSupport::fileBytes(path).split('\n');
     for (int i = 0; i < std::min(lines.size(), savedLines.size()); ++i)
         QCOMPARE(lines.at(i), savedLines.at(i));
     QCOMPARE(lines.size(), savedLines.size());
@@ -367,7 +357,7 @@ void TestProjectFile::gridWrittenAsItsItems()
     QCOMPARE(written.count(QStringLiteral("<image>")), 12);
 
     QCOMPARE(project->save(path), 0);
-    QCOMPARE(readFile(path), written.toUtf8());
+    QCOMPARE(TestSupport::fileBytes(path), written.toUtf8());
     BcObjectProject loaded;
     QCOMPARE(loaded.load(path, BcProgressSPtr(), titled ? QString() : QStringLiteral("*")), 0);
     for (int i = 0; i < project->imageCount(); ++i)
@@ -415,7 +405,7 @@ void TestProjectFile::loadedGridSavesBackByteForByte()
     QCOMPARE(loaded.imageAt(loaded.imageCount() - 1)->fileName, names.at((loaded.imageCount() - 1) % names.size()));
     QVERIFY(!loaded.isModified());
     QCOMPARE(loaded.save(again), 0);
-    QCOMPARE(readFile(again), readFile(path));
+    QCOMPARE(TestSupport::fileBytes(again), TestSupport::fileBytes(path));
 }
 
 void TestProjectFile::modifiedFollowsTheGrid_data()
@@ -493,7 +483,7 @@ void TestProjectFile::saveAsRewritesPaths()
     QCOMPARE(project->imageAt(0)->fileName, QStringLiteral("images/one.jpg"));
     QCOMPARE(project->imageAt(1)->fileName, QStringLiteral("https://example.com/two.jpg"));
     QVERIFY(!project->isModified());
-    QVERIFY(readFile(m_dir.filePath(QStringLiteral("a/p.tscr"))).contains("<filename>images/one.jpg</filename>"));
+    QVERIFY(TestSupport::fileBytes(m_dir.filePath(QStringLiteral("a/p.tscr"))).contains("<filename>images/one.jpg</filename>"));
 
     QCOMPARE(project->saveAs(m_dir.filePath(QStringLiteral("b/p.tscr")), BcProgressSPtr()), 0);
     QCOMPARE(project->imageAt(0)->fileName, QStringLiteral("../a/images/one.jpg"));
@@ -559,7 +549,7 @@ void TestProjectFile::failedSaveKeepsTheProject()
     const BcObjectProjectSPtr project = ProjectTest::templateProject();
     project->imageAt(0)->fileName = m_dir.filePath(QStringLiteral("c/one.jpg"));
     QCOMPARE(project->saveAs(m_dir.filePath(QStringLiteral("c/p.tscr")), BcProgressSPtr()), 0);
-    const QByteArray saved = readFile(m_dir.filePath(QStringLiteral("c/p.tscr")));
+    const QByteArray saved = TestSupport::fileBytes(m_dir.filePath(QStringLiteral("c/p.tscr")));
     project->imageAt(1)->fileName = m_dir.filePath(QStringLiteral("c/two.jpg"));
     QVERIFY(project->isModified());
 
@@ -570,7 +560,7 @@ void TestProjectFile::failedSaveKeepsTheProject()
     QCOMPARE(project->fileName(), m_dir.filePath(QStringLiteral("c/p.tscr")));
     QCOMPARE(project->imageAt(0)->fileName, QStringLiteral("one.jpg"));
     QVERIFY(project->isModified());
-    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("c/p.tscr"))), saved);
+    QCOMPARE(TestSupport::fileBytes(m_dir.filePath(QStringLiteral("c/p.tscr"))), saved);
 }
 
 TURNSCOPE_TEST(TestProjectFile);

@@ -1600,10 +1600,7 @@ void TestSkinFile::hostileDescriptionsAreRefused()
     if (!package.isEmpty()) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("hostile.bcsk"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(package), package.size());
-        file.close();
+        QVERIFY(TestSupport::putFile(path, package));
         QVERIFY2(package.size() < 1024 * 1024, qPrintable(QString::number(package.size())));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("dropped")));
         QCOMPARE(skin->load(path), -2);

@@ -98,6 +98,19 @@ bool makeSpecialFile(const QString &path, const QString &what)
     return what == QLatin1String("zero") && QFile::link(QStringLiteral("/dev/zero"), path);
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool putFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray nestedXml(int depth, const QByteArray &tag, const QByteArray &inner)
 {
     const QByteArray open = '<' + tag + ">\n";

@@ -39,6 +39,11 @@ void appendCorpusFiles(QList<QByteArray> &inputs, const QString &folder);
 // tag on a line of its own (so the line of the deepest one is depth), around inner.
 QByteArray nestedXml(int depth, const QByteArray &tag = "a", const QByteArray &inner = QByteArray());
 
+// The bytes of the file at path; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+// Writes bytes to the file at path, making its folder; false when it could not.
+bool putFile(const QString &path, const QByteArray &bytes);
+
 // Puts at path what no reader of outside files may wait on or read to its end: "fifo" a
 // FIFO, "zero" a link to /dev/zero. False when it could not be made.
 bool makeSpecialFile(const QString &path, const QString &what);
