@@ -125,11 +125,6 @@ bool BcApplication::bcloudConnectDialog()
     return BcloudHost::current()->bcloudConnectDialog();
 }
 
-void BcApplication::connectBcloudAccount(bool oauth)
-{
-    BcloudHost::current()->connectBcloudAccount(oauth);
-}
-
 void BcApplication::revokeBcloudAccess()
 {
     BcloudHost::current()->revokeBcloudAccess();

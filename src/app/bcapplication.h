@@ -114,8 +114,6 @@ public:
 public slots:
     // Runs the cloud log-in dialog; whether the cloud account is logged in afterwards.
     bool bcloudConnectDialog();
-    // Signs the maker account in (a held token refreshed, else browser or dialog).
-    void connectBcloudAccount(bool oauth);
     // Forgets both kept cloud tokens and revokes the maker account's token.
     void revokeBcloudAccess();
     virtual void setupTheme();

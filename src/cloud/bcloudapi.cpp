@@ -395,25 +395,16 @@ void BcloudApi::postUpload(const BcAsyncProgressSPtr &progress, const QString &l
     });
     const std::weak_ptr<BcloudAuth> weakAuth = auth;
     connect(reply, &QNetworkReply::finished, progress.data(), [weakAuth, progress, reply, localPath, url, remotePath, token, mayRenew] {
-        // An access token that expired during the run is renewed once (one renewal for
-        // every upload refused meanwhile) and the file sent again.
+        const auto answer = [progress, reply, remotePath] { finishUpload(progress, reply, remotePath); };
         const BcloudAuthSPtr auth = weakAuth.lock();
-        const bool refused = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401;
-        const BcAsyncProgressSPtr renewal = auth && mayRenew && refused && !progress->isCanceled()
-            ? auth->renewRefusedToken(token)
-            : BcAsyncProgressSPtr();
-        if (renewal) {
-            BcloudAuth::whenFinished(renewal, progress.data(), [progress, reply, localPath, url, remotePath](bool renewed) {
-                if (!renewed) {
-                    finishUpload(progress, reply, remotePath);
-                    return;
-                }
-                reply->deleteLater();
-                postUpload(progress, localPath, url, remotePath, false);
-            });
+        if (!auth) {
+            answer();
             return;
         }
-        finishUpload(progress, reply, remotePath);
+        // An access token that expired during the run is renewed once (one renewal for
+        // every upload refused meanwhile) and the file sent again.
+        auth->afterCloudReply(reply, token, mayRenew && !progress->isCanceled(), progress.data(), answer,
+                              [progress, localPath, url, remotePath] { postUpload(progress, localPath, url, remotePath, false); });
     });
 }
 

@@ -648,26 +648,34 @@ void BcloudAuth::sendApiAttempt(const QByteArray &verb, const QString &path, con
     else
         reply = m_network->deleteResource(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, progress, verb, path, body, token, mayRenew] {
-        // An access token that expired meanwhile is renewed once and the request made
-        // again; the refusal reaches the caller only when that fails.
-        const BcAsyncProgressSPtr renewal = mayRenew && statusOf(reply) == 401 ? renewRefusedToken(token) : BcAsyncProgressSPtr();
-        if (!renewal) {
-            handleApiReply(reply, progress);
-            return;
-        }
-        whenFinished(renewal, this, [this, reply, progress, verb, path, body](bool renewed) {
-            if (!renewed) {
-                handleApiReply(reply, progress);
-                return;
-            }
-            reply->deleteLater();
-            sendApiAttempt(verb, path, body, progress, false);
-        });
+        afterCloudReply(
+            reply, token, mayRenew, this, [this, reply, progress] { handleApiReply(reply, progress); },
+            [this, verb, path, body, progress] { sendApiAttempt(verb, path, body, progress, false); });
     });
     if (verb == "GET") {
         connect(reply, &QNetworkReply::errorOccurred, this,
                 [path](QNetworkReply::NetworkError code) { qCDebug(lcCloud) << "GET" << path << "error" << code; });
     }
+}
+
+void BcloudAuth::afterCloudReply(QNetworkReply *reply, const QString &token, bool mayRenew, QObject *context,
+                                 const std::function<void()> &answer, const std::function<void()> &again)
+{
+    // An access token that expired meanwhile is renewed once and the request made again;
+    // the refusal reaches the caller only when that fails.
+    const BcAsyncProgressSPtr renewal = mayRenew && statusOf(reply) == 401 ? renewRefusedToken(token) : BcAsyncProgressSPtr();
+    if (!renewal) {
+        answer();
+        return;
+    }
+    whenFinished(renewal, context, [reply, answer, again](bool renewed) {
+        if (!renewed) {
+            answer();
+            return;
+        }
+        reply->deleteLater();
+        again();
+    });
 }
 
 BcAsyncProgressSPtr BcloudAuth::renewRefusedToken(const QString &refused)

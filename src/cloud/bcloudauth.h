@@ -103,12 +103,12 @@ public:
     // Reads a maker-site token reply; false, changing nothing, unless it is a Bearer token.
     bool readTokenReply(const QByteArray &body);
     BcAsyncProgressSPtr ensureFreshToken(int minSeconds, bool cloud, bool silent);
-    // The service refused the cloud access token refused (HTTP 401): one refresh serves
-    // every request refused meanwhile, and a newer token held already counts at once.
-    // Null when no cloud refresh token is held; the request then fails as it is.
-    BcAsyncProgressSPtr renewRefusedToken(const QString &refused);
-    // Calls done with the progress's success once it has finished, at once when it has.
-    static void whenFinished(const BcAsyncProgressSPtr &progress, QObject *context, const std::function<void(bool)> &done);
+    // The one handling of a finished request sent with the cloud access token token: a
+    // refusal (HTTP 401) when mayRenew renews the token (renewRefusedToken) and calls again,
+    // which sends the request anew (the reply is deleted later); anything else, or a
+    // renewal that fails, calls answer with the reply as it is.
+    void afterCloudReply(QNetworkReply *reply, const QString &token, bool mayRenew, QObject *context,
+                         const std::function<void()> &answer, const std::function<void()> &again);
 
     // Request layer of the REST client.
     QNetworkRequest buildRequest(const QUrl &url, bool cloud) const;
@@ -167,6 +167,12 @@ private:
     QNetworkRequest formRequest(const QUrl &url) const;
     QUrl redirectUri() const;
     BcAsyncProgressSPtr sendApi(const QByteArray &verb, const QString &path, const QByteArray &body);
+    // The service refused the cloud access token refused (HTTP 401): one refresh serves
+    // every request refused meanwhile, and a newer token held already counts at once.
+    // Null when no cloud refresh token is held; the request then fails as it is.
+    BcAsyncProgressSPtr renewRefusedToken(const QString &refused);
+    // Calls done with the progress's success once it has finished, at once when it has.
+    static void whenFinished(const BcAsyncProgressSPtr &progress, QObject *context, const std::function<void(bool)> &done);
     // Sends once; a first 401 renews the token and sends again.
     void sendApiAttempt(const QByteArray &verb, const QString &path, const QByteArray &body,
                         const BcAsyncProgressSPtr &progress, bool mayRenew);

@@ -122,33 +122,6 @@ void BcloudHost::keepTokens(const BcloudAuthSPtr &auth)
     }
 }
 
-void BcloudHost::connectBcloudAccount(bool oauth)
-{
-    createCloudClient();
-    const BcloudAuthSPtr auth = BcloudAuth::instance();
-    if (!auth)
-        return;
-    const std::weak_ptr<BcloudAuth> weak = auth;
-    const auto signIn = [weak, oauth] {
-        const BcloudAuthSPtr held = weak.lock();
-        if (!held)
-            return;
-        if (oauth)
-            held->openAuthorizationPage();
-        else
-            BcloudHost::current()->bcloudConnectDialog();
-    };
-    if (auth->refreshToken(false).isEmpty()) {
-        signIn();
-        return;
-    }
-    const BcAsyncProgressSPtr refresh = auth->refreshAccessToken(true);
-    QObject::connect(refresh.data(), &BcAsyncProgress::finished, auth.get(), [signIn](bool success) {
-        if (!success)
-            signIn();
-    });
-}
-
 void BcloudHost::revokeBcloudAccess()
 {
     BcAppSettings::legacyMakerRefreshToken.remove();

@@ -41,9 +41,6 @@ public:
     BcAsyncProgressSPtr connectCloudWithMakerAccount();
     // Runs the log-in dialog modally; whether the cloud account is logged in afterwards.
     bool bcloudConnectDialog();
-    // Signs the maker account in: by refreshing a held token, else (or when that fails)
-    // through the browser (oauth) or the log-in dialog.
-    void connectBcloudAccount(bool oauth);
     // Forgets both kept tokens and revokes the maker account's token at the service.
     void revokeBcloudAccess();
     // The name under which the secret store keeps an account's refresh token.
