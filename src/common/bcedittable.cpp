@@ -1,7 +1,6 @@
 #include "common/bcedittable.h"
 
 #include "common/bcimageutils.h"
-#include "common/bctextutils.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -257,7 +256,11 @@ QString BcEditTable::shownText(int row, int column)
     }
     int alignment = 0;
     QString toolTip;
-    const QPixmap *icon = cellIcon(row, column, &alignment, &toolTip);
+    return cellShownText(row, column, cellIcon(row, column, &alignment, &toolTip));
+}
+
+QString BcEditTable::cellShownText(int row, int column, const QPixmap *icon)
+{
     return fontMetrics().elidedText(cellText(row, column), Qt::ElideRight, textWidth(column, icon));
 }
 
@@ -324,8 +327,7 @@ void BcEditTable::paintCells(QPainter &painter, int row, int rowTop, bool dragge
             QString toolTip;
             QPixmap *icon = cellIcon(row, c, &alignment, &toolTip);
             const int s = iconSize(icon);
-            QString text = cellText(row, c);
-            elideTextForPainter(text, textWidth(c, icon), &painter);
+            const QString text = cellShownText(row, c, icon);
             const bool iconFirst = s > 0 && (alignment == Qt::AlignLeft || alignment == Qt::AlignHCenter);
             const int textX = iconFirst ? s + 2 * cellMargin : cellMargin;
             painter.setPen(dragged ? QColor(Qt::black) : palette().color(QPalette::Text));
@@ -440,7 +442,7 @@ QString BcEditTable::toolTipAt(const QPoint &pos)
     const QPixmap *icon = cellIcon(hoveredRow, column, &alignment, &iconTip);
     const QString text = cellText(hoveredRow, column);
     QString tip;
-    if (fontMetrics().elidedText(text, Qt::ElideRight, textWidth(column, icon)) != text)
+    if (cellShownText(hoveredRow, column, icon) != text)
         tip = text;
     if (icon && !iconTip.isEmpty()) {
         const int left = columnLeft(column) + iconOffset(hoveredRow, column);

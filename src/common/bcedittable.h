@@ -157,6 +157,7 @@ private:
     void applyShares();
     // Width of a cell's text and the text cut to it, as painted.
     int textWidth(int column, const QPixmap *icon) const;
+    QString cellShownText(int row, int column, const QPixmap *icon);
     static int iconSize(const QPixmap *icon);
     void paintCells(QPainter &painter, int row, int y, bool dragged);
     void applyBorderDrag(int x);
