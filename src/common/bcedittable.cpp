@@ -15,7 +15,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
 
 namespace {
@@ -123,10 +122,11 @@ bool BcEditTable::applyStacking()
 {
     const int count = int(columns.size());
     int perLine = count;
+    m_stackNeeds.clear();
     if (stackWhenNarrow && count > 1 && width() > 0) {
         // The most columns a line can hold while every line's columns get what they
         // need; a line shares its width by those needs.
-        m_stackNeeds = columnNeeds(std::numeric_limits<int>::max());
+        m_stackNeeds = columnNeeds();
         const double shared = width() - buttonWidth - handleWidth;
         for (; perLine > 1; --perLine) {
             bool fits = true;
@@ -176,7 +176,7 @@ void BcEditTable::applyShares()
     totalWidth = w;
 }
 
-std::vector<double> BcEditTable::columnNeeds(int cap)
+std::vector<double> BcEditTable::columnNeeds()
 {
     QFont bold = font();
     bold.setBold(true);
@@ -191,7 +191,7 @@ std::vector<double> BcEditTable::columnNeeds(int cap)
             const int s = iconSize(cellIcon(r, int(c), &alignment, &toolTip));
             need = std::max(need, textMetrics.horizontalAdvance(cellText(r, int(c))) + (s > 0 ? s + cellMargin : 0));
         }
-        needs.push_back(double(std::min(need, cap) + 2 * cellMargin));
+        needs.push_back(double(need + 2 * cellMargin));
     }
     return needs;
 }
@@ -200,8 +200,11 @@ void BcEditTable::fitColumnsToContent()
 {
     if (columns.empty())
         return;
+    // Stacking has just measured the columns where it may stack them.
+    std::vector<double> needs = m_stackNeeds.empty() ? columnNeeds() : m_stackNeeds;
     // One very long text (a URL) takes no more than a fair part of the width.
-    const std::vector<double> needs = columnNeeds(300);
+    for (double &need : needs)
+        need = std::min(need, double(300 + 2 * cellMargin));
     double sum = 0;
     for (double need : needs)
         sum += need;
