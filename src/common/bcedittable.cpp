@@ -1,7 +1,6 @@
 #include "common/bcedittable.h"
 
 #include "common/bcimageutils.h"
-#include "common/bctextutils.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -16,7 +15,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
 
 namespace {
@@ -124,10 +122,11 @@ bool BcEditTable::applyStacking()
 {
     const int count = int(columns.size());
     int perLine = count;
+    m_stackNeeds.clear();
     if (stackWhenNarrow && count > 1 && width() > 0) {
         // The most columns a line can hold while every line's columns get what they
         // need; a line shares its width by those needs.
-        m_stackNeeds = columnNeeds(std::numeric_limits<int>::max());
+        m_stackNeeds = columnNeeds();
         const double shared = width() - buttonWidth - handleWidth;
         for (; perLine > 1; --perLine) {
             bool fits = true;
@@ -177,7 +176,7 @@ void BcEditTable::applyShares()
     totalWidth = w;
 }
 
-std::vector<double> BcEditTable::columnNeeds(int cap)
+std::vector<double> BcEditTable::columnNeeds()
 {
     QFont bold = font();
     bold.setBold(true);
@@ -192,7 +191,7 @@ std::vector<double> BcEditTable::columnNeeds(int cap)
             const int s = iconSize(cellIcon(r, int(c), &alignment, &toolTip));
             need = std::max(need, textMetrics.horizontalAdvance(cellText(r, int(c))) + (s > 0 ? s + cellMargin : 0));
         }
-        needs.push_back(double(std::min(need, cap) + 2 * cellMargin));
+        needs.push_back(double(need + 2 * cellMargin));
     }
     return needs;
 }
@@ -201,8 +200,11 @@ void BcEditTable::fitColumnsToContent()
 {
     if (columns.empty())
         return;
+    // Stacking has just measured the columns where it may stack them.
+    std::vector<double> needs = m_stackNeeds.empty() ? columnNeeds() : m_stackNeeds;
     // One very long text (a URL) takes no more than a fair part of the width.
-    const std::vector<double> needs = columnNeeds(300);
+    for (double &need : needs)
+        need = std::min(need, double(300 + 2 * cellMargin));
     double sum = 0;
     for (double need : needs)
         sum += need;
@@ -257,7 +259,11 @@ QString BcEditTable::shownText(int row, int column)
     }
     int alignment = 0;
     QString toolTip;
-    const QPixmap *icon = cellIcon(row, column, &alignment, &toolTip);
+    return cellShownText(row, column, cellIcon(row, column, &alignment, &toolTip));
+}
+
+QString BcEditTable::cellShownText(int row, int column, const QPixmap *icon)
+{
     return fontMetrics().elidedText(cellText(row, column), Qt::ElideRight, textWidth(column, icon));
 }
 
@@ -324,8 +330,7 @@ void BcEditTable::paintCells(QPainter &painter, int row, int rowTop, bool dragge
             QString toolTip;
             QPixmap *icon = cellIcon(row, c, &alignment, &toolTip);
             const int s = iconSize(icon);
-            QString text = cellText(row, c);
-            elideTextForPainter(text, textWidth(c, icon), &painter);
+            const QString text = cellShownText(row, c, icon);
             const bool iconFirst = s > 0 && (alignment == Qt::AlignLeft || alignment == Qt::AlignHCenter);
             const int textX = iconFirst ? s + 2 * cellMargin : cellMargin;
             painter.setPen(dragged ? QColor(Qt::black) : palette().color(QPalette::Text));
@@ -440,7 +445,7 @@ QString BcEditTable::toolTipAt(const QPoint &pos)
     const QPixmap *icon = cellIcon(hoveredRow, column, &alignment, &iconTip);
     const QString text = cellText(hoveredRow, column);
     QString tip;
-    if (fontMetrics().elidedText(text, Qt::ElideRight, textWidth(column, icon)) != text)
+    if (cellShownText(hoveredRow, column, icon) != text)
         tip = text;
     if (icon && !iconTip.isEmpty()) {
         const int left = columnLeft(column) + iconOffset(hoveredRow, column);

@@ -146,7 +146,7 @@ private:
     int columnsPerLine() const { return m_lines > 1 ? m_perLine : std::max(int(columns.size()), 1); }
     int lineHeight() const { return rowHeight / m_lines; }
     // What each column's title and texts need, margins included.
-    std::vector<double> columnNeeds(int cap);
+    std::vector<double> columnNeeds();
     // Stacks or unstacks the columns as the width asks; true when that changed.
     bool applyStacking();
     // The column border (not the last column's right edge) less than 3 pixels from x; -1.
@@ -157,6 +157,7 @@ private:
     void applyShares();
     // Width of a cell's text and the text cut to it, as painted.
     int textWidth(int column, const QPixmap *icon) const;
+    QString cellShownText(int row, int column, const QPixmap *icon);
     static int iconSize(const QPixmap *icon);
     void paintCells(QPainter &painter, int row, int y, bool dragged);
     void applyBorderDrag(int x);

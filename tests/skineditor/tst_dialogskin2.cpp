@@ -549,9 +549,7 @@ private slots:
     {
         QFETCH(QSize, size);
         DialogSkin2 window(nullptr, nullptr, false, false);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(dialogSkin2Shown(window, size));
         const SkinModel2SPtr model = window.model();
         auto text = makeSkinElement<SkinElementText>(model);
         text->setId(QStringLiteral("caption"));
@@ -592,9 +590,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QSize, resizedTo);
         DialogSkin2 window(nullptr, nullptr, false, false);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(dialogSkin2Shown(window, size));
         if (resizedTo.isValid()) {
             window.resize(resizedTo);
             QTRY_COMPARE(window.size(), resizedTo);
@@ -636,9 +632,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(int, fillers);
         DialogSkin2 window(nullptr, nullptr, false, false);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(dialogSkin2Shown(window, size));
         const SkinModel2SPtr model = window.model();
         for (int i = 0; i < fillers; ++i)
             skinEditorTestElement<SkinElementRectangle>(model, QStringLiteral("filler_%1").arg(i));
@@ -707,9 +701,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, image);
         DialogSkin2 window(nullptr, nullptr, false, false);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(dialogSkin2Shown(window, size));
         const SkinElementSPtr element =
             dialogSkin2Element(window.model(), image ? QStringLiteral("image") : QStringLiteral("text"));
         auto action = std::make_shared<SkinElementAction>(element);
@@ -796,9 +788,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(int, section);
         DialogSkin2 window(nullptr, nullptr, false, false);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(dialogSkin2Shown(window, size));
         dialogSkin2SelectOnly(window, dialogSkin2Element(window.model(), type));
         SkinProperties *panel = window.properties();
         BcCollapseHeader *header = panel->sectionHeader(SkinProperties::Section(section));
@@ -844,9 +834,7 @@ private slots:
     void pdfUnloadWordsTickTheBox()
     {
         DialogSkin2 window(nullptr, nullptr, false, false);
-        window.resize(973, 665);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(dialogSkin2Shown(window, QSize(973, 665)));
         dialogSkin2SelectOnly(window, dialogSkin2Element(window.model(), QStringLiteral("pdf")));
         BcCollapseHeader *header = window.properties()->sectionHeader(SkinProperties::SectionPdf);
         header->setOpen(true, true);
@@ -872,9 +860,7 @@ private slots:
     {
         // The window a 1200×800 screen opens.
         DialogSkin2 window(nullptr, nullptr, false, false);
-        window.resize(1140, 760);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(dialogSkin2Shown(window, QSize(1140, 760)));
         const SkinModel2SPtr model = window.model();
         // A hotspot template without a custom image shows the wide button that adds one.
         const SkinElementSPtr plain = dialogSkin2Element(model, QStringLiteral("hotspot"));
@@ -908,9 +894,7 @@ private slots:
     void propertiesColumnKeepsItsWidthAcrossSelections()
     {
         DialogSkin2 window(nullptr, nullptr, false, false);
-        window.resize(1200, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(dialogSkin2Shown(window, QSize(1200, 800)));
         const SkinModel2SPtr model = window.model();
         auto text = makeSkinElement<SkinElementText>(model);
         text->setParent(model->rootElement);
@@ -939,9 +923,7 @@ private slots:
     {
         QFETCH(QSize, size);
         DialogSkin2 window(nullptr, nullptr, false, false);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(dialogSkin2Shown(window, size));
         QToolBar *bar = window.toolBar();
         QTRY_COMPARE(window.width(), size.width());
         QVERIFY(bar->mapTo(&window, QPoint(bar->width(), 0)).x() <= window.width());
