@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -346,10 +347,15 @@ void BcHttpServer::connectNotify(const QMetaMethod &signal)
 
 void BcHttpServer::disconnectNotify(const QMetaMethod &signal)
 {
+    // Qt may still hold the lock of its connection lists here (a receiver being destroyed
+    // holds its own, which can be the one of this object), so whether anyone still listens
+    // is asked once the disconnection is over, not from within it.
     if (signal == QMetaMethod::fromSignal(&BcHttpServer::logLines)) {
-        m_shared->logWanted = isSignalConnected(QMetaMethod::fromSignal(&BcHttpServer::logLines));
-        if (!m_shared->logWanted)
-            m_logTimer.stop();
+        QTimer::singleShot(0, this, [this] {
+            m_shared->logWanted = isSignalConnected(QMetaMethod::fromSignal(&BcHttpServer::logLines));
+            if (!m_shared->logWanted)
+                m_logTimer.stop();
+        });
     }
 }
 
