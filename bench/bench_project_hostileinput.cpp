@@ -14,7 +14,7 @@
 // Run one benchmark per process (--benchmark_filter) for a peak of that case alone.
 #include "benchsupport.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "config/bcxmlreader.h"
 #include "project/bcobjectproject.h"
 #include "skin/skin.h"

@@ -87,15 +87,19 @@ function(turnscope_test_compile_options target)
   target_compile_options(${target} PRIVATE -O0 $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
-# turnscope_test_folder(<name> [DIR <folder>])
+# turnscope_test_folder(<name> [DIR <folder>] [LIB <library>])
 # Builds tests/<folder>/tst_*.cpp (<folder> defaulting to <name>) into tst_<name>, linked
-# with the library turnscope_<name> and the shared test main, and registers one CTest test
-# per file (named <folder>/<file stem>).
+# with the library turnscope_<library> (<library> defaulting to <name>) and the shared test
+# main, and registers one CTest test per file (named <folder>/<file stem>).
 function(turnscope_test_folder name)
-  cmake_parse_arguments(T "" "DIR" "" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;LIB" "" ${ARGN})
   set(folder ${name})
   if(T_DIR)
     set(folder ${T_DIR})
+  endif()
+  set(library ${name})
+  if(T_LIB)
+    set(library ${T_LIB})
   endif()
   set(target tst_${name})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -104,7 +108,7 @@ function(turnscope_test_folder name)
   endif()
   add_executable(${target} ${_sources} ${CMAKE_SOURCE_DIR}/tests/testsupport/testmain.cpp)
   turnscope_autogen_follows_sources(${target} "${_sources}")
-  target_link_libraries(${target} PRIVATE turnscope_testsupport turnscope_${name})
+  target_link_libraries(${target} PRIVATE turnscope_testsupport turnscope_${library})
   target_compile_definitions(${target} PRIVATE
     TURNSCOPE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
     TURNSCOPE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

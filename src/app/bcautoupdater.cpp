@@ -3,7 +3,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bclogging.h"
-#include "common/bcoutsidereply.h"
+#include "common/boundary/bcoutsidereply.h"
 #include "config/bcxmlreader.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/bcapplication.h"
 #include "common/bcappsettings.h"
 #include "common/bclogging.h"
-#include "common/bcoutsidereply.h"
+#include "common/boundary/bcoutsidereply.h"
 #include "common/bcuisettings.h"
 
 #include <QCheckBox>

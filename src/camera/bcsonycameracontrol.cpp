@@ -2,7 +2,7 @@
 
 #include "camera/bcsonycameraproperty.h"
 #include "camera/bcsonydevicedescription.h"
-#include "common/bcoutsidereply.h"
+#include "common/boundary/bcoutsidereply.h"
 
 #include <QHostAddress>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 #include "capture/bcturntablesequence.h"
 
 #include "capture/capturelogging.h"
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/bcplatformhelpers.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "project/bcimagenamepattern.h"
 #include "project/bcobjectprojectcontroller.h"
 

@@ -2,7 +2,7 @@
 
 #include "cloud/bcloudauth.h"
 #include "cloud/bcloudlog.h"
-#include "common/bcoutsidereply.h"
+#include "common/boundary/bcoutsidereply.h"
 #include "project/bcproject.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "cloud/bcloudauthserverhandler.h"
 #include "cloud/bcloudhost.h"
 #include "cloud/bcloudlog.h"
-#include "common/bcoutsidereply.h"
+#include "common/boundary/bcoutsidereply.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QCoreApplication>

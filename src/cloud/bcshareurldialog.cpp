@@ -2,7 +2,7 @@
 
 #include "common/bcdialogrunner.h"
 #include "common/bcimageutils.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 
 #include <QApplication>
 #include <QClipboard>

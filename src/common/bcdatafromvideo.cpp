@@ -1,7 +1,7 @@
 #include "common/bcdatafromvideo.h"
 
 #include "common/bcappsettings.h"
-#include "common/bcoutsidereply.h"
+#include "common/boundary/bcoutsidereply.h"
 #include "common/bcvideourl.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "common/bcfilehash.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 
 #include <QFile>
 

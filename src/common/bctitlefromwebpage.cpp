@@ -1,6 +1,6 @@
 #include "common/bctitlefromwebpage.h"
 
-#include "common/bcoutsidereply.h"
+#include "common/boundary/bcoutsidereply.h"
 #include "common/bcvideourl.h"
 
 #include <QNetworkAccessManager>

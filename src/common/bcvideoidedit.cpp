@@ -2,7 +2,7 @@
 
 #include "common/bcerrorsummary.h"
 #include "common/bcinfoicon.h"
-#include "common/bcoutsidereply.h"
+#include "common/boundary/bcoutsidereply.h"
 #include "common/bcvideourl.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "common/quicktimefile.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 
 #include <QFile>
 #include <QLoggingCategory>

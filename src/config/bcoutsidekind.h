@@ -3,8 +3,8 @@
 // for), how long one text and all texts together may be, how far what is stored may
 // unfold, and the memory that reading one costs at most when every limit is met at once.
 // A limit that each part meets alone still admits gigabytes, so each dimension has its
-// bound; none is unlimited. The file gate (common/bcoutsidefile), the XML reader
-// (config/bcxmlreader), the skin reader and the reply gate (common/bcoutsidereply) take
+// bound; none is unlimited. The file gate (common/boundary/bcoutsidefile), the XML reader
+// (config/bcxmlreader), the skin reader and the reply gate (common/boundary/bcoutsidereply) take
 // their limits from here.
 #pragma once
 

@@ -1,7 +1,7 @@
 #include "docks/dialogobjectconvert.h"
 
 #include "common/bcappsettings.h"
-#include "common/bccontainedpath.h"
+#include "common/boundary/bccontainedpath.h"
 #include "common/bcmessagebox.h"
 #include "common/bcfilelineedit.h"
 #include "common/bcprogressdialog.h"

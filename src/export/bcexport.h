@@ -2,7 +2,7 @@
 // page and its extra files, or into a package.
 #pragma once
 
-#include "common/bcoutputgate.h"
+#include "common/boundary/bcoutputgate.h"
 #include "common/bcprogress.h"
 #include "project/bcproject.h"
 

@@ -1,6 +1,6 @@
 #include "export/bcobjectexport.h"
 
-#include "common/bcexportrecord.h"
+#include "common/boundary/bcexportrecord.h"
 #include "common/outputfilelist.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"

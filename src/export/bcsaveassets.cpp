@@ -1,9 +1,9 @@
 #include "export/bcsaveassets.h"
 
 
-#include "common/bccontainedpath.h"
-#include "common/bcoutsidefile.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bccontainedpath.h"
+#include "common/boundary/bcoutsidefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "config/tscconfigobject.h"
 #include "export/bcfolderutils.h"
 #include "export/translations/bctranslationsprocessor.h"

@@ -1,10 +1,10 @@
 #include "export/bcxmlcommon.h"
 
-#include "common/bccontainedpath.h"
+#include "common/boundary/bccontainedpath.h"
 #include "common/bcfilehash.h"
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/bcplatformhelpers.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "config/bcconfigcustomproperty.h"
 #include "config/bcconfigcustompropsvalues.h"
 #include "config/tscconfigobject.h"

@@ -4,7 +4,7 @@
 // output folder.
 #pragma once
 
-#include "common/bcoutputgate.h"
+#include "common/boundary/bcoutputgate.h"
 #include "common/outputfilelist.h"
 #include "export/translations/bctranslationsprocessor.h"
 #include "project/bcobjectproject.h"

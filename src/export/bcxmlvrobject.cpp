@@ -2,8 +2,8 @@
 
 #include "config/tscconfigobjectuserdata.h"
 
-#include "common/bccontainedpath.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bccontainedpath.h"
+#include "common/boundary/bcsavefile.h"
 #include "common/bcxmlwriter.h"
 #include "config/bcenumerationtables.h"
 #include "config/bcpolygontext.h"

@@ -4,7 +4,7 @@
 #include "common/bcdialogrunner.h"
 #include "common/bcexception.h"
 #include "common/bclogging.h"
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/bcscriptwatchdog.h"
 #include "common/bcplatformhelpers.h"
 

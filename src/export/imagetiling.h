@@ -3,7 +3,7 @@
 // parallel; tiles of an earlier export that are still valid are kept.
 #pragma once
 
-#include "common/bcoutputgate.h"
+#include "common/boundary/bcoutputgate.h"
 #include "common/bcprogress.h"
 #include "config/tscconfigobjectoutputitem.h"
 

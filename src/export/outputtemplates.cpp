@@ -1,7 +1,7 @@
 #include "export/outputtemplates.h"
 
 #include "common/bcappsettings.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "project/bcproject.h"
 
 #include <QDomDocument>

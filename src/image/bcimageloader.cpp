@@ -2,7 +2,7 @@
 // loadMetadata, save, isFileModified and hasPreview.
 #include "common/bcprogress.h"
 #include "common/bclogging.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "image/bcimage.h"
 #include "image/bcimagecache.h"
 #include "image/bcimagereaderwriter.h"

@@ -3,7 +3,7 @@
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "image/bcbuildpyramidtask.h"
 #include "image/bcexif.h"
 #include "image/bcimagecache.h"

@@ -2,8 +2,8 @@
 #include "project/bcobjectproject.h"
 
 #include "common/bclogging.h"
-#include "common/bcoutsidefile.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcoutsidefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "config/bcxmlelement.h"
 #include "config/bcxmlreader.h"
 #include "config/tscconfigobject.h"

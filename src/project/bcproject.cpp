@@ -1,9 +1,9 @@
 #include "project/bcproject.h"
 
 #include "common/bcappsettings.h"
-#include "common/bccontainedpath.h"
+#include "common/boundary/bccontainedpath.h"
 #include "common/bcmarkdown.h"
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "skin/skin.h"

@@ -1,6 +1,6 @@
 #include "skin/bcskinimage.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "skin/zipcontainer.h"
 
 #include "common/bclogging.h"
-#include "common/bcoutsidefile.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcoutsidefile.h"
+#include "common/boundary/bcsavefile.h"
 
 #include <QDateTime>
 #include <QDebug>

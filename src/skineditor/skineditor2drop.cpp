@@ -3,7 +3,7 @@
 // components and the component library's items go to the window.
 #include "skineditor/skineditor2.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/bcvideofile.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"

@@ -2,7 +2,7 @@
 // element, MP3 files skin sounds, and the component library's items go to the window.
 #include "skineditor/skintree.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/bcvideofile.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"

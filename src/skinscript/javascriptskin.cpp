@@ -10,8 +10,8 @@
 #include "skinscript/skingzip.h"
 #include "skinscript/skinvalueparsing.h"
 
-#include "common/bccontainedpath.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bccontainedpath.h"
+#include "common/boundary/bcsavefile.h"
 #include "common/bctextutils.h"
 #include "skin/bcskinimage.h"
 #include "skin/skin.h"

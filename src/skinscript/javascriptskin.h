@@ -8,7 +8,7 @@
 // them so), destroy.
 #pragma once
 
-#include "common/bcoutputgate.h"
+#include "common/boundary/bcoutputgate.h"
 #include "common/bcaddresstable.h"
 #include "common/bcprogress.h"
 #include "skin/skintypes.h"

@@ -1,6 +1,6 @@
 #include "viewer/bcobjectthreewidget.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectinput.h"
 #include "viewer/bcviewertypes.h"

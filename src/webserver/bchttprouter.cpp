@@ -1,6 +1,6 @@
 #include "webserver/bchttprouter.h"
 
-#include "common/bccontainedpath.h"
+#include "common/boundary/bccontainedpath.h"
 #include "webserver/bchttpmemberstream.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebpages.h"

@@ -1,6 +1,6 @@
 #include "webserver/bchttpserver.h"
 
-#include "common/bcexportrecord.h"
+#include "common/boundary/bcexportrecord.h"
 #include "common/bcplatformhelpers.h"
 #include "webserver/bchttpreactor.h"
 #include "webserver/bcsslmaterial.h"

@@ -12,7 +12,7 @@
 #include "common/bcasyncprogressdialog.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcfilehash.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "common/outputfilelist.h"
 #include "docks/base/bcobjectlink.h"
 #include "export/bcobjectexport.h"

@@ -1,6 +1,6 @@
 #include "common/bcappsettings.h"
 #include "common/bcdatafromvideo.h"
-#include "common/bcoutsidereply.h"
+#include "common/boundary/bcoutsidereply.h"
 #include "common/bctitlefromwebpage.h"
 #include "common/bcvideofile.h"
 #include "common/bcvideourl.h"

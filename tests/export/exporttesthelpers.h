@@ -5,7 +5,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "config/bcenumerationtables.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "export/bcfolderutils.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectproject.h"

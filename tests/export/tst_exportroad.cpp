@@ -1,6 +1,6 @@
 // The export road from a project to an output folder or package.
 #include "exporttesthelpers.h"
-#include "common/bcexportrecord.h"
+#include "common/boundary/bcexportrecord.h"
 #include "common/bcappsettings.h"
 #include "config/tscconfigobject.h"
 #include "common/outputfilelist.h"

@@ -1,7 +1,7 @@
 // The record an export keeps of the files it wrote, and the gate every output file goes
 // through: it replaces what an export wrote and leaves the user's own files.
-#include "common/bcexportrecord.h"
-#include "common/bcoutputgate.h"
+#include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcoutputgate.h"
 #include "testsupport/testsupport.h"
 
 #include <QCryptographicHash>

@@ -7,7 +7,7 @@
 
 #include "common/bcdialogrunner.h"
 #include "common/bcmultilineinputdialog.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "common/bctextedit.h"
 #include "skin/skinelementcode.h"
 #include "skin/skinexternalfile.h"

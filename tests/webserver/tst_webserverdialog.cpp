@@ -1,7 +1,7 @@
 // The server window: start-up and its fallback port, prefixes, drops, restarts and pushes.
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
-#include "common/bcexportrecord.h"
+#include "common/boundary/bcexportrecord.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
 #include "project/bcobjectproject.h"

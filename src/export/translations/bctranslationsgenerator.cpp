@@ -3,7 +3,7 @@
 #include "common/bcdialogrunner.h"
 #include "common/bcinfoicon.h"
 #include "common/bcplatformhelpers.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "project/bcobjectelementpointhotspot.h"

@@ -1,7 +1,7 @@
 #include "export/translations/bctranslationsprocessor.h"
 
 #include "common/bclogging.h"
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "config/tscconfigobjectprojectsettings.h"

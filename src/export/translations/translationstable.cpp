@@ -1,7 +1,7 @@
 #include "export/translations/translationstable.h"
 
 #include "common/bclanguageselector.h"
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/edittablelineedit.h"
 #include "config/tscconfigobject.h"
 #include "export/translations/bctranslationsprocessor.h"

@@ -3,7 +3,7 @@
 // component files.
 #include "skineditor/components/dialogskinwidgets.h"
 
-#include "common/bccontainedpath.h"
+#include "common/boundary/bccontainedpath.h"
 #include "common/bcmessagebox.h"
 #include "config/bcxmlreader.h"
 #include "skin/skin.h"

@@ -2,7 +2,7 @@
 // components, icons and Lottie animations in each.
 #include "skineditor/components/dialogskinwidgets.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/bctagswidget.h"
 #include "skin/skin.h"
 #include "skineditor/components/iconsthumbnailview.h"

@@ -3,7 +3,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcmessagebox.h"
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/bcuisettings.h"
 #include "common/edittablelineedit.h"
 #include "skin/skinexternalfile.h"

@@ -1,6 +1,6 @@
 #include "skineditor/model/bcskinelementcreation.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 
 #include "skin/skinelement.h"
 #include "skin/skinelementbutton.h"

@@ -1,6 +1,6 @@
 #include "skineditor/model/bcskinresourceedits.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/bcsoundfile.h"
 #include "skin/skinlogictrigger.h"
 #include "skineditor/model/resourceundocommands.h"

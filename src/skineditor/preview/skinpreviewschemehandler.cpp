@@ -1,6 +1,6 @@
 #include "skineditor/preview/skinpreviewschemehandler.h"
 
-#include "common/bccontainedpath.h"
+#include "common/boundary/bccontainedpath.h"
 
 #include <QBuffer>
 #include <QFile>

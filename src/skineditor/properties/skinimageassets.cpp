@@ -5,7 +5,7 @@
 
 #include "common/bcdialogrunner.h"
 #include "common/bcfilemanager.h"
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/bcuisettings.h"
 #include "image/bcimage.h"
 #include "skin/bcskinimage.h"

@@ -1,6 +1,6 @@
 // Whole-file writes: a write that cannot be completed, for whatever reason, fails loudly
 // and leaves the earlier file exactly as it was.
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 
 #include "testsupport/testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "config/bcxmlreader.h"
 #include "testsupport/testsupport.h"
 

@@ -1,9 +1,9 @@
-#include "common/bcoutputgate.h"
+#include "common/boundary/bcoutputgate.h"
 
-#include "common/bcoutsidefile.h"
+#include "common/boundary/bcoutsidefile.h"
 
-#include "common/bcexportrecord.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcsavefile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -43,7 +43,7 @@ const std::vector<GateRule> &gateRules()
     static const std::vector<GateRule> rules{
         {"files opened for reading around the gate of outside files",
          R"((?<![bB]uffer)(\.|->)open\((QIODevice|QIODeviceBase|QFile|QFileDevice)::ReadOnly)",
-         {"src/common/bcoutsidefile.cpp"},
+         {"src/common/boundary/bcoutsidefile.cpp"},
          {
              {"src/app/dlgobjectabout.cpp", "page.open(", "the program's own legal page, a resource"},
              {"src/image/bcimagepixelaccess.cpp", "file.open(", "the program's own colour profile, a resource"},
@@ -53,21 +53,21 @@ const std::vector<GateRule> &gateRules()
              {"src/image/bcimagereaderwriter.cpp", "file->open(", photoPieces},
              {"src/image/bcimagereaderwritertiff.cpp", "file->open(", photoPieces},
              {"src/image/bcimagereaderwriterjpeg.cpp", "m_file.open(", photoPieces},
-             {"src/common/bcsavefile.cpp", "old.open(", "the output's own earlier file, compared before it is replaced"},
+             {"src/common/boundary/bcsavefile.cpp", "old.open(", "the output's own earlier file, compared before it is replaced"},
              {"src/skineditor/preview/updatepreviewworker.cpp", "existing.open(", "the preview's own script file, compared before it is replaced"},
              {"src/skinscript/scriptsection.cpp", ".open(", "the script writer's own temporary spill files"},
              {"src/cloud/bcloudapi.cpp", "file->open(", "an output file sent to the service, a piece at a time"},
              {"src/skineditor/preview/skinpreviewschemehandler.cpp", "device->open(", serving},
              {"src/webserver/bchttpresponse.cpp", "file.open(", serving},
              {"src/webserver/bchttprouter.cpp", "open(QIODevice::ReadOnly)", serving},
-             {"src/common/bcexportrecord.cpp", "file.open(", "the user's own key of the export records in the data folder, found to be the user's regular file first"},
+             {"src/common/boundary/bcexportrecord.cpp", "file.open(", "the user's own key of the export records in the data folder, found to be the user's regular file first"},
          }},
         {"files opened by the system's calls around the gate of outside files",
          R"(std::ifstream|\bfopen\(|(?<![\w.>:])::open\()",
-         {"src/common/bcoutsidefile.cpp"},
+         {"src/common/boundary/bcoutsidefile.cpp"},
          {
              {"src/image/bcimagecache.cpp", "::open(", "the image cache's own files, checked and opened without waiting or following links"},
-             {"src/common/bcsavefile.cpp", "O_DIRECTORY", "folders opened to sync them; nothing is read"},
+             {"src/common/boundary/bcsavefile.cpp", "O_DIRECTORY", "folders opened to sync them; nothing is read"},
          }},
         {"XML parsed around the reader of outside XML",
          R"(setContent\(|\bQXmlStreamReader\b(?!::))",
@@ -79,14 +79,14 @@ const std::vector<GateRule> &gateRules()
          }},
         {"reply bodies read around the gate of replies",
          R"(\b\w*[rR]eply\w*\s*->\s*(readAll|read|peek|readLine)\s*\()",
-         {"src/common/bcoutsidereply.cpp"},
+         {"src/common/boundary/bcoutsidereply.cpp"},
          {}},
         // Every file of an output is written through the output gate, which replaces only
         // files an export wrote; the export and the skin script writer hold nothing else
         // that writes a file but what is named here.
         {"output files written around the output gate",
          R"(\bwriteFileSafely\(|\bwriteFileWhole\(|\bQSaveFile\s+\w|(?<![bB]uffer)\.open\(QIODevice::WriteOnly|\bQFile::copy\(|\bcopyDirectoryTree\(|\bcopyThirdPartyLibrary\(|\bQFile::rename\()",
-         {"src/common/bcoutputgate.cpp"},
+         {"src/common/boundary/bcoutputgate.cpp"},
          {
              {"src/export/bcexport.cpp", "file.open(QIODevice::WriteOnly, bcZipEntryInfo", "a member inside the package, which the gate writes as one file"},
              {"src/export/translations/bctranslationsgenerator.cpp", "writeFileSafely(potPath", "a translation template saved where the user chose, no output"},

@@ -1,4 +1,4 @@
-#include "common/bcsavefile.h"
+#include "common/boundary/bcsavefile.h"
 
 #include <QDebug>
 #include <QDir>

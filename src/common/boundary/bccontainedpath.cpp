@@ -1,4 +1,4 @@
-#include "common/bccontainedpath.h"
+#include "common/boundary/bccontainedpath.h"
 
 #include <QCoreApplication>
 #include <QDir>

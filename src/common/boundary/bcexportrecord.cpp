@@ -1,8 +1,8 @@
-#include "common/bcexportrecord.h"
+#include "common/boundary/bcexportrecord.h"
 
-#include "common/bccontainedpath.h"
-#include "common/bcoutsidefile.h"
-#include "common/bcsavefile.h"
+#include "common/boundary/bccontainedpath.h"
+#include "common/boundary/bcoutsidefile.h"
+#include "common/boundary/bcsavefile.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>

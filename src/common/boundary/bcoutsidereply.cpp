@@ -1,4 +1,4 @@
-#include "common/bcoutsidereply.h"
+#include "common/boundary/bcoutsidereply.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
