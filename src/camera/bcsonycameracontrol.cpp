@@ -50,9 +50,12 @@ BcSonyCameraControl::BcSonyCameraControl(const QUrl &descriptionUrl, QNetworkAcc
     , m_whiteBalance(new BcSonyCameraProperty(this, QString()))
     , m_battery(new BcSonyCameraPropertyBattery(this))
     , m_eventTimer(new QTimer(this))
+    , m_openTimer(new QTimer(this))
 {
     m_eventTimer->setSingleShot(true);
     connect(m_eventTimer, &QTimer::timeout, this, &BcSonyCameraControl::waitForEvent);
+    m_openTimer->setSingleShot(true);
+    connect(m_openTimer, &QTimer::timeout, this, [this] { startOpening(m_session); });
     if (!isOnCameraHost(descriptionUrl)) {
         QTimer::singleShot(0, this, &BcSonyCameraControl::descriptionFailed);
         return;
@@ -235,16 +238,31 @@ QJsonArray BcSonyCameraControl::readResult(QNetworkReply *reply)
 
 int BcSonyCameraControl::open()
 {
-    const int session = ++m_session;
+    m_retryDelayMs = 0;
+    startOpening(++m_session);
+    return 0;
+}
+
+void BcSonyCameraControl::startOpening(int session)
+{
     QNetworkReply *info = callMethod(QStringLiteral("getApplicationInfo"), {}, QStringLiteral("1.0"));
     if (!info)
-        return 0;
+        return;
     connect(info, &QNetworkReply::finished, this, [this, info, session] {
         const QString unreachable = unreachableReasonOf(info);
         if (session == m_session)
             setUnreachableReason(unreachable);
-        if (readReply(info).isNull() || session != m_session)
+        const bool answered = !readReply(info).isNull();
+        if (session != m_session)
             return;
+        if (!answered) {
+            // A camera that is away when it is connected is asked again on the event
+            // loop's schedule, so it is found once it is back, as one that went away later.
+            m_retryDelayMs = nextRetryDelayMs(m_retryDelayMs);
+            m_openTimer->start(m_retryDelayMs);
+            return;
+        }
+        m_retryDelayMs = 0;
         QNetworkReply *first = callMethod(QStringLiteral("getEvent"), {false}, QStringLiteral("1.0"));
         if (!first)
             return;
@@ -269,7 +287,11 @@ int BcSonyCameraControl::open()
             });
         });
     });
-    return 0;
+}
+
+int BcSonyCameraControl::nextRetryDelayMs(int delayMs)
+{
+    return delayMs ? qMin(delayMs * 2, maxRetryDelayMs) : firstRetryDelayMs;
 }
 
 int BcSonyCameraControl::close()
@@ -280,6 +302,7 @@ int BcSonyCameraControl::close()
     m_eventLoopRunning = false;
     m_retryDelayMs = 0;
     m_eventTimer->stop();
+    m_openTimer->stop();
     if (QNetworkReply *reply = m_eventReply) {
         m_eventReply = nullptr;
         reply->abort();
@@ -344,7 +367,7 @@ void BcSonyCameraControl::eventFinished(QNetworkReply *reply)
     setUnreachableReason(unreachable);
     if (document.isNull()) {
         // An unreachable camera is asked again ever more slowly, not in a tight loop.
-        m_retryDelayMs = m_retryDelayMs ? qMin(m_retryDelayMs * 2, maxRetryDelayMs) : firstRetryDelayMs;
+        m_retryDelayMs = nextRetryDelayMs(m_retryDelayMs);
         m_eventTimer->start(m_retryDelayMs);
         return;
     }

@@ -35,7 +35,9 @@ public:
     static constexpr qint64 maxPostviewBytes = 64 * 1024 * 1024;
     static constexpr int requestTimeoutMs = 15000;
     static constexpr int firstRetryDelayMs = 1000;
-    static constexpr int maxRetryDelayMs = 30000;
+    // A camera that does not answer is asked again after 1, 2, 4 and then every 5 seconds,
+    // so it is found again within a few seconds of coming back.
+    static constexpr int maxRetryDelayMs = 5000;
 
     // Reads the device description at descriptionUrl at once; descriptionRead or
     // descriptionFailed follows.
@@ -111,6 +113,9 @@ private:
     void eventFinished(QNetworkReply *reply);
     // Why the reply shows the camera gone (its error text); "" when the camera answered.
     static QString unreachableReasonOf(QNetworkReply *reply);
+    // Asks the camera who it is, then opens the event loop; asked again until it answers.
+    void startOpening(int session);
+    static int nextRetryDelayMs(int delayMs);
     void openEventLoop();
     void downloadPostview(const QUrl &url);
     void readStream();
@@ -142,4 +147,5 @@ private:
     int m_retryDelayMs = 0;
     QPointer<QNetworkReply> m_eventReply;
     QTimer *m_eventTimer;
+    QTimer *m_openTimer;
 };

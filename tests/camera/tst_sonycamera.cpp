@@ -456,16 +456,44 @@ private slots:
         camera->close();
     }
 
-    // Connected while it does not answer, the camera reads as disconnected from the start.
-    void aCameraGoneBeforeOpeningIsShownDisconnected()
+    // Connected while it does not answer, the camera reads as disconnected from the start,
+    // and is found again once it answers on the same address, with no second Connect.
+    void aCameraGoneBeforeOpeningIsFoundWhenItComesBack()
     {
         auto camera = describedCamera();
         QVERIFY(camera);
+        const quint16 port = m_fake.port();
         m_fake.stop();
         camera->open();
         QTRY_VERIFY_WITH_TIMEOUT(camera->unreachableReason().contains(QLatin1String("refused")), 20000);
+        QVERIFY(!camera->isEventLoopRunning());
+        // Asked again on the event loop's schedule, ever more slowly.
+        QTRY_COMPARE_WITH_TIMEOUT(camera->retryDelayMs(), 2 * BcSonyCameraControl::firstRetryDelayMs, 10000);
+
+        m_fake.start(port);
+        QCOMPARE(m_fake.port(), port);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->isEventLoopRunning(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->unreachableReason().isEmpty(), 20000);
+        QVERIFY(!m_fake.calls.filter(QStringLiteral("getApplicationInfo")).isEmpty());
         camera->close();
         QCOMPARE(camera->unreachableReason(), QString());
+    }
+
+    // Closed while it is still being asked, the camera is asked no more.
+    void closingStopsAskingAnAbsentCamera()
+    {
+        auto camera = describedCamera();
+        QVERIFY(camera);
+        const quint16 port = m_fake.port();
+        m_fake.stop();
+        camera->open();
+        QTRY_VERIFY_WITH_TIMEOUT(camera->retryDelayMs() > 0, 20000);
+        camera->close();
+        m_fake.start(port);
+        m_fake.calls.clear();
+        QTest::qWait(2 * BcSonyCameraControl::firstRetryDelayMs + 500);
+        QVERIFY2(m_fake.calls.isEmpty(), qPrintable(m_fake.calls.join(QLatin1Char(','))));
+        QVERIFY(!camera->isEventLoopRunning());
     }
 
     void heldEventRequestIsMadeAgainWithoutError()
