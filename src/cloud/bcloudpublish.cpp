@@ -532,10 +532,17 @@ void BcloudPublish::complete(const std::shared_ptr<Run> &run)
     if (!run->cloudProject->id.isEmpty()) {
         if (!run->listed)
             run->published = readPublishRecord(run->folder, run->cloudProject->id);
+        // What the cloud lacks: a file this run did not reach counts only when the service
+        // does not already hold it as it is here, since the next run will not send that one.
         int missing = 0;
         for (const QString &group : run->files->groups()) {
-            for (const QString &file : run->files->filesInGroup(group))
-                missing += run->current.contains(run->folder.relativeFilePath(file)) ? 0 : 1;
+            for (const QString &file : run->files->filesInGroup(group)) {
+                const QString remotePath = run->folder.relativeFilePath(file);
+                const bool unreachedButHeld = !run->sending.contains(remotePath) && run->listed
+                                              && isUnchanged(file, remotePath, run->remote);
+                if (!run->current.contains(remotePath) && !unreachedButHeld)
+                    ++missing;
+            }
         }
         if ((run->stop || !run->listed) && missing == 0)
             missing = -1;

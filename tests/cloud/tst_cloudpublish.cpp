@@ -30,6 +30,7 @@
 #include <QCryptographicHash>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -123,6 +124,7 @@ private slots:
     void projectStepFailures();
     void failedFileListIsReported();
     void cancelStopsTheRun();
+    void theFilesNotSentAreWhatTheCloudLacks();
     void outputDockOffersTheUpload();
     void anExpiredTokenIsRenewedOnce_data();
     void anExpiredTokenIsRenewedOnce();
@@ -136,6 +138,8 @@ private:
     void scriptAccountList();
     // Runs a job on a linked project until it deleted itself.
     void publishLinked(PublishFixtureProject &project);
+    // Runs a job on a linked project and cancels it once two files are up.
+    void publishAndCancel(PublishFixtureProject &project);
 
     std::unique_ptr<FakeCloud> m_fake;
     std::unique_ptr<ClientFixture> m_client;
@@ -626,16 +630,13 @@ void TestCloudPublish::failedFileListIsReported()
              QStringLiteral("The last upload did not finish: 3 files were not sent. Upload again to send them."));
 }
 
-void TestCloudPublish::cancelStopsTheRun()
+void TestCloudPublish::publishAndCancel(PublishFixtureProject &project)
 {
-    PublishFixtureProject project(30, 0);
-    linkProject(project);
-    slowUploads();
     QPointer<BcloudPublish> job = new BcloudPublish(project.controller, nullptr);
     job->publishOutput(project.output);
     // The user's Cancel arrives while the queue waits for a permit, once some files are up.
     QTimer canceller;
-    connect(&canceller, &QTimer::timeout, this, [this, &canceller] {
+    connect(&canceller, &QTimer::timeout, this, [&canceller] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *progress = qobject_cast<BcAsyncProgressDialog *>(widget);
             // The overall bar counts the finished requests: the file list and two uploads.
@@ -647,11 +648,47 @@ void TestCloudPublish::cancelStopsTheRun()
     });
     canceller.start(20);
     QTRY_VERIFY_WITH_TIMEOUT(!job, 30000);
+}
+
+void TestCloudPublish::cancelStopsTheRun()
+{
+    PublishFixtureProject project(30, 0);
+    linkProject(project);
+    slowUploads();
+    publishAndCancel(project);
     QVERIFY(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size() < project.files.size());
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 0);
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/update_stats")).size(), 0);
     QTest::qWait(1200);
     QVERIFY(m_browser->urls.isEmpty());
+}
+
+// A republication stopped by Cancel before it reached most files: the files it counts as
+// not sent are those the cloud lacks, which is what the next run sends, not every file
+// the stopped run left unread.
+void TestCloudPublish::theFilesNotSentAreWhatTheCloudLacks()
+{
+    PublishFixtureProject project(30, 0);
+    linkProject(project);
+    publishLinked(project);
+    const QDir folder(project.dir.path());
+    QCOMPARE(BcloudPublish::publishGap(folder, QStringLiteral("cp1")), QString());
+
+    for (const QString &file : project.files.mid(0, 10))
+        QVERIFY(writeFileWhole(file, QByteArray(3000, 'c') + file.toUtf8()));
+    slowUploads();
+    publishAndCancel(project);
+    const QString gap = BcloudPublish::publishGap(folder, QStringLiteral("cp1"));
+    const QRegularExpressionMatch count =
+        QRegularExpression(QStringLiteral("^The last upload did not finish: (\\d+) files were not sent")).match(gap);
+    QVERIFY2(count.hasMatch(), qPrintable(gap));
+    QVERIFY(count.captured(1).toInt() <= 10);
+
+    const qsizetype sentBefore = m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size();
+    publishLinked(project);
+    const qsizetype sentNext = m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size() - sentBefore;
+    QCOMPARE(count.captured(1).toInt(), int(sentNext));
+    QCOMPARE(BcloudPublish::publishGap(folder, QStringLiteral("cp1")), QString());
 }
 
 void TestCloudPublish::outputDockOffersTheUpload()
