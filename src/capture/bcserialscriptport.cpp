@@ -2,11 +2,24 @@
 
 #include "capture/capturelogging.h"
 #include "common/bcplatformhelpers.h"
+#include "common/boundary/bcoutsidefile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <limits>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,7 +27,68 @@ namespace {
 // make them scan without end.
 constexpr int lineLookahead = 100;
 
+// The folders where programs keep the lock of a serial line they hold, by the old
+// convention every terminal program follows.
+const char *const portLockFolders[] = {"/var/lock", "/run/lock", "/var/spool/locks", "/var/spool/uucp", "/etc/locks",
+                                       "/tmp", "/var/tmp"};
+
+// The process that a lock file names: its number as text (padded or not, maybe followed
+// by its name and host), or as four binary bytes in the oldest convention; 0 for none.
+qint64 portLockProcess(const QByteArray &bytes)
+{
+    const bool text = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return std::isprint(uchar(c)) || std::isspace(uchar(c)); });
+    if (bytes.size() == int(sizeof(qint32)) && !text) {
+        qint32 pid = 0;
+        std::memcpy(&pid, bytes.constData(), sizeof pid);
+        return pid;
+    }
+    const QByteArray first = bytes.trimmed().split('\n').value(0).trimmed();
+    bool ok = false;
+    const qint64 pid = first.toLongLong(&ok);
+    return ok ? pid : 0;
+}
+
 } // namespace
+
+qint64 BcSerialScriptPort::lockingProcess(const QString &devicePath)
+{
+    // The lock's name is the device's path below /dev with its slashes made underscores:
+    // /dev/ttyUSB0 is LCK..ttyUSB0, /dev/pts/0 is LCK..pts_0.
+    QString name = QDir::cleanPath(devicePath);
+    if (name.startsWith(QLatin1String("/dev/")))
+        name = name.mid(5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char *folder : portLockFolders) {
+        const QString lock = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("LCK..") + name);
+        if (!QFileInfo::exists(lock))
+            continue;
+        QByteArray bytes;
+        if (!BcOutsideFile::read(lock, BcOutsideFile::PortLock, &bytes))
+            continue;
+        const qint64 pid = portLockProcess(bytes);
+        // Our own lock is the serial library's business; a lock of a process that is gone
+        // is stale and holds nothing.
+        if (pid <= 0 || pid == qint64(::getpid()) || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
+            return pid;
+    }
+    return 0;
+}
+
+bool BcSerialScriptPort::heldExclusively(const QString &devicePath)
+{
+    // Opened without waiting and without becoming the controlling terminal, only to ask
+    // the line's state; nothing is read or written. A holder's exclusive use keeps others
+    // out, but not a privileged user, so it is asked for rather than met.
+    const int fd = ::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EBUSY;
+    int exclusive = 0;
+    const bool held = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+    ::close(fd);
+    return held;
+}
 
 BcSerialScriptPort::BcSerialScriptPort(QObject *parent)
     : BcScriptPort(parent)
@@ -133,6 +207,17 @@ bool BcSerialScriptPort::open()
         m_port->close();
         m_lost = false;
     }
+    // The serial library takes a lock that is not in its own form for a stale one and
+    // opens the line anyway; the lock names a process that is still running.
+    if (!m_port->isOpen()) {
+        const qint64 holder = lockingProcess(devicePath());
+        if (holder || heldExclusively(devicePath())) {
+            qCDebug(lcCapture).noquote() << "serial port" << devicePath() << "is held by"
+                                         << (holder ? QStringLiteral("process %1").arg(holder) : QStringLiteral("another program"));
+            emit openFailed(inUseText());
+            return false;
+        }
+    }
     const bool opened = m_port->open(QIODevice::ReadWrite);
     if (!opened) {
         qCDebug(lcCapture).noquote() << m_port->errorString();
@@ -141,18 +226,28 @@ bool BcSerialScriptPort::open()
     return opened;
 }
 
-QString BcSerialScriptPort::openFailure() const
+QString BcSerialScriptPort::devicePath() const
 {
     // The serial library names a device below /dev by its short name (pts/0).
-    const QString name = m_port->portName().startsWith(QLatin1Char('/')) ? m_port->portName()
-                                                                         : QStringLiteral("/dev/") + m_port->portName();
+    return m_port->portName().startsWith(QLatin1Char('/')) ? m_port->portName()
+                                                           : QStringLiteral("/dev/") + m_port->portName();
+}
+
+QString BcSerialScriptPort::inUseText() const
+{
+    return tr("The port %1 is in use by another program.").arg(devicePath());
+}
+
+QString BcSerialScriptPort::openFailure() const
+{
+    const QString name = devicePath();
     // The serial library refuses a line another program holds (its lock, or the
     // exclusive use the holder took) as a permission error; so it does one the user
     // may not use. The device's own rights tell the two apart.
     if (m_port->error() == QSerialPort::PermissionError) {
         const QFileInfo device(name);
         if (device.exists() && device.isReadable() && device.isWritable())
-            return tr("The port %1 is in use by another program.").arg(name);
+            return inUseText();
         return tr("The port %1 may not be used: %2").arg(name, m_port->errorString());
     }
     if (m_port->error() == QSerialPort::DeviceNotFoundError)

@@ -51,8 +51,16 @@ public slots:
     bool hasData(int mstimeout) override;
     QByteArray getLine(const QString &endSeq = QStringLiteral("\n"), bool keepEnd = true) override;
 
+    // The running process, other than this one, that keeps a lock file of the serial line
+    // at devicePath (such as /dev/pts/0), as terminal programs do; 0 when none does.
+    static qint64 lockingProcess(const QString &devicePath);
+    // Whether a program holds the line at devicePath for its exclusive use.
+    static bool heldExclusively(const QString &devicePath);
+
 private:
     void deviceError(QSerialPort::SerialPortError error);
+    QString devicePath() const;
+    QString inUseText() const;
     QString openFailure() const;
     // Moves what the line has delivered into the port's buffer without waiting and
     // without running the event loop.

@@ -42,8 +42,9 @@ public:
         NewsFeed, // the welcome window's news
         VideoServiceReply, // the title and description of an online video
         WebPage, // a page whose title is looked up
+        PortLock, // the lock file another program keeps of a serial port it holds
     };
-    static constexpr int kindCount = WebPage + 1;
+    static constexpr int kindCount = PortLock + 1;
 
     // What the elements of a kind are: what its reader builds one object for.
     enum class Unit {
@@ -118,6 +119,8 @@ public:
         case ModelFile: return {256 * mib, Unit::Bytes, 256 * mib, 256 * mib, 256 * mib, 1, 1024 * mib};
         case DevicePicture: return {64 * mib, Unit::Bytes, 64 * mib, 64 * mib, 64 * mib, 1, 64 * mib};
         case WebPage: return {2 * mib, Unit::Bytes, 2 * mib, 2 * mib, 2 * mib, 1, 2 * mib};
+        // A process number, and in some programs' locks its name and host: a few lines.
+        case PortLock: return {4096, Unit::Lines, 16, 4096, 4096, 1, 4096};
         }
         return {0, Unit::Bytes, 0, 0, 0, 0, 0};
     }

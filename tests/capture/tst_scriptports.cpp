@@ -1,5 +1,6 @@
 #include "capture/bcbluetoothscriptport.h"
 #include "capture/bcserialscriptport.h"
+#include "common/boundary/bcsavefile.h"
 #include "fakebluetooth.h"
 #include "scripthostfixture.h"
 #include "socatpair.h"
@@ -10,8 +11,13 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QSerialPort>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +100,8 @@ private slots:
     void readLineEndsWhenTheLineGoes_data();
     void readLineEndsWhenTheLineGoes();
     void portInUseIsSaidSo();
+    void portHeldByAnotherProgram_data();
+    void portHeldByAnotherProgram();
     void bluetoothMessages();
     void bluetoothOpenNeedsAScannedDevice();
     void bluetoothLinesAcrossMessages();
@@ -424,6 +432,90 @@ void TestScriptPorts::portInUseIsSaidSo()
     QVERIFY(fixture.host->connectPort());
     QVERIFY(fixture.host->isConnected());
     QCOMPARE(fixture.host->portProblem(), QString());
+}
+
+void TestScriptPorts::portHeldByAnotherProgram_data()
+{
+    QTest::addColumn<QString>("hold");
+    QTest::addColumn<bool>("inUse");
+    QTest::newRow("a lock of its number as padded text") << "text" << true;
+    QTest::newRow("a lock with the program's name and host") << "named" << true;
+    QTest::newRow("a lock of its number in four bytes") << "binary" << true;
+    QTest::newRow("a stale lock of a process that is gone") << "stale" << false;
+    QTest::newRow("an exclusive hold without a lock") << "exclusive" << true;
+}
+
+// Another program holds the turntable's line the way terminal programs do: the port is
+// said to be in use and not opened, and a lock its holder left behind holds nothing.
+void TestScriptPorts::portHeldByAnotherProgram()
+{
+    QFETCH(QString, hold);
+    QFETCH(bool, inUse);
+    const QString device = m_pair->first();
+    QProcess holder;
+    qint64 pid = 0;
+    if (hold == QLatin1String("stale")) {
+        // The number of a process that has ended is what a stale lock names.
+        holder.start(QStringLiteral("true"), {});
+        QVERIFY(holder.waitForStarted(10000));
+        pid = holder.processId();
+        QVERIFY(holder.waitForFinished(10000));
+    } else {
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(holder.waitForStarted(10000));
+        pid = holder.processId();
+    }
+    const auto stopHolder = qScopeGuard([&holder] {
+        holder.kill();
+        holder.waitForFinished(5000);
+    });
+
+    QString lockPath;
+    int exclusive = -1;
+    if (hold == QLatin1String("exclusive")) {
+        exclusive = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(exclusive >= 0);
+        QCOMPARE(::ioctl(exclusive, TIOCEXCL), 0);
+    } else {
+        QString folder;
+        for (const QString &candidate : {QStringLiteral("/run/lock"), QStringLiteral("/var/lock")}) {
+            if (QFileInfo(candidate).isDir() && QFileInfo(candidate).isWritable()) {
+                folder = candidate;
+                break;
+            }
+        }
+        if (folder.isEmpty())
+            QSKIP("no lock folder this user may write");
+        lockPath = folder + QStringLiteral("/LCK..") + device.mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
+        QByteArray bytes;
+        if (hold == QLatin1String("binary")) {
+            const qint32 number = qint32(pid);
+            bytes = QByteArray(reinterpret_cast<const char *>(&number), sizeof number);
+        } else if (hold == QLatin1String("named")) {
+            bytes = QByteArray::number(pid) + "\nterminal\nhost\n";
+        } else {
+            bytes = QByteArray::number(pid).rightJustified(10, ' ') + '\n';
+        }
+        QVERIFY(writeFileWhole(lockPath, bytes));
+    }
+    const auto release = qScopeGuard([&] {
+        if (exclusive >= 0)
+            ::close(exclusive);
+        if (!lockPath.isEmpty())
+            QFile::remove(lockPath);
+    });
+
+    QCOMPARE(BcSerialScriptPort::lockingProcess(device) != 0, inUse && exclusive < 0);
+    QCOMPARE(BcSerialScriptPort::heldExclusively(device), exclusive >= 0);
+    BcSerialScriptPort port;
+    port.setPortName(device);
+    QSignalSpy failed(&port, &BcSerialScriptPort::openFailed);
+    QCOMPARE(port.open(), !inUse);
+    if (inUse) {
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("The port %1 is in use by another program.").arg(device));
+    }
+    port.close();
 }
 
 void TestScriptPorts::bluetoothMessages()

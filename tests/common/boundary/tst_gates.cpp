@@ -68,6 +68,7 @@ const std::vector<GateRule> &gateRules()
          {
              {"src/image/bcimagecache.cpp", "::open(", "the image cache's own files, checked and opened without waiting or following links"},
              {"src/common/boundary/bcsavefile.cpp", "O_DIRECTORY", "folders opened to sync them; nothing is read"},
+             {"src/capture/bcserialscriptport.cpp", "O_NOCTTY | O_NONBLOCK", "a serial line opened without waiting to ask whether another program holds it; nothing is read"},
          }},
         {"XML parsed around the reader of outside XML",
          R"(setContent\(|\bQXmlStreamReader\b(?!::))",
