@@ -162,7 +162,13 @@ void ImageTiling::removeLeftovers(int imageNumber, QSet<QString> *swept) const
         if (swept->contains(folder))
             continue;
         swept->insert(folder);
-        if (const int removed = BcFileBatch::removeLeftovers(folder, {suffix, QStringLiteral(".source")}))
+        // Opened beneath the output folder: a link in a tile folder's place leads to
+        // nothing to remove.
+        const BcBeneathPlace place = outputGate->placeOf(folder);
+        const BcBeneathFolder opened = BcBeneathFolder(place.folder).folder(place.relative);
+        if (!opened.isOpen())
+            continue;
+        if (const int removed = BcFileBatch::removeLeftovers(opened, {suffix, QStringLiteral(".source")}))
             qCDebug(lcExport).noquote() << "Removed" << removed << "temporary files an export left in" << folder;
     }
 }
@@ -593,10 +599,8 @@ private:
                     return failed(level, tile);
                 done.writers[size_t(x)].reset();
                 const QString file = expand(level.variables, m_tiling.tileFilePattern, tile.x, tile.y);
-                QDir().mkpath(QFileInfo(file).absolutePath());
                 auto write = [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); };
-                if (!(m_tiling.m_batch ? m_tiling.outputGate->writeInBatch(*m_tiling.m_batch, file, write)
-                                       : m_tiling.outputGate->write(file, write)))
+                if (!m_tiling.writeThroughGate(file, write))
                     return failed(level, tile);
             }
             level.active.erase(level.active.begin());
@@ -610,6 +614,21 @@ private:
     std::vector<Level> m_levels;
     std::vector<uchar> m_row;
 };
+
+bool ImageTiling::writeThroughGate(const QString &file, const std::function<bool(QIODevice *)> &write)
+{
+    return m_batch ? outputGate->writeInBatch(*m_batch, file, write) : outputGate->write(file, write);
+}
+
+QString ImageTiling::linkRefusal(const QString &file) const
+{
+    const BcBeneathPlace place = outputGate->placeOf(file);
+    const QString link = BcBeneathFolder(place.folder).linkOnTheWay(place.relative);
+    if (link.isEmpty())
+        return QString();
+    return QCoreApplication::translate("Export", "Refused to write '%1': '%2' is a link, which is not followed")
+        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(link));
+}
 
 bool ImageTiling::streams() const
 {
@@ -628,8 +647,10 @@ bool ImageTiling::recordTiles(int imageNumber, const std::function<bool(bool &co
     m_recordHead.clear();
     // Tiles half rewritten belong to no source until all of them are written.
     const QString manifestFile = manifestPath(imageNumber);
-    if (!outputGate->isUsersFile(manifestFile))
-        QFile::remove(manifestFile);
+    if (!outputGate->isUsersFile(manifestFile)) {
+        const BcBeneathPlace place = outputGate->placeOf(manifestFile);
+        BcBeneathFolder(place.folder).remove(place.relative);
+    }
     // Size and time in the manifest were taken before the photo was read, so a photo
     // changed since then leaves a record the next export finds stale.
     const QByteArray hash = manifest.isEmpty() ? QByteArray() : fileContentHash(source);
@@ -747,11 +768,10 @@ bool ImageTiling::writeTile(const BcImageSPtr &band, int bandTop, const QSize &l
         tileImage->properties.insert(QStringLiteral("q"), QString::number(quality));
         tileImage->options.insert("quality", quality);
         tileImage->options.insert("nometadata", true);
-        written = m_batch ? saveImageThrough(tileImage.data(), file, BcProgressSPtr(),
-                                             [this](const QString &path, const std::function<bool(QIODevice *)> &write) {
-                                                 return m_batch->write(path, write);
-                                             })
-                          : tileImage->save(file, BcProgressSPtr());
+        written = saveImageThrough(tileImage.data(), file, BcProgressSPtr(),
+                                   [this](const QString &path, const std::function<bool(QIODevice *)> &write) {
+                                       return writeThroughGate(path, write);
+                                   });
     }
     if (!written) {
         // One named file says enough; the other tiles are not attempted.
@@ -926,7 +946,6 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
             if (record.isEmpty())
                 continue;
             recordFiles[i] = tiling.manifestPath(photos[i].imageNumber);
-            QDir().mkpath(QFileInfo(recordFiles[i]).absolutePath());
             if (!tiling.outputGate->writeInBatch(records, recordFiles[i],
                                                  [&record](QIODevice *device) { return device->write(record) == record.size(); }))
                 outcomes[i].failedTile = recordFiles[i];
@@ -1010,5 +1029,11 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
     for (std::thread &thread : threads)
         thread.join();
     poll();
+    ImageTiling tiling;
+    setUp(tiling);
+    for (TilePhotoOutcome &outcome : outcomes) {
+        if (!outcome.failedTile.isEmpty())
+            outcome.refusal = tiling.linkRefusal(outcome.failedTile);
+    }
     return outcomes;
 }

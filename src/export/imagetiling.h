@@ -49,12 +49,14 @@ struct TilePhoto
 };
 
 // What became of one photo of a batch: read says whether it could be read at all;
-// failedTile names a tile that could not be written.
+// failedTile names a tile (or record) that could not be written, and refusal says why
+// when a link below the output folder stood in its way.
 struct TilePhotoOutcome
 {
     bool read = false;
     QDateTime fileTime;
     QString failedTile;
+    QString refusal;
 };
 
 class ImageTiling
@@ -88,6 +90,9 @@ public:
     // no failure.
     bool makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber);
     QString failedTile() const { return m_failedTile; }
+    // The message that names the link below the output folder that kept file from being
+    // written; empty when no link stands on its way.
+    QString linkRefusal(const QString &file) const;
     // The tiles of a photo decoded a band of rows at a time, never whole: false when the
     // file is not one read this way (nothing written then). read tells whether the file
     // read to its end undamaged; failedTile names a tile that could not be written.
@@ -159,6 +164,8 @@ private:
     bool writeTile(const BcImageSPtr &band, int bandTop, const QSize &levelSize, const ImageTile &tile,
                    const QString &file, bool convert);
     bool prepareConversion(const BcImage &image);
+    // Writes a tile through the gate, into the batch when there is one.
+    bool writeThroughGate(const QString &file, const std::function<bool(QIODevice *)> &write);
     bool cancelled(const BcProgressSPtr &progress) const;
     QMap<QChar, QVariant> levelVariables(int imageNumber, int level) const;
     static QString expand(QMap<QChar, QVariant> variables, const QString &pattern, int x, int y);

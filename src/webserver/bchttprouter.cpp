@@ -1,5 +1,6 @@
 #include "webserver/bchttprouter.h"
 
+#include "common/boundary/bcbeneathfolder.h"
 #include "common/boundary/bccontainedpath.h"
 #include "webserver/bchttpmemberstream.h"
 #include "webserver/bchttpserver.h"
@@ -377,49 +378,81 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
                                                  const QString &prefix, const QString &rest, const QString &base)
 {
     answer->unpaced = base == QLatin1String(":/doc");
-    if (m_fileCache && !base.isEmpty()) {
-        // A file served before under this name needs no new look-up while it is the same.
-        if (const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest)) {
-            auto device = std::make_unique<QFile>(known->path);
-            BcHttpFileCache::Identity identity;
-            if (device->open(QIODevice::ReadOnly) && BcHttpFileCache::identify(device->handle(), &identity)
-                && identity == known->identity) {
-                answer->file = std::move(device);
-                return serveOpenFile(request, answer, prefix, rest, *known);
-            }
-        }
-    }
-    QString file;
-    if (!base.isEmpty()) {
-        const QString cleanRest = QDir::cleanPath(rest);
-        if (cleanRest.isEmpty() || cleanRest == QLatin1String(".") || cleanRest == QLatin1String("/"))
-            file = QDir::cleanPath(base);
-        else
-            file = containedPath(base, rest);
-    }
-    if (file.isEmpty()) {
+    if (base.startsWith(QLatin1String(":/")))
+        return serveBuiltInFile(request, onLoop, answer, prefix, rest, base);
+    const QString cleanRest = QDir::cleanPath(rest);
+    const bool wholeFolder = cleanRest.isEmpty() || cleanRest == QLatin1String(".") || cleanRest == QLatin1String("/");
+    if (base.isEmpty() || (!wholeFolder && BcBeneathFolder::parts(rest).isEmpty())) {
         log(peerText() + QStringLiteral(" - GET ") + rest + QStringLiteral(" not found"));
         refusal(request, 403, prefix, base.isEmpty() && !prefix.isEmpty(), answer);
         return Step::Answer;
     }
-    // The file is opened first and read through its descriptor: one look-up of its
-    // path, and its size and time from the same file. A folder does not open as a file.
-    answer->file = std::make_unique<QFile>(file);
-    if (!answer->file->open(QIODevice::ReadOnly)) {
-        answer->file.reset();
-        QFileInfo info(file);
-        if (info.isDir()) {
-            // A listing reads a whole folder.
-            if (onLoop)
-                return Step::Thread;
-            return serveFolder(request, answer, prefix, rest, file);
-        }
+    // The folder as it was registered (its real path, judged then); what lies below it is
+    // opened through its descriptor, never through a link, and what is sent is the very
+    // file that was opened and checked.
+    const BcBeneathFolder folder(base);
+    if (!folder.isOpen())
+        return fileNotFound(request, answer, rest);
+    if (wholeFolder)
+        return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, folder);
+    auto device = std::make_unique<BcBeneathFile>();
+    QString why;
+    switch (folder.openRead(rest, device.get(), &why)) {
+    case BcBeneathFolder::Done:
+        break;
+    case BcBeneathFolder::IsFolder: {
+        // A listing reads a whole folder.
+        if (onLoop)
+            return Step::Thread;
+        const BcBeneathFolder below = folder.folder(rest);
+        if (below.isOpen())
+            return serveFolder(request, answer, prefix, rest, below);
         return fileNotFound(request, answer, rest);
     }
-    BcHttpFileCache::Entry entry = describe(*answer->file);
+    case BcBeneathFolder::BadName:
+    case BcBeneathFolder::Link:
+    case BcBeneathFolder::NotRegular:
+        log(peerText() + QStringLiteral(" - GET ") + rest + QStringLiteral(" not found"));
+        refusal(request, 403, prefix, false, answer);
+        return Step::Answer;
+    default:
+        return fileNotFound(request, answer, rest);
+    }
+    answer->file = std::move(device);
+    // A file served before under this name keeps its type while it is the very same file.
+    BcHttpFileCache::Identity identity;
+    if (m_fileCache && BcHttpFileCache::identify(answer->file->handle(), &identity)) {
+        if (const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest);
+            known && known->identity == identity && known->path == answer->file->fileName())
+            return serveOpenFile(request, answer, prefix, rest, *known);
+    }
+    const BcHttpFileCache::Entry entry = describe(*answer->file);
     if (m_fileCache && entry.identity.size >= 0)
         m_fileCache->remember(base, rest, entry);
     return serveOpenFile(request, answer, prefix, rest, entry);
+}
+
+BcHttpRouter::Step BcHttpRouter::serveBuiltInFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer,
+                                                  const QString &prefix, const QString &rest, const QString &base)
+{
+    // The program's own pages, in its resources: no links, nobody else's files.
+    const QString cleanRest = QDir::cleanPath(rest);
+    const QString file = cleanRest.isEmpty() || cleanRest == QLatin1String(".") || cleanRest == QLatin1String("/")
+                             ? QDir::cleanPath(base)
+                             : containedPath(base, rest);
+    if (file.isEmpty()) {
+        log(peerText() + QStringLiteral(" - GET ") + rest + QStringLiteral(" not found"));
+        refusal(request, 403, prefix, false, answer);
+        return Step::Answer;
+    }
+    answer->file = std::make_unique<QFile>(file);
+    if (!answer->file->open(QIODevice::ReadOnly)) {
+        answer->file.reset();
+        if (QFileInfo(file).isDir())
+            return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, BcBeneathFolder(), file);
+        return fileNotFound(request, answer, rest);
+    }
+    return serveOpenFile(request, answer, prefix, rest, describe(*answer->file));
 }
 
 BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
@@ -446,7 +479,7 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
 }
 
 BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
-                                             const QString &rest, const QString &folder)
+                                             const QString &rest, const BcBeneathFolder &folder, const QString &builtIn)
 {
     BcHttpResponse &response = answer->response;
     if (answer->unpaced) {
@@ -454,8 +487,8 @@ BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHtt
             redirect(QString::fromLatin1(QUrl::toPercentEncoding(request.path + QLatin1Char('/'), "/~")), answer);
             return Step::Answer;
         }
-        const QString index = folder + QStringLiteral("/index.html");
-        if (QFileInfo(index).isFile()) {
+        const QString index = builtIn + QStringLiteral("/index.html");
+        if (!builtIn.isEmpty() && QFileInfo(index).isFile()) {
             answer->file = std::make_unique<QFile>(index);
             if (!answer->file->open(QIODevice::ReadOnly)) {
                 answer->file.reset();
@@ -471,7 +504,16 @@ BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHtt
         options.showQrCode = m_shared.showQrCode;
         options.accessToken = m_shared.accessToken;
     }
-    response.setHtmlBody(listingPage(request.path, folder, options));
+    // The names as the folder's own entries give them: a link below it is neither listed
+    // nor followed to see what it is.
+    if (folder.isOpen()) {
+        folder.list(&options.folders, &options.files);
+    } else {
+        const QDir dir(builtIn);
+        options.folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        options.files = dir.entryList(QDir::Files | QDir::NoSymLinks);
+    }
+    response.setHtmlBody(listingPage(request.path, folder.isOpen() ? folder.path() : builtIn, options));
     return Step::Answer;
 }
 
@@ -537,10 +579,14 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
         return Step::Thread;
     // The package is opened as a file is, and its index is used while the package is the
     // very one it was read from.
-    auto device = std::make_unique<QFile>(zipPath);
+    // Beneath its folder: a link put in the package's place since it was registered is
+    // not followed.
+    auto device = std::make_unique<BcBeneathFile>();
+    const BcBeneathPlace place = BcBeneathPlace::ofFile(zipPath);
     BcHttpFileCache::Identity identity;
     std::shared_ptr<const BcHttpPackage> package;
-    if (device->open(QIODevice::ReadOnly) && BcHttpFileCache::identify(device->handle(), &identity)) {
+    if (BcBeneathFolder(place.folder).openRead(place.relative, device.get()) == BcBeneathFolder::Done
+        && BcHttpFileCache::identify(device->handle(), &identity)) {
         package = m_shared.packageShelf.find(zipPath, identity);
         if (!package) {
             // Read once for all requests. A serving loop reads only a short central

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class BcBeneathFolder;
 struct BcHttpServerShared;
 
 // An answer made by the router: the response, and the file whose bytes follow its
@@ -90,8 +91,12 @@ private:
     bool handlerMayAnswer(const QString &path) const;
     Step serveFolderFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
                          const QString &rest, const QString &base);
+    Step serveBuiltInFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
+                          const QString &rest, const QString &base);
+    // The listing of a served folder, opened beneath its registered folder; or of a folder
+    // of the program's own pages (builtIn), with its index page.
     Step serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
-                     const QString &folder);
+                     const BcBeneathFolder &folder, const QString &builtIn = QString());
     Step serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
                        const BcHttpFileCache::Entry &entry);
     // Path, identity, time and type of an open file.

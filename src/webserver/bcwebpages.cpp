@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+
 
 namespace bcwebpages {
 
@@ -36,6 +38,18 @@ void appendList(QByteArray &page, const QString &title, const char *divClass, co
         page += (item + QStringLiteral("</li>\n")).toUtf8();
     }
     page += "</ul>\n</div>\n";
+}
+
+// The names that match one of patterns (all when none), sorted as a listing shows them.
+QStringList namesOf(const QStringList &names, const QStringList &patterns)
+{
+    QStringList kept;
+    for (const QString &name : names) {
+        if (patterns.isEmpty() || QDir::match(patterns, name))
+            kept << name;
+    }
+    std::sort(kept.begin(), kept.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return kept;
 }
 
 } // namespace bcwebpages
@@ -99,14 +113,12 @@ QByteArray listingPage(const QString &requestPath, const QString &folder, const 
         page += (QStringLiteral("<div class=\"current\">") + tr("Current Directory:") + QLatin1Char(' ')
                  + htmlEscaped(shownFolder) + QStringLiteral("</div>\n"))
                     .toUtf8();
-        const QDir dir(folder);
-        const QDir::SortFlags sort = QDir::Name | QDir::IgnoreCase;
-        appendList(page, tr("Directories:"), "directories", requestPath,
-                   dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, sort), false);
+        appendList(page, tr("Directories:"), "directories", requestPath, bcwebpages::namesOf(options.folders, {}), false);
         appendList(page, tr("HTML Files:"), "files", requestPath,
-                   dir.entryList(QStringLiteral("*.htm;*.html").split(QLatin1Char(';')), QDir::Files, sort), true);
+                   bcwebpages::namesOf(options.files, {QStringLiteral("*.htm"), QStringLiteral("*.html")}), true);
         appendList(page, tr("Images:"), "images", requestPath,
-                   dir.entryList(QStringLiteral("*.jpg;*.jpeg;*.png;*.svg").split(QLatin1Char(';')), QDir::Files, sort),
+                   bcwebpages::namesOf(options.files, {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
+                                                       QStringLiteral("*.svg")}),
                    false);
     }
     page += "</body>\n</html>\n";

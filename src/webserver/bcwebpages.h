@@ -17,10 +17,13 @@ struct BcListingOptions
     QString accessToken;
     // Pages for other machines name no absolute path of this one.
     bool hidePaths = false;
+    // The subfolders and files of the listed folder, as the caller read them.
+    QStringList folders;
+    QStringList files;
 };
 
 // The index page when requestPath is empty, else the listing of folder reached under
-// requestPath.
+// requestPath: the folders and files the options give.
 QByteArray listingPage(const QString &requestPath, const QString &folder, const BcListingOptions &options);
 
 // The page of a package without its own index.html: it starts the player the package

@@ -110,7 +110,7 @@ bool BcOutputGate::guarded(const QString &path, QString *error, const std::funct
 
 bool BcOutputGate::write(const QString &path, const std::function<bool(QIODevice *)> &writer, QString *error)
 {
-    return guarded(path, error, [&] { return writeFileSafely(path, writer, error); });
+    return guarded(path, error, [&] { return writeFileSafely(placeOf(path), writer, error); });
 }
 
 bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QString *error)
@@ -123,13 +123,21 @@ bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QStr
             return true;
         }
     }
-    return guarded(path, error, [&] { return writeFileWhole(path, bytes, error); });
+    return guarded(path, error, [&] { return writeFileWhole(placeOf(path), bytes, error); });
 }
 
 bool BcOutputGate::writeInBatch(BcFileBatch &batch, const QString &path, const std::function<bool(QIODevice *)> &writer,
                                 QString *error)
 {
-    return guarded(path, error, [&] { return batch.write(path, writer, error); });
+    return guarded(path, error, [&] { return batch.write(placeOf(path), writer, error); });
+}
+
+BcBeneathPlace BcOutputGate::placeOf(const QString &path) const
+{
+    const QString clean = bcoutputgate::cleanAbsolute(path);
+    const QMutexLocker lock(&m_mutex);
+    const QString folder = outputFolderOfLocked(clean);
+    return {folder, QDir(folder).relativeFilePath(clean)};
 }
 
 QStringList BcOutputGate::refusedFiles() const

@@ -5,6 +5,8 @@
 // export ends, the gate records what it wrote in each output folder.
 #pragma once
 
+#include "common/boundary/bcbeneathfolder.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -46,6 +48,10 @@ public:
     bool writeWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr);
     bool writeInBatch(BcFileBatch &batch, const QString &path, const std::function<bool(QIODevice *)> &writer,
                       QString *error = nullptr);
+    // Where path lies beneath: the output folder holding it and its place there (its own
+    // folder for a file in none). Writes open the file through that folder's descriptor,
+    // never through a link below it.
+    BcBeneathPlace placeOf(const QString &path) const;
     // A file of the output that is already as the export would write it (an unchanged
     // tile, a copy with the same content): it is recorded as written.
     void vouchFor(const QString &path);

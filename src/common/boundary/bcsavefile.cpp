@@ -3,15 +3,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <tuple>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +23,11 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
 // A power loss after the rename must leave the old or the new file, never an empty one:
 // the new file's bytes reach the disk before its name replaces the old one.
 bool syncFile(QFileDevice &file)
@@ -33,28 +36,17 @@ bool syncFile(QFileDevice &file)
     return handle >= 0 && ::fsync(handle) == 0;
 }
 
-// The rename itself lives in the folder; where the platform lets a folder be opened and
-// synced, that makes the replacement survive a power loss too. Failing here loses nothing.
-void syncFolder(const QString &folder)
+// Whether the file name in folder already holds exactly the bytes written to written. An
+// export run again writes mostly what is there; leaving such a file alone keeps its time,
+// so whatever compares times (a browser's cache, a synchronised folder, an upload) sees
+// it as unchanged. A link in the file's place is no such file.
+bool holdsSameBytes(QFileDevice &written, const BcBeneathFolder &folder, const QString &name)
 {
-    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0)
-        return;
-    ::fsync(handle);
-    ::close(handle);
-}
-
-// Whether the file at path already holds exactly the bytes written to written. An export
-// run again writes mostly what is there; leaving such a file alone keeps its time, so
-// whatever compares times (a browser's cache, a synchronised folder, an upload) sees it
-// as unchanged.
-bool holdsSameBytes(QFileDevice &written, const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink() || info.size() != written.size())
+    struct stat status {};
+    if (!folder.entry(name, &status) || !S_ISREG(status.st_mode) || qint64(status.st_size) != written.size())
         return false;
-    QFile old(path);
-    if (!old.open(QIODevice::ReadOnly) || !written.seek(0))
+    BcBeneathFile old;
+    if (folder.openRead(name, &old) != BcBeneathFolder::Done || !written.seek(0))
         return false;
     constexpr qint64 blockSize = 65536;
     while (!old.atEnd()) {
@@ -65,12 +57,13 @@ bool holdsSameBytes(QFileDevice &written, const QString &path)
     return written.atEnd();
 }
 
-QString temporaryTemplate(const QFileInfo &info)
+QString temporaryPrefix(const QString &name)
 {
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+    return QLatin1Char('.') + name + QLatin1Char('.');
 }
 
-// Whether name is one temporaryTemplate makes for a target ending in one of suffixes.
+// Whether name is one temporaryPrefix makes (with its random part) for a target ending in
+// one of suffixes.
 bool isTemporaryName(const QString &name, const QStringList &suffixes)
 {
     constexpr int randomPart = 6;
@@ -87,27 +80,63 @@ bool isTemporaryName(const QString &name, const QStringList &suffixes)
                        [target](const QString &suffix) { return target.size() > suffix.size() && target.endsWith(suffix); });
 }
 
+// The file's folder below place.folder, opened beneath it (and made where missing), and the
+// file's name in it; the folder is not open, with error naming why, when it cannot be.
+BcBeneathFolder folderOf(const BcBeneathFolder &root, const BcBeneathPlace &place, QString *name, QString *folder,
+                         QString *error)
+{
+    QStringList parts = BcBeneathFolder::parts(place.relative);
+    if (parts.isEmpty()) {
+        fail(error, QStringLiteral("Cannot write %1: the name leads out of %2").arg(place.path(), place.folder));
+        return BcBeneathFolder();
+    }
+    *name = parts.takeLast();
+    *folder = parts.join(QLatin1Char('/'));
+    if (!root.isOpen()) {
+        fail(error, QStringLiteral("Cannot write %1: %2").arg(place.path(), root.errorString()));
+        return root;
+    }
+    const BcBeneathFolder opened = folder->isEmpty() ? root : root.folder(*folder, true);
+    if (!opened.isOpen())
+        fail(error, QStringLiteral("Cannot write %1: %2").arg(place.path(), opened.errorString()));
+    return opened;
+}
+
+// The folder a place lies beneath; with make, made first when missing (the caller named
+// it: only what lies below it is held to its descriptor).
+BcBeneathFolder openRoot(const QString &folder, bool make)
+{
+    BcBeneathFolder root(folder);
+    if (!root.isOpen() && make && root.status() == BcBeneathFolder::NotFound && QDir().mkpath(folder))
+        root = BcBeneathFolder(folder);
+    return root;
+}
+
 enum class Filled { Failed, SameAsTarget, New };
 
-// Opens temp and fills it through writer: Failed, with the reason, unless every byte
-// reached the file; SameAsTarget when the target holds those bytes already.
-Filled fill(QTemporaryFile &temp, const QFileInfo &info, const QString &fileName,
+// Makes a temporary file beside name in folder and fills it through writer: Failed, with
+// the reason, unless every byte reached the file; SameAsTarget when the target holds
+// those bytes already. The temporary file is removed unless New.
+Filled fill(QFile &temp, QString *tempName, const BcBeneathFolder &folder, const QString &name, const QString &fileName,
             const std::function<bool(QIODevice *)> &writer, QString *error)
 {
-    if (!temp.open()) {
-        fail(error, QStringLiteral("Cannot create a file in %1: %2").arg(info.absolutePath(), temp.errorString()));
+    QString reason;
+    if (!folder.createUnique(temporaryPrefix(name), &temp, tempName, &reason)) {
+        fail(error, QStringLiteral("Cannot create a file in %1: %2").arg(folder.path(), reason));
         return Filled::Failed;
     }
+    auto removed = qScopeGuard([&] {
+        temp.close();
+        folder.remove(*tempName);
+    });
     // The system's own reason ("No space left on device") where it gave one: the file
     // device does not always keep it.
-    const auto reason = [&temp](int code) {
-        return code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : temp.errorString();
-    };
+    const auto because = [&temp](int code) { return code != 0 ? systemReason(code) : temp.errorString(); };
     errno = 0;
     if (!writer(&temp)) {
         const int code = errno;
         fail(error, temp.error() != QFileDevice::NoError || code != 0
-                        ? QStringLiteral("Cannot write %1: %2").arg(fileName, reason(code))
+                        ? QStringLiteral("Cannot write %1: %2").arg(fileName, because(code))
                         : QStringLiteral("Cannot write %1").arg(fileName));
         return Filled::Failed;
     }
@@ -116,72 +145,85 @@ Filled fill(QTemporaryFile &temp, const QFileInfo &info, const QString &fileName
     errno = 0;
     if (!temp.flush() || temp.error() != QFileDevice::NoError) {
         const int code = errno;
-        fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, reason(code)));
+        fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, because(code)));
         return Filled::Failed;
     }
-    return holdsSameBytes(temp, fileName) ? Filled::SameAsTarget : Filled::New;
+    if (holdsSameBytes(temp, folder, name))
+        return Filled::SameAsTarget;
+    removed.dismiss();
+    return Filled::New;
 }
 
-// Gives the filled temp the target's permissions (the usual ones for a new file) and
-// closes it without removing it: its name is returned.
-QString keep(QTemporaryFile &temp, const QFileInfo &info)
+// Gives the filled temp the target's permissions (the usual ones for a new file, or in
+// place of a link) and closes it.
+void keep(QFile &temp, const BcBeneathFolder &folder, const QString &name)
 {
-    const QFileDevice::Permissions permissions =
-        info.exists() ? QFile(info.absoluteFilePath()).permissions()
-                      : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                         | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    temp.setPermissions(permissions);
-    const QString tempName = temp.fileName();
-    temp.setAutoRemove(false);
+    struct stat status {};
+    const mode_t mode = folder.entry(name, &status) && S_ISREG(status.st_mode) ? (status.st_mode & 0777) : 0644;
+    ::fchmod(temp.handle(), mode);
     temp.close();
-    return tempName;
 }
 
-// rename() replaces the old file in one step; on failure the temporary file goes.
-bool replace(const QString &tempName, const QFileInfo &info, const QString &fileName, QString *error)
+// The rename replaces the old file in one step; on failure the temporary file goes.
+bool replace(const BcBeneathFolder &folder, const QString &tempName, const QString &name, const QString &fileName,
+             QString *error)
 {
-    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) == 0)
+    QString reason;
+    if (folder.rename(tempName, name, &reason))
         return true;
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-    QFile::remove(tempName);
+    folder.remove(tempName);
     return fail(error, QStringLiteral("Cannot replace %1: %2").arg(fileName, reason));
 }
 
-// Everything written to the file system that holds folder reaches the disk: one call for
-// a whole batch of files where a sync per file would wait for the disk every time.
-bool syncFileSystem(const QString &folder)
+bool writeBeneath(const BcBeneathFolder &root, const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer,
+                  QString *error)
 {
-    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0)
+    QString name;
+    QString below;
+    const BcBeneathFolder folder = folderOf(root, place, &name, &below, error);
+    if (!folder.isOpen())
         return false;
-    const bool synced = ::syncfs(handle) == 0;
-    const int code = errno;
-    ::close(handle);
-    errno = code;
-    return synced;
+    const QString fileName = place.path();
+    QFile temp;
+    QString tempName;
+    if (const auto filled = fill(temp, &tempName, folder, name, fileName, writer, error); filled != Filled::New)
+        return filled == Filled::SameAsTarget;
+    if (!syncFile(temp)) {
+        const int code = errno;
+        temp.close();
+        folder.remove(tempName);
+        return fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, systemReason(code)));
+    }
+    keep(temp, folder, name);
+    if (!replace(folder, tempName, name, fileName, error))
+        return false;
+    // The rename lives in the folder; syncing it makes the replacement survive a power
+    // loss too. Failing here loses nothing.
+    folder.sync();
+    return true;
 }
 
 } // namespace bcsavefile
 
 bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error)
 {
-    const QFileInfo info(fileName);
-    QTemporaryFile temp(bcsavefile::temporaryTemplate(info));
-    // The temporary file goes with temp unless it is kept.
-    if (const auto filled = bcsavefile::fill(temp, info, fileName, writer, error); filled != bcsavefile::Filled::New)
-        return filled == bcsavefile::Filled::SameAsTarget;
-    if (!bcsavefile::syncFile(temp))
-        return bcsavefile::fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
-    if (!bcsavefile::replace(bcsavefile::keep(temp, info), info, fileName, error))
-        return false;
-    bcsavefile::syncFolder(info.absolutePath());
-    return true;
+    const BcBeneathPlace place = BcBeneathPlace::ofFile(fileName);
+    return bcsavefile::writeBeneath(bcsavefile::openRoot(place.folder, false), place, writer, error);
+}
+
+bool writeFileSafely(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error)
+{
+    return bcsavefile::writeBeneath(bcsavefile::openRoot(place.folder, true), place, writer, error);
 }
 
 bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return writeFileSafely(path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }, error);
+    return writeFileWhole(BcBeneathPlace::ofFile(path), bytes, error);
+}
+
+bool writeFileWhole(const BcBeneathPlace &place, const QByteArray &bytes, QString *error)
+{
+    return writeFileSafely(place, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }, error);
 }
 
 BcFileBatch::~BcFileBatch()
@@ -191,18 +233,53 @@ BcFileBatch::~BcFileBatch()
 
 bool BcFileBatch::write(const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error)
 {
-    const QFileInfo info(fileName);
-    QTemporaryFile temp(bcsavefile::temporaryTemplate(info));
-    if (const auto filled = bcsavefile::fill(temp, info, fileName, writer, error); filled != bcsavefile::Filled::New)
-        return filled == bcsavefile::Filled::SameAsTarget;
-    Pending pending{bcsavefile::keep(temp, info), info.absoluteFilePath()};
+    return write(BcBeneathPlace::ofFile(fileName), writer, error, false);
+}
+
+bool BcFileBatch::write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error)
+{
+    return write(place, writer, error, true);
+}
+
+bool BcFileBatch::write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error,
+                        bool makeRoot)
+{
+    using namespace bcsavefile;
+    BcBeneathFolder root;
+    {
+        const QMutexLocker lock(&m_mutex);
+        root = m_roots.value(place.folder);
+    }
+    if (!root.isOpen()) {
+        root = openRoot(place.folder, makeRoot);
+        const QMutexLocker lock(&m_mutex);
+        if (root.isOpen())
+            m_roots.insert(place.folder, root);
+    }
+    Pending pending{root, {}, {}, {}, place.path(), 0};
+    const BcBeneathFolder folder = folderOf(root, place, &pending.name, &pending.folder, error);
+    if (!folder.isOpen())
+        return false;
+    QFile temp;
+    if (const auto filled = fill(temp, &pending.temporary, folder, pending.name, pending.target, writer, error);
+        filled != Filled::New)
+        return filled == Filled::SameAsTarget;
+    keep(temp, folder, pending.name);
     const QMutexLocker lock(&m_mutex);
+    pending.order = m_pending.size();
     m_pending.push_back(std::move(pending));
     return true;
 }
 
+void BcFileBatch::removeTemporaries(const std::vector<Pending> &pending)
+{
+    for (const Pending &file : pending)
+        file.root.remove(file.folder.isEmpty() ? file.temporary : file.folder + QLatin1Char('/') + file.temporary);
+}
+
 bool BcFileBatch::commit(QString *error, QString *failedFile)
 {
+    using namespace bcsavefile;
     std::vector<Pending> pending;
     {
         const QMutexLocker lock(&m_mutex);
@@ -210,47 +287,62 @@ bool BcFileBatch::commit(QString *error, QString *failedFile)
     }
     if (pending.empty())
         return true;
-    QStringList folders;
-    for (const Pending &file : pending) {
-        const QString folder = QFileInfo(file.target).absolutePath();
-        if (!folders.contains(folder))
-            folders << folder;
-    }
     // Every file's bytes reach the disk before any name is replaced, so that no target
-    // ever names a file the disk has not got whole.
+    // ever names a file the disk has not got whole: one sync per file system.
     std::vector<dev_t> synced;
-    for (const QString &folder : std::as_const(folders)) {
-        struct stat status {};
-        if (::stat(QFile::encodeName(folder).constData(), &status) == 0
-            && std::find(synced.begin(), synced.end(), status.st_dev) != synced.end())
+    for (const Pending &file : pending) {
+        const dev_t device = file.root.device();
+        if (std::find(synced.begin(), synced.end(), device) != synced.end())
             continue;
-        if (!bcsavefile::syncFileSystem(folder)) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            for (const Pending &file : pending)
-                QFile::remove(file.temporary);
+        if (!file.root.syncFileSystem()) {
+            const QString reason = systemReason(errno);
+            removeTemporaries(pending);
             if (failedFile)
                 *failedFile = pending.front().target;
-            return bcsavefile::fail(error, QStringLiteral("Cannot write %1: %2").arg(pending.front().target, reason));
+            return fail(error, QStringLiteral("Cannot write %1: %2").arg(pending.front().target, reason));
         }
-        synced.push_back(status.st_dev);
+        synced.push_back(device);
     }
-    bool placed = true;
-    for (const Pending &file : pending) {
-        QString reason;
-        if (!bcsavefile::replace(file.temporary, QFileInfo(file.target), file.target, placed ? &reason : nullptr)) {
-            if (placed) {
-                placed = false;
-                if (error)
-                    *error = reason;
-                if (failedFile)
-                    *failedFile = file.target;
-            }
+    // Placed folder by folder, each opened once beneath its root again; the first file
+    // (in the order written) that could not be placed is named.
+    std::sort(pending.begin(), pending.end(), [](const Pending &a, const Pending &b) {
+        const QString aRoot = a.root.path();
+        const QString bRoot = b.root.path();
+        return std::tie(aRoot, a.folder, a.order) < std::tie(bRoot, b.folder, b.order);
+    });
+    const Pending *firstFailed = nullptr;
+    QString firstReason;
+    const auto failed = [&](const Pending &file, const QString &reason) {
+        if (!firstFailed || file.order < firstFailed->order) {
+            firstFailed = &file;
+            firstReason = reason;
         }
+    };
+    for (size_t at = 0; at < pending.size();) {
+        const Pending &first = pending[at];
+        size_t end = at;
+        while (end < pending.size() && pending[end].root.path() == first.root.path() && pending[end].folder == first.folder)
+            ++end;
+        const BcBeneathFolder folder = first.folder.isEmpty() ? first.root : first.root.folder(first.folder);
+        for (size_t i = at; i < end; ++i) {
+            const Pending &file = pending[i];
+            QString reason;
+            if (!folder.isOpen())
+                failed(file, QStringLiteral("Cannot replace %1: %2").arg(file.target, folder.errorString()));
+            else if (!replace(folder, file.temporary, file.name, file.target, &reason))
+                failed(file, reason);
+        }
+        // The replacements live in the folder.
+        folder.sync();
+        at = end;
     }
-    // The replacements live in the folders.
-    for (const QString &folder : std::as_const(folders))
-        bcsavefile::syncFolder(folder);
-    return placed;
+    if (!firstFailed)
+        return true;
+    if (error)
+        *error = firstReason;
+    if (failedFile)
+        *failedFile = firstFailed->target;
+    return false;
 }
 
 void BcFileBatch::discard()
@@ -260,8 +352,7 @@ void BcFileBatch::discard()
         const QMutexLocker lock(&m_mutex);
         pending.swap(m_pending);
     }
-    for (const Pending &file : pending)
-        QFile::remove(file.temporary);
+    removeTemporaries(pending);
 }
 
 bool BcFileBatch::isEmpty() const
@@ -272,10 +363,16 @@ bool BcFileBatch::isEmpty() const
 
 int BcFileBatch::removeLeftovers(const QString &folder, const QStringList &suffixes)
 {
+    return removeLeftovers(BcBeneathFolder(folder), suffixes);
+}
+
+int BcFileBatch::removeLeftovers(const BcBeneathFolder &folder, const QStringList &suffixes)
+{
+    QStringList files;
+    folder.list(nullptr, &files);
     int removed = 0;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (bcsavefile::isTemporaryName(name, suffixes) && QFile::remove(dir.filePath(name)))
+    for (const QString &name : std::as_const(files)) {
+        if (bcsavefile::isTemporaryName(name, suffixes) && folder.remove(name))
             ++removed;
     }
     return removed;

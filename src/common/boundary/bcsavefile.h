@@ -3,7 +3,10 @@
 // through here.
 #pragma once
 
+#include "common/boundary/bcbeneathfolder.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -21,9 +24,17 @@ class QIODevice;
 // failure, error (when given) says why, naming the file.
 bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice *)> &writer,
                      QString *error = nullptr);
+// The same for a file beneath a folder (an output folder): the file and every folder on
+// its way below place.folder are opened through the folder's descriptor and made there
+// when missing, never through a link. A link anywhere below the folder fails the write,
+// naming the link, and leaves what lies behind it untouched. place.folder, which the
+// caller names, is made when missing.
+bool writeFileSafely(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer,
+                     QString *error = nullptr);
 
 // Writes the bytes whole (creating the folder), as writeFileSafely does.
 bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+bool writeFileWhole(const BcBeneathPlace &place, const QByteArray &bytes, QString *error = nullptr);
 
 // Many files written as one batch, each as writeFileSafely writes it, but made durable
 // together: a file is filled under a temporary name beside its target, and only when the
@@ -45,6 +56,9 @@ public:
     // naming the file, as writeFileSafely fails. A target that already holds exactly the
     // written bytes is left as it is.
     bool write(const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error = nullptr);
+    // The same beneath place.folder, as writeFileSafely writes there (place.folder made
+    // when missing): the file is placed through the folder's descriptor too.
+    bool write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error = nullptr);
     // Brings every file written so far to the disk and puts each in its target's place;
     // false, with error and failedFile naming the first that could not be, when the sync
     // or a replacement failed (the others are placed as far as they can be).
@@ -58,13 +72,27 @@ public:
     // suffixes (".jpg", ".source"); a writer calls it before it writes into the folder
     // again, while no batch of its own writes there. The number removed.
     static int removeLeftovers(const QString &folder, const QStringList &suffixes);
+    // The same in a folder opened beneath its output folder.
+    static int removeLeftovers(const BcBeneathFolder &folder, const QStringList &suffixes);
 
 private:
     struct Pending
     {
+        // The folder the file was written beneath, the file's own folder below it, and
+        // the file's temporary and final names there.
+        BcBeneathFolder root;
+        QString folder;
         QString temporary;
+        QString name;
         QString target;
+        size_t order = 0;
     };
+    bool write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error, bool makeRoot);
+    // Removes the temporary files of pending.
+    static void removeTemporaries(const std::vector<Pending> &pending);
+
     mutable QMutex m_mutex;
     std::vector<Pending> m_pending;
+    // Each folder written beneath, opened once for the batch.
+    QHash<QString, BcBeneathFolder> m_roots;
 };

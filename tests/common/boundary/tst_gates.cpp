@@ -53,7 +53,6 @@ const std::vector<GateRule> &gateRules()
              {"src/image/bcimagereaderwriter.cpp", "file->open(", photoPieces},
              {"src/image/bcimagereaderwritertiff.cpp", "file->open(", photoPieces},
              {"src/image/bcimagereaderwriterjpeg.cpp", "m_file.open(", photoPieces},
-             {"src/common/boundary/bcsavefile.cpp", "old.open(", "the output's own earlier file, compared before it is replaced"},
              {"src/skineditor/preview/updatepreviewworker.cpp", "existing.open(", "the preview's own script file, compared before it is replaced"},
              {"src/skinscript/scriptsection.cpp", ".open(", "the script writer's own temporary spill files"},
              {"src/cloud/bcloudapi.cpp", "file->open(", "an output file sent to the service, a piece at a time"},
@@ -67,7 +66,7 @@ const std::vector<GateRule> &gateRules()
          {"src/common/boundary/bcoutsidefile.cpp"},
          {
              {"src/image/bcimagecache.cpp", "::open(", "the image cache's own files, checked and opened without waiting or following links"},
-             {"src/common/boundary/bcsavefile.cpp", "O_DIRECTORY", "folders opened to sync them; nothing is read"},
+             {"src/common/boundary/bcbeneathfolder.cpp", "O_DIRECTORY", "the folder that files below it are then opened beneath, through its descriptor"},
              {"src/capture/bcserialscriptport.cpp", "O_NOCTTY | O_NONBLOCK", "a serial line opened without waiting to ask whether another program holds it; nothing is read"},
          }},
         {"XML parsed around the reader of outside XML",

@@ -1,0 +1,138 @@
+// A folder opened once, and the files and folders below it opened through its descriptor,
+// never through a link: how outputs are written below their output folder and how served
+// folders are read. A path that names a file by its folder's name is looked up again on
+// every use, and a link put anywhere on the way between two uses (a tile folder replaced
+// by a link to the user's documents, a served file exchanged with a link to a secret)
+// sends the use elsewhere. Here every name below the folder is resolved by the kernel
+// relative to the folder's descriptor, refusing links, ".." and absolute names on the
+// way, and what is checked (a regular file, not a FIFO or a device) is the descriptor
+// that is then read or written.
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include <sys/types.h>
+
+// A file named by the folder it lies beneath and its name relative to that folder, as an
+// output gate knows it: the output folder, and the file's place in it.
+struct BcBeneathPlace
+{
+    QString folder;
+    QString relative;
+
+    // The file's whole path, for messages.
+    QString path() const;
+    // The place of a file in its own folder: path's folder and its file name.
+    static BcBeneathPlace ofFile(const QString &path);
+};
+
+// A file opened on a descriptor beneath a folder. It keeps the name it was opened under
+// (a file opened on a descriptor alone has none), for its type and for messages; the name
+// is never looked up again.
+class BcBeneathFile : public QFile
+{
+public:
+    QString fileName() const override { return m_name; }
+
+private:
+    friend class BcBeneathFolder;
+    QString m_name;
+};
+
+class BcBeneathFolder
+{
+public:
+    enum Status {
+        Done,
+        NotFound,
+        // A name that would leave the folder: empty, absolute, with ".." or a NUL.
+        BadName,
+        // A link on the way or in the file's own place.
+        Link,
+        // A FIFO, a device or a socket where a regular file is read.
+        NotRegular,
+        // A folder where a file is read.
+        IsFolder,
+        Failed
+    };
+
+    BcBeneathFolder() = default;
+    // Opens folder itself. Links in its own path are followed: the user named it; only
+    // what lies below it is held to its descriptor.
+    explicit BcBeneathFolder(const QString &folder);
+
+    bool isOpen() const { return m_handle != nullptr; }
+    // The folder's path as it was opened (for messages and names; never looked up again).
+    QString path() const { return m_path; }
+    int descriptor() const;
+    // Why the folder is not open.
+    Status status() const { return m_status; }
+    QString errorString() const { return m_error; }
+
+    // The folder at relative below this one, opened beneath it; with create, the folders
+    // missing on the way are made. Not open (with status and error) when it cannot be.
+    BcBeneathFolder folder(const QString &relative, bool create = false) const;
+
+    // Opens the regular file at relative for reading into file, on its descriptor (the
+    // file named by its whole path). A FIFO is opened without waiting and refused.
+    Status openRead(const QString &relative, BcBeneathFile *file, QString *error = nullptr) const;
+
+    // Removes the file (or the link itself) at relative; a link on the way leaves it
+    // alone. Removing what is not there succeeds.
+    bool remove(const QString &relative, QString *error = nullptr) const;
+
+    // The whole path of the first link on the way to relative (its own place included), as
+    // the entries are now; empty when there is none. It only words a message: nothing is
+    // opened through what it finds.
+    QString linkOnTheWay(const QString &relative) const;
+
+    // The subfolders and regular files of this folder, as their own entries say: links
+    // and special files are left out.
+    void list(QStringList *folders, QStringList *files) const;
+
+    // ---- one name in this folder, for whole-file writes ---------------------------------
+    // Creates a new file named prefix plus six random letters and digits, readable and
+    // writable by the owner only, and opens it into file for reading and writing. Its
+    // name goes to name.
+    bool createUnique(const QString &prefix, QFile *file, QString *name, QString *error = nullptr) const;
+    // Puts the file from in the place of to, in one step (a link in to's place is
+    // replaced, not followed).
+    bool rename(const QString &from, const QString &to, QString *error = nullptr) const;
+    // The entry of name itself, a link not followed; false when there is none.
+    bool entry(const QString &name, struct stat *status) const;
+    // Brings the folder's entries to the disk; or everything of its file system.
+    bool sync() const;
+    bool syncFileSystem() const;
+    // The file system the folder lies on.
+    dev_t device() const;
+
+    // The parts of a name below a folder; empty, with status BadName, when it would leave
+    // it. Backslashes count as separators, as in files written on Windows.
+    static QStringList parts(const QString &relative, Status *status = nullptr);
+
+    // The kernel resolves names beneath a descriptor (openat2) where it can; elsewhere a
+    // walk opens one part at a time without following any. Tests switch to the walk.
+    static void setWalkOnly(bool walkOnly);
+    static bool resolvesInKernel();
+
+private:
+    struct Handle;
+    BcBeneathFolder(std::shared_ptr<Handle> handle, const QString &path);
+    static BcBeneathFolder failed(const QString &path, Status status, const QString &error);
+
+    // Opens parts below the folder; -1 with status and error naming what stood in the way.
+    int openBelow(const QStringList &parts, int flags, Status *status, QString *error) const;
+    // The message of a failed look-up of parts, naming the link on the way where there is one.
+    QString reasonOf(const QStringList &parts, int code, Status *status) const;
+    QString linkAmong(const QStringList &parts) const;
+    QString pathOf(const QStringList &parts) const;
+
+    std::shared_ptr<Handle> m_handle;
+    QString m_path;
+    Status m_status = NotFound;
+    QString m_error;
+};

@@ -1,0 +1,258 @@
+// Files opened, written and removed beneath a folder's descriptor: a link anywhere below
+// the folder, a name that leaves it or a special file is refused, and what lies behind a
+// link is left as it was. Every case runs on both ways of resolving a name: the kernel's
+// (openat2) and the walk used where the kernel lacks it.
+#include "common/boundary/bcbeneathfolder.h"
+#include "common/boundary/bcsavefile.h"
+
+#include "testsupport/testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Switches the look-ups to the walk for as long as it lives.
+struct BeneathWalk
+{
+    explicit BeneathWalk(bool walk) { BcBeneathFolder::setWalkOnly(walk); }
+    ~BeneathWalk() { BcBeneathFolder::setWalkOnly(false); }
+};
+
+// A folder "in" to work beneath and a folder "outside" beside it holding a file a link
+// may lead to; "in" holds a file, a folder with a file, links of each kind and a FIFO.
+struct BeneathFixture
+{
+    QTemporaryDir tmp;
+    QString in = tmp.filePath(QStringLiteral("in"));
+    QString outside = tmp.filePath(QStringLiteral("outside"));
+
+    bool make()
+    {
+        return TestSupport::putFile(in + QStringLiteral("/page.txt"), "page")
+            && TestSupport::putFile(in + QStringLiteral("/sub/tile.jpg"), "tile")
+            && TestSupport::putFile(outside + QStringLiteral("/secret.txt"), "secret")
+            && TestSupport::putFile(outside + QStringLiteral("/tile.jpg"), "their tile")
+            && QFile::link(outside + QStringLiteral("/secret.txt"), in + QStringLiteral("/out.txt"))
+            && QFile::link(in + QStringLiteral("/page.txt"), in + QStringLiteral("/inside.txt"))
+            && QFile::link(outside, in + QStringLiteral("/away"))
+            && QFile::link(in + QStringLiteral("/sub"), in + QStringLiteral("/side"))
+            && ::mkfifo(QFile::encodeName(in + QStringLiteral("/fifo")).constData(), 0600) == 0;
+    }
+
+    QByteArray outsideState() const
+    {
+        QByteArray state;
+        const QDir dir(outside);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            state += name.toUtf8() + '=' + TestSupport::fileBytes(dir.filePath(name)) + '\n';
+        return state;
+    }
+};
+
+// Two rows of a case, one per way of resolving, the last column telling the walk.
+template <typename... Values>
+void bothWays(const char *row, const Values &...values)
+{
+    for (const bool walk : {false, true}) {
+        QTestData &data = QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+            QLatin1String(row), walk ? QStringLiteral("the walk resolving") : QStringLiteral("the kernel resolving"))));
+        ((data << values), ...);
+        data << walk;
+    }
+}
+
+} // namespace
+
+class TestBeneathFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openingForReading_data();
+    void openingForReading();
+    void writingBeneath_data();
+    void writingBeneath();
+    void aBatchPlacesNothingThroughALinkPutThereAfterItsWrite_data();
+    void aBatchPlacesNothingThroughALinkPutThereAfterItsWrite();
+    void removingBeneath_data();
+    void removingBeneath();
+    void listingLeavesLinksOut();
+};
+
+void TestBeneathFolder::openingForReading_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("walk");
+    bothWays("a file of the folder", QStringLiteral("page.txt"), int(BcBeneathFolder::Done), QByteArray("page"), QString());
+    bothWays("a file of a folder below", QStringLiteral("sub/tile.jpg"), int(BcBeneathFolder::Done), QByteArray("tile"), QString());
+    bothWays("a name with dots and double slashes that stays inside", QStringLiteral("./sub//tile.jpg"), int(BcBeneathFolder::Done), QByteArray("tile"), QString());
+    bothWays("a link to a file outside", QStringLiteral("out.txt"), int(BcBeneathFolder::Link), QByteArray(), QStringLiteral("out.txt"));
+    bothWays("a link to a file inside", QStringLiteral("inside.txt"), int(BcBeneathFolder::Link), QByteArray(), QStringLiteral("inside.txt"));
+    bothWays("a folder on the way that is a link out", QStringLiteral("away/secret.txt"), int(BcBeneathFolder::Link), QByteArray(), QStringLiteral("away"));
+    bothWays("a folder on the way that is a link to a folder inside", QStringLiteral("side/tile.jpg"), int(BcBeneathFolder::Link), QByteArray(), QStringLiteral("side"));
+    bothWays("a name leading up", QStringLiteral("sub/../../outside/secret.txt"), int(BcBeneathFolder::BadName), QByteArray(), QString());
+    bothWays("a name leading up with backslashes", QStringLiteral("..\\outside\\secret.txt"), int(BcBeneathFolder::BadName), QByteArray(), QString());
+    bothWays("an absolute name", QStringLiteral("/etc/hostname"), int(BcBeneathFolder::BadName), QByteArray(), QString());
+    bothWays("a FIFO, refused without waiting for a writer", QStringLiteral("fifo"), int(BcBeneathFolder::NotRegular), QByteArray(), QString());
+    bothWays("a folder", QStringLiteral("sub"), int(BcBeneathFolder::IsFolder), QByteArray(), QString());
+    bothWays("a file that is not there", QStringLiteral("gone.txt"), int(BcBeneathFolder::NotFound), QByteArray(), QString());
+}
+
+void TestBeneathFolder::openingForReading()
+{
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, link);
+    QFETCH(bool, walk);
+    BeneathFixture fixture;
+    QVERIFY(fixture.make());
+    const BeneathWalk way(walk);
+    const BcBeneathFolder folder(fixture.in);
+    QVERIFY(folder.isOpen());
+    BcBeneathFile file;
+    QString error;
+    QCOMPARE(int(folder.openRead(name, &file, &error)), status);
+    if (status == BcBeneathFolder::Done) {
+        QCOMPARE(file.readAll(), bytes);
+        QCOMPARE(file.fileName(), QDir::cleanPath(fixture.in + QLatin1Char('/') + name));
+    } else {
+        QVERIFY(!file.isOpen());
+    }
+    if (!link.isEmpty())
+        QVERIFY2(error.contains(QDir::toNativeSeparators(fixture.in + QLatin1Char('/') + link)), qPrintable(error));
+    // Where the kernel lacks openat2 the walk did the kernel's rows too: say so.
+    if (!walk && !BcBeneathFolder::resolvesInKernel())
+        QSKIP("this kernel has no openat2: only the walk was tried");
+}
+
+void TestBeneathFolder::writingBeneath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("walk");
+    bothWays("a file of the folder replaced", QStringLiteral("page.txt"), true, QString());
+    bothWays("a file in folders made on the way", QStringLiteral("new/deeper/tile.jpg"), true, QString());
+    bothWays("a link in the file's own place is replaced, not followed", QStringLiteral("out.txt"), true, QString());
+    bothWays("a folder on the way that is a link out", QStringLiteral("away/tile.jpg"), false, QStringLiteral("away"));
+    bothWays("a folder on the way that is a link out, below a new folder", QStringLiteral("away/new/tile.jpg"), false, QStringLiteral("away"));
+    bothWays("a folder on the way that is a link inside", QStringLiteral("side/tile.jpg"), false, QStringLiteral("side"));
+    bothWays("a name leading up", QStringLiteral("../outside/tile.jpg"), false, QString());
+}
+
+void TestBeneathFolder::writingBeneath()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, written);
+    QFETCH(QString, link);
+    QFETCH(bool, walk);
+    BeneathFixture fixture;
+    QVERIFY(fixture.make());
+    const QByteArray before = fixture.outsideState();
+    const BeneathWalk way(walk);
+    QString error;
+    if (!written)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot write")));
+    QCOMPARE(writeFileWhole(BcBeneathPlace{fixture.in, name}, "new", &error), written);
+    QCOMPARE(fixture.outsideState(), before);
+    QVERIFY(!QFileInfo::exists(fixture.outside + QStringLiteral("/new")));
+    if (written) {
+        const QString path = fixture.in + QLatin1Char('/') + name;
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(TestSupport::fileBytes(path), QByteArray("new"));
+    }
+    if (!link.isEmpty())
+        QVERIFY2(error.contains(QDir::toNativeSeparators(fixture.in + QLatin1Char('/') + link)), qPrintable(error));
+    // No temporary file is left anywhere.
+    QDirIterator all(fixture.tmp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (all.hasNext())
+        QVERIFY2(!all.next().contains(QStringLiteral("/.")), qPrintable(all.filePath()));
+}
+
+void TestBeneathFolder::aBatchPlacesNothingThroughALinkPutThereAfterItsWrite_data()
+{
+    QTest::addColumn<bool>("walk");
+    bothWays("a tile folder replaced by a link between the write and the commit");
+}
+
+void TestBeneathFolder::aBatchPlacesNothingThroughALinkPutThereAfterItsWrite()
+{
+    QFETCH(bool, walk);
+    BeneathFixture fixture;
+    QVERIFY(fixture.make());
+    const QByteArray before = fixture.outsideState();
+    const BeneathWalk way(walk);
+    BcFileBatch batch;
+    QVERIFY(batch.write(BcBeneathPlace{fixture.in, QStringLiteral("page.txt")}, [](QIODevice *device) { return device->write("new") == 3; }));
+    QVERIFY(batch.write(BcBeneathPlace{fixture.in, QStringLiteral("sub/tile.jpg")}, [](QIODevice *device) { return device->write("new") == 3; }));
+    // The tile's folder goes, and a link to the folder outside takes its place.
+    QVERIFY(QDir(fixture.in + QStringLiteral("/sub")).removeRecursively());
+    QVERIFY(QFile::link(fixture.outside, fixture.in + QStringLiteral("/sub")));
+    QString error;
+    QString failed;
+    QVERIFY(!batch.commit(&error, &failed));
+    QCOMPARE(failed, fixture.in + QStringLiteral("/sub/tile.jpg"));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(fixture.in + QStringLiteral("/sub"))), qPrintable(error));
+    QCOMPARE(fixture.outsideState(), before);
+    QCOMPARE(TestSupport::fileBytes(fixture.in + QStringLiteral("/page.txt")), QByteArray("new"));
+}
+
+void TestBeneathFolder::removingBeneath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("walk");
+    bothWays("a file below", QStringLiteral("sub/tile.jpg"), true);
+    bothWays("a link goes itself, not what it leads to", QStringLiteral("out.txt"), true);
+    bothWays("a file behind a folder that is a link stays", QStringLiteral("away/tile.jpg"), false);
+    bothWays("a name leading up removes nothing", QStringLiteral("../outside/tile.jpg"), false);
+}
+
+void TestBeneathFolder::removingBeneath()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+    QFETCH(bool, walk);
+    BeneathFixture fixture;
+    QVERIFY(fixture.make());
+    const QByteArray before = fixture.outsideState();
+    const BeneathWalk way(walk);
+    const BcBeneathFolder folder(fixture.in);
+    QCOMPARE(folder.remove(name), removed);
+    QCOMPARE(fixture.outsideState(), before);
+    if (removed)
+        QVERIFY(!QFileInfo(fixture.in + QLatin1Char('/') + name).isSymLink() && !QFileInfo::exists(fixture.in + QLatin1Char('/') + name));
+    // Leftovers of a killed batch are swept beneath the folder too, never behind a link.
+    QVERIFY(TestSupport::putFile(fixture.outside + QStringLiteral("/.tile.jpg.a1B2c3"), "theirs"));
+    QVERIFY(TestSupport::putFile(fixture.in + QStringLiteral("/sub/.tile.jpg.a1B2c3"), "left over"));
+    QCOMPARE(BcFileBatch::removeLeftovers(folder.folder(QStringLiteral("away")), {QStringLiteral(".jpg")}), 0);
+    QCOMPARE(BcFileBatch::removeLeftovers(folder.folder(QStringLiteral("sub")), {QStringLiteral(".jpg")}), 1);
+    QVERIFY(QFileInfo::exists(fixture.outside + QStringLiteral("/.tile.jpg.a1B2c3")));
+}
+
+void TestBeneathFolder::listingLeavesLinksOut()
+{
+    BeneathFixture fixture;
+    QVERIFY(fixture.make());
+    QStringList folders;
+    QStringList files;
+    BcBeneathFolder(fixture.in).list(&folders, &files);
+    folders.sort();
+    files.sort();
+    QCOMPARE(folders, QStringList{QStringLiteral("sub")});
+    QCOMPARE(files, QStringList{QStringLiteral("page.txt")});
+}
+
+TURNSCOPE_TEST(TestBeneathFolder);
+#include "tst_beneathfolder.moc"

@@ -1,0 +1,112 @@
+// An export writes below its output folder through the folder's descriptor: a folder of
+// the output replaced by a link to a folder elsewhere leaves what lies there as it was,
+// and the export fails, naming the link.
+#include "exporttesthelpers.h"
+#include "export/bcobjectexport.h"
+#include "testsupport/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Every file below folder, hidden ones included, with its bytes and time.
+QStringList filesWithBytesBelow(const QString &folder)
+{
+    QStringList state;
+    for (const QString &name : ExportTest::filesBelow(folder)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        state << name + QLatin1Char(' ') + QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch()) + QLatin1Char(' ')
+                     + QString::fromLatin1(TestSupport::fileBytes(path).toHex());
+    }
+    return state;
+}
+
+} // namespace
+
+class TestOutputBeneath : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_templates;
+
+private slots:
+    void initTestCase()
+    {
+        ExportTest::prepareApplication();
+        ExportTest::installTemplates(m_templates.path());
+    }
+
+    void aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo_data();
+    void aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo();
+};
+
+void TestOutputBeneath::aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo_data()
+{
+    QTest::addColumn<QString>("folder");
+    // Where the folder goes, below the project's folder.
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("outputXml");
+    // What the export's message says, the link's path in place of %1.
+    QTest::addColumn<QString>("message");
+    const QString tilesOff = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+    // The records of the tiles' sources, overwritten there before.
+    QTest::newRow("the tile records' folder, a link out") << ".tilesources" << "elsewhere" << QString() << "'%1' is a link";
+    QTest::newRow("the tile records' folder, a link to a folder of the output")
+        << ".tilesources" << "output/moved" << QString() << "'%1' is a link";
+    QTest::newRow("the tiles' folder, a link to a folder of the output") << "tiles" << "output/moved" << QString() << "'%1' is a link";
+    QTest::newRow("the tiles' folder, a link out, refused by its name") << "tiles" << "elsewhere" << QString() << "through a link";
+    QTest::newRow("the images' folder of an output without tiles, a link to a folder of the output")
+        << "images" << "output/moved" << tilesOff << "'%1/";
+    QTest::newRow("the images' folder of an output without tiles, a link out, refused by its name")
+        << "images" << "elsewhere" << tilesOff << "through a link";
+}
+
+void TestOutputBeneath::aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, outputXml);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    ExportTest::ProjectSetup setup;
+    setup.columns = 4;
+    setup.outputXml = outputXml;
+    const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+    {
+        BcObjectExport exporter(project, firstOutput(project));
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+    }
+    // The folder goes elsewhere with what the export wrote into it, and a link to it
+    // takes its place.
+    const QString linked = tmp.path() + QStringLiteral("/output/") + folder;
+    const QString target = tmp.path() + QLatin1Char('/') + elsewhere;
+    QVERIFY(QFileInfo(linked).isDir());
+    QVERIFY(QDir().rename(linked, target));
+    QVERIFY(QFile::link(target, linked));
+    // A temporary file as a killed export leaves one: none is swept behind the link.
+    QVERIFY(TestSupport::putFile(target + QStringLiteral("/.c0_l0_0_0.source.a1B2c3"), "theirs"));
+    QVERIFY(TestSupport::putFile(target + QStringLiteral("/.c0_l0_0_0.jpg.a1B2c3"), "theirs"));
+    const QStringList before = filesWithBytesBelow(target);
+    QVERIFY(before.size() >= 6);
+
+    // The photos change, so every tile, image and record is to be written again.
+    for (int i = 0; i < setup.columns; ++i) {
+        const QString photo = tmp.path() + QStringLiteral("/images/shot_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        QVERIFY(ExportTest::testImage(setup.imageSize, 10 + i).save(photo, "JPG", 80));
+    }
+    BcObjectExport again(project, firstOutput(project));
+    QCOMPARE(again.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
+    QCOMPARE(filesWithBytesBelow(target), before);
+    const QString errors = again.errors().join(QLatin1Char('\n'));
+    const QString expected = message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(linked)) : message;
+    QVERIFY2(errors.contains(expected), qPrintable(errors));
+    QVERIFY(QFileInfo(linked).isSymLink());
+}
+
+TURNSCOPE_TEST(TestOutputBeneath);
+#include "tst_outputbeneath.moc"

@@ -1,0 +1,228 @@
+// A served folder's files are opened beneath the folder's descriptor and sent from the
+// descriptor that was checked: a file exchanged with a link to a secret while it is asked
+// for never answers the secret, and no link below the folder is followed, whether it
+// stands for a file, a folder on the way, a package or an entry of a listing.
+#include "webservertest.h"
+
+#include "common/boundary/bcbeneathfolder.h"
+#include "webserver/bchttpserver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <atomic>
+#include <thread>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace WebServerTest;
+
+namespace {
+
+// Switches the look-ups to the walk for as long as it lives.
+struct ServedWalk
+{
+    explicit ServedWalk(bool walk) { BcBeneathFolder::setWalkOnly(walk); }
+    ~ServedWalk() { BcBeneathFolder::setWalkOnly(false); }
+};
+
+bool writeServedPackage(const QString &path, const QByteArray &member)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("member.txt"))) || file.write(member) != member.size())
+        return false;
+    file.close();
+    zip.close();
+    return zip.getZipError() == ZIP_OK;
+}
+
+// Asks for path count times on one kept connection (a new one whenever the server closes
+// it), no longer than the limit; the answers' statuses and bodies, one per request.
+QList<Reply> askRepeatedly(quint16 port, const QString &path, int count, int limitMs)
+{
+    QList<Reply> replies;
+    runAside([&] {
+        const QByteArray request = "GET " + path.toUtf8() + " HTTP/1.1\r\n" + hostHeader(port) + "\r\n";
+        QElapsedTimer clock;
+        clock.start();
+        QTcpSocket socket;
+        QByteArray raw;
+        while (replies.size() < count && clock.elapsed() < limitMs) {
+            if (socket.state() != QAbstractSocket::ConnectedState) {
+                socket.abort();
+                raw.clear();
+                socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+                if (!socket.waitForConnected(5000))
+                    return;
+            }
+            socket.write(request);
+            for (;;) {
+                const qsizetype end = raw.indexOf("\r\n\r\n");
+                if (end >= 0) {
+                    const qsizetype length = parse(raw.left(end + 4), true).header(QStringLiteral("Content-Length")).toLongLong();
+                    if (raw.size() >= end + 4 + length) {
+                        replies << parse(raw.left(end + 4 + length), false);
+                        raw.remove(0, end + 4 + length);
+                        break;
+                    }
+                }
+                if (!socket.waitForReadyRead(5000) && socket.bytesAvailable() == 0)
+                    return;
+                raw += socket.readAll();
+            }
+        }
+    }, limitMs + 30000);
+    return replies;
+}
+
+} // namespace
+
+class TestServedBeneath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aFileExchangedWithALinkNeverAnswersTheSecret_data();
+    void aFileExchangedWithALinkNeverAnswersTheSecret();
+    void noLinkBelowTheFolderIsFollowed_data();
+    void noLinkBelowTheFolderIsFollowed();
+    void aListingLeavesLinksOut();
+};
+
+void TestServedBeneath::aFileExchangedWithALinkNeverAnswersTheSecret_data()
+{
+    QTest::addColumn<bool>("walk");
+    QTest::newRow("the kernel resolving") << false;
+    QTest::newRow("the walk resolving") << true;
+}
+
+void TestServedBeneath::aFileExchangedWithALinkNeverAnswersTheSecret()
+{
+    QFETCH(bool, walk);
+    const ServedWalk way(walk);
+    QTemporaryDir dir;
+    const QString served = dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(served + QStringLiteral("/object.xml"), "<public/>"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("private/secret.txt")), "SECRET"));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("private/secret.txt")), served + QStringLiteral("/swap")));
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    QVERIFY(openProjectIn(server, dir.path()));
+    QVERIFY(server->setPrefix(QStringLiteral("S"), QFileInfo(served).canonicalFilePath()));
+
+    // The file and the link change places again and again, each exchange one step.
+    const int folder = ::open(QFile::encodeName(served).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    std::atomic<bool> stop{false};
+    std::atomic<long> exchanges{0};
+    std::thread exchanger([&] {
+        for (long i = 0; i < 100000000 && !stop.load(); ++i) {
+            if (::renameat2(folder, "object.xml", folder, "swap", RENAME_EXCHANGE) == 0)
+                ++exchanges;
+        }
+    });
+    const QList<Reply> replies = askRepeatedly(server->serverPort(), QStringLiteral("/S/object.xml"), 2000, 60000);
+    stop = true;
+    exchanger.join();
+    ::close(folder);
+    delete server;
+
+    int page = 0;
+    int secret = 0;
+    for (const Reply &reply : replies) {
+        page += reply.status == 200 && reply.body == "<public/>";
+        secret += reply.raw.contains("SECRET");
+    }
+    QCOMPARE(replies.size(), 2000);
+    QVERIFY(exchanges.load() > 0);
+    QCOMPARE(secret, 0);
+    // The file is answered whenever it stood in its own place.
+    QVERIFY(page > 0);
+}
+
+void TestServedBeneath::noLinkBelowTheFolderIsFollowed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("walk");
+    for (const bool walk : {false, true}) {
+        const QString way = walk ? QStringLiteral(", the walk resolving") : QStringLiteral(", the kernel resolving");
+        QTest::newRow(qPrintable(QStringLiteral("a link to a file inside") + way)) << "/S/again.xml" << 403 << walk;
+        QTest::newRow(qPrintable(QStringLiteral("a folder on the way that is a link inside") + way)) << "/S/side/tile.jpg" << 403 << walk;
+        QTest::newRow(qPrintable(QStringLiteral("a folder listed through a link") + way)) << "/S/side/" << 403 << walk;
+        QTest::newRow(qPrintable(QStringLiteral("a FIFO, refused without waiting") + way)) << "/S/fifo" << 403 << walk;
+        QTest::newRow(qPrintable(QStringLiteral("a file of the folder") + way)) << "/S/tiles/tile.jpg" << 200 << walk;
+        QTest::newRow(qPrintable(QStringLiteral("a package replaced by a link to another") + way)) << "/K/member.txt" << 404 << walk;
+    }
+}
+
+void TestServedBeneath::noLinkBelowTheFolderIsFollowed()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(bool, walk);
+    const ServedWalk way(walk);
+    QTemporaryDir dir;
+    const QString served = dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(served + QStringLiteral("/object.xml"), "<public/>"));
+    QVERIFY(writeFile(served + QStringLiteral("/tiles/tile.jpg"), "tile"));
+    QVERIFY(QFile::link(served + QStringLiteral("/object.xml"), served + QStringLiteral("/again.xml")));
+    QVERIFY(QFile::link(served + QStringLiteral("/tiles"), served + QStringLiteral("/side")));
+    QVERIFY(::mkfifo(QFile::encodeName(served + QStringLiteral("/fifo")).constData(), 0600) == 0);
+    const QString package = dir.filePath(QStringLiteral("movie.bcpkg"));
+    QVERIFY(writeServedPackage(package, "registered"));
+    QVERIFY(writeServedPackage(dir.filePath(QStringLiteral("other.bcpkg")), "another package"));
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    QVERIFY(openProjectIn(server, dir.path()));
+    QVERIFY(server->setPrefix(QStringLiteral("S"), QFileInfo(served).canonicalFilePath()));
+    QVERIFY(server->setPackage(QStringLiteral("K"), QFileInfo(package).canonicalFilePath()));
+    QCOMPARE(get(server->serverPort(), QStringLiteral("/K/member.txt")).body, QByteArray("registered"));
+    // Once registered, the package's place is taken by a link to another package.
+    QVERIFY(QFile::remove(package));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("other.bcpkg")), package));
+
+    const Reply reply = get(server->serverPort(), path);
+    delete server;
+    QCOMPARE(reply.status, status);
+    QVERIFY(!reply.body.contains("another package"));
+    if (status == 200)
+        QCOMPARE(reply.body, QByteArray("tile"));
+}
+
+void TestServedBeneath::aListingLeavesLinksOut()
+{
+    QTemporaryDir dir;
+    const QString served = dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(served + QStringLiteral("/index.html"), "<html></html>"));
+    QVERIFY(writeFile(served + QStringLiteral("/tiles/tile.jpg"), "tile"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("private/taxes.html")), "taxes"));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("private")), served + QStringLiteral("/elsewhere")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("private/taxes.html")), served + QStringLiteral("/taxes.html")));
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    QVERIFY(openProjectIn(server, dir.path()));
+    QVERIFY(server->setPrefix(QStringLiteral("S"), QFileInfo(served).canonicalFilePath()));
+    const Reply reply = get(server->serverPort(), QStringLiteral("/S/"));
+    delete server;
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.body.contains("index.html"));
+    QVERIFY(reply.body.contains("tiles"));
+    QVERIFY2(!reply.body.contains("elsewhere") && !reply.body.contains("taxes"), reply.body.constData());
+}
+
+TURNSCOPE_TEST(TestServedBeneath);
+#include "tst_servedbeneath.moc"
