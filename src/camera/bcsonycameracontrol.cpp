@@ -135,10 +135,8 @@ bool BcSonyCameraControl::reportReplyFailure(QNetworkReply *reply, const QByteAr
         *failure = reason;
         return true;
     }
-    QString line = QStringLiteral("Error: ") + reason;
-    if (!received.isEmpty())
-        line += QLatin1Char('\n') + printableExcerpt(received);
-    emit errorLog(line);
+    // The error log is written into the program's log: what the camera sent stays out.
+    emit errorLog(QStringLiteral("Error: ") + reason + tr(" (%n bytes received)", nullptr, int(received.size())));
     return true;
 }
 
@@ -475,7 +473,7 @@ void BcSonyCameraControl::takePicture()
             return;
         }
         const QJsonArray result = document.object().value(QStringLiteral("result")).toArray();
-        qCDebug(lcCamera) << "capture result" << result;
+        qCDebug(lcCamera) << "capture result of" << result.size() << "entries";
         const QJsonValue url = result.at(0).toArray().at(0);
         if (!url.isString()) {
             failCapture(tr("Capture failed: the camera sent no picture."));

@@ -411,17 +411,19 @@ void BcloudApi::postUpload(const BcAsyncProgressSPtr &progress, const QString &l
 void BcloudApi::finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply *reply, const QString &remotePath)
 {
     reply->deleteLater();
-    const QByteArray body = BcloudAuth::replyBody(reply);
     if (reply->error() == QNetworkReply::NoError) {
         progress->finish(true);
         return;
     }
     if (!progress->isCanceled()) {
-        qCDebug(lcCloud).noquote() << "File: " + remotePath << '\n'
-                                   << reply->rawHeaderPairs().size() << "headers\n" << body;
+        // A reply body is the service's words, not ours: it may hold anything up to the
+        // reply limit, and the log and the progress messages keep only what it was.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const qint64 bytes = BcloudAuth::replyBody(reply).size();
+        qCDebug(lcCloud).noquote() << "File: " + remotePath << "status" << status << '\n'
+                                   << reply->rawHeaderPairs().size() << "headers," << bytes << "bytes of body";
         qCCritical(lcCloud) << "Bcloud error upload:" << reply->error();
-        const QString why = BcOutsideReply::tooLarge(reply) ? BcOutsideReply::tooLargeText(reply)
-                                                              : reply->errorString() + QString::fromUtf8(body);
+        const QString why = BcOutsideReply::tooLarge(reply) ? BcOutsideReply::tooLargeText(reply) : reply->errorString();
         progress->logMessage(QStringLiteral("network error :") + why);
     }
     progress->finish(false);

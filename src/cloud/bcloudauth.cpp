@@ -734,8 +734,9 @@ void BcloudAuth::handleApiReply(QNetworkReply *reply, const BcAsyncProgressSPtr 
         progress->finish(true);
         return;
     }
+    // The body goes to the caller and the message box, never into the log.
     qCDebug(lcCloud).noquote() << reply->url().path() << "status" << progress->replyStatus << '\n'
-                               << rawHeaders(reply) << body;
+                               << rawHeaders(reply) << body.size() << "bytes of body";
     qCCritical(lcCloud).noquote() << "BC error:" << reply->errorString();
     QString message = QString::fromUtf8(body);
     if (!body.isEmpty()) {

@@ -3,9 +3,12 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QMutex>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -225,6 +228,7 @@ struct Scan
 {
     enum Refusal { None, TooDeep, TooMany, TextTooLong, TooMuchText };
     Refusal refusal = None;
+    BcXmlReader::Counts counts;
     bool rootSeen = false;
     QString error;
     int line = 0;
@@ -252,6 +256,8 @@ Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollecto
     const auto countText = [&](qint64 length, bool newRun) {
         run = newRun ? length : run + length;
         total += length;
+        result.counts.longestText = std::max(result.counts.longestText, run);
+        result.counts.totalText = total;
         if (limits.text > 0 && run > limits.text)
             result.refusal = Scan::TextTooLong;
         else if (limits.totalText > 0 && total > limits.totalText)
@@ -268,11 +274,14 @@ Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollecto
                 break;
             }
             // An item's own element is one element; what lies below it is handed over.
-            if (limits.elements > 0 && !(items && items->insideItem(depth)) && ++elements > limits.elements) {
-                result.refusal = Scan::TooMany;
-                break;
+            if (!(items && items->insideItem(depth))) {
+                result.counts.elements = ++elements;
+                if (limits.elements > 0 && elements > limits.elements) {
+                    result.refusal = Scan::TooMany;
+                    break;
+                }
             }
-            if (limits.text > 0 || limits.totalText > 0) {
+            {
                 const QXmlStreamAttributes attributes = reader.attributes();
                 bool within = true;
                 for (const QXmlStreamAttribute &attribute : attributes) {
@@ -372,6 +381,27 @@ bool depthWithinLimit(const Input &input, int *line, int *column)
 
 } // namespace bcxmlreader
 
+namespace bcxmlreader {
+
+// Limits a test put in place of the table's, per kind.
+std::array<std::optional<BcOutsideKind::Limits>, BcOutsideKind::kindCount> testLimits;
+QMutex testLimitsMutex;
+
+} // namespace bcxmlreader
+
+BcXmlReader::Limits BcXmlReader::effectiveLimits(Kind kind)
+{
+    QMutexLocker lock(&bcxmlreader::testLimitsMutex);
+    const std::optional<Limits> &set = bcxmlreader::testLimits[size_t(kind)];
+    return set ? *set : limits(kind);
+}
+
+void BcXmlReader::setTestLimits(Kind kind, const Limits *limits)
+{
+    QMutexLocker lock(&bcxmlreader::testLimitsMutex);
+    bcxmlreader::testLimits[size_t(kind)] = limits ? std::optional<Limits>(*limits) : std::nullopt;
+}
+
 BcXmlReader::BcXmlReader(Kind kind, const QString &source)
     : m_kind(kind)
     , m_source(source)
@@ -449,7 +479,7 @@ bool BcXmlReader::sizeWithinLimit(qint64 size)
     m_line = 0;
     m_column = 0;
     m_limit = false;
-    const qint64 limit = sizeLimit(m_kind);
+    const qint64 limit = effectiveLimits(m_kind).size;
     if (size <= limit)
         return true;
     return refuseForLimit(QCoreApplication::translate("BcXmlReader", "too large for %1 (%2 MiB, at most %3 MiB)")
@@ -468,8 +498,10 @@ bool BcXmlReader::checkInput(const Input &input, qint64 size, bool namespaceProc
     if (!blank.isEmpty())
         return refuse(blank);
 
-    const Limits kindLimits = limits(m_kind);
-    const bcxmlreader::ScanLimits scanLimits{kindLimits.elements, kindLimits.text, textBudget(m_kind, size)};
+    const Limits kindLimits = effectiveLimits(m_kind);
+    const qint64 unfolded = size > (qint64(1) << 40) / kindLimits.unfolding ? kindLimits.totalText : size * kindLimits.unfolding;
+    const bcxmlreader::ScanLimits scanLimits{kindLimits.elements, kindLimits.text,
+                                             std::min(kindLimits.totalText, std::max(unfolded, unfoldingGrace))};
     bcxmlreader::Scan scan;
     if constexpr (std::is_same_v<Input, QByteArray>) {
         if (items) {
@@ -483,6 +515,7 @@ bool BcXmlReader::checkInput(const Input &input, qint64 size, bool namespaceProc
     } else {
         scan = bcxmlreader::scan(input, namespaceProcessing, scanLimits);
     }
+    m_counts = scan.counts;
     switch (scan.refusal) {
     case bcxmlreader::Scan::TooDeep: return refuseForLimit(tooDeepText(), scan.line, scan.column);
     case bcxmlreader::Scan::TooMany:
@@ -549,6 +582,11 @@ bool BcXmlReader::read(const QByteArray &bytes, QDomDocument *document, const It
     }
     bcxmlreader::removeItems(*document, items);
     return true;
+}
+
+bool BcXmlReader::check(const QByteArray &bytes, const ItemStream &items)
+{
+    return checkInput(bytes, bytes.size(), false, &items);
 }
 
 bool BcXmlReader::depthWithinLimit(const QByteArray &bytes, int *line, int *column)

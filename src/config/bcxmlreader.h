@@ -55,6 +55,26 @@ public:
     // document (without namespace processing).
     bool read(const QByteArray &bytes, QDomDocument *document, const ItemStream &items);
 
+    // Checks the document as read() with items would, counting as it counts, without
+    // building anything: whether the program's own reader takes it back.
+    bool check(const QByteArray &bytes, const ItemStream &items);
+
+    // What the last read or check counted, as far as it went: the elements (an item of a
+    // stream once), the longest text and all texts together.
+    struct Counts
+    {
+        qint64 elements = 0;
+        qint64 longestText = 0;
+        qint64 totalText = 0;
+    };
+    Counts counts() const { return m_counts; }
+
+    // The limits of a kind as the reader applies them: the table's, unless a test put
+    // smaller ones in their place (none: the table's again). Whatever reads or checks a
+    // document of the kind through this reader follows them.
+    static Limits effectiveLimits(Kind kind);
+    static void setTestLimits(Kind kind, const Limits *limits);
+
     // What was wrong, without the place: "nested more than 256 levels deep", "more than
     // 100000 elements", "a text longer than 16 MiB", "more than 128 MiB of text in all".
     QString errorString() const { return m_error; }
@@ -104,4 +124,5 @@ private:
     int m_line = 0;
     int m_column = 0;
     bool m_limit = false;
+    Counts m_counts;
 };

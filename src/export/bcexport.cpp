@@ -31,10 +31,12 @@ namespace bcexport {
 // A root no package entry may leave; it never exists, so names are checked by their text.
 const QString packageRoot = QStringLiteral("/.turnscope-package-root");
 
-// The entry name a template asked for, or empty when it would leave the package's root.
+// The entry name a template asked for, by its place in the package: "out/../skin.js" is
+// the skin.js at the package's top. Empty when even its place lies outside the package.
 QString packageEntryName(const QString &name, QString *why)
 {
-    const QString contained = containedPath(packageRoot, name, why);
+    const QString clean = QDir::cleanPath(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const QString contained = containedPath(packageRoot, clean, why);
     return contained.isEmpty() ? QString() : contained.mid(packageRoot.size() + 1);
 }
 
@@ -209,15 +211,48 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
                                 .absoluteFilePath();
     QDir().mkpath(QFileInfo(zipName).absolutePath());
     m_outputGate.addOutputFolder(QFileInfo(zipName).absolutePath());
-    if (!mayWriteAll({zipName}))
-        return PackageFailed;
+    const QList<HtmlTemplateFileEntry> &files = document.files();
+    // Members are named by their place in the package; two names of one place are one
+    // member, the later taking the earlier's place as a later addfile of the same name does.
+    std::vector<std::pair<QString, const HtmlTemplateFileEntry *>> members;
+    QString page;
+    {
+        QHash<QString, size_t> placed;
+        bool refused = false;
+        const auto placeOf = [&](const QString &entry) {
+            QString why;
+            const QString name = bcexport::packageEntryName(entry, &why);
+            if (name.isEmpty()) {
+                addError(QCoreApplication::translate("Export", "Refused the package entry '%1': %2").arg(entry, why));
+                refused = true;
+            }
+            return name;
+        };
+        if (!document.zipDocumentName().isEmpty())
+            page = placeOf(document.zipDocumentName());
+        for (const HtmlTemplateFileEntry &entry : files) {
+            const QString name = placeOf(entry.destination);
+            if (name.isEmpty())
+                continue;
+            const auto at = placed.constFind(name);
+            if (at != placed.cend()) {
+                members[*at].second = &entry;
+            } else {
+                placed.insert(name, members.size());
+                members.emplace_back(name, &entry);
+            }
+        }
+        if (refused || !mayWriteAll({zipName})) {
+            removeFilesBesidePackage(zipName, files, templateDir);
+            return PackageFailed;
+        }
+    }
     // Each member carries its content's own time, as the files of a folder output keep
     // theirs: a file its source's, a text of the template's making the time the previous
     // package gave the same bytes. An unchanged export thus writes the same package,
     // which then stays as it is (nor is it published again).
     const QHash<QString, bcexport::PackedMember> previous = bcexport::packedMembers(zipName);
     const QDateTime exportTime = QDateTime::currentDateTime();
-    const QList<HtmlTemplateFileEntry> &files = document.files();
     if (progress) {
         progress->setLabel(QCoreApplication::translate("BcExport", "Creating package"));
         progress->setValue(0);
@@ -234,13 +269,7 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         if (!zip.open(QuaZip::mdCreate))
             return false;
         bool ok = true;
-        auto writeEntry = [&](const QString &entry, const QByteArray &bytes, QDateTime time) {
-            QString why;
-            const QString safe = bcexport::packageEntryName(entry, &why);
-            if (safe.isEmpty()) {
-                addError(QCoreApplication::translate("Export", "Refused the package entry '%1': %2").arg(entry, why));
-                return;
-            }
+        auto writeEntry = [&](const QString &safe, const QByteArray &bytes, QDateTime time) {
             if (!time.isValid()) {
                 const auto before = previous.constFind(safe);
                 const bool same = before != previous.cend() && before->size == quint64(bytes.size())
@@ -258,26 +287,49 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
             if (file.getZipError() != ZIP_OK)
                 ok = false;
         };
-        if (!document.zipDocumentName().isEmpty())
-            writeEntry(document.zipDocumentName(), document.pageText().toUtf8(), QDateTime());
-        for (const HtmlTemplateFileEntry &entry : files) {
+        if (!page.isEmpty())
+            writeEntry(page, document.pageText().toUtf8(), QDateTime());
+        for (const auto &[name, entry] : members) {
             if (progress)
                 progress->increment();
-            QByteArray bytes = entry.data;
+            QByteArray bytes = entry->data;
             QDateTime time;
-            if (!entry.source.isEmpty() && !readTemplateSource(entry.source, templateDir, &bytes, &time))
-                continue;
-            writeEntry(entry.destination, bytes, time);
+            // A package without one of its members is no package: the previous one stays.
+            if (!entry->source.isEmpty() && !readTemplateSource(entry->source, templateDir, &bytes, &time))
+                return false;
+            writeEntry(name, bytes, time);
+            if (!ok)
+                return false;
         }
         zip.close();
         return ok && zip.getZipError() == ZIP_OK;
     };
     if (!m_outputGate.write(zipName, writeMembers)) {
         addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName));
+        removeFilesBesidePackage(zipName, files, templateDir);
         return PackageFailed;
     }
     QFile::setPermissions(zipName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return Done;
+}
+
+void BcExport::removeFilesBesidePackage(const QString &zipName, const QList<HtmlTemplateFileEntry> &files,
+                                        const QDir &templateDir)
+{
+    // What the export put beside the package only to take it in (the page's player and
+    // skin script) goes with a package that failed; files of the user's stay, and so
+    // does what lies in the output's own folders below.
+    const QString folder = QFileInfo(zipName).absolutePath();
+    for (const HtmlTemplateFileEntry &entry : files) {
+        if (entry.source.isEmpty())
+            continue;
+        const QString source = QFileInfo(entry.source).isAbsolute() ? QDir::cleanPath(entry.source)
+                                                                    : QDir::cleanPath(templateDir.absoluteFilePath(entry.source));
+        const QFileInfo info(source);
+        if (info.absolutePath() == folder && source != zipName && info.isFile() && !info.isSymLink()
+            && !m_outputGate.isUsersFile(source))
+            QFile::remove(source);
+    }
 }
 
 bool BcExport::mayWriteAll(const QStringList &files)

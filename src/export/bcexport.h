@@ -14,6 +14,7 @@
 class BcConfigNode;
 class QDateTime;
 class HtmlTemplateDocument;
+struct HtmlTemplateFileEntry;
 
 // The outcome of one output's export: its result (a BcExport::Result) and why it failed,
 // in the order the problems were met. Only the command line turns it into an exit code.
@@ -81,6 +82,9 @@ protected:
     bool mayWriteAll(const QStringList &files);
 
 private:
+    // Removes the files of the export's own that a failed package would have taken in
+    // from the package's folder.
+    void removeFilesBesidePackage(const QString &zipName, const QList<HtmlTemplateFileEntry> &files, const QDir &templateDir);
     int writePackage(const BcProjectSPtr &project, const HtmlTemplateDocument &document, const QDir &templateDir,
                      BcProgressSPtr progress);
     int writeFolder(const HtmlTemplateDocument &document, const QString &pageFile, const QDir &templateDir);

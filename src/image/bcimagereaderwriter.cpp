@@ -275,6 +275,21 @@ bool BcImageReaderWriter::checkDecodedSize(qint64 width, qint64 height, int dept
     return true;
 }
 
+bool BcImageReaderWriter::checkStoredData(qint64 width, qint64 height, qint64 declaredBytes, qint64 storedBytes,
+                                          qint64 maxExpansion)
+{
+    // A header is no picture: pixels the file has no data for would be made up, at the
+    // full cost of their memory and time.
+    if (storedBytes >= 0 && double(storedBytes) * double(maxExpansion) >= double(declaredBytes))
+        return true;
+    setError(QStringLiteral("%1 file holds %2 bytes of image data, too few for the %3 x %4 pixels it declares")
+                 .arg(formatName())
+                 .arg(std::max<qint64>(storedBytes, 0))
+                 .arg(width)
+                 .arg(height));
+    return false;
+}
+
 bool BcImageReaderWriter::prepareTarget(int width, int height, int depth, bool rowsWrittenWhole)
 {
     BcImage *t = m_image;

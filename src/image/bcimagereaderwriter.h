@@ -73,6 +73,10 @@ public:
     // decoded pixels would not fit the tile memory budget (the image cache's memory
     // hint), with a reason that gives the claimed size.
     bool checkDecodedSize(qint64 width, qint64 height, int depth);
+    // Refuses, before anything is sized, a file that cannot hold the pixels its header
+    // declares: its storedBytes of image data unpack to at most maxExpansion times as
+    // many bytes under its compression, and the declared samples take declaredBytes.
+    bool checkStoredData(qint64 width, qint64 height, qint64 declaredBytes, qint64 storedBytes, qint64 maxExpansion);
     // Every tile of a tiled target (all levels, or one level) gets the state.
     void setAllTileStates(int state);
     void setLevelTileStates(int level, int state);

@@ -314,6 +314,26 @@ bool checkSize(DecodeState *s)
     return s->format->checkDecodedSize(qint64(s->cinfo.output_width), qint64(s->cinfo.output_height), 1);
 }
 
+// Every 8 x 8 block of a component takes at least one bit of a Huffman-coded file (its
+// DC code, in every scan order); an arithmetic coder needs less, but not without bound.
+// The component with the fewest blocks gives the bound, so a file that leaves the others
+// out is measured too.
+bool checkStored(DecodeState *s)
+{
+    const jpeg_decompress_struct &cinfo = s->cinfo;
+    QIODevice *device = s->source.device;
+    if (!device || device->isSequential() || cinfo.num_components < 1)
+        return true;
+    qint64 blocks = -1;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info &component = cinfo.comp_info[c];
+        const qint64 n = qint64(component.width_in_blocks) * component.height_in_blocks;
+        blocks = blocks < 0 ? n : std::min(blocks, n);
+    }
+    return s->format->checkStoredData(cinfo.image_width, cinfo.image_height, blocks, device->size(),
+                                      cinfo.arith_code ? 1024 : 8);
+}
+
 // The decoder writes every row (a cut-off stream as grey, which fails the read), so the
 // target is not filled first.
 bool prepare(DecodeState *s)
@@ -360,7 +380,7 @@ bool decodeJpeg(DecodeState *s)
     jpeg_calc_output_dimensions(cinfo);
     // The decoder sizes its buffers (a whole coefficient copy for a progressive file)
     // from the header: a claimed size is checked before it starts.
-    if (!s->headerOnly && !checkSize(s)) {
+    if ((!s->headerOnly && !checkSize(s)) || !checkStored(s)) {
         jpeg_abort_decompress(cinfo);
         jpeg_destroy_decompress(cinfo);
         s->created = false;

@@ -42,6 +42,8 @@ struct PngState {
     int channels = 0;
     bool interlaced = false;
     bool tailIntact = true;
+    // Bytes of the image data chunks; -1 where a stream could not be walked ahead.
+    qint64 storedBytes = -1;
     bool refused = false; // size, memory or target: the aborted flag is set
     bool cancelled = false;
     // Between the header and the end of the pixel data every warning means lost pixels
@@ -104,11 +106,14 @@ void warningCallback(png_structp png, png_const_charp message)
 // chunk that claims more bytes than the file holds would make libpng allocate (and
 // clear) that much before it notices: damage before the image data refuses the file,
 // damage after it only skips the trailing chunks. Returns false for the first case.
-bool checkChunks(QIODevice *device, bool *tailIntact)
+// Counts the bytes of the image data chunks into storedBytes.
+bool checkChunks(QIODevice *device, bool *tailIntact, qint64 *storedBytes)
 {
     *tailIntact = true;
+    *storedBytes = -1;
     if (device->isSequential())
         return true;
+    *storedBytes = 0;
     const qint64 start = device->pos();
     const qint64 size = device->size();
     qint64 p = start + 8;
@@ -130,8 +135,10 @@ bool checkChunks(QIODevice *device, bool *tailIntact)
                 ok = false;
             break;
         }
-        if (type == "IDAT")
+        if (type == "IDAT") {
             seenData = true;
+            *storedBytes += length;
+        }
         if (type == "IEND")
             break;
         p += 12 + length;
@@ -152,6 +159,19 @@ bool checkSize(PngState *s)
         return false;
     }
     return true;
+}
+
+// Every row of the data stream is a filter byte and its packed samples, deflated.
+bool checkStored(PngState *s, int channels)
+{
+    if (s->storedBytes < 0)
+        return true;
+    const qint64 rowBytes = 1 + (qint64(s->width) * channels * s->bitDepth + 7) / 8;
+    if (s->format->checkStoredData(s->width, s->height, rowBytes * s->height, s->storedBytes, 1032))
+        return true;
+    s->refused = true;
+    s->image->destroyed.store(true);
+    return false;
 }
 
 bool prepare(PngState *s)
@@ -308,7 +328,7 @@ bool decodePng(PngState *s)
     png_read_info(png, info);
     int interlace = 0;
     png_get_IHDR(png, info, &s->width, &s->height, &s->bitDepth, &s->colorType, &interlace, nullptr, nullptr);
-    if (!checkSize(s))
+    if (!checkSize(s) || !checkStored(s, png_get_channels(png, info)))
         return false;
     if (s->colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(png);
@@ -489,7 +509,7 @@ bool BcImageReaderWriterPng::decode(QIODevice *device, BcProgressSPtr progress, 
         png_destroy_read_struct(&s->png, nullptr, nullptr);
         return false;
     }
-    if (!bcimagepng::checkChunks(device, &s->tailIntact)) {
+    if (!bcimagepng::checkChunks(device, &s->tailIntact, &s->storedBytes)) {
         setError(QStringLiteral("PNG chunk claims more bytes than the file holds"));
         png_destroy_read_struct(&s->png, &s->info, nullptr);
         return false;

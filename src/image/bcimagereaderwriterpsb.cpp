@@ -204,6 +204,12 @@ bool BcImageReaderWriterPsb::readHeader(QIODevice *device, BcProgressSPtr progre
         }
         if (offset > device->size() && used == m_channels)
             return fail(progress, QStringLiteral("Photoshop image data is cut short"));
+        // Rows of a few bytes each would stand for whole rows of pixels the file never had.
+        qint64 packed = 0;
+        for (qint64 i = 0; i < qint64(used) * qint64(height); ++i)
+            packed += m_rowByteCounts[size_t(i)];
+        if (!checkStoredData(qint64(width), qint64(height), rowBytes * qint64(height) * used, packed, 64))
+            return fail(progress, m_errorString);
     } else if (device->pos() + rowBytes * qint64(height) * used > device->size()) {
         return fail(progress, QStringLiteral("Photoshop image data is cut short"));
     }

@@ -196,6 +196,55 @@ void expandToRgba(uchar *buffer, qint64 count, T alpha)
     }
 }
 
+// How many bytes of samples one stored byte can unpack to under a compression, at most.
+qint64 maxExpansion(quint16 compression, qint64 rowBytes)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64; // two bytes repeat one up to 128 times
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032; // deflate's own ceiling
+    case COMPRESSION_LZW: return 4096; // a code of nine bits or more stands for at most 4096 bytes
+    case COMPRESSION_OJPEG:
+    case COMPRESSION_JPEG: return 4096; // each 8 x 8 block of a component takes at least a bit
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return std::max<qint64>(8 * rowBytes, 1); // a row takes at least a bit
+    default: return qint64(1) << 16;
+    }
+}
+
+// The bytes of the file its strips or tiles take their samples from: each piece's range
+// clipped to the file, bytes that several pieces share counted once.
+qint64 storedPieceBytes(TIFF *tif, qint64 fileSize)
+{
+    const quint32 count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    // A file cannot list more pieces than it has bytes: no need to walk them all.
+    if (qint64(count) > fileSize)
+        return fileSize;
+    std::vector<std::pair<quint64, quint64>> ranges;
+    ranges.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        int error = 0;
+        const quint64 offset = TIFFGetStrileOffsetWithErr(tif, i, &error);
+        const quint64 bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif, i, &error);
+        if (error || offset >= quint64(fileSize) || bytes == 0)
+            continue;
+        ranges.emplace_back(offset, std::min(quint64(fileSize), offset + std::min(bytes, quint64(fileSize))));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    qint64 stored = 0;
+    quint64 reached = 0;
+    for (const auto &[begin, end] : ranges) {
+        const quint64 from = std::max(begin, reached);
+        if (end > from)
+            stored += qint64(end - from);
+        reached = std::max(reached, end);
+    }
+    return stored;
+}
+
 bool allocate(std::vector<uchar> &buffer, qint64 bytes)
 {
     if (bytes <= 0 || bytes > (qint64(1) << 32))
@@ -295,7 +344,7 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
                                || (m_bitsPerSample == 32 && m_sampleFormat == SAMPLEFORMAT_IEEEFP));
     const int depth = ownLayout ? m_bitsPerSample / 8 : 1;
     if (width == 0 || height == 0 || width > quint32(kMaxImageSide) || height > quint32(kMaxImageSide)
-        || !prepareTarget(int(width), int(height), depth)) {
+        || !checkStoredPieces(width, height) || !prepareTarget(int(width), int(height), depth)) {
         if (m_errorString.isEmpty())
             setError(QStringLiteral("TIFF image of %1 x %2 pixels cannot be read").arg(width).arg(height));
         close();
@@ -464,6 +513,19 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
         m_currentDirectory = 0;
     }
     return true;
+}
+
+bool BcImageReaderWriterTiff::checkStoredPieces(quint32 width, quint32 height)
+{
+    quint16 compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(m_handle, TIFFTAG_COMPRESSION, &compression);
+    // Bits of one pixel, all its samples; more than any real file has changes nothing.
+    const qint64 pixelBits = std::min<qint64>(qint64(std::max<quint16>(m_samplesPerPixel, 1))
+                                                  * std::max<quint16>(m_bitsPerSample, 1),
+                                              1024);
+    const qint64 rowBytes = (qint64(width) * pixelBits + 7) / 8;
+    return checkStoredData(width, height, rowBytes * height, bcimagetiff::storedPieceBytes(m_handle, m_fileSize),
+                           bcimagetiff::maxExpansion(compression, rowBytes));
 }
 
 bool BcImageReaderWriterTiff::probeHeader(QIODevice *device)

@@ -70,6 +70,8 @@ private:
         bool valid = false;
     };
 
+    // Whether the file's strips or tiles can hold the pixels it declares; the reason when not.
+    bool checkStoredPieces(quint32 width, quint32 height);
     bool readPieceTable(bool tiles, PieceTable &table);
     bool decodesItself(const PieceTable &table) const;
     bool readRaw(quint64 offset, quint64 length, uchar *out);

@@ -12,10 +12,12 @@
 #include "project/bcobjectelementpolyhotspot.h"
 #include "project/bcprojectmessagesink.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QVersionNumber>
 
 namespace bcobjectprojectfile {
@@ -94,6 +96,42 @@ void logMessage(const BcProgressSPtr &progress, const QString &message)
         progress->logMessage(message);
 }
 
+// The grid's image items, read as the text streams past: each counts as one element.
+BcXmlReader::ItemStream gridItemStream(std::function<void(const QStringList &texts)> take)
+{
+    return {{QString(), QStringLiteral("input"), QStringLiteral("images")},
+            QStringLiteral("image"),
+            {QStringLiteral("orderid"), QStringLiteral("filename")},
+            std::move(take)};
+}
+
+// Takes what is written up to a number of bytes and refuses the rest, so that a project
+// far beyond the file size the reader takes is not made whole in memory first.
+class CappedBuffer : public QBuffer
+{
+public:
+    CappedBuffer(QByteArray *bytes, qint64 cap)
+        : QBuffer(bytes)
+        , m_cap(cap)
+    {
+    }
+    bool overflowed() const { return m_overflowed; }
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (size() + length > m_cap) {
+            m_overflowed = true;
+            return -1;
+        }
+        return QBuffer::writeData(data, length);
+    }
+
+private:
+    qint64 m_cap;
+    bool m_overflowed = false;
+};
+
 } // namespace bcobjectprojectfile
 
 void BcObjectProject::rebuildConfiguration()
@@ -129,12 +167,8 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     }
     QDomDocument parsed;
     std::vector<StoredCell> cells;
-    BcXmlReader::ItemStream gridItems{{QString(), QStringLiteral("input"), QStringLiteral("images")},
-                                      QStringLiteral("image"),
-                                      {QStringLiteral("orderid"), QStringLiteral("filename")},
-                                      [&cells](const QStringList &texts) {
-                                          cells.push_back(storedCell(texts.at(0), texts.at(1)));
-                                      }};
+    const BcXmlReader::ItemStream gridItems = bcobjectprojectfile::gridItemStream(
+        [&cells](const QStringList &texts) { cells.push_back(storedCell(texts.at(0), texts.at(1))); });
     BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(fileName));
     if (!reader.read(bytes, &parsed, gridItems)) {
         bcobjectprojectfile::logMessage(progress, tr("Error: %1").arg(reader.message()));
@@ -383,12 +417,37 @@ int BcObjectProject::save(const QString &fileName)
 {
     storeImageGrid();
     setRootAttributes();
+    // A file the program's own reader refuses would lose the user's project: what is
+    // written is checked by that reader, counted as a load counts it, before the old file
+    // is touched.
+    const qint64 sizeLimit = BcXmlReader::effectiveLimits(BcXmlReader::ProjectFile).size;
+    QByteArray bytes;
+    {
+        bcobjectprojectfile::CappedBuffer buffer(&bytes, sizeLimit);
+        buffer.open(QIODevice::WriteOnly);
+        const BcXmlAppendix grid = gridAppendix();
+        if (!writeXmlText(&buffer, document, 2, &grid)) {
+            const QString why = buffer.overflowed()
+                                    ? tr("it would be larger than the %1 a project file may have")
+                                          .arg(QLocale::system().formattedDataSize(sizeLimit, 1, QLocale::DataSizeIecFormat))
+                                    : tr("it could not be written");
+            BcProjectMessageSink::instance().warning(nullptr, tr("Warning"),
+                                                     tr("The project was not saved to '%1': %2.").arg(fileName, why));
+            return -1;
+        }
+    }
+    BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(fileName));
+    if (!reader.check(bytes, bcobjectprojectfile::gridItemStream([](const QStringList &) {}))) {
+        BcProjectMessageSink::instance().warning(
+            nullptr, tr("Warning"),
+            tr("The project was not saved: opened again, it would be refused.\n%1").arg(reader.message()));
+        return -1;
+    }
     // The old file is replaced only once the new one was written whole.
     bool opened = false;
-    if (!writeFileSafely(fileName, [this, &opened](QIODevice *device) {
+    if (!writeFileSafely(fileName, [&bytes, &opened](QIODevice *device) {
             opened = true;
-            const BcXmlAppendix grid = gridAppendix();
-            return writeXmlText(device, document, 2, &grid);
+            return device->write(bytes) == bytes.size();
         })) {
         const QString message = opened ? tr("Error writing file '%1'!") : tr("Error opening file '%1'!");
         BcProjectMessageSink::instance().warning(nullptr, tr("Warning"), message.arg(fileName));

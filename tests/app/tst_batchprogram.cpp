@@ -2,6 +2,7 @@
 // run leaves behind.
 #include "common/bcappsettings.h"
 #include "image/bcimage.h"
+#include "skin/skin.h"
 #include "skin/zipcontainer.h"
 #include "testsupport/testsupport.h"
 
@@ -37,6 +38,8 @@ private slots:
     void noDisplayNeeded_data();
     void noDisplayNeeded();
     void autoBackupsWaitForTheWindow();
+    void refusedCatalogueIsSaidOnTheConsole();
+    void packageMembersAreNamedByTheirPlace();
 };
 
 namespace {
@@ -564,4 +567,62 @@ void TestBatchProgram::autoBackupsWaitForTheWindow()
 }
 
 TURNSCOPE_TEST(TestBatchProgram);
+// Found as a catalogue over its limit: left out of the output while the batch said
+// nothing and ended with 0. The output is still made; the console names the file.
+void TestBatchProgram::refusedCatalogueIsSaidOnTheConsole()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/translations")));
+    QFile pot(folder + QStringLiteral("/translations/texts.pot"));
+    QVERIFY(pot.open(QIODevice::WriteOnly));
+    pot.write("msgid \"Turn\"\nmsgstr \"\"\n");
+    pot.close();
+    // A line over the line limit of a catalogue: a megabyte of comment lines.
+    QFile po(folder + QStringLiteral("/translations/de.po"));
+    QVERIFY(po.open(QIODevice::WriteOnly));
+    po.write(QByteArray(1000001 * 2, '#').replace("##", "#\n"));
+    po.close();
+    const QString template_ = variantTemplate(dir.path(), {});
+    QVERIFY(!template_.isEmpty());
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"), template_, folder});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("left out")), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QDir::toNativeSeparators(folder + QStringLiteral("/translations/de.po"))),
+             qPrintable(run.errors));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/output/index.html")));
+}
+
+// Found with the built-in package template, the page in the project folder and the
+// configuration in out/: members named "out/../skin.js" were refused, and the failed
+// package left the skin script and the player beside it.
+void TestBatchProgram::packageMembersAreNamedByTheirPlace()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QString skinFile = dir.filePath(QStringLiteral("plain.bcsk"));
+    QCOMPARE(makeSkin()->save(skinFile), 0);
+    const QString template_ = variantTemplate(
+        dir.path(), {{"<filename>output/object.xml</filename>",
+                      "<filename>out/object.xml</filename><skinfile>" + QFile::encodeName(skinFile) + "</skinfile>"},
+                     {"<filename>output/index.html</filename>", "<filename>mug.bcpkg</filename>"},
+                     {"<template>normal.bct</template>", "<template>bcpkg.bct</template>"}});
+    QVERIFY(!template_.isEmpty());
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"), template_, folder});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
+    const QString package = folder + QStringLiteral("/mug.bcpkg");
+    ZipContainer zip;
+    QCOMPARE(zip.read(package), 0);
+    for (const QString &member : {QStringLiteral("index.html"), QStringLiteral("skin.js"), QStringLiteral("turnscope_player.js"),
+                                  QStringLiteral("out/object.xml")})
+        QVERIFY2(zip.indexOf(member) >= 0, qPrintable(member));
+    for (const QString &member : {QStringLiteral("out/../skin.js"), QStringLiteral("out/../turnscope_player.js")})
+        QVERIFY2(zip.indexOf(member) < 0, qPrintable(member));
+    QVERIFY(!zip.isDamaged());
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("mug.bcpkg*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("mug.bcpkg")});
+}
+
 #include "tst_batchprogram.moc"

@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,6 +64,8 @@ private slots:
     void unreadableFileFailsAfterTheCall();
     void cancelledUploadEndsWithoutErrorLines();
     void replyDeclaringGigabytesIsNotRead();
+    void replyBodyNeverReachesTheLog_data();
+    void replyBodyNeverReachesTheLog();
     void previewsAreFetchedOnceAndOnlyFromSafeAddresses();
     void replyCorpus();
 
@@ -403,6 +406,46 @@ void TestCloudApi::replyDeclaringGigabytesIsNotRead()
     QVERIFY(!progress->success);
     QCOMPARE(progress->messages(), QStringLiteral("network error :the reply is larger than 4 MiB"));
     QVERIFY(!capture.text().contains(QLatin1String("the start of a body")));
+}
+
+void TestCloudApi::replyBodyNeverReachesTheLog_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a refused upload") << true << 500;
+    QTest::newRow("an upload refused as unauthorised") << true << 403;
+    QTest::newRow("a refused call of the service") << false << 500;
+    QTest::newRow("a call refused as a client error") << false << 404;
+}
+
+// Found with --debug: every refused upload wrote its reply's body into the log. The body
+// is the service's, of any length up to the reply limit; the log says only what it was.
+void TestCloudApi::replyBodyNeverReachesTheLog()
+{
+    QFETCH(bool, upload);
+    QFETCH(int, status);
+    const QString marker = QStringLiteral("words-of-the-service-") + QString(200, QLatin1Char('b'));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("tile.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1024, 'x'));
+    file.close();
+    m_fake->script(upload ? QStringLiteral("POST /api/project/*") : QStringLiteral("GET /api/thing"),
+                   QJsonArray{FakeCloud::reply(status, marker)}, true);
+    QLoggingCategory::setFilterRules(QStringLiteral("turnscope.*.debug=true"));
+    const auto quiet = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    LogCapture capture;
+    const BcAsyncProgressSPtr progress =
+        upload ? BcloudApi::instance()->uploadFile(file.fileName(), QStringLiteral("tile.jpg"),
+                                                   cloudApiProject(QStringLiteral("p1")))
+               : BcloudAuth::instance()->apiGet(QStringLiteral("/api/thing"));
+    progress->quietClientErrors = true;
+    cloudApiWait(progress);
+    QVERIFY(!progress->success);
+    // The debug lines were written: the body is missing from them, not the lines.
+    QVERIFY2(capture.text().contains(QStringLiteral("status %1").arg(status)), qPrintable(capture.text()));
+    QVERIFY2(!capture.text().contains(QLatin1String("words-of-the-service")), qPrintable(capture.text()));
+    QVERIFY(!progress->messages().contains(QLatin1String("words-of-the-service")));
 }
 
 void TestCloudApi::previewsAreFetchedOnceAndOnlyFromSafeAddresses()

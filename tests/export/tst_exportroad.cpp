@@ -24,6 +24,8 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(const BcSettingInfo *)
 
 namespace {
@@ -615,10 +617,69 @@ private slots:
         const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
         exporter.packageFileName = tmp.path() + QStringLiteral("/evil.bcpkg");
-        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
+        // A package without its page is no package: none is written, and nothing outside.
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::PackageFailed));
+        QVERIFY(!QFileInfo::exists(exporter.packageFileName));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/abs.txt")));
+        QVERIFY2(exporter.errors().join('\n').contains(QLatin1String("Refused the package entry '../index.html'")),
+                 qPrintable(exporter.errors().join('\n')));
+    }
+
+    void packageMembersAreNamedByTheirPlace()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        writeText(m_templates.path() + QStringLiteral("/html5/places_bcpkg.bct"),
+                  "<?bcs document.zipoutput(\"./index.html\"); document.createfile(\"out/../a.txt\", \"first\");"
+                  " document.createfile(\"b/./c.txt\", \"x\"); document.createfile(\"a.txt\", \"second\"); ?>page");
+        writeText(m_templates.path() + QStringLiteral("/html5/places.bct"), "plain");
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+                                        "<template>places.bct</template></html>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+        BcObjectExport exporter(project, firstOutput(project));
+        exporter.packageFileName = tmp.path() + QStringLiteral("/places.bcpkg");
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
         QuaZip zip(exporter.packageFileName);
         QVERIFY(zip.open(QuaZip::mdUnzip));
-        QCOMPARE(zip.getFileNameList(), QStringList{QStringLiteral("a/b.txt")});
+        QStringList names = zip.getFileNameList();
+        names.sort();
+        // One member per place, the later of two names for it winning.
+        QCOMPARE(names, QStringList({QStringLiteral("a.txt"), QStringLiteral("b/c.txt"), QStringLiteral("index.html")}));
+        QVERIFY(zip.setCurrentFile(QStringLiteral("a.txt")));
+        QuaZipFile member(&zip);
+        QVERIFY(member.open(QIODevice::ReadOnly));
+        QCOMPARE(member.readAll(), QByteArray("second"));
+    }
+
+    // A package that fails while its members are gathered leaves the previous package
+    // (here none) and nothing of its making beside it: the player the export wrote there
+    // only to take it in goes too.
+    void packageThatFailsMidwayLeavesNothingBesideIt()
+    {
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        writeText(m_templates.path() + QStringLiteral("/html5/midway_bcpkg.bct"),
+                  "<?bcs document.zipoutput(\"index.html\");"
+                  " document.addfile(document.expandOutputFilename(\"turnscope_player.js\"), \"turnscope_player.js\");"
+                  " document.createfile(\"a.txt\", \"x\");"
+                  " document.addfile(document.expandOutputFilename(\"pipe.bin\"), \"pipe.bin\"); ?>page");
+        writeText(m_templates.path() + QStringLiteral("/html5/midway.bct"), "plain");
+        ExportTest::ProjectSetup setup;
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled><html><filename>output/index.html</filename>"
+                                        "<template>midway.bct</template></html>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+        const QString output = tmp.path() + QStringLiteral("/output");
+        QVERIFY(QDir().mkpath(output));
+        QCOMPARE(::mkfifo(QFile::encodeName(output + QStringLiteral("/pipe.bin")).constData(), 0600), 0);
+        BcObjectExport exporter(project, firstOutput(project));
+        exporter.packageFileName = output + QStringLiteral("/midway.bcpkg");
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::PackageFailed));
+        QVERIFY2(exporter.errors().join('\n').contains(QLatin1String("pipe.bin")), qPrintable(exporter.errors().join('\n')));
+        QCOMPARE(QDir(output).entryList({QStringLiteral("midway.bcpkg*")}, QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!QFileInfo::exists(output + QStringLiteral("/turnscope_player.js")));
+        // The pipe is no file of the export's: it stays.
+        QVERIFY(QFileInfo(output + QStringLiteral("/pipe.bin")).exists());
     }
 
     void templateErrorsAreShownAndReturned_data()

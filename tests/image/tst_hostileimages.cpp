@@ -5,7 +5,9 @@
 #include "image/bcimage.h"
 #include "image/bcimagecache.h"
 #include "image/bcimagereaderwriterjpeg.h"
+#include "image/bcimagereaderwriterkro.h"
 #include "image/bcimagereaderwriterpng.h"
+#include "image/bcimagereaderwriterpsb.h"
 #include "image/bcimagereaderwritertiff.h"
 #include "testsupport/testsupport.h"
 
@@ -88,25 +90,32 @@ QByteArray pngOf(int w, int h)
 }
 
 // An image header made to claim another size, with its checksum put right.
-QByteArray pngClaiming(quint32 side)
+QByteArray pngClaiming(quint32 width, quint32 height)
 {
     QByteArray bytes = pngOf(8, 8);
-    putBig32(bytes, 16, side);
-    putBig32(bytes, 20, side);
+    putBig32(bytes, 16, width);
+    putBig32(bytes, 20, height);
     putBig32(bytes, 29, quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData() + 12), 17)));
     return bytes;
 }
 
-// A grey, uncompressed TIFF whose one strip of 64 bytes stands for side x side pixels.
-QByteArray tiffClaiming(quint32 side)
+QByteArray pngClaiming(quint32 side)
+{
+    return pngClaiming(side, side);
+}
+
+// A grey TIFF whose one strip of 64 bytes at stripOffset (0: right after the directory)
+// stands for width x height pixels; without byte counts the reader has to guess them.
+QByteArray tiffDeclaring(quint32 width, quint32 height, quint16 compression = 1, quint32 stripOffset = 0,
+                         bool byteCounts = true)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
     out.writeRawData("II", 2);
     out << quint16(42) << quint32(8);
-    const quint16 count = 9;
-    const quint32 data = 8 + 2 + count * 12 + 4;
+    const quint16 count = byteCounts ? 9 : 8;
+    const quint32 data = stripOffset ? stripOffset : 8 + 2 + count * 12 + 4;
     out << count;
     auto entry = [&](quint16 tag, quint16 type, quint32 value) {
         out << tag << type << quint32(1);
@@ -115,21 +124,91 @@ QByteArray tiffClaiming(quint32 side)
         else
             out << value;
     };
-    entry(256, 4, side);
-    entry(257, 4, side);
+    entry(256, 4, width);
+    entry(257, 4, height);
     entry(258, 3, 8);
-    entry(259, 3, 1);
+    entry(259, 3, compression);
     entry(262, 3, 1);
     entry(273, 4, data);
     entry(277, 3, 1);
-    entry(278, 4, side);
-    entry(279, 4, 64);
+    entry(278, 4, height);
+    if (byteCounts)
+        entry(279, 4, 64);
     out << quint32(0);
     out.writeRawData(QByteArray(64, '\x40').constData(), 64);
     return bytes;
 }
 
-enum Format { Jpeg, Png, Tiff };
+QByteArray tiffClaiming(quint32 side)
+{
+    return tiffDeclaring(side, side);
+}
+
+// An RGB Photoshop document packed row by row whose rows are all empty.
+QByteArray psdDeclaring(quint32 width, quint32 height)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.writeRawData("8BPS", 4);
+    out << quint16(1);
+    out.writeRawData(QByteArray(6, '\0').constData(), 6);
+    out << quint16(3) << height << width << quint16(8) << quint16(3);
+    out << quint32(0) << quint32(0) << quint32(0) << quint16(1);
+    for (quint32 i = 0; i < 3 * height; ++i)
+        out << quint16(0);
+    return bytes;
+}
+
+QByteArray kroDeclaring(quint32 width, quint32 height)
+{
+    QByteArray bytes("KRO\x01", 4);
+    QDataStream out(&bytes, QIODevice::Append);
+    out << width << height << quint32(8) << quint32(3);
+    return bytes + QByteArray(64, '\x40');
+}
+
+QImage flat(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(qRgb(200, 120, 40));
+    return image;
+}
+
+// A flat picture written by the program's own writer, which packs it as tightly as its
+// compression can.
+QByteArray flatTiff(int w, int h)
+{
+    BcImage image;
+    image.fromQImage(flat(w, h), 1);
+    image.options.insert("compress", QStringLiteral("deflate"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    BcImageReaderWriterTiff(&image).write(&buffer, BcProgressSPtr());
+    return bytes;
+}
+
+QByteArray flatJpeg(int w, int h)
+{
+    BcImage image;
+    image.fromQImage(flat(w, h), 1);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    BcImageReaderWriterJpeg(&image, 50, true).write(&buffer, BcProgressSPtr());
+    return bytes;
+}
+
+QByteArray flatPng(int w, int h)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    flat(w, h).save(&buffer, "PNG", 0);
+    return bytes;
+}
+
+enum Format { Jpeg, Png, Tiff, Psd, Kro };
 
 std::unique_ptr<BcImageReaderWriter> readerFor(Format format, BcImage *target)
 {
@@ -137,6 +216,8 @@ std::unique_ptr<BcImageReaderWriter> readerFor(Format format, BcImage *target)
     case Jpeg: return std::make_unique<BcImageReaderWriterJpeg>(target, 90, true);
     case Png: return std::make_unique<BcImageReaderWriterPng>(target);
     case Tiff: return std::make_unique<BcImageReaderWriterTiff>(target);
+    case Psd: return std::make_unique<BcImageReaderWriterPsb>(target, 1);
+    case Kro: return std::make_unique<BcImageReaderWriterKro>(target);
     }
     return nullptr;
 }
@@ -153,6 +234,8 @@ private slots:
     void claimBeyondTheMachinesBudgetIsRefused();
     void claimedSizeIsRefusedBeforeAllocating_data();
     void claimedSizeIsRefusedBeforeAllocating();
+    void fileThatHoldsAlmostNothingIsRefused_data();
+    void fileThatHoldsAlmostNothingIsRefused();
     void damagedImageFailsWithItsReason_data();
     void damagedImageFailsWithItsReason();
     void specialFileIsNoPhoto_data();
@@ -253,6 +336,54 @@ void TestHostileImages::claimedSizeIsRefusedBeforeAllocating()
     QVERIFY2(reader->errorString().contains(claimed), qPrintable(reader->errorString()));
     // Nothing of that size was ever made.
     QVERIFY(target.width() <= 16);
+}
+
+void TestHostileImages::fileThatHoldsAlmostNothingIsRefused_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+    // 62250 x 1024 pixels fit the image memory budget: only the file's own bytes tell.
+    const QString tooFew = QStringLiteral("too few for the 62250 x 1024 pixels");
+    QTest::newRow("an uncompressed TIFF of one strip of 64 bytes")
+        << int(Tiff) << tiffDeclaring(62250, 1024) << tooFew;
+    QTest::newRow("a TIFF without strip byte counts")
+        << int(Tiff) << tiffDeclaring(62250, 1024, 1, 0, false) << tooFew;
+    QTest::newRow("a deflated TIFF of one strip of 64 bytes")
+        << int(Tiff) << tiffDeclaring(62250, 1024, 8) << tooFew;
+    QTest::newRow("an LZW TIFF of one strip of 64 bytes")
+        << int(Tiff) << tiffDeclaring(62250, 1024, 5) << tooFew;
+    QTest::newRow("a TIFF in a compression of its own whose strip lies past the file's end")
+        << int(Tiff) << tiffDeclaring(62250, 1024, 34925, 1u << 30) << tooFew;
+    QTest::newRow("a PNG with one small data chunk") << int(Png) << pngClaiming(62250, 1024) << tooFew;
+    QTest::newRow("a baseline JPEG") << int(Jpeg) << jpegClaiming(62250, 1024, false) << tooFew;
+    QTest::newRow("a progressive JPEG") << int(Jpeg) << jpegClaiming(62250, 1024, true) << tooFew;
+    QTest::newRow("a Photoshop document of empty packed rows") << int(Psd) << psdDeclaring(62250, 1024) << tooFew;
+    QTest::newRow("a Zuvez Raw header over 64 bytes") << int(Kro) << kroDeclaring(62250, 1024)
+                                                      << QStringLiteral("cut short");
+    // Files as tightly packed as their compression goes are pictures, not claims.
+    QTest::newRow("a flat deflated TIFF reads") << int(Tiff) << flatTiff(2048, 1024) << QString();
+    QTest::newRow("a flat PNG reads") << int(Png) << flatPng(2048, 1024) << QString();
+    QTest::newRow("a flat JPEG reads") << int(Jpeg) << flatJpeg(2048, 1024) << QString();
+}
+
+// A file of a few hundred bytes that declares tens of megapixels would make the reader
+// fill them from data it does not have: refused before anything is made.
+void TestHostileImages::fileThatHoldsAlmostNothingIsRefused()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    BcImage target;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const std::unique_ptr<BcImageReaderWriter> reader = readerFor(Format(format), &target);
+    QCOMPARE(reader->read(&buffer, BcProgressSPtr()), refusal.isEmpty());
+    if (refusal.isEmpty())
+        return;
+    QVERIFY2(bytes.size() < 8000, qPrintable(QString::number(bytes.size())));
+    QVERIFY2(reader->errorString().contains(refusal), qPrintable(reader->errorString()));
+    QCOMPARE(target.width(), 0);
 }
 
 void TestHostileImages::damagedImageFailsWithItsReason_data()

@@ -10,6 +10,10 @@ const char replyBodyProperty[] = "turnscopeReplyBody";
 const char replyOverflowProperty[] = "turnscopeReplyOverflow";
 // The smallest limit of a reply: what an unlimited reply is read up to.
 constexpr qint64 replyFallbackCap = BcOutsideKind::sizeLimit(BcOutsideKind::WebPage);
+// How far the network may read ahead of the gate. Without a bound the connection's
+// thread reads a body that never ends as fast as it comes, and an abort queued behind
+// it waits: a given-up reply would be read on for gigabytes.
+constexpr qint64 replyReadAhead = 64 * 1024;
 
 void replyMarkTooLarge(QNetworkReply *reply)
 {
@@ -45,6 +49,7 @@ void BcOutsideReply::limit(QNetworkReply *reply, Kind kind, Overflow overflow, q
     const qint64 bound = cap > 0 ? std::min(cap, kindCap) : kindCap;
     reply->setProperty(replyCapProperty, bound);
     reply->setProperty(replyBodyProperty, QByteArray());
+    reply->setReadBufferSize(std::min(bound + 1, replyReadAhead));
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] { replyCollect(reply); });
     if (overflow == Refuse) {
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, bound] {

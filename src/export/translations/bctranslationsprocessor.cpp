@@ -6,6 +6,7 @@
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "config/tscconfigobjectprojectsettings.h"
 #include "project/bcobjectproject.h"
+#include "project/bcprojectmessagesink.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,14 +25,17 @@ TscConfigObjectProjectSettings *projectSettingsOf(const BcProjectSPtr &project)
 }
 
 // A catalogue lies in the project's or the skin's folder, where anything may stand under
-// its name: what is no regular file, is too large or has too many lines is passed over.
-QString readCatalogueFile(const QString &path, bool *ok)
+// its name: what is no regular file, is too large or has too many lines is passed over,
+// with the reason (which names the file) kept in leftOut.
+QString readCatalogueFile(const QString &path, bool *ok, QStringList &leftOut)
 {
     QByteArray bytes;
     QString error;
     *ok = BcOutsideFile::read(path, BcOutsideFile::Catalogue, &bytes, &error);
-    if (!*ok)
+    if (!*ok) {
         qCWarning(lcExport).noquote() << "Translation catalogue not read:" << error;
+        leftOut << error;
+    }
     return QString::fromUtf8(bytes);
 }
 
@@ -138,7 +142,7 @@ void BcTranslationsProcessor::readTranslationsFolder(const QDir &folder, QString
     if (templates.isEmpty())
         return;
     bool ok = false;
-    const QString templateText = readCatalogueFile(folder.absoluteFilePath(templates.first()), &ok);
+    const QString templateText = readCatalogueFile(folder.absoluteFilePath(templates.first()), &ok, leftOut);
     if (!ok)
         return;
     msgids = parseCatalogue(templateText).keys();
@@ -152,7 +156,7 @@ void BcTranslationsProcessor::readTranslationsFolder(const QDir &folder, QString
     for (const QString &name : catalogues) {
         if (enabled.contains(name) && !enabled.value(name).toBool())
             continue;
-        const QString content = readCatalogueFile(folder.absoluteFilePath(name), &ok);
+        const QString content = readCatalogueFile(folder.absoluteFilePath(name), &ok, leftOut);
         if (!ok)
             continue;
         const QMap<QString, QString> parsed = parseCatalogue(content);
@@ -193,13 +197,19 @@ void BcTranslationsProcessor::loadTranslations(TscConfigObjectOutputHtmlCss *out
         readTranslationsFolder(QDir(path), projectMsgids, projectTranslations);
         languages = projectTranslations.keys();
     }
-    if (!output)
-        return;
-    const QString skinFile = output->skinFile();
-    if (!skinFile.isEmpty())
-        loadSkinTranslations(skinFile);
-    if (!skinTranslations.isEmpty())
-        skinTranslationsJson = translationsJson(skinMsgids, skinTranslations);
+    if (output) {
+        const QString skinFile = output->skinFile();
+        if (!skinFile.isEmpty())
+            loadSkinTranslations(skinFile);
+        if (!skinTranslations.isEmpty())
+            skinTranslationsJson = translationsJson(skinMsgids, skinTranslations);
+    }
+    // The output is made without them: said where the user looks, the batch's console
+    // included, not only in a log a run does not show.
+    if (!leftOut.isEmpty())
+        BcProjectMessageSink::instance().warning(nullptr, tr("Translations left out"),
+                                                 tr("These translation catalogues were left out:\n%1")
+                                                     .arg(leftOut.join(QLatin1Char('\n'))));
 }
 
 void BcTranslationsProcessor::buildProjectTranslationsJson()

@@ -37,6 +37,8 @@ public:
     QStringList languages;
     QStringList skinMsgids;
     BcTranslationTables skinTranslations;
+    // Why each catalogue that was refused was left out, its file named.
+    QStringList leftOut;
 
 private:
     QString translationsJson(const QStringList &msgids, const BcTranslationTables &tables) const;

@@ -1,0 +1,118 @@
+#include "common/boundary/bcoutsidereply.h"
+#include "testsupport/testsupport.h"
+
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+// A server whose every answer is a body without a length that ends only when the client
+// closes the connection; it counts the bytes the connection took from it.
+class EndlessReplyServer : public QObject
+{
+public:
+    EndlessReplyServer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/reply").arg(server.serverPort())); }
+
+    qint64 sent = 0;
+    bool closed = false;
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        // Small kernel buffers: what the connection took is what the client read, give
+        // or take the client's own receive buffer.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            request += socket->readAll();
+            if (answering || !request.contains("\r\n\r\n"))
+                return;
+            answering = true;
+            socket->write("HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+            pump(socket);
+        });
+        connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket](qint64 bytes) {
+            sent += bytes;
+            pump(socket);
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            closed = true;
+            socket->deleteLater();
+        });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this] { closed = true; });
+    }
+
+    void pump(QTcpSocket *socket)
+    {
+        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
+            socket->write(QByteArray(64 * 1024, 'z'));
+    }
+
+    QTcpServer server;
+    QByteArray request;
+    bool answering = false;
+};
+
+} // namespace
+
+class TestOutsideReply : public QObject
+{
+    Q_OBJECT
+private slots:
+    void replyGivenUpIsNoLongerRead_data();
+    void replyGivenUpIsNoLongerRead();
+};
+
+void TestOutsideReply::replyGivenUpIsNoLongerRead_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("post");
+    QTest::addColumn<int>("overflow");
+    QTest::newRow("an upload's reply from the publishing service")
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse);
+    QTest::newRow("a service call's reply") << int(BcOutsideKind::ServiceReply) << false << int(BcOutsideReply::Refuse);
+    QTest::newRow("a page whose start is kept") << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart);
+}
+
+// Found as an upload whose reply had no length and ended only when its connection did:
+// after the program had given the upload up as too large, the last attempt was read on
+// for gigabytes. A reply stopped at its limit is aborted with its connection.
+void TestOutsideReply::replyGivenUpIsNoLongerRead()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, post);
+    QFETCH(int, overflow);
+    EndlessReplyServer server;
+    QNetworkAccessManager network;
+    QNetworkRequest request(server.url());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    QNetworkReply *reply = post ? network.post(request, QByteArray("tile")) : network.get(request);
+    BcOutsideReply::limit(reply, BcOutsideKind::Kind(kind), BcOutsideReply::Overflow(overflow));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    const qint64 limit = BcOutsideKind::sizeLimit(BcOutsideKind::Kind(kind));
+    // The limit, one read buffer, and what the loopback connection's kernel buffers hold.
+    const qint64 bound = limit + 8 * 1024 * 1024;
+    QTRY_VERIFY_WITH_TIMEOUT(server.closed || server.sent > 4 * bound, 30000);
+    QVERIFY2(server.closed, qPrintable(QStringLiteral("%1 bytes sent, still reading").arg(server.sent)));
+    QVERIFY2(server.sent <= bound, qPrintable(QString::number(server.sent)));
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(BcOutsideReply::tooLarge(reply));
+    bool complete = true;
+    QCOMPARE(BcOutsideReply::body(reply, &complete).size(), limit);
+    QVERIFY(!complete);
+    delete reply;
+}
+
+TURNSCOPE_TEST(TestOutsideReply);
+
+#include "tst_outsidereply.moc"
