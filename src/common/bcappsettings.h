@@ -165,6 +165,7 @@ private:
     /* skin editor */                                                                                   \
     X(bool, rememberSkinPropertiesOpen, "skineditor/rememberpropertiesopen", false)                     \
     X(QByteArray, skinEditorSplitter, "skineditor/splittervalue", QByteArray())                         \
+    X(int, skinTreeWidth, "skineditor/treewidth", 0) /* the width the user dragged the tree to */      \
     X(bool, skinTreeFloating, "skineditor/treefloating", false)                                         \
     X(bool, skinPropertiesFloating, "skineditor/propertiesfloating", false)                             \
     X(QByteArray, skinTreeWindowGeometry, "skineditor/treewindow", QByteArray())                        \

@@ -4,12 +4,28 @@
 #include "common/bcuisettings.h"
 #include "skineditor/model/bcskinclipboard.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+
+QString BcDesktopSkinEditorWindow::startFolder(const QString &wanted)
+{
+    QString folder = wanted.isEmpty() ? QString() : QDir::cleanPath(QDir(wanted).absolutePath());
+    while (!folder.isEmpty()) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+        const QString above = QFileInfo(folder).path();
+        if (above == folder)
+            break;
+        folder = above;
+    }
+    return QDir::homePath();
+}
 
 QStringList BcDesktopSkinEditorWindow::chooseFiles(const QString &caption, const QString &filter)
 {
-    QFileDialog dialog(nullptr, caption, lastPath(), filter);
+    QFileDialog dialog(nullptr, caption, startFolder(lastPath()), filter);
     dialog.setOptions(BcUiSettings::fileDialogOptions());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);

@@ -8,6 +8,11 @@
 class BcDesktopSkinEditorWindow : public BcSkinEditorWindow
 {
 public:
+    // The folder a file dialog of the editor starts in: the wanted one, else the nearest
+    // folder above it that exists, else the home folder. A dialog given a folder that
+    // does not exist would type its name into the file name field instead.
+    static QString startFolder(const QString &wanted);
+
     QStringList chooseFiles(const QString &caption, const QString &filter) override;
     void showWarning(const QString &title, const QString &text) override;
     QString clipboardText() const override;

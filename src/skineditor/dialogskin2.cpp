@@ -21,6 +21,7 @@
 #include "skineditor/editorscrollarea.h"
 #include "skineditor/floatingdialog.h"
 #include "skineditor/skineditor2.h"
+#include "skineditor/skineditorcolumns.h"
 #include "skineditor/skinproperties.h"
 #include "skin/skinvariable.h"
 #include "skineditor/logic/placeholdersmenu.h"
@@ -49,175 +50,6 @@
 #include <QUndoView>
 #include <QVBoxLayout>
 
-namespace dialogskin2 {
-
-// The three columns share the window so that the canvas, where the work is done, keeps at
-// least half of its width. The properties column asks for the width of the panel's widest
-// section, shown or not, so that choosing another element does not move the splitter; when
-// the window cannot spare that, it gives way down to a floor (below its usual 340 pixels
-// only on a narrow window, where the tree keeps room for its names first), then the tree
-// down to its own minimum, and rows wider than the panel then has scroll sideways instead
-// of being cut off. Widths are shared out when the window is first shown and whenever it
-// is resized; between those the user's splitter drags stand. The tree asks for the width
-// that shows its names whole, beyond its usual 200 pixels as far as the properties keep
-// their usual width; a tree whose names got wider takes that again.
-class ColumnWidthKeeper : public QObject
-{
-public:
-    ColumnWidthKeeper(QWidget *window, QSplitter *splitter, QWidget *tree, SkinTree *skinTree, QWidget *canvas,
-                      QWidget *properties, QWidget *panel)
-        : QObject(window)
-        , m_window(window)
-        , m_splitter(splitter)
-        , m_tree(tree)
-        , m_skinTree(skinTree)
-        , m_canvas(canvas)
-        , m_properties(properties)
-        , m_panel(panel)
-    {
-        window->installEventFilter(this);
-        panel->installEventFilter(this);
-        skinTree->installEventFilter(this);
-        connect(skinTree, &SkinTree::signalNamesWidthChanged, this, &ColumnWidthKeeper::treeNamesChanged);
-        m_splitter->setStretchFactor(m_splitter->indexOf(m_canvas), 1);
-    }
-
-    static constexpr int propertiesFloor = 340;
-    static constexpr int narrowPropertiesFloor = 240;
-    static constexpr int treeFloor = 180;
-    static constexpr int treeWidth = 200;
-    // What the tree column puts around the tree (frames, margins), until it is laid out.
-    static constexpr int treeAround = 26;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_panel && event->type() == QEvent::LayoutRequest) {
-            const int before = m_wanted;
-            m_wanted = std::max(m_wanted, panelColumnWidth());
-            // A section that got wider takes room the canvas can spare, never more.
-            if (m_wanted > before && m_shown)
-                share(false);
-        } else if (watched == m_window && event->type() == QEvent::Show && !m_shown) {
-            m_shown = true;
-            m_wanted = std::max(m_wanted, panelColumnWidth());
-            m_treeWanted = treeColumnWidth();
-            share(!m_restored);
-        } else if (watched == m_window && event->type() == QEvent::Resize && m_shown) {
-            share(false);
-        } else if (watched == m_skinTree && event->type() == QEvent::Resize && m_shown) {
-            // What the column puts around the tree is known once it is laid out.
-            treeNamesChanged();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-    // The splitter was restored from the settings: its sizes stand, the canvas's share aside.
-    void setRestored(bool restored) { m_restored = restored; }
-
-private:
-    void treeNamesChanged()
-    {
-        const int before = m_treeWanted;
-        m_treeWanted = treeColumnWidth();
-        if (m_treeWanted > before && m_shown)
-            share(false, true);
-    }
-
-    // The tree column's width that shows every name of the tree whole.
-    int treeColumnWidth() const
-    {
-        int around = m_tree->width() - m_skinTree->width();
-        // The scroll bar, frames and margins never take half the column.
-        if (around < treeAround || around > treeWidth / 2)
-            around = treeAround;
-        return m_skinTree->namesWidth() + around;
-    }
-
-    // The column width that shows the panel's widest section without scrolling sideways.
-    int panelColumnWidth() const
-    {
-        int widest = m_panel->minimumSizeHint().width();
-        if (const QLayout *layout = m_panel->layout()) {
-            const QMargins margins = layout->contentsMargins();
-            for (int i = 0; i < layout->count(); ++i) {
-                if (const QWidget *section = layout->itemAt(i)->widget())
-                    widest = std::max(widest, section->minimumSizeHint().width() + margins.left() + margins.right());
-            }
-        }
-        // What the column puts around the panel: the group box, the scroll area's frame
-        // and its vertical scroll bar.
-        int around = 0;
-        for (QWidget *widget = m_panel->parentWidget(); widget && widget != m_properties; widget = widget->parentWidget()) {
-            if (auto *area = qobject_cast<QScrollArea *>(widget))
-                around += 2 * area->frameWidth() + area->verticalScrollBar()->sizeHint().width();
-            else if (const QLayout *layout = widget->layout())
-                around += layout->contentsMargins().left() + layout->contentsMargins().right();
-        }
-        return widest + around;
-    }
-
-    void share(bool fresh, bool treeGrew = false)
-    {
-        const int canvasIndex = m_splitter->indexOf(m_canvas);
-        if (canvasIndex < 0)
-            return;
-        const int treeIndex = m_splitter->indexOf(m_tree);
-        const int propertiesIndex = m_splitter->indexOf(m_properties);
-        QList<int> sizes = m_splitter->sizes();
-        int total = 0;
-        for (int size : std::as_const(sizes))
-            total += size;
-        if (total <= 0)
-            return;
-        // The canvas column's half of the window; the rest of the window (margins and
-        // splitter handles) is not the side columns' either.
-        const int sides = std::max(0, total - (m_window->width() + 1) / 2);
-        // On a narrow window the tree keeps room for its names before the properties do.
-        const int treeMinimum = treeIndex >= 0 ? treeFloor : 0;
-        const int treeShare =
-            treeIndex >= 0 ? std::clamp(m_treeWanted, treeWidth, std::max(treeWidth, sides - propertiesFloor)) : 0;
-        if (propertiesIndex >= 0)
-            m_properties->setMinimumWidth(std::clamp(sides - treeShare, narrowPropertiesFloor, propertiesFloor));
-        int tree = treeIndex >= 0 ? sizes[treeIndex] : 0;
-        int properties = propertiesIndex >= 0 ? sizes[propertiesIndex] : 0;
-        if (fresh) {
-            tree = treeShare;
-            properties = propertiesIndex >= 0 ? m_wanted : 0;
-        } else if (treeGrew) {
-            tree = std::max(tree, treeShare);
-        } else if (propertiesIndex >= 0 && properties < m_wanted) {
-            // Room the canvas can spare goes back to the properties, up to what they want.
-            properties = std::min(m_wanted, std::max(properties, sides - tree));
-        }
-        if (tree + properties > sides && propertiesIndex >= 0)
-            properties = std::max(m_properties->minimumWidth(), sides - tree);
-        if (tree + properties > sides && treeIndex >= 0)
-            tree = std::max(treeMinimum, sides - properties);
-        if (treeIndex >= 0)
-            sizes[treeIndex] = tree;
-        if (propertiesIndex >= 0)
-            sizes[propertiesIndex] = properties;
-        sizes[canvasIndex] = std::max(0, total - tree - properties);
-        if (sizes != m_splitter->sizes())
-            m_splitter->setSizes(sizes);
-    }
-
-    QWidget *m_window;
-    QSplitter *m_splitter;
-    QWidget *m_tree;
-    SkinTree *m_skinTree;
-    QWidget *m_canvas;
-    QWidget *m_properties;
-    QWidget *m_panel;
-    int m_wanted = 0;
-    int m_treeWanted = 0;
-    bool m_shown = false;
-    bool m_restored = false;
-};
-
-} // namespace dialogskin2
-
-using namespace dialogskin2;
 
 DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bool generateOutputEnabled,
                          bool vrSkin)
@@ -347,9 +179,9 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     connect(m_model.get(), &SkinModel2::activeElementStateChanged, this, [this] { m_actions->updateActionTexts(); });
 
     // A state that cannot be applied leaves the splitter's own sizes.
-    auto *columns = new ColumnWidthKeeper(this, m_splitter, m_treeContainer, m_tree, canvasColumn,
-                                          m_propertiesContainer, m_properties);
-    columns->setRestored(m_splitter->restoreState(BcAppSettings::skinEditorSplitter.value()));
+    m_columns = new SkinEditorColumns(this, m_splitter, m_treeContainer, m_tree, canvasColumn,
+                                      m_propertiesContainer, m_properties);
+    m_columns->setRestored(m_splitter->restoreState(BcAppSettings::skinEditorSplitter.value()));
 
     m_toolBar = new QToolBar(this);
     m_actions->createActions();
@@ -425,9 +257,8 @@ void DialogSkin2::readSettings()
     }
     m_files->updateRecentFilesMenu();
 
-    m_lastPath = BcAppSettings::lastFolder.value();
-    if (m_lastPath.isEmpty())
-        m_lastPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    m_lastPath = startFolder(BcAppSettings::lastFolder.value(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
 
     applyAutoBackupInterval();
 

@@ -38,6 +38,7 @@ class QUndoStack;
 class QUndoView;
 class QVBoxLayout;
 class SkinEditor2;
+class SkinEditorColumns;
 class SkinPreview;
 class SkinElement;
 class SkinProperties;
@@ -297,6 +298,7 @@ private:
     QUndoStack *m_undoStack = nullptr;
     QMenu *m_recentFilesMenu = nullptr;
     QSplitter *m_splitter = nullptr;
+    SkinEditorColumns *m_columns = nullptr;
     QWidget *m_treeContainer = nullptr;
     QWidget *m_propertiesContainer = nullptr;
     FloatingDialog *m_treeWindow = nullptr;

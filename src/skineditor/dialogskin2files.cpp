@@ -1,6 +1,7 @@
 #include "skineditor/dialogskin2files.h"
 #include "skineditor/dialogskin2preview.h"
 
+#include "skineditor/bcdesktopskineditorwindow.h"
 #include "common/bcappsettings.h"
 #include "common/bcautobackuptimer.h"
 #include "common/bcdialogrunner.h"
@@ -109,7 +110,7 @@ void DialogSkin2Files::newFile()
 
 void DialogSkin2Files::openFile()
 {
-    const QString start = Skin::skinDirectory(m_dialog.m_vrSkin).absolutePath();
+    const QString start = BcDesktopSkinEditorWindow::startFolder(Skin::skinDirectory(m_dialog.m_vrSkin).absolutePath());
     if (!checkUnsavedChanges())
         return;
     QFileDialog dialog(nullptr, tr("Open Skin"), start, tr(skinFilter));
@@ -202,8 +203,9 @@ bool DialogSkin2Files::saveFile()
 
 int DialogSkin2Files::saveAsFile()
 {
-    const QString start =
-        m_dialog.fileName.isEmpty() ? Skin::skinDirectory(m_dialog.m_vrSkin).absolutePath() : m_dialog.fileName;
+    const QString start = m_dialog.fileName.isEmpty()
+        ? BcDesktopSkinEditorWindow::startFolder(Skin::skinDirectory(m_dialog.m_vrSkin).absolutePath())
+        : m_dialog.fileName;
     QFileDialog dialog(nullptr, tr("Save Skin"), start, tr(skinFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(BcUiSettings::fileDialogOptions());

@@ -13,6 +13,7 @@
 #include "skineditor/editorscrollarea.h"
 #include "skineditor/floatingdialog.h"
 #include "skineditor/skineditor2.h"
+#include "skineditor/skineditorcolumns.h"
 #include "skineditor/skinproperties.h"
 #include "skin/skinvariable.h"
 #include "skineditor/logic/variablestable.h"
@@ -24,6 +25,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -44,6 +46,7 @@ void DialogSkin2View::detachView(bool tree)
             m_dialog.m_splitter->insertWidget(0, container);
         else
             m_dialog.m_splitter->addWidget(container);
+        m_dialog.m_columns->columnBack(container);
     } else {
         if (!window) {
             window = new FloatingDialog(tree ? 0 : 1, &m_dialog);
@@ -54,14 +57,31 @@ void DialogSkin2View::detachView(bool tree)
             QObject::connect(window, &QDialog::finished, &m_dialog, [this, tree] { detachView(tree); });
         }
         action->setText(tree ? tr("Reattach Tree View") : tr("Reattach Properties View"));
+        m_dialog.m_columns->columnLeaving(container);
+        const QMargins margins = window->layout()->contentsMargins();
+        const QSize opening =
+            detachedSize(tree) + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
         if (!geometry.isStored() || !window->restoreGeometry(geometry.value()))
-            window->resize(container->size());
+            window->resize(opening);
         window->layout()->addWidget(container);
         container->show();
         window->show();
     }
     floating = !floating;
     (tree ? BcAppSettings::skinTreeFloating : BcAppSettings::skinPropertiesFloating).setValue(floating);
+}
+
+QSize DialogSkin2View::detachedSize(bool tree) const
+{
+    // A view of its own opens wide enough for what it shows: every name whole, or the widest
+    // section without scrolling sideways; within the screen's free area.
+    QWidget *container = tree ? m_dialog.m_treeContainer : m_dialog.m_propertiesContainer;
+    const int wanted = tree ? m_dialog.m_columns->treeColumnWidth() : m_dialog.m_columns->wantedPanelWidth();
+    QSize size(std::max({container->width(), wanted, tree ? 0 : SkinEditorColumns::propertiesFloor}),
+               std::max(container->height(), 400));
+    if (const QScreen *screen = m_dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    return size;
 }
 
 void DialogSkin2View::detachTree()

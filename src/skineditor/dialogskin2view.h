@@ -41,6 +41,8 @@ public:
 private:
     // Moves the tree (or the properties) column into a window of its own or back.
     void detachView(bool tree);
+    // The size a detached view's window opens at when it has none stored.
+    QSize detachedSize(bool tree) const;
 
     DialogSkin2 &m_dialog;
 };

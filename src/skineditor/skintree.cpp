@@ -142,7 +142,7 @@ int SkinTree::nameRoom(const SkinModel2SPtr &model, const SkinElementSPtr &eleme
 
 QString SkinTree::displayedName(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level) const
 {
-    return fontMetrics().elidedText(element->id(), Qt::ElideMiddle, nameRoom(model, element, level, width()));
+    return m_distinctNames.elided(fontMetrics(), element->id(), nameRoom(model, element, level, width()));
 }
 
 QString SkinTree::displayedName(const SkinElementSPtr &element) const
@@ -154,27 +154,43 @@ QString SkinTree::displayedName(const SkinElementSPtr &element) const
     return displayedName(model, element, level);
 }
 
-void SkinTree::updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &rows)
+template<class Width>
+int SkinTree::leastWidthFor(const SkinModel2SPtr &model, const QList<Row> &rows, Width nameWidth) const
 {
-    QList<int> widths;
-    widths.reserve(rows.size());
-    m_deepestNameRoom = leastNameRoom;
-    for (const Row &row : rows) {
-        widths.append(fontMetrics().horizontalAdvance(row.element->id()));
-        if (row.level == m_deepestLevel)
-            m_deepestNameRoom = std::max(m_deepestNameRoom, widths.last());
-    }
     // The room of a name grows with the width, though not always by as much: the levels
     // come apart first. The least width that fits every name is found by walking up.
     int width = 0;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const Row &row = rows.at(i);
-        width = std::max(width, nameLeft(row.level, width) + widths.at(i) + m_rightMargin);
-        while (nameRoom(model, row.element, row.level, width) < widths.at(i))
+    for (const Row &row : rows) {
+        const int wanted = nameWidth(row);
+        width = std::max(width, nameLeft(row.level, width) + wanted + m_rightMargin);
+        while (nameRoom(model, row.element, row.level, width) < wanted)
             ++width;
     }
-    if (width != m_namesWidth) {
+    return width;
+}
+
+void SkinTree::updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &rows)
+{
+    QHash<const SkinElement *, int> widths;
+    QStringList names;
+    names.reserve(rows.size());
+    m_deepestNameRoom = leastNameRoom;
+    const QFontMetrics metrics = fontMetrics();
+    for (const Row &row : rows) {
+        const int width = metrics.horizontalAdvance(row.element->id());
+        widths.insert(row.element.get(), width);
+        names << row.element->id();
+        if (row.level == m_deepestLevel)
+            m_deepestNameRoom = std::max(m_deepestNameRoom, width);
+    }
+    m_distinctNames = DistinctNames(names);
+    const int width = leastWidthFor(model, rows, [&](const Row &row) { return widths.value(row.element.get()); });
+    const int distinct = leastWidthFor(model, rows, [&](const Row &row) {
+        return m_distinctNames.leastRoom(metrics, row.element->id());
+    });
+    if (width != m_namesWidth || distinct != m_distinctWidth) {
         m_namesWidth = width;
+        m_distinctWidth = distinct;
         emit signalNamesWidthChanged();
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "skin/skintypes.h"
+#include "skineditor/distinctnames.h"
 #include "skineditor/model/skinmodel2.h"
 
 #include <QColor>
@@ -54,11 +55,13 @@ public:
     // The middle of the element's row; -1 when it has no row (inside a collapsed element,
     // or outside the displayed root).
     int rowCenterY(const SkinElementSPtr &element) const;
-    // The element's name as its row shows it: whole where it fits, else cut in the middle,
-    // so that names that share their start (or their end) still read apart.
+    // The element's name as its row shows it: whole where it fits, else cut so that it
+    // reads apart from every other name shown, whatever start or end they share.
     QString displayedName(const SkinElementSPtr &element) const;
     // The least width at which every name of the rows shown reads whole.
     int namesWidth() const { return m_namesWidth; }
+    // The least width at which no two different names of the rows shown read the same.
+    int distinctWidth() const { return m_distinctWidth; }
     // The anchor arrow and the position, "  ⭥12,34" or with two decimals and "%".
     static QString elementPositionText(const SkinElementSPtr &element);
     // " (Level: 0.5)" after a sound's id, in the user's locale.
@@ -184,6 +187,9 @@ private:
     int nameRoom(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level, int treeWidth) const;
     QString displayedName(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level) const;
     void updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &rows);
+    // The least tree width at which each row's name has the room the width function gives it.
+    template<class Width>
+    int leastWidthFor(const SkinModel2SPtr &model, const QList<Row> &rows, Width nameWidth) const;
     // Up or Down from the current element; false when the key has nothing to do.
     void selectAdjacentRow(const SkinModel2SPtr &model, bool down);
     void clickElementRow(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level,
@@ -206,6 +212,9 @@ private:
     int m_deepestLevel = 1;
     int m_deepestNameRoom = leastNameRoom;
     int m_namesWidth = 0;
+    int m_distinctWidth = 0;
+    // The names of the rows shown, which every cut keeps apart.
+    DistinctNames m_distinctNames;
     int m_rowHeight = 36;
     bool m_dragging = false;
     int m_dropPosition = DropAbove;

@@ -78,6 +78,14 @@ QStringList placement(const QString &n, int position, bool horizontal)
 
 } // namespace jsskinelementexternal
 
+bool JsSkinElementExternal::showsCustomImage() const
+{
+    // Only a hotspot template's code knows a hotspot; anywhere else the name is undeclared
+    // and reading it would stop the whole skin from being built.
+    const auto *model = modelAs<SkinElementExternal>();
+    return model && model->url() == QLatin1String(jsskinelementexternal::kCustomUrl) && inHotspot();
+}
+
 JsCssProperties JsSkinElementExternal::cssProperties() const
 {
     JsCssProperties map = JsSkinElementRectangle::cssProperties();
@@ -137,7 +145,8 @@ QStringList JsSkinElementExternal::writeCreate()
     lines << dependencyListeners(value.dependencies, n + QStringLiteral(".bcUpdateImagePlaceholder();"));
     const QString form = QLatin1Char('"') + value.script + QLatin1Char('"');
 
-    if (url == QLatin1String(kCustomUrl)) {
+    const bool custom = showsCustomImage();
+    if (custom) {
         lines << QStringLiteral("if ((hotspot) && (hotspot.customimage)) {")
               << QStringLiteral("\tel.bcText=el.bcText_untranslated=hotspot.customimage;")
               << QStringLiteral("\tels.setAttribute('src', hotspot.customimage);")
@@ -150,8 +159,9 @@ QStringList JsSkinElementExternal::writeCreate()
               << QStringLiteral("\tif (%1.bcText != %2) {").arg(n, form)
               << QStringLiteral("\t\t%1.bcText=%2;").arg(n, form) << QStringLiteral("\t\t%1.bcUpdateImage()").arg(n)
               << QStringLiteral("\t}") << QStringLiteral("}");
-    } else if (url.isEmpty()) {
-        // Without an address the base path alone would be fetched as a picture.
+    } else if (url.isEmpty() || url == QLatin1String(kCustomUrl)) {
+        // Without an address the base path alone would be fetched as a picture; outside a
+        // hotspot template there is no hotspot whose custom picture could be shown.
         lines << QStringLiteral("el.bcText=el.bcText_untranslated='';");
     } else {
         const bool absolute = url.contains(QLatin1Char(':')) || url.startsWith(QLatin1Char('/'));
@@ -160,7 +170,7 @@ QStringList JsSkinElementExternal::writeCreate()
               << QStringLiteral("el.bcUpdateImage();");
     }
     lines << QStringLiteral("els['ondragstart']=function() { return false; };");
-    if (url.size() > 3)
+    if (url.size() > 3 && (custom || url != QLatin1String(kCustomUrl)))
         lines << QStringLiteral("player.checkLoaded.push(els);");
     lines << QStringLiteral("el.bcUpdateText();");
     return lines;
@@ -168,8 +178,7 @@ QStringList JsSkinElementExternal::writeCreate()
 
 QStringList JsSkinElementExternal::writeBehaviour()
 {
-    const auto *model = modelAs<SkinElementExternal>();
-    if (!model || model->url() != QLatin1String(jsskinelementexternal::kCustomUrl))
+    if (!showsCustomImage())
         return QStringList();
     const QString n = QStringLiteral("me._") + scriptName();
     QStringList lines;
@@ -232,7 +241,7 @@ void JsSkinElementExternal::writeEventHandlers()
               << QStringLiteral("img.style.height=parentHeight + 'px';");
         break;
     default:
-        if (model->url() == QLatin1String(kCustomUrl)) {
+        if (showsCustomImage()) {
             lines << QStringLiteral("if ((hotspot) && (hotspot.customimage)) {")
                   << QStringLiteral("\tcurrentWidth  = hotspot.customimagewidth;")
                   << QStringLiteral("\tcurrentHeight = hotspot.customimageheight;") << QStringLiteral("}");

@@ -13,4 +13,9 @@ public:
     JsCssProperties cssProperties() const override;
     QStringList writeBehaviour() override;
     void writeEventHandlers() override;
+
+private:
+    // Whether the element shows its hotspot's custom picture: its address asks for it and
+    // it lies within a hotspot template.
+    bool showsCustomImage() const;
 };

@@ -866,7 +866,11 @@ void TestSkinScriptElements::externalLayout()
     QFETCH(QStringList, sequence);
     QFETCH(QString, absent);
     const SkinSPtr skin = makeSkin();
-    auto external = addSkinElement<SkinElementExternal>(skin, skin->rootElement, QStringLiteral("E"));
+    // Only a hotspot template's element shows the hotspot's custom picture.
+    SkinElementSPtr parent = skin->rootElement;
+    if (url == QLatin1String("_custom"))
+        parent = addSkinElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("Spot"));
+    auto external = addSkinElement<SkinElementExternal>(skin, parent, QStringLiteral("E"));
     external->externalScaling = scaling;
     external->externalAlignment = alignment;
     external->externalEnlarge = enlarge;
@@ -929,7 +933,10 @@ void TestSkinScriptElements::externalUrl()
     variable->name = QStringLiteral("door");
     variable->propertyType = 2;
     skin->variables << variable;
-    auto external = addSkinElement<SkinElementExternal>(skin, skin->rootElement, QStringLiteral("E"));
+    SkinElementSPtr parent = skin->rootElement;
+    if (url == QLatin1String("_custom"))
+        parent = addSkinElement<SkinElementHotspot>(skin, skin->rootElement, QStringLiteral("Spot"));
+    auto external = addSkinElement<SkinElementExternal>(skin, parent, QStringLiteral("E"));
     external->setUrl(url);
     external->altText = QStringLiteral("A \"door\"");
     Generation g(skin);

@@ -23,6 +23,7 @@ CustomPropertiesTable::CustomPropertiesTable(const std::shared_ptr<SkinModel2> &
     showAddRow = false;
     showDeleteButtons = false;
     showHandles = false;
+    stackWhenNarrow = true;
     contextMenuEnabled = false;
 
     if (project)

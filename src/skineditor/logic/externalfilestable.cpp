@@ -18,6 +18,7 @@ ExternalFilesTable::ExternalFilesTable(QList<SkinExternalFileSPtr> *files, QWidg
     , m_files(files)
 {
     rowName = tr("External File");
+    stackWhenNarrow = true;
     m_typeEdit = new EditTableComboBox(this);
     m_typeEdit->addItem(EnumTable::ExternalFileType.name(externalFileCss), externalFileCss);
     m_typeEdit->addItem(EnumTable::ExternalFileType.name(externalFileJavaScript), externalFileJavaScript);

@@ -1,5 +1,6 @@
 #include "skineditor/logic/localfilestable.h"
 
+#include "skineditor/bcdesktopskineditorwindow.h"
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcmessagebox.h"
@@ -111,7 +112,7 @@ void LocalFilesTable::addRow(int row)
 {
     if (row < rowCount || !m_files)
         return;
-    QFileDialog dialog(this, tr("Choose Files"), BcAppSettings::lastFolder.value());
+    QFileDialog dialog(this, tr("Choose Files"), BcDesktopSkinEditorWindow::startFolder(BcAppSettings::lastFolder.value()));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setOptions(BcUiSettings::fileDialogOptions());
     if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)

@@ -62,6 +62,8 @@ VariablesTable::VariablesTable(const std::shared_ptr<SkinModel2> &model, QWidget
     , m_host(host)
 {
     rowName = tr("Variable");
+    // In a narrow panel a variable reads on more lines rather than cut in six columns.
+    stackWhenNarrow = true;
     multiSelection = true;
     contextMenuEnabled = true;
 

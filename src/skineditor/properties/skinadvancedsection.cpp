@@ -98,10 +98,10 @@ SkinAdvancedSection::SkinAdvancedSection(SkinProperties &panel)
 
     auto *safeLabel = new QLabel(SkinProperties::tr("Safe Area:"), body);
     grid->addWidget(safeLabel, 8, 0);
-    auto *safeArea = new QCheckBox(SkinProperties::tr("Use Safe Area for Position and Size"), body);
-    grid->addWidget(safeArea, 8, 1);
-    bindElement(boundFlag(safeArea), mixedFlag(safeArea), PropUseSafeArea);
-    addMaskRow(quint64(1) << 34, {safeLabel, safeArea});
+    const WrappingCheckBox safeArea = wrappingCheckBox(SkinProperties::tr("Use Safe Area for Position and Size"), body);
+    grid->addWidget(safeArea.row, 8, 1, 1, 10);
+    bindElement(boundFlag(safeArea.box), mixedFlag(safeArea.box), PropUseSafeArea);
+    addMaskRow(quint64(1) << 34, {safeLabel, safeArea.row});
     new SkinGridStacker(grid, &panel);
 }
 

@@ -1,5 +1,7 @@
 #include "skineditor/properties/skincanvassection.h"
 
+#include "skineditor/properties/skingridstacker.h"
+
 #include "common/bclanguageselector.h"
 #include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
@@ -51,12 +53,13 @@ void SkinCanvasSection::createCanvas()
     QSpinBox *width = settingSpinBox(2000, 10, canvasGroup);
     QSpinBox *height = settingSpinBox(2000, 10, canvasGroup);
     QSpinBox *gridSize = settingSpinBox(99, 1, canvasGroup);
+    // One size a line: the width and the height side by side did not fit a narrow column.
     groupGrid->addWidget(new QLabel(SkinProperties::tr("Width:"), canvasGroup), 0, 0);
     groupGrid->addWidget(width, 0, 1);
-    groupGrid->addWidget(new QLabel(SkinProperties::tr("Height:"), canvasGroup), 0, 2);
-    groupGrid->addWidget(height, 0, 3);
-    groupGrid->addWidget(new QLabel(SkinProperties::tr("Grid:"), canvasGroup), 1, 0);
-    groupGrid->addWidget(gridSize, 1, 1);
+    groupGrid->addWidget(new QLabel(SkinProperties::tr("Height:"), canvasGroup), 1, 0);
+    groupGrid->addWidget(height, 1, 1);
+    groupGrid->addWidget(new QLabel(SkinProperties::tr("Grid:"), canvasGroup), 2, 0);
+    groupGrid->addWidget(gridSize, 2, 1);
     auto *groupRow = new QHBoxLayout;
     groupRow->addWidget(canvasGroup);
     groupRow->addStretch();
@@ -86,6 +89,7 @@ void SkinCanvasSection::createCanvas()
         bindSkinSetting(BcBoundWidget::of(box), setting);
     bindSkinSetting(BcBoundWidget::of(m_embeddedStylesheet), CanvasEmbeddedStylesheet);
     bindSkinSetting(boundLanguage(language), CanvasLanguage);
+    new SkinGridStacker(canvasGrid, &panel());
 }
 
 void SkinCanvasSection::createMargins()
@@ -122,6 +126,7 @@ void SkinCanvasSection::createMargins()
         {top, CanvasMarginTop}, {bottom, CanvasMarginBottom}, {left, CanvasMarginLeft}, {right, CanvasMarginRight}};
     for (const auto &[box, setting] : numberEditors)
         bindSkinSetting(BcBoundWidget::of(box), setting);
+    new SkinGridStacker(marginsGrid, &panel());
 }
 
 void SkinCanvasSection::editStylesheet()

@@ -3,6 +3,7 @@
 // properties that the code declares in its header.
 #include "skineditor/properties/skincodesection.h"
 
+#include "skineditor/bcdesktopskineditorwindow.h"
 #include "common/bccolorbutton.h"
 #include "common/boundary/bccontainedpath.h"
 #include "common/bcdialogrunner.h"
@@ -303,7 +304,7 @@ void SkinCodeSection::saveCode()
     const SkinElementCode *code = asCode(model->currentElement());
     if (!code)
         return;
-    QFileDialog dialog(nullptr, SkinProperties::tr("Save Code"), code->codeFile.isEmpty() ? lastPath() : code->codeFile,
+    QFileDialog dialog(nullptr, SkinProperties::tr("Save Code"), code->codeFile.isEmpty() ? BcDesktopSkinEditorWindow::startFolder(lastPath()) : code->codeFile,
                        SkinProperties::tr("Code Files (*.js *.txt);;All Files (*.*)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(BcUiSettings::fileDialogOptions());

@@ -3,6 +3,7 @@
 // and dropping the links to them.
 #include "skineditor/properties/skinimageassets.h"
 
+#include "skineditor/bcdesktopskineditorwindow.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcfilemanager.h"
 #include "common/boundary/bcoutsidefile.h"
@@ -99,7 +100,7 @@ void setSvgState(SkinElementSvg &element, int state, const QByteArray &data, con
 
 QString chooseMediaFile(const QString &caption, const QString &filter, const QString &folder, QWidget *parent)
 {
-    QFileDialog dialog(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, BcDesktopSkinEditorWindow::startFolder(folder), filter);
     dialog.setOptions(BcUiSettings::fileDialogOptions());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

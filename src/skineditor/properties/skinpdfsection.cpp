@@ -1,21 +1,21 @@
 #include "skineditor/properties/skinpdfsection.h"
 
-#include "common/bcclicklabel.h"
 #include "common/bcfilelabeledit.h"
 #include "common/bcwarningicon.h"
 #include "skin/skinelementpdf.h"
 #include "skineditor/properties/skingridstacker.h"
 #include "skineditor/properties/skinmediarows.h"
+#include "skineditor/properties/skinsectioneditors.h"
 #include "skineditor/skinpropertiesbinding.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 
 using namespace skinpropertiesbinding;
 using namespace skinmediarows;
+using namespace skinsectioneditors;
 
 SkinPdfSection::SkinPdfSection(SkinProperties &panel)
     : SkinPropertiesSection(panel)
@@ -87,21 +87,9 @@ SkinPdfSection::SkinPdfSection(SkinProperties &panel)
     bindElement(BcBoundWidget::of(startPage), mixedNumber(startPage), PropPdfStartPage, isPdf);
 
     grid->addWidget(new QLabel(SkinProperties::tr("Loading:"), body), 10, 0);
-    // The box's words wrap in a narrow column, where a check box's own text cannot; a
-    // click on them ticks the box as a click on a check box's text does.
-    auto *loading = new QWidget(body);
-    auto *loadingRow = new QHBoxLayout(loading);
-    loadingRow->setContentsMargins(0, 0, 0, 0);
-    auto *unload = new QCheckBox(loading);
-    auto *unloadText = new BcClickLabel(SkinProperties::tr("Unload PDF document on hide"), loading);
-    unloadText->setWordWrap(true);
-    connect(unloadText, &BcClickLabel::mousePress, unload, [unload] {
-        if (unload->isEnabled())
-            unload->click();
-    });
-    loadingRow->addWidget(unload);
-    loadingRow->addWidget(unloadText, 1);
-    grid->addWidget(loading, 10, 1, 1, 2);
+    const WrappingCheckBox loading = wrappingCheckBox(SkinProperties::tr("Unload PDF document on hide"), body);
+    QCheckBox *unload = loading.box;
+    grid->addWidget(loading.row, 10, 1, 1, 2);
     bindElement(boundFlag(unload), mixedFlag(unload), PropPdfUnloadOnHide, isPdf);
     toolbarChanged();
     new SkinGridStacker(grid, &panel);

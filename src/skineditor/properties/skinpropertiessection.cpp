@@ -21,8 +21,10 @@ void SkinPropertiesSection::prepareElement(const SkinModel2 &, const SkinElement
 
 void SkinPropertiesSection::fillElement(const SkinModel2 &model, const SkinElementSPtr &reference)
 {
+    // The reference is the current element, which need not come first in the selection:
+    // every selected element is compared with it (itself agrees).
     const QList<SkinElementSPtr> &selection = model.selectedElements;
-    m_fields.showCommon(*reference, selection.cbegin() + (selection.isEmpty() ? 0 : 1), selection.cend());
+    m_fields.showCommon(*reference, selection.cbegin(), selection.cend());
     fillElementExtras(model, reference);
 }
 

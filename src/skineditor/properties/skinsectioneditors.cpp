@@ -1,5 +1,6 @@
 #include "skineditor/properties/skinsectioneditors.h"
 
+#include "common/bcclicklabel.h"
 #include "common/bcdoublespinbox.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
@@ -27,6 +28,25 @@ void fillUnitComboBox(QComboBox *box, bool withAuto)
     box->addItem(SkinProperties::tr("CSS"), unitCss);
     if (withAuto)
         box->addItem(SkinProperties::tr("auto"), unitAuto);
+}
+
+WrappingCheckBox wrappingCheckBox(const QString &text, QWidget *parent)
+{
+    WrappingCheckBox made;
+    made.row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(made.row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    made.box = new QCheckBox(made.row);
+    auto *words = new BcClickLabel(text, made.row);
+    words->setWordWrap(true);
+    QCheckBox *box = made.box;
+    QObject::connect(words, &BcClickLabel::mousePress, box, [box] {
+        if (box->isEnabled())
+            box->click();
+    });
+    layout->addWidget(made.box);
+    layout->addWidget(words, 1);
+    return made;
 }
 
 QPushButton *plainButton(const QString &text, QWidget *parent)

@@ -39,6 +39,16 @@ QPushButton *plainButton(const QString &text, QWidget *parent);
 // The same with an icon and a tool tip in place of a text.
 QPushButton *plainIconButton(const QString &icon, const QString &toolTip, QWidget *parent);
 
+// A check box whose words wrap in a narrow column, where a check box's own text cannot; a
+// click on the words ticks the box as a click on a check box's text does. The row holding
+// both goes into the layout; the box is bound.
+struct WrappingCheckBox
+{
+    QWidget *row = nullptr;
+    QCheckBox *box = nullptr;
+};
+WrappingCheckBox wrappingCheckBox(const QString &text, QWidget *parent);
+
 // A row of widgets followed by a stretch, so that they keep their own widths.
 inline QHBoxLayout *containerRow(const QList<QWidget *> &widgets)
 {

@@ -1,0 +1,649 @@
+// The skin editor's columns as the user meets them: names in the tree that never read the
+// same, a tree that follows the window and the width it is dragged to, detached views that
+// open wide enough and come back to their share, and a properties column that holds every
+// section at 1024×700.
+#include "testsupport/testsupport.h"
+
+#include "common/bcappsettings.h"
+#include "common/bccollapseheader.h"
+#include "common/bcdialogrunner.h"
+#include "skin/skinelementbutton.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinelementcode.h"
+#include "skin/skinelementcontainer.h"
+#include "skin/skinelementexternal.h"
+#include "skin/skinelementhotspot.h"
+#include "skin/skinelementimage.h"
+#include "skin/skinelementlottie.h"
+#include "skin/skinelementmarker.h"
+#include "skin/skinelementpdf.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinelementscrollarea.h"
+#include "skin/skinelementseekbar.h"
+#include "skin/skinelementsvg.h"
+#include "skin/skinelementtext.h"
+#include "skin/skinelementtimer.h"
+#include "skin/skinelementvideo.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinvariable.h"
+#include "skineditor/bcdesktopskineditorwindow.h"
+#include "skineditor/components/dialogskinwidgets.h"
+#include "skineditor/components/skinlibraryitems.h"
+#include "skineditor/dialogskin2.h"
+#include "skineditor/distinctnames.h"
+#include "skineditor/floatingdialog.h"
+#include "skineditor/logic/variablestable.h"
+#include "skineditor/model/skinelementproperty.h"
+#include "skineditor/skinproperties.h"
+#include "skineditor/skintree.h"
+#include "skineditortestscene.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// The window at the size on the screen, as the user meets it.
+bool columnsWindowShown(DialogSkin2 &window, QSize size)
+{
+    window.resize(size);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    return window.size() == size;
+}
+
+void columnsSettle()
+{
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+QAction *columnsAction(const DialogSkin2 &window, const QString &text)
+{
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+void columnsSelect(DialogSkin2 &window, const QList<SkinElementSPtr> &elements)
+{
+    const SkinModel2SPtr model = window.model();
+    model->clearSelection();
+    for (const SkinElementSPtr &element : elements)
+        model->addToSelection(element);
+    if (!elements.isEmpty())
+        model->setCurrentElement(elements.last());
+    window.slotSelectionChanged();
+    columnsSettle();
+}
+
+// The widths of the tree, canvas and properties columns.
+QList<int> columnsWidths(const DialogSkin2 &window)
+{
+    return {window.treeContainer()->width(), window.splitter()->widget(window.splitter()->count() > 2 ? 1 : 0)->width(),
+            window.propertiesContainer()->width()};
+}
+
+QString columnsBuildRoot()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    do {
+        if (dir.exists(QStringLiteral("CMakeCache.txt")))
+            return dir.absolutePath();
+    } while (dir.cdUp());
+    return QString();
+}
+
+QScrollArea *columnsPanelArea(const DialogSkin2 &window)
+{
+    return qobject_cast<QScrollArea *>(window.properties()->parentWidget()->parentWidget());
+}
+
+// One element type of the skin: its name and how one is added.
+struct ColumnsElementType
+{
+    const char *name;
+    std::function<SkinElementSPtr(const SkinModel2SPtr &, const QString &)> make;
+};
+
+template<class T>
+ColumnsElementType columnsType(const char *name)
+{
+    return {name, [](const SkinModel2SPtr &model, const QString &id) -> SkinElementSPtr {
+                return skinEditorTestElement<T>(model, id);
+            }};
+}
+
+const QList<ColumnsElementType> &columnsElementTypes()
+{
+    static const QList<ColumnsElementType> types{
+        columnsType<SkinElementContainer>("container"),   columnsType<SkinElementRectangle>("rectangle"),
+        columnsType<SkinElementText>("text"),             columnsType<SkinElementImage>("image"),
+        columnsType<SkinElementButton>("button"),         columnsType<SkinElementSvg>("svg"),
+        columnsType<SkinElementLottie>("lottie"),         columnsType<SkinElementScrollarea>("scroll area"),
+        columnsType<SkinElementPdf>("pdf"),               columnsType<SkinElementExternal>("external"),
+        columnsType<SkinElementHotspot>("hotspot"),       columnsType<SkinElementMarker>("marker"),
+        columnsType<SkinElementCloner>("cloner"),         columnsType<SkinElementTimer>("timer"),
+        columnsType<SkinElementVideo>("video"),           columnsType<SkinElementSeekbar>("seekbar"),
+        columnsType<SkinElementCode>("code")};
+    return types;
+}
+
+const ColumnsElementType *columnsTypeNamed(const QString &name)
+{
+    for (const ColumnsElementType &type : columnsElementTypes()) {
+        if (name == QLatin1String(type.name))
+            return &type;
+    }
+    return nullptr;
+}
+
+// The first thing of the open section that does not lie whole within the width the column
+// shows, if any: a field beyond the edge, a label cut, a check box whose words do not fit.
+QString columnsMisfit(QWidget *body, QWidget *viewport)
+{
+    for (QWidget *field : body->findChildren<QWidget *>()) {
+        if (!field->isVisibleTo(body))
+            continue;
+        const int left = field->mapTo(viewport, QPoint(0, 0)).x();
+        auto *label = qobject_cast<QLabel *>(field);
+        auto *box = qobject_cast<QCheckBox *>(field);
+        const bool cut = (label && !label->wordWrap() && label->width() < label->minimumSizeHint().width())
+            || (box && box->width() < box->sizeHint().width());
+        if (left < 0 || left + field->width() > viewport->width() || cut)
+            return QStringLiteral("%1 \"%2\" at %3, %4 wide in %5")
+                .arg(QString::fromLatin1(field->metaObject()->className()),
+                     label ? label->text() : box ? box->text() : field->objectName())
+                .arg(left)
+                .arg(field->width())
+                .arg(viewport->width());
+    }
+    return QString();
+}
+
+} // namespace
+
+class TstSkinEditorColumns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initSkinEnumerationTables(); }
+
+    void init()
+    {
+        QSettings().clear();
+        BcAppSettings::autoBackupInterval.setValue(0);
+        BcDialogRunner::setCurrent(std::make_shared<BcFakeDialogRunner>());
+    }
+
+    void cleanupTestCase() { BcDialogRunner::setCurrent(std::make_shared<BcModalDialogRunner>()); }
+
+    void cutNamesKeepWhatTellsThemApart_data();
+    void cutNamesKeepWhatTellsThemApart();
+    void everyBuiltInComponentReadsApart_data();
+    void everyBuiltInComponentReadsApart();
+    void treeFollowsTheWindowAndTheUsersWidth();
+    void redockingGivesEachColumnItsShare_data();
+    void redockingGivesEachColumnItsShare();
+    void detachedViewOpensWideEnough_data();
+    void detachedViewOpensWideEnough();
+    void everySectionFitsTheSmallColumn_data();
+    void everySectionFitsTheSmallColumn();
+    void mixedFlagsShowMixed_data();
+    void mixedFlagsShowMixed();
+    void fileDialogsStartInAFolderThatExists_data();
+    void fileDialogsStartInAFolderThatExists();
+};
+
+void TstSkinEditorColumns::cutNamesKeepWhatTellsThemApart_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("room");
+    QTest::newRow("a long shared start") << QStringList{QStringLiteral("button_zoom_label"),
+                                                        QStringLiteral("button_zoom_label_1"),
+                                                        QStringLiteral("button_zoomout_label"),
+                                                        QStringLiteral("button_zoomout_label_1")}
+                                         << 60;
+    QTest::newRow("a long shared end") << QStringList{QStringLiteral("left_navigation_button_label"),
+                                                      QStringLiteral("right_navigation_button_label")}
+                                       << 50;
+    QTest::newRow("one name starts another") << QStringList{QStringLiteral("loading_bar_background"),
+                                                            QStringLiteral("loading_bar_background_1"),
+                                                            QStringLiteral("loading_bar_background_2")}
+                                             << 70;
+    QTest::newRow("start and end shared") << QStringList{QStringLiteral("hotspot_marker_a_outer_ring"),
+                                                         QStringLiteral("hotspot_marker_b_outer_ring")}
+                                          << 60;
+    QTest::newRow("names that fit stay whole") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 200;
+}
+
+// Cut to the least room that keeps them apart, or to more, no two names read the same,
+// and a cut name still reads as a cut of its own name.
+void TstSkinEditorColumns::cutNamesKeepWhatTellsThemApart()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, room);
+    const DistinctNames distinct(names);
+    const QFontMetrics metrics(QApplication::font());
+    int least = 0;
+    for (const QString &name : std::as_const(names))
+        least = std::max(least, distinct.leastRoom(metrics, name));
+    for (int width : {least, std::max(least, room), least + 25}) {
+        QSet<QString> shown;
+        for (const QString &name : std::as_const(names)) {
+            const QString text = distinct.elided(metrics, name, width);
+            QVERIFY2(metrics.horizontalAdvance(text) <= width, qPrintable(text));
+            shown.insert(text);
+            if (text == name)
+                continue;
+            QCOMPARE(text.count(QChar(0x2026)), 1);
+            QVERIFY(name.startsWith(text.section(QChar(0x2026), 0, 0)));
+            QVERIFY(name.endsWith(text.section(QChar(0x2026), 1)));
+        }
+        QCOMPARE(shown.size(), names.size());
+    }
+}
+
+void TstSkinEditorColumns::everyBuiltInComponentReadsApart_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024x700") << QSize(1024, 700);
+    QTest::newRow("1200x800") << QSize(1200, 800);
+    QTest::newRow("1600x1000") << QSize(1600, 1000);
+}
+
+// The default skin with every built-in component added (some twice, so that their names
+// get numbers), every branch open: no two rows of different names read the same.
+void TstSkinEditorColumns::everyBuiltInComponentReadsApart()
+{
+    QFETCH(QSize, size);
+    const QString root = columnsBuildRoot();
+    const QDir components(root + QStringLiteral("/skins/components"));
+    const QStringList files = components.entryList({QStringLiteral("*.bcskc")}, QDir::Files, QDir::Name);
+    if (root.isEmpty() || files.isEmpty() || !QFileInfo::exists(root + QStringLiteral("/skins/default.bcsk")))
+        QSKIP("build the target turnscope first: it writes the built-in skin and components");
+    QCOMPARE(files.size(), 5);
+
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    QVERIFY(window.openSkinFile(root + QStringLiteral("/skins/default.bcsk"), QString(), false));
+    QVERIFY(columnsWindowShown(window, size));
+    for (int copy = 0; copy < 2; ++copy) {
+        for (const QString &file : files) {
+            SkinWidget record;
+            record.filePath = components.absoluteFilePath(file);
+            window.componentLibrary()->insertWidgetIntoSkin(nullptr, &record, 0, 0);
+        }
+    }
+    const SkinModel2SPtr model = window.model();
+    QList<SkinElementSPtr> elements;
+    skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
+        if (element == model->rootElement)
+            return;
+        element->guiTreeOpen = true;
+        elements.append(element);
+    });
+    QVERIFY(elements.size() > 20);
+    emit model->changed();
+    columnsSettle();
+
+    SkinTree *tree = window.tree();
+    QHash<QString, QString> idOfText;
+    for (const SkinElementSPtr &element : std::as_const(elements)) {
+        const QString text = tree->displayedName(element);
+        QVERIFY(!text.isEmpty());
+        const QString other = idOfText.value(text);
+        QVERIFY2(other.isEmpty() || other == element->id(),
+                 qPrintable(QStringLiteral("\"%1\" and \"%2\" both read \"%3\"").arg(other, element->id(), text)));
+        idOfText.insert(text, element->id());
+    }
+    // The canvas keeps its half.
+    QVERIFY(window.splitter()->widget(1)->width() >= size.width() / 2 - 10);
+}
+
+// The tree widens with the window while the user has not set its width; a width the user
+// drags it to stands as the window changes, and in the next editor.
+void TstSkinEditorColumns::treeFollowsTheWindowAndTheUsersWidth()
+{
+    int narrow = 0;
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(columnsWindowShown(window, QSize(1024, 700)));
+        narrow = window.treeContainer()->width();
+        window.resize(1600, 1000);
+        columnsSettle();
+        QTRY_VERIFY2(window.treeContainer()->width() >= narrow + 40,
+                     qPrintable(QStringLiteral("%1 then %2").arg(narrow).arg(window.treeContainer()->width())));
+        QVERIFY(window.splitter()->widget(1)->width() >= 800);
+
+        // The user drags the handle right of the tree.
+        QSplitter *splitter = window.splitter();
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint from(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(handle, from + QPoint(60, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 0));
+        columnsSettle();
+        const int dragged = window.treeContainer()->width();
+        QVERIFY(dragged > narrow + 40);
+        window.resize(1400, 900);
+        columnsSettle();
+        QTRY_COMPARE(window.treeContainer()->width(), dragged);
+        window.reject();
+    }
+    // The next editor opens where this one was left, its tree as wide as it was dragged.
+    DialogSkin2 next(nullptr, nullptr, false, false);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    next.resize(1400, 900);
+    columnsSettle();
+    QVERIFY(BcAppSettings::skinTreeWidth.value() > 0);
+    QTRY_VERIFY2(std::abs(next.treeContainer()->width() - BcAppSettings::skinTreeWidth.value()) <= 2,
+                 qPrintable(QString::number(next.treeContainer()->width())));
+}
+
+void TstSkinEditorColumns::redockingGivesEachColumnItsShare_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("tree");
+    for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+        QTest::addRow("%dx%d, properties", size.width(), size.height()) << size << false;
+        QTest::addRow("%dx%d, tree", size.width(), size.height()) << size << true;
+    }
+}
+
+// Detaching a view and docking it again gives every column back the width it had.
+void TstSkinEditorColumns::redockingGivesEachColumnItsShare()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, tree);
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    QVERIFY(columnsWindowShown(window, size));
+    const QList<int> before = columnsWidths(window);
+    for (int round = 0; round < 2; ++round) {
+        QAction *detach = columnsAction(window, tree ? QStringLiteral("Detach Tree View")
+                                                     : QStringLiteral("Detach Properties View"));
+        QVERIFY(detach);
+        detach->trigger();
+        columnsSettle();
+        QVERIFY(tree ? window.treeFloating : window.propertiesFloating);
+        // The canvas takes the room while the view is away.
+        QVERIFY(window.splitter()->widget(tree ? 0 : 1)->width() > before.at(1));
+        QAction *reattach = columnsAction(window, tree ? QStringLiteral("Reattach Tree View")
+                                                       : QStringLiteral("Reattach Properties View"));
+        QVERIFY(reattach);
+        reattach->trigger();
+        columnsSettle();
+        const QList<int> after = columnsWidths(window);
+        for (int column = 0; column < 3; ++column)
+            QVERIFY2(std::abs(after.at(column) - before.at(column)) <= 4,
+                     qPrintable(QStringLiteral("round %1: %2/%3/%4 became %5/%6/%7")
+                                    .arg(round)
+                                    .arg(before.at(0))
+                                    .arg(before.at(1))
+                                    .arg(before.at(2))
+                                    .arg(after.at(0))
+                                    .arg(after.at(1))
+                                    .arg(after.at(2))));
+    }
+}
+
+void TstSkinEditorColumns::detachedViewOpensWideEnough_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("tree");
+    for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+        QTest::addRow("%dx%d, properties", size.width(), size.height()) << size << false;
+        QTest::addRow("%dx%d, tree", size.width(), size.height()) << size << true;
+    }
+}
+
+// A detached view opens wide enough for what it shows: the tree's names whole, the skin
+// settings without scrolling sideways; and it opens again at the size the user gave it.
+void TstSkinEditorColumns::detachedViewOpensWideEnough()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, tree);
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    const SkinModel2SPtr model = window.model();
+    const auto navigation = skinEditorTestElement<SkinElementContainer>(model, QStringLiteral("navigation_buttons"));
+    for (const char *id : {"button_zoomin_background_label", "button_zoomout_background_label",
+                           "button_fullscreen_background_label"})
+        skinEditorTestElement<SkinElementRectangle>(model, QString::fromLatin1(id), navigation);
+    navigation->guiTreeOpen = true;
+    emit model->changed();
+    QVERIFY(columnsWindowShown(window, size));
+    columnsSelect(window, {});
+    QAction *detach =
+        columnsAction(window, tree ? QStringLiteral("Detach Tree View") : QStringLiteral("Detach Properties View"));
+    QVERIFY(detach);
+    detach->trigger();
+    FloatingDialog *floating = tree ? window.treeWindow() : window.propertiesWindow();
+    QVERIFY(floating);
+    QVERIFY(QTest::qWaitForWindowExposed(floating));
+    columnsSettle();
+    if (tree) {
+        SkinTree *skinTree = window.tree();
+        QTRY_VERIFY2(skinTree->width() >= skinTree->namesWidth(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(skinTree->width()).arg(skinTree->namesWidth())));
+        skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
+            if (element != model->rootElement)
+                QCOMPARE(skinTree->displayedName(element), element->id());
+        });
+    } else {
+        QScrollArea *area = columnsPanelArea(window);
+        QVERIFY(area);
+        QTRY_COMPARE(area->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // The user makes it larger; docked and detached again, it has that size.
+    const QSize given = floating->size() + QSize(70, 40);
+    floating->resize(given);
+    QTRY_COMPARE(floating->size(), given);
+    QAction *reattach =
+        columnsAction(window, tree ? QStringLiteral("Reattach Tree View") : QStringLiteral("Reattach Properties View"));
+    reattach->trigger();
+    columnsSettle();
+    columnsAction(window, tree ? QStringLiteral("Detach Tree View") : QStringLiteral("Detach Properties View"))
+        ->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(floating));
+    QTRY_COMPARE(floating->size(), given);
+    reattach->trigger();
+}
+
+void TstSkinEditorColumns::everySectionFitsTheSmallColumn_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("skin settings") << QString();
+    for (const ColumnsElementType &type : columnsElementTypes())
+        QTest::newRow(type.name) << QString::fromLatin1(type.name);
+}
+
+// At 1024×700, every section the selection shows, opened, lies whole within the width the
+// properties column shows (a check box's words wrap or fit), and the panel never scrolls
+// sideways: every element type, and the skin's own settings with the variables table.
+void TstSkinEditorColumns::everySectionFitsTheSmallColumn()
+{
+    QFETCH(QString, type);
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    const SkinModel2SPtr model = window.model();
+    auto variable = std::make_shared<SkinVariable>();
+    variable->name = QStringLiteral("door_open");
+    model->variables.append(variable);
+    QVERIFY(columnsWindowShown(window, QSize(1024, 700)));
+    SkinElementSPtr element;
+    if (!type.isEmpty()) {
+        const ColumnsElementType *maker = columnsTypeNamed(type);
+        QVERIFY(maker);
+        element = maker->make(model, QString(type).remove(QLatin1Char(' ')));
+        // A container's custom picture turns the hotspot section's extra fields on.
+        if (type == QLatin1String("hotspot"))
+            skinEditorTestElement<SkinElementExternal>(model, QStringLiteral("custom"), element)
+                ->setUrl(QStringLiteral("_custom"));
+    }
+    columnsSelect(window, element ? QList<SkinElementSPtr>{element} : QList<SkinElementSPtr>{});
+    SkinProperties *panel = window.properties();
+    QScrollArea *area = columnsPanelArea(window);
+    QVERIFY(area);
+    QWidget *viewport = area->viewport();
+    int checked = 0;
+    for (int section = 0; section < SkinProperties::SectionCount; ++section) {
+        BcCollapseHeader *header = panel->sectionHeader(SkinProperties::Section(section));
+        if (!header || !header->isVisibleTo(panel))
+            continue;
+        header->setOpen(true, true);
+        columnsSettle();
+        QTRY_VERIFY(header->body->isVisible());
+        ++checked;
+        const QString title = header->objectName().isEmpty() ? QString::number(section) : header->objectName();
+        QTRY_VERIFY2(columnsMisfit(header->body, viewport).isEmpty(),
+                     qPrintable(title + QStringLiteral(": ") + columnsMisfit(header->body, viewport)));
+        QTRY_VERIFY2(area->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(title + QStringLiteral(" scrolls sideways by ")
+                                + QString::number(area->horizontalScrollBar()->maximum())));
+    }
+    QVERIFY(checked >= 2);
+    if (type.isEmpty()) {
+        // The variables table reads its titles whole and reaches its add button.
+        // (its add button is painted at its right edge, which lies within the column).
+        VariablesTable *variables = panel->variablesTable();
+        QVERIFY(variables);
+        QVERIFY(variables->mapTo(viewport, QPoint(variables->width(), 0)).x() <= viewport->width());
+        const QStringList titles{QStringLiteral("Name"),   QStringLiteral("Type"),        QStringLiteral("Init Value"),
+                                 QStringLiteral("Expose"), QStringLiteral("Description"), QStringLiteral("Source")};
+        for (int column = 0; column < titles.size(); ++column) {
+            QCOMPARE(variables->shownText(-1, column), titles.at(column));
+            QCOMPARE(variables->shownText(0, column), variables->cellText(0, column));
+        }
+    }
+}
+
+void TstSkinEditorColumns::mixedFlagsShowMixed_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("a container and a cloner") << QStringLiteral("container") << QStringLiteral("cloner");
+    QTest::newRow("a cloner and a container") << QStringLiteral("cloner") << QStringLiteral("container");
+    for (const ColumnsElementType &type : columnsElementTypes())
+        QTest::addRow("two of %s", type.name) << QString::fromLatin1(type.name) << QString::fromLatin1(type.name);
+}
+
+// Every check box of a flag shows "mixed" (partly ticked) while the selected elements
+// differ in it, whichever of them is the current one.
+void TstSkinEditorColumns::mixedFlagsShowMixed()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    const SkinModel2SPtr model = window.model();
+    QVERIFY(columnsWindowShown(window, QSize(1600, 1000)));
+    const SkinElementSPtr a = columnsTypeNamed(first)->make(model, QStringLiteral("first"));
+    const SkinElementSPtr b = columnsTypeNamed(second)->make(model, QStringLiteral("second"));
+    SkinProperties *panel = window.properties();
+    for (int section = 0; section < SkinProperties::SectionCount; ++section) {
+        if (BcCollapseHeader *header = panel->sectionHeader(SkinProperties::Section(section)))
+            header->setOpen(true, true);
+    }
+    int flags = 0;
+    for (const SkinElementProperty *p = SkinElementProperty::begin(); p != SkinElementProperty::end(); ++p) {
+        if (p->type != SkinPropertyType::Flag || !p->belongsTo(*a) || !p->belongsTo(*b)
+            || p->id == SkinPropertyIds::PropVisible)
+            continue;
+        const QVariant aBefore = p->value(*a);
+        const QVariant bBefore = p->value(*b);
+        // The check boxes that follow the flag: those that change with it on one element.
+        p->setValue(*b, true);
+        columnsSelect(window, {b});
+        QHash<QCheckBox *, Qt::CheckState> ticked;
+        for (QCheckBox *box : panel->findChildren<QCheckBox *>())
+            ticked.insert(box, box->checkState());
+        p->setValue(*b, false);
+        columnsSelect(window, {b});
+        QList<QCheckBox *> following;
+        for (QCheckBox *box : panel->findChildren<QCheckBox *>()) {
+            if (box->isVisibleTo(panel) && ticked.value(box) != box->checkState())
+                following.append(box);
+        }
+        if (!following.isEmpty()) {
+            ++flags;
+            p->setValue(*a, true);
+            // The current element comes last in the selection, as after a Ctrl+click.
+            columnsSelect(window, {a, b});
+            for (QCheckBox *box : std::as_const(following))
+                QVERIFY2(box->checkState() == Qt::PartiallyChecked,
+                         qPrintable(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(p->name), box->text())));
+        }
+        p->setValue(*a, aBefore);
+        p->setValue(*b, bBefore);
+    }
+    QVERIFY(flags > 0);
+}
+
+void TstSkinEditorColumns::fileDialogsStartInAFolderThatExists_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("button and image tools") << QStringLiteral("tools");
+    QTest::newRow("open skin") << QStringLiteral("open");
+    QTest::newRow("save skin as") << QStringLiteral("save");
+}
+
+// A file dialog of the editor whose folder does not exist (a "Documents" folder the system
+// names but never made) starts in the nearest folder that does, its file name field empty.
+void TstSkinEditorColumns::fileDialogsStartInAFolderThatExists()
+{
+    QFETCH(QString, dialog);
+    QTemporaryDir home;
+    const QString missing = home.path() + QStringLiteral("/Documents");
+    QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(BcDesktopSkinEditorWindow::startFolder(missing), home.path());
+    QCOMPARE(BcDesktopSkinEditorWindow::startFolder(missing + QStringLiteral("/deeper/still")), home.path());
+    QCOMPARE(BcDesktopSkinEditorWindow::startFolder(QString()), QDir::homePath());
+
+    BcAppSettings::lastFolder.setValue(missing);
+    BcAppSettings::skinFolder.setValue(missing);
+    auto runner = std::make_shared<BcFakeDialogRunner>();
+    QString seenFolder;
+    QString seenName = QStringLiteral("(no file dialog)");
+    runner->respond = [&](QDialog *shown) {
+        if (auto *files = qobject_cast<QFileDialog *>(shown)) {
+            seenFolder = files->directory().absolutePath();
+            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            seenName = name ? name->text() : QStringLiteral("(no name field)");
+        }
+        return int(QDialog::Rejected);
+    };
+    BcDialogRunner::setCurrent(runner);
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    if (dialog == QLatin1String("tools")) {
+        window.chooseFiles(QStringLiteral("Open Image"), QStringLiteral("Images (*.png)"));
+    } else {
+        QAction *action = columnsAction(window, dialog == QLatin1String("open") ? QStringLiteral("&Open...")
+                                                                                : QStringLiteral("Save as..."));
+        QVERIFY(action);
+        action->trigger();
+    }
+    QVERIFY2(QFileInfo(seenFolder).isDir(), qPrintable(seenFolder));
+    QCOMPARE(seenName, QString());
+}
+
+TURNSCOPE_TEST(TstSkinEditorColumns);
+#include "tst_skineditorcolumns.moc"
