@@ -243,8 +243,9 @@ GateCheckRun runGateCheck(const QStringList &fixtures)
     if (!fixtures.isEmpty())
         arguments << QStringLiteral("--fixture") << fixtures;
     check.start(QStringLiteral(TURNSCOPE_GATECHECK), arguments);
-    // The whole program is parsed once; on two cores that takes minutes, not seconds.
-    run.finished = check.waitForFinished(540 * 1000);
+    // The whole program is parsed once; on two cores that takes minutes, not seconds, and
+    // the test's own time limit (tests/CMakeLists.txt) bounds it.
+    run.finished = check.waitForFinished(-1);
     run.exitCode = check.exitCode();
     run.errors = QString::fromUtf8(check.readAllStandardError());
     const QList<QByteArray> lines = check.readAllStandardOutput().split('\n');
