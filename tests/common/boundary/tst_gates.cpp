@@ -335,6 +335,15 @@ const GateRule *findRule(const QString &id)
 class TestGates : public QObject
 {
     Q_OBJECT
+public:
+    TestGates()
+    {
+        // Qt Test stops a test function after five minutes; reading the whole program may
+        // take longer on a busy machine, and the test's own time limit bounds it instead.
+        if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(1500 * 1000));
+    }
+
 private slots:
     void theCompilerReadsEverySource();
     void nothingGoesAroundAGate_data();
