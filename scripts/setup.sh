@@ -27,6 +27,8 @@ packages=(
   qtkeychain-qt6-dev
   # tests and benchmarks
   libbenchmark-dev libgl-dev xvfb xauth
+  # the gate check, which reads the sources as the compiler does, through libclang
+  libclang-dev
   # the pair of connected pseudo-terminals the turntable scripts' serial port tests talk over
   socat
   # other tools that write and check image files in the image format tests

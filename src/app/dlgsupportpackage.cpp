@@ -136,7 +136,7 @@ QByteArray DlgSupportPackage::systemInformation()
 
 bool DlgSupportPackage::writeSettings(const QString &fileName)
 {
-    const QSettings source(QLatin1String(BcBuild::organisationName), QLatin1String(BcBuild::productName));
+    const QSettings source{QLatin1String(BcBuild::organisationName), QLatin1String(BcBuild::productName)};
     QSettings copy(fileName, QSettings::IniFormat);
     const QStringList keys = source.allKeys();
     for (const QString &key : keys) {

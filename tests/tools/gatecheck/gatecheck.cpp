@@ -1,0 +1,1058 @@
+// Finds, in the program's sources as the compiler reads them, every call and construction
+// that opens, writes, parses or serves something on its own: by the function or type it
+// reaches, never by how it is spelled. It parses the translation units of the build's
+// compile database with libclang (the libraries' unity sources included, so every file
+// is read once with the flags it is built with) and prints one line per finding:
+//
+//   <rule> TAB <file> TAB <line> TAB <enclosing function> TAB <what>
+//
+// The rules are the gates' (see the table in tests/common/boundary/tst_gates.cpp, which
+// runs this tool and decides which findings are the gates' own or named exceptions).
+//
+//   gatecheck <source root> <build folder> [-j <jobs>] [--fixture <file>...]
+//
+// Without --fixture it reads every translation unit whose source lies under <source
+// root>/src or <build folder>/src and reports what stands in <source root>/src. With
+// --fixture it reads the given files instead, with the include folders and definitions
+// of all the program's units, and reports what stands in them as well. Exit status 0
+// when every unit was read, 2 when one could not be (the compiler's errors on stderr):
+// code the compiler cannot read is code the check cannot vouch for.
+#include <clang-c/CXCompilationDatabase.h>
+#include <clang-c/Index.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// What is matched. A member is matched on its class or any class derived from it, so a
+// subclass, a pointer or a reference reaches the same row; a free function by its
+// qualified name, whichever namespace or using-declaration brought it in.
+
+enum Direction { Reads = 1, Writes = 2 };
+
+struct MemberRule
+{
+    const char *rule;
+    const char *className;
+    std::vector<const char *> methods; // "" for its constructors
+    const char *what;
+    bool pathFirst = false; // only overloads whose first parameter is a path (a string)
+};
+
+const std::vector<MemberRule> &memberRules()
+{
+    static const std::vector<MemberRule> rules{
+        // Files: copies, renames, links and removals, static and member alike.
+        {"write", "QFile", {"copy", "rename", "link", "remove", "moveToTrash"}, "a file copied, renamed, linked or removed"},
+        {"write", "QImageWriter", {"", "setFileName"}, "an image writer given a path", true},
+        {"write", "QImage", {"save"}, "an image saved to a path", true},
+        {"write", "QPixmap", {"save"}, "a picture saved to a path", true},
+        {"write", "", {"writeFileSafely", "writeFileWhole", "copyDirectoryTree", "copyThirdPartyLibrary"},
+         "a file written by the save helpers"},
+        {"write", "BcFileBatch", {"write"}, "a file written by the save helpers' batch"},
+        {"read", "QImageReader", {"", "setFileName"}, "an image reader given a path", true},
+        {"read", "QImage", {"", "load"}, "an image read from a path", true},
+        {"read", "QPixmap", {"", "load"}, "a picture read from a path", true},
+        {"read", "QMovie", {"", "setFileName"}, "a movie read from a path", true},
+        {"read", "QSvgRenderer", {"", "load"}, "a drawing read from a path", true},
+        // The standard library's files and the system's calls.
+        {"system", "std::basic_ifstream", {"", "open"}, "a standard file stream"},
+        {"system", "std::basic_ofstream", {"", "open"}, "a standard file stream"},
+        {"system", "std::basic_fstream", {"", "open"}, "a standard file stream"},
+        {"system", "std::basic_filebuf", {"open"}, "a standard file buffer"},
+        {"system", "", {"open", "open64", "openat", "openat64", "creat", "creat64", "fopen", "fopen64", "freopen", "freopen64"},
+         "a file opened by the system's call"},
+        {"system", "", {"rename", "renameat", "renameat2", "remove", "unlink", "unlinkat", "link", "linkat", "symlink", "symlinkat",
+                        "truncate", "truncate64"},
+         "a file renamed, linked or removed by the system's call"},
+        {"system", "std::filesystem",
+         {"copy", "copy_file", "copy_symlink", "rename", "remove", "remove_all", "create_symlink", "create_hard_link",
+          "create_directory_symlink", "resize_file"},
+         "a file changed through the standard file system library"},
+        // Outside documents.
+        {"xml", "QDomDocument", {"setContent"}, "XML parsed into a document"},
+        {"xml", "QXmlStreamReader", {"", "addData", "setDevice"}, "an XML stream reader made or fed"},
+        {"xml", "QXmlSimpleReader", {"parse", "parseContinue"}, "XML parsed by the simple reader"},
+        {"xml", "QJsonDocument", {"fromJson"}, "JSON parsed into a document"},
+        // The preview server's registrations and what its window is offered.
+        {"serve", "BcHttpServer", {"setPrefix", "setPackage", "addOpenedFile"}, "a folder or package registered with the server"},
+        {"offer", "BcWebServerDialog", {"addBasePath", "addProjectFolder", "addPackagePath"},
+         "a folder or package offered to the server's window"},
+    };
+    return rules;
+}
+
+// Devices that are no files: opening them reaches no file system. Every other device opened
+// through QIODevice::open (a QFile, a QSaveFile, a subclass, or a device the compiler only
+// knows as a QIODevice) counts as a file.
+const std::set<std::string> &nonFileDevices()
+{
+    static const std::set<std::string> names{"QBuffer", "QProcess", "QAbstractSocket", "QLocalSocket", "QNetworkReply",
+                                             "QSerialPort", "QBluetoothSocket"};
+    return names;
+}
+
+const std::set<std::string> &replyReads()
+{
+    static const std::set<std::string> names{"read", "readAll", "readLine", "peek", "getChar", "readLineInto", "skip"};
+    return names;
+}
+
+// The system's calls by number (syscall(SYS_openat2, ...)), for the calls above that have
+// no wrapper of their own.
+const std::set<long long> &fileSyscalls()
+{
+    static const std::set<long long> numbers{
+#ifdef SYS_open
+        SYS_open,
+#endif
+#ifdef SYS_creat
+        SYS_creat,
+#endif
+#ifdef SYS_rename
+        SYS_rename,
+#endif
+#ifdef SYS_unlink
+        SYS_unlink,
+#endif
+#ifdef SYS_link
+        SYS_link,
+#endif
+#ifdef SYS_symlink
+        SYS_symlink,
+#endif
+#ifdef SYS_renameat2
+        SYS_renameat2,
+#endif
+#ifdef SYS_openat2
+        SYS_openat2,
+#else
+        437,
+#endif
+        SYS_openat, SYS_renameat, SYS_unlinkat, SYS_linkat, SYS_symlinkat, SYS_truncate,
+    };
+    return numbers;
+}
+
+// ---------------------------------------------------------------------------------------
+
+std::string text(CXString s)
+{
+    const char *c = clang_getCString(s);
+    std::string result = c ? c : "";
+    clang_disposeString(s);
+    return result;
+}
+
+bool isClassKind(CXCursorKind kind)
+{
+    return kind == CXCursor_ClassDecl || kind == CXCursor_StructDecl || kind == CXCursor_ClassTemplate
+        || kind == CXCursor_ClassTemplatePartialSpecialization || kind == CXCursor_UnionDecl;
+}
+
+bool isFunctionKind(CXCursorKind kind)
+{
+    return kind == CXCursor_FunctionDecl || kind == CXCursor_CXXMethod || kind == CXCursor_Constructor
+        || kind == CXCursor_Destructor || kind == CXCursor_ConversionFunction || kind == CXCursor_FunctionTemplate;
+}
+
+// The name as the code would qualify it: inline namespaces (std::__cxx11) left out, an
+// anonymous namespace written "(anonymous)".
+std::string qualifiedName(CXCursor cursor)
+{
+    std::vector<std::string> parts;
+    for (CXCursor c = cursor; !clang_Cursor_isNull(c); c = clang_getCursorSemanticParent(c)) {
+        const CXCursorKind kind = clang_getCursorKind(c);
+        if (kind == CXCursor_TranslationUnit || clang_isInvalid(kind))
+            break;
+        if (kind == CXCursor_LinkageSpec || kind == CXCursor_UnexposedDecl)
+            continue; // extern "C" { }
+        if (kind == CXCursor_Namespace) {
+            if (clang_Cursor_isInlineNamespace(c))
+                continue;
+            const std::string name = text(clang_getCursorSpelling(c));
+            parts.push_back(name.empty() ? "(anonymous)" : name);
+            continue;
+        }
+        std::string name = text(clang_getCursorSpelling(c));
+        if (name.empty())
+            name = "(anonymous)";
+        const size_t arguments = name.find('<');
+        if (arguments != std::string::npos && arguments > 0 && name.compare(0, 8, "operator") != 0)
+            name.erase(arguments); // a class template's specialisation counts as the template
+        parts.push_back(name);
+    }
+    std::string result;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        if (!result.empty())
+            result += "::";
+        result += *it;
+    }
+    return result;
+}
+
+struct Finding
+{
+    std::string rule;
+    std::string file;
+    unsigned line = 0;
+    unsigned column = 0;
+    std::string function;
+    std::string what;
+
+    bool operator<(const Finding &o) const
+    {
+        return std::tie(file, line, column, rule, what) < std::tie(o.file, o.line, o.column, o.rule, o.what);
+    }
+};
+
+struct Shared
+{
+    std::string sourceRoot; // ends with '/'
+    std::set<std::string> fixtures; // absolute, real paths
+    std::set<std::string> fixtureFolders; // what stands beside a fixture (an .inc it includes) is its too
+    std::mutex mutex;
+    std::set<Finding> findings;
+    std::vector<std::string> errors;
+};
+
+class UnitWalker
+{
+public:
+    UnitWalker(Shared &shared, CXTranslationUnit unit)
+        : m_shared(shared)
+        , m_unit(unit)
+    {
+    }
+
+    void run()
+    {
+        walk(clang_getTranslationUnitCursor(m_unit));
+        std::lock_guard<std::mutex> lock(m_shared.mutex);
+        m_shared.findings.insert(m_found.begin(), m_found.end());
+    }
+
+private:
+    Shared &m_shared;
+    CXTranslationUnit m_unit;
+    std::vector<CXCursor> m_stack;
+    std::vector<std::string> m_functions;
+    std::vector<Finding> m_found;
+    std::unordered_map<CXFile, std::string> m_fileNames;
+    std::map<std::string, std::set<std::string>> m_bases; // class -> itself and every base
+
+    // The file a cursor stands in (where a macro was used, for code a macro wrote),
+    // relative to the source root when it is one of ours; empty when it is not.
+    std::string ourFile(CXCursor cursor, unsigned *line = nullptr, unsigned *column = nullptr)
+    {
+        CXFile file = nullptr;
+        unsigned l = 0, c = 0;
+        clang_getExpansionLocation(clang_getCursorLocation(cursor), &file, &l, &c, nullptr);
+        if (line)
+            *line = l;
+        if (column)
+            *column = c;
+        if (!file)
+            return std::string();
+        auto known = m_fileNames.find(file);
+        if (known != m_fileNames.end())
+            return known->second;
+        std::string name = text(clang_getFileName(file));
+        char *real = realpath(name.c_str(), nullptr);
+        if (real) {
+            name = real;
+            std::free(real);
+        }
+        std::string ours;
+        const size_t slash = name.rfind('/');
+        if (m_shared.fixtures.count(name) || (slash != std::string::npos && m_shared.fixtureFolders.count(name.substr(0, slash))))
+            ours = name;
+        else if (name.compare(0, m_shared.sourceRoot.size(), m_shared.sourceRoot) == 0
+                 && name.compare(m_shared.sourceRoot.size(), 4, "src/") == 0)
+            ours = name.substr(m_shared.sourceRoot.size());
+        m_fileNames.emplace(file, ours);
+        return ours;
+    }
+
+    static CXChildVisitResult visitChild(CXCursor cursor, CXCursor, CXClientData data)
+    {
+        static_cast<UnitWalker *>(data)->walk(cursor);
+        return CXChildVisit_Continue;
+    }
+
+    void walk(CXCursor cursor)
+    {
+        const CXCursorKind kind = clang_getCursorKind(cursor);
+        // Declarations of the system's and Qt's headers hold nothing of ours (a template
+        // of theirs used by our code is judged where it is used).
+        if (clang_isDeclaration(kind) && ourFile(cursor).empty())
+            return;
+        const bool function = isFunctionKind(kind) && clang_isCursorDefinition(cursor);
+        const bool variable = (kind == CXCursor_VarDecl || kind == CXCursor_FieldDecl) && m_functions.empty();
+        if (function || variable)
+            m_functions.push_back(qualifiedName(cursor));
+        inspect(cursor, kind);
+        m_stack.push_back(cursor);
+        clang_visitChildren(cursor, &UnitWalker::visitChild, this);
+        m_stack.pop_back();
+        if (function || variable)
+            m_functions.pop_back();
+    }
+
+    void report(CXCursor at, const std::string &rule, const std::string &what)
+    {
+        Finding f;
+        f.file = ourFile(at, &f.line, &f.column);
+        if (f.file.empty())
+            return;
+        f.rule = rule;
+        f.what = what;
+        f.function = m_functions.empty() ? std::string("(file scope)") : m_functions.back();
+        m_found.push_back(f);
+    }
+
+    // The class and every class it derives from, by qualified name.
+    const std::set<std::string> &lineage(CXCursor cls)
+    {
+        CXCursor definition = clang_getCursorDefinition(cls);
+        if (clang_Cursor_isNull(definition))
+            definition = cls;
+        const std::string name = qualifiedName(definition);
+        auto known = m_bases.find(name);
+        if (known != m_bases.end())
+            return known->second;
+        std::set<std::string> names{name};
+        m_bases[name] = names; // guards against a cycle while the bases are read
+        struct Bases
+        {
+            std::vector<CXCursor> found;
+        } bases;
+        clang_visitChildren(
+            definition,
+            [](CXCursor c, CXCursor, CXClientData d) {
+                if (clang_getCursorKind(c) == CXCursor_CXXBaseSpecifier) {
+                    const CXCursor base = clang_getTypeDeclaration(clang_getCanonicalType(clang_getCursorType(c)));
+                    if (!clang_Cursor_isNull(base))
+                        static_cast<Bases *>(d)->found.push_back(base);
+                }
+                return CXChildVisit_Continue;
+            },
+            &bases);
+        for (CXCursor base : bases.found) {
+            const std::set<std::string> &more = lineage(base);
+            names.insert(more.begin(), more.end());
+        }
+        m_bases[name] = names;
+        return m_bases[name];
+    }
+
+    bool derives(CXCursor cls, const std::string &name)
+    {
+        if (clang_Cursor_isNull(cls) || !isClassKind(clang_getCursorKind(cls)))
+            return false;
+        return lineage(cls).count(name) > 0;
+    }
+
+    bool derivesFromAny(CXCursor cls, const std::set<std::string> &names)
+    {
+        if (clang_Cursor_isNull(cls) || !isClassKind(clang_getCursorKind(cls)))
+            return false;
+        const std::set<std::string> &l = lineage(cls);
+        return std::any_of(names.begin(), names.end(), [&](const std::string &n) { return l.count(n) > 0; });
+    }
+
+    static CXCursor classOfType(CXType type)
+    {
+        type = clang_getCanonicalType(type);
+        while (type.kind == CXType_Pointer || type.kind == CXType_LValueReference || type.kind == CXType_RValueReference)
+            type = clang_getCanonicalType(clang_getPointeeType(type));
+        return clang_getTypeDeclaration(type);
+    }
+
+    static std::vector<CXCursor> children(CXCursor cursor)
+    {
+        std::vector<CXCursor> found;
+        clang_visitChildren(
+            cursor,
+            [](CXCursor c, CXCursor, CXClientData d) {
+                static_cast<std::vector<CXCursor> *>(d)->push_back(c);
+                return CXChildVisit_Continue;
+            },
+            &found);
+        return found;
+    }
+
+    // The class of the object a member is reached through (x.f, p->f); the member's own
+    // class when it is reached through this or by its class's name.
+    CXCursor objectClass(CXCursor reference, CXCursor member)
+    {
+        if (clang_getCursorKind(reference) == CXCursor_MemberRefExpr) {
+            std::vector<CXCursor> kids = children(reference);
+            // Through the conversions to the member's own class, to the object as written.
+            while (!kids.empty()
+                   && (clang_getCursorKind(kids.front()) == CXCursor_UnexposedExpr
+                       || clang_getCursorKind(kids.front()) == CXCursor_ParenExpr)) {
+                std::vector<CXCursor> inner = children(kids.front());
+                if (inner.empty())
+                    break;
+                kids = inner;
+            }
+            if (!kids.empty()) {
+                const CXCursor cls = classOfType(clang_getCursorType(kids.front()));
+                if (!clang_Cursor_isNull(cls) && isClassKind(clang_getCursorKind(cls)))
+                    return cls;
+            }
+        }
+        return clang_getCursorSemanticParent(member);
+    }
+
+    static bool isPathType(CXType type)
+    {
+        type = clang_getCanonicalType(type);
+        if (type.kind == CXType_LValueReference || type.kind == CXType_RValueReference)
+            type = clang_getCanonicalType(clang_getPointeeType(type));
+        if (type.kind == CXType_Pointer) {
+            const CXType pointee = clang_getCanonicalType(clang_getPointeeType(type));
+            return pointee.kind == CXType_Char_S || pointee.kind == CXType_Char_U;
+        }
+        const std::string name = qualifiedName(clang_getTypeDeclaration(type));
+        return name == "QString" || name == "QStringView" || name == "QLatin1String" || name == "QAnyStringView"
+            || name == "std::basic_string" || name == "std::filesystem::path";
+    }
+
+    static bool firstParameterIsPath(CXCursor function)
+    {
+        if (clang_Cursor_getNumArguments(function) < 1)
+            return false;
+        return isPathType(clang_getCursorType(clang_Cursor_getArgument(function, 0)));
+    }
+
+    // Whether the path a call is given is a constant that begins with ":/" (or "qrc:/"):
+    // Qt's name for the program's own compiled-in resources, which no one outside can
+    // change. The string makers around the literal (QStringLiteral, QLatin1String, a
+    // conversion) are looked through, a choice between two such constants is one, and a
+    // path joined to one (":/icons/" + name) still begins with it.
+    bool namesResource(CXCursor call)
+    {
+        return clang_Cursor_getNumArguments(call) >= 1 && isResource(clang_Cursor_getArgument(call, 0), 0);
+    }
+
+    bool isResource(CXCursor e, int depth)
+    {
+        if (depth > 32)
+            return false;
+        const CXCursorKind kind = clang_getCursorKind(e);
+        if (kind == CXCursor_StringLiteral) {
+            const std::string s = text(clang_getCursorSpelling(e));
+            const size_t quote = s.find('"');
+            return quote != std::string::npos && (s.compare(quote + 1, 2, ":/") == 0 || s.compare(quote + 1, 5, "qrc:/") == 0);
+        }
+        // The type a cast names (QString(...)) stands beside the expression cast.
+        std::vector<CXCursor> kids = children(e);
+        kids.erase(std::remove_if(kids.begin(), kids.end(), [](CXCursor c) { return !clang_isExpression(clang_getCursorKind(c)); }),
+                   kids.end());
+        if (kind == CXCursor_ConditionalOperator)
+            return kids.size() == 3 && isResource(kids[1], depth + 1) && isResource(kids[2], depth + 1);
+        if (kind == CXCursor_BinaryOperator)
+            return !kids.empty() && isResource(kids.front(), depth + 1);
+        if (kind == CXCursor_CallExpr) {
+            static const std::set<std::string> makers{"qMakeStringPrivate", "fromLatin1", "fromUtf8", "QString",
+                                                      "QLatin1String", "QLatin1StringView", "QStringView", "operator+"};
+            const CXCursor callee = clang_getCursorReferenced(e);
+            if (clang_Cursor_getNumArguments(e) >= 1 && makers.count(text(clang_getCursorSpelling(callee))))
+                return isResource(clang_Cursor_getArgument(e, 0), depth + 1);
+            if (clang_getCursorKind(callee) != CXCursor_ConversionFunction && clang_getCursorKind(callee) != CXCursor_Constructor)
+                return false;
+        }
+        return kids.size() == 1 && isResource(kids.front(), depth + 1);
+    }
+
+    // The modes an open asks for, when the compiler can tell them from the enumerators of
+    // QIODevice's open mode in its argument, in any order, combined or spelled through any
+    // class; Reads | Writes when it cannot (a variable, a parameter, no argument).
+    int openDirections(CXCursor call)
+    {
+        if (clang_getCursorKind(call) != CXCursor_CallExpr || clang_Cursor_getNumArguments(call) < 1)
+            return Reads | Writes;
+        struct Modes
+        {
+            std::set<std::string> names;
+            bool unknown = false;
+        } modes;
+        const auto judge = [](CXCursor c, CXCursor, CXClientData d) {
+            auto *m = static_cast<Modes *>(d);
+            const CXCursorKind kind = clang_getCursorKind(c);
+            if (kind != CXCursor_DeclRefExpr && kind != CXCursor_MemberRefExpr)
+                return CXChildVisit_Recurse;
+            const CXCursor target = clang_getCursorReferenced(c);
+            const CXCursorKind targetKind = clang_getCursorKind(target);
+            const bool operation = targetKind == CXCursor_Constructor || targetKind == CXCursor_ConversionFunction
+                || ((targetKind == CXCursor_FunctionDecl || targetKind == CXCursor_CXXMethod)
+                    && text(clang_getCursorSpelling(target)).rfind("operator", 0) == 0);
+            if (targetKind == CXCursor_EnumConstantDecl)
+                m->names.insert(text(clang_getCursorSpelling(target)));
+            else if (!operation)
+                m->unknown = true; // a variable, a parameter, a field or a function's result
+            return CXChildVisit_Recurse;
+        };
+        const CXCursor argument = clang_Cursor_getArgument(call, 0);
+        judge(argument, argument, &modes);
+        clang_visitChildren(argument, judge, &modes);
+        if (modes.unknown)
+            return Reads | Writes;
+        int directions = 0;
+        for (const char *r : {"ReadOnly", "ReadWrite"})
+            if (modes.names.count(r))
+                directions |= Reads;
+        for (const char *w : {"WriteOnly", "ReadWrite", "Append", "Truncate", "NewOnly"})
+            if (modes.names.count(w))
+                directions |= Writes;
+        return directions ? directions : Reads | Writes;
+    }
+
+    // The call a reference is the callee of, looking through the implicit conversions and
+    // parentheses around it; a null cursor when the function is only named (its address
+    // taken, a member pointer).
+    CXCursor callOf(CXCursor reference, CXCursor function)
+    {
+        for (size_t i = m_stack.size(); i-- > 0;) {
+            const CXCursor parent = m_stack[i];
+            const CXCursorKind kind = clang_getCursorKind(parent);
+            if (kind == CXCursor_UnexposedExpr || kind == CXCursor_ParenExpr)
+                continue;
+            if (kind == CXCursor_CallExpr && clang_equalCursors(clang_getCursorReferenced(parent), function)) {
+                const std::vector<CXCursor> kids = children(parent);
+                // The callee comes first among a call's children; a function named in an
+                // argument of a call to itself is still only named.
+                if (!kids.empty()) {
+                    CXCursor first = kids.front();
+                    while (clang_getCursorKind(first) == CXCursor_UnexposedExpr || clang_getCursorKind(first) == CXCursor_ParenExpr) {
+                        if (clang_equalCursors(first, reference))
+                            return parent;
+                        const std::vector<CXCursor> inner = children(first);
+                        if (inner.empty())
+                            break;
+                        first = inner.front();
+                    }
+                    if (clang_equalCursors(first, reference))
+                        return parent;
+                }
+            }
+            break;
+        }
+        return clang_getNullCursor();
+    }
+
+    // A function or constructor reached from our code: called, constructed, or only named.
+    void reached(CXCursor at, CXCursor function, CXCursor call, CXCursor through)
+    {
+        const CXCursorKind kind = clang_getCursorKind(function);
+        if (!isFunctionKind(kind))
+            return;
+        const bool named = clang_Cursor_isNull(call);
+        const std::string how = named ? " (named, not called: its address taken or passed on)" : "";
+        const std::string name = text(clang_getCursorSpelling(function));
+        const CXCursor parent = clang_getCursorSemanticParent(function);
+        const CXCursorKind parentKind = clang_getCursorKind(parent);
+        const bool member = isClassKind(parentKind);
+        const CXCursor cls = member ? (clang_Cursor_isNull(through) ? parent : objectClass(through, function))
+                                    : clang_getNullCursor();
+
+        // QIODevice::open on a file, whatever the subclass and however it is reached.
+        if (member && kind != CXCursor_Constructor && name == "open" && derives(parent, "QIODevice")
+            && !derivesFromAny(cls, nonFileDevices()) && !derivesFromAny(parent, nonFileDevices())) {
+            // A save file only writes; a temporary file is made new, so what it reads is
+            // the program's own.
+            const bool madeNew = derives(cls, "QSaveFile") || derives(parent, "QSaveFile") || derives(cls, "QTemporaryFile")
+                || derives(parent, "QTemporaryFile");
+            const int directions = madeNew ? Writes : named ? (Reads | Writes) : openDirections(call);
+            const std::string device = qualifiedName(cls);
+            if (directions & Reads)
+                report(at, "read", "a " + device + " opened for reading" + how);
+            if (directions & Writes)
+                report(at, "write", "a " + device + " opened for writing" + how);
+            return;
+        }
+        // Reads of a reply's body.
+        if (member && derives(parent, "QIODevice") && replyReads().count(name) && derives(cls, "QNetworkReply")) {
+            report(at, "reply", "a reply's body read (" + name + ")" + how);
+            return;
+        }
+        if (!member && name == "syscall" && !named && clang_Cursor_getNumArguments(call) >= 1) {
+            CXEvalResult value = clang_Cursor_Evaluate(clang_Cursor_getArgument(call, 0));
+            const bool known = value && clang_EvalResult_getKind(value) == CXEval_Int;
+            const long long number = known ? clang_EvalResult_getAsLongLong(value) : -1;
+            if (value)
+                clang_EvalResult_dispose(value);
+            if (!known || fileSyscalls().count(number))
+                report(at, "system", known ? "a file opened or changed by the system's call by number"
+                                           : "a system call by a number the compiler cannot tell");
+            return;
+        }
+        for (const MemberRule &rule : memberRules()) {
+            const bool isCtor = kind == CXCursor_Constructor;
+            const std::string wanted = isCtor ? std::string() : name;
+            if (std::none_of(rule.methods.begin(), rule.methods.end(), [&](const char *m) { return wanted == m; }))
+                continue;
+            const std::string className = rule.className;
+            bool matches = false;
+            if (className.empty()) {
+                // A free function of the global namespace (the C library's and the
+                // system's calls, the save helpers).
+                matches = !member && qualifiedName(function) == name;
+            } else if (member) {
+                matches = derives(parent, className) || derives(cls, className);
+            } else {
+                matches = qualifiedName(parent) == className;
+            }
+            if (!matches)
+                continue;
+            if (rule.pathFirst && (!firstParameterIsPath(function) || (!named && namesResource(call))))
+                continue;
+            // Copies and moves of an object made elsewhere open nothing.
+            if (isCtor && (clang_CXXConstructor_isCopyConstructor(function) || clang_CXXConstructor_isMoveConstructor(function)))
+                continue;
+            report(at, rule.rule, std::string(rule.what) + " (" + qualifiedName(function) + ")" + how);
+        }
+    }
+
+    // A method named in a string, the way QMetaObject::invokeMethod, SLOT() and the
+    // meta-object's look-ups reach it: the registrations may not be reached so either.
+    void namedInString(CXCursor literal)
+    {
+        // The literal as written, quotes and prefix included (u"...", u8"...").
+        std::string s = text(clang_getCursorSpelling(literal));
+        const size_t open = s.find('"');
+        if (open == std::string::npos || s.size() < open + 2 || s.back() != '"')
+            return;
+        s = s.substr(open + 1, s.size() - open - 2);
+        if (!s.empty() && s[0] >= '0' && s[0] <= '9')
+            s.erase(0, 1);
+        const size_t paren = s.find('(');
+        if (paren != std::string::npos)
+            s.erase(paren);
+        for (const MemberRule &rule : memberRules()) {
+            if (std::strcmp(rule.rule, "serve") != 0 && std::strcmp(rule.rule, "offer") != 0)
+                continue;
+            for (const char *m : rule.methods) {
+                if (s == m)
+                    report(literal, rule.rule,
+                           std::string(rule.what) + " (" + rule.className + "::" + m + ", named in a string: invokeMethod, SLOT)");
+            }
+        }
+    }
+
+    void inspect(CXCursor cursor, CXCursorKind kind)
+    {
+        switch (kind) {
+        case CXCursor_CallExpr: {
+            const CXCursor target = clang_getCursorReferenced(cursor);
+            if (clang_Cursor_isNull(target))
+                return;
+            const std::vector<CXCursor> kids = children(cursor);
+            CXCursor through = clang_getNullCursor();
+            if (!kids.empty() && clang_getCursorKind(kids.front()) == CXCursor_MemberRefExpr)
+                through = kids.front();
+            reached(cursor, target, cursor, through);
+            return;
+        }
+        case CXCursor_DeclRefExpr:
+        case CXCursor_MemberRefExpr: {
+            const CXCursor target = clang_getCursorReferenced(cursor);
+            if (clang_Cursor_isNull(target)) {
+                unresolved(cursor);
+                return;
+            }
+            if (!clang_Cursor_isNull(callOf(cursor, target)))
+                return; // counted with its call
+            reached(cursor, target, clang_getNullCursor(), kind == CXCursor_MemberRefExpr ? cursor : clang_getNullCursor());
+            return;
+        }
+        case CXCursor_OverloadedDeclRef: {
+            // A name in a template that the compiler resolves only where it is used:
+            // judged by every function it may be.
+            const unsigned count = clang_getNumOverloadedDecls(cursor);
+            for (unsigned i = 0; i < count; ++i)
+                reached(cursor, clang_getOverloadedDecl(cursor, i), clang_getNullCursor(), clang_getNullCursor());
+            return;
+        }
+        case CXCursor_StringLiteral:
+            namedInString(cursor);
+            return;
+        case CXCursor_UnexposedExpr:
+        case CXCursor_CStyleCastExpr:
+        case CXCursor_CXXStaticCastExpr:
+        case CXCursor_CXXReinterpretCastExpr:
+            replyAsDevice(cursor);
+            return;
+        default:
+            return;
+        }
+    }
+
+    // A reply handed on as a plain device (to a stream, a parser, a reader): whatever
+    // takes it reads its body around the gate.
+    void replyAsDevice(CXCursor cast)
+    {
+        // The object of a member call is judged by the member (a reply's bytesAvailable()
+        // reads nothing).
+        if (!m_stack.empty() && clang_getCursorKind(m_stack.back()) == CXCursor_MemberRefExpr)
+            return;
+        const CXType to = clang_getCanonicalType(clang_getCursorType(cast));
+        if (to.kind != CXType_Pointer && to.kind != CXType_LValueReference && to.kind != CXType_Record)
+            return;
+        const CXCursor target = classOfType(to);
+        if (clang_Cursor_isNull(target) || qualifiedName(target) != "QIODevice")
+            return;
+        // A device given as const can be asked about but not read (a signal's sender).
+        if (to.kind != CXType_Record && clang_isConstQualifiedType(clang_getPointeeType(to)))
+            return;
+        const std::vector<CXCursor> kids = children(cast);
+        if (kids.empty())
+            return;
+        const CXType from = clang_getCanonicalType(clang_getCursorType(kids.back()));
+        const CXCursor source = classOfType(from);
+        if (!clang_Cursor_isNull(source) && qualifiedName(source) != "QIODevice" && derives(source, "QNetworkReply"))
+            report(cast, "reply", "a reply handed on as a plain device (" + qualifiedName(source) + " as QIODevice)");
+    }
+
+    // A member call in a template on an object whose type is known only where the
+    // template is used: judged by its name.
+    void unresolved(CXCursor reference)
+    {
+        if (clang_getCursorKind(reference) != CXCursor_MemberRefExpr)
+            return;
+        const std::string name = text(clang_getCursorSpelling(reference));
+        std::set<std::string> rules;
+        if (name == "open")
+            rules = {"read", "write"};
+        for (const MemberRule &rule : memberRules()) {
+            if (!*rule.className)
+                continue;
+            for (const char *m : rule.methods)
+                if (*m && name == m)
+                    rules.insert(rule.rule);
+        }
+        for (const std::string &rule : rules)
+            report(reference, rule, "a member " + name + " called in a template on an object of a type known only where it is used");
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// The compile database.
+
+struct Unit
+{
+    std::string file;
+    std::vector<std::string> arguments; // what the parser needs: definitions, include folders, standard
+    // The lines of the header CMake precompiles for it (GCC's .gch cannot serve clang): the
+    // check makes clang's own of them, once for each set of definitions.
+    std::vector<std::string> prefix;
+    std::string prefixKey;
+};
+
+bool startsWith(const std::string &s, const char *prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::vector<std::string> includeLines(const std::string &wrapper)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(wrapper);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("#include ") != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+Unit makeUnit(const std::string &file, const std::vector<std::string> &command)
+{
+    Unit unit;
+    unit.file = file;
+    std::vector<std::string> &result = unit.arguments;
+    for (size_t i = 1; i < command.size(); ++i) {
+        const std::string &a = command[i];
+        const bool next = i + 1 < command.size();
+        if (startsWith(a, "-D") || startsWith(a, "-U") || startsWith(a, "-std=")) {
+            result.push_back(a);
+            if ((a == "-D" || a == "-U") && next)
+                result.push_back(command[++i]);
+            unit.prefixKey += result.back() + "\n";
+        } else if (startsWith(a, "-I")) {
+            result.push_back(a);
+            if (a == "-I" && next)
+                result.push_back(command[++i]);
+        } else if ((a == "-isystem" || a == "-iquote" || a == "-idirafter") && next) {
+            result.push_back(a);
+            result.push_back(command[++i]);
+        } else if (a == "-include" && next) {
+            const std::string header = command[++i];
+            if (header.find("cmake_pch") != std::string::npos) {
+                for (const std::string &line : includeLines(header))
+                    unit.prefix.push_back(line);
+            } else {
+                unit.prefix.push_back("#include \"" + header + "\"");
+            }
+        }
+        // Everything else (optimisation, warnings, the compiler's own precompiled header
+        // switches, output) changes nothing the check reads.
+    }
+    result.push_back("-w");
+    for (const std::string &line : unit.prefix)
+        unit.prefixKey += line + "\n";
+    return unit;
+}
+
+std::vector<Unit> loadDatabase(const std::string &build)
+{
+    std::vector<Unit> units;
+    CXCompilationDatabase_Error error = CXCompilationDatabase_NoError;
+    CXCompilationDatabase database = clang_CompilationDatabase_fromDirectory(build.c_str(), &error);
+    if (error != CXCompilationDatabase_NoError)
+        return units;
+    CXCompileCommands commands = clang_CompilationDatabase_getAllCompileCommands(database);
+    const unsigned count = clang_CompileCommands_getSize(commands);
+    for (unsigned i = 0; i < count; ++i) {
+        CXCompileCommand command = clang_CompileCommands_getCommand(commands, i);
+        const std::string directory = text(clang_CompileCommand_getDirectory(command));
+        std::string file = text(clang_CompileCommand_getFilename(command));
+        if (!file.empty() && file[0] != '/')
+            file = directory + "/" + file;
+        std::vector<std::string> arguments;
+        const unsigned n = clang_CompileCommand_getNumArgs(command);
+        for (unsigned a = 0; a < n; ++a)
+            arguments.push_back(text(clang_CompileCommand_getArg(command, a)));
+        units.push_back(makeUnit(file, arguments));
+    }
+    clang_CompileCommands_dispose(commands);
+    clang_CompilationDatabase_dispose(database);
+    return units;
+}
+
+std::string realPath(const std::string &path)
+{
+    char *real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string result = real;
+    std::free(real);
+    return result;
+}
+
+std::vector<const char *> argv(const std::vector<std::string> &arguments)
+{
+    std::vector<const char *> result;
+    for (const std::string &a : arguments)
+        result.push_back(a.c_str());
+    return result;
+}
+
+// Clang's own precompiled header of a unit's prefix, made where the header lies (name.h
+// beside it becomes name.pch); empty when it could not be made, and the unit then
+// includes the header as text.
+std::string precompile(CXIndex index, const Unit &unit, const std::string &header)
+{
+    {
+        std::ofstream out(header);
+        for (const std::string &line : unit.prefix)
+            out << line << "\n";
+    }
+    std::vector<std::string> arguments = unit.arguments;
+    arguments.insert(arguments.begin(), {"-x", "c++-header"});
+    const std::vector<const char *> a = argv(arguments);
+    CXTranslationUnit tu = nullptr;
+    if (clang_parseTranslationUnit2(index, header.c_str(), a.data(), int(a.size()), nullptr, 0,
+                                    CXTranslationUnit_ForSerialization | CXTranslationUnit_Incomplete, &tu)
+            != CXError_Success
+        || !tu)
+        return std::string();
+    const std::string pch = header.substr(0, header.size() - 2) + ".pch";
+    const bool saved = clang_saveTranslationUnit(tu, pch.c_str(), clang_defaultSaveOptions(tu)) == CXSaveError_None;
+    clang_disposeTranslationUnit(tu);
+    return saved ? pch : std::string();
+}
+
+void parseUnit(Shared &shared, CXIndex index, const std::string &file, const std::vector<std::string> &arguments)
+{
+    const std::vector<const char *> a = argv(arguments);
+    CXTranslationUnit unit = nullptr;
+    const CXErrorCode code =
+        clang_parseTranslationUnit2(index, file.c_str(), a.data(), int(a.size()), nullptr, 0, CXTranslationUnit_KeepGoing, &unit);
+    if (code != CXError_Success || !unit) {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.errors.push_back(file + ": the compiler could not read it (error " + std::to_string(int(code)) + ")");
+        return;
+    }
+    std::vector<std::string> errors;
+    const unsigned diagnostics = clang_getNumDiagnostics(unit);
+    for (unsigned i = 0; i < diagnostics; ++i) {
+        CXDiagnostic d = clang_getDiagnostic(unit, i);
+        if (clang_getDiagnosticSeverity(d) >= CXDiagnostic_Error)
+            errors.push_back(text(clang_formatDiagnostic(d, clang_defaultDiagnosticDisplayOptions())));
+        clang_disposeDiagnostic(d);
+    }
+    if (!errors.empty()) {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.errors.push_back(file + ": the compiler found errors; the check cannot vouch for what it could not read");
+        shared.errors.insert(shared.errors.end(), errors.begin(), errors.end());
+    }
+    UnitWalker(shared, unit).run();
+    clang_disposeTranslationUnit(unit);
+}
+
+// Runs work(index, i) for i below count on that many threads, each with its own index.
+template<typename Work>
+void inParallel(unsigned jobs, size_t count, Work work)
+{
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::min<size_t>(jobs, count); ++t) {
+        threads.emplace_back([&] {
+            CXIndex index = clang_createIndex(0, 0);
+            for (size_t i = next++; i < count; i = next++)
+                work(index, i);
+            clang_disposeIndex(index);
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: gatecheck <source root> <build folder> [-j <jobs>] [--fixture <file>...]\n");
+    return 64;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return usage();
+    Shared shared;
+    shared.sourceRoot = realPath(argv[1]) + "/";
+    const std::string build = realPath(argv[2]);
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::string> fixtures;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-j") == 0 && i + 1 < argc)
+            jobs = unsigned(std::max(1, std::atoi(argv[++i])));
+        else if (std::strcmp(argv[i], "--fixture") == 0)
+            continue;
+        else if (argv[i][0] == '-')
+            return usage();
+        else
+            fixtures.push_back(realPath(argv[i]));
+    }
+    shared.fixtures.insert(fixtures.begin(), fixtures.end());
+    for (const std::string &f : fixtures)
+        shared.fixtureFolders.insert(f.substr(0, f.rfind('/')));
+
+    const std::vector<Unit> all = loadDatabase(build);
+    if (all.empty()) {
+        std::fprintf(stderr, "gatecheck: no compile database in %s (configure with CMAKE_EXPORT_COMPILE_COMMANDS)\n", build.c_str());
+        return 2;
+    }
+    // The program's units: its sources, and the unity sources of its libraries, which
+    // include them. What else the build generates (moc's and rcc's output) holds none of
+    // our code.
+    const std::string src = shared.sourceRoot + "src/";
+    const std::string buildSrc = build + "/src/";
+    std::vector<Unit> work;
+    for (const Unit &unit : all) {
+        const std::string file = realPath(unit.file);
+        const std::string name = file.substr(file.rfind('/') + 1);
+        if (startsWith(file, src.c_str()) || (startsWith(file, buildSrc.c_str()) && startsWith(name, "unity_")))
+            work.push_back(unit);
+    }
+    if (!fixtures.empty()) {
+        // One set of every unit's include folders and definitions serves each fixture,
+        // whatever library its code would belong to; it includes what it uses itself.
+        Unit fixture;
+        std::set<std::string> seen;
+        for (const Unit &unit : work) {
+            const std::vector<std::string> &a = unit.arguments;
+            for (size_t i = 0; i < a.size(); ++i) {
+                const bool pair = (a[i] == "-isystem" || a[i] == "-iquote" || a[i] == "-idirafter" || a[i] == "-I"
+                                   || a[i] == "-D" || a[i] == "-U")
+                    && i + 1 < a.size();
+                const std::string option = pair ? a[i] + " " + a[i + 1] : a[i];
+                if (seen.insert(option).second) {
+                    fixture.arguments.push_back(a[i]);
+                    if (pair)
+                        fixture.arguments.push_back(a[i + 1]);
+                }
+                i += pair ? 1 : 0;
+            }
+        }
+        work.clear();
+        for (const std::string &f : fixtures) {
+            fixture.file = f;
+            work.push_back(fixture);
+        }
+    }
+
+    // One precompiled prefix for each set of definitions, made first, in parallel.
+    char scratchTemplate[] = "/tmp/gatecheck-XXXXXX";
+    const char *scratch = mkdtemp(scratchTemplate);
+    std::map<std::string, size_t> prefixes;
+    std::vector<const Unit *> prefixOwners;
+    for (const Unit &unit : work) {
+        if (!unit.prefix.empty() && prefixes.emplace(unit.prefixKey, prefixOwners.size()).second)
+            prefixOwners.push_back(&unit);
+    }
+    std::vector<std::string> headers(prefixOwners.size()), pchs(prefixOwners.size());
+    if (scratch) {
+        inParallel(jobs, prefixOwners.size(), [&](CXIndex index, size_t i) {
+            headers[i] = std::string(scratch) + "/prefix" + std::to_string(i) + ".h";
+            pchs[i] = precompile(index, *prefixOwners[i], headers[i]);
+        });
+    }
+    inParallel(jobs, work.size(), [&](CXIndex index, size_t i) {
+        std::vector<std::string> arguments = work[i].arguments;
+        if (!work[i].prefix.empty()) {
+            const size_t p = prefixes[work[i].prefixKey];
+            if (!pchs[p].empty())
+                arguments.insert(arguments.end(), {"-include-pch", pchs[p]});
+            else if (!headers[p].empty())
+                arguments.insert(arguments.end(), {"-include", headers[p]});
+        }
+        parseUnit(shared, index, realPath(work[i].file), arguments);
+    });
+    for (size_t i = 0; i < headers.size(); ++i) {
+        std::remove(headers[i].c_str());
+        if (!pchs[i].empty())
+            std::remove(pchs[i].c_str());
+    }
+    if (scratch)
+        rmdir(scratch);
+
+    for (const Finding &f : shared.findings)
+        std::printf("%s\t%s\t%u\t%s\t%s\n", f.rule.c_str(), f.file.c_str(), f.line, f.function.c_str(), f.what.c_str());
+    for (const std::string &e : shared.errors)
+        std::fprintf(stderr, "%s\n", e.c_str());
+    std::fprintf(stderr, "gatecheck: %zu translation units read, %zu findings\n", work.size(), shared.findings.size());
+    return shared.errors.empty() ? 0 : 2;
+}
