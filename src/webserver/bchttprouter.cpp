@@ -377,6 +377,8 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
                                                  const QString &prefix, const QString &rest, const QString &base)
 {
     answer->unpaced = base == QLatin1String(":/doc");
+    if (!base.isEmpty() && !BcHttpServer::mayServeFile(m_shared, base, rest))
+        return fileNotFound(request, answer, rest);
     if (m_fileCache && !base.isEmpty()) {
         // A file served before under this name needs no new look-up while it is the same.
         if (const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest)) {
@@ -412,7 +414,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
             // A listing reads a whole folder.
             if (onLoop)
                 return Step::Thread;
-            return serveFolder(request, answer, prefix, rest, file);
+            return serveFolder(request, answer, prefix, rest, file, base);
         }
         return fileNotFound(request, answer, rest);
     }
@@ -446,7 +448,7 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
 }
 
 BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
-                                             const QString &rest, const QString &folder)
+                                             const QString &rest, const QString &folder, const QString &base)
 {
     BcHttpResponse &response = answer->response;
     if (answer->unpaced) {
@@ -466,6 +468,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHtt
     }
     BcListingOptions options;
     options.hidePaths = !peerIsLocal();
+    options.shows = [&](const QString &name) { return BcHttpServer::mayServeFile(m_shared, base, QDir(rest).filePath(name)); };
     {
         QMutexLocker lock(&m_shared.listMutex);
         options.showQrCode = m_shared.showQrCode;

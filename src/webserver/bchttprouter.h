@@ -91,7 +91,7 @@ private:
     Step serveFolderFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
                          const QString &rest, const QString &base);
     Step serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
-                     const QString &folder);
+                     const QString &folder, const QString &base);
     Step serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
                        const BcHttpFileCache::Entry &entry);
     // Path, identity, time and type of an open file.

@@ -101,12 +101,17 @@ QByteArray listingPage(const QString &requestPath, const QString &folder, const 
                     .toUtf8();
         const QDir dir(folder);
         const QDir::SortFlags sort = QDir::Name | QDir::IgnoreCase;
+        const auto shown = [&options](QStringList names) {
+            if (options.shows)
+                names.removeIf([&options](const QString &name) { return !options.shows(name); });
+            return names;
+        };
         appendList(page, tr("Directories:"), "directories", requestPath,
-                   dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, sort), false);
+                   shown(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, sort)), false);
         appendList(page, tr("HTML Files:"), "files", requestPath,
-                   dir.entryList(QStringLiteral("*.htm;*.html").split(QLatin1Char(';')), QDir::Files, sort), true);
+                   shown(dir.entryList(QStringLiteral("*.htm;*.html").split(QLatin1Char(';')), QDir::Files, sort)), true);
         appendList(page, tr("Images:"), "images", requestPath,
-                   dir.entryList(QStringLiteral("*.jpg;*.jpeg;*.png;*.svg").split(QLatin1Char(';')), QDir::Files, sort),
+                   shown(dir.entryList(QStringLiteral("*.jpg;*.jpeg;*.png;*.svg").split(QLatin1Char(';')), QDir::Files, sort)),
                    false);
     }
     page += "</body>\n</html>\n";

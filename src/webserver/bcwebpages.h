@@ -17,6 +17,8 @@ struct BcListingOptions
     QString accessToken;
     // Pages for other machines name no absolute path of this one.
     bool hidePaths = false;
+    // Whether a listing shows an entry (by its name in the listed folder); all when unset.
+    std::function<bool(const QString &)> shows;
 };
 
 // The index page when requestPath is empty, else the listing of folder reached under
