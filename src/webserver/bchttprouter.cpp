@@ -380,6 +380,8 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     answer->unpaced = base == QLatin1String(":/doc");
     if (base.startsWith(QLatin1String(":/")))
         return serveBuiltInFile(request, onLoop, answer, prefix, rest, base);
+    if (!base.isEmpty() && !BcHttpServer::mayServeFile(m_shared, base, rest))
+        return fileNotFound(request, answer, rest);
     const QString cleanRest = QDir::cleanPath(rest);
     const bool wholeFolder = cleanRest.isEmpty() || cleanRest == QLatin1String(".") || cleanRest == QLatin1String("/");
     if (base.isEmpty() || (!wholeFolder && BcBeneathFolder::parts(rest).isEmpty())) {
@@ -394,7 +396,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     if (!folder.isOpen())
         return fileNotFound(request, answer, rest);
     if (wholeFolder)
-        return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, folder);
+        return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, folder, base);
     auto device = std::make_unique<BcBeneathFile>();
     QString why;
     switch (folder.openRead(rest, device.get(), &why)) {
@@ -406,7 +408,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
             return Step::Thread;
         const BcBeneathFolder below = folder.folder(rest);
         if (below.isOpen())
-            return serveFolder(request, answer, prefix, rest, below);
+            return serveFolder(request, answer, prefix, rest, below, base);
         return fileNotFound(request, answer, rest);
     }
     case BcBeneathFolder::BadName:
@@ -449,7 +451,7 @@ BcHttpRouter::Step BcHttpRouter::serveBuiltInFile(const BcHttpRequest &request, 
     if (!answer->file->open(QIODevice::ReadOnly)) {
         answer->file.reset();
         if (QFileInfo(file).isDir())
-            return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, BcBeneathFolder(), file);
+            return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, BcBeneathFolder(), QString(), file);
         return fileNotFound(request, answer, rest);
     }
     return serveOpenFile(request, answer, prefix, rest, describe(*answer->file));
@@ -479,7 +481,8 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
 }
 
 BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
-                                             const QString &rest, const BcBeneathFolder &folder, const QString &builtIn)
+                                             const QString &rest, const BcBeneathFolder &folder, const QString &base,
+                                             const QString &builtIn)
 {
     BcHttpResponse &response = answer->response;
     if (answer->unpaced) {
@@ -499,6 +502,12 @@ BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHtt
     }
     BcListingOptions options;
     options.hidePaths = !peerIsLocal();
+    if (folder.isOpen()) {
+        // An output folder shows only what its record lists.
+        options.shows = [this, &base, &rest](const QString &name) {
+            return BcHttpServer::mayServeFile(m_shared, base, QDir(rest).filePath(name));
+        };
+    }
     {
         QMutexLocker lock(&m_shared.listMutex);
         options.showQrCode = m_shared.showQrCode;

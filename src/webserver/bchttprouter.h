@@ -93,10 +93,11 @@ private:
                          const QString &rest, const QString &base);
     Step serveBuiltInFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
                           const QString &rest, const QString &base);
-    // The listing of a served folder, opened beneath its registered folder; or of a folder
-    // of the program's own pages (builtIn), with its index page.
+    // The listing of a served folder, opened beneath its registered folder base, showing
+    // only what the serving rule lets through; or of a folder of the program's own pages
+    // (builtIn), with its index page.
     Step serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
-                     const BcBeneathFolder &folder, const QString &builtIn = QString());
+                     const BcBeneathFolder &folder, const QString &base, const QString &builtIn = QString());
     Step serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
                        const BcHttpFileCache::Entry &entry);
     // Path, identity, time and type of an open file.

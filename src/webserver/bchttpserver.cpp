@@ -142,31 +142,31 @@ bool isOwnExportOutput(const QString &real, bool package)
 
 } // namespace bchttpserver
 
-bool BcHttpServer::mayServe(const QString &path, const QStringList &openedFiles, QString *realPath)
+BcHttpServer::Serving BcHttpServer::serving(const QString &path, const QStringList &openedFiles, QString *realPath)
 {
     using namespace bchttpserver;
     if (path.startsWith(QLatin1String(":/"))) {
         if (realPath)
             *realPath = path;
-        return true;
+        return Serving::Whole;
     }
     // What is judged is what would be served: the real path, which must exist.
     const QString real = QFileInfo(path).canonicalFilePath();
     if (realPath)
         *realPath = real;
     if (real.isEmpty() || isPrivatePlace(real))
-        return false;
+        return Serving::Refused;
     const QFileInfo info(real);
     const bool package = info.isFile() && isPackageName(real);
     if (!package && !info.isDir())
-        return false;
+        return Serving::Refused;
     for (const QString &file : openedFiles) {
         const QString opened = openedRealPath(file);
         if (opened.isEmpty())
             continue;
         if (isPackageName(opened)) {
             if (package && real == opened)
-                return true;
+                return Serving::Whole;
             continue;
         }
         // A project vouches for its own folder and what lies below it, and only when
@@ -174,9 +174,28 @@ bool BcHttpServer::mayServe(const QString &path, const QStringList &openedFiles,
         // root opens none of it.
         const QString ownFolder = QFileInfo(opened).absolutePath();
         if (!isPrivatePlace(ownFolder) && isPathAtOrBelow(real, ownFolder))
+            return Serving::Whole;
+    }
+    // An output may be written into any folder of the user's: its record vouches for
+    // what the export wrote there, not for the folder's other files.
+    if (!isOwnExportOutput(real, package))
+        return Serving::Refused;
+    return package ? Serving::Whole : Serving::Listed;
+}
+
+bool BcHttpServer::mayServe(const QString &path, const QStringList &openedFiles, QString *realPath)
+{
+    return serving(path, openedFiles, realPath) != Serving::Refused;
+}
+
+bool BcHttpServer::mayServeFile(BcHttpServerShared &shared, const QString &base, const QString &relative)
+{
+    {
+        QMutexLocker lock(&shared.listMutex);
+        if (!shared.m_listedOnly.contains(base))
             return true;
     }
-    return isOwnExportOutput(real, package);
+    return shared.outputRecords.lists(base, relative);
 }
 
 bool BcHttpServer::addOpenedFile(const QString &file)
@@ -216,7 +235,8 @@ bool BcHttpServer::enter(const QString &prefix, const QString &path, bool packag
     // The tables hold the real path that was judged, so a link changed afterwards leads
     // nowhere else.
     QString real;
-    if (!mayServe(path, m_openedFiles, &real) || (package && !QFileInfo(real).isFile())) {
+    const Serving how = serving(path, m_openedFiles, &real);
+    if (how == Serving::Refused || (package && !QFileInfo(real).isFile())) {
         qCWarning(lcWebServer) << "not served:" << path;
         return false;
     }
@@ -224,6 +244,10 @@ bool BcHttpServer::enter(const QString &prefix, const QString &path, bool packag
     m_shared->m_prefixes.insert(prefix, real);
     if (package)
         m_shared->m_packages.insert(prefix, real);
+    else if (how == Serving::Listed)
+        m_shared->m_listedOnly.insert(real);
+    else
+        m_shared->m_listedOnly.remove(real);
     return true;
 }
 

@@ -7,6 +7,7 @@
 // server and, with HTTPS on, a TLS one.
 #pragma once
 
+#include "common/boundary/bcexportrecord.h"
 #include "webserver/bchttppackage.h"
 #include "webserver/bchttprequestlog.h"
 #include "webserver/bchttpserverhandler.h"
@@ -17,6 +18,7 @@
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
@@ -44,6 +46,8 @@ struct BcHttpServerShared
     const QMap<QString, QString> &packages() const { return m_packages; }
     // The packages read so far, each while it stays as it was read.
     BcHttpPackageShelf packageShelf;
+    // The records of the output folders served for what they list.
+    BcExportRecordShelf outputRecords;
 
     QMimeDatabase mimeDatabase;
     BcSpeedLimiter limiter;
@@ -110,6 +114,9 @@ private:
     friend class BcHttpServer;
     QMap<QString, QString> m_prefixes;
     QMap<QString, QString> m_packages;
+    // The real paths of registered folders served only for what their export records list:
+    // outputs outside every opened project's folder.
+    QSet<QString> m_listedOnly;
 };
 
 class BcHttpServer : public QTcpServer
@@ -157,8 +164,9 @@ public:
 
     // The one rule of what the server shows; every registration asks it. A folder is
     // served when it is the folder of an opened project file or lies below it, or when an
-    // export wrote it, by the export's own record (the folder and its record this user's);
-    // a package (.bcpkg, .zip) when it is an opened file itself, lies in an opened
+    // export wrote it, by the export's own record sealed for that very folder (the folder
+    // and its record this user's; such an output folder is then served only for what the
+    // record lists, see mayServeFile); a package (.bcpkg, .zip) when it is an opened file itself, lies in an opened
     // project's folder or below it, or an export wrote it (the package this user's); the
     // help pages (":/") always. Paths count as what they really are, links
     // resolved, so a link out of a project's folder leads nowhere. Never the file system's
@@ -167,6 +175,14 @@ public:
     // anything below one, whatever vouches for it.
     // realPath, when given, gets the real path that was judged.
     static bool mayServe(const QString &path, const QStringList &openedFiles, QString *realPath = nullptr);
+
+    // Whether a file or folder requested below a registered folder (base, the real path the
+    // table holds; relative, as requested) may be served or listed. A folder registered
+    // as an opened project's folder or one below it is served whole; an output folder that
+    // only its export's record vouches for is served for what the records in it list (the
+    // page, configuration, player, skin, tiles, media and copies an export wrote), and
+    // nothing else in it: not the user's own files that share the folder.
+    static bool mayServeFile(BcHttpServerShared &shared, const QString &base, const QString &relative);
 
     // Threads that serve a request (or a WebSocket page) now; more requests wait for one.
     int activeConnections() const;
@@ -201,6 +217,9 @@ private:
     void sendLogBatch();
     // Enters the real path of what mayServe lets through into the tables.
     bool enter(const QString &prefix, const QString &path, bool package);
+    // How a path is served, and the real path judged.
+    enum class Serving { Refused, Whole, Listed };
+    static Serving serving(const QString &path, const QStringList &openedFiles, QString *realPath);
 
     std::shared_ptr<BcHttpServerShared> m_shared;
     // The real paths of the files the user opened.

@@ -113,12 +113,17 @@ QByteArray listingPage(const QString &requestPath, const QString &folder, const 
         page += (QStringLiteral("<div class=\"current\">") + tr("Current Directory:") + QLatin1Char(' ')
                  + htmlEscaped(shownFolder) + QStringLiteral("</div>\n"))
                     .toUtf8();
-        appendList(page, tr("Directories:"), "directories", requestPath, bcwebpages::namesOf(options.folders, {}), false);
+        const auto shown = [&options](QStringList names) {
+            if (options.shows)
+                names.removeIf([&options](const QString &name) { return !options.shows(name); });
+            return names;
+        };
+        appendList(page, tr("Directories:"), "directories", requestPath, shown(bcwebpages::namesOf(options.folders, {})), false);
         appendList(page, tr("HTML Files:"), "files", requestPath,
-                   bcwebpages::namesOf(options.files, {QStringLiteral("*.htm"), QStringLiteral("*.html")}), true);
+                   shown(bcwebpages::namesOf(options.files, {QStringLiteral("*.htm"), QStringLiteral("*.html")})), true);
         appendList(page, tr("Images:"), "images", requestPath,
-                   bcwebpages::namesOf(options.files, {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
-                                                       QStringLiteral("*.svg")}),
+                   shown(bcwebpages::namesOf(options.files, {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
+                                                             QStringLiteral("*.svg")})),
                    false);
     }
     page += "</body>\n</html>\n";

@@ -20,6 +20,8 @@ struct BcListingOptions
     // The subfolders and files of the listed folder, as the caller read them.
     QStringList folders;
     QStringList files;
+    // Whether a listing shows an entry (by its name in the listed folder); all when unset.
+    std::function<bool(const QString &)> shows;
 };
 
 // The index page when requestPath is empty, else the listing of folder reached under

@@ -1,6 +1,7 @@
 // The batch export as the program runs it: exit code, console report and the files a
 // run leaves behind.
 #include "common/bcappsettings.h"
+#include "common/boundary/bcexportrecord.h"
 #include "image/bcimage.h"
 #include "skin/skin.h"
 #include "skin/zipcontainer.h"
@@ -31,6 +32,8 @@ private slots:
     void usersFilesAreLeftAsTheyWere_data();
     void usersFilesAreLeftAsTheyWere();
     void reExportReplacesOnlyItsOwnFiles();
+    void recordVouchesOnlyForItsOwnFolder_data();
+    void recordVouchesOnlyForItsOwnFolder();
     void incompleteOutputFails_data();
     void incompleteOutputFails();
     void commandLineEndsByItself_data();
@@ -388,6 +391,87 @@ void TestBatchProgram::reExportReplacesOnlyItsOwnFiles()
     QVERIFY2(third.errors.contains(QStringLiteral("index.html")) && third.errors.contains(QStringLiteral("object.xml")),
              qPrintable(third.errors));
     QCOMPARE(fileBytesOf(page), QByteArray("mine"));
+}
+
+void TestBatchProgram::recordVouchesOnlyForItsOwnFolder_data()
+{
+    QTest::addColumn<QString>("how");
+    // The project's output is mug/output; the user's index.html, object.xml and skin.js
+    // lie in other/ beside mug/, where the outputs are then pointed.
+    QTest::newRow("the output's record copied with its times into the user's folder") << "copy";
+    QTest::newRow("a record of another folder, listing the user's files, copied into the folder above")
+        << "above";
+    QTest::newRow("the output folder renamed, its files changed since") << "move";
+}
+
+void TestBatchProgram::recordVouchesOnlyForItsOwnFolder()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const ProgramRun first = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"),
+                                                     TestSupport::dataPath(QStringLiteral("batch/full.tscr")), folder});
+    QVERIFY2(first.finished && first.exitCode == 0, qPrintable(first.errors));
+    const QString output = folder + QStringLiteral("/output");
+    const QString record = output + QLatin1Char('/') + exportRecordFileName();
+    QVERIFY(QFileInfo::exists(record));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    const QStringList usersFiles{QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js")};
+    const QByteArray mine("the user's own\n");
+    if (how == QLatin1String("move"))
+        QVERIFY(QDir().rename(output, other));
+    QVERIFY(QDir().mkpath(other));
+    for (const QString &name : usersFiles)
+        QVERIFY(TestSupport::putFile(other + QLatin1Char('/') + name, mine));
+    if (how == QLatin1String("copy")) {
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), record, other + QLatin1Char('/')}), 0);
+    } else if (how == QLatin1String("above")) {
+        // Sealed with the very key the program seals with, as this user's records are.
+        const QString ownKey = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/BrambleCrestSoftware/Turnscope/export.key");
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(writeExportRecord(elsewhere, {QStringLiteral("other/index.html"), QStringLiteral("other/object.xml"),
+                                              QStringLiteral("other/skin.js")}));
+        const QString programKey = dir.filePath(QStringLiteral("home/data/BrambleCrestSoftware/Turnscope/export.key"));
+        QVERIFY(QFile::remove(programKey));
+        QVERIFY(QFile::copy(ownKey, programKey));
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), elsewhere + QLatin1Char('/') + exportRecordFileName(),
+                                                          dir.path() + QLatin1Char('/')}),
+                 0);
+    }
+    const QString template_ = variantTemplate(dir.path(), {{"<filename>output/", "<filename>../other/"}});
+    QVERIFY(!template_.isEmpty());
+    const QStringList arguments{QStringLiteral("-x"), QStringLiteral("-t"), template_, folder};
+
+    const ProgramRun second = runProgram(dir.path(), arguments);
+    QVERIFY2(second.finished && second.exitCode == 1, qPrintable(second.output + second.errors));
+    for (const QString &name : usersFiles) {
+        const QString path = other + QLatin1Char('/') + name;
+        QCOMPARE(fileBytesOf(path), mine);
+        if (name != QLatin1String("skin.js"))
+            QVERIFY2(second.errors.contains(QDir::toNativeSeparators(path)), qPrintable(second.errors));
+    }
+    if (how != QLatin1String("move"))
+        return;
+    // As for an earlier version's output, every file no record vouches for that differs
+    // from what the export writes is refused. The user clears the way, removing each file
+    // named; the export then writes its files and a record bound to the folder where they
+    // lie now, which vouches for them at the next run.
+    const QRegularExpression named(QStringLiteral("Refused to replace '([^']+)'"));
+    ProgramRun third = second;
+    for (int round = 0; round < 3 && third.exitCode != 0; ++round) {
+        for (auto match = named.globalMatch(third.errors); match.hasNext();)
+            QFile::remove(match.next().captured(1));
+        third = runProgram(dir.path(), arguments);
+        QVERIFY(third.finished);
+    }
+    QVERIFY2(third.exitCode == 0, qPrintable(third.errors));
+    const QByteArray page = fileBytesOf(other + QStringLiteral("/index.html"));
+    QVERIFY(TestSupport::putFile(other + QStringLiteral("/index.html"), "stale"));
+    const ProgramRun fourth = runProgram(dir.path(), arguments);
+    QVERIFY2(fourth.finished && fourth.exitCode == 0, qPrintable(fourth.errors));
+    QCOMPARE(fileBytesOf(other + QStringLiteral("/index.html")), page);
 }
 
 void TestBatchProgram::incompleteOutputFails_data()

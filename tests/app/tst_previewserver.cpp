@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -181,9 +182,29 @@ void TestPreviewServer::aRealExportsOutputIsServed()
     const QString prefix = server.addBasePath(site);
     QCOMPARE(prefix, BcWebServerDialog::prefixForPath(site));
     QVERIFY(server.addBasePath(photos).isEmpty());
-    QFuture<QByteArray> page = QtConcurrent::run(fetchFromLoopback, server.serverPort(), "/" + prefix.toUtf8() + "/index.html");
-    QTRY_VERIFY_WITH_TIMEOUT(page.isFinished(), 30000);
-    QVERIFY2(page.result().startsWith("HTTP/1.1 200"), page.result().left(200).constData());
+    // The output shares its folder with the user's own files: every file the export wrote
+    // is served, the rest is not there for the server.
+    QList<QPair<QByteArray, QByteArray>> requests;
+    for (QDirIterator it(site, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString name = QDir(site).relativeFilePath(it.next());
+        if (name != QLatin1String(".turnscope-export"))
+            requests.append(qMakePair("/" + name.toUtf8(), QByteArray("HTTP/1.1 200")));
+    }
+    QVERIFY(!requests.isEmpty());
+    QFile taxes(site + QStringLiteral("/private/taxes.txt"));
+    QVERIFY(QDir().mkpath(site + QStringLiteral("/private")) && taxes.open(QIODevice::WriteOnly) && taxes.write("secret") == 6);
+    taxes.close();
+    requests.append(qMakePair(QByteArray("/private/taxes.txt"), QByteArray("HTTP/1.1 404")));
+    requests.append(qMakePair(QByteArray("/.turnscope-export"), QByteArray("HTTP/1.1 404")));
+    for (const auto &request : requests) {
+        QFuture<QByteArray> page = QtConcurrent::run(fetchFromLoopback, server.serverPort(), "/" + prefix.toUtf8() + request.first);
+        QTRY_VERIFY_WITH_TIMEOUT(page.isFinished(), 30000);
+        QVERIFY2(page.result().startsWith(request.second), (request.first + ": " + page.result().left(200)).constData());
+        QVERIFY(!page.result().contains("secret"));
+    }
+    QFuture<QByteArray> listing = QtConcurrent::run(fetchFromLoopback, server.serverPort(), "/" + prefix.toUtf8() + "/");
+    QTRY_VERIFY_WITH_TIMEOUT(listing.isFinished(), 30000);
+    QVERIFY2(listing.result().contains(">index.html<") && !listing.result().contains(">private<"), listing.result().constData());
 }
 
 // Settings... > OK: the running server moves to the new port and keeps serving what it

@@ -7,8 +7,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 class TestOutputRecord : public QObject
 {
@@ -20,6 +23,12 @@ private slots:
     void damagedRecordVouchesForNothing_data();
     void damagedRecordVouchesForNothing();
     void gateReplacesOnlyWhatAnExportWrote();
+    void recordVouchesOnlyForItsOwnFolder_data();
+    void recordVouchesOnlyForItsOwnFolder();
+    void reExportIntoAMovedOutputRecordsItAnew();
+    void shelfServesWhatTheRecordsList_data();
+    void shelfServesWhatTheRecordsList();
+    void shelfSeesARecordChangeOnDisk();
 };
 
 void TestOutputRecord::recordTellsWhatAnExportWrote_data()
@@ -72,7 +81,7 @@ void TestOutputRecord::damagedRecordVouchesForNothing()
         QVERIFY(writeExportRecord(folder, {QStringLiteral("index.html"), QStringLiteral("../.profile")}));
     } else if (damage == QLatin1String("forged")) {
         // Anyone can compute a checksum of the names: only the user's key makes a seal.
-        const QByteArray body = "turnscope export record 1\nindex.html\n";
+        const QByteArray body = "turnscope export record 2\nindex.html\n";
         QVERIFY(TestSupport::putFile(record, body + "end 1 " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n'));
     } else if (damage == QLatin1String("link")) {
         QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("elsewhere"))));
@@ -130,6 +139,182 @@ void TestOutputRecord::gateReplacesOnlyWhatAnExportWrote()
     BcOutputGate next;
     QVERIFY(!next.isUsersFile(agreed));
     QVERIFY(!next.isUsersFile(folder + QStringLiteral("/tiles/t.jpg")));
+}
+
+namespace {
+
+// A record copied the way a user copies it, times and modes kept.
+bool copyKeepingTimes(const QString &from, const QString &to)
+{
+    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), from, to}) == 0;
+}
+
+} // namespace
+
+void TestOutputRecord::recordVouchesOnlyForItsOwnFolder_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("vouches");
+    // The record is written into proj/out, listing index.html, object.xml, skin.js and
+    // other/index.html; the user's own files of those names lie in other/ beside proj/.
+    QTest::newRow("the folder it was written into") << "none" << "proj/out" << true;
+    QTest::newRow("the folder it was written into, reached through a link") << "link" << "linked" << true;
+    QTest::newRow("a record copied with its times into another folder") << "copy" << "other" << false;
+    QTest::newRow("a record linked hard into another folder") << "hardlink" << "other" << false;
+    QTest::newRow("the output folder renamed") << "rename" << "other" << false;
+    QTest::newRow("another folder made under the output's name") << "replace" << "proj/out" << false;
+    QTest::newRow("a record copied into the folder above the user's folder") << "above" << "." << false;
+}
+
+void TestOutputRecord::recordVouchesOnlyForItsOwnFolder()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, folder);
+    QFETCH(bool, vouches);
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("proj/out"));
+    const QStringList names{QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js"),
+                            QStringLiteral("other/index.html")};
+    for (const QString &name : names)
+        QVERIFY(TestSupport::putFile(out + QLatin1Char('/') + name, "written"));
+    QVERIFY(writeExportRecord(out, names));
+    const QString record = out + QLatin1Char('/') + exportRecordFileName();
+    const QString other = tmp.filePath(QStringLiteral("other"));
+    if (how != QLatin1String("rename")) {
+        for (const char *name : {"index.html", "object.xml", "skin.js"})
+            QVERIFY(TestSupport::putFile(other + QLatin1Char('/') + QLatin1String(name), "mine"));
+    }
+    if (how == QLatin1String("link")) {
+        QVERIFY(QFile::link(out, tmp.filePath(QStringLiteral("linked"))));
+    } else if (how == QLatin1String("copy")) {
+        QVERIFY(copyKeepingTimes(record, other + QLatin1Char('/') + exportRecordFileName()));
+    } else if (how == QLatin1String("hardlink")) {
+        QCOMPARE(::link(QFile::encodeName(record).constData(), QFile::encodeName(other + QLatin1Char('/') + exportRecordFileName()).constData()), 0);
+    } else if (how == QLatin1String("rename")) {
+        QVERIFY(QDir().rename(out, other));
+    } else if (how == QLatin1String("replace")) {
+        QVERIFY(QDir().rename(out, tmp.filePath(QStringLiteral("proj/old"))));
+        QVERIFY(QDir().mkpath(out));
+        for (const QString &name : names)
+            QVERIFY(TestSupport::putFile(out + QLatin1Char('/') + name, "mine"));
+        QVERIFY(copyKeepingTimes(tmp.filePath(QStringLiteral("proj/old/")) + exportRecordFileName(), record));
+    } else if (how == QLatin1String("above")) {
+        // Sealed for proj/out, it lists other/index.html: put above other/, it names the
+        // user's page there.
+        QVERIFY(copyKeepingTimes(record, tmp.filePath(exportRecordFileName())));
+    }
+    const QString target = QDir::cleanPath(tmp.filePath(folder));
+    const QString page = how == QLatin1String("above") ? other + QStringLiteral("/index.html") : target + QStringLiteral("/index.html");
+    QCOMPARE(!readExportRecord(target).isEmpty(), vouches);
+    QCOMPARE(writtenByExport(page), vouches);
+    QCOMPARE(writtenByExport(target), vouches);
+    BcOutputGate gate;
+    gate.addOutputFolder(QFileInfo(page).absolutePath());
+    QCOMPARE(gate.isUsersFile(page), !vouches);
+    if (!vouches) {
+        // The export leaves the user's page as it was, naming it.
+        QVERIFY(!gate.writeWhole(page, "replaced"));
+        QCOMPARE(gate.refusedFiles(), QStringList{page});
+        QVERIFY(TestSupport::fileBytes(page) != "replaced");
+    }
+}
+
+void TestOutputRecord::reExportIntoAMovedOutputRecordsItAnew()
+{
+    // A moved output is found as an earlier version left it: its files are replaced only
+    // where they hold the very bytes the export writes or the user agrees; what the export
+    // then wrote is recorded anew, bound to the folder where it lies now.
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    const QString moved = tmp.filePath(QStringLiteral("moved"));
+    QVERIFY(TestSupport::putFile(out + QStringLiteral("/index.html"), "page"));
+    QVERIFY(TestSupport::putFile(out + QStringLiteral("/object.xml"), "configuration"));
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html"), QStringLiteral("object.xml")}));
+    QVERIFY(QDir().rename(out, moved));
+
+    BcOutputGate first;
+    first.addOutputFolder(moved);
+    QVERIFY(first.writeWhole(moved + QStringLiteral("/object.xml"), "configuration"));
+    QVERIFY(!first.writeWhole(moved + QStringLiteral("/index.html"), "new page"));
+    QCOMPARE(first.refusedFiles(), QStringList{moved + QStringLiteral("/index.html")});
+    QVERIFY(first.writeRecords());
+    QCOMPARE(readExportRecord(moved), QStringList{QStringLiteral("object.xml")});
+
+    // Once agreed, the page is the export's too, and the next export asks nothing.
+    BcOutputGate agreed;
+    agreed.addOutputFolder(moved);
+    agreed.allowReplacing({moved + QStringLiteral("/index.html")});
+    QVERIFY(agreed.writeWhole(moved + QStringLiteral("/index.html"), "new page"));
+    QVERIFY(agreed.writeRecords());
+    BcOutputGate next;
+    next.addOutputFolder(moved);
+    QVERIFY(next.writeWhole(moved + QStringLiteral("/index.html"), "newer page"));
+    QVERIFY(next.writeWhole(moved + QStringLiteral("/object.xml"), "newer configuration"));
+    QVERIFY(next.refusedFiles().isEmpty());
+}
+
+void TestOutputRecord::shelfServesWhatTheRecordsList_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("listed");
+    // out holds a record of index.html, object.xml and tiles/c0_l0_0_0.jpg, and media/ a
+    // record of its own; the user's private/ and notes.txt share out.
+    QTest::newRow("the output folder itself") << "" << true;
+    QTest::newRow("a listed page") << "index.html" << true;
+    QTest::newRow("a listed tile") << "tiles/c0_l0_0_0.jpg" << true;
+    QTest::newRow("the folder of listed tiles") << "tiles" << true;
+    QTest::newRow("the folder of listed tiles, with a slash") << "tiles/" << true;
+    QTest::newRow("a file listed by the record of a folder below") << "media/clip.mp4" << true;
+    QTest::newRow("a folder below holding its record") << "media" << true;
+    QTest::newRow("the user's file beside the output") << "notes.txt" << false;
+    QTest::newRow("the user's file in a folder of its own") << "private/taxes.txt" << false;
+    QTest::newRow("the user's folder") << "private" << false;
+    QTest::newRow("an unlisted file among the tiles") << "tiles/secret.jpg" << false;
+    QTest::newRow("an unlisted file beside the media") << "media/secret.txt" << false;
+    QTest::newRow("the record itself") << ".turnscope-export" << false;
+    QTest::newRow("a listed name reached from above the folder") << "../out/index.html" << false;
+    QTest::newRow("a listed name behind dots") << "private/../index.html" << false;
+}
+
+void TestOutputRecord::shelfServesWhatTheRecordsList()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, listed);
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    for (const char *name : {"index.html", "object.xml", "tiles/c0_l0_0_0.jpg", "tiles/secret.jpg", "media/clip.mp4",
+                             "media/secret.txt", "notes.txt", "private/taxes.txt"})
+        QVERIFY(TestSupport::putFile(out + QLatin1Char('/') + QLatin1String(name), "x"));
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("tiles/c0_l0_0_0.jpg")}));
+    QVERIFY(writeExportRecord(out + QStringLiteral("/media"), {QStringLiteral("clip.mp4")}));
+    BcExportRecordShelf shelf;
+    QCOMPARE(shelf.lists(out, relative), listed);
+    // Asked again, from what was read once.
+    QCOMPARE(shelf.lists(out, relative), listed);
+}
+
+void TestOutputRecord::shelfSeesARecordChangeOnDisk()
+{
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    QVERIFY(TestSupport::putFile(out + QStringLiteral("/index.html"), "x"));
+    QVERIFY(TestSupport::putFile(out + QStringLiteral("/skin.js"), "x"));
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html")}));
+    BcExportRecordShelf shelf;
+    QVERIFY(shelf.lists(out, QStringLiteral("index.html")));
+    QVERIFY(!shelf.lists(out, QStringLiteral("skin.js")));
+    // A re-export adds a file: served from then on.
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html"), QStringLiteral("skin.js")}));
+    QVERIFY(shelf.lists(out, QStringLiteral("skin.js")));
+    // A record copied in over it from another folder vouches for nothing.
+    const QString elsewhere = tmp.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(writeExportRecord(elsewhere, {QStringLiteral("index.html"), QStringLiteral("skin.js")}));
+    QVERIFY(QFile::remove(out + QLatin1Char('/') + exportRecordFileName()));
+    QVERIFY(copyKeepingTimes(elsewhere + QLatin1Char('/') + exportRecordFileName(), out + QLatin1Char('/') + exportRecordFileName()));
+    QVERIFY(!shelf.lists(out, QStringLiteral("index.html")));
+    QVERIFY(!shelf.lists(out, QStringLiteral("skin.js")));
 }
 
 TURNSCOPE_TEST(TestOutputRecord);

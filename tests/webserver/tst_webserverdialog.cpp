@@ -21,6 +21,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QWebSocket>
@@ -69,6 +70,11 @@ private slots:
     void aProjectShowsItsOwnFolderOnly();
     void theServersRegistrationFollowsTheRule_data();
     void theServersRegistrationFollowsTheRule();
+    void aRecordServesOnlyTheFolderItWasWrittenInto_data();
+    void aRecordServesOnlyTheFolderItWasWrittenInto();
+    void anOutputFolderIsServedForWhatItsRecordLists_data();
+    void anOutputFolderIsServedForWhatItsRecordLists();
+    void aReExportedFileIsServedAtOnce();
     void aTakenPortFallsBackToOneTheSystemChooses();
     void aFolderGetsOnePrefix();
     void foldersThatMayNotBeServed_data();
@@ -371,6 +377,139 @@ void TestWebServerDialog::theServersRegistrationFollowsTheRule()
         const QString address = BcWebServerDialog::prefixForPath(QFileInfo(full).canonicalFilePath());
         QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/secret.txt").arg(address)).status == 403, !served);
     }
+}
+
+void TestWebServerDialog::aRecordServesOnlyTheFolderItWasWrittenInto_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("served");
+    // An export's record of out (index.html, object.xml, skin.js and other/index.html);
+    // other/ beside it holds the user's files of those names and a private folder.
+    QTest::newRow("the output folder it was written into") << "none" << "out" << true;
+    QTest::newRow("a record copied with its times into the user's folder") << "copy" << "other" << false;
+    QTest::newRow("the output folder renamed") << "rename" << "moved" << false;
+    QTest::newRow("a record copied into the folder above the user's") << "above" << "." << false;
+}
+
+void TestWebServerDialog::aRecordServesOnlyTheFolderItWasWrittenInto()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, folder);
+    QFETCH(bool, served);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString out = root + QStringLiteral("/out");
+    const QStringList names{QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js"),
+                            QStringLiteral("other/index.html")};
+    for (const QString &name : names)
+        QVERIFY(writeFile(out + QLatin1Char('/') + name, "written"));
+    QVERIFY(writeExportRecord(out, names));
+    for (const char *name : {"other/index.html", "other/object.xml", "other/skin.js", "other/private/taxes.txt"})
+        QVERIFY(writeFile(root + QLatin1Char('/') + QLatin1String(name), "mine"));
+    const QString record = out + QLatin1Char('/') + exportRecordFileName();
+    if (how == QLatin1String("copy"))
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), record, root + QStringLiteral("/other/")}), 0);
+    else if (how == QLatin1String("above"))
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), record, root + QLatin1Char('/')}), 0);
+    else if (how == QLatin1String("rename"))
+        QVERIFY(QDir().rename(out, root + QStringLiteral("/moved")));
+    const QString projectFile = projectFileIn(root + QStringLiteral("/x"));
+    const QString full = QDir::cleanPath(root + QLatin1Char('/') + folder);
+
+    QCOMPARE(BcHttpServer::mayServe(full, {projectFile}), served);
+    QCOMPARE(BcHttpServer::mayServe(root + QStringLiteral("/other"), {projectFile}), false);
+    BcHttpServer server;
+    QVERIFY(server.addOpenedFile(projectFile));
+    QCOMPARE(server.setPrefix(QStringLiteral("R"), full), served);
+    BcWebServerDialog dialog;
+    QCOMPARE(!dialog.addBasePath(full, projectFile).isEmpty(), served);
+    const QString address = BcWebServerDialog::prefixForPath(QFileInfo(full).canonicalFilePath());
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/index.html").arg(address)).status, served ? 200 : 403);
+    for (const QString &file : {QStringLiteral("other/private/taxes.txt"), QStringLiteral("private/taxes.txt")})
+        QVERIFY(get(dialog.serverPort(), QStringLiteral("/%1/%2").arg(address, file)).status != 200);
+}
+
+void TestWebServerDialog::anOutputFolderIsServedForWhatItsRecordLists_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    // dl2 beside the project's folder x holds an export's output, recorded, and the user's
+    // own files; x holds the very same files and is served whole, as the project's.
+    const QList<QPair<const char *, int>> requests{{"index.html", 200},
+                                                   {"object.xml", 200},
+                                                   {"skin.js", 200},
+                                                   {"tiles/c0_l0_0_0.jpg", 200},
+                                                   {"media/clip.mp4", 200},
+                                                   {"private/taxes.txt", 404},
+                                                   {"notes.html", 404},
+                                                   {"photo.jpg", 404},
+                                                   {"tiles/holiday.jpg", 404},
+                                                   {".turnscope-export", 404}};
+    for (const auto &request : requests) {
+        QTest::addRow("an output beside the project: %s", request.first) << "dl2" << request.first << request.second;
+        QTest::addRow("the project's own folder: %s", request.first) << "x" << request.first << 200;
+    }
+}
+
+void TestWebServerDialog::anOutputFolderIsServedForWhatItsRecordLists()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QStringList written{QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js"),
+                              QStringLiteral("tiles/c0_l0_0_0.jpg"), QStringLiteral("media/clip.mp4")};
+    const QStringList users{QStringLiteral("private/taxes.txt"), QStringLiteral("notes.html"), QStringLiteral("photo.jpg"),
+                            QStringLiteral("tiles/holiday.jpg"), QStringLiteral(".turnscope-export")};
+    for (const QString &base : {QStringLiteral("dl2"), QStringLiteral("x")}) {
+        for (const QString &name : written + users)
+            QVERIFY(writeFile(root + QLatin1Char('/') + base + QLatin1Char('/') + name, "content of " + name.toUtf8()));
+    }
+    QVERIFY(writeExportRecord(root + QStringLiteral("/dl2"), written));
+    const QString projectFile = projectFileIn(root + QStringLiteral("/x"));
+    const QString full = root + QLatin1Char('/') + folder;
+    const bool output = folder == QLatin1String("dl2");
+
+    BcWebServerDialog dialog;
+    const QString prefix = dialog.addBasePath(full, projectFile);
+    QVERIFY(!prefix.isEmpty());
+    const Reply reply = get(dialog.serverPort(), QStringLiteral("/%1/%2").arg(prefix, path));
+    QCOMPARE(reply.status, status);
+    if (status == 200)
+        QCOMPARE(reply.body, "content of " + path.toUtf8());
+    else
+        QVERIFY(!reply.body.contains("content of"));
+    // A listing names what may be asked for, and nothing else.
+    const QString listed = QFileInfo(path).path() == QLatin1String(".") ? QString() : QFileInfo(path).path();
+    const Reply listing = get(dialog.serverPort(), QStringLiteral("/%1/%2").arg(prefix, listed));
+    QCOMPARE(listing.status, output && listed == QLatin1String("private") ? 404 : 200);
+    if (path.endsWith(QLatin1String(".html")) || path.endsWith(QLatin1String(".jpg")))
+        QCOMPARE(listing.body.contains(QFileInfo(path).fileName().toUtf8()), status == 200);
+    if (listed.isEmpty())
+        QCOMPARE(listing.body.contains(">private<"), !output);
+}
+
+void TestWebServerDialog::aReExportedFileIsServedAtOnce()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("dl2"));
+    QVERIFY(writeFile(out + QStringLiteral("/index.html"), "page"));
+    QVERIFY(writeFile(out + QStringLiteral("/extra.html"), "extra"));
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html")}));
+    BcWebServerDialog dialog;
+    const QString prefix = dialog.addBasePath(out, projectFileIn(dir.filePath(QStringLiteral("x"))));
+    QVERIFY(!prefix.isEmpty());
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/index.html").arg(prefix)).status, 200);
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/extra.html").arg(prefix)).status, 404);
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html"), QStringLiteral("extra.html")}));
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/extra.html").arg(prefix)).status, 200);
+    QVERIFY(get(dialog.serverPort(), QStringLiteral("/%1/").arg(prefix)).body.contains("extra.html"));
+    // Dropped from the record, it is no longer served, even where it was answered before.
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html")}));
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/extra.html").arg(prefix)).status, 404);
 }
 
 void TestWebServerDialog::aTakenPortFallsBackToOneTheSystemChooses()

@@ -4,6 +4,7 @@
 #include "common/boundary/bcoutsidefile.h"
 #include "common/boundary/bcsavefile.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
@@ -13,11 +14,13 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bcexportrecord {
 
-const QByteArray header = QByteArrayLiteral("turnscope export record 1\n");
+// Records of the first form were sealed over their names only; they are no records now.
+const QByteArray header = QByteArrayLiteral("turnscope export record 2\n");
 const QByteArray endMark = QByteArrayLiteral("end ");
 
 constexpr qsizetype keyBytes = 32;
@@ -71,13 +74,33 @@ QByteArray loadOrCreateKey()
     return kept.isEmpty() ? key : kept;
 }
 
+bool statFolder(const QString &real, struct stat *st)
+{
+    return ::stat(QFile::encodeName(real).constData(), st) == 0 && S_ISDIR(st->st_mode);
+}
+
+// What the seal binds a record to: the folder it lies in, by its real path and by its
+// identity on disk, so that neither a copy of the record, nor the folder under another
+// name, nor another folder under the same name is what was sealed. Empty when the folder
+// is not there.
+QByteArray folderBinding(const QString &folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    struct stat st;
+    if (real.isEmpty() || !statFolder(real, &st))
+        return {};
+    return "folder " + real.toUtf8().toPercentEncoding("/") + "\ndevice " + QByteArray::number(quint64(st.st_dev))
+        + "\ninode " + QByteArray::number(quint64(st.st_ino)) + '\n';
+}
+
 // The seal is keyed with the user's own key: a record written by hand, or one that came
 // with an archive or from another user, is no record, so no such file makes a folder an
-// output to replace files in or to serve.
-QByteArray checksum(const QByteArray &body)
+// output to replace files in or to serve. The folder's binding is sealed with the names
+// but not written: it is taken from the folder the record is read in.
+QByteArray checksum(const QByteArray &binding, const QByteArray &body)
 {
     static const QByteArray key = loadOrCreateKey();
-    return QMessageAuthenticationCode::hash(body, key, QCryptographicHash::Sha256).toHex();
+    return QMessageAuthenticationCode::hash(binding + body, key, QCryptographicHash::Sha256).toHex();
 }
 
 } // namespace bcexportrecord
@@ -94,14 +117,16 @@ QStringList readExportRecord(const QString &folder)
     // Only the export's own regular file counts: a link or a device is no record.
     if (QFileInfo(path).isSymLink())
         return {};
+    const QByteArray binding = folderBinding(folder);
     QByteArray bytes;
-    if (!BcOutsideFile::read(path, BcOutsideFile::ExportRecord, &bytes) || !bytes.startsWith(header) || !bytes.endsWith('\n'))
+    if (binding.isEmpty() || !BcOutsideFile::read(path, BcOutsideFile::ExportRecord, &bytes) || !bytes.startsWith(header)
+        || !bytes.endsWith('\n'))
         return {};
     // The last line seals the rest: a record cut short or changed by hand is no record.
     const qsizetype lastLine = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
     const QByteArray body = bytes.left(lastLine);
     const QList<QByteArray> seal = bytes.mid(lastLine).trimmed().split(' ');
-    if (seal.size() != 3 || seal.at(0) + ' ' != endMark || seal.at(2) != checksum(body))
+    if (seal.size() != 3 || seal.at(0) + ' ' != endMark || seal.at(2) != checksum(binding, body))
         return {};
     const QList<QByteArray> lines = body.mid(header.size()).split('\n');
     QStringList names;
@@ -124,10 +149,17 @@ QStringList readExportRecord(const QString &folder)
 bool writeExportRecord(const QString &folder, const QStringList &names, QString *error)
 {
     using namespace bcexportrecord;
+    const QByteArray binding = folderBinding(folder);
+    if (binding.isEmpty()) {
+        if (error)
+            *error = QCoreApplication::translate("Export", "Cannot record the output of '%1': the folder is not there")
+                         .arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
     QByteArray body = header;
     for (const QString &name : names)
         body += name.toUtf8().toPercentEncoding("/") + '\n';
-    const QByteArray bytes = body + endMark + QByteArray::number(names.size()) + ' ' + checksum(body) + '\n';
+    const QByteArray bytes = body + endMark + QByteArray::number(names.size()) + ' ' + checksum(binding, body) + '\n';
     return writeFileWhole(QDir(folder).filePath(exportRecordFileName()), bytes, error);
 }
 
@@ -160,5 +192,78 @@ bool listedByRecord(const QString &path, QHash<QString, QSet<QString>> *records)
             return true;
         if (!folder.cdUp())
             return false;
+    }
+}
+
+bool BcExportRecordShelf::Identity::operator==(const Identity &other) const
+{
+    return folderDevice == other.folderDevice && folderInode == other.folderInode && device == other.device
+        && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+}
+
+const BcExportRecordShelf::Shelved &BcExportRecordShelf::recordOf(const QString &folder)
+{
+    using namespace bcexportrecord;
+    // Looked at before it is read: a record changed while it is read is read again at the
+    // next request, as its identity then differs from the one kept.
+    Identity identity;
+    struct stat folderStat;
+    struct stat recordStat;
+    const QByteArray record = QFile::encodeName(QDir(folder).filePath(exportRecordFileName()));
+    // Only this user's own regular file counts, as for the folder it lies in.
+    if (!statFolder(folder, &folderStat) || ::lstat(record.constData(), &recordStat) != 0 || !S_ISREG(recordStat.st_mode)
+        || recordStat.st_uid != ::geteuid()) {
+        static const Shelved none;
+        m_records.remove(folder);
+        return none;
+    }
+    identity.folderDevice = quint64(folderStat.st_dev);
+    identity.folderInode = quint64(folderStat.st_ino);
+    identity.device = quint64(recordStat.st_dev);
+    identity.inode = quint64(recordStat.st_ino);
+    identity.size = qint64(recordStat.st_size);
+    identity.modifiedNs = qint64(recordStat.st_mtim.tv_sec) * 1000000000 + recordStat.st_mtim.tv_nsec;
+    identity.changedNs = qint64(recordStat.st_ctim.tv_sec) * 1000000000 + recordStat.st_ctim.tv_nsec;
+    auto found = m_records.find(folder);
+    if (found != m_records.end() && found->identity == identity)
+        return *found;
+    Shelved shelved;
+    shelved.identity = identity;
+    const QStringList names = readExportRecord(folder);
+    for (const QString &name : names) {
+        shelved.files.insert(name);
+        for (qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0; slash = name.indexOf(QLatin1Char('/'), slash + 1))
+            shelved.folders.insert(name.left(slash));
+    }
+    return *m_records.insert(folder, shelved);
+}
+
+bool BcExportRecordShelf::lists(const QString &folder, const QString &relative)
+{
+    const QString base = QDir::cleanPath(folder);
+    const QString cleanRelative = QDir::cleanPath(relative);
+    if (cleanRelative.isEmpty() || cleanRelative == QLatin1String(".") || cleanRelative == QLatin1String("/"))
+        return true;
+    const QString path = containedPath(base, relative);
+    if (path.isEmpty())
+        return false;
+    const QString name = path.mid(base.size() + 1);
+    const QMutexLocker lock(&m_mutex);
+    // An output folder of its own below folder, holding its record.
+    if (!recordOf(path).files.isEmpty())
+        return true;
+    // The record of folder, or of a folder on the way down to the path: what each lists
+    // is named relative to its own folder.
+    QString below = name;
+    QString above;
+    for (;;) {
+        const Shelved &record = recordOf(above.isEmpty() ? base : base + QLatin1Char('/') + above);
+        if (record.files.contains(below) || record.folders.contains(below))
+            return true;
+        if (below.indexOf(QLatin1Char('/')) < 0)
+            return false;
+        const qsizetype slash = below.indexOf(QLatin1Char('/'));
+        above = above.isEmpty() ? below.left(slash) : above + QLatin1Char('/') + below.left(slash);
+        below = below.mid(slash + 1);
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -12,14 +13,20 @@
 QString exportRecordFileName();
 
 // A record is sealed with a key made once for this user (export.key in the user's data
-// folder), so only this user's exports make records that count.
+// folder), so only this user's exports make records that count, and the seal binds it to
+// the folder it was written into: that folder's real path and its identity on disk (device
+// and inode). A record copied into another folder, a folder moved or renamed, or another
+// folder made under the same name holds a record that vouches for nothing there; the next
+// export into it finds no file of its own, as in an output of an earlier version, and
+// writes a new record bound to the folder.
 
 // The files the record of folder lists, as clean names relative to folder that never leave
-// it. Empty when there is no record, or when it is damaged, too large or no regular file:
-// then nothing in folder counts as written by an export.
+// it. Empty when there is no record, or when it is damaged, too large, no regular file, or
+// sealed for another folder: then nothing in folder counts as written by an export.
 QStringList readExportRecord(const QString &folder);
 
-// Replaces the record of folder with names (relative to folder), written whole or not at all.
+// Replaces the record of folder with names (relative to folder), written whole or not at
+// all, and bound to the folder as it is now (which must exist).
 bool writeExportRecord(const QString &folder, const QStringList &names, QString *error = nullptr);
 
 // Whether the record of the folder of path (clean and absolute), or of a folder above it,
@@ -32,3 +39,42 @@ bool listedByRecord(const QString &path, QHash<QString, QSet<QString>> *records 
 // by the record of its own folder or of a folder above it. A path that does not exist, or
 // that no record lists, is not.
 bool writtenByExport(const QString &path);
+
+// The records of output folders as the preview server reads them for each request: each
+// read once, and again whenever the record file or its folder is no longer the one read
+// (a re-export adds files). Safe to use from several threads.
+class BcExportRecordShelf
+{
+public:
+    // Whether relative (a requested path below folder) is something an export wrote, as
+    // the records of folder and of the folders between it and the path say: a file a
+    // record lists, or a folder that holds one or holds a record itself. folder itself
+    // counts; a path leaving folder does not.
+    bool lists(const QString &folder, const QString &relative);
+
+private:
+    // Who a record file and its folder are on disk, so a change of either is seen.
+    struct Identity
+    {
+        quint64 folderDevice = 0;
+        quint64 folderInode = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const Identity &other) const;
+    };
+    struct Shelved
+    {
+        Identity identity;
+        QSet<QString> files;
+        // Every folder a listed file lies in, relative to the record's folder.
+        QSet<QString> folders;
+    };
+    // The record of folder as it is on disk now; an empty one when there is none.
+    const Shelved &recordOf(const QString &folder);
+
+    QMutex m_mutex;
+    QHash<QString, Shelved> m_records;
+};
