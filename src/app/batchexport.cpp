@@ -16,9 +16,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QUnhandledException>
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <new>
 
 namespace batchexport {
 
@@ -35,6 +38,40 @@ public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// Whether the exception thrown is an allocation that failed, here or on a worker thread
+// whose exception Qt's concurrent calls hand on wrapped.
+bool isAllocationFailure(const std::exception_ptr &thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc &) {
+        return true;
+    } catch (const QUnhandledException &wrapped) {
+        return wrapped.exception() && isAllocationFailure(wrapped.exception());
+    } catch (...) {
+        return false;
+    }
+}
+
+// One entry of the batch. Memory that runs out anywhere in its load or export ends this
+// entry with a message, not the whole program: what it held is freed on the way out, its
+// previous output stays as it was (what announces an output is written last), and the
+// next entry starts afresh.
+int runBatchEntry(const QString &projectPath, const BcProgressSPtr &progress, const QString &inputPath, int options)
+{
+    try {
+        return batchExportProject(projectPath, progress, inputPath, options);
+    } catch (...) {
+        if (!isAllocationFailure(std::current_exception()))
+            throw;
+    }
+    if (progress)
+        progress->stop();
+    logError(progress, QCoreApplication::translate("BatchProcessing", "There was not enough memory to export '%1'.")
+                           .arg(QDir::toNativeSeparators(inputPath.isEmpty() ? projectPath : inputPath)));
+    return BatchFailed;
+}
 
 } // namespace batchexport
 
@@ -173,10 +210,10 @@ int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &prog
         int result;
         if (suffix == QLatin1String("tscr")) {
             qCDebug(lcApp) << "Export All: " << entry;
-            result = batchExportProject(entry, progress, QString(), commandLine.batchOptions);
+            result = batchexport::runBatchEntry(entry, progress, QString(), commandLine.batchOptions);
         } else {
             qCDebug(lcApp) << "Export All : Temp " << commandLine.templatePath;
-            result = batchExportProject(commandLine.templatePath, progress, entry, commandLine.batchOptions);
+            result = batchexport::runBatchEntry(commandLine.templatePath, progress, entry, commandLine.batchOptions);
             qCDebug(lcApp) << "Result: " << result;
         }
         if (result != BatchSucceeded)

@@ -21,6 +21,19 @@ QString encodeText(const QString &text, bool encodeQuotes, bool attributeValue)
     return out;
 }
 
+QString spaces(int depth, int indent)
+{
+    return QString(indent < 1 ? 0 : depth * indent, QLatin1Char(' '));
+}
+
+// The attributes of a start tag, in name order.
+void appendAttributes(QString &out, std::vector<std::pair<QString, QString>> &attributes)
+{
+    std::sort(attributes.begin(), attributes.end());
+    for (const auto &[key, value] : attributes)
+        out += QLatin1Char(' ') + key + QLatin1String("=\"") + encodeText(value, true, true) + QLatin1Char('"');
+}
+
 class Writer
 {
 public:
@@ -117,7 +130,7 @@ private:
             m_appendix->write(m_out, depth, m_indent, [this]() { flush(false); });
     }
 
-    QString spaces(int depth) const { return QString(m_indent < 1 ? 0 : depth * m_indent, QLatin1Char(' ')); }
+    QString spaces(int depth) const { return bcxmlwriter::spaces(depth, m_indent); }
 
     void writeLeaf(const QDomNode &node, int depth)
     {
@@ -170,9 +183,7 @@ private:
             const QDomNode attribute = attributes.item(i);
             sorted.emplace_back(attribute.nodeName(), attribute.nodeValue());
         }
-        std::sort(sorted.begin(), sorted.end());
-        for (const auto &[key, value] : sorted)
-            m_out += QLatin1Char(' ') + key + QLatin1String("=\"") + encodeText(value, true, true) + QLatin1Char('"');
+        appendAttributes(m_out, sorted);
         if (empty) {
             m_out += QLatin1String("/>");
             endLine(node);
@@ -232,4 +243,43 @@ bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcX
     writer.write(node, node.isDocument() ? 0 : 1);
     writer.flush(true);
     return !writer.failed();
+}
+
+void BcXmlTextElement::setAttribute(const QString &name, const QString &value)
+{
+    // As in a DOM element, a second value of a name replaces the first.
+    for (auto &attribute : m_attributes) {
+        if (attribute.first == name) {
+            attribute.second = value;
+            return;
+        }
+    }
+    m_attributes.emplace_back(name, value);
+}
+
+BcXmlTextElement &BcXmlTextElement::appendChild(const QString &name)
+{
+    m_children.emplace_back(name);
+    return m_children.back();
+}
+
+void BcXmlTextElement::write(QString &out, int depth, int indent) const
+{
+    out += bcxmlwriter::spaces(depth, indent);
+    out += QLatin1Char('<') + m_name;
+    std::vector<std::pair<QString, QString>> sorted = m_attributes;
+    bcxmlwriter::appendAttributes(out, sorted);
+    if (m_children.empty()) {
+        out += QLatin1String("/>");
+    } else {
+        out += QLatin1Char('>');
+        if (indent != -1)
+            out += QLatin1Char('\n');
+        for (const BcXmlTextElement &child : m_children)
+            child.write(out, depth + 1, indent);
+        out += bcxmlwriter::spaces(depth, indent);
+        out += QLatin1String("</") + m_name + QLatin1Char('>');
+    }
+    if (indent != -1)
+        out += QLatin1Char('\n');
 }

@@ -9,8 +9,38 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QIODevice;
+
+// An element written straight to text, laid out as the writer lays out an element of a
+// tree: attributes in name order, their values as QDomElement::setAttribute gives each
+// type its text. For parts of a document written from their model rather than kept as
+// nodes (a project's hundreds of thousands of hotspots): the text is the same as that of
+// the nodes.
+class BcXmlTextElement
+{
+public:
+    explicit BcXmlTextElement(const QString &name)
+        : m_name(name)
+    {
+    }
+
+    void setAttribute(const QString &name, const QString &value);
+    void setAttribute(const QString &name, int value) { setAttribute(name, QString::number(value)); }
+    void setAttribute(const QString &name, float value) { setAttribute(name, QString::number(value, 'g', 8)); }
+    // A new last child; the reference holds until the next child is appended.
+    BcXmlTextElement &appendChild(const QString &name);
+    // Appends the element and its children to out, at depth levels of indent spaces each
+    // (-1: no line breaks).
+    void write(QString &out, int depth, int indent) const;
+
+private:
+    QString m_name;
+    std::vector<std::pair<QString, QString>> m_attributes;
+    std::vector<BcXmlTextElement> m_children;
+};
 
 // Children a caller writes into one element of the tree past those the document holds,
 // for a part too large to keep as nodes (a project's grid of a million cells). write

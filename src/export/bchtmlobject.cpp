@@ -36,8 +36,16 @@ QString BcHtmlObject::scriptTarget(const QString &name)
 void BcHtmlObject::writeConfiguration(QDomElement &root)
 {
     BcXmlVrObject::writeConfiguration(root);
-    const QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlBytes(document, 2);
-    writeLast(configurationFile(), [bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); });
+    // The configuration of a project of many hotspots runs to hundreds of megabytes: it
+    // goes to its file a piece at a time, the hotspots straight from the project, never
+    // held whole as nodes or as text.
+    writeLast(configurationFile(), [this](QIODevice *device) {
+        const QByteArray head = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+        if (device->write(head) != head.size())
+            return false;
+        const BcXmlAppendix hotspots = hotspotAppendix();
+        return writeXmlText(device, document, 2, &hotspots);
+    });
 }
 
 void BcHtmlObject::exportImages(BcProgressSPtr progress)
@@ -193,7 +201,11 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
                                    path, entry));
     }
     skin = skinModel;
-    applySkinColors();
+    {
+        // The colours find their elements by id: looked up, not searched for each.
+        const SkinElementIndex index(skinModel);
+        applySkinColors();
+    }
     setMargins(skin->marginLeft, skin->marginTop, skin->marginRight, skin->marginBottom);
     const QString scriptPath = scriptTarget(QStringLiteral("skin.js"));
     if (scriptPath.isEmpty())

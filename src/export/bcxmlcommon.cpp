@@ -5,6 +5,7 @@
 #include "common/boundary/bcoutsidefile.h"
 #include "common/bcplatformhelpers.h"
 #include "common/boundary/bcsavefile.h"
+#include "common/bcxmlwriter.h"
 #include "config/bcconfigcustomproperty.h"
 #include "config/bcconfigcustompropsvalues.h"
 #include "config/tscconfigobject.h"
@@ -123,12 +124,14 @@ QDomElement BcXmlCommon::createCustomPropertyValue(const QString &name, const QS
 
 namespace bcxmlcommon {
 
-void writePropertyValues(BcXmlCommon &writer, const BcObjectProjectSPtr &project, int propertyType,
-                         BcConfigCustomPropsValues *values, QDomElement &element)
+// The name and value of each custom property of the kind, the stored value or the default.
+QList<QPair<QString, QString>> propertyValues(const BcObjectProjectSPtr &project, int propertyType,
+                                              BcConfigCustomPropsValues *values)
 {
+    QList<QPair<QString, QString>> result;
     TscConfigObject *config = project ? project->configuration() : nullptr;
     if (!config)
-        return;
+        return result;
     for (BcConfigCustomProperty *definition : std::as_const(config->customProperties)) {
         if (definition->propertyType() != propertyType)
             continue;
@@ -137,8 +140,16 @@ void writePropertyValues(BcXmlCommon &writer, const BcObjectProjectSPtr &project
         QString value = stored ? stored->propValue() : definition->defaultValue();
         if (definition->type() == 0)
             value = project->expandPlaceholders(value);
-        element.appendChild(writer.createCustomPropertyValue(name, value));
+        result.append({name, value});
     }
+    return result;
+}
+
+void writePropertyValues(BcXmlCommon &writer, const BcObjectProjectSPtr &project, int propertyType,
+                         BcConfigCustomPropsValues *values, QDomElement &element)
+{
+    for (const auto &[name, value] : propertyValues(project, propertyType, values))
+        element.appendChild(writer.createCustomPropertyValue(name, value));
 }
 
 } // namespace bcxmlcommon
@@ -157,6 +168,17 @@ void BcXmlCommon::writeHotspotCustomPropertyValues(TscConfigObjectHotspotItem *h
     if (!hotspot)
         return;
     bcxmlcommon::writePropertyValues(*this, project(), 1, hotspot->customprops, element);
+}
+
+void BcXmlCommon::writeHotspotCustomPropertyValues(TscConfigObjectHotspotItem *hotspot, BcXmlTextElement &element)
+{
+    if (!hotspot)
+        return;
+    for (const auto &[name, value] : bcxmlcommon::propertyValues(project(), 1, hotspot->customprops)) {
+        BcXmlTextElement &property = element.appendChild(QStringLiteral("custompropertyvalue"));
+        property.setAttribute(QStringLiteral("variablename"), name);
+        property.setAttribute(QStringLiteral("value"), value);
+    }
 }
 
 QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, bool report)

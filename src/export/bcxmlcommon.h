@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class BcXmlTextElement;
 class Skin;
 class TscConfigObjectHotspotItem;
 
@@ -53,6 +54,8 @@ public:
     virtual QDomElement createCustomPropertyValue(const QString &name, const QString &value);
     virtual void writeUserdataCustomPropertyValues(QDomElement &element);
     virtual void writeHotspotCustomPropertyValues(TscConfigObjectHotspotItem *hotspot, QDomElement &element);
+    // The same written as text, for hotspots written straight from the project.
+    void writeHotspotCustomPropertyValues(TscConfigObjectHotspotItem *hotspot, BcXmlTextElement &element);
 
     // What the skin's elements need in the browser: external scripts and style sheets,
     // the video services' player scripts and the Lottie and PDF libraries.

@@ -258,9 +258,6 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
     writeConfiguration(root);
     exportImagesStep(progress);
     writeMediaPaths();
-    const QString comment = QStringLiteral(" %1, object movie configuration,").arg(exportProductVersion())
-                            + QStringLiteral("created %1  ").arg(QDateTime::currentDateTime().toString(Qt::ISODate));
-    root.insertBefore(document.createComment(comment), root.firstChild());
     writePlayerScript();
     copyAssets();
     // A cancelled export is half an output: what announces it is not written.
@@ -269,8 +266,12 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
     else
         writeHeldFiles();
     writeFileList();
+    // The page's copy of the configuration says when it was made; the file does not.
+    const QString comment = QStringLiteral(" %1, object movie configuration,").arg(exportProductVersion())
+                            + QStringLiteral("created %1  ").arg(QDateTime::currentDateTime().toString(Qt::ISODate));
+    root.insertBefore(document.createComment(comment), root.firstChild());
     if (templateValues) {
-        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlText(document, 2);
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlText(document, 2, hotspotAppendix());
         templateValues->insert(QStringLiteral("_bc_object"), text);
         externalCss.removeDuplicates();
         externalJs.removeDuplicates();
@@ -881,126 +882,162 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
     polystyle.setAttribute(QStringLiteral("handcursor"), flag(style ? style->handCursor() : S::HandCursor.fallback()));
     hotspots.appendChild(polystyle);
 
+    m_hotspotsElement = hotspots;
+    m_hotspots.clear();
     const BcObjectProjectSPtr strong = project();
     TscConfigObject *config = strong ? strong->configuration() : nullptr;
     if (!config || !config->hotspots)
         return qthotspots;
     const bool hasSkin = hasSkinFile(output);
-    const BcImageProcessingChain cropChain(*strong);
-    const QSize imageSize = exportImageSize(*strong);
+    // The files the hotspots name are copied now, in the order of the hotspots (which
+    // decides the names of copies that clash); the elements are written with the file.
+    m_hotspots.reserve(size_t(config->hotspots->hotspots.size()));
     for (TscConfigObjectHotspotItem *h : std::as_const(config->hotspots->hotspots)) {
-        const int reuse = (h->reuseColumn() ? 1 : 0) + (h->reuseRow() ? 2 : 0) + (h->reuseState() ? 4 : 0);
         const int linkType = h->linkType();
-        const int linkSubType = h->linkSubType();
         const QString url = h->url();
-        QString media;
+        ExportedHotspot exported;
+        exported.item = h;
         if ((linkType == 2 || linkType == 4 || linkType == 5) && url.contains(QLatin1Char('.')) && !url.contains(QLatin1String("://"))) {
-            media = copyHotspotFile(url);
-            if (!media.isEmpty())
-                copyTranslatedFiles(url, media, QStringLiteral("media/"));
+            exported.media = copyHotspotFile(url);
+            if (!exported.media.isEmpty())
+                copyTranslatedFiles(url, exported.media, QStringLiteral("media/"));
         }
         if (linkType == 4 && !hasSkin) {
             const QString skinId = h->skinId();
             if (skinId.contains(QLatin1String("youtube")))
-                media = QStringLiteral("https://www.youtube.com/embed/%1?autoplay=true").arg(url);
+                exported.media = QStringLiteral("https://www.youtube.com/embed/%1?autoplay=true").arg(url);
             if (skinId.contains(QLatin1String("vimeo")))
-                media = QStringLiteral("https://player.vimeo.com/video/%1?autoplay=true").arg(url);
+                exported.media = QStringLiteral("https://player.vimeo.com/video/%1?autoplay=true").arg(url);
         }
         const int itemType = h->itemType();
-        // Positions are measured in the window the cell's pixels are cut from, which the
-        // row, dewobble and individual offsets all move.
-        // Point and polygon items both name their cell.
-        auto cellRect = [&](const auto *item, int &c, int &r, int &s) {
-            c = item->column();
-            r = item->row();
-            s = item->state();
-            return cropChain.transformedCropRect(imageSize, c, r, s);
-        };
         if (itemType == 1) {
-            QDomElement hotspot = document.createElement(QStringLiteral("hotspot"));
-            hotspot.setAttribute(QStringLiteral("id"), h->id());
-            QString skinId = h->skinId();
-            if (skinId.isEmpty())
-                skinId = hotspotTemplateName(linkType, linkSubType);
-            hotspot.setAttribute(QStringLiteral("skinid"), skinId);
-            hotspot.setAttribute(QStringLiteral("reuse"), reuse);
-            hotspot.setAttribute(QStringLiteral("title"), h->title());
-            hotspot.setAttribute(QStringLiteral("description"), h->description());
-            hotspot.setAttribute(QStringLiteral("url"), media.isEmpty() ? url : media);
-            hotspot.setAttribute(QStringLiteral("target"), h->target());
-            const TscConfigObject3DVector *vector = h->vector;
-            hotspot.setAttribute(QStringLiteral("vector"),
-                                 QStringLiteral("%1|%2|%3")
-                                     .arg(configNumberText(vector ? vector->x() : 0),
-                                          configNumberText(vector ? vector->y() : 0),
-                                          configNumberText(vector ? vector->z() : 0)));
-            const QString customImage = h->customImage();
             // Named like hotspot media, so that two images of one name from different
             // folders (or an image and another hotspot's media) never share a file.
-            const QString name = customImage.isEmpty() ? QString() : copyHotspotFile(customImage);
-            if (!name.isEmpty()) {
-                hotspot.setAttribute(QStringLiteral("customimage"), name);
-                hotspot.setAttribute(QStringLiteral("customimagewidth"), h->width());
-                hotspot.setAttribute(QStringLiteral("customimageheight"), h->height());
-            }
-            for (const TscConfigObjectHotspotPointItem *point : std::as_const(h->pointItems)) {
-                int c = 0, r = 0, s = 0;
-                const QRect rect = cellRect(point, c, r, s);
-                QDomElement location = document.createElement(QStringLiteral("location"));
-                location.setAttribute(QStringLiteral("column"), (reuse & 1) ? 0 : c);
-                location.setAttribute(QStringLiteral("row"), (reuse & 2) ? 0 : r);
-                location.setAttribute(QStringLiteral("state"), (reuse & 4) ? 0 : s);
-                // A rectangle without area has no fractions; the point then sits at the origin.
-                const float fx = rect.width() > 0 ? float(point->xPos() - rect.x()) / float(rect.width()) : 0.0f;
-                const float fy = rect.height() > 0 ? float(point->yPos() - rect.y()) / float(rect.height()) : 0.0f;
-                location.setAttribute(QStringLiteral("x"), fx);
-                location.setAttribute(QStringLiteral("y"), fy);
-                hotspot.appendChild(location);
-            }
-            writeHotspotCustomPropertyValues(h, hotspot);
-            hotspots.appendChild(hotspot);
-        } else if (itemType == 2) {
-            QDomElement poly = document.createElement(QStringLiteral("polyhotspot"));
-            poly.setAttribute(QStringLiteral("id"), h->id());
-            poly.setAttribute(QStringLiteral("title"), h->title());
-            poly.setAttribute(QStringLiteral("description"), h->description());
-            poly.setAttribute(QStringLiteral("url"), media.isEmpty() ? url : media);
-            poly.setAttribute(QStringLiteral("target"), h->target());
-            poly.setAttribute(QStringLiteral("reuse"), reuse);
-            if (!h->useDefaultColor()) {
-                const QColor background = h->backgroundColor();
-                const QColor border = h->borderColor();
-                poly.setAttribute(QStringLiteral("backgroundcolor"), colorText(background));
-                poly.setAttribute(QStringLiteral("bordercolor"), colorText(border));
-                poly.setAttribute(QStringLiteral("backgroundalpha"), configNumberText(background.alphaF()));
-                poly.setAttribute(QStringLiteral("borderalpha"), configNumberText(border.alphaF()));
-            }
-            for (const TscConfigObjectHotspotPolyItem *item : std::as_const(h->polyItems)) {
-                int c = 0, r = 0, s = 0;
-                const QRect rect = cellRect(item, c, r, s);
-                QStringList polygons;
-                const QStringList texts = item->polygons();
-                for (const QString &polygonText : texts) {
-                    QPolygon points;
-                    polygonFromString(polygonText, points);
-                    QStringList vertices;
-                    for (const QPoint &p : std::as_const(points)) {
-                        const float fx = rect.width() > 0 ? float(p.x() - rect.x()) / float(rect.width()) : 0.0f;
-                        const float fy = rect.height() > 0 ? float(p.y() - rect.y()) / float(rect.height()) : 0.0f;
-                        vertices << configNumberText(double(fx)) + QLatin1Char(',') + configNumberText(double(fy));
-                    }
-                    polygons << vertices.join(QLatin1Char(';'));
-                }
-                QDomElement polygon = document.createElement(QStringLiteral("polygon"));
-                polygon.setAttribute(QStringLiteral("column"), (reuse & 1) ? 0 : c);
-                polygon.setAttribute(QStringLiteral("row"), (reuse & 2) ? 0 : r);
-                polygon.setAttribute(QStringLiteral("state"), (reuse & 4) ? 0 : s);
-                polygon.setAttribute(QStringLiteral("vertices"), polygons.join(QLatin1Char('|')));
-                poly.appendChild(polygon);
-            }
-            writeHotspotCustomPropertyValues(h, poly);
-            hotspots.appendChild(poly);
+            const QString customImage = h->customImage();
+            if (!customImage.isEmpty())
+                exported.customImage = copyHotspotFile(customImage);
         }
+        if (itemType == 1 || itemType == 2)
+            m_hotspots.push_back(std::move(exported));
     }
     return qthotspots;
+}
+
+BcXmlAppendix BcXmlVrObject::hotspotAppendix()
+{
+    BcXmlAppendix appendix;
+    appendix.element = m_hotspotsElement;
+    appendix.present = !m_hotspots.empty();
+    appendix.write = [this](QString &out, int depth, int indent, const std::function<void()> &flush) {
+        const BcObjectProjectSPtr strong = project();
+        if (!strong)
+            return;
+        const BcImageProcessingChain cropChain(*strong);
+        const QSize imageSize = exportImageSize(*strong);
+        for (const ExportedHotspot &hotspot : m_hotspots) {
+            writeHotspotText(out, hotspot, cropChain, imageSize, depth, indent);
+            flush();
+        }
+    };
+    return appendix;
+}
+
+void BcXmlVrObject::writeHotspotText(QString &out, const ExportedHotspot &exported, const BcImageProcessingChain &cropChain,
+                                     const QSize &imageSize, int depth, int indent)
+{
+    using namespace bcxmlvrobject;
+    TscConfigObjectHotspotItem *h = exported.item;
+    if (!h)
+        return;
+    const int reuse = (h->reuseColumn() ? 1 : 0) + (h->reuseRow() ? 2 : 0) + (h->reuseState() ? 4 : 0);
+    const QString url = h->url();
+    const QString &media = exported.media;
+    // Positions are measured in the window the cell's pixels are cut from, which the
+    // row, dewobble and individual offsets all move.
+    // Point and polygon items both name their cell.
+    auto cellRect = [&](const auto *item, int &c, int &r, int &s) {
+        c = item->column();
+        r = item->row();
+        s = item->state();
+        return cropChain.transformedCropRect(imageSize, c, r, s);
+    };
+    if (h->itemType() == 1) {
+        BcXmlTextElement hotspot(QStringLiteral("hotspot"));
+        hotspot.setAttribute(QStringLiteral("id"), h->id());
+        QString skinId = h->skinId();
+        if (skinId.isEmpty())
+            skinId = hotspotTemplateName(h->linkType(), h->linkSubType());
+        hotspot.setAttribute(QStringLiteral("skinid"), skinId);
+        hotspot.setAttribute(QStringLiteral("reuse"), reuse);
+        hotspot.setAttribute(QStringLiteral("title"), h->title());
+        hotspot.setAttribute(QStringLiteral("description"), h->description());
+        hotspot.setAttribute(QStringLiteral("url"), media.isEmpty() ? url : media);
+        hotspot.setAttribute(QStringLiteral("target"), h->target());
+        const TscConfigObject3DVector *vector = h->vector;
+        hotspot.setAttribute(QStringLiteral("vector"),
+                             QStringLiteral("%1|%2|%3")
+                                 .arg(configNumberText(vector ? vector->x() : 0),
+                                      configNumberText(vector ? vector->y() : 0),
+                                      configNumberText(vector ? vector->z() : 0)));
+        if (!exported.customImage.isEmpty()) {
+            hotspot.setAttribute(QStringLiteral("customimage"), exported.customImage);
+            hotspot.setAttribute(QStringLiteral("customimagewidth"), h->width());
+            hotspot.setAttribute(QStringLiteral("customimageheight"), h->height());
+        }
+        for (const TscConfigObjectHotspotPointItem *point : std::as_const(h->pointItems)) {
+            int c = 0, r = 0, s = 0;
+            const QRect rect = cellRect(point, c, r, s);
+            BcXmlTextElement &location = hotspot.appendChild(QStringLiteral("location"));
+            location.setAttribute(QStringLiteral("column"), (reuse & 1) ? 0 : c);
+            location.setAttribute(QStringLiteral("row"), (reuse & 2) ? 0 : r);
+            location.setAttribute(QStringLiteral("state"), (reuse & 4) ? 0 : s);
+            // A rectangle without area has no fractions; the point then sits at the origin.
+            const float fx = rect.width() > 0 ? float(point->xPos() - rect.x()) / float(rect.width()) : 0.0f;
+            const float fy = rect.height() > 0 ? float(point->yPos() - rect.y()) / float(rect.height()) : 0.0f;
+            location.setAttribute(QStringLiteral("x"), fx);
+            location.setAttribute(QStringLiteral("y"), fy);
+        }
+        writeHotspotCustomPropertyValues(h, hotspot);
+        hotspot.write(out, depth, indent);
+    } else {
+        BcXmlTextElement poly(QStringLiteral("polyhotspot"));
+        poly.setAttribute(QStringLiteral("id"), h->id());
+        poly.setAttribute(QStringLiteral("title"), h->title());
+        poly.setAttribute(QStringLiteral("description"), h->description());
+        poly.setAttribute(QStringLiteral("url"), media.isEmpty() ? url : media);
+        poly.setAttribute(QStringLiteral("target"), h->target());
+        poly.setAttribute(QStringLiteral("reuse"), reuse);
+        if (!h->useDefaultColor()) {
+            const QColor background = h->backgroundColor();
+            const QColor border = h->borderColor();
+            poly.setAttribute(QStringLiteral("backgroundcolor"), colorText(background));
+            poly.setAttribute(QStringLiteral("bordercolor"), colorText(border));
+            poly.setAttribute(QStringLiteral("backgroundalpha"), configNumberText(background.alphaF()));
+            poly.setAttribute(QStringLiteral("borderalpha"), configNumberText(border.alphaF()));
+        }
+        for (const TscConfigObjectHotspotPolyItem *item : std::as_const(h->polyItems)) {
+            int c = 0, r = 0, s = 0;
+            const QRect rect = cellRect(item, c, r, s);
+            QStringList polygons;
+            const QStringList texts = item->polygons();
+            for (const QString &polygonText : texts) {
+                QPolygon points;
+                polygonFromString(polygonText, points);
+                QStringList vertices;
+                for (const QPoint &p : std::as_const(points)) {
+                    const float fx = rect.width() > 0 ? float(p.x() - rect.x()) / float(rect.width()) : 0.0f;
+                    const float fy = rect.height() > 0 ? float(p.y() - rect.y()) / float(rect.height()) : 0.0f;
+                    vertices << configNumberText(double(fx)) + QLatin1Char(',') + configNumberText(double(fy));
+                }
+                polygons << vertices.join(QLatin1Char(';'));
+            }
+            BcXmlTextElement &polygon = poly.appendChild(QStringLiteral("polygon"));
+            polygon.setAttribute(QStringLiteral("column"), (reuse & 1) ? 0 : c);
+            polygon.setAttribute(QStringLiteral("row"), (reuse & 2) ? 0 : r);
+            polygon.setAttribute(QStringLiteral("state"), (reuse & 4) ? 0 : s);
+            polygon.setAttribute(QStringLiteral("vertices"), polygons.join(QLatin1Char('|')));
+        }
+        writeHotspotCustomPropertyValues(h, poly);
+        poly.write(out, depth, indent);
+    }
 }

@@ -2,17 +2,22 @@
 // one output item and runs the export steps in their order.
 #pragma once
 
+#include "common/bcxmlwriter.h"
 #include "export/bcxmlcommon.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
+class BcImageProcessingChain;
 class SkinModel2;
+class TscConfigObjectHotspotItem;
 class TscConfigObjectControl;
 class TscConfigObjectOutputPlayer;
 class Skin;
@@ -57,7 +62,12 @@ public:
     virtual void writeFileList();
     virtual int run(BcProgressSPtr progress);
     virtual void writeConfiguration(QDomElement &root);
+    // The label and polygon styles as nodes; the hotspots themselves are copied their
+    // files here and written later, straight from the project, by hotspotAppendix.
     virtual QDomElement writeHotspots(QDomElement &parent);
+    // The hotspots of the configuration as text, for writeXmlText and xmlText: a project
+    // of hundreds of thousands of hotspots is never held as nodes.
+    BcXmlAppendix hotspotAppendix();
     virtual QDomElement writeUserData(QDomElement &parent);
     virtual QDomElement writeView(QDomElement &parent);
     virtual QDomElement writeAutorotate(QDomElement &parent);
@@ -137,6 +147,18 @@ private:
         QString path;
         std::function<bool(QIODevice *)> writer;
     };
+    // A hotspot of the project, with the names its copied files have in the output.
+    struct ExportedHotspot
+    {
+        QPointer<TscConfigObjectHotspotItem> item;
+        QString media;
+        QString customImage;
+    };
+    // The element of the hotspot, written as the configuration's nodes would write it.
+    void writeHotspotText(QString &out, const ExportedHotspot &hotspot, const BcImageProcessingChain &cropChain,
+                          const QSize &imageSize, int depth, int indent);
+    QDomElement m_hotspotsElement;
+    std::vector<ExportedHotspot> m_hotspots;
     QList<HeldFile> m_heldFiles;
     bool m_keptPreviousOutput = false;
 };

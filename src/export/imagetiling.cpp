@@ -7,6 +7,7 @@
 #include "common/boundary/bcoutsidefile.h"
 #include "common/boundary/bcsavefile.h"
 #include "common/bctextutils.h"
+#include "common/bcworkerfault.h"
 #include "common/outputfilelist.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
@@ -956,38 +957,46 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
                 outcomes[size_t(blamed - recordFiles.begin())].failedTile = failed;
         }
     };
+    // A photo whose work throws (an allocation that failed) stops the others; the
+    // exception is thrown again once every worker has been joined.
+    BcWorkerFault fault;
+    auto tilePhoto = [&](size_t i) {
+        const TilePhoto &photo = photos[i];
+        TilePhotoOutcome &outcome = outcomes[i];
+        ImageTiling tiling;
+        setUp(tiling);
+        tiling.source = photo.source;
+        tiling.manifest = photo.manifest;
+        tiling.writeInParallel = false;
+        tiling.cancel = &stop;
+        tiling.m_batch = &tiles;
+        bool read = false;
+        if (photo.asStored && tiling.makeTilesFromFile(photo.source, photo.imageNumber, &read)) {
+            outcome.read = read;
+            if (read)
+                outcome.fileTime = QFileInfo(photo.source).lastModified();
+        } else {
+            // Photos processed whole are held whole: no more of them at once than the
+            // one being tiled and the one read beside it, whatever the number of cores.
+            wholePhotos.acquire();
+            const QSemaphoreReleaser held(&wholePhotos);
+            if (const BcImageSPtr image = load(photo, &outcome.fileTime); image && image->isValid()) {
+                outcome.read = true;
+                tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), photo.imageNumber);
+            }
+        }
+        outcome.failedTile = tiling.failedTile();
+        recordHeads[i] = tiling.m_recordHead;
+    };
     auto work = [&] {
         for (size_t i = next++; i < photos.size() && !stop.load(); i = next++) {
-            const TilePhoto &photo = photos[i];
-            TilePhotoOutcome &outcome = outcomes[i];
-            ImageTiling tiling;
-            setUp(tiling);
-            tiling.source = photo.source;
-            tiling.manifest = photo.manifest;
-            tiling.writeInParallel = false;
-            tiling.cancel = &stop;
-            tiling.m_batch = &tiles;
-            bool read = false;
-            if (photo.asStored && tiling.makeTilesFromFile(photo.source, photo.imageNumber, &read)) {
-                outcome.read = read;
-                if (read)
-                    outcome.fileTime = QFileInfo(photo.source).lastModified();
-            } else {
-                // Photos processed whole are held whole: no more of them at once than the
-                // one being tiled and the one read beside it, whatever the number of cores.
-                wholePhotos.acquire();
-                const QSemaphoreReleaser held(&wholePhotos);
-                if (const BcImageSPtr image = load(photo, &outcome.fileTime); image && image->isValid()) {
-                    outcome.read = true;
-                    tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), photo.imageNumber);
-                }
-            }
-            outcome.failedTile = tiling.failedTile();
-            recordHeads[i] = tiling.m_recordHead;
+            if (!fault.run([&] { tilePhoto(i); }))
+                stop.store(true);
             done.fetch_add(1);
         }
         if (running.fetch_sub(1) == 1) {
-            finish();
+            if (!fault.failed())
+                fault.run(finish);
             finished.store(true);
         }
     };
@@ -1029,6 +1038,7 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
     for (std::thread &thread : threads)
         thread.join();
     poll();
+    fault.rethrow();
     ImageTiling tiling;
     setUp(tiling);
     for (TilePhotoOutcome &outcome : outcomes) {

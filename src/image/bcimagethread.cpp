@@ -3,6 +3,7 @@
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcprogress.h"
+#include "common/bcworkerfault.h"
 #include "image/bcresamplingfilter.h"
 
 #include <QDebug>
@@ -47,7 +48,10 @@ BcImageThread::~BcImageThread() = default;
 
 void BcImageThread::run()
 {
-    work();
+    if (m_fault)
+        m_fault->run([this] { work(); });
+    else
+        work();
     // The last thing the job touches: once released, the caller may delete it.
     m_done->release();
 }
@@ -66,6 +70,7 @@ bool runImageJobs(BcImage *source, BcImage *target, BcProgressSPtr progress,
     QThreadPool *pool = imageThreadPool();
     const int count = std::max(1, pool->maxThreadCount());
     QSemaphore done(0);
+    BcWorkerFault fault;
     std::vector<std::unique_ptr<BcImageThread>> jobs;
     jobs.reserve(size_t(count));
     for (int k = 0; k < count; ++k) {
@@ -76,6 +81,7 @@ bool runImageJobs(BcImage *source, BcImage *target, BcProgressSPtr progress,
         job->source = source;
         job->target = target;
         job->m_done = &done;
+        job->m_fault = &fault;
         jobs.push_back(std::move(job));
     }
     for (const std::unique_ptr<BcImageThread> &job : jobs)
@@ -93,7 +99,7 @@ bool runImageJobs(BcImage *source, BcImage *target, BcProgressSPtr progress,
                 progress->setValue(value);
                 canceled = progress->isCanceled();
             }
-            if (canceled) {
+            if (canceled || fault.failed()) {
                 for (const std::unique_ptr<BcImageThread> &job : jobs) {
                     job->canceled.store(true);
                     // A job the pool has not started yet never will: it counts as ended.
@@ -109,6 +115,7 @@ bool runImageJobs(BcImage *source, BcImage *target, BcProgressSPtr progress,
                 ++finished;
         }
     }
+    fault.rethrow();
     return !canceled;
 }
 

@@ -18,6 +18,8 @@ class QSemaphore;
 // operation is split into.
 QThreadPool *imageThreadPool();
 
+class BcWorkerFault;
+
 class BcImageThread : public QRunnable
 {
 public:
@@ -45,12 +47,15 @@ private:
     friend bool runImageJobs(BcImage *, BcImage *, BcProgressSPtr,
                              const std::function<std::unique_ptr<BcImageThread>()> &);
     QSemaphore *m_done = nullptr;
+    // Where the job's exception is kept for the caller, who throws it again.
+    BcWorkerFault *m_fault = nullptr;
 };
 
 // Splits the rows of target over jobs made by makeJob (as many as the image pool has
 // threads), runs them on the pool and, every 10 ms until the last has ended, mirrors
 // their rows into the progress and passes a cancel on to them. Returns only when every
-// job has ended: false after a cancel.
+// job has ended: false after a cancel. An exception a job threw (an allocation that
+// failed) stops the others and is thrown again here once all have ended.
 bool runImageJobs(BcImage *source, BcImage *target, BcProgressSPtr progress,
                   const std::function<std::unique_ptr<BcImageThread>()> &makeJob);
 

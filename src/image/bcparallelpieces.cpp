@@ -1,6 +1,7 @@
 #include "image/bcparallelpieces.h"
 
 #include "common/bcprogress.h"
+#include "common/bcworkerfault.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
 
@@ -32,9 +33,12 @@ bool BcParallelPieces::run(int count, const std::function<qint64(int)> &work)
     if (count <= 0)
         return !isCancelled();
     std::atomic<int> next{0};
+    // A piece that throws (an allocation that failed) stops the others; the exception is
+    // thrown again here once every helper has ended.
+    BcWorkerFault fault;
     auto takePieces = [&]() {
         for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            if (isCancelled())
+            if (isCancelled() || fault.failed())
                 continue;
             m_done.fetch_add(work(i));
         }
@@ -52,7 +56,7 @@ bool BcParallelPieces::run(int count, const std::function<qint64(int)> &work)
             ++running;
         }
         if (!pool->tryStart([&]() {
-                takePieces();
+                fault.run(takePieces);
                 std::lock_guard<std::mutex> lock(helpersMutex);
                 --running;
                 helpersChanged.notify_all();
@@ -62,11 +66,13 @@ bool BcParallelPieces::run(int count, const std::function<qint64(int)> &work)
             break;
         }
     }
-    for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-        if (!isCancelled())
-            m_done.fetch_add(work(i));
-        poll();
-    }
+    fault.run([&]() {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            if (!isCancelled() && !fault.failed())
+                m_done.fetch_add(work(i));
+            poll();
+        }
+    });
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(helpersMutex);
@@ -76,6 +82,7 @@ bool BcParallelPieces::run(int count, const std::function<qint64(int)> &work)
         poll();
     }
     poll();
+    fault.rethrow();
     return !isCancelled();
 }
 

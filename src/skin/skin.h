@@ -8,14 +8,32 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QDomDocument;
 class SkinElementIndex;
+
+// How a skin's media elements are tied together, from one walk of its tree: what its
+// media actions name, and which seek bars follow each media element.
+struct SkinMediaLinks
+{
+    // The targets of every media action of the skin's elements.
+    QSet<QString> mediaTargets;
+    // The ids of the seek bars that follow a media element, by its id, breadth first.
+    QHash<QString, QStringList> seekbarsOf;
+
+    // Whether the page needs the video service's API for this one video element: it has an
+    // action on its activation or end, or a media action names it (or every media).
+    void videoEmbedsUsed(const SkinElement &video, bool &youtubeUsed, bool &vimeoUsed) const;
+};
 
 // The skin-wide settings. A skin is always written at the version this writer writes; its
 // loader reads the stored version before the elements, which depend on it. An empty style
@@ -63,6 +81,10 @@ public:
     SkinElementSPtr elementPointer(const SkinElement *element) const;
     void videoEmbedsUsed(bool &youtubeUsed, bool &vimeoUsed,
                          const SkinElement *onlyElement = nullptr) const;
+    // The links of the skin's media elements, from a walk of the whole tree.
+    SkinMediaLinks mediaLinks() const;
+    // The index that answers for the tree while one is held, or null.
+    const SkinElementIndex *elementIndex() const { return m_elementIndex; }
 
     // Tree walks for the script writer and the editor.
     void assignScriptNames();
@@ -131,10 +153,11 @@ private:
 };
 
 // The handles of a skin's elements by address, made in one walk of its tree. While it
-// exists, the skin's elementPointer answers from it instead of walking the whole tree for
-// every element, which made a skin of many elements take quadratic time to export. Its
-// holder (the skin script writer, for one export) changes no element's place in the tree
-// meanwhile; an element added since is still found by a walk.
+// exists, the skin's elementPointer, the elements' findElement and the skin's
+// findVariable answer from it instead of walking the whole tree (or list) for every
+// element, which made a skin of many elements take quadratic time to export. Its holder
+// (the skin script writer, for one export) changes no element's place, id or variable
+// meanwhile; an element added since is still found by elementPointer's walk.
 class SkinElementIndex
 {
 public:
@@ -145,12 +168,37 @@ public:
 
     // The element's handle, or null when the tree held no such element when it was indexed.
     SkinElementSPtr find(const SkinElement *element) const;
+    // What start->findElement(id, false) finds: the first element of that id below start in
+    // the order of a walk that takes each element before its children. False when start
+    // was not indexed, and the caller walks.
+    bool findBelow(const SkinElement *start, const QString &id, SkinElementSPtr *found) const;
+    // The first variable of the name, or null.
+    SkinVariableSPtr findVariable(const QString &name) const;
+    // The skin's media links, made at the first call.
+    const SkinMediaLinks &mediaLinks() const;
 
 private:
+    // Where an element stands in the walk that takes each element before its children:
+    // its own position and that of the last element below it.
+    struct Place
+    {
+        qsizetype first = 0;
+        qsizetype last = 0;
+    };
+    void placeElements() const;
+
     SkinWPtr m_skin;
     const SkinElementIndex *m_previous = nullptr;
     // Strong handles: no indexed element is freed, so no address is reused by another.
     BcAddressTable<SkinElement, SkinElementSPtr> m_handles;
+    // Made at the first search by id.
+    mutable bool m_placed = false;
+    mutable BcAddressTable<SkinElement, Place> m_places;
+    mutable std::vector<SkinElementSPtr> m_inOrder;
+    mutable QHash<QString, std::vector<qsizetype>> m_positionsOfId;
+    mutable bool m_variablesListed = false;
+    mutable QHash<QString, SkinVariableSPtr> m_variables;
+    mutable std::unique_ptr<SkinMediaLinks> m_mediaLinks;
 };
 
 // Reads one element from its node, attaches it to parent and returns it; null when the

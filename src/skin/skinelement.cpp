@@ -157,10 +157,10 @@ bool SkinElement::removeDescendant(SkinElementSPtr child)
 
 bool SkinElement::containsDescendant(const SkinElementSPtr &element) const
 {
-    if (!element)
-        return false;
-    for (const SkinElementSPtr &c : children) {
-        if (c.get() == element.get() || c->containsDescendant(element))
+    // Up from the element rather than down through this one's whole subtree: asked for
+    // the target of each action, a walk down made an export quadratic.
+    for (SkinElementSPtr p = element ? element->parent() : nullptr; p; p = p->parent()) {
+        if (p.get() == this)
             return true;
     }
     return false;
@@ -215,8 +215,15 @@ SkinElementSPtr findElementRegExp(const SkinElement *start, const QRegularExpres
 
 SkinElementSPtr SkinElement::findElement(const QString &id, bool useRegExp) const
 {
-    if (!useRegExp)
+    if (!useRegExp) {
+        // While an export holds the skin's index, a search by id is a look-up: an action
+        // or a marker of each element searching the whole tree made the export quadratic.
+        const SkinSPtr skin = owner();
+        SkinElementSPtr found;
+        if (skin && skin->elementIndex() && skin->elementIndex()->findBelow(this, id, &found))
+            return found;
         return findElementPlain(this, id);
+    }
     const QRegularExpression re(QRegularExpression::anchoredPattern(id));
     if (!re.isValid())
         return nullptr;

@@ -118,6 +118,7 @@ QList<SkinElementSPtr> Skin::elementsOfType(int typeId) const
 QList<SkinElementSPtr> Skin::markerTemplates() const
 {
     QList<SkinElementSPtr> result;
+    QSet<const SkinElement *> listed;
     skinBreadthFirst(rootElement, [&](const SkinElementSPtr &e) {
         if (const auto *marker = dynamic_cast<const SkinElementMarker *>(e.get())) {
             for (const QString &id : {marker->normalCloneId, marker->activeCloneId}) {
@@ -125,8 +126,10 @@ QList<SkinElementSPtr> Skin::markerTemplates() const
                 if (id.isEmpty())
                     continue;
                 const SkinElementSPtr found = marker->resolveTarget(id, false);
-                if (found && !result.contains(found))
+                if (found && !listed.contains(found.get())) {
+                    listed.insert(found.get());
                     result.append(found);
+                }
             }
         }
         return true;
@@ -186,21 +189,22 @@ SkinElementSPtr SkinElement::firstTextElement() const
 bool SkinElement::containsDirectly(const SkinElementSPtr &target) const
 {
     const SkinSPtr skin = owner();
-    if (!skin)
+    if (!skin || !target)
         return false;
-    QList<SkinElementSPtr> stack;
-    if (SkinElementSPtr self = skin->elementPointer(this))
-        stack.append(self);
-    while (!stack.isEmpty()) {
-        const SkinElementSPtr e = stack.takeLast();
-        for (const SkinElementSPtr &c : std::as_const(e->children)) {
-            if (c.get() == target.get())
-                return true;
-            if (!dynamic_cast<const SkinElementCloner *>(c.get()) && !c->activeStateUsed)
-                stack.append(c);
-        }
+    // Up from the target to this element, through no cloner and no element whose active
+    // state is used (each opens a scope of its own); this element must be in the tree.
+    // Asked for the target of each action, a walk down through the whole tree made an
+    // export quadratic.
+    SkinElementSPtr p = target->parent();
+    for (; p && p.get() != this; p = p->parent()) {
+        if (dynamic_cast<const SkinElementCloner *>(p.get()) || p->activeStateUsed)
+            return false;
     }
-    return false;
+    if (!p)
+        return false;
+    while (p && p != skin->rootElement)
+        p = p->parent();
+    return p == skin->rootElement;
 }
 
 SkinElementSPtr SkinElement::elementAt(int x, int y, bool checkPixels, SkinElementSPtr stopAt) const

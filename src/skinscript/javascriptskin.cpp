@@ -237,6 +237,9 @@ JavaScriptSkin::JavaScriptSkin(const SkinSPtr &skinArg, const QString &imageFold
     : m_skin(skinArg)
 {
     if (skinArg) {
+        // Made before the first walk that searches the tree: the markers look up their
+        // templates by id.
+        m_elementIndex = std::make_unique<SkinElementIndex>(skinArg);
         skinArg->assignScriptNames();
         skinArg->markMarkerTemplates();
         skinArg->checkKeyTexts();
@@ -276,12 +279,8 @@ QList<JavaScriptSkinBase *> JavaScriptSkin::allScopes() const
 
 JavaScriptSkinBase *JavaScriptSkin::scopeOf(const SkinElementSPtr &element) const
 {
-    const QList<JavaScriptSkinBase *> scopes = allScopes();
-    for (JavaScriptSkinBase *scope : scopes) {
-        if (scope->element == element)
-            return scope;
-    }
-    return nullptr;
+    const auto it = m_scopesByElement.find(element.get());
+    return it != m_scopesByElement.end() ? it->second : nullptr;
 }
 
 void JavaScriptSkin::buildScopes()
@@ -289,7 +288,8 @@ void JavaScriptSkin::buildScopes()
     const SkinSPtr skinModel = skin();
     if (!skinModel || !skinModel->rootElement || mainScope)
         return;
-    m_elementIndex = std::make_unique<SkinElementIndex>(skinModel);
+    if (!m_elementIndex)
+        m_elementIndex = std::make_unique<SkinElementIndex>(skinModel);
     mainScope = new JavaScriptSkinBase(this);
     // An element's code lives in the scope of the nearest ancestor that opens one of its
     // own (a hotspot, a cloner, an element whose active state is used), or in the main
@@ -323,10 +323,12 @@ void JavaScriptSkin::buildScopes()
             scope->parentScope = parentScope;
             parentScope->childScopes << scope;
             openedScopes.emplace(e.get(), scope);
+            m_scopesByElement.add(e.get(), scope);
         }
         generators.add(e.get(), createJsSkinElement(scope, e, previewMode));
     });
     generators.seal();
+    m_scopesByElement.seal();
 }
 
 bool JavaScriptSkin::processFiles(const BcProgressSPtr &progress)

@@ -122,7 +122,9 @@ private:
 
     SkinWPtr m_skin;
     std::weak_ptr<BcObjectProject> m_project;
-    // Made once the scopes are built, so every element's handle is found without a walk of
-    // the tree for the rest of the export.
+    // Made with the writer, so every element's handle, every search by id and every
+    // variable is found without a walk of the tree for the rest of the export.
     std::unique_ptr<SkinElementIndex> m_elementIndex;
+    // The scope each element that opens one opens; asked for each marker's template.
+    BcAddressTable<SkinElement, JavaScriptSkinBase *> m_scopesByElement;
 };

@@ -9,7 +9,6 @@
 #include "common/bctextutils.h"
 #include "skin/skin.h"
 #include "skin/skinelementaction.h"
-#include "skin/skinelementseekbar.h"
 #include "skin/skinelementvideo.h"
 
 
@@ -65,17 +64,18 @@ QStringList JsSkinElementVideo::writeCreate()
     const QString id = jsStringContent(model->id());
     const int kind = model->videoType;
 
-    // The seek bars that follow this video, breadth first.
+    // The seek bars that follow this video, breadth first, from the links the writer's
+    // index made once for the whole skin.
+    const SkinElementIndex *index = skin->elementIndex();
+    const SkinMediaLinks fresh = index ? SkinMediaLinks() : skin->mediaLinks();
+    const SkinMediaLinks &links = index ? index->mediaLinks() : fresh;
     line(0, QStringLiteral("me._{n}.seekbars = [];"));
-    skinBreadthFirst(skin->rootElement, [&](const SkinElementSPtr &e) {
-        const auto *seekbar = dynamic_cast<const SkinElementSeekbar *>(e.get());
-        if (e != skin->rootElement && seekbar && seekbar->mediaElement == model->id())
-            line(0, QStringLiteral("me._{n}.seekbars.push(%1);").arg(jsSingleQuoted(seekbar->id())));
-    });
+    for (const QString &seekbar : links.seekbarsOf.value(model->id()))
+        line(0, QStringLiteral("me._{n}.seekbars.push(%1);").arg(jsSingleQuoted(seekbar)));
 
     bool youtubeApi = false;
     bool vimeoApi = false;
-    skin->videoEmbedsUsed(youtubeApi, vimeoApi, model);
+    links.videoEmbedsUsed(*model, youtubeApi, vimeoApi);
     if (kind == Youtube)
         line(1, QStringLiteral("me._{n}.bcYoutubeApiReady = function() { skin.bcYoutubeApiLoaded = true;}"));
 

@@ -1,0 +1,111 @@
+// The HTML5 export of a project of one photo and many point hotspots, as the user runs
+// it: the program itself in batch mode (`turnscope -x project.tscr`). The configuration
+// is written to its file a piece at a time with the hotspots straight from the project,
+// so the export's memory is the project's own and a little more, far below the 2 GiB a
+// project may take; the time grows with the number of hotspots (Google Benchmark's fit to
+// N, "BigO", with its error, "RMS"). Each run is one process under /usr/bin/time:
+// "peak_MB" is its peak resident memory, "cpu_s" its CPU time, "config_MB" the size of the
+// configuration written, "project_MB" that of the project file; the time is its wall
+// time. The first run installs the program's built-in files in a home of its own, as a
+// first start does, and is not timed.
+#include "benchsupport.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+QTemporaryDir &exportFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// A project of one 320 x 240 photo with count point hotspots, each with a title, an
+// address and a place on the photo; written once per count.
+QString hotspotProject(int count)
+{
+    const QDir folder(exportFolder().filePath(QStringLiteral("hotspots%1").arg(count)));
+    const QString projectPath = folder.filePath(QStringLiteral("project.tscr"));
+    if (QFile::exists(projectPath))
+        return projectPath;
+    QDir().mkpath(folder.filePath(QStringLiteral("images")));
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(90, 120, 150));
+    photo.save(folder.filePath(QStringLiteral("images/shot.jpg")), "JPG", 90);
+    QFile file(projectPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("<?xml version='1.0' encoding='utf-8'?>\n"
+               "<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object><input><images>"
+               "<image><orderid>0,0,0,0</orderid><filename>images/shot.jpg</filename></image></images>"
+               "<columns>1</columns><rows>1</rows><states>1</states><animations>1</animations></input><hotspots>");
+    QByteArray batch;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        batch += "<hotspot><id>Point" + n + "</id><type>point</type><title>Hotspot " + n
+                 + "</title><url>https://example.org/" + n + "</url><pointitem><column>0</column><row>0</row>"
+                 + "<state>0</state><xpos>" + QByteArray::number(i % 320) + "</xpos><ypos>"
+                 + QByteArray::number((i / 320) % 240) + "</ypos></pointitem></hotspot>";
+        if (batch.size() > (1 << 20)) {
+            file.write(batch);
+            batch.clear();
+        }
+    }
+    file.write(batch);
+    file.write("</hotspots><output><htmlcss><filename>output/object.xml</filename><html><filename>output/index.html"
+               "</filename></html><leveltileenabled>0</leveltileenabled></htmlcss></output></object>"
+               "</turnscopeconfig>\n");
+    return projectPath;
+}
+
+void BM_ExportPointHotspots(benchmark::State &state)
+{
+    const QString projectPath = hotspotProject(int(state.range(0)));
+    if (projectPath.isEmpty()) {
+        state.SkipWithError("the project could not be written");
+        return;
+    }
+    const QString configuration = QFileInfo(projectPath).dir().filePath(QStringLiteral("output/object.xml"));
+    const QList<QStringList> run{{QStringLiteral(TURNSCOPE_PROGRAM), QStringLiteral("-x"), projectPath}};
+    const QList<int> cpus = BenchSupport::runCpus(2);
+    const QProcessEnvironment environment = BenchSupport::programEnvironment();
+    BenchSupport::runCommands(run, cpus, 1, environment);
+    double peakKb = 0;
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        QFile::remove(configuration);
+        const BenchSupport::RunResult result = BenchSupport::runCommands(run, cpus, 1, environment);
+        if (!result.ok || !QFile::exists(configuration)) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+        state.SetIterationTime(result.seconds);
+        peakKb = std::max(peakKb, double(result.peakKb));
+        cpuSeconds += result.cpuSeconds;
+    }
+    state.counters["peak_MB"] = peakKb / 1024.0;
+    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["config_MB"] = double(QFileInfo(configuration).size()) / 1048576.0;
+    state.counters["project_MB"] = double(QFileInfo(projectPath).size()) / 1048576.0;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExportPointHotspots)
+    ->ArgName("hotspots")
+    ->Arg(22000)
+    ->Arg(220000)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchSupport::keepOnlyWarnings();
+    return BenchSupport::runBenchmarks(argc, argv);
+}

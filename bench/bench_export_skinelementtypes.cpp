@@ -1,0 +1,259 @@
+// The HTML5 export of a project whose skin holds many elements of one type, for every
+// type a skin can hold: the skin read from its file, coloured, written as skin.js with its
+// files, and the configuration beside it. Each element has an action that names another
+// element; videos and seek bars name each other, markers name a template, and the video
+// skin carries as many sounds as videos. No step walks the whole skin for each element,
+// so the time grows with the number of elements: "us_per_element" is the time per
+// element of each size (about the same at every size when the work is linear), and
+// Google Benchmark's complexity report fits the times of each type to N ("BigO") with the
+// error of that fit ("RMS"). The export runs in this process, one run a size; the skin
+// file is written before the timed run.
+#include "common/bcdialogrunner.h"
+#include "export/bcobjectexport.h"
+#include "project/bcobjectproject.h"
+#include "skin/skin.h"
+#include "skin/skinactionsource.h"
+#include "skin/skinactiontype.h"
+#include "skin/skinelementaction.h"
+#include "skin/skinelementbutton.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinelementcode.h"
+#include "skin/skinelementcontainer.h"
+#include "skin/skinelementexternal.h"
+#include "skin/skinelementhotspot.h"
+#include "skin/skinelementimage.h"
+#include "skin/skinelementlottie.h"
+#include "skin/skinelementmarker.h"
+#include "skin/skinelementpdf.h"
+#include "skin/skinelementrectangle.h"
+#include "skin/skinelementscrollarea.h"
+#include "skin/skinelementseekbar.h"
+#include "skin/skinelementsvg.h"
+#include "skin/skinelementtext.h"
+#include "skin/skinelementtimer.h"
+#include "skin/skinelementvideo.h"
+#include "skin/skinenumerationtables.h"
+#include "skin/skinsound.h"
+#include "config/bcenumerationtables.h"
+#include "config/tscconfigobject.h"
+#include "config/tscconfigobjectoutput.h"
+
+#include "benchsupport.h"
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+QTemporaryDir &exportFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+struct ElementType
+{
+    const char *name;
+    // A new element of the type, the i-th of count, not yet in the tree.
+    std::function<SkinElementSPtr(const SkinSPtr &skin, int i, int count)> make;
+};
+
+template<class T>
+std::shared_ptr<T> make(const SkinSPtr &skin)
+{
+    return makeSkinElement<T>(skin);
+}
+
+QString elementId(const char *type, int i)
+{
+    return QStringLiteral("%1 %2").arg(QLatin1String(type)).arg(i);
+}
+
+// Every type a skin file keeps (node images, maps and SWF are not read from skins).
+const std::vector<ElementType> &elementTypes()
+{
+    static const std::vector<ElementType> types{
+        {"rectangle", [](const SkinSPtr &s, int, int) { return make<SkinElementRectangle>(s); }},
+        {"text",
+         [](const SkinSPtr &s, int i, int) {
+             auto e = make<SkinElementText>(s);
+             e->text = QStringLiteral("Label %1").arg(i);
+             return e;
+         }},
+        {"image", [](const SkinSPtr &s, int, int) { return make<SkinElementImage>(s); }},
+        {"button", [](const SkinSPtr &s, int, int) { return make<SkinElementButton>(s); }},
+        {"container", [](const SkinSPtr &s, int, int) { return make<SkinElementContainer>(s); }},
+        {"scrollarea", [](const SkinSPtr &s, int, int) { return make<SkinElementScrollarea>(s); }},
+        {"timer", [](const SkinSPtr &s, int, int) { return make<SkinElementTimer>(s); }},
+        {"hotspot", [](const SkinSPtr &s, int, int) { return make<SkinElementHotspot>(s); }},
+        {"svg", [](const SkinSPtr &s, int, int) { return make<SkinElementSvg>(s); }},
+        {"external", [](const SkinSPtr &s, int, int) { return make<SkinElementExternal>(s); }},
+        {"marker",
+         [](const SkinSPtr &s, int i, int count) {
+             auto e = make<SkinElementMarker>(s);
+             e->normalCloneId = elementId("marker", (i + 1) % count);
+             return e;
+         }},
+        {"cloner", [](const SkinSPtr &s, int, int) { return make<SkinElementCloner>(s); }},
+        {"video",
+         [](const SkinSPtr &s, int i, int) {
+             auto e = make<SkinElementVideo>(s);
+             e->videoType = i % 4;
+             e->fileOrUrl = i % 4 < 2 ? QStringLiteral("https://example.org/clip%1.mp4").arg(i) : QStringLiteral("v%1").arg(i);
+             auto activate = std::make_shared<SkinElementAction>(e);
+             activate->source = int(SkinActionSource::Activate);
+             activate->type = int(SkinActionType::PlayMedia);
+             activate->actionTarget = QStringLiteral("sound %1").arg(i);
+             e->actions << activate;
+             return e;
+         }},
+        {"seekbar",
+         [](const SkinSPtr &s, int i, int count) {
+             auto e = make<SkinElementSeekbar>(s);
+             e->mediaElement = elementId("seekbar", (i + 1) % count);
+             return e;
+         }},
+        {"pdf", [](const SkinSPtr &s, int, int) { return make<SkinElementPdf>(s); }},
+        {"lottie", [](const SkinSPtr &s, int, int) { return make<SkinElementLottie>(s); }},
+        {"code", [](const SkinSPtr &s, int, int) { return make<SkinElementCode>(s); }},
+    };
+    return types;
+}
+
+// A skin of count elements of the type side by side under the root, saved to path.
+bool writeSkin(const ElementType &type, int count, const QString &path)
+{
+    const SkinSPtr skin = makeSkin();
+    for (int i = 0; i < count; ++i) {
+        SkinElementSPtr element = type.make(skin, i, count);
+        element->setId(elementId(type.name, i));
+        element->setXValue(float(i % 600));
+        element->setYValue(float((i / 600) % 440));
+        auto click = std::make_shared<SkinElementAction>(element);
+        click->source = int(SkinActionSource::Click);
+        click->type = int(SkinActionType::Hide);
+        click->actionTarget = elementId(type.name, (i + 7) % count);
+        element->actions << click;
+        skin->rootElement->addChild(element);
+        if (qstrcmp(type.name, "video") == 0) {
+            auto sound = std::make_shared<SkinSound>(skin);
+            sound->id = QStringLiteral("sound %1").arg(i);
+            skin->sounds << sound;
+        }
+    }
+    return skin->save(path, false) == 0;
+}
+
+// A project of one 320 x 240 photo whose HTML5 output uses the skin.
+QString skinProject(const ElementType &type, int count)
+{
+    const QDir folder(exportFolder().filePath(QStringLiteral("%1%2").arg(QLatin1String(type.name)).arg(count)));
+    const QString projectPath = folder.filePath(QStringLiteral("project.tscr"));
+    if (QFile::exists(projectPath))
+        return projectPath;
+    QDir().mkpath(folder.filePath(QStringLiteral("images")));
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(90, 120, 150));
+    photo.save(folder.filePath(QStringLiteral("images/shot.jpg")), "JPG", 90);
+    const QString skinPath = folder.filePath(QStringLiteral("types.bcsk"));
+    if (!writeSkin(type, count, skinPath))
+        return QString();
+    QFile file(projectPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("<?xml version='1.0' encoding='utf-8'?>\n"
+               "<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object><input><images>"
+               "<image><orderid>0,0,0,0</orderid><filename>images/shot.jpg</filename></image></images>"
+               "<columns>1</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
+               "<output><htmlcss><filename>output/object.xml</filename><html><filename>output/index.html</filename>"
+               "</html><leveltileenabled>0</leveltileenabled><skinfile>"
+               + skinPath.toUtf8() + "</skinfile></htmlcss></output></object></turnscopeconfig>\n");
+    return projectPath;
+}
+
+// The tables the program registers at its start, and a dialog runner: nobody answers a
+// message box here, and a box the export showed would be an error anyway.
+void prepareProgram()
+{
+    static const bool prepared = [] {
+        registerEnumerationTables();
+        initSkinEnumerationTables();
+        BcDialogRunner::setCurrent(std::make_shared<BcFakeDialogRunner>());
+        return true;
+    }();
+    Q_UNUSED(prepared);
+}
+
+void BM_ExportSkinOfOneType(benchmark::State &state, const ElementType &type)
+{
+    prepareProgram();
+    const int count = int(state.range(0));
+    const QString projectPath = skinProject(type, count);
+    if (projectPath.isEmpty()) {
+        state.SkipWithError("the skin could not be written");
+        return;
+    }
+    const QString script = QFileInfo(projectPath).dir().filePath(QStringLiteral("output/skin.js"));
+    for (auto _ : state) {
+        QFile::remove(script);
+        auto project = std::make_shared<BcObjectProject>();
+        if (project->load(projectPath, BcProgressSPtr(), QString()) != 0) {
+            state.SkipWithError("the project could not be loaded");
+            break;
+        }
+        TscConfigObjectOutputItem *item = project->configuration()->output->outputs.value(0);
+        QElapsedTimer timer;
+        timer.start();
+        int result = 0;
+        {
+            BcObjectExport exporter(project, item);
+            result = exporter.exportOutput(item, BcProgressSPtr());
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        if (result != BcExport::Done || !QFile::exists(script)) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["us_per_element"] = seconds * 1e6 / count;
+    }
+    state.counters["skin_js_MB"] = double(QFileInfo(script).size()) / 1048576.0;
+    state.SetComplexityN(count);
+}
+
+void registerBenchmarks()
+{
+    for (const ElementType &type : elementTypes()) {
+        benchmark::RegisterBenchmark((std::string("BM_ExportSkinOfOneType/") + type.name).c_str(),
+                                     [&type](benchmark::State &state) { BM_ExportSkinOfOneType(state, type); })
+            ->ArgName("elements")
+            ->Arg(10000)
+            ->Arg(20000)
+            ->Arg(100000)
+            ->Iterations(1)
+            ->Complexity(benchmark::oN)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Settings, data and caches of the exports in a home of their own.
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral(".local/share")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral(".cache")).toUtf8());
+    BenchSupport::keepOnlyWarnings();
+    registerBenchmarks();
+    return BenchSupport::runBenchmarks(argc, argv);
+}
