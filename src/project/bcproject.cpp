@@ -418,7 +418,11 @@ QString processCommentBlocks(const QString &input, const BcProject *project, con
     BcTextExpansion *current = BcTextExpansion::current();
     bcproject::IncludeState state{current ? current : &alone};
     state.textSize = text.size();
-    return bcproject::expandIncludes(text, project, extraIncludeFolder, QStringList(), state);
+    const bool refusedBefore = state.expansion->refused();
+    const QString expanded = bcproject::expandIncludes(text, project, extraIncludeFolder, QStringList(), state);
+    // The text refused goes on as it was stored, not as the megabytes it came to: what
+    // is made of it is not written, and must not cost what the refusal saved.
+    return !refusedBefore && state.expansion->refused() ? text : expanded;
 }
 
 BcTextExpansion::BcTextExpansion(BcOutsideKind::Kind kind)

@@ -54,7 +54,7 @@ void TestTextExpansion::oneTextStopsAtItsLimit_data()
     QTest::addColumn<bool>("inScope");
     QTest::addColumn<int>("kept");
     // A text of a skin may come to 16 MiB: with its own few hundred bytes, fifteen
-    // mebibytes of includes fit and the sixteenth does not.
+    // mebibytes of includes fit and the sixteenth does not, which refuses the text.
     QTest::newRow("fifteen includes of a mebibyte fit one text") << 15 << true << 15;
     QTest::newRow("sixty-four includes of a mebibyte stop at the sixteenth") << 64 << true << 15;
     QTest::newRow("outside any scope a text's own limit holds") << 64 << false << 15;
@@ -68,8 +68,13 @@ void TestTextExpansion::oneTextStopsAtItsLimit()
     BcTextExpansion expansion(BcOutsideKind::SkinDescription);
     std::unique_ptr<BcTextExpansion::Scope> scope(inScope ? new BcTextExpansion::Scope(&expansion) : nullptr);
     const BcOutputBudget::Part part("for the element '%1'", QStringLiteral("title"));
-    const QString text = processCommentBlocks(includesOf(QStringLiteral("blob.txt"), includes), nullptr, m_dir.path());
-    QCOMPARE(qint64(text.size()), qint64(kept) * expansionMiB);
+    const QString stored = includesOf(QStringLiteral("blob.txt"), includes);
+    const QString text = processCommentBlocks(stored, nullptr, m_dir.path());
+    // A refused text stays as it was stored.
+    if (kept < includes)
+        QCOMPARE(text, stored);
+    else
+        QCOMPARE(qint64(text.size()), qint64(kept) * expansionMiB);
     if (!inScope)
         return;
     QCOMPARE(expansion.refused(), kept < includes);
