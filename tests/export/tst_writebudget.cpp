@@ -235,4 +235,4 @@ void TestExportBudget::smallExportStaysFarBelowItsBudget()
 }
 
 TURNSCOPE_TEST(TestExportBudget);
-#include "tst_exportbudget.moc"
+#include "tst_writebudget.moc"
