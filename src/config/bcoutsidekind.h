@@ -125,6 +125,38 @@ public:
         return {0, Unit::Bytes, 0, 0, 0, 0, 0};
     }
     static constexpr qint64 sizeLimit(Kind kind) { return limits(kind).size; }
+
+    // What the program writes from what it reads: an output may come to a stated multiple
+    // of the files it reads (each counted once, however often it reads it) plus the tiles
+    // of its photos, never less than a floor, so that what a small input asks for cannot
+    // fill a disk. Every file written counts, and the writers' temporary pieces (the skin
+    // script's spill files) with them. The export's budget (common/boundary/bcoutputbudget)
+    // takes its numbers from here.
+    enum class Output {
+        HtmlExport, // an HTML5 output: its folder, or its package, with every file in it
+    };
+    struct OutputLimits
+    {
+        qint64 multiple; // bytes written for each byte read
+        qint64 floor; // bytes any output may write, however little it reads
+        qint64 filesPerInput; // files written for each file read
+        qint64 floorFiles;
+        // A photo's tiles or image: at most this many bytes for each pixel of every level,
+        // and so many more for each file's own headers.
+        qint64 tileBytesPerPixel;
+        qint64 tileOverhead;
+    };
+    static constexpr OutputLimits outputLimits(Output output)
+    {
+        constexpr qint64 mib = 1024 * 1024;
+        switch (output) {
+        // A skin script comes to a few times its skin's description; a page, a
+        // configuration and the player to a few megabytes whatever the project. Tiles are
+        // compressed pixels, below four bytes a pixel however noisy the photo.
+        case Output::HtmlExport: return {32, 256 * mib, 32, 100000, 4, 4096};
+        }
+        return {0, 0, 0, 0, 0, 0};
+    }
     static constexpr qint64 elementLimit(Kind kind) { return limits(kind).elements; }
 
     // "a project file", for messages.

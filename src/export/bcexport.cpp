@@ -81,6 +81,7 @@ QHash<QString, PackedMember> packedMembers(const QString &packageFile)
 BcExport::BcExport(const BcProjectSPtr &project)
     : m_project(project)
 {
+    m_outputGate.setBudget(&m_outputBudget);
 }
 
 BcExport::~BcExport() = default;
@@ -184,11 +185,13 @@ int BcExport::runExport(const QString &templateSubFolder, QVariantMap values, Bc
         m_sourceFolders = QStringList{sourceDir.absolutePath(), templateDir.absolutePath(), QFileInfo(pageFile).absolutePath()};
         if (projectTemplate && !project->fileName().isEmpty())
             m_sourceFolders << QFileInfo(project->fileName()).absolutePath();
-        std::unique_ptr<HtmlTemplateDocument> document(
-            runHtmlTemplate(scripts.outputScript, values, project, configurationRoot(), outputItem(), pageFile));
+        std::unique_ptr<HtmlTemplateDocument> document(runHtmlTemplate(scripts.outputScript, values, project,
+                                                                       configurationRoot(), outputItem(), pageFile,
+                                                                       m_sourceFolders));
         QDir().mkpath(QFileInfo(pageFile).absolutePath());
         if (document->zipOutput()) {
-            result = writePackage(project, *document, sourceDir, progress);
+            // The package takes in the files held back: they are written first.
+            result = writeHeldOutput() ? writePackage(project, *document, sourceDir, progress) : PageNotWritable;
         } else {
             result = writeFolder(*document, pageFile, sourceDir);
             // Pages of this output open in a browser show the new export.
@@ -196,11 +199,19 @@ int BcExport::runExport(const QString &templateSubFolder, QVariantMap values, Bc
                 BcWebServerDialog::reloadPagesOf(QFileInfo(pageFile).absolutePath());
         }
     } catch (const BcException &exception) {
-        QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("BcExport", "Template Error"), exception.message(),
-                        QMessageBox::Ok);
-        BcDialogRunner::current()->run(&box);
+        if (m_outputBudget.exceeded()) {
+            // A template that asked for more than the export may write: its call is
+            // named with the export's other problems.
+            addError(exception.message());
+        } else {
+            QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("BcExport", "Template Error"),
+                            exception.message(), QMessageBox::Ok);
+            BcDialogRunner::current()->run(&box);
+        }
         result = TemplateError;
     }
+    if (m_outputBudget.exceeded() && result != TemplateError && !m_errors.contains(m_outputBudget.refusal()))
+        addError(m_outputBudget.refusal());
     return result;
 }
 
@@ -389,7 +400,7 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
         }
         fileWritten(target);
     }
-    if (!filesWritten)
+    if (!filesWritten || !writeHeldOutput())
         return PageNotWritable;
     if (!m_outputGate.writeWhole(pageFile, document.pageText().toUtf8())) {
         addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(pageFile));

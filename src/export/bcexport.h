@@ -2,6 +2,7 @@
 // page and its extra files, or into a package.
 #pragma once
 
+#include "common/boundary/bcoutputbudget.h"
 #include "common/boundary/bcoutputgate.h"
 #include "common/bcprogress.h"
 #include "project/bcproject.h"
@@ -72,6 +73,8 @@ public:
     // Every output file of the export is written through it. The files it refused are
     // the user's own files the export would have replaced.
     BcOutputGate &outputGate() { return m_outputGate; }
+    // What the export may write, from what it reads; the gate counts every file against it.
+    BcOutputBudget &outputBudget() { return m_outputBudget; }
 
 protected:
     void addError(const QString &message) { m_errors << message; }
@@ -80,6 +83,10 @@ protected:
     // Whether the gate lets the export write every one of files (empty names are
     // skipped); each refused file is added to the errors, naming it.
     bool mayWriteAll(const QStringList &files);
+    // Writes what the output's writer held back to be written last, once the template
+    // has run and before its page or package is made; false when they could not all be
+    // written (the errors say why), and the page must not follow.
+    virtual bool writeHeldOutput() { return true; }
 
 private:
     // Removes the files of the export's own that a failed package would have taken in
@@ -95,6 +102,7 @@ private:
                             QDateTime *modified = nullptr);
 
     std::weak_ptr<BcProject> m_project;
+    BcOutputBudget m_outputBudget;
     BcOutputGate m_outputGate;
     QStringList m_errors;
     QStringList m_sourceFolders;

@@ -1,6 +1,7 @@
 #include "export/bcobjectexport.h"
 
 #include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcoutputbudget.h"
 #include "common/outputfilelist.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
@@ -88,6 +89,17 @@ bool BcObjectExport::refusesAnnouncedFiles(const BcObjectProject &project)
     return refused;
 }
 
+bool BcObjectExport::writeHeldOutput()
+{
+    if (!m_writer)
+        return true;
+    m_writer->writeHeldFiles();
+    for (qsizetype i = m_heldErrors; i < m_writer->errors.size(); ++i)
+        addError(m_writer->errors.at(i));
+    m_heldErrors = m_writer->errors.size();
+    return !m_writer->keptPreviousOutput();
+}
+
 BcObjectExport::FolderLocks::~FolderLocks()
 {
     locks.clear();
@@ -147,17 +159,29 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
     }
     QVariantMap templateValues;
     int result = Done;
+    // Everything the export reads on this thread, and the project it was loaded from, set
+    // what it may write; its script writer's temporary files and its template count too.
+    const BcOutputBudget::Scope budgetScope(&outputBudget());
+    outputBudget().addInput(project->fileName());
+    const bool page = !output->html || output->html->enabled();
     {
-        BcHtmlObject writer(project, html5, &templateValues);
+        m_writer = std::make_unique<BcHtmlObject>(project, html5, &templateValues);
+        BcHtmlObject &writer = *m_writer;
         writer.outputGate = &outputGate();
+        writer.holdLastFiles = page;
         if (refusesAnnouncedFiles(*project) || !lockOutputFolders(*project)) {
+            m_writer.reset();
             if (progress)
                 progress->stop();
             return FinishedWithErrors;
         }
         const int run = writer.run(progress);
+        // What passed the budget is named first: the files refused after it follow from it.
+        if (outputBudget().exceeded())
+            addError(outputBudget().refusal());
         for (const QString &error : std::as_const(writer.errors))
             addError(error);
+        m_heldErrors = writer.errors.size();
         if (run == BcXmlVrObject::RunNoImageSize)
             result = NoImageSize;
         else if (run == BcXmlVrObject::RunNoConfigurationFile)
@@ -173,12 +197,13 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
             // the previous configuration it announces.
             result = FinishedWithErrors;
     }
-    if (result == Done) {
+    if (result == Done && page) {
         if (progress)
             progress->setLabel(QCoreApplication::translate("BcObjectExport", "HTML file"));
-        if (!output->html || output->html->enabled())
-            result = runExport(QStringLiteral("html5"), templateValues, progress);
+        // The template's files go first, then what the writer held back, then the page.
+        result = runExport(QStringLiteral("html5"), templateValues, progress);
     }
+    m_writer.reset();
     if (progress)
         progress->stop();
     QString recordError;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class BcHtmlObject;
 class QLockFile;
 class TscConfigObjectOutputItem;
 
@@ -34,6 +35,9 @@ public:
     // unless it goes into a package or has no page, its page.
     static QStringList announcedFiles(const BcObjectProject &project, TscConfigObjectOutputItem *output, bool package);
 
+protected:
+    bool writeHeldOutput() override;
+
 private:
     // Refuses (naming them) the configuration and page when either is a file of the
     // user's that no export wrote; true when the export must not begin.
@@ -51,6 +55,9 @@ private:
         QStringList madeFolders;
     };
     std::unique_ptr<FolderLocks> m_folderLocks;
+    // The writer of the running export, which holds the files written last.
+    std::unique_ptr<BcHtmlObject> m_writer;
+    qsizetype m_heldErrors = 0;
 
     std::weak_ptr<BcObjectProject> m_objectProject;
     QPointer<TscConfigObjectOutputItem> m_output;

@@ -3,6 +3,7 @@
 #include "config/tscconfigobjectuserdata.h"
 
 #include "common/boundary/bccontainedpath.h"
+#include "common/boundary/bcoutputbudget.h"
 #include "common/boundary/bcsavefile.h"
 #include "common/bcxmlwriter.h"
 #include "config/bcenumerationtables.h"
@@ -261,10 +262,15 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
     writePlayerScript();
     copyAssets();
     // A cancelled export is half an output: what announces it is not written.
-    if (progress && progress->isCanceled())
+    if (progress && progress->isCanceled()) {
         m_heldFiles.clear();
-    else
+    } else if (!holdLastFiles) {
         writeHeldFiles();
+    } else if (mayWriteHeldFiles()) {
+        // Listed as they will be: the template names them in the page or the package.
+        for (const HeldFile &file : std::as_const(m_heldFiles))
+            reportFileWritten(file.path);
+    }
     writeFileList();
     // The page's copy of the configuration says when it was made; the file does not.
     const QString comment = QStringLiteral(" %1, object movie configuration,").arg(exportProductVersion())
@@ -286,34 +292,76 @@ void BcXmlVrObject::writeLast(const QString &path, const std::function<bool(QIOD
     m_heldFiles.append({path, writer});
 }
 
-void BcXmlVrObject::writeHeldFiles()
+bool BcXmlVrObject::mayWriteHeldFiles()
 {
-    QList<HeldFile> held = std::exchange(m_heldFiles, {});
     // The configuration names every other file: it goes last of all.
     const QString configuration = configurationFile();
-    std::stable_partition(held.begin(), held.end(), [&configuration](const HeldFile &file) { return file.path != configuration; });
+    std::stable_partition(m_heldFiles.begin(), m_heldFiles.end(),
+                          [&configuration](const HeldFile &file) { return file.path != configuration; });
     // A file of the user's in the place of one of them is refused before any is written.
-    for (const HeldFile &file : std::as_const(held)) {
+    for (const HeldFile &file : std::as_const(m_heldFiles)) {
         QString refusal;
         if (!outputGate->mayWrite(file.path, &refusal))
             addWriteFailure(refusal);
     }
-    if (writeFailures() > 0) {
-        m_keptPreviousOutput = !held.isEmpty();
-        if (m_keptPreviousOutput)
-            addError(QCoreApplication::translate("Export", "Not every file of the output could be written: its configuration, "
-                                                           "scripts and page were left as they were."));
+    const BcOutputBudget *budget = outputGate->budget();
+    if (writeFailures() == 0 && !(budget && budget->exceeded()))
+        return true;
+    m_keptPreviousOutput = !m_heldFiles.isEmpty();
+    m_heldFiles.clear();
+    if (m_keptPreviousOutput)
+        addError(QCoreApplication::translate("Export", "Not every file of the output could be written: its configuration, "
+                                                       "scripts and page were left as they were."));
+    return false;
+}
+
+void BcXmlVrObject::writeHeldFiles()
+{
+    if (!mayWriteHeldFiles())
         return;
-    }
+    const QList<HeldFile> held = std::exchange(m_heldFiles, {});
     for (const HeldFile &file : held) {
         QDir().mkpath(QFileInfo(file.path).absolutePath());
-        if (!outputGate->write(file.path, file.writer)) {
-            addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), file.path));
+        QString why;
+        if (!outputGate->write(file.path, file.writer, &why)) {
+            const BcOutputBudget *budget = outputGate->budget();
+            addWriteFailure(budget && budget->exceeded()
+                                ? why
+                                : exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), file.path));
             m_keptPreviousOutput = true;
             return;
         }
-        reportFileWritten(file.path);
+        if (!holdLastFiles)
+            reportFileWritten(file.path);
     }
+}
+
+void BcXmlVrObject::allowPhotoOutput()
+{
+    BcOutputBudget *budget = outputGate->budget();
+    const BcObjectProjectSPtr strong = project();
+    if (!budget || !strong)
+        return;
+    qint64 photos = 0;
+    for (const BcObjectImageSPtr &cell : std::as_const(strong->images)) {
+        if (cell && !cell->absoluteFileName().isEmpty())
+            ++photos;
+    }
+    if (output->levelTileEnabled() == 0) {
+        budget->addTiles(qint64(outputImageWidth) * outputImageHeight * photos, photos);
+        return;
+    }
+    // Every tile of every level, with the pixel each side that overlapping tiles share,
+    // and each photo's tile record.
+    const qint64 edge = tileSize();
+    qint64 pixels = 0;
+    qint64 files = 1;
+    for (const QSize &level : levelSizes()) {
+        const qint64 tiles = ((level.width() + edge - 1) / edge) * ((level.height() + edge - 1) / edge);
+        pixels += tiles * (edge + 2) * (edge + 2);
+        files += tiles;
+    }
+    budget->addTiles(pixels * photos, files * photos);
 }
 
 void BcXmlVrObject::writeFileList()
@@ -583,6 +631,7 @@ void BcXmlVrObject::exportImagesStep(BcProgressSPtr progress)
         progress->increment();
     }
     reportMissingPhotos();
+    allowPhotoOutput();
     if (output->levelTileEnabled() != 0)
         exportTiles(progress, output->levelTileGenerateFiles() != 0);
     else

@@ -94,6 +94,13 @@ public:
     // True when the queued files were not (all) written: the output folder still
     // announces the previous output, and no page may follow.
     bool keptPreviousOutput() const { return m_keptPreviousOutput; }
+    // Set by an export whose page template runs after the writer: run then only checks
+    // and lists the queued files, and the export writes them (writeHeldFiles) once the
+    // template has run and its own files are in place, so that a template that fails
+    // leaves the previous configuration and scripts with the previous page.
+    bool holdLastFiles = false;
+    // Writes the queued files in their order; stops at the first that fails.
+    void writeHeldFiles();
 
     QList<QSize> levelSizes() const;
     void copySkinMedia(const std::shared_ptr<Skin> &skin, const QString &folderSuffix);
@@ -129,8 +136,12 @@ public:
     std::shared_ptr<Skin> skin;
 
 protected:
-    // Writes the queued files in their order; stops at the first that fails.
-    void writeHeldFiles();
+    // Whether the queued files may be written: none of them is a user's file, and every
+    // other file of the output was written within the export's budget. Otherwise they
+    // are dropped and the previous output is kept.
+    bool mayWriteHeldFiles();
+    // Lets the export's budget allow what the photos' tiles or images may take.
+    void allowPhotoOutput();
     // Resolves a name inside a folder; names that would leave it are refused with an error.
     QString containedOutputPath(const QString &folder, const QString &name);
     // The project's `control` node; null when the project is gone.

@@ -3,12 +3,15 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcexception.h"
+#include "common/boundary/bccontainedpath.h"
+#include "common/boundary/bcoutputbudget.h"
 #include "common/bclogging.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/bcscriptwatchdog.h"
 #include "common/bcplatformhelpers.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +26,22 @@
 namespace {
 
 std::atomic<int> htmlTemplateTimeoutMs{10000};
+
+// A template call as a refusal names it: document.addfile("blob.bin", "copy7.bin").
+QString templateCall(const char *function, const QStringList &arguments)
+{
+    QStringList quoted;
+    for (const QString &argument : arguments)
+        quoted << QLatin1Char('"') + argument + QLatin1Char('"');
+    return QStringLiteral("document.%1(%2)").arg(QLatin1String(function), quoted.join(QStringLiteral(", ")));
+}
+
+// The argument of a call whose text is too long to name.
+const QStringList &templateElided()
+{
+    static const QStringList elided{QStringLiteral("…")};
+    return elided;
+}
 
 // Page text goes into a double-quoted script literal.
 QString escapeTemplateText(const QString &text)
@@ -54,11 +73,17 @@ HtmlTemplateDocument::HtmlTemplateDocument(const BcProjectSPtr &project, const Q
 
 void HtmlTemplateDocument::write(const QString &val)
 {
+    if (!admit(val.size(), 0, "write", templateElided()))
+        return;
+    m_pendingBytes += val.size();
     m_pageText += val;
 }
 
 void HtmlTemplateDocument::writeln(const QString &val)
 {
+    if (!admit(val.size() + 1, 0, "writeln", templateElided()))
+        return;
+    m_pendingBytes += val.size() + 1;
     m_pageText += val;
     m_pageText += QLatin1Char('\n');
 }
@@ -136,14 +161,54 @@ QString HtmlTemplateDocument::removeTags(const QString &s) const
     return out;
 }
 
-void HtmlTemplateDocument::putEntry(const HtmlTemplateFileEntry &entry)
+bool HtmlTemplateDocument::admit(qint64 bytes, qint64 files, const char *function, const QStringList &arguments)
+{
+    BcOutputBudget *budget = BcOutputBudget::current();
+    // The page is one file more than the entries.
+    if (!budget || budget->wouldFit(m_pendingBytes + bytes, m_files.size() + 1 + files))
+        return true;
+    const QString message =
+        budget->refuse(QCoreApplication::translate("Export", "the template call %1").arg(templateCall(function, arguments)));
+    if (QJSEngine *engine = qjsEngine(this))
+        engine->throwError(QJSValue::RangeError, message);
+    return false;
+}
+
+qint64 HtmlTemplateDocument::sourceSize(const QString &src) const
+{
+    if (m_sourceFolders.isEmpty())
+        return 0;
+    const QString absolute = QDir::cleanPath(QDir(m_sourceFolders.first()).absoluteFilePath(src));
+    for (const QString &folder : m_sourceFolders) {
+        if (containedPath(folder, QDir(folder).relativeFilePath(absolute)).isEmpty())
+            continue;
+        const QFileInfo info(absolute);
+        if (!info.isFile())
+            return 0;
+        // The export reads it to copy it: it sets what the export may write, once.
+        if (BcOutputBudget *budget = BcOutputBudget::current())
+            budget->addInput(absolute);
+        return info.size();
+    }
+    // Refused when the export comes to copy it.
+    return 0;
+}
+
+void HtmlTemplateDocument::putEntry(const HtmlTemplateFileEntry &entry, const char *function,
+                                    const QStringList &arguments)
 {
     for (HtmlTemplateFileEntry &existing : m_files) {
         if (existing.destination == entry.destination) {
+            if (!admit(entry.size - existing.size, 0, function, arguments))
+                return;
+            m_pendingBytes += entry.size - existing.size;
             existing = entry;
             return;
         }
     }
+    if (!admit(entry.size, 1, function, arguments))
+        return;
+    m_pendingBytes += entry.size;
     m_files.append(entry);
 }
 
@@ -153,7 +218,8 @@ void HtmlTemplateDocument::addfile(const QString &src, const QString &dst, bool 
     entry.source = src;
     entry.destination = dst.isEmpty() ? QFileInfo(src).fileName() : dst;
     entry.process = process;
-    putEntry(entry);
+    entry.size = sourceSize(src);
+    putEntry(entry, "addfile", dst.isEmpty() ? QStringList{src} : QStringList{src, dst});
 }
 
 void HtmlTemplateDocument::createfile(const QString &dst, const QString &content)
@@ -161,7 +227,8 @@ void HtmlTemplateDocument::createfile(const QString &dst, const QString &content
     HtmlTemplateFileEntry entry;
     entry.destination = dst;
     entry.data = content.toLocal8Bit();
-    putEntry(entry);
+    entry.size = entry.data.size();
+    putEntry(entry, "createfile", {dst, QStringLiteral("…")});
 }
 
 void HtmlTemplateDocument::createutf8file(const QString &dst, const QString &content)
@@ -169,13 +236,15 @@ void HtmlTemplateDocument::createutf8file(const QString &dst, const QString &con
     HtmlTemplateFileEntry entry;
     entry.destination = dst;
     entry.data = content.toUtf8();
-    putEntry(entry);
+    entry.size = entry.data.size();
+    putEntry(entry, "createutf8file", {dst, QStringLiteral("…")});
 }
 
 void HtmlTemplateDocument::removefile(const QString &fn)
 {
     for (int i = 0; i < m_files.size(); ++i) {
         if (m_files.at(i).destination == fn) {
+            m_pendingBytes -= m_files.at(i).size;
             m_files.removeAt(i);
             return;
         }
@@ -206,7 +275,8 @@ QVariantMap HtmlTemplateDocument::addPreviewImage(const QString &dst, int w, int
     HtmlTemplateFileEntry entry;
     entry.destination = dst;
     entry.data = bytes;
-    putEntry(entry);
+    entry.size = bytes.size();
+    putEntry(entry, "addPreviewImage", {dst});
     size[QStringLiteral("width")] = image.width();
     size[QStringLiteral("height")] = image.height();
     return size;
@@ -322,9 +392,11 @@ void compileHtmlTemplate(HtmlTemplateScripts &scripts, const QString &text)
 
 std::unique_ptr<HtmlTemplateDocument> runHtmlTemplate(const QString &outputScript, const QVariantMap &formValues,
                                                       const BcProjectSPtr &project, QObject *configurationRoot,
-                                                      QObject *outputItem, const QString &pageFileName)
+                                                      QObject *outputItem, const QString &pageFileName,
+                                                      const QStringList &sourceFolders)
 {
     auto document = std::make_unique<HtmlTemplateDocument>(project, pageFileName);
+    document->setSourceFolders(sourceFolders);
 
     QJSEngine engine;
     engine.installExtensions(QJSEngine::ConsoleExtension);

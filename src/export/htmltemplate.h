@@ -32,10 +32,15 @@ struct HtmlTemplateFileEntry {
     QString destination;
     QByteArray data;
     bool process = false;
+    // The bytes it will write: its data's, or its source's when it is copied.
+    qint64 size = 0;
 };
 
 // The `document` object of a template's output script. It collects the page text and
-// the extra files; the export writes them after the script has run.
+// the extra files; the export writes them after the script has run. What they come to is
+// weighed against the budget of the export on this thread as the script asks for them
+// (see common/boundary/bcoutputbudget.h): a call that would pass it stops the script
+// with an error naming the call, before anything of the template is written.
 class HtmlTemplateDocument : public QObject
 {
     Q_OBJECT
@@ -63,6 +68,9 @@ public:
     Q_INVOKABLE QString relativeOutputFilename(const QString &fn) const;
     Q_INVOKABLE void alert(const QString &text);
 
+    // The folders whose files addfile may copy; relative sources lie in the first.
+    void setSourceFolders(const QStringList &folders) { m_sourceFolders = folders; }
+
     const QList<HtmlTemplateFileEntry> &files() const { return m_files; }
     QString pageText() const { return m_pageText; }
     bool zipOutput() const { return m_zipOutput; }
@@ -70,7 +78,13 @@ public:
     QString pageFileName() const { return m_pageFileName; }
 
 private:
-    void putEntry(const HtmlTemplateFileEntry &entry);
+    void putEntry(const HtmlTemplateFileEntry &entry, const char *function, const QStringList &arguments);
+    // Whether bytes and files more fit the export's budget; otherwise the budget is
+    // spent, naming the call of function with arguments, and the script stops with that
+    // message.
+    bool admit(qint64 bytes, qint64 files, const char *function, const QStringList &arguments);
+    // The bytes a copy of src will write, counting src as read when the export may read it.
+    qint64 sourceSize(const QString &src) const;
 
     std::weak_ptr<BcProject> m_project;
     QList<HtmlTemplateFileEntry> m_files;
@@ -78,6 +92,9 @@ private:
     bool m_zipOutput = false;
     QString m_zipDocumentName;
     QString m_pageFileName;
+    QStringList m_sourceFolders;
+    // The page's bytes and the entries' together.
+    qint64 m_pendingBytes = 0;
 };
 
 // 0 when the file was read and compiled, 1 when it cannot be opened.
@@ -87,9 +104,12 @@ void compileHtmlTemplate(HtmlTemplateScripts &scripts, const QString &text);
 // Runs an output script and returns the filled document.
 // Throws BcException when the script ends with an uncaught error or runs longer
 // than the script time limit.
+// sourceFolders: those whose files the template's addfile may copy (the first holds its
+// relative names).
 std::unique_ptr<HtmlTemplateDocument> runHtmlTemplate(const QString &outputScript, const QVariantMap &formValues,
                                                       const BcProjectSPtr &project, QObject *configurationRoot,
-                                                      QObject *outputItem, const QString &pageFileName);
+                                                      QObject *outputItem, const QString &pageFileName,
+                                                      const QStringList &sourceFolders = QStringList());
 
 // Evaluates a template script (output or form) in the engine under the script time limit.
 // Throws BcException quoting the failing line of the script when the script ends with an

@@ -4,15 +4,20 @@
 #include "common/boundary/bccontainedpath.h"
 #include "common/bcmarkdown.h"
 #include "common/boundary/bcoutsidefile.h"
+#include "common/boundary/bcoutputbudget.h"
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "skin/skin.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <utility>
 
 namespace bcproject {
 
@@ -70,9 +75,21 @@ QString containedIncludePath(const QString &path, const BcProject *project, cons
     return QString();
 }
 
-QString readIncludeFile(const QString &path, const BcProject *project, const QString &extraFolder,
-                        const QStringList &chain, int &includeCount, QString *resolved)
+// One text's expansion: its includes so far and what they count against.
+struct IncludeState
 {
+    BcTextExpansion *expansion;
+    qint64 textSize = 0;
+    qint64 grown = 0;
+    int count = 0;
+};
+
+QString readIncludeFile(const QString &path, const BcProject *project, const QString &extraFolder,
+                        const QStringList &chain, IncludeState &state, QString *resolved)
+{
+    // Once a text went past its limits, nothing more is read for it or for any other.
+    if (state.expansion->refused())
+        return QString();
     const QString inside = containedIncludePath(path, project, extraFolder);
     if (inside.isEmpty()) {
         qCDebug(lcProject) << "Include refused (not a file inside the project or skin folder):" << path;
@@ -83,8 +100,12 @@ QString readIncludeFile(const QString &path, const BcProject *project, const QSt
         qCDebug(lcProject) << "Include refused (loop or nesting too deep):" << path;
         return QString();
     }
-    if (includeCount >= maxIncludeCount || info.size() > maxIncludeFileSize) {
+    if (state.count >= maxIncludeCount || info.size() > maxIncludeFileSize) {
         qCDebug(lcProject) << "Include refused (too many or too large):" << path;
+        return QString();
+    }
+    if (!state.expansion->admit(state.textSize, state.grown, info.size(), inside)) {
+        qCWarning(lcProject).noquote() << state.expansion->refusal();
         return QString();
     }
     // Read through the gate of outside files: what stands there may have become a FIFO
@@ -92,9 +113,10 @@ QString readIncludeFile(const QString &path, const BcProject *project, const QSt
     QByteArray bytes;
     if (!BcOutsideFile::read(inside, BcOutsideFile::HtmlTemplate, &bytes))
         return QString();
-    ++includeCount;
+    ++state.count;
     *resolved = inside;
-    bytes.truncate(maxIncludeFileSize);
+    bytes.truncate(std::min<qint64>(maxIncludeFileSize, info.size()));
+    state.grown += bytes.size();
     return QString::fromUtf8(bytes);
 }
 
@@ -102,7 +124,7 @@ QString readIncludeFile(const QString &path, const BcProject *project, const QSt
 // the search goes on behind it, which gives the same text as searching again from the
 // start after each replacement, but lets a chain of includes be tracked for loops.
 QString expandIncludes(const QString &text, const BcProject *project, const QString &extraFolder,
-                       const QStringList &chain, int &includeCount)
+                       const QStringList &chain, IncludeState &state)
 {
     static const QRegularExpression includePattern(QStringLiteral("<!-- @(.*?) -->"));
     QString result;
@@ -114,9 +136,9 @@ QString expandIncludes(const QString &text, const BcProject *project, const QStr
         from = match.capturedEnd();
         const QString path = match.captured(1).trimmed();
         QString resolved;
-        const QString content = readIncludeFile(path, project, extraFolder, chain, includeCount, &resolved);
+        const QString content = readIncludeFile(path, project, extraFolder, chain, state, &resolved);
         if (!content.isEmpty())
-            result += expandIncludes(content, project, extraFolder, chain + QStringList{resolved}, includeCount);
+            result += expandIncludes(content, project, extraFolder, chain + QStringList{resolved}, state);
     }
     result += QStringView(text).mid(from);
     return result;
@@ -388,8 +410,45 @@ QString processCommentBlocks(const QString &input, const BcProject *project, con
         if (markdown)
             text = QLatin1String("<div class=\"bcmarkdown\">") + markdownToHtml(text) + QLatin1String("</div>");
     }
-    int includeCount = 0;
-    return bcproject::expandIncludes(text, project, extraIncludeFolder, QStringList(), includeCount);
+    if (!text.contains(QLatin1String("<!-- @")))
+        return text;
+    // Outside a scope a text's own limit holds: a text of a skin or of a project, whose
+    // kinds both allow the same length of one text.
+    BcTextExpansion alone(BcOutsideKind::SkinDescription);
+    BcTextExpansion *current = BcTextExpansion::current();
+    bcproject::IncludeState state{current ? current : &alone};
+    state.textSize = text.size();
+    const bool refusedBefore = state.expansion->refused();
+    const QString expanded = bcproject::expandIncludes(text, project, extraIncludeFolder, QStringList(), state);
+    // The text refused goes on as it was stored, not as the megabytes it came to: what
+    // is made of it is not written, and must not cost what the refusal saved.
+    return !refusedBefore && state.expansion->refused() ? text : expanded;
+}
+
+BcTextExpansion::BcTextExpansion(BcOutsideKind::Kind kind)
+    : m_limits(BcOutsideKind::limits(kind))
+{
+}
+
+bool BcTextExpansion::admit(qint64 textSize, qint64 grown, qint64 bytes, const QString &file)
+{
+    if (refused())
+        return false;
+    QString limit;
+    if (textSize + grown + bytes > m_limits.text)
+        limit = BcOutsideKind::textTooLongText(m_limits.text);
+    else if (m_included + bytes > m_limits.totalText)
+        limit = BcOutsideKind::tooMuchTextText(m_limits.totalText);
+    if (limit.isEmpty()) {
+        m_included += bytes;
+        return true;
+    }
+    const QString part = BcOutputBudget::currentPart();
+    m_refusal = (part.isEmpty() ? QCoreApplication::translate("Export", "The includes of a text make %1: refused '%2'")
+                                      .arg(limit, QDir::toNativeSeparators(file))
+                                : QCoreApplication::translate("Export", "The includes of a text %1 make %2: refused '%3'")
+                                      .arg(part, limit, QDir::toNativeSeparators(file)));
+    return false;
 }
 
 QDir templatesDirectory()

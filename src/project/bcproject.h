@@ -5,7 +5,9 @@
 #pragma once
 
 #include "common/bcprogress.h"
+#include "common/bcthreadcurrent.h"
 #include "common/bcxmlwriter.h"
+#include "config/bcoutsidekind.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -109,10 +111,43 @@ private:
 
 using BcProjectSPtr = std::shared_ptr<BcProject>;
 
+// What the includes of texts may add: no text comes to more than its kind's one-text
+// limit once expanded, and the includes of all texts expanded while a scope lives (a
+// skin's texts, while its script is written) add no more than the kind's all-texts limit
+// together. An include that would pass either is refused before it is read; so is every
+// include after it, and the refusal names the element being written (see
+// BcOutputBudget::Part) and the file.
+class BcTextExpansion
+{
+public:
+    explicit BcTextExpansion(BcOutsideKind::Kind kind);
+    BcTextExpansion(const BcTextExpansion &) = delete;
+    BcTextExpansion &operator=(const BcTextExpansion &) = delete;
+
+    // While a scope lives, processCommentBlocks on its thread counts against expansion.
+    using Scope = BcThreadCurrent<BcTextExpansion>::Scope;
+    static BcTextExpansion *current() { return BcThreadCurrent<BcTextExpansion>::current(); }
+
+    bool refused() const { return !m_refusal.isEmpty(); }
+    QString refusal() const { return m_refusal; }
+    // The bytes the includes added so far.
+    qint64 included() const { return m_included; }
+
+    // Whether a text of textSize that its includes grew by grown already may take bytes
+    // more from file; a refusal is remembered.
+    bool admit(qint64 textSize, qint64 grown, qint64 bytes, const QString &file);
+
+private:
+    const BcOutsideKind::Limits m_limits;
+    qint64 m_included = 0;
+    QString m_refusal;
+};
+
 // Leading "<!-- /md ... -->" and "<!-- /... -->" comment blocks and "<!-- @file -->"
 // includes. Includes are read only from regular files inside the project's base
 // folder (or inside extraIncludeFolder, when given), with limits on nesting, count and
-// size; a refused include inserts nothing.
+// size, and what they add counts against the current BcTextExpansion (or, outside any, a
+// text's limit alone); a refused include inserts nothing.
 QString processCommentBlocks(const QString &text, const BcProject *project,
                              const QString &extraIncludeFolder = QString());
 

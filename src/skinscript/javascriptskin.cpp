@@ -13,6 +13,7 @@
 #include "common/boundary/bccontainedpath.h"
 #include "common/boundary/bcsavefile.h"
 #include "common/bctextutils.h"
+#include "project/bcproject.h"
 #include "skin/bcskinimage.h"
 #include "skin/skin.h"
 #include "skin/skinactionsource.h"
@@ -782,6 +783,10 @@ ScriptRuns JavaScriptSkin::scriptRuns()
     if (!skinModel || !skinModel->rootElement)
         return ScriptRuns();
     skinModel->rootElement->scriptName = QStringLiteral("rootElement");
+    // What the texts' includes add counts against the skin's own text limits: a few
+    // kilobytes of skin must not unfold into a script of gigabytes.
+    BcTextExpansion texts(BcOutsideKind::SkinDescription);
+    const BcTextExpansion::Scope textScope(&texts);
     const bool hasMarker = skinModel->rootElement->firstMarker() != nullptr;
     const bool hasHotspot = skinModel->rootElement->firstHotspotTemplate() != nullptr;
     // Variable event numbers are handed out afresh by every generation.
@@ -828,6 +833,11 @@ ScriptRuns JavaScriptSkin::scriptRuns()
         runs << std::move(run);
     }
     runs << ScriptRun{0, ScriptSection(tail)};
+    if (texts.refused()) {
+        // The script lacks what was refused: it must not replace the previous one.
+        writeErrors << texts.refusal();
+        ++unwrittenFiles;
+    }
     return runs;
 }
 

@@ -6,6 +6,7 @@
 #include "skinscript/jstextvalue.h"
 
 #include "common/bctextutils.h"
+#include "common/boundary/bcoutputbudget.h"
 #include "project/bcobjectproject.h"
 #include "skin/skin.h"
 #include "skin/skinactionsource.h"
@@ -583,6 +584,9 @@ void JavaScriptSkinBase::writeAppendChild(const SkinElementSPtr &element,
     if (!element)
         return;
     if (!skipOwn) {
+        // A refusal while the element's code is made (its texts' includes, the script
+        // passing the export's budget) names it.
+        const BcOutputBudget::Part part(QT_TRANSLATE_NOOP("Export", "for the element '%1'"), element->id());
         writeElementSections(element);
         writeMouseActions(element, scopeRoot);
         panTiltExpression(element);

@@ -1,5 +1,8 @@
 #include "skinscript/scriptsection.h"
 
+#include "common/boundary/bcoutputbudget.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -23,6 +26,14 @@ void putLength(QByteArray &out, quint64 length)
         length >>= 7;
     }
     out.append(char(length));
+}
+
+// Charges what goes into a temporary file to the export on this thread, if any.
+bool spillFits(qint64 bytes)
+{
+    BcOutputBudget *budget = BcOutputBudget::current();
+    return !budget
+           || budget->chargeBytes(bytes, QCoreApplication::translate("Export", "a temporary file of the skin script"));
 }
 
 } // namespace scriptsection
@@ -76,6 +87,8 @@ char *ScriptSection::roomFor(qsizetype needed)
 
 ScriptSection &ScriptSection::operator<<(QStringView line)
 {
+    if (m_overBudget)
+        return *this;
     const qsizetype length = line.size();
     char *out = roomFor(m_used + length) + m_used;
     // Nearly every line is ASCII and is copied as it is; any other goes through the
@@ -107,6 +120,8 @@ ScriptSection &ScriptSection::operator<<(const QStringList &lines)
 
 void ScriptSection::appendBytes(QByteArrayView bytes)
 {
+    if (m_overBudget)
+        return;
     std::copy(bytes.cbegin(), bytes.cend(), roomFor(m_used + bytes.size()) + m_used);
     m_used += bytes.size();
     m_ends.append(m_used);
@@ -123,6 +138,8 @@ ScriptSection &ScriptSection::operator<<(const ScriptSection &other)
         const ScriptSection copy = other;
         return *this << copy;
     }
+    if (m_overBudget)
+        return *this;
     if (other.isSpilled()) {
         other.forEachLine([this](QByteArrayView line) {
             appendBytes(line);
@@ -148,9 +165,17 @@ void ScriptSection::spillIfFull()
         qWarning().noquote() << QStringLiteral("The skin script is kept in memory: %1").arg(reason);
         m_spillRefused = true;
     };
+    const auto overBudget = [this] {
+        m_overBudget = true;
+        m_text = QByteArray();
+        m_used = 0;
+        m_ends = QList<qsizetype>();
+    };
     // A copy shares the file: the one that grows takes the lines it has so far into a
     // file of its own, so that the other's lines stay as they were.
     if (m_spill && m_spill.use_count() > 1) {
+        if (!scriptsection::spillFits(m_spilledExtent))
+            return overBudget();
         const std::shared_ptr<Spill> shared = std::exchange(m_spill, {});
         QString error;
         const std::shared_ptr<Spill> own = Spill::create(&error);
@@ -181,6 +206,8 @@ void ScriptSection::spillIfFull()
         records.append(m_text.constData() + start, end - start);
         start = end;
     }
+    if (!scriptsection::spillFits(records.size()))
+        return overBudget();
     QTemporaryFile &file = m_spill->file;
     if (!file.seek(m_spilledExtent) || file.write(records) != records.size() || !file.flush()) {
         // Whatever reached the file past the lines already there is not theirs.

@@ -22,7 +22,10 @@
 // A section that outgrows spillSize() moves its lines to a temporary file as it grows and
 // keeps only the newest in memory: the few sections of a large skin that hold a line or
 // more for every element would otherwise hold the whole script while the skin itself is
-// in memory too. Where no temporary file can be made, the lines stay in memory.
+// in memory too. Where no temporary file can be made, the lines stay in memory. The
+// temporary file is output too: what goes into it counts against the budget of the
+// export on this thread (common/boundary/bcoutputbudget.h), and a section past it drops
+// its lines and takes no more, as the export that asked for them has failed.
 class ScriptSection
 {
 public:
@@ -89,6 +92,8 @@ private:
     qsizetype m_spilledBytes = 0;
     // Set once a temporary file could not be made or written: the rest stays in memory.
     bool m_spillRefused = false;
+    // Set once the export's budget refused the temporary file more: the lines are gone.
+    bool m_overBudget = false;
 };
 
 // The sections of a scope by name, in the order of their names.

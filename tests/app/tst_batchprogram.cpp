@@ -4,6 +4,7 @@
 #include "common/boundary/bcexportrecord.h"
 #include "image/bcimage.h"
 #include "skin/skin.h"
+#include "skin/skinelementtext.h"
 #include "skin/zipcontainer.h"
 #include "testsupport/testsupport.h"
 
@@ -36,6 +37,8 @@ private slots:
     void recordVouchesOnlyForItsOwnFolder();
     void incompleteOutputFails_data();
     void incompleteOutputFails();
+    void outputPastItsBudgetKeepsThePrevious_data();
+    void outputPastItsBudgetKeepsThePrevious();
     void commandLineEndsByItself_data();
     void commandLineEndsByItself();
     void noDisplayNeeded_data();
@@ -539,6 +542,82 @@ void TestBatchProgram::incompleteOutputFails()
     // What a browser reads first is written only once everything it needs is in place.
     QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/output/index.html")), pageWritten);
     QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/output/object.xml")), pageWritten);
+}
+
+void TestBatchProgram::outputPastItsBudgetKeepsThePrevious_data()
+{
+    QTest::addColumn<QString>("asking");
+    QTest::addColumn<QStringList>("named");
+    // Four text elements each including a mebibyte of the folder 64 times: a skin of a few
+    // kilobytes that would write a script of 256 MiB.
+    QTest::newRow("a skin whose texts include a file of the folder 64 times")
+        << "includes" << QStringList{"for the element 'text1'", "a text longer than 16 MiB", "blob.bin"};
+    // Far below the script's time limit, 3,000 MiB of copies.
+    QTest::newRow("a project template copying one file 3000 times")
+        << "copies"
+        << QStringList{"the template call document.addfile(\"blob.bin\", \"copy",
+                       "document.addfile(\"blob.bin\", \"copy\" + i + \".bin\")"};
+}
+
+void TestBatchProgram::outputPastItsBudgetKeepsThePrevious()
+{
+    QFETCH(QString, asking);
+    QFETCH(QStringList, named);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    QFile blob(folder + QStringLiteral("/blob.bin"));
+    QVERIFY(blob.open(QIODevice::WriteOnly) && blob.write(QByteArray(1024 * 1024, 'b')) == 1024 * 1024);
+    blob.close();
+    const QString skinFile = dir.filePath(QStringLiteral("texts.bcsk"));
+    QCOMPARE(makeSkin()->save(skinFile), 0);
+    const QString page = folder + QStringLiteral("/page.bct");
+    const auto writePage = [&page](int copies) {
+        QFile out(page);
+        return out.open(QIODevice::WriteOnly)
+               && out.write(QByteArray("<?bcs\nfor (var i = 0; i < ") + QByteArray::number(copies)
+                            + ") document.addfile(\"blob.bin\", \"copy\" + i + \".bin\");\n?>\n<html></html>\n")
+                      > 0;
+    };
+    QVERIFY(writePage(1));
+    const QString template_ = variantTemplate(
+        dir.path(), {{"<html>", "<skinfile>" + QFile::encodeName(skinFile) + "</skinfile>\n    <html>"},
+                     {"<template>normal.bct</template>", "<template>$d/page.bct</template>"}});
+    QVERIFY(!template_.isEmpty());
+    const QStringList arguments{QStringLiteral("-x"), QStringLiteral("-t"), template_, folder};
+    const ProgramRun first = runProgram(dir.path(), arguments);
+    QVERIFY2(first.finished && first.exitCode == 0, qPrintable(first.errors));
+    const QStringList announcing{QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js"),
+                                 QStringLiteral("turnscope_player.js")};
+    QList<QByteArray> before;
+    for (const QString &file : announcing)
+        before << fileBytesOf(folder + QStringLiteral("/output/") + file);
+    QVERIFY(!before.contains(QByteArray()));
+
+    if (asking == QLatin1String("includes")) {
+        const SkinSPtr skin = makeSkin();
+        for (int i = 1; i <= 4; ++i) {
+            auto text = makeSkinElement<SkinElementText>(skin);
+            text->setId(QStringLiteral("text%1").arg(i));
+            text->text = QString();
+            for (int n = 0; n < 64; ++n)
+                text->text += QStringLiteral("<!-- @blob.bin -->");
+            skin->rootElement->addChild(text);
+        }
+        QCOMPARE(skin->save(skinFile), 0);
+        QVERIFY(QFileInfo(skinFile).size() < 64 * 1024);
+    } else {
+        QVERIFY(writePage(3000));
+    }
+    const ProgramRun run = runProgram(dir.path(), arguments);
+    QVERIFY2(run.finished, qPrintable(run.errors));
+    QVERIFY2(run.exitCode == 1, qPrintable(run.errors));
+    for (const QString &text : std::as_const(named))
+        QVERIFY2(run.errors.contains(text), qPrintable(run.errors));
+    QVERIFY2(!run.output.contains(QStringLiteral("index.html")), qPrintable(run.output));
+    for (int i = 0; i < announcing.size(); ++i)
+        QVERIFY2(fileBytesOf(folder + QStringLiteral("/output/") + announcing.at(i)) == before.at(i), qPrintable(announcing.at(i)));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/output/copy1.bin")));
 }
 
 void TestBatchProgram::commandLineEndsByItself_data()

@@ -3,6 +3,7 @@
 #include "common/boundary/bcoutsidefile.h"
 
 #include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcoutputbudget.h"
 #include "common/boundary/bcsavefile.h"
 
 #include <QCoreApplication>
@@ -102,15 +103,22 @@ void BcOutputGate::vouchFor(const QString &path)
 
 bool BcOutputGate::guarded(const QString &path, QString *error, const std::function<bool()> &write)
 {
-    if (!mayWrite(path, error) || !write())
+    if (!mayWrite(path, error))
         return false;
+    if ((m_budget && !m_budget->chargeFile(BcOutputBudget::fileNamed(path))) || !write()) {
+        if (m_budget)
+            m_budget->explain(error);
+        return false;
+    }
     vouchFor(path);
     return true;
 }
 
 bool BcOutputGate::write(const QString &path, const std::function<bool(QIODevice *)> &writer, QString *error)
 {
-    return guarded(path, error, [&] { return writeFileSafely(placeOf(path), writer, error); });
+    return guarded(path, error, [&] {
+        return writeFileSafely(placeOf(path), BcOutputBudget::metered(m_budget, BcOutputBudget::fileNamed(path), writer), error);
+    });
 }
 
 bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QString *error)
@@ -123,13 +131,18 @@ bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QStr
             return true;
         }
     }
-    return guarded(path, error, [&] { return writeFileWhole(placeOf(path), bytes, error); });
+    return guarded(path, error, [&] {
+        return (!m_budget || m_budget->chargeBytes(bytes.size(), BcOutputBudget::fileNamed(path)))
+               && writeFileWhole(placeOf(path), bytes, error);
+    });
 }
 
 bool BcOutputGate::writeInBatch(BcFileBatch &batch, const QString &path, const std::function<bool(QIODevice *)> &writer,
                                 QString *error)
 {
-    return guarded(path, error, [&] { return batch.write(placeOf(path), writer, error); });
+    return guarded(path, error, [&] {
+        return batch.write(placeOf(path), BcOutputBudget::metered(m_budget, BcOutputBudget::fileNamed(path), writer), error);
+    });
 }
 
 BcBeneathPlace BcOutputGate::placeOf(const QString &path) const

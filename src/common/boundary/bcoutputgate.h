@@ -16,6 +16,7 @@
 #include <functional>
 
 class BcFileBatch;
+class BcOutputBudget;
 class QIODevice;
 
 class BcOutputGate
@@ -56,6 +57,11 @@ public:
     // tile, a copy with the same content): it is recorded as written.
     void vouchFor(const QString &path);
 
+    // What the export may write: every write through the gate is counted against it
+    // (see bcoutputbudget.h). None for an unrecorded gate.
+    void setBudget(BcOutputBudget *budget) { m_budget = budget; }
+    BcOutputBudget *budget() const { return m_budget; }
+
     // The files refused so far, in the order met, and a message naming each.
     QStringList refusedFiles() const;
     QStringList refusalMessages() const;
@@ -73,6 +79,7 @@ private:
 
     mutable QMutex m_mutex;
     bool m_unrecorded = false;
+    BcOutputBudget *m_budget = nullptr;
     QStringList m_outputFolders;
     QSet<QString> m_allowed;
     QSet<QString> m_written;

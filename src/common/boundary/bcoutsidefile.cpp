@@ -1,10 +1,13 @@
 #include "common/boundary/bcoutsidefile.h"
 
+#include "common/boundary/bcoutputbudget.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,7 +95,8 @@ bool outsideReadUpTo(qint64 expected, qint64 limit, QByteArray *bytes, ReadSome 
 // Opened without waiting, so that a FIFO cannot hold the program; what was opened is
 // then checked, not the name, which may since point elsewhere. The descriptor, when
 // Read, is the caller's to close.
-BcOutsideFile::Status outsideOpen(const QString &path, int *fd, qint64 *size, QString *reason)
+BcOutsideFile::Status outsideOpen(const QString &path, int *fd, qint64 *size, QString *reason,
+                                  std::pair<quint64, quint64> *identity = nullptr)
 {
     const QByteArray name = QFile::encodeName(path);
     *fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -110,6 +114,8 @@ BcOutsideFile::Status outsideOpen(const QString &path, int *fd, qint64 *size, QS
         return BcOutsideFile::NotRegular;
     }
     *size = qint64(status.st_size);
+    if (identity)
+        *identity = {quint64(status.st_dev), quint64(status.st_ino)};
     return BcOutsideFile::Read;
 }
 
@@ -159,12 +165,14 @@ BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QB
         *bytes = file.read(limit + 1);
         if (bytes->size() > limit)
             return outsideRefuse(path, TooLarge, outsideTooLarge(kind, bytes->size()), bytes, error);
+        BcOutputBudget::noteRead(path, bytes->size(), 0, 0);
         return outsideCheckElements(path, kind, bytes, error);
     }
     int fd = -1;
     qint64 size = 0;
     QString reason;
-    const Status opened = outsideOpen(path, &fd, &size, &reason);
+    std::pair<quint64, quint64> identity;
+    const Status opened = outsideOpen(path, &fd, &size, &reason, &identity);
     if (opened != Read)
         return outsideRefuse(path, opened, reason, bytes, error);
     struct Closer
@@ -187,6 +195,8 @@ BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QB
                              bytes, error);
     if (bytes->size() > limit)
         return outsideRefuse(path, TooLarge, outsideTooLarge(kind, bytes->size()), bytes, error);
+    // What an export reads sets what it may write.
+    BcOutputBudget::noteRead(path, bytes->size(), identity.first, identity.second);
     return outsideCheckElements(path, kind, bytes, error);
 }
 
@@ -196,16 +206,20 @@ BcOutsideFile::Status BcOutsideFile::openRegular(QFile *file, const QString &pat
     QByteArray unused;
     file->setFileName(path);
     if (path.startsWith(QLatin1Char(':'))) {
-        if (file->open(mode))
+        if (file->open(mode)) {
+            BcOutputBudget::noteRead(path, file->size(), 0, 0);
             return Read;
+        }
         return outsideRefuse(path, CannotOpen, outsideTr("cannot be opened (%1)").arg(file->errorString()), &unused, error);
     }
     int fd = -1;
     qint64 size = 0;
     QString reason;
-    const Status opened = outsideOpen(path, &fd, &size, &reason);
+    std::pair<quint64, quint64> identity;
+    const Status opened = outsideOpen(path, &fd, &size, &reason, &identity);
     if (opened != Read)
         return outsideRefuse(path, opened, reason, &unused, error);
+    BcOutputBudget::noteRead(path, size, identity.first, identity.second);
     // A regular file never waits: its reads may block again, as any file's do.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
