@@ -12,6 +12,7 @@
 
 class QIODevice;
 
+class ImageTiling;
 class SkinModel2;
 class TscConfigObjectControl;
 class TscConfigObjectOutputPlayer;
@@ -86,6 +87,13 @@ public:
     bool keptPreviousOutput() const { return m_keptPreviousOutput; }
 
     QList<QSize> levelSizes() const;
+    // What run does before its steps: the translations loaded and the sizes of the run
+    // worked out. 0, or the result run gives.
+    int prepareRun();
+    // The absolute pattern of the tile files; empty when the output names none.
+    QString tilePattern();
+    // A tiling of one photo as the export cuts it: levels and pattern as the output gives them.
+    void prepareTiling(ImageTiling &tiling, const QList<QSize> &levels, const QString &pattern);
     void copySkinMedia(const std::shared_ptr<Skin> &skin, const QString &folderSuffix);
 
     // The absolute configuration file and page file of the output (placeholders
