@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QEvent>
+#include <QLayout>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -56,6 +58,7 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     auto *leftColumn = new QVBoxLayout(toolColumn);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     auto *toolScrollArea = new QScrollArea(this);
+    m_toolScrollArea = toolScrollArea;
     toolScrollArea->setFrameShape(QFrame::NoFrame);
     toolScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     toolScrollArea->setWidgetResizable(true);
@@ -92,6 +95,7 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     // As wide as the tools with room for the scroll bar, which shows only when needed.
     toolScrollArea->setFixedWidth(toolColumn->sizeHint().width()
                                     + toolScrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    toolScrollArea->viewport()->installEventFilter(this);
 
     for (QToolButton *button : m_toolButtons)
         m_toolGroup.addButton(button);
@@ -152,6 +156,7 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     m_horizontalRuler = new RulerWidget(project, Qt::Horizontal, imageArea);
     m_verticalRuler = new RulerWidget(project, Qt::Vertical, imageArea);
     m_imageView = new BcObjectImageViewer(project, imageArea);
+    m_imageView->installEventFilter(this);
     grid->addWidget(m_addGuideWidget, 0, 0);
     grid->addWidget(m_horizontalRuler, 0, 1);
     grid->addWidget(m_verticalRuler, 1, 0);
@@ -891,8 +896,41 @@ void BcObjectViewer::zoom100()
     m_zoomBox->setCurrentIndex(m_zoomBox->findData(1.0));
 }
 
+bool BcObjectViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        // The first picture is fitted before the window has its size: the fit follows the
+        // view until the user zooms.
+        if (watched == m_imageView && m_fitted)
+            zoomFit();
+        else if (m_toolScrollArea && watched == m_toolScrollArea->viewport())
+            fitToolColumn();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BcObjectViewer::fitToolColumn()
+{
+    QWidget *column = m_toolScrollArea->widget();
+    const int room = m_toolScrollArea->viewport()->height();
+    int chosen = 0;
+    for (const int edge : {50, 40, 32, 24}) {
+        chosen = edge;
+        for (QToolButton *button : m_toolButtons)
+            button->setIconSize(QSize(edge, edge));
+        for (QToolButton *button : m_hotspotButtons)
+            button->setIconSize(QSize(edge, edge));
+        column->layout()->invalidate();
+        if (column->layout()->sizeHint().height() <= room)
+            break;
+    }
+    m_toolIconSize = chosen;
+}
+
 void BcObjectViewer::zoomChanged()
 {
+    // A zoom the user picks stays; the fit's own choice follows the view.
+    m_fitted = m_fitting;
     const double zoom = m_zoomBox->currentData().toDouble();
     if (zoom != 0.0)
         m_imageView->setZoom(float(zoom));
@@ -920,5 +958,8 @@ void BcObjectViewer::zoomFit()
             break;
         chosen = i;
     }
+    m_fitting = true;
     m_zoomBox->setCurrentIndex(chosen);
+    m_fitting = false;
+    m_fitted = true;
 }
