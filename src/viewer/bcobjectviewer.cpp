@@ -58,7 +58,6 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     auto *leftColumn = new QVBoxLayout(toolColumn);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     auto *toolScrollArea = new QScrollArea(this);
-    m_toolScrollArea = toolScrollArea;
     toolScrollArea->setFrameShape(QFrame::NoFrame);
     toolScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     toolScrollArea->setWidgetResizable(true);
@@ -95,7 +94,6 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     // As wide as the tools with room for the scroll bar, which shows only when needed.
     toolScrollArea->setFixedWidth(toolColumn->sizeHint().width()
                                     + toolScrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    toolScrollArea->viewport()->installEventFilter(this);
 
     for (QToolButton *button : m_toolButtons)
         m_toolGroup.addButton(button);
@@ -898,33 +896,11 @@ void BcObjectViewer::zoom100()
 
 bool BcObjectViewer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
-        // The first picture is fitted before the window has its size: the fit follows the
-        // view until the user zooms.
-        if (watched == m_imageView && m_fitted)
-            zoomFit();
-        else if (m_toolScrollArea && watched == m_toolScrollArea->viewport())
-            fitToolColumn();
-    }
+    // The first picture is fitted before the window has its size: the fit follows the
+    // view until the user zooms.
+    if (event->type() == QEvent::Resize && watched == m_imageView && m_fitted)
+        zoomFit();
     return QWidget::eventFilter(watched, event);
-}
-
-void BcObjectViewer::fitToolColumn()
-{
-    QWidget *column = m_toolScrollArea->widget();
-    const int room = m_toolScrollArea->viewport()->height();
-    int chosen = 0;
-    for (const int edge : {50, 40, 32, 24}) {
-        chosen = edge;
-        for (QToolButton *button : m_toolButtons)
-            button->setIconSize(QSize(edge, edge));
-        for (QToolButton *button : m_hotspotButtons)
-            button->setIconSize(QSize(edge, edge));
-        column->layout()->invalidate();
-        if (column->layout()->sizeHint().height() <= room)
-            break;
-    }
-    m_toolIconSize = chosen;
 }
 
 void BcObjectViewer::zoomChanged()

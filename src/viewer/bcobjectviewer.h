@@ -74,8 +74,6 @@ public:
     // Whether the zoom is the fit of the picture to the view, which it follows as the
     // view's size settles or changes, until the user picks a zoom of their own.
     bool followsViewSize() const { return m_fitted; }
-    // The edge of the tool buttons' icons: smaller where the column is too short for all tools.
-    int toolIconSize() const { return m_toolIconSize; }
     ObjectViewerTool currentTool() const { return m_currentTool; }
     QAbstractButton *toolButton(ObjectViewerTool tool) const;
     bool cropWarningShown() const { return m_cropWarningShown; }
@@ -193,8 +191,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The largest tool icons with which every tool fits the column's height.
-    void fitToolColumn();
     void addProcessingToolRow(QVBoxLayout *panel, int index, const QString &toolTip, const QString &icon);
     void addHotspotToolRow(QVBoxLayout *column, int index, const QString &toolTip, const QString &icon, bool shown);
     QToolButton *makeToolButton(const QString &toolTip, const QString &icon, const QString &styleSheet);
@@ -277,8 +273,6 @@ private:
     bool m_fitOnNextImage = true;
     bool m_fitted = false;
     bool m_fitting = false;
-    QScrollArea *m_toolScrollArea = nullptr;
-    int m_toolIconSize = 50;
     bool m_showPointHotspots = true;
     bool m_showPolygonHotspots = true;
     bool m_suppressContextMenu = false;
