@@ -280,8 +280,9 @@ void DlgObjectMainWindow::openFile()
     const QString name = dlgobjectmainwindow::runFileDialog(dialog);
     if (name.isEmpty())
         return;
+    // A project loaded starts a history of its own (projectChanged); one that failed to
+    // load leaves the open project with its history.
     loadProjectFile(name, QString());
-    m_controller->clearUndoStack();
 }
 
 void DlgObjectMainWindow::updateRecentFiles()

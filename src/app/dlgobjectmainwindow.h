@@ -199,6 +199,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     enum DockId { CaptureDock, PropertiesDock, LightTableDock, HistoryDock, OverviewDock, OutputDock, HotspotListDock,

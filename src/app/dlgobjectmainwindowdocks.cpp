@@ -21,6 +21,7 @@
 #include "webserver/bcwebserverdialog.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QDialog>
 #include <QFont>
 #include <QGuiApplication>
@@ -31,6 +32,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -473,6 +475,19 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
     BcScreenFit::fitWidget(this);
     // The window system may still place the window by the size it was made with.
     QTimer::singleShot(0, this, [this] { BcScreenFit::fitWidget(this); });
+}
+
+bool DlgObjectMainWindow::event(QEvent *event)
+{
+    // The tabs of docked panels keep their whole titles and scroll where they do not fit:
+    // "Output" and "Overview" cut to "O…" and "Ov…" could not be told apart.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *bar = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(event)->child())) {
+            bar->setElideMode(Qt::ElideNone);
+            bar->setUsesScrollButtons(true);
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 void DlgObjectMainWindow::putDock(QDockWidget *dock, Qt::DockWidgetArea area)

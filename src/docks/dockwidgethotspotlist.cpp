@@ -48,11 +48,16 @@ DockWidgetHotspotList::DockWidgetHotspotList(const BcObjectProjectControllerSPtr
     grid->addLayout(buttons, 0, 1);
     grid->setColumnStretch(1, 10);
     m_table = new HotspotsTable(controller);
+    m_emptyLabel = new QLabel(tr("This project has no hotspots yet."));
+    m_emptyLabel->setObjectName(QStringLiteral("emptyLabel"));
+    m_emptyLabel->setWordWrap(true);
+    m_emptyLabel->setEnabled(false);
 
     layout->addSpacing(10);
     layout->addLayout(grid);
     layout->addSpacing(20);
     layout->addWidget(m_table);
+    layout->addWidget(m_emptyLabel);
     layout->addStretch();
     scrollArea->setWidget(contents);
     setWidget(scrollArea);
@@ -60,12 +65,20 @@ DockWidgetHotspotList::DockWidgetHotspotList(const BcObjectProjectControllerSPtr
     connect(m_pointButton, &QPushButton::clicked, this, &DockWidgetHotspotList::slotEmitCreateHotspot);
     connect(m_polygonButton, &QPushButton::clicked, this, &DockWidgetHotspotList::slotEmitCreateHotspot);
     connect(m_table, &HotspotsTable::signalDeleteHotspot, this, &DockWidgetHotspotList::slotEmitDeleteHotspot);
+    refreshTable();
+}
+
+void DockWidgetHotspotList::refreshTable()
+{
     m_table->updateHotspotsTable();
+    const bool empty = m_table->hotspots().isEmpty();
+    m_table->setVisible(!empty);
+    m_emptyLabel->setVisible(empty);
 }
 
 void DockWidgetHotspotList::updateHotspotsTable()
 {
-    m_table->updateHotspotsTable();
+    refreshTable();
 }
 
 void DockWidgetHotspotList::activeHotspotChanged()
@@ -87,7 +100,7 @@ void DockWidgetHotspotList::projectInputModified()
 void DockWidgetHotspotList::slotVisibilityChanged(bool visible)
 {
     if (visible)
-        m_table->updateHotspotsTable();
+        refreshTable();
     else
         m_table->hideTooltip();
 }

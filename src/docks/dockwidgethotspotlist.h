@@ -20,6 +20,7 @@ public:
     QPushButton *pointButton() const { return m_pointButton; }
     QPushButton *polygonButton() const { return m_polygonButton; }
     QLabel *createLabel() const { return m_createLabel; }
+    QLabel *emptyLabel() const { return m_emptyLabel; }
 
 public slots:
     void updateHotspotsTable();
@@ -32,7 +33,12 @@ private slots:
     void slotEmitDeleteHotspot(const QString &text, BcObjectElementHotspotSPtr hotspotEl);
 
 private:
+    // Fills the table from the project; a project without hotspots shows a line saying so
+    // instead of an empty row that would pass for a hotspot without a name.
+    void refreshTable();
+
     QLabel *m_createLabel = nullptr;
+    QLabel *m_emptyLabel = nullptr;
     QPushButton *m_pointButton = nullptr;
     QPushButton *m_polygonButton = nullptr;
     HotspotsTable *m_table = nullptr;

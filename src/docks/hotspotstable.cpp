@@ -19,7 +19,6 @@ HotspotsTable::HotspotsTable(const BcObjectProjectControllerSPtr &controller, QW
     showAddRow = false;
     showHandles = false;
     showDeleteButtons = true;
-    showEmptyRow = true;
     contextMenuEnabled = true;
     addColumn(tr("Type"), 30);
     addColumn(tr("ID"), 70);

@@ -218,17 +218,11 @@ QList<QSize> BcXmlVrObject::levelSizes() const
                              output->tileWidth(), tileSize());
 }
 
-int BcXmlVrObject::run(BcProgressSPtr progress)
+int BcXmlVrObject::prepareRun()
 {
-    document.clear();
-    QDomImplementation::setInvalidDataPolicy(QDomImplementation::DropInvalidChars);
     const BcObjectProjectSPtr strong = project();
     if (!strong || !output)
         return 1;
-    if (configurationFile().isEmpty()) {
-        addError(QCoreApplication::translate("Export", "The output names no configuration file."));
-        return RunNoConfigurationFile;
-    }
     translations->loadTranslations(qobject_cast<TscConfigObjectOutputHtmlCss *>(output));
 
     const QSize imageSize = exportImageSize(*strong);
@@ -252,6 +246,23 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
     windowHeight = sizes.windowHeight;
     outputImageWidth = sizes.outputImageWidth;
     outputImageHeight = sizes.outputImageHeight;
+    return 0;
+}
+
+int BcXmlVrObject::run(BcProgressSPtr progress)
+{
+    document.clear();
+    QDomImplementation::setInvalidDataPolicy(QDomImplementation::DropInvalidChars);
+    const BcObjectProjectSPtr strong = project();
+    if (!strong || !output)
+        return 1;
+    if (configurationFile().isEmpty()) {
+        addError(QCoreApplication::translate("Export", "The output names no configuration file."));
+        return RunNoConfigurationFile;
+    }
+    const int prepared = prepareRun();
+    if (prepared != 0)
+        return prepared;
 
     writeSkin(progress);
     QDomElement root = document.createElement(QStringLiteral("vrobject"));
@@ -738,6 +749,24 @@ void BcXmlVrObject::copySkinMedia(const std::shared_ptr<Skin> &mediaSkin, const 
     });
 }
 
+QString BcXmlVrObject::tilePattern()
+{
+    return output ? outputFilePath(output->levelTileFilename()) : QString();
+}
+
+void BcXmlVrObject::prepareTiling(ImageTiling &tiling, const QList<QSize> &levels, const QString &pattern)
+{
+    tiling.tileFilePattern = pattern;
+    tiling.fileList = &writtenFiles;
+    tiling.outputGate = outputGate;
+    tiling.groupPattern = QStringLiteral("tiles_t%c");
+    tiling.levels = levels;
+    tiling.embeddedLevels = output->levelNumEmbeded();
+    tiling.tileSize = tileSize();
+    tiling.overlap = output->levelTileOverlap() ? 1 : 0;
+    tiling.quality = output->quality();
+}
+
 void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
 {
     const BcObjectProjectSPtr strong = project();
@@ -758,23 +787,13 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
     }
     output->sortLevelTiles();
     const QList<QSize> levels = levelSizes();
-    const QString pattern = outputFilePath(output->levelTileFilename());
+    const QString pattern = tilePattern();
     if (levels.isEmpty() || pattern.isEmpty()) {
         if (progress)
             progress->stop();
         return;
     }
-    auto setUpTiling = [&](ImageTiling &tiling) {
-        tiling.tileFilePattern = pattern;
-        tiling.fileList = &writtenFiles;
-        tiling.outputGate = outputGate;
-        tiling.groupPattern = QStringLiteral("tiles_t%c");
-        tiling.levels = levels;
-        tiling.embeddedLevels = output->levelNumEmbeded();
-        tiling.tileSize = tileSize();
-        tiling.overlap = output->levelTileOverlap() ? 1 : 0;
-        tiling.quality = output->quality();
-    };
+    auto setUpTiling = [&](ImageTiling &tiling) { prepareTiling(tiling, levels, pattern); };
     // The chain is read here once; the loading thread below works from this snapshot.
     const BcImageProcessingChain chain(*strong);
     // The cells whose tiles are to be made, in order, each with the manifest of the

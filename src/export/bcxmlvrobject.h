@@ -16,6 +16,7 @@
 class QIODevice;
 
 class BcImageProcessingChain;
+class ImageTiling;
 class SkinModel2;
 class TscConfigObjectHotspotItem;
 class TscConfigObjectControl;
@@ -103,6 +104,13 @@ public:
     void writeHeldFiles();
 
     QList<QSize> levelSizes() const;
+    // What run does before its steps: the translations loaded and the sizes of the run
+    // worked out. 0, or the result run gives.
+    int prepareRun();
+    // The absolute pattern of the tile files; empty when the output names none.
+    QString tilePattern();
+    // A tiling of one photo as the export cuts it: levels and pattern as the output gives them.
+    void prepareTiling(ImageTiling &tiling, const QList<QSize> &levels, const QString &pattern);
     void copySkinMedia(const std::shared_ptr<Skin> &skin, const QString &folderSuffix);
 
     // The absolute configuration file and page file of the output (placeholders

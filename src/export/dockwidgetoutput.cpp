@@ -97,12 +97,18 @@ QPushButton *DockWidgetOutput::makeButton(const QString &icon, const QString &to
 
 void DockWidgetOutput::buildWidgets()
 {
+    // The output list and the buttons that export stay in view above the settings, which
+    // scroll: in a short dock the user still finds how to export.
+    auto *frame = new QWidget;
+    auto *outer = new QVBoxLayout(frame);
     auto *scroll = new QScrollArea;
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
 
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
@@ -139,15 +145,44 @@ void DockWidgetOutput::buildWidgets()
     top->addWidget(m_deleteButton);
     top->addWidget(m_templateButton);
     top->addStretch();
-    column->addLayout(top);
+    outer->addLayout(top);
 
-    column->addSpacing(5);
+    auto *header = new QHBoxLayout;
+    m_outputLabel = new QLabel(tr("Output:"));
+    header->addWidget(m_outputLabel, 0, Qt::AlignTop);
+    // The buttons wrap onto a second line in a narrow dock.
+    auto *actions = new QWidget;
+    auto *actionRow = new BcFlowLayout(actions, 0, -1, -1);
+    m_generateButton = makeButton(QStringLiteral(":/images/actions/gears.png"),
+                                  tr("Generate Output.\nAlt-click to generate all outputs."), 32);
+    connect(m_generateButton, &QPushButton::clicked, this, &DockWidgetOutput::generateOutput);
+    m_openButton = makeButton(QStringLiteral(":/images/actions/display.png"), tr("Open Output"), 32);
+    m_openButton->setMinimumWidth(m_openButton->minimumHeight());
+    connect(m_openButton, &QPushButton::clicked, this, &DockWidgetOutput::openOutput);
+    m_packageButton = makeButton(QStringLiteral(":/images/output_bcpkg.png"), tr("Generate Bramble Crest Package"), 32);
+    connect(m_packageButton, &QPushButton::clicked, this, &DockWidgetOutput::generateBcpkg);
+    m_uploadButton = makeButton(QStringLiteral(":/images/cloud_upload.png"), tr("Upload to Cloud"), 32);
+    connect(m_uploadButton, &QPushButton::clicked, this, &DockWidgetOutput::publish);
+    // Without a cloud client there is nothing to upload to; the tip says so.
+    m_uploadButton->setEnabled(bool(cloudPublisher()));
+    if (!m_uploadButton->isEnabled())
+        m_uploadButton->setToolTip(tr("Upload to Cloud") + QLatin1String(": ")
+                                   + tr("The cloud connection is not available yet."));
+    m_cloudStatus = new BcClickLabel;
+    m_cloudStatus->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_cloudStatus, &QWidget::customContextMenuRequested, this, &DockWidgetOutput::showStatusContextMenu);
+    for (QWidget *widget : {static_cast<QWidget *>(m_generateButton), static_cast<QWidget *>(m_openButton),
+                            static_cast<QWidget *>(m_packageButton), static_cast<QWidget *>(m_uploadButton),
+                            static_cast<QWidget *>(m_cloudStatus)})
+        actionRow->addWidget(widget);
+    header->addWidget(actions, 1);
+    outer->addLayout(header);
+
     m_line = new QFrame;
     m_line->setFrameShape(QFrame::HLine);
     m_line->setFrameShadow(QFrame::Sunken);
     m_line->setFixedHeight(15);
-    column->addWidget(m_line);
-    column->addSpacing(15);
+    outer->addWidget(m_line);
 
     auto *grid = new QGridLayout;
     m_hintLabel = new QLabel(tr("Click + to add the first output!"));
@@ -180,38 +215,7 @@ void DockWidgetOutput::buildWidgets()
     grid->addWidget(m_skinLabel, 2, 0);
     grid->addWidget(m_skinChooser->skinRow, 2, 1);
     grid->addWidget(m_skinChooser->buttonRow, 3, 1);
-    grid->addItem(new QSpacerItem(15, 15), 4, 0);
-
-    m_outputLabel = new QLabel(tr("Output:"));
-    grid->addWidget(m_outputLabel, 5, 0, Qt::AlignTop);
-    grid->setRowMinimumHeight(5, 60);
-    // The buttons wrap onto a second line in a narrow dock.
-    auto *actions = new QWidget;
-    auto *actionRow = new BcFlowLayout(actions, 0, -1, -1);
-    m_generateButton = makeButton(QStringLiteral(":/images/actions/gears.png"),
-                                  tr("Generate Output.\nAlt-click to generate all outputs."), 32);
-    connect(m_generateButton, &QPushButton::clicked, this, &DockWidgetOutput::generateOutput);
-    m_openButton = makeButton(QStringLiteral(":/images/actions/display.png"), tr("Open Output"), 32);
-    m_openButton->setMinimumWidth(m_openButton->minimumHeight());
-    connect(m_openButton, &QPushButton::clicked, this, &DockWidgetOutput::openOutput);
-    m_packageButton = makeButton(QStringLiteral(":/images/output_bcpkg.png"), tr("Generate Bramble Crest Package"), 32);
-    connect(m_packageButton, &QPushButton::clicked, this, &DockWidgetOutput::generateBcpkg);
-    m_uploadButton = makeButton(QStringLiteral(":/images/cloud_upload.png"), tr("Upload to Cloud"), 32);
-    connect(m_uploadButton, &QPushButton::clicked, this, &DockWidgetOutput::publish);
-    // Without a cloud client there is nothing to upload to; the tip says so.
-    m_uploadButton->setEnabled(bool(cloudPublisher()));
-    if (!m_uploadButton->isEnabled())
-        m_uploadButton->setToolTip(tr("Upload to Cloud") + QLatin1String(": ")
-                                   + tr("The cloud connection is not available yet."));
-    m_cloudStatus = new BcClickLabel;
-    m_cloudStatus->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_cloudStatus, &QWidget::customContextMenuRequested, this, &DockWidgetOutput::showStatusContextMenu);
-    for (QWidget *widget : {static_cast<QWidget *>(m_generateButton), static_cast<QWidget *>(m_openButton),
-                            static_cast<QWidget *>(m_packageButton), static_cast<QWidget *>(m_uploadButton),
-                            static_cast<QWidget *>(m_cloudStatus)})
-        actionRow->addWidget(widget);
-    grid->addWidget(actions, 5, 1);
-    grid->addItem(new QSpacerItem(5, 5, QSizePolicy::Fixed, QSizePolicy::Fixed), 6, 0);
+    grid->addItem(new QSpacerItem(5, 5, QSizePolicy::Fixed, QSizePolicy::Fixed), 4, 0);
     column->addLayout(grid);
     column->addStretch();
 
@@ -219,7 +223,8 @@ void DockWidgetOutput::buildWidgets()
     // Room for every control side by side with the scroll bar; the dock never scrolls sideways.
     scroll->setMinimumWidth(content->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width()
                             + 2 * scroll->frameWidth());
-    setWidget(scroll);
+    outer->addWidget(scroll, 1);
+    setWidget(frame);
 }
 
 void DockWidgetOutput::setCurrentOutput(TscConfigObjectOutputItem *item, bool activatePanel)

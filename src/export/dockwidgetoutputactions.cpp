@@ -5,6 +5,7 @@
 #include "export/htmltemplateform.h"
 
 #include "common/bcclicklabel.h"
+#include "common/bcdialogrunner.h"
 #include "common/bcimageutils.h"
 #include "common/bcmessagebox.h"
 #include "common/boundary/bcoutputgate.h"
@@ -17,6 +18,7 @@
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutput.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
+#include "export/bcexportplan.h"
 #include "export/bcobjectexport.h"
 #include "export/htmltemplate.h"
 #include "export/outputtemplates.h"
@@ -162,14 +164,19 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     // Files no export wrote are the user's: replacing them is asked every time, No first.
     if (!agreed.isEmpty() && !askReplaceUsersFiles(agreed))
         return false;
-    if (agreed.isEmpty() && askOverwrite && !replaced.isEmpty() && bcpkgFile.isEmpty()
-        && BcAppSettings::confirmOverwrite.value()) {
-        const auto answer = BcMessageBox::ask(QMessageBox::Question, tr("Create Output"),
-                                              tr("This will recreate and overwrite these files:\n%1\nDo you want to continue?")
-                                                  .arg(fileListText(replaced)),
-                                              QMessageBox::Yes | QMessageBox::No, this);
-        if (answer != QMessageBox::Yes)
-            return false;
+    if (agreed.isEmpty() && askOverwrite && bcpkgFile.isEmpty() && BcAppSettings::confirmOverwrite.value()) {
+        // Named as the export will leave them: what changes, what is cut again, and what
+        // is written again only where it differs.
+        const BcExportPlan plan = BcExportPlan::of(p, currentOutput);
+        if (!replaced.isEmpty() || plan.replacesFiles()) {
+            const auto answer = BcMessageBox::ask(
+                QMessageBox::Question, tr("Create Output"),
+                tr("Generating this output changes files of its previous export:\n%1\nDo you want to continue?")
+                    .arg(fileListText(plan.lines())),
+                QMessageBox::Yes | QMessageBox::No, this);
+            if (answer != QMessageBox::Yes)
+                return false;
+        }
     }
     QPointer<TscConfigObjectOutputItem> output = currentOutput;
     // A page of this output open with live reload shows the new export by itself; asked

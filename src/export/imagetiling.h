@@ -73,6 +73,8 @@ public:
     void vouchForTiles(int imageNumber);
     // Whether file is one of the tiles of the image.
     bool isTileOf(int imageNumber, const QString &file) const;
+    // The record of the image's tiles, beside their folder.
+    QString recordPath(int imageNumber) const { return manifestPath(imageNumber); }
     // Removes what an export ended by a kill left of its temporary files in the folders
     // of the image's tiles and record; folders in swept are skipped, and added.
     void removeLeftovers(int imageNumber, QSet<QString> *swept) const;

@@ -111,7 +111,7 @@ void OutputPropertiesWidget::buildHtmlSection()
     addSection(tr("HTML"), body);
 
     // The form follows the template before the edit is made.
-    connect(m_template, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::htmlUpdateTemplate);
+    connect(m_template, &QComboBox::currentIndexChanged, this, [this] { htmlUpdateTemplate(); });
     connect(m_editTemplate, &QPushButton::clicked, this, &OutputPropertiesWidget::htmlEditTemplate);
     connect(m_htmlFormat, &QComboBox::currentIndexChanged, this, &OutputPropertiesWidget::htmlOutputFormatChanged);
     connect(m_htmlOutputFile, &BcFileLabelEdit::editingFinished, this, &OutputPropertiesWidget::htmlOutputFileChanged);
@@ -247,7 +247,7 @@ void OutputPropertiesWidget::setHtmlFileName(const QString &name)
     m_htmlOutputFile->setFileName(name);
 }
 
-void OutputPropertiesWidget::htmlUpdateTemplate()
+void OutputPropertiesWidget::htmlUpdateTemplate(bool followTemplate)
 {
     const BcObjectProjectSPtr p = project();
     if (!p || updating)
@@ -289,7 +289,7 @@ void OutputPropertiesWidget::htmlUpdateTemplate()
             QString name = htmlFileName();
             const qsizetype dot = extensionDot(name);
             const auto &formats = m_form->outputFormats();
-            if (dot >= 0 && !formats.isEmpty()) {
+            if (followTemplate && dot >= 0 && !formats.isEmpty()) {
                 const QString extension = name.mid(dot + 1);
                 const bool offered = std::any_of(formats.cbegin(), formats.cend(),
                                                  [&extension](const auto &format) { return format.second == extension; });

@@ -127,7 +127,8 @@ void OutputPropertiesWidget::updateOutput()
     m_menuLinks->setOutputItem(output);
     refillTemplateList();
     // What the widgets are given here is what they are compared with at the next edit.
-    // The template runs after: a file name it corrects is stored with the next edit.
+    // The template runs after, and the page name stays as stored: the panel shows what the
+    // project holds, whichever extensions the template offers.
     m_bindings.show(*output);
     refillFileNamePatterns(output->imageFormat());
     if (output->levelTiles.isEmpty())
@@ -137,8 +138,9 @@ void OutputPropertiesWidget::updateOutput()
     multiResToggled();
     hotspotTextboxAutosizeChanged();
     updating = false;
+    htmlUpdateTemplate(false);
+    // The format names the stored page's extension, or none the template offers.
     htmlOutputFileChanged();
-    htmlUpdateTemplate();
     m_bindings.show(*output, OutputHtmlTemplateValues);
 }
 

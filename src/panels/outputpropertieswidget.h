@@ -58,7 +58,9 @@ protected slots:
     void slotImageWidthAutoChanged();
     void autoLevelsToggled();
     void hotspotTextboxAutosizeChanged();
-    void htmlUpdateTemplate();
+    // followTemplate: a page name whose extension the template does not offer takes the
+    // template's first one (the user chose the template); showing what is stored keeps it.
+    void htmlUpdateTemplate(bool followTemplate = true);
     void htmlEditTemplate();
     void htmlOutputFormatChanged(int index);
     void htmlOutputFileChanged();

@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kOffsetRange = 10000;
+const char *const kAxes[3] = {"X:", "Y:", "Z:"};
 
 const char *const kModeTips[4] = {
     QT_TRANSLATE_NOOP("TransformationPropertiesWidget", "Toggle individual offset mode in viewer."),
@@ -51,22 +52,33 @@ QDoubleSpinBox *doubleBox(QWidget *parent, const QString &name, double minimum, 
     return box;
 }
 
-// "X:" box, 10 pixels, "Y:" box (and "Z:" box), stretch, and the mode button when there is one.
+// "X:" box, 10 pixels, "Y:" box, stretch, and the mode button when there is one.
 QHBoxLayout *axisRow(QWidget *parent, std::initializer_list<QAbstractSpinBox *> boxes, QPushButton *mode)
 {
-    static const char *const axes[3] = {"X:", "Y:", "Z:"};
     auto *row = new QHBoxLayout;
     int i = 0;
     for (QAbstractSpinBox *box : boxes) {
         if (i > 0)
             row->addSpacing(10);
-        row->addWidget(new QLabel(QLatin1String(axes[i++]), parent));
+        row->addWidget(new QLabel(QLatin1String(kAxes[i++]), parent));
         row->addWidget(box);
     }
     row->addStretch();
     if (mode)
         row->addWidget(mode);
     return row;
+}
+
+// "X:", "Y:" and "Z:" boxes one below the other: three boxes of five digits and two
+// decimals side by side are wider than the panel.
+QFormLayout *axisColumn(QWidget *parent, std::initializer_list<QAbstractSpinBox *> boxes)
+{
+    auto *column = new QFormLayout;
+    column->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    int i = 0;
+    for (QAbstractSpinBox *box : boxes)
+        column->addRow(new QLabel(QLatin1String(kAxes[i++]), parent), box);
+    return column;
 }
 
 // Doubles read back from the document are equal when they differ only in the last bits.
@@ -152,8 +164,8 @@ TransformationPropertiesWidget::TransformationPropertiesWidget(BcObjectProjectCo
         m_rotation[i] =
             doubleBox(m_rotationBox, QStringLiteral("rotation") + QLatin1String(axisNames[i]), -180.0, 180.0);
     }
-    m_translationBox->setLayout(axisRow(m_translationBox, {m_translation[0], m_translation[1], m_translation[2]}, nullptr));
-    m_rotationBox->setLayout(axisRow(m_rotationBox, {m_rotation[0], m_rotation[1], m_rotation[2]}, nullptr));
+    m_translationBox->setLayout(axisColumn(m_translationBox, {m_translation[0], m_translation[1], m_translation[2]}));
+    m_rotationBox->setLayout(axisColumn(m_rotationBox, {m_rotation[0], m_rotation[1], m_rotation[2]}));
     layout->addWidget(m_translationBox);
     layout->addWidget(m_rotationBox);
     layout->addSpacing(10);

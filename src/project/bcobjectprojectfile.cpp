@@ -253,6 +253,9 @@ void BcObjectProject::loadImageGrid(const std::vector<StoredCell> &streamed)
     if (!config)
         return;
     TscConfigObjectInput *input = config->input;
+    // The grid starts empty: cells the file does not name (all of them for a 3D model)
+    // must not keep the photos of the project open before.
+    images.clear();
     if (input->inputType() != 2) {
         setDimensions(input->columns(), input->rows(), input->states(),
                       input->animations());
@@ -267,6 +270,8 @@ void BcObjectProject::loadImageGrid(const std::vector<StoredCell> &streamed)
         if (input->inputType() == 3)
             applySequencePattern();
         updateImageSnapshot();
+    } else {
+        setDimensions(input->columns(), input->rows(), input->states(), input->animations());
     }
     loadObjectElements();
 }

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QEvent>
+#include <QLayout>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -152,6 +154,7 @@ BcObjectViewer::BcObjectViewer(const BcObjectProjectSPtr &project)
     m_horizontalRuler = new RulerWidget(project, Qt::Horizontal, imageArea);
     m_verticalRuler = new RulerWidget(project, Qt::Vertical, imageArea);
     m_imageView = new BcObjectImageViewer(project, imageArea);
+    m_imageView->installEventFilter(this);
     grid->addWidget(m_addGuideWidget, 0, 0);
     grid->addWidget(m_horizontalRuler, 0, 1);
     grid->addWidget(m_verticalRuler, 1, 0);
@@ -891,8 +894,19 @@ void BcObjectViewer::zoom100()
     m_zoomBox->setCurrentIndex(m_zoomBox->findData(1.0));
 }
 
+bool BcObjectViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    // The first picture is fitted before the window has its size: the fit follows the
+    // view until the user zooms.
+    if (event->type() == QEvent::Resize && watched == m_imageView && m_fitted)
+        zoomFit();
+    return QWidget::eventFilter(watched, event);
+}
+
 void BcObjectViewer::zoomChanged()
 {
+    // A zoom the user picks stays; the fit's own choice follows the view.
+    m_fitted = m_fitting;
     const double zoom = m_zoomBox->currentData().toDouble();
     if (zoom != 0.0)
         m_imageView->setZoom(float(zoom));
@@ -920,5 +934,8 @@ void BcObjectViewer::zoomFit()
             break;
         chosen = i;
     }
+    m_fitting = true;
     m_zoomBox->setCurrentIndex(chosen);
+    m_fitting = false;
+    m_fitted = true;
 }

@@ -29,6 +29,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QSpinBox;
 class QToolButton;
@@ -70,6 +71,9 @@ public:
     BcImageSPtr displayedImage() const { return m_displayedImage; }
     BcImageSPtr helperImage() const { return m_helperImage; }
     bool fitOnNextImage() const { return m_fitOnNextImage; }
+    // Whether the zoom is the fit of the picture to the view, which it follows as the
+    // view's size settles or changes, until the user picks a zoom of their own.
+    bool followsViewSize() const { return m_fitted; }
     ObjectViewerTool currentTool() const { return m_currentTool; }
     QAbstractButton *toolButton(ObjectViewerTool tool) const;
     bool cropWarningShown() const { return m_cropWarningShown; }
@@ -183,6 +187,9 @@ private slots:
     void emitSignalModifyCrop(int x, int y, int width, int height, CropProperty modifiedProp);
     void emitSignalCreateObjectElement(QString text, BcObjectElementSPtr objectEl);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void addProcessingToolRow(QVBoxLayout *panel, int index, const QString &toolTip, const QString &icon);
     void addHotspotToolRow(QVBoxLayout *column, int index, const QString &toolTip, const QString &icon, bool shown);
@@ -264,6 +271,8 @@ private:
     ObjectViewerTool m_currentTool = NoTool;
     bool m_updating = false;
     bool m_fitOnNextImage = true;
+    bool m_fitted = false;
+    bool m_fitting = false;
     bool m_showPointHotspots = true;
     bool m_showPolygonHotspots = true;
     bool m_suppressContextMenu = false;

@@ -6,6 +6,7 @@
 #include "app/dlgobjectmainwindow.h"
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
+#include "project/bcobjectimage.h"
 #include "project/bcobjectprojectcontroller.h"
 
 #include "testsupport/testsupport.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 class TestMainWindow : public QObject
@@ -39,6 +41,8 @@ private slots:
     void recentEntriesAreCanonicalAndUnique();
     void fileDialogsStartInTheLastFolder_data();
     void fileDialogsStartInTheLastFolder();
+    void projectOpenedAfterAnotherIsAsOpenedFirst_data();
+    void projectOpenedAfterAnotherIsAsOpenedFirst();
 
 private:
     QString writeProject(const QString &name);
@@ -318,6 +322,85 @@ void TestMainWindow::fileDialogsStartInTheLastFolder()
         window.openFile();
     QCOMPARE(folder, lastFolderThere ? last : QDir::homePath());
     QCOMPARE(name, QString());
+}
+
+namespace {
+
+// A project file in folder with the given input: type, grid and the cells it names.
+QString writeGridProject(const QString &folder, const QString &type, int columns, const QStringList &named)
+{
+    QString images;
+    for (int i = 0; i < named.size(); ++i)
+        images += QStringLiteral("<image><orderid>%1,0,0,0</orderid><filename>%2</filename></image>").arg(i).arg(named.at(i));
+    const QString text = QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n<turnscopeconfig version=\"4.0.1\"><object><input>"
+                                        "<type>%1</type><images>%2</images><columns>%3</columns><rows>1</rows><states>1</states>"
+                                        "<animations>1</animations></input><output><htmlcss><filename>output/index.html</filename>"
+                                        "</htmlcss></output></object></turnscopeconfig>\n")
+                             .arg(type)
+                             .arg(images)
+                             .arg(columns);
+    QDir().mkpath(folder + QStringLiteral("/img"));
+    for (const QString &name : named) {
+        QFile photo(QDir(folder).filePath(name));
+        photo.open(QIODevice::WriteOnly);
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("project.tscr"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text.toUtf8());
+    return path;
+}
+
+QStringList cellFiles(const BcObjectProject &project)
+{
+    QStringList files;
+    for (const BcObjectImageSPtr &cell : project.images)
+        files << (cell ? cell->fileName : QStringLiteral("<none>"));
+    return files;
+}
+
+} // namespace
+
+void TestMainWindow::projectOpenedAfterAnotherIsAsOpenedFirst_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("3D model with no images") << "3dmodel" << 4 << QStringList{};
+    QTest::newRow("QuickTime VR with no images") << "qtvr" << 1 << QStringList{};
+    QTest::newRow("photos naming fewer cells") << "images" << 6 << QStringList{QStringLiteral("img/b0.jpg")};
+    QTest::newRow("photos on a smaller grid") << "images" << 2
+                                              << QStringList{QStringLiteral("img/b0.jpg"), QStringLiteral("img/b1.jpg")};
+}
+
+void TestMainWindow::projectOpenedAfterAnotherIsAsOpenedFirst()
+{
+    QFETCH(QString, type);
+    QFETCH(int, columns);
+    QFETCH(QStringList, named);
+    QStringList photos;
+    for (int i = 0; i < 5; ++i)
+        photos << QStringLiteral("img/a%1.jpg").arg(i);
+    const QString first = writeGridProject(m_dir->filePath(QStringLiteral("first")), QStringLiteral("images"), 5, photos);
+    const QString second = writeGridProject(m_dir->filePath(QStringLiteral("second")), type, columns, named);
+
+    DlgObjectMainWindow fresh(0);
+    QCOMPARE(fresh.loadProjectFile(second, QString()), 0);
+    QCOMPARE(m_runner->runs, 0);
+
+    DlgObjectMainWindow window(1);
+    QCOMPARE(window.loadProjectFile(first, QString()), 0);
+    window.project()->setCurrentView(3, 0, 0);
+    window.projectController()->undoStack()->push(new QUndoCommand(QStringLiteral("Edit")));
+    QCOMPARE(m_runner->runs, 0);
+    // Every photo of the second project is there: no "Locate Missing Files" box.
+    QCOMPARE(window.loadProjectFile(second, QString()), 0);
+    QCOMPARE(m_runner->runs, 0);
+    QCOMPARE(cellFiles(*window.project()), cellFiles(*fresh.project()));
+    QCOMPARE(window.project()->columnCount(), fresh.project()->columnCount());
+    QCOMPARE(window.project()->currentColumn, fresh.project()->currentColumn);
+    QCOMPARE(window.project()->documentText(), fresh.project()->documentText());
+    QCOMPARE(window.projectController()->undoStack()->count(), 0);
 }
 
 TURNSCOPE_TEST(TestMainWindow);

@@ -8,6 +8,7 @@
 #include "common/widgettestsupport.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectoutput.h"
+#include "config/tscconfigobjectinput.h"
 #include "config/tscconfigobjectoutputflash.h"
 #include "docks/base/bcpropspanel.h"
 #include "docks/dockwidgetproperties.h"
@@ -102,6 +103,10 @@ struct Dock
             QVERIFY2(box, qPrintable(event));
             box->setCurrentIndex(words.at(2).toInt());
         } else if (what == QLatin1String("reload")) {
+            emit p.objectProjectChanged();
+        } else if (what == QLatin1String("model")) {
+            // The project turns into one of a 3D model: the panels show their model rows.
+            p.configuration()->input->setInputType(4);
             emit p.objectProjectChanged();
         } else {
             qFatal("unknown event %s", qPrintable(event));
@@ -449,6 +454,9 @@ void TestPropertiesDock::everyPanelFitsTheDefaultWidth_data()
         QTest::addRow("hotspot of link type %d", type) << QStringList{"point", QStringLiteral("choose linkType %1").arg(type)};
     QTest::newRow("polygon hotspot") << QStringList{"polygon"};
     QTest::newRow("mask") << QStringList{"mask"};
+    QTest::newRow("transformation of a 3D model") << QStringList{"model", "tool 5"};
+    QTest::newRow("project of a 3D model") << QStringList{"model"};
+    QTest::newRow("viewing parameters of a 3D model") << QStringList{"model", "tab 2"};
 }
 
 void TestPropertiesDock::everyPanelFitsTheDefaultWidth()

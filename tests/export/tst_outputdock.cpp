@@ -8,6 +8,7 @@
 #include "common/bcfilemanager.h"
 #include "common/bcmessagebox.h"
 #include "config/tscconfigobject.h"
+#include "config/tscconfigobjectimageprocessing.h"
 #include "config/tscconfigobjectoutput.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "docks/base/bcobjectlink.h"
@@ -21,6 +22,7 @@
 #include "skin/skinexternalizedcolor.h"
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,6 +264,8 @@ private slots:
     void deletingMovesTheSelection();
     void generateNeedsASavedProject();
     void generateStopsOnNo();
+    void questionNamesWhatTheExportChanges_data();
+    void questionNamesWhatTheExportChanges();
     void usersFilesAreAskedAboutWithNoFirst_data();
     void usersFilesAreAskedAboutWithNoFirst();
     void republishingAsksNothingAndKeepsUnchangedFiles();
@@ -447,8 +451,10 @@ void TestOutputDock::generateStopsOnNo()
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
     QVERIFY(d.dock.generateCurrentOutput(QString(), false));
     QVERIFY(!answers.shown(QStringLiteral("overwrite")));
-    // The question names what the export would replace, not only the configuration.
-    const QString question = QStringLiteral("This will recreate and overwrite these files:\n%1\n%2")
+    // The question names what the export would change: the configuration that differs,
+    // and the page that is written again only where it differs.
+    const QString question = QStringLiteral("Generating this output changes files of its previous export:\n"
+                                            "%1 (its settings changed)\n%2, written again only where its content differs")
                                  .arg(QDir::toNativeSeparators(tmp.path() + QStringLiteral("/out/object.xml")),
                                       QDir::toNativeSeparators(tmp.path() + QStringLiteral("/out/index.html")));
     answers.answers.insert(question, QMessageBox::No);
@@ -457,6 +463,132 @@ void TestOutputDock::generateStopsOnNo()
     QVERIFY2(answers.shown(question), qPrintable(answers.texts.join(QLatin1Char('\n'))));
     QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/out/object.xml")), QByteArray("old"));
     QVERIFY(d.urls.isEmpty());
+}
+
+namespace {
+
+// A saved project of three 200 x 150 photos whose output cuts them into 64 pixel tiles.
+BcObjectProjectControllerSPtr tiledProject(const QString &folder)
+{
+    ExportTest::ProjectSetup setup;
+    setup.imageSize = QSize(200, 150);
+    setup.outputXml = QStringLiteral("<leveltileenabled>1</leveltileenabled><leveltilesize>64</leveltilesize>"
+                                     "<windowwidth>200</windowwidth><windowheight>150</windowheight>");
+    ExportTest::makeProject(folder, setup);
+    auto controller = BcObjectProjectControllerSPtr::create();
+    controller->project()->load(folder + QStringLiteral("/project.tscr"), BcProgressSPtr(), QString());
+    return controller;
+}
+
+// Every file below folder with its bytes.
+QMap<QString, QByteArray> folderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> bytes;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        bytes.insert(QDir(folder).relativeFilePath(path), ExportTest::fileBytes(path));
+    }
+    return bytes;
+}
+
+} // namespace
+
+void TestOutputDock::questionNamesWhatTheExportChanges_data()
+{
+    // change: what is edited after the first export; lines: what the question says
+    // beyond the page written again where it differs.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("crop changes the configuration and cuts every tile again")
+        << "crop" << QStringList{"object.xml (its settings changed)", "15 tiles in tiles/, all of them removed and made anew",
+                                 "3 tile records in .tilesources/, all of them removed and made anew"};
+    QTest::newRow("window size changes the configuration only")
+        << "window" << QStringList{"object.xml (its settings changed)"};
+    QTest::newRow("quality cuts the tiles again, configuration unchanged")
+        << "quality" << QStringList{"51 tiles in tiles/, all of them removed and made anew",
+                                    "3 tile records in .tilesources/, all of them removed and made anew"};
+    // 200 x 150 in 128 pixel tiles: 5 tiles a photo where there were 17; the others stay.
+    QTest::newRow("larger tiles: fewer of them, the rest left")
+        << "tile size" << QStringList{"object.xml (its settings changed)", "15 tiles in tiles/, all of them removed and made anew",
+                                      "3 tile records in .tilesources/, all of them removed and made anew"};
+    QTest::newRow("one photo replaced: only its tiles")
+        << "photo" << QStringList{"17 tiles in tiles/, all of them removed and made anew",
+                                  "1 tile record in .tilesources/, removed and made anew"};
+    QTest::newRow("nothing changed") << "" << QStringList{};
+}
+
+void TestOutputDock::questionNamesWhatTheExportChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, lines);
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(tiledProject(tmp.path()));
+    QVERIFY(d.dock.generateCurrentOutput(QString(), false));
+    QVERIFY(!answers.shown(QStringLiteral("changes files")));
+    const QString output = tmp.path() + QStringLiteral("/output");
+    const QMap<QString, QByteArray> before = folderBytes(output);
+    QVERIFY(before.contains(QStringLiteral("object.xml")));
+
+    const BcObjectProjectSPtr project = d.controller->project();
+    auto *html = qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).first());
+    if (change == QLatin1String("crop")) {
+        TscConfigObjectCrop *crop = project->configuration()->imageprocessing->crop;
+        crop->setEnable(true);
+        crop->setXpos(40);
+        crop->setYpos(0);
+        crop->setWidth(120);
+        crop->setHeight(120);
+    } else if (change == QLatin1String("window")) {
+        html->setWindowWidth(160);
+        html->setWindowHeight(120);
+    } else if (change == QLatin1String("quality")) {
+        html->setQuality(40);
+    } else if (change == QLatin1String("tile size")) {
+        html->setLevelTileSize(128);
+    } else if (change == QLatin1String("photo")) {
+        ExportTest::testImage(QSize(200, 150), 7).save(tmp.path() + QStringLiteral("/images/shot_001.jpg"), "JPG", 95);
+    }
+
+    const QString heading = QStringLiteral("Generating this output changes files of its previous export");
+    answers.answers.insert(heading, QMessageBox::No);
+    QVERIFY(!d.dock.generateCurrentOutput());
+    const auto asked = std::find_if(answers.texts.cbegin(), answers.texts.cend(),
+                                    [&heading](const QString &text) { return text.contains(heading); });
+    QVERIFY2(asked != answers.texts.cend(), qPrintable(answers.texts.join(QLatin1Char('\n'))));
+    QStringList said = asked->split(QLatin1Char('\n'));
+    said.removeFirst();
+    said.removeLast();
+    // The page, and the configuration when it stays as it is, are named as written again
+    // only where they differ.
+    const QString again = QStringLiteral(", written again only where its content differs");
+    QVERIFY(said.contains(QDir::toNativeSeparators(output + QStringLiteral("/index.html")) + again));
+    QCOMPARE(said.contains(QDir::toNativeSeparators(output + QStringLiteral("/object.xml")) + again),
+             !lines.value(0).startsWith(QLatin1String("object.xml")));
+    said.erase(std::remove_if(said.begin(), said.end(), [&again](const QString &line) { return line.endsWith(again); }),
+               said.end());
+    QStringList expected;
+    for (const QString &line : std::as_const(lines))
+        expected << (line.startsWith(QLatin1String("object.xml")) ? QDir::toNativeSeparators(output + QLatin1Char('/')) + line
+                                                                  : line);
+    QCOMPARE(said, expected);
+    QCOMPARE(folderBytes(output), before);
+
+    // Told the truth: what the export then changes is what the question named.
+    answers.answers.clear();
+    QVERIFY(d.dock.generateCurrentOutput(QString(), false));
+    const QMap<QString, QByteArray> after = folderBytes(output);
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value() && !it.key().startsWith(QLatin1String(".turnscope-export")))
+            changed << it.key();
+    }
+    QCOMPARE(changed.contains(QStringLiteral("object.xml")), lines.value(0).startsWith(QLatin1String("object.xml")));
+    const auto tilesChanged = std::count_if(changed.cbegin(), changed.cend(),
+                                            [](const QString &name) { return name.startsWith(QLatin1String("tiles/")); });
+    const QString tileLine = lines.filter(QStringLiteral(" tiles in ")).value(0);
+    QCOMPARE(int(tilesChanged), tileLine.isEmpty() ? 0 : tileLine.section(QLatin1Char(' '), 0, 0).toInt());
 }
 
 void TestOutputDock::usersFilesAreAskedAboutWithNoFirst_data()
@@ -493,7 +625,7 @@ void TestOutputDock::usersFilesAreAskedAboutWithNoFirst()
     answers.texts.clear();
     QVERIFY(d.dock.generateCurrentOutput(QString(), false));
     QVERIFY(!answers.shown(question));
-    QVERIFY(answers.shown(QStringLiteral("This will recreate and overwrite these files")));
+    QVERIFY(answers.shown(QStringLiteral("Generating this output changes files of its previous export")));
 }
 
 void TestOutputDock::republishingAsksNothingAndKeepsUnchangedFiles()
@@ -503,7 +635,7 @@ void TestOutputDock::republishingAsksNothingAndKeepsUnchangedFiles()
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
     int published = 0;
     DockWidgetOutput::cloudPublisher() = [&published](DockWidgetOutput *, TscConfigObjectOutputItem *) { ++published; };
-    const QString question = QStringLiteral("This will recreate and overwrite these files");
+    const QString question = QStringLiteral("Generating this output changes files of its previous export");
     const QStringList announcing = {QStringLiteral("object.xml"), QStringLiteral("index.html"), QStringLiteral("turnscope_player.js")};
     QVERIFY(d.dock.generateCurrentOutput(QString(), false));
     // An hour old, so that a rewrite within the same second would still show.

@@ -554,6 +554,66 @@ private slots:
         QVERIFY(f.output()->invertWheel());
     }
 
+    // Every file name field of the panel shows what the project stores, whichever name the
+    // user chose: after the choice, after the panel reloads, and in the reopened project.
+    void everyFileFieldShowsTheStoredName_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("page with an extension no template offers") << "htmlOutputFile" << "notes.txt";
+        QTest::newRow("page in a folder") << "htmlOutputFile" << "site/notes.txt";
+        QTest::newRow("page without an extension") << "htmlOutputFile" << "output/page";
+        QTest::newRow("configuration") << "outputFile" << "output/object.txt";
+        QTest::newRow("image folder") << "imagePath" << "pictures";
+        QTest::newRow("skin image folder") << "skinImagePath" << "skinparts";
+        QTest::newRow("tile names") << "levelTileFilename" << "tiles/t%c_%l_%x_%y.txt";
+    }
+
+    void everyFileFieldShowsTheStoredName()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, chosen);
+        const auto shown = [&field](OutputPanelFixture &f) {
+            if (auto *edit = f.panel->findChild<BcFileLabelEdit *>(field))
+                return edit->filePath;
+            return f.panel->findChild<QComboBox *>(field)->currentText();
+        };
+        const auto stored = [&field](OutputPanelFixture &f) {
+            TscConfigObjectOutputHtmlCss *output = f.output();
+            if (field == QLatin1String("htmlOutputFile"))
+                return output->html->filename();
+            if (field == QLatin1String("outputFile"))
+                return output->filename();
+            if (field == QLatin1String("imagePath"))
+                return output->imagePath();
+            if (field == QLatin1String("skinImagePath"))
+                return output->skinImagePath();
+            return output->levelTileFilename();
+        };
+        for (const char *templateName : {"normal.bct", "formats.bct", "plain.bct"}) {
+            OutputPanelFixture f(QStringLiteral("<htmlcss><html><template>%1</template></html></htmlcss>")
+                                     .arg(QLatin1String(templateName)));
+            // As the field's dialog or text box hands over the chosen name.
+            if (auto *edit = f.panel->findChild<BcFileLabelEdit *>(field)) {
+                edit->setFileName(chosen);
+                emit edit->editingFinished();
+            } else {
+                auto *box = f.panel->findChild<QComboBox *>(field);
+                QVERIFY(box);
+                box->setEditText(chosen);
+                emit box->lineEdit()->editingFinished();
+            }
+            QCOMPARE(stored(f), chosen);
+            QCOMPARE(shown(f), chosen);
+            f.panel->updateOutput();
+            QCOMPARE(shown(f), chosen);
+
+            OutputPanelFixture reopened(f.xml());
+            QCOMPARE(stored(reopened), chosen);
+            QCOMPARE(shown(reopened), chosen);
+        }
+    }
+
     void panelIsDrawn()
     {
         OutputPanelFixture f;
