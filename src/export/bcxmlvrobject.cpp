@@ -286,9 +286,12 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
     // The page's copy of the configuration says when it was made; the file does not.
     const QString comment = QStringLiteral(" %1, object movie configuration,").arg(exportProductVersion())
                             + QStringLiteral("created %1  ").arg(QDateTime::currentDateTime().toString(Qt::ISODate));
-    root.insertBefore(document.createComment(comment), root.firstChild());
     if (templateValues) {
+        // Taken out again at once: a configuration held back until the page template has
+        // run is written from this document, and must stay the same bytes on every export.
+        const QDomNode stamp = root.insertBefore(document.createComment(comment), root.firstChild());
         const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlText(document, 2, hotspotAppendix());
+        root.removeChild(stamp);
         templateValues->insert(QStringLiteral("_bc_object"), text);
         externalCss.removeDuplicates();
         externalJs.removeDuplicates();
