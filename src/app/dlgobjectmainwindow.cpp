@@ -1,4 +1,6 @@
 #include "app/dlgobjectmainwindow.h"
+#include "config/tscconfigobject.h"
+#include "config/tscconfigobjectinput.h"
 
 #include "app/bcapplication.h"
 #include "common/bcappsettings.h"
@@ -209,6 +211,14 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
     const BcProgressSPtr report = BcProgressSPtr::create();
     const int result = current->load(fileName, report, projectFileName);
     if (result == 0) {
+        // A QuickTime VR project keeps the grid it is loaded into; opened in this window,
+        // it shows none of the photos of the project open before, as when opened first.
+        if (TscConfigObject *config = current->configuration(); config && config->input->inputType() == 2) {
+            current->images.clear();
+            current->setDimensions(config->input->columns(), config->input->rows(), config->input->states(),
+                                   config->input->animations());
+            current->updateImageSnapshot();
+        }
         if (!fileName.startsWith(QLatin1String(":/"))) {
             m_controller->addRecentFile(current->fileName());
             BcAppSettings::lastFolder.setValue(QFileInfo(fileName).absolutePath());

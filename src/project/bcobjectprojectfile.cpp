@@ -253,10 +253,10 @@ void BcObjectProject::loadImageGrid(const std::vector<StoredCell> &streamed)
     if (!config)
         return;
     TscConfigObjectInput *input = config->input;
-    // The grid starts empty: cells the file does not name (all of them for a 3D model)
-    // must not keep the photos of the project open before.
-    images.clear();
     if (input->inputType() != 2) {
+        // The grid starts empty: cells the file does not name (all of them for a 3D
+        // model) must not keep the photos of the project open before.
+        images.clear();
         setDimensions(input->columns(), input->rows(), input->states(),
                       input->animations());
         auto place = [this](const StoredCell &stored) {
@@ -270,8 +270,6 @@ void BcObjectProject::loadImageGrid(const std::vector<StoredCell> &streamed)
         if (input->inputType() == 3)
             applySequencePattern();
         updateImageSnapshot();
-    } else {
-        setDimensions(input->columns(), input->rows(), input->states(), input->animations());
     }
     loadObjectElements();
 }
