@@ -60,7 +60,7 @@ const std::vector<GateRule> &gateRules()
     static const std::vector<GateRule> rules{
         {"read",
          "files opened for reading around the gate of outside files",
-         {BOUNDARY "bcoutsidefile.", BOUNDARY "bcbeneath"},
+         {BOUNDARY "bcoutsidefile.", BOUNDARY "bcbeneath", BOUNDARY "bcoutputbudget."},
          {
              {"DlgObjectAbout::DlgObjectAbout", "the program's own legal page, a resource"},
              {"BcImage::assignProfileFromExif", "the program's own colour profile, a resource"},
@@ -74,7 +74,6 @@ const std::vector<GateRule> &gateRules()
              {"BcImageReaderWriter::canRead", photoPieces},
              {"BcImageReaderWriterTiff::readRaw", photoPieces},
              {"BcJpegRowReader::open", photoPieces},
-             {"bcsavefile::holdsSameBytes", "the output's own earlier file, compared before it is replaced"},
              {"UpdatePreviewWorker::generatePreviewFiles", "the preview's own script file, compared before it is replaced"},
              {"ScriptSection::spillIfFull", "the script writer's own temporary spill files"},
              {"ScriptSection::readSpilled", "the script writer's own temporary spill files"},
@@ -82,8 +81,7 @@ const std::vector<GateRule> &gateRules()
              {"SkinPreviewSchemeHandler::requestStarted", serving},
              {"BcHttpResponse::setResourceBody", serving},
              {"BcHttpRouter::serveFolder", serving},
-             {"BcHttpRouter::serveFolderFile", serving},
-             {"BcHttpRouter::servePackageMember", serving},
+             {"BcHttpRouter::serveBuiltInFile", "the preview server's own help pages, resources"},
              {"BcHttpMemberStream::BcHttpMemberStream", serving},
              {"bcexportrecord::readKey",
               "the user's own key of the export records in the data folder, found to be the user's regular file first"},
@@ -144,7 +142,8 @@ const std::vector<GateRule> &gateRules()
         // export wrote; any other write is named here with what it writes.
         {"write",
          "files written around the output gate",
-         {BOUNDARY "bcoutputgate.", BOUNDARY "bcsavefile.", BOUNDARY "bcbeneath", BOUNDARY "bcexportrecord."},
+         {BOUNDARY "bcoutputgate.", BOUNDARY "bcsavefile.", BOUNDARY "bcbeneath", BOUNDARY "bcexportrecord.",
+          BOUNDARY "bcoutputbudget."},
          {
              {"BcExport::writePackage", "a member inside the package, which the gate writes as one file"},
              {"BcTranslationsGenerator::writeTemplate", "a translation template saved where the user chose, no output"},
@@ -159,8 +158,7 @@ const std::vector<GateRule> &gateRules()
              {"UpdatePreviewWorker::copyBgImage", "the skin preview's own folder"},
              {"SkinPreview::reloadPage", "the skin preview's own folder"},
              {"ScriptSection::Spill::create", "the script writer's own temporary spill files"},
-             {"ImageTiling::writeTile", "an export's tiles, written into the batch of the export (the gate vouches for them once written)"},
-             {"ImageTiling::recordTiles", "an export's own tile record, removed unless it is the user's file"},
+             {"BcExport::removeFilesBesidePackage", "the player and skin script a failed package took in, removed only where the gate finds them the export's own"},
              {"DockWidgetOutput::eraseOutputFolder",
               "the user's confirmed request to erase an output folder's contents; the project's folders are spared"},
              {"removeDirectoryRecursively", "the folder removal the user confirmed, never following a link"},
