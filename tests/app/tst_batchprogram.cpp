@@ -576,7 +576,7 @@ void TestBatchProgram::outputPastItsBudgetKeepsThePrevious()
         QFile out(page);
         return out.open(QIODevice::WriteOnly)
                && out.write(QByteArray("<?bcs\nfor (var i = 0; i < ") + QByteArray::number(copies)
-                            + ") document.addfile(\"blob.bin\", \"copy\" + i + \".bin\");\n?>\n<html></html>\n")
+                            + "; i++) document.addfile(\"blob.bin\", \"copy\" + i + \".bin\");\n?>\n<html></html>\n")
                       > 0;
     };
     QVERIFY(writePage(1));

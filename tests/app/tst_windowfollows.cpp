@@ -151,7 +151,7 @@ void TestWindowFollows::lightTableScrollsToTheCurrentCell()
 {
     ViewerFixture::Grid grid;
     grid.columns = 36;
-    grid.rows = 3;
+    grid.rows = 8;
     grid.size = QSize(64, 48);
     // Small thumbnails: a whole one fits the dock's default height, not the whole grid.
     QSettings().setValue(BcAppSettings::lightTableCellSize.key(), ImagesThumbnailView::minimumThumbnailSize);
@@ -171,7 +171,7 @@ void TestWindowFollows::lightTableScrollsToTheCurrentCell()
     QVERIFY(lightTable->scrollArea()->horizontalScrollBar()->value() > 0);
 
     viewer->changeRow(-1);
-    QCOMPARE(window->project()->currentRow, 2);
+    QCOMPARE(window->project()->currentRow, grid.rows - 1);
     QTRY_VERIFY(currentCellInView(lightTable));
 
     viewer->changeColumn(1);

@@ -674,7 +674,9 @@ void TestCloudPublish::theFilesNotSentAreWhatTheCloudLacks()
     const QDir folder(project.dir.path());
     QCOMPARE(BcloudPublish::publishGap(folder, QStringLiteral("cp1")), QString());
 
-    for (const QString &file : project.files.mid(0, 10))
+    // The first twenty change, so that the run is still sending them when Cancel comes and
+    // has not reached the ten unchanged ones behind them.
+    for (const QString &file : project.files.mid(0, 20))
         QVERIFY(writeFileWhole(file, QByteArray(3000, 'c') + file.toUtf8()));
     slowUploads();
     publishAndCancel(project);
@@ -682,7 +684,7 @@ void TestCloudPublish::theFilesNotSentAreWhatTheCloudLacks()
     const QRegularExpressionMatch count =
         QRegularExpression(QStringLiteral("^The last upload did not finish: (\\d+) files were not sent")).match(gap);
     QVERIFY2(count.hasMatch(), qPrintable(gap));
-    QVERIFY(count.captured(1).toInt() <= 10);
+    QVERIFY(count.captured(1).toInt() <= 20);
 
     const qsizetype sentBefore = m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size();
     publishLinked(project);
