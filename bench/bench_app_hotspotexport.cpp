@@ -10,10 +10,8 @@
 // first start does, and is not timed.
 #include "benchsupport.h"
 
-#include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
@@ -32,17 +30,11 @@ QString hotspotProject(int count)
     const QString projectPath = folder.filePath(QStringLiteral("project.tscr"));
     if (QFile::exists(projectPath))
         return projectPath;
-    QDir().mkpath(folder.filePath(QStringLiteral("images")));
-    QImage photo(320, 240, QImage::Format_RGB32);
-    photo.fill(QColor(90, 120, 150));
-    photo.save(folder.filePath(QStringLiteral("images/shot.jpg")), "JPG", 90);
+    const QByteArray start = BenchSupport::onePhotoProjectStart(folder);
     QFile file(projectPath);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
-    file.write("<?xml version='1.0' encoding='utf-8'?>\n"
-               "<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object><input><images>"
-               "<image><orderid>0,0,0,0</orderid><filename>images/shot.jpg</filename></image></images>"
-               "<columns>1</columns><rows>1</rows><states>1</states><animations>1</animations></input><hotspots>");
+    file.write(start + "<hotspots>");
     QByteArray batch;
     for (int i = 0; i < count; ++i) {
         const QByteArray n = QByteArray::number(i);
@@ -72,23 +64,8 @@ void BM_ExportPointHotspots(benchmark::State &state)
     const QString configuration = QFileInfo(projectPath).dir().filePath(QStringLiteral("output/object.xml"));
     const QList<QStringList> run{{QStringLiteral(TURNSCOPE_PROGRAM), QStringLiteral("-x"), projectPath}};
     const QList<int> cpus = BenchSupport::runCpus(2);
-    const QProcessEnvironment environment = BenchSupport::programEnvironment();
-    BenchSupport::runCommands(run, cpus, 1, environment);
-    double peakKb = 0;
-    double cpuSeconds = 0;
-    for (auto _ : state) {
-        QFile::remove(configuration);
-        const BenchSupport::RunResult result = BenchSupport::runCommands(run, cpus, 1, environment);
-        if (!result.ok || !QFile::exists(configuration)) {
-            state.SkipWithError("the export failed");
-            break;
-        }
-        state.SetIterationTime(result.seconds);
-        peakKb = std::max(peakKb, double(result.peakKb));
-        cpuSeconds += result.cpuSeconds;
-    }
-    state.counters["peak_MB"] = peakKb / 1024.0;
-    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+    BenchSupport::timeProgramRuns(state, run, cpus, "the export failed", [&] { QFile::remove(configuration); },
+                                  [&] { return QFile::exists(configuration); });
     state.counters["config_MB"] = double(QFileInfo(configuration).size()) / 1048576.0;
     state.counters["project_MB"] = double(QFileInfo(projectPath).size()) / 1048576.0;
     state.SetComplexityN(state.range(0));
@@ -96,7 +73,8 @@ void BM_ExportPointHotspots(benchmark::State &state)
 BENCHMARK(BM_ExportPointHotspots)
     ->ArgName("hotspots")
     ->Arg(22000)
-    ->Arg(220000)
+    // Eleven elements a hotspot: the most a project file may hold is just above this many.
+    ->Arg(180000)
     ->Iterations(1)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kSecond)

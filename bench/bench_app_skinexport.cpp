@@ -12,10 +12,8 @@
 
 #include "benchsupport.h"
 
-#include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
@@ -34,20 +32,14 @@ QString skinProject(int count)
     const QString projectPath = folder.filePath(QStringLiteral("project.tscr"));
     if (QFile::exists(projectPath))
         return projectPath;
-    QDir().mkpath(folder.filePath(QStringLiteral("images")));
-    QImage photo(320, 240, QImage::Format_RGB32);
-    photo.fill(QColor(90, 120, 150));
-    photo.save(folder.filePath(QStringLiteral("images/shot.jpg")), "JPG", 90);
+    const QByteArray start = BenchSupport::onePhotoProjectStart(folder);
     ZipContainer skin;
     skin.addEntry(BenchSupport::flatSkinXml(count), QStringLiteral("skin.xml"));
     skin.write(folder.filePath(QStringLiteral("flat.bcsk")));
     QFile file(projectPath);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write("<?xml version='1.0' encoding='utf-8'?>\n"
-                   "<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object><input><images>"
-                   "<image><orderid>0,0,0,0</orderid><filename>images/shot.jpg</filename></image></images>"
-                   "<columns>1</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
-                   "<output><htmlcss><filename>output/object.xml</filename><html><filename>output/index.html</filename>"
+        file.write(start
+                   + "<output><htmlcss><filename>output/object.xml</filename><html><filename>output/index.html</filename>"
                    "</html><leveltileenabled>0</leveltileenabled>"
                    "<skinfile>"
                    + folder.filePath(QStringLiteral("flat.bcsk")).toUtf8()

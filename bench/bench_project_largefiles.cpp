@@ -208,22 +208,7 @@ void BM_BatchLoadCells(benchmark::State &state)
     const QString path = savedFile(gridProject(int(state.range(0))));
     const QList<QStringList> run{{QStringLiteral(TURNSCOPE_PROGRAM), QStringLiteral("-x"), path, QStringLiteral("--nooutput")}};
     const QList<int> cpus = BenchSupport::runCpus(1);
-    const QProcessEnvironment environment = BenchSupport::programEnvironment();
-    BenchSupport::runCommands(run, cpus, 1, environment);
-    double peakKb = 0;
-    double cpuSeconds = 0;
-    for (auto _ : state) {
-        const BenchSupport::RunResult result = BenchSupport::runCommands(run, cpus, 1, environment);
-        if (!result.ok) {
-            state.SkipWithError("the program did not load the grid");
-            break;
-        }
-        state.SetIterationTime(result.seconds);
-        peakKb = std::max(peakKb, double(result.peakKb));
-        cpuSeconds += result.cpuSeconds;
-    }
-    state.counters["peak_MB"] = peakKb / 1024.0;
-    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+    BenchSupport::timeProgramRuns(state, run, cpus, "the program did not load the grid");
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1048576.0;
     state.SetComplexityN(state.range(0));
 }

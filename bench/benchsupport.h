@@ -19,6 +19,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QColor>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -401,6 +403,52 @@ inline QProcessEnvironment programEnvironment()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return environment;
 }
+
+// The folder of a project of one 320 x 240 photo, images/shot.jpg; the start of its
+// project file up to the end of its input, which names that photo as its one cell.
+inline QByteArray onePhotoProjectStart(const QDir &folder)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("images")));
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(90, 120, 150));
+    photo.save(folder.filePath(QStringLiteral("images/shot.jpg")), "JPG", 90);
+    return "<?xml version='1.0' encoding='utf-8'?>\n"
+           "<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object><input><images>"
+           "<image><orderid>0,0,0,0</orderid><filename>images/shot.jpg</filename></image></images>"
+           "<columns>1</columns><rows>1</rows><states>1</states><animations>1</animations></input>";
+}
+
+// Times run, a run of the program, once per iteration after one untimed run: the wall
+// time as the iteration's, "peak_MB" the highest peak, "cpu_s" the CPU time a run.
+// beforeEach runs ahead of each timed run, succeeded after it; a run that fails skips the
+// benchmark with failure. False when one did.
+inline bool timeProgramRuns(benchmark::State &state, const QList<QStringList> &run, const QList<int> &cpus,
+                            const char *failure, const std::function<void()> &beforeEach = {},
+                            const std::function<bool()> &succeeded = {})
+{
+    const QProcessEnvironment environment = programEnvironment();
+    runCommands(run, cpus, 1, environment);
+    double peakKb = 0;
+    double cpuSeconds = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        if (beforeEach)
+            beforeEach();
+        const RunResult result = runCommands(run, cpus, 1, environment);
+        if (!result.ok || (succeeded && !succeeded())) {
+            state.SkipWithError(failure);
+            ok = false;
+            break;
+        }
+        state.SetIterationTime(result.seconds);
+        peakKb = std::max(peakKb, double(result.peakKb));
+        cpuSeconds += result.cpuSeconds;
+    }
+    state.counters["peak_MB"] = peakKb / 1024.0;
+    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
+    return ok;
+}
+
 
 // This program started again in child mode.
 inline QStringList childCommand(const QString &mode, const QStringList &arguments)
