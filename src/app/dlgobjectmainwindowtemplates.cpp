@@ -179,14 +179,12 @@ void DlgObjectMainWindow::saveWithAssets()
                           QMessageBox::Ok, this);
     }
 
-    current->storeObjectElements();
     const auto copy = std::make_shared<BcObjectProject>();
     copy->setDocumentText(current->documentText());
     copy->setFileName(chosen);
     BcSaveAssets job(current, copy);
     if (!job.save(QFileInfo(chosen).absoluteDir()))
         return;
-    copy->storeObjectElements();
     if (copy->save(chosen) != 0)
         return;
     if (BcMessageBox::ask(QMessageBox::Question, tr("Open Project"),

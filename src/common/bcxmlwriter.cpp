@@ -2,6 +2,7 @@
 
 #include "config/bcxmlelement.h"
 
+#include <QCryptographicHash>
 #include <QDomNamedNodeMap>
 #include <QDomNode>
 #include <QIODevice>
@@ -37,20 +38,25 @@ void appendAttributes(QString &out, std::vector<std::pair<QString, QString>> &at
 class Writer
 {
 public:
-    explicit Writer(int indent, const BcXmlAppendix *appendix = nullptr, QIODevice *device = nullptr)
+    // Takes the text so far; false when it could not be handed on.
+    using Sink = std::function<bool(const QString &text)>;
+
+    explicit Writer(int indent, const BcXmlAppendices &appendices = {}, Sink sink = {})
         : m_indent(indent)
-        , m_appendix(appendix && !appendix->element.isNull() ? appendix : nullptr)
-        , m_device(device)
+        , m_sink(std::move(sink))
     {
+        for (const BcXmlAppendix &appendix : appendices) {
+            if (!appendix.element.isNull())
+                m_appendices.push_back(&appendix);
+        }
     }
 
-    // Hands the text so far to the device once it is large enough to be worth a write.
+    // Hands the text so far to the sink once it is large enough to be worth a write.
     void flush(bool force)
     {
-        if (!m_device || (!force && m_out.size() < flushSize))
+        if (!m_sink || (!force && m_out.size() < flushSize))
             return;
-        const QByteArray bytes = m_out.toUtf8();
-        if (m_device->write(bytes) != bytes.size())
+        if (!m_sink(m_out))
             m_failed = true;
         m_out.clear();
     }
@@ -79,10 +85,10 @@ public:
             case QDomNode::ElementNode:
                 first = node.firstChild();
                 childDepth = depth + 1;
-                if (first.isNull() && isAppendixElement(node) && m_appendix->present) {
+                if (const BcXmlAppendix *appendix = presentAppendix(node); first.isNull() && appendix) {
                     // Children only the appendix holds.
                     writeStartTag(node, depth, false);
-                    writeAppendix(childDepth);
+                    writeAppendix(*appendix, childDepth);
                     writeEndTag(node, depth);
                     break;
                 }
@@ -110,8 +116,8 @@ public:
                 depth = open.back().depth;
                 open.pop_back();
                 if (node.isElement()) {
-                    if (isAppendixElement(node) && m_appendix->present)
-                        writeAppendix(depth + 1);
+                    if (const BcXmlAppendix *appendix = presentAppendix(node))
+                        writeAppendix(*appendix, depth + 1);
                     writeEndTag(node, depth);
                 }
             }
@@ -119,15 +125,27 @@ public:
     }
 
     QString text() const { return m_out; }
+    // The text so far, taken out of the writer.
+    QString takeText() { return std::exchange(m_out, QString()); }
 
 private:
     static constexpr qsizetype flushSize = 1 << 20;
 
-    bool isAppendixElement(const QDomNode &node) const { return m_appendix && node == m_appendix->element; }
-    void writeAppendix(int depth)
+    // The appendix of the element when it has children to write, else null.
+    const BcXmlAppendix *presentAppendix(const QDomNode &node) const
     {
-        if (m_appendix->write)
-            m_appendix->write(m_out, depth, m_indent, [this]() { flush(false); });
+        if (!node.isElement())
+            return nullptr;
+        for (const BcXmlAppendix *appendix : m_appendices) {
+            if (appendix->present && node == appendix->element)
+                return appendix;
+        }
+        return nullptr;
+    }
+    void writeAppendix(const BcXmlAppendix &appendix, int depth)
+    {
+        if (appendix.write)
+            appendix.write(m_out, depth, m_indent, [this]() { flush(false); });
     }
 
     QString spaces(int depth) const { return bcxmlwriter::spaces(depth, m_indent); }
@@ -209,20 +227,33 @@ private:
     }
 
     int m_indent;
-    const BcXmlAppendix *m_appendix;
-    QIODevice *m_device;
+    std::vector<const BcXmlAppendix *> m_appendices;
+    Sink m_sink;
     bool m_failed = false;
     QString m_out;
 };
 
 } // namespace bcxmlwriter
 
+namespace bcxmlwriter {
+
+// The depth a node starts at: as the DOM does, a node below the document starts one
+// level in.
+int topDepth(const QDomNode &node)
+{
+    return node.isDocument() ? 0 : 1;
+}
+
+BcXmlAppendices oneAppendix(const BcXmlAppendix *appendix)
+{
+    return appendix ? BcXmlAppendices{*appendix} : BcXmlAppendices{};
+}
+
+} // namespace bcxmlwriter
+
 QString xmlText(const QDomNode &node, int indent)
 {
-    bcxmlwriter::Writer writer(indent);
-    // As the DOM does, a node below the document starts one level in.
-    writer.write(node, node.isDocument() ? 0 : 1);
-    return writer.text();
+    return xmlText(node, indent, BcXmlAppendices{});
 }
 
 QByteArray xmlBytes(const QDomNode &node, int indent)
@@ -232,17 +263,51 @@ QByteArray xmlBytes(const QDomNode &node, int indent)
 
 QString xmlText(const QDomNode &node, int indent, const BcXmlAppendix &appendix)
 {
-    bcxmlwriter::Writer writer(indent, &appendix);
-    writer.write(node, node.isDocument() ? 0 : 1);
-    return writer.text();
+    return xmlText(node, indent, BcXmlAppendices{appendix});
+}
+
+QString xmlText(const QDomNode &node, int indent, const BcXmlAppendices &appendices)
+{
+    bcxmlwriter::Writer writer(indent, appendices);
+    writer.write(node, bcxmlwriter::topDepth(node));
+    return writer.takeText();
 }
 
 bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendix *appendix)
 {
-    bcxmlwriter::Writer writer(indent, appendix, device);
-    writer.write(node, node.isDocument() ? 0 : 1);
+    return writeXmlText(device, node, indent, bcxmlwriter::oneAppendix(appendix));
+}
+
+bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendices &appendices)
+{
+    bcxmlwriter::Writer writer(indent, appendices, [device](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        return device->write(bytes) == bytes.size();
+    });
+    writer.write(node, bcxmlwriter::topDepth(node));
     writer.flush(true);
     return !writer.failed();
+}
+
+QByteArray xmlDigest(const QDomNode &node, int indent, const BcXmlAppendices &appendices)
+{
+    // The text's own UTF-16 is hashed: equal texts give equal units, and no conversion is
+    // needed for a comparison.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    bcxmlwriter::Writer writer(indent, appendices, [&hash](const QString &text) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar))));
+        return true;
+    });
+    writer.write(node, bcxmlwriter::topDepth(node));
+    writer.flush(true);
+    return hash.result();
+}
+
+void appendXmlText(QString &out, const QDomNode &node, int depth, int indent)
+{
+    bcxmlwriter::Writer writer(indent);
+    writer.write(node, depth);
+    out += writer.takeText();
 }
 
 void BcXmlTextElement::setAttribute(const QString &name, const QString &value)

@@ -53,14 +53,26 @@ struct BcXmlAppendix
     bool present = false;
     std::function<void(QString &out, int depth, int indent, const std::function<void()> &flush)> write;
 };
+// The appendices of several elements of one tree (a project's grid, its hotspots and its
+// mask polygons), each written into its own element.
+using BcXmlAppendices = std::vector<BcXmlAppendix>;
 
 // The node and everything below it, indented by indent spaces per level (-1: no line
 // breaks, as in QDomNode::toString).
 QString xmlText(const QDomNode &node, int indent);
 // The same as UTF-8.
 QByteArray xmlBytes(const QDomNode &node, int indent);
-// The same with the appendix's children in its element.
+// The same with the appendices' children in their elements.
 QString xmlText(const QDomNode &node, int indent, const BcXmlAppendix &appendix);
-// The text (with the appendix when given) written to the device as UTF-8 a piece at a
+QString xmlText(const QDomNode &node, int indent, const BcXmlAppendices &appendices);
+// The text (with the appendices when given) written to the device as UTF-8 a piece at a
 // time; false when a write failed.
 bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendix *appendix = nullptr);
+bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendices &appendices);
+// A digest of the text xmlText gives for the same arguments, made a piece at a time: two
+// trees of equal text have equal digests, and the text is never held whole (a project's
+// text runs to hundreds of megabytes).
+QByteArray xmlDigest(const QDomNode &node, int indent, const BcXmlAppendices &appendices = {});
+// A node of another document (one an appendix fills for each of its items) appended to
+// out as the writer lays it out at the depth.
+void appendXmlText(QString &out, const QDomNode &node, int depth, int indent);

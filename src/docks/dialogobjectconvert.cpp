@@ -12,7 +12,9 @@
 #include "docks/sequencepatternpreview.h"
 #include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
+#include "project/bcelementconfig.h"
 #include "project/bcimagenamepattern.h"
+#include "project/bcobjectelementhotspot.h"
 #include "project/bcobjectimage.h"
 #include "project/bcobjectrecords.h"
 
@@ -320,7 +322,13 @@ bool DialogObjectConvert::createProject(QString *error)
     crop.readFrom(*project->configuration());
     if (crop.enabled)
         cropOrigin = QPoint(crop.x, crop.y);
-    for (TscConfigObjectHotspotItem *hotspot : std::as_const(config->hotspots->hotspots)) {
+    // Each hotspot is moved in its stored form and read back from it.
+    BcElementConfig items;
+    for (const BcObjectElementSPtr &element : std::as_const(copy->elements)) {
+        auto *hotspotElement = element && element->isHotspot() ? static_cast<BcObjectElementHotspot *>(element.get()) : nullptr;
+        if (!hotspotElement)
+            continue;
+        TscConfigObjectHotspotItem *hotspot = items.hotspotItem(*hotspotElement);
         hotspot->subtractOffset(cropOrigin.x(), cropOrigin.y());
         for (TscConfigObjectHotspotPointItem *item : std::as_const(hotspot->pointItems)) {
             const QPoint offset = project->imageOffset(item->row(), item->column(), item->state());
@@ -338,9 +346,8 @@ bool DialogObjectConvert::createProject(QString *error)
             }
             item->setPolygons(polygons);
         }
+        hotspotElement->loadFromConfig(hotspot);
     }
-    // Saving writes the elements back into the configuration: rebuild them from it.
-    copy->loadObjectElements();
     const QString fileName = newProjectFileName();
     if (copy->saveAs(fileName, BcProgressSPtr()) != 0) {
         *error = tr("The project '%1' could not be saved.").arg(QDir::toNativeSeparators(fileName));

@@ -20,7 +20,9 @@
 #include "export/bcexportimages.h"
 #include "export/imagetiling.h"
 #include "image/bcimage.h"
+#include "project/bcelementconfig.h"
 #include "project/bcimageprocessingchain.h"
+#include "project/bcobjectelementhotspot.h"
 #include "skin/skin.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementpdf.h"
@@ -956,18 +958,23 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
     m_hotspotsElement = hotspots;
     m_hotspots.clear();
     const BcObjectProjectSPtr strong = project();
-    TscConfigObject *config = strong ? strong->configuration() : nullptr;
-    if (!config || !config->hotspots)
+    if (!strong)
         return qthotspots;
     const bool hasSkin = hasSkinFile(output);
     // The files the hotspots name are copied now, in the order of the hotspots (which
     // decides the names of copies that clash); the elements are written with the file.
-    m_hotspots.reserve(size_t(config->hotspots->hotspots.size()));
-    for (TscConfigObjectHotspotItem *h : std::as_const(config->hotspots->hotspots)) {
+    // Each hotspot's settings are read in their stored form, made from its element one
+    // hotspot at a time.
+    BcElementConfig items;
+    for (const BcObjectElementSPtr &element : std::as_const(strong->elements)) {
+        if (!element || !element->isHotspot())
+            continue;
+        auto hotspot = std::static_pointer_cast<const BcObjectElementHotspot>(element);
+        TscConfigObjectHotspotItem *h = items.hotspotItem(*hotspot);
         const int linkType = h->linkType();
         const QString url = h->url();
         ExportedHotspot exported;
-        exported.item = h;
+        exported.element = std::move(hotspot);
         if ((linkType == 2 || linkType == 4 || linkType == 5) && url.contains(QLatin1Char('.')) && !url.contains(QLatin1String("://"))) {
             exported.media = copyHotspotFile(url);
             if (!exported.media.isEmpty())
@@ -1005,21 +1012,20 @@ BcXmlAppendix BcXmlVrObject::hotspotAppendix()
             return;
         const BcImageProcessingChain cropChain(*strong);
         const QSize imageSize = exportImageSize(*strong);
+        BcElementConfig items;
         for (const ExportedHotspot &hotspot : m_hotspots) {
-            writeHotspotText(out, hotspot, cropChain, imageSize, depth, indent);
+            writeHotspotText(out, hotspot, items.hotspotItem(*hotspot.element), cropChain, imageSize, depth, indent);
             flush();
         }
     };
     return appendix;
 }
 
-void BcXmlVrObject::writeHotspotText(QString &out, const ExportedHotspot &exported, const BcImageProcessingChain &cropChain,
-                                     const QSize &imageSize, int depth, int indent)
+void BcXmlVrObject::writeHotspotText(QString &out, const ExportedHotspot &exported, TscConfigObjectHotspotItem *h,
+                                     const BcImageProcessingChain &cropChain, const QSize &imageSize, int depth,
+                                     int indent)
 {
     using namespace bcxmlvrobject;
-    TscConfigObjectHotspotItem *h = exported.item;
-    if (!h)
-        return;
     const int reuse = (h->reuseColumn() ? 1 : 0) + (h->reuseRow() ? 2 : 0) + (h->reuseState() ? 4 : 0);
     const QString url = h->url();
     const QString &media = exported.media;

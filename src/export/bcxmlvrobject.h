@@ -6,11 +6,11 @@
 #include "export/bcxmlcommon.h"
 
 #include <QList>
-#include <QPointer>
 #include <QSize>
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -19,6 +19,7 @@ class BcImageProcessingChain;
 class ImageTiling;
 class SkinModel2;
 class TscConfigObjectHotspotItem;
+class BcObjectElementHotspot;
 class TscConfigObjectControl;
 class TscConfigObjectOutputPlayer;
 class Skin;
@@ -169,13 +170,14 @@ private:
     // A hotspot of the project, with the names its copied files have in the output.
     struct ExportedHotspot
     {
-        QPointer<TscConfigObjectHotspotItem> item;
+        // The hotspot's element, whose stored settings are made again when it is written.
+        std::shared_ptr<const BcObjectElementHotspot> element;
         QString media;
         QString customImage;
     };
     // The element of the hotspot, written as the configuration's nodes would write it.
-    void writeHotspotText(QString &out, const ExportedHotspot &hotspot, const BcImageProcessingChain &cropChain,
-                          const QSize &imageSize, int depth, int indent);
+    void writeHotspotText(QString &out, const ExportedHotspot &hotspot, TscConfigObjectHotspotItem *h,
+                          const BcImageProcessingChain &cropChain, const QSize &imageSize, int depth, int indent);
     QDomElement m_hotspotsElement;
     std::vector<ExportedHotspot> m_hotspots;
     QList<HeldFile> m_heldFiles;

@@ -133,9 +133,7 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     if (!p || !currentOutput || currentOutput->filename().isEmpty() || p->isEmpty())
         return false;
     if (BcAppSettings::forceProjectFile.value()) {
-        if (!p->fileName().isEmpty()) {
-            p->storeObjectElements();
-        } else {
+        if (p->fileName().isEmpty()) {
             BcMessageBox::showOnce(tr("The project must be saved before exporting the first file.\nThe project "
                                       "directory is used as the base for all exported files."),
                                    QStringLiteral("projectsaved"), QString());

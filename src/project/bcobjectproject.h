@@ -1,8 +1,9 @@
 // The in-memory object movie: the grid of image cells by column, row, view state and
 // animation frame, the elements placed on the images, the editing context views share,
 // and the signals through which every view learns of a change. The configuration tree
-// is the stored form; grid and elements are working copies rebuilt from it on load and
-// written back before it is saved or compared.
+// is the stored form of the settings; grid and elements are built from it on load and
+// are then their only copy, written from themselves when the project is saved or
+// compared.
 #pragma once
 
 #include "project/bccapturesequence.h"
@@ -56,6 +57,7 @@ public:
     void markSaved() override;
     bool isModified() override;
     size_t writtenBesideDocument() const override;
+    QByteArray documentDigest() const override;
     bool isEmpty() const override;
     // A picture of the start view at about the asked size: the full-size processed image
     // scaled for large sizes, the thumbnail for small ones.
@@ -89,8 +91,14 @@ public:
     // The grid's cells as the image items of the input's "images" node, written from the
     // cells themselves rather than kept in the document.
     BcXmlAppendix gridAppendix() const;
+    // Builds the hotspots and mask polygons from the configuration's items, which then
+    // leave the document: the elements are their only copy, written from themselves.
     void loadObjectElements();
-    void storeObjectElements();
+    // The hotspots' and mask polygons' items, written from the elements into their
+    // elements of the document.
+    BcXmlAppendices elementAppendices() const;
+    // Those and the grid's: all the file holds beyond the document's own nodes.
+    BcXmlAppendices fileAppendices() const;
 
     // Grid.
     void setDimensions(int columns, int rows, int states, int animations);
@@ -242,9 +250,15 @@ public slots:
     void updateThumbnailsTimer();
 
 private:
-    // Builds a new configuration tree on the project element of the document.
+    // Builds a new configuration tree on the project element of the document. The
+    // hotspot and mask polygon items are first taken out of the document, for
+    // loadObjectElements to read one at a time: a node object for each of hundreds of
+    // thousands of them, all at once, took more memory than the document itself.
     void rebuildConfiguration();
     void setRootAttributes();
+    // The items rebuildConfiguration took out, until loadObjectElements reads them.
+    std::vector<QDomElement> storedHotspots;
+    std::vector<QDomElement> storedMasks;
 
     int rows = 1;
     int columns = 1;

@@ -7,6 +7,7 @@
 #include "config/bcxmlelement.h"
 #include "config/bcxmlreader.h"
 #include "config/tscconfigobject.h"
+#include "project/bcelementconfig.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectelementpointhotspot.h"
 #include "project/bcobjectelementpolyhotspot.h"
@@ -19,6 +20,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QVersionNumber>
+
+#include <algorithm>
+#include <utility>
 
 namespace bcobjectprojectfile {
 
@@ -134,10 +138,36 @@ private:
 
 } // namespace bcobjectprojectfile
 
+namespace bcobjectprojectfile {
+
+// Takes the child elements of the tag out of the list element, in document order.
+std::vector<QDomElement> takeItems(QDomElement list, const QString &tag)
+{
+    std::vector<QDomElement> items;
+    for (QDomElement item = list.firstChildElement(tag); !item.isNull();) {
+        const QDomElement next = item.nextSiblingElement(tag);
+        list.removeChild(item);
+        items.push_back(item);
+        item = next;
+    }
+    return items;
+}
+
+} // namespace bcobjectprojectfile
+
 void BcObjectProject::rebuildConfiguration()
 {
     delete config;
-    config = new TscConfigObject(bcobjectprojectfile::projectElement(document));
+    config = nullptr;
+    // The lists the configuration reads its items from are the first elements of their
+    // tags, as the configuration's own nodes find them.
+    QDomElement object = bcobjectprojectfile::projectElement(document);
+    storedHotspots = bcobjectprojectfile::takeItems(object.firstChildElement(QStringLiteral("hotspots")),
+                                                    QStringLiteral("hotspot"));
+    storedMasks = bcobjectprojectfile::takeItems(
+        object.firstChildElement(QStringLiteral("imageprocessing")).firstChildElement(QStringLiteral("masks")),
+        QStringLiteral("maskpoly"));
+    config = new TscConfigObject(object);
 }
 
 void BcObjectProject::setRootAttributes()
@@ -291,7 +321,6 @@ void BcObjectProject::storeImageGrid()
         input->images->removeAll();
         qDeleteAll(oldImages);
     }
-    storeObjectElements();
 }
 
 BcXmlAppendix BcObjectProject::gridAppendix() const
@@ -347,18 +376,20 @@ void BcObjectProject::loadObjectElements()
     elements.clear();
     if (!config)
         return;
-    for (const TscConfigObjectHotspotItem *item : config->hotspots->hotspots) {
+    TscConfigObjectHotspots *hotspots = config->hotspots;
+    TscConfigObjectMasks *masks = config->imageprocessing->masks;
+    const auto addHotspot = [this](const TscConfigObjectHotspotItem &item) {
         BcObjectElementSPtr element;
-        switch (item->itemType()) {
+        switch (item.itemType()) {
         case 1: {
             auto *point = new BcObjectElementPointHotspot;
-            point->loadFromConfig(item);
+            point->loadFromConfig(&item);
             element.reset(point);
             break;
         }
         case 2: {
             auto *poly = new BcObjectElementPolyHotspot;
-            poly->loadFromConfig(item);
+            poly->loadFromConfig(&item);
             element.reset(poly);
             break;
         }
@@ -367,12 +398,33 @@ void BcObjectProject::loadObjectElements()
         }
         if (element)
             elements.append(element);
-    }
-    for (const TscConfigObjectMaskPoly *item : config->imageprocessing->masks->maskPolys) {
+    };
+    const auto addMask = [this](const TscConfigObjectMaskPoly &item) {
         auto *mask = new BcObjectElementMaskPoly;
-        mask->loadFromConfig(item);
+        mask->loadFromConfig(&item);
         elements.append(BcObjectElementSPtr(mask));
-    }
+    };
+    // Items the configuration holds (put there since it was built), then those the
+    // document brought, each read through a node of its own and let go at once.
+    for (const TscConfigObjectHotspotItem *item : std::as_const(hotspots->hotspots))
+        addHotspot(*item);
+    for (QDomElement &stored : storedHotspots)
+        addHotspot(TscConfigObjectHotspotItem(std::exchange(stored, QDomElement())));
+    for (const TscConfigObjectMaskPoly *item : std::as_const(masks->maskPolys))
+        addMask(*item);
+    for (QDomElement &stored : storedMasks)
+        addMask(TscConfigObjectMaskPoly(std::exchange(stored, QDomElement())));
+    storedHotspots = {};
+    storedMasks = {};
+    // From here on the elements are the hotspots and mask polygons, written from
+    // themselves (elementAppendices): no item stays in the document, as no image item of
+    // the grid does. Detached nodes belong to whoever removed them.
+    const QList<TscConfigObjectHotspotItem *> oldHotspots = hotspots->hotspots;
+    const QList<TscConfigObjectMaskPoly *> oldMasks = masks->maskPolys;
+    hotspots->removeAll();
+    masks->removeAll();
+    qDeleteAll(oldHotspots);
+    qDeleteAll(oldMasks);
 }
 
 QList<TscConfigObjectOutputHtmlCss *> BcObjectProject::htmlOutputs() const
@@ -387,33 +439,47 @@ QList<TscConfigObjectOutputHtmlCss *> BcObjectProject::htmlOutputs() const
     return result;
 }
 
-void BcObjectProject::storeObjectElements()
+BcXmlAppendices BcObjectProject::elementAppendices() const
 {
+    BcXmlAppendices appendices;
     if (!config)
-        return;
-    TscConfigObjectHotspots *hotspots = config->hotspots;
-    TscConfigObjectMasks *masks = config->imageprocessing->masks;
-    const QList<TscConfigObjectHotspotItem *> oldHotspots = hotspots->hotspots;
-    const QList<TscConfigObjectMaskPoly *> oldMasks = masks->maskPolys;
-    hotspots->removeAll();
-    masks->removeAll();
-    qDeleteAll(oldHotspots);
-    qDeleteAll(oldMasks);
-    for (const BcObjectElementSPtr &element : std::as_const(elements)) {
-        if (!element)
-            continue;
-        switch (element->elementType()) {
-        case BcObjectElement::PointHotspot:
-        case BcObjectElement::PolyHotspot:
-            static_cast<const BcObjectElementHotspot *>(element.get())->saveToConfig(hotspots->addHotspot());
-            break;
-        case BcObjectElement::MaskPoly:
-            static_cast<const BcObjectElementMaskPoly *>(element.get())->saveToConfig(masks->addMaskPoly());
-            break;
-        default:
-            break;
-        }
-    }
+        return appendices;
+    const auto appendix = [this](const QDomNode &element, auto belongs) {
+        BcXmlAppendix written;
+        written.element = element;
+        written.present = std::any_of(elements.cbegin(), elements.cend(),
+                                      [&belongs](const BcObjectElementSPtr &e) { return e && belongs(*e); });
+        written.write = [this, belongs](QString &out, int depth, int indent, const std::function<void()> &flush) {
+            // Each element goes through its own item, as it did into the document, and is
+            // written as the document writer would; one item is held at a time.
+            BcElementConfig items;
+            for (const BcObjectElementSPtr &element : elements) {
+                if (!element || !belongs(*element))
+                    continue;
+                appendXmlText(out, items.itemNode(*element), depth, indent);
+                flush();
+            }
+        };
+        return written;
+    };
+    appendices.push_back(appendix(config->hotspots->node(), [](const BcObjectElement &e) { return e.isHotspot(); }));
+    appendices.push_back(appendix(config->imageprocessing->masks->node(),
+                                  [](const BcObjectElement &e) { return e.elementType() == BcObjectElement::MaskPoly; }));
+    return appendices;
+}
+
+BcXmlAppendices BcObjectProject::fileAppendices() const
+{
+    BcXmlAppendices appendices = elementAppendices();
+    appendices.push_back(gridAppendix());
+    return appendices;
+}
+
+QByteArray BcObjectProject::documentDigest() const
+{
+    // The grid is left to writtenBesideDocument, which fingerprints it far faster than
+    // its text would be made.
+    return xmlDigest(document, 2, elementAppendices());
 }
 
 int BcObjectProject::save(const QString &fileName)
@@ -428,8 +494,7 @@ int BcObjectProject::save(const QString &fileName)
     {
         bcobjectprojectfile::CappedBuffer buffer(&bytes, sizeLimit);
         buffer.open(QIODevice::WriteOnly);
-        const BcXmlAppendix grid = gridAppendix();
-        if (!writeXmlText(&buffer, document, 2, &grid)) {
+        if (!writeXmlText(&buffer, document, 2, fileAppendices())) {
             const QString why = buffer.overflowed()
                                     ? tr("it would be larger than the %1 a project file may have")
                                           .arg(QLocale::system().formattedDataSize(sizeLimit, 1, QLocale::DataSizeIecFormat))
@@ -461,7 +526,6 @@ int BcObjectProject::save(const QString &fileName)
 
 int BcObjectProject::saveAs(const QString &newFileName, BcProgressSPtr)
 {
-    storeObjectElements();
     const QString oldFileName = fileName();
     const QString oldStoredBase = storedBaseFolderText();
     // A sequence's relative folder is read against the folder of the project file.
@@ -525,7 +589,7 @@ QString BcObjectProject::documentText()
 {
     storeImageGrid();
     setRootAttributes();
-    return xmlText(document, 2, gridAppendix());
+    return xmlText(document, 2, fileAppendices());
 }
 
 void BcObjectProject::setDocumentText(const QString &text)

@@ -327,7 +327,7 @@ QString BcProject::relativeOrUrlPath(const QString &path) const
 
 void BcProject::rememberSavedState()
 {
-    savedText = documentTextIndented();
+    savedDigest = documentDigest();
     savedBesideDocument = writtenBesideDocument();
 }
 
@@ -338,8 +338,8 @@ void BcProject::markSaved()
 
 bool BcProject::isModified()
 {
-    return !savedText.isEmpty()
-        && (savedBesideDocument != writtenBesideDocument() || savedText != documentTextIndented());
+    return !savedDigest.isEmpty()
+        && (savedBesideDocument != writtenBesideDocument() || savedDigest != documentDigest());
 }
 
 bool BcProject::isEmpty() const

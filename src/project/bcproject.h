@@ -73,9 +73,10 @@ public slots:
     void emitNewSkinEditorWindow(bool v) { emit newSkinEditorWindow(v); }
 
 protected:
-    // The document's own text, as the saved state compares it (and as a save writes it
-    // where the project keeps nothing out of the document).
-    QString documentTextIndented() const { return xmlText(document, 2); }
+    // A digest of the document's text, which the saved state compares: the text itself
+    // of a large project runs to hundreds of megabytes. A project that writes parts of
+    // its text from its own model includes them.
+    virtual QByteArray documentDigest() const { return xmlDigest(document, 2); }
     // What the project writes beside the document's own nodes (a project's grid of
     // cells), as a fingerprint that changes whenever that text would; 0 for nothing.
     virtual size_t writtenBesideDocument() const { return 0; }
@@ -86,7 +87,7 @@ protected:
     // Puts back a stored base folder as it was, without re-storing it.
     void restoreStoredBaseFolder(const QString &stored) { storedBaseFolder = stored; }
 
-    QString savedText;
+    QByteArray savedDigest;
     size_t savedBesideDocument = 0;
     QDomDocument document;
 

@@ -4,6 +4,7 @@
 #include "common/bcfilelineedit.h"
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
+#include "project/bcobjectelementpointhotspot.h"
 #include "project/bcobjectimage.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcobjectrecords.h"
@@ -97,6 +98,14 @@ struct Dialog {
     void selectFormat(const QString &suffix) { format->setCurrentIndex(format->findData(suffix)); }
 };
 
+// The first place of the project's first hotspot, a point hotspot.
+const PointHotspotItem &firstPosition(const BcObjectProject &project)
+{
+    static const PointHotspotItem none;
+    const auto *hotspot = dynamic_cast<const BcObjectElementPointHotspot *>(project.elements.value(0).get());
+    return hotspot && !hotspot->positions.empty() ? *hotspot->positions.front() : none;
+}
+
 } // namespace
 
 class TestConvertDialog : public QObject
@@ -175,12 +184,12 @@ private slots:
         BcObjectCrop crop;
         crop.readFrom(*config);
         QVERIFY(!crop.enabled);
-        QCOMPARE(config->hotspots->hotspots.size(), 1);
-        const TscConfigObjectHotspotPointItem *point = config->hotspots->hotspots.first()->pointItems.first();
-        QCOMPARE(point->xPos(), 5 - 1 - offset.x());
-        QCOMPARE(point->yPos(), 6 - 2 - offset.y());
+        QCOMPARE(converted.elements.size(), 1);
+        const PointHotspotItem &point = firstPosition(converted);
+        QCOMPARE(point.x, 5 - 1 - offset.x());
+        QCOMPARE(point.y, 6 - 2 - offset.y());
         // The source project is only read.
-        QCOMPARE(f.project->configuration()->hotspots->hotspots.first()->pointItems.first()->xPos(), 5);
+        QCOMPARE(firstPosition(*f.project).x, 5);
     }
 
     void refusedTargets_data()

@@ -47,7 +47,6 @@ BcObjectProjectSPtr sourceProject(const QString &folder)
 // The copy the window saves: the source's text under the new file name.
 BcObjectProjectSPtr copyOf(BcObjectProject &source, const QString &fileName)
 {
-    source.storeObjectElements();
     auto copy = std::make_shared<BcObjectProject>();
     copy->setDocumentText(source.documentText());
     copy->setFileName(fileName);

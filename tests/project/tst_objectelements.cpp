@@ -22,10 +22,14 @@ BcObjectProjectSPtr projectWithHotspots(const QString &hotspotsXml, const QStrin
 
 QString hotspotsElementText(BcObjectProject &project)
 {
+    // The hotspots are written from the elements into the project's text, not kept in
+    // its document: read that text back.
+    QDomDocument written;
+    if (!written.setContent(project.documentText()))
+        return QString();
     QString text;
     QTextStream stream(&text);
-    project.documentText();
-    project.domDocument().documentElement().firstChildElement(QStringLiteral("object"))
+    written.documentElement().firstChildElement(QStringLiteral("object"))
         .firstChildElement(QStringLiteral("hotspots")).save(stream, 1);
     return text;
 }

@@ -1,5 +1,7 @@
 // The project file: load, its errors and version handling, save and save-as.
 #include "projecttesthelpers.h"
+#include "project/bcobjectelementmaskpoly.h"
+#include "project/bcobjectelementpolyhotspot.h"
 #include "common/bcxmlwriter.h"
 #include "config/tscconfigobject.h"
 #include "config/bcxmlreader.h"
@@ -46,6 +48,9 @@ private slots:
     void loadedGridSavesBackByteForByte();
     void modifiedFollowsTheGrid_data();
     void modifiedFollowsTheGrid();
+    void elementsAreWrittenFromThemselves();
+    void modifiedFollowsTheElements_data();
+    void modifiedFollowsTheElements();
     void qtvrKeepsItsGrid();
     void saveAsRewritesPaths();
     void sequenceLoadsFromItsFolder_data();
@@ -255,12 +260,9 @@ void TestProjectFile::manyHotspotsAndCellsSavedBackExactly()
     QCOMPARE(idOf(0), QStringLiteral("hs0"));
     QCOMPARE(idOf(299), QStringLiteral("hs299"));
     QCOMPARE(project.image(39, 2, 0, 0)->fileName, QStringLiteral("images/shot_119.jpg"));
-    const QList<TscConfigObjectHotspotItem *> items = project.configuration()->hotspots->hotspots;
-    QCOMPARE(items.size(), 300);
-    for (int i = 0; i < items.size(); ++i) {
-        QCOMPARE(items.at(i)->objectName(), QStringLiteral("hs%1").arg(i));
-        QCOMPARE(items.at(i)->id(), QStringLiteral("hs%1").arg(i));
-    }
+    // The hotspots live as elements alone; the document keeps none of their items.
+    QVERIFY(project.configuration()->hotspots->hotspots.isEmpty());
+    QVERIFY(project.domDocument().elementsByTagName(QStringLiteral("hotspot")).isEmpty());
     QCOMPARE(project.save(path), 0);
     const QList<QByteArray> savedLines = saved.split('\n');
     const QList<QByteArray> lines = TestSupport::fileBytes(path).split('\n');
@@ -451,6 +453,116 @@ void TestProjectFile::modifiedFollowsTheGrid()
         project->setFileName(m_dir.filePath(QStringLiteral("elsewhere/modified.tscr")));
     }
     QCOMPARE(project->isModified(), modified);
+}
+
+namespace {
+
+// A project saved with one element of each kind: a point hotspot, a polygon hotspot
+// and a mask polygon.
+QString saveProjectOfEveryElement(const QString &path)
+{
+    const BcObjectProjectSPtr project = ProjectTest::templateProject();
+    project->setFileName(path);
+    ProjectTest::addPointHotspot(*project, 1, 0, QStringLiteral("https://example.org/point"))->title = QStringLiteral("Point");
+    auto poly = std::make_shared<BcObjectElementPolyHotspot>();
+    poly->id = QStringLiteral("Poly");
+    poly->addCustomPropertyValue(QStringLiteral("speed"), QStringLiteral("3"));
+    poly->updateCentres(poly->addPolygonEntry(0, 0, 0, {QPolygon({{0, 0}, {10, 0}, {5, 8}})}));
+    auto mask = std::make_shared<BcObjectElementMaskPoly>();
+    mask->id = QStringLiteral("Mask");
+    mask->polygon = QPolygon({{1, 1}, {9, 1}, {9, 9}});
+    project->elements << poly << mask;
+    return project->save(path) == 0 ? path : QString();
+}
+
+} // namespace
+
+// Once loaded, the hotspots and mask polygons are the elements alone: the document holds
+// none of their items, and the text and the file are written from the elements.
+void TestProjectFile::elementsAreWrittenFromThemselves()
+{
+    const QString path = saveProjectOfEveryElement(m_dir.filePath(QStringLiteral("elements.tscr")));
+    QVERIFY(!path.isEmpty());
+    const QByteArray saved = TestSupport::fileBytes(path);
+    QCOMPARE(saved.count("<hotspot>"), 2);
+    QCOMPARE(saved.count("<maskpoly>"), 1);
+
+    BcObjectProject loaded;
+    QCOMPARE(loaded.load(path, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(loaded.elements.size(), 3);
+    for (const QString &tag : {QStringLiteral("hotspot"), QStringLiteral("maskpoly")})
+        QVERIFY2(loaded.domDocument().elementsByTagName(tag).isEmpty(), qPrintable(tag));
+    QVERIFY(loaded.configuration()->hotspots->hotspots.isEmpty());
+    QVERIFY(!loaded.isModified());
+    QCOMPARE(loaded.documentText().toUtf8(), saved);
+    const QString again = m_dir.filePath(QStringLiteral("elements-again.tscr"));
+    QCOMPARE(loaded.save(again), 0);
+    QCOMPARE(TestSupport::fileBytes(again), saved);
+
+    // A copy made from the text (as "save with assets" and the converter make one) has
+    // every element too.
+    BcObjectProject copy;
+    copy.setDocumentText(loaded.documentText());
+    QCOMPARE(copy.elements.size(), 3);
+    QCOMPARE(copy.documentText(), loaded.documentText());
+}
+
+void TestProjectFile::modifiedFollowsTheElements_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("nothing changed") << "none" << false;
+    QTest::newRow("a point hotspot's title") << "point title" << true;
+    QTest::newRow("a point hotspot's title and back") << "point title back" << false;
+    QTest::newRow("a point hotspot moved") << "point moved" << true;
+    QTest::newRow("a polygon hotspot's corner") << "poly corner" << true;
+    QTest::newRow("a polygon hotspot's custom value") << "poly value" << true;
+    QTest::newRow("a mask polygon's corner") << "mask corner" << true;
+    QTest::newRow("an element removed") << "remove" << true;
+    QTest::newRow("an element added") << "add" << true;
+    QTest::newRow("two elements swapped") << "swap" << true;
+}
+
+void TestProjectFile::modifiedFollowsTheElements()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, modified);
+    const QString path = saveProjectOfEveryElement(m_dir.filePath(QStringLiteral("modified-elements.tscr")));
+    QVERIFY(!path.isEmpty());
+    BcObjectProject project;
+    QCOMPARE(project.load(path, BcProgressSPtr(), QString()), 0);
+    QVERIFY(!project.isModified());
+    auto *point = dynamic_cast<BcObjectElementPointHotspot *>(project.elements.at(0).get());
+    auto *poly = dynamic_cast<BcObjectElementPolyHotspot *>(project.elements.at(1).get());
+    auto *mask = dynamic_cast<BcObjectElementMaskPoly *>(project.elements.at(2).get());
+    QVERIFY(point && poly && mask);
+    if (change == QLatin1String("point title")) {
+        point->title = QStringLiteral("Other");
+    } else if (change == QLatin1String("point title back")) {
+        point->title = QStringLiteral("Other");
+        QVERIFY(project.isModified());
+        point->title = QStringLiteral("Point");
+    } else if (change == QLatin1String("point moved")) {
+        point->positions.front()->x += 1;
+    } else if (change == QLatin1String("poly corner")) {
+        BcObjectElementPolyHotspot::PolyHotspotItem *entry = poly->polygonEntryAt(0, 0, 0);
+        QVERIFY(entry);
+        entry->polygons.first()[0] = QPoint(2, 2);
+    } else if (change == QLatin1String("poly value")) {
+        poly->customPropertyValues.first()->second = QStringLiteral("4");
+    } else if (change == QLatin1String("mask corner")) {
+        mask->polygon[0] = QPoint(2, 2);
+    } else if (change == QLatin1String("remove")) {
+        project.elements.removeAt(1);
+    } else if (change == QLatin1String("add")) {
+        ProjectTest::addPointHotspot(project, 1, 0, QStringLiteral("https://example.org/new"));
+    } else if (change == QLatin1String("swap")) {
+        project.elements.swapItemsAt(0, 1);
+    }
+    QCOMPARE(project.isModified(), modified);
+    QCOMPARE(project.save(path), 0);
+    project.markSaved();
+    QVERIFY(!project.isModified());
 }
 
 void TestProjectFile::qtvrKeepsItsGrid()

@@ -115,7 +115,6 @@ void TestRelocateFiles::searchListsEveryMissingFile()
     ProjectTest::addPointHotspot(project, 2, 0, QStringLiteral("pictures/big.jpg"), QStringLiteral("icons/pin.png"));
     ProjectTest::addPointHotspot(project, 2, 0, QStringLiteral("present.jpg"));
     ProjectTest::addHtmlOutput(project, QStringLiteral("$d/skins/dark.bcsk"), {"docs", "docs.old", "present.txt"});
-    project.storeObjectElements();
     const QString before = project.documentText();
 
     DialogRelocateFiles dialog(controller, controller->project());

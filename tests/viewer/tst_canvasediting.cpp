@@ -120,7 +120,6 @@ BcObjectElementSPtr TestCanvasEditing::addMask(const QPolygon &polygon)
 
 QString TestCanvasEditing::document()
 {
-    m_session.project->storeObjectElements();
     // The time of the last change to the processing settings is bookkeeping for the
     // thumbnails, and undo does not turn it back.
     return m_session.project->documentText().remove(QRegularExpression(QStringLiteral("\\s*<lastmodified>[^<]*</lastmodified>")));
