@@ -45,6 +45,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -184,7 +187,18 @@ void prepareProgram()
     static const bool prepared = [] {
         registerEnumerationTables();
         initSkinEnumerationTables();
-        BcDialogRunner::setCurrent(std::make_shared<BcFakeDialogRunner>());
+        // Whatever a dialog shows goes to the error output: the reason an export failed.
+        auto runner = std::make_shared<BcFakeDialogRunner>();
+        runner->respond = [](QDialog *dialog) {
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                fprintf(stderr, "%s\n", qPrintable(label->text()));
+            for (const QTextEdit *text : dialog->findChildren<QTextEdit *>())
+                fprintf(stderr, "%s\n", qPrintable(text->toPlainText().left(2000)));
+            for (const QPlainTextEdit *text : dialog->findChildren<QPlainTextEdit *>())
+                fprintf(stderr, "%s\n", qPrintable(text->toPlainText().left(2000)));
+            return int(QDialog::Rejected);
+        };
+        BcDialogRunner::setCurrent(runner);
         return true;
     }();
     Q_UNUSED(prepared);
@@ -211,12 +225,15 @@ void BM_ExportSkinOfOneType(benchmark::State &state, const ElementType &type)
         QElapsedTimer timer;
         timer.start();
         int result = 0;
+        const BcProgressSPtr progress = BcProgressSPtr::create();
         {
             BcObjectExport exporter(project, item);
-            result = exporter.exportOutput(item, BcProgressSPtr());
+            result = exporter.exportOutput(item, progress);
         }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         if (result != BcExport::Done || !QFile::exists(script)) {
+            // Why, as the export told its progress.
+            fprintf(stderr, "%s\n", qPrintable(progress->messages()));
             state.SkipWithError("the export failed");
             break;
         }

@@ -145,17 +145,22 @@ public:
         // and so many more for each file's own headers.
         qint64 tileBytesPerPixel;
         qint64 tileOverhead;
+        // Script for each element of a skin the output writes code for: an element's
+        // code (a scroll area's comes to some 27 KiB) can be far more than its few bytes
+        // of description.
+        qint64 bytesPerSkinElement;
     };
     static constexpr OutputLimits outputLimits(Output output)
     {
         constexpr qint64 mib = 1024 * 1024;
         switch (output) {
-        // A skin script comes to a few times its skin's description; a page, a
-        // configuration and the player to a few megabytes whatever the project. Tiles are
-        // compressed pixels, below four bytes a pixel however noisy the photo.
-        case Output::HtmlExport: return {32, 256 * mib, 32, 100000, 4, 4096};
+        // A skin script comes to a few times its skin's description and a few kilobytes
+        // an element; a page, a configuration and the player to a few megabytes whatever
+        // the project. Tiles are compressed pixels, below four bytes a pixel however noisy
+        // the photo.
+        case Output::HtmlExport: return {32, 256 * mib, 32, 100000, 4, 4096, 64 * 1024};
         }
-        return {0, 0, 0, 0, 0, 0};
+        return {0, 0, 0, 0, 0, 0, 0};
     }
     static constexpr qint64 elementLimit(Kind kind) { return limits(kind).elements; }
 

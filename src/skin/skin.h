@@ -168,6 +168,8 @@ public:
 
     // The element's handle, or null when the tree held no such element when it was indexed.
     SkinElementSPtr find(const SkinElement *element) const;
+    // How many elements the tree held when it was indexed.
+    qsizetype elementCount() const { return qsizetype(m_handles.size()); }
     // What start->findElement(id, false) finds: the first element of that id below start in
     // the order of a walk that takes each element before its children. False when start
     // was not indexed, and the caller walks.

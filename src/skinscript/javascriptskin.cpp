@@ -1,6 +1,7 @@
 #include "skinscript/javascriptskin.h"
 
 #include "common/bclogging.h"
+#include "common/boundary/bcoutputbudget.h"
 #include "skinscript/javascriptskinbase.h"
 #include "skinscript/javascriptskincloneelement.h"
 #include "skinscript/javascriptskincloneparent.h"
@@ -241,6 +242,9 @@ JavaScriptSkin::JavaScriptSkin(const SkinSPtr &skinArg, const QString &imageFold
         // Made before the first walk that searches the tree: the markers look up their
         // templates by id.
         m_elementIndex = std::make_unique<SkinElementIndex>(skinArg);
+        // What an export may write grows with the elements it writes code for.
+        if (BcOutputBudget *budget = BcOutputBudget::current())
+            budget->addSkinElements(m_elementIndex->elementCount());
         skinArg->assignScriptNames();
         skinArg->markMarkerTemplates();
         skinArg->checkKeyTexts();

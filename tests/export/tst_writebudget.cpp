@@ -103,6 +103,7 @@ private slots:
     void everyTemplateCallIsWeighed_data();
     void everyTemplateCallIsWeighed();
     void smallExportStaysFarBelowItsBudget();
+    void everySkinElementWidensTheBudget();
 };
 
 void TestExportBudget::includesPastTheTextLimitKeepThePreviousOutput_data()
@@ -232,6 +233,22 @@ void TestExportBudget::smallExportStaysFarBelowItsBudget()
     QVERIFY(budget.bytesWritten() > 0 && budget.filesWritten() > 3);
     QVERIFY(budget.bytesRead() > 0);
     QVERIFY(budget.bytesWritten() * 10 < budget.byteLimit());
+}
+
+void TestExportBudget::everySkinElementWidensTheBudget()
+{
+    // The skin script's allowance grows with the elements it writes code for, each
+    // counted once however the script is laid out.
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    const ExportTest::ProjectSetup setup =
+        ExportTest::skinnedSetup(tmp.path(), QStringLiteral("<leveltileenabled>0</leveltileenabled>"));
+    const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+    QCOMPARE(includingSkin(QStringLiteral("text"), QStringLiteral("plain"))->save(tmp.filePath(QStringLiteral("plain.bcsk"))), 0);
+    BcObjectExport exporter(project, firstOutput(project));
+    QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+    // The four text elements and the skin's root.
+    QCOMPARE(exporter.outputBudget().skinElements(), qint64(5));
 }
 
 TURNSCOPE_TEST(TestExportBudget);

@@ -146,6 +146,11 @@ void BcOutputBudget::addTiles(qint64 pixels, qint64 files)
     m_tileFiles += std::max<qint64>(files, 0);
 }
 
+void BcOutputBudget::addSkinElements(qint64 count)
+{
+    m_skinElements += std::max<qint64>(count, 0);
+}
+
 qint64 BcOutputBudget::tileBytes() const
 {
     using namespace bcoutputbudget;
@@ -155,7 +160,8 @@ qint64 BcOutputBudget::tileBytes() const
 qint64 BcOutputBudget::byteLimit() const
 {
     using namespace bcoutputbudget;
-    return plus(std::max(m_limits.floor, times(m_inputBytes.load(), m_limits.multiple)), tileBytes());
+    return plus(plus(std::max(m_limits.floor, times(m_inputBytes.load(), m_limits.multiple)), tileBytes()),
+                times(m_skinElements.load(), m_limits.bytesPerSkinElement));
 }
 
 qint64 BcOutputBudget::fileLimit() const
@@ -183,7 +189,7 @@ QString BcOutputBudget::refuse(const QString &what)
               .arg(fileLimit())
               .arg(m_inputFiles.load())
         : QCoreApplication::translate("Export", "Refused %1: the output would come to more than %2 MiB, what the %3 MiB it "
-                                                "reads and its photos' tiles allow")
+                                                "reads, its skin's elements and its photos' tiles allow")
               .arg(subject, bcoutputbudget::mibText(byteLimit()), bcoutputbudget::mibText(m_inputBytes.load()));
     const QMutexLocker lock(&m_mutex);
     if (!m_exceeded.exchange(true))

@@ -36,12 +36,15 @@ public:
     // The tiles or images of photos: pixels of every level, in files (each with its own
     // headers).
     void addTiles(qint64 pixels, qint64 files);
+    // The elements of a skin the output writes code for.
+    void addSkinElements(qint64 count);
 
     qint64 byteLimit() const;
     qint64 fileLimit() const;
     qint64 bytesWritten() const { return m_bytes.load(); }
     qint64 filesWritten() const { return m_files.load(); }
     qint64 bytesRead() const { return m_inputBytes.load(); }
+    qint64 skinElements() const { return m_skinElements.load(); }
 
     // Counts one file and bytes of output, naming what writes them; false, the budget
     // then spent, when they pass it.
@@ -103,6 +106,7 @@ private:
     std::atomic<qint64> m_inputFiles{0};
     std::atomic<qint64> m_tilePixels{0};
     std::atomic<qint64> m_tileFiles{0};
+    std::atomic<qint64> m_skinElements{0};
     std::atomic<qint64> m_bytes{0};
     std::atomic<qint64> m_files{0};
     std::atomic<bool> m_exceeded{false};

@@ -45,6 +45,7 @@ private slots:
     void limitFollowsWhatIsRead_data();
     void limitFollowsWhatIsRead();
     void tilesWidenTheBudget();
+    void skinElementsWidenTheBudget();
     void everyGateWriteStopsAtTheBudget_data();
     void everyGateWriteStopsAtTheBudget();
     void tooManyFilesAreRefused();
@@ -102,6 +103,21 @@ void TestOutputBudget::tilesWidenTheBudget()
     budget.addTiles(1000000, 30);
     QCOMPARE(budget.byteLimit(), floor + 1000000 * budgetRow.tileBytesPerPixel + 30 * budgetRow.tileOverhead);
     QCOMPARE(budget.fileLimit(), files + 30);
+}
+
+void TestOutputBudget::skinElementsWidenTheBudget()
+{
+    // A skin's code runs to kilobytes an element from a few bytes of description each:
+    // ten thousand scroll areas write some 270 MB of script.
+    BcOutputBudget budget;
+    const qint64 floor = budget.byteLimit();
+    budget.addSkinElements(10000);
+    QCOMPARE(budget.byteLimit(), floor + 10000 * budgetRow.bytesPerSkinElement);
+    QVERIFY(budget.byteLimit() > 270 * 1024 * 1024);
+    const qint64 files = budget.fileLimit();
+    budget.addSkinElements(-5);
+    QCOMPARE(budget.fileLimit(), files);
+    QCOMPARE(budget.skinElements(), qint64(10000));
 }
 
 void TestOutputBudget::everyGateWriteStopsAtTheBudget_data()
