@@ -46,6 +46,8 @@ private slots:
     void autoBackupsWaitForTheWindow();
     void refusedCatalogueIsSaidOnTheConsole();
     void packageMembersAreNamedByTheirPlace();
+    void largeProjectRunsAsItWasCalled_data();
+    void largeProjectRunsAsItWasCalled();
 };
 
 namespace {
@@ -786,6 +788,44 @@ void TestBatchProgram::packageMembersAreNamedByTheirPlace()
     QVERIFY(!zip.isDamaged());
     QCOMPARE(QDir(folder).entryList({QStringLiteral("mug.bcpkg*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("mug.bcpkg")});
+}
+
+void TestBatchProgram::largeProjectRunsAsItWasCalled_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("userTunables");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a project loaded") << QByteArray("project") << QByteArray() << 0 << QString();
+    QTest::newRow("a project loaded with the user's own start-up settings")
+        << QByteArray("project") << QByteArray("glibc.malloc.hugetlb=0") << 0 << QString();
+    QTest::newRow("a broken project named") << QByteArray("broken") << QByteArray() << 1 << QStringLiteral("big.tscr");
+}
+
+// A batch run of a large project starts itself once more with the C library's huge pages;
+// what it was called with (its arguments, its environment) reaches that run whole.
+void TestBatchProgram::largeProjectRunsAsItWasCalled()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, userTunables);
+    QFETCH(int, exitCode);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("big.tscr")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray start = "<?xml version='1.0' encoding='utf-8'?>\n<turnscopeconfig><object><input>";
+    const QByteArray end = content == "broken" ? QByteArray("<columns>") : QByteArray("<columns>1</columns></input></object></turnscopeconfig>\n");
+    // Blank lines between the tags are no part of the tree: only the file's size is large.
+    QVERIFY(file.write(start + QByteArray(17 << 20, '\n') + end) > (16 << 20));
+    file.close();
+    if (!userTunables.isEmpty())
+        qputenv("GLIBC_TUNABLES", userTunables);
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), file.fileName(), QStringLiteral("--nooutput")});
+    qunsetenv("GLIBC_TUNABLES");
+    QVERIFY2(run.finished, qPrintable(run.errors));
+    QCOMPARE(run.exitCode, exitCode);
+    if (!named.isEmpty())
+        QVERIFY2(run.errors.contains(named), qPrintable(run.errors));
 }
 
 #include "tst_batchprogram.moc"
