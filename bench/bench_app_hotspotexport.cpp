@@ -1,13 +1,13 @@
 // The HTML5 export of a project of one photo and many point hotspots, as the user runs
-// it: the program itself in batch mode (`turnscope -x project.tscr`). The configuration
-// is written to its file a piece at a time with the hotspots straight from the project,
-// so the export's memory is the project's own and a little more, far below the 2 GiB a
-// project may take; the time grows with the number of hotspots (Google Benchmark's fit to
-// N, "BigO", with its error, "RMS"). Each run is one process under /usr/bin/time:
-// "peak_MB" is its peak resident memory, "cpu_s" its CPU time, "config_MB" the size of the
-// configuration written, "project_MB" that of the project file; the time is its wall
-// time. The first run installs the program's built-in files in a home of its own, as a
-// first start does, and is not timed.
+// it: the program itself in batch mode (`turnscope -x project.tscr`). The project keeps
+// its hotspots as elements only, and the configuration is written to its file a piece at
+// a time from them, so the export's memory is the project file's tree while it is read
+// and a little more, far below the 2 GiB a project may take; the time grows with the
+// number of hotspots (Google Benchmark's fit to N, "BigO", with its error, "RMS"). Each
+// run is one process under /usr/bin/time: "peak_MB" is its peak resident memory, "cpu_s"
+// its CPU time, "config_MB" the size of the configuration written, "project_MB" that of
+// the project file; the time is its wall time. The first run installs the program's
+// built-in files in a home of its own, as a first start does, and is not timed.
 #include "benchsupport.h"
 
 #include <QDir>
@@ -22,8 +22,8 @@ QTemporaryDir &exportFolder()
     return folder;
 }
 
-// A project of one 320 x 240 photo with count point hotspots, each with a title, an
-// address and a place on the photo; written once per count.
+// A project of one 320 x 240 photo with count point hotspots, each with an id and a
+// place on the photo (nine elements a hotspot); written once per count.
 QString hotspotProject(int count)
 {
     const QDir folder(exportFolder().filePath(QStringLiteral("hotspots%1").arg(count)));
@@ -38,8 +38,7 @@ QString hotspotProject(int count)
     QByteArray batch;
     for (int i = 0; i < count; ++i) {
         const QByteArray n = QByteArray::number(i);
-        batch += "<hotspot><id>Point" + n + "</id><type>point</type><title>Hotspot " + n
-                 + "</title><url>https://example.org/" + n + "</url><pointitem><column>0</column><row>0</row>"
+        batch += "<hotspot><id>Point" + n + "</id><type>point</type><pointitem><column>0</column><row>0</row>"
                  + "<state>0</state><xpos>" + QByteArray::number(i % 320) + "</xpos><ypos>"
                  + QByteArray::number((i / 320) % 240) + "</ypos></pointitem></hotspot>";
         if (batch.size() > (1 << 20)) {
@@ -73,8 +72,9 @@ void BM_ExportPointHotspots(benchmark::State &state)
 BENCHMARK(BM_ExportPointHotspots)
     ->ArgName("hotspots")
     ->Arg(22000)
-    // Eleven elements a hotspot: the most a project file may hold is just above this many.
-    ->Arg(180000)
+    // Nine elements a hotspot: 1.98 million elements, just below the most a project file
+    // may hold.
+    ->Arg(220000)
     ->Iterations(1)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kSecond)

@@ -65,6 +65,9 @@ struct ElementType
     const char *name;
     // A new element of the type, the i-th of count, not yet in the tree.
     std::function<SkinElementSPtr(const SkinSPtr &skin, int i, int count)> make;
+    // The largest skin of the type: 100,000 elements, or fewer where each element keeps a
+    // file of its own in the skin's package, which holds at most 65,535 files.
+    int largest = 100000;
 };
 
 template<class T>
@@ -89,8 +92,8 @@ const std::vector<ElementType> &elementTypes()
              e->text = QStringLiteral("Label %1").arg(i);
              return e;
          }},
-        {"image", [](const SkinSPtr &s, int, int) { return make<SkinElementImage>(s); }},
-        {"button", [](const SkinSPtr &s, int, int) { return make<SkinElementButton>(s); }},
+        {"image", [](const SkinSPtr &s, int, int) { return make<SkinElementImage>(s); }, 60000},
+        {"button", [](const SkinSPtr &s, int, int) { return make<SkinElementButton>(s); }, 60000},
         {"container", [](const SkinSPtr &s, int, int) { return make<SkinElementContainer>(s); }},
         {"scrollarea", [](const SkinSPtr &s, int, int) { return make<SkinElementScrollarea>(s); }},
         {"timer", [](const SkinSPtr &s, int, int) { return make<SkinElementTimer>(s); }},
@@ -150,7 +153,10 @@ bool writeSkin(const ElementType &type, int count, const QString &path)
             skin->sounds << sound;
         }
     }
-    return skin->save(path, false) == 0;
+    if (skin->save(path, false) == 0)
+        return true;
+    fprintf(stderr, "%s\n", qPrintable(skin->saveError));
+    return false;
 }
 
 // A project of one 320 x 240 photo whose HTML5 output uses the skin.
@@ -252,7 +258,7 @@ void registerBenchmarks()
             ->ArgName("elements")
             ->Arg(10000)
             ->Arg(20000)
-            ->Arg(100000)
+            ->Arg(type.largest)
             ->Iterations(1)
             ->Complexity(benchmark::oN)
             ->Unit(benchmark::kMillisecond)
