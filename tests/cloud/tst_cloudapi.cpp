@@ -64,6 +64,7 @@ private slots:
     void unreadableFileFailsAfterTheCall();
     void cancelledUploadEndsWithoutErrorLines();
     void replyDeclaringGigabytesIsNotRead();
+    void endlessReplyIsNoLongerReadOnceGivenUp();
     void replyBodyNeverReachesTheLog_data();
     void replyBodyNeverReachesTheLog();
     void previewsAreFetchedOnceAndOnlyFromSafeAddresses();
@@ -406,6 +407,37 @@ void TestCloudApi::replyDeclaringGigabytesIsNotRead()
     QVERIFY(!progress->success);
     QCOMPARE(progress->messages(), QStringLiteral("network error :the reply is larger than 4 MiB"));
     QVERIFY(!capture.text().contains(QLatin1String("the start of a body")));
+}
+
+// Found as an upload whose reply had no length and ended only when the connection did:
+// after the upload had failed as too large, its last attempt was read on to its end,
+// 2,000 MiB in one run, at full CPU. Every attempt's reply is let go with its connection
+// once past its limit.
+void TestCloudApi::endlessReplyIsNoLongerReadOnceGivenUp()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("tile.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1024, 'x'));
+    file.close();
+    QJsonObject answer = FakeCloud::reply(500);
+    answer.insert(QStringLiteral("endless"), true);
+    m_fake->script(QStringLiteral("POST /api/project/*"), QJsonArray{answer}, true);
+    LogCapture capture;
+    const BcAsyncProgressSPtr progress =
+        BcloudApi::instance()->uploadFile(file.fileName(), QStringLiteral("tile.jpg"), cloudApiProject(QStringLiteral("p1")));
+    cloudApiWait(progress);
+    QVERIFY(!progress->success);
+    QCOMPARE(progress->messages(), QStringLiteral("network error :the reply is larger than 4 MiB"));
+    // Every connection the fake still sends on is closed by the client, soon.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->uploads().value(QStringLiteral("endlessOpen")).toInt(), 0, 20000);
+    const int attempts = m_fake->requests(QStringLiteral("/api/project/")).size();
+    QVERIFY(attempts >= 1);
+    // Each attempt's limit, one read buffer, and what the loopback's kernel buffers hold.
+    const double sent = m_fake->uploads().value(QStringLiteral("endlessSent")).toDouble();
+    QVERIFY2(sent <= attempts * (4.0 + 16.0) * 1024 * 1024,
+             qPrintable(QStringLiteral("%1 bytes sent over %2 attempts").arg(sent).arg(attempts)));
+    QVERIFY(!capture.text().contains(QLatin1String("zzzz")));
 }
 
 void TestCloudApi::replyBodyNeverReachesTheLog_data()

@@ -10,7 +10,11 @@ Prints "PORT <n>" once it listens. Tests script it over "/_control/...":
                           "cloudRefresh": [...], "users": {"name": "password"},
                           "cloudAccessUses": {"token": n}}  (the token expires after n API requests)
   GET  /_control/log     every request so far: method, path, query, headers, body
-  GET  /_control/uploads {"files": {path: {"size", "sha256", "count", "lastModified"}}, "maxInFlight": n}
+  GET  /_control/uploads {"files": {path: {"size", "sha256", "count", "lastModified"}}, "maxInFlight": n,
+                          "endlessSent": bytes, "endlessOpen": n}
+A scripted response with "endless": true sends its status and a body without a length
+that ends only when the client closes the connection; "endlessSent" counts what such
+bodies put on the wire, "endlessOpen" how many are still being sent.
   POST /_control/reset
 Unless scripted, "POST /api/project/<id>/fileinfo" answers, as the service does, with the
 size and time of each asked-for file it holds (those uploaded since the last reset).
@@ -34,7 +38,7 @@ def fresh_state():
         "log": [], "scripts": {}, "codes": {},
         "makerAccess": set(), "makerRefresh": set(), "cloudAccess": set(), "cloudRefresh": set(),
         "users": {"alice": "pa+ss&word"}, "cloudAccessUses": {},
-        "uploads": {}, "inFlight": 0, "maxInFlight": 0,
+        "uploads": {}, "inFlight": 0, "maxInFlight": 0, "endlessSent": 0, "endlessOpen": 0,
     }
 
 
@@ -96,6 +100,26 @@ class Handler(BaseHTTPRequestHandler):
         if declared:
             self.close_connection = True
 
+    def send_endless(self, status):
+        self.send_response(status)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        piece = b"z" * 65536
+        with LOCK:
+            STATE["endlessOpen"] += 1
+        try:
+            while True:
+                self.wfile.write(piece)
+                with LOCK:
+                    STATE["endlessSent"] += len(piece)
+        except OSError:
+            pass
+        finally:
+            with LOCK:
+                STATE["endlessOpen"] -= 1
+
     def bearer(self):
         value = self.headers.get("Authorization", "")
         return value[7:] if value.startswith("Bearer ") else None
@@ -146,6 +170,8 @@ class Handler(BaseHTTPRequestHandler):
         if response.get("hangup"):
             self.close_connection = True
             return
+        if response.get("endless"):
+            return self.send_endless(response.get("status", 200))
         body = response.get("body", {})
         ctype = response.get("type", "application/json")
         if response.get("base64"):
@@ -281,7 +307,8 @@ class Handler(BaseHTTPRequestHandler):
                 return self.send(200, STATE["log"])
             elif path == "/_control/uploads":
                 return self.send(200, {"files": STATE["uploads"], "maxInFlight": STATE["maxInFlight"],
-                                       "inFlight": STATE["inFlight"]})
+                                       "inFlight": STATE["inFlight"], "endlessSent": STATE["endlessSent"],
+                                       "endlessOpen": STATE["endlessOpen"]})
         return self.send(200, {})
 
 
