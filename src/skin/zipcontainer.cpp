@@ -11,6 +11,8 @@
 
 #include <zlib.h>
 
+#include <utility>
+
 namespace {
 
 constexpr quint32 zipLocalHeaderSignature = 0x04034B50;
@@ -183,14 +185,21 @@ int ZipContainer::addEntry(const QByteArray &data, const QString &name)
         if (indexOf(prefix) < 0) {
             ZipEntry folder;
             folder.name = prefix;
-            entries.append(folder);
+            appendEntry(std::move(folder));
         }
     }
     ZipEntry entry;
     entry.data = data;
     entry.name = path;
-    entries.append(entry);
+    appendEntry(std::move(entry));
     return 0;
+}
+
+void ZipContainer::appendEntry(ZipEntry &&entry)
+{
+    if (!m_positions.contains(entry.name))
+        m_positions.insert(entry.name, int(entries.size()));
+    entries.append(std::move(entry));
 }
 
 int ZipContainer::addDeflatedEntry(const QByteArray &deflated, quint32 crc, qint64 size, const QString &name)
@@ -205,11 +214,7 @@ int ZipContainer::addDeflatedEntry(const QByteArray &deflated, quint32 crc, qint
 
 int ZipContainer::indexOf(const QString &name) const
 {
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries.at(i).name == name)
-            return i;
-    }
-    return -1;
+    return m_positions.value(name, -1);
 }
 
 QByteArray ZipContainer::entryData(const QString &name) const
@@ -472,7 +477,7 @@ bool ZipContainer::readEntryAt(qint64 localOffset, quint16 flags,
         drop(name, " - ZIP CRC Error!");
         return true;
     }
-    entries.append(entry);
+    appendEntry(std::move(entry));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "config/bcxmlreader.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -82,9 +83,14 @@ public:
     static constexpr qint64 expansionGrace = qint64(1) * 1024 * 1024;
 
     bool compress = true;
+    // Entries are added through the container (addEntry, read); their names are not
+    // changed afterwards, which the look-up by name relies on.
     QList<ZipEntry> entries;
 
 private:
+    // Appends the entry and notes its place, the first of its name.
+    void appendEntry(ZipEntry &&entry);
+
     bool readFromCentralDirectory();
     void readSequentially();
     bool readEntryAt(qint64 localOffset, quint16 flags, quint16 method,
@@ -95,6 +101,9 @@ private:
     void drop(const QString &name, const char *reason);
     void drop(const QString &name, const QString &reason);
 
+    // The place of the first entry of each name: a skin of tens of thousands of images
+    // looked each one up by a walk over all entries, which took most of its load.
+    QHash<QString, int> m_positions;
     QByteArray m_archiveData;
     qint64 m_readPosition = 0;
     QStringList m_dropped;
