@@ -98,7 +98,7 @@ const std::vector<ElementType> &elementTypes()
         {"scrollarea", [](const SkinSPtr &s, int, int) { return make<SkinElementScrollarea>(s); }},
         {"timer", [](const SkinSPtr &s, int, int) { return make<SkinElementTimer>(s); }},
         {"hotspot", [](const SkinSPtr &s, int, int) { return make<SkinElementHotspot>(s); }},
-        {"svg", [](const SkinSPtr &s, int, int) { return make<SkinElementSvg>(s); }},
+        {"svg", [](const SkinSPtr &s, int, int) { return make<SkinElementSvg>(s); }, 60000},
         {"external", [](const SkinSPtr &s, int, int) { return make<SkinElementExternal>(s); }},
         {"marker",
          [](const SkinSPtr &s, int i, int count) {
@@ -118,7 +118,7 @@ const std::vector<ElementType> &elementTypes()
              activate->actionTarget = QStringLiteral("sound %1").arg(i);
              e->actions << activate;
              return e;
-         }},
+         }, 60000},
         {"seekbar",
          [](const SkinSPtr &s, int i, int count) {
              auto e = make<SkinElementSeekbar>(s);
@@ -126,7 +126,7 @@ const std::vector<ElementType> &elementTypes()
              return e;
          }},
         {"pdf", [](const SkinSPtr &s, int, int) { return make<SkinElementPdf>(s); }},
-        {"lottie", [](const SkinSPtr &s, int, int) { return make<SkinElementLottie>(s); }},
+        {"lottie", [](const SkinSPtr &s, int, int) { return make<SkinElementLottie>(s); }, 60000},
         {"code", [](const SkinSPtr &s, int, int) { return make<SkinElementCode>(s); }},
     };
     return types;

@@ -136,10 +136,6 @@ private:
     bool m_overflowed = false;
 };
 
-} // namespace bcobjectprojectfile
-
-namespace bcobjectprojectfile {
-
 // Takes the child elements of the tag out of the list element, in document order.
 std::vector<QDomElement> takeItems(QDomElement list, const QString &tag)
 {
