@@ -8,6 +8,7 @@ void OutputFileList::addFile(const QString &file, const QString &group)
 {
     QMutexLocker locker(&m_mutex);
     m_files.append(file);
+    m_fileSet.insert(file);
     m_groups[group].append(file);
 }
 
@@ -21,6 +22,7 @@ void OutputFileList::clear()
 {
     QMutexLocker locker(&m_mutex);
     m_files.clear();
+    m_fileSet.clear();
     m_groups.clear();
 }
 
@@ -92,7 +94,7 @@ QString OutputFileList::uniqueFileName(const QString &sourcePath, const QDir &fo
         stem = QStringLiteral("file");
 
     QString candidate = stem + extension;
-    for (int n = 1; m_files.contains(folder.filePath(candidate)); ++n)
+    for (int n = 1; m_fileSet.contains(folder.filePath(candidate)); ++n)
         candidate = stem + QStringLiteral("_%1").arg(n) + extension;
 
     m_uniqueNames.insert(sourcePath, candidate);

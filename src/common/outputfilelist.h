@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,9 @@ public:
 private:
     QMutex m_mutex;
     QStringList m_files;
+    // The same files as a set: a name is checked against every file written so far, once
+    // for each copied file, which walked the whole list each time.
+    QSet<QString> m_fileSet;
     QMap<QString, QStringList> m_groups;
     QMap<QString, QString> m_uniqueNames;
 };

@@ -295,9 +295,7 @@ void BcXmlCommon::copyTranslatedFiles(const QString &sourceName, const QString &
         table.remove(sourceName);
         table.insert(newName, outputName);
     }
-    const qsizetype at = translations->projectMsgids.indexOf(sourceName);
-    if (at >= 0)
-        translations->projectMsgids[at] = newName;
+    translations->renameProjectMsgid(sourceName, newName);
 }
 
 QStringList BcXmlCommon::sourceFolders(const QString &extraFolder) const

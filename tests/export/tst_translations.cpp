@@ -132,6 +132,27 @@ private slots:
         QCOMPARE(tables.keys(), QStringList{QStringLiteral("fr")});
         QCOMPARE(tables.value(QStringLiteral("fr")), (Catalogue{{QStringLiteral("Lid"), QStringLiteral("Couvercle")}}));
     }
+
+    // A copied file's msgid takes the file's output name: the first entry of the name,
+    // as a search of the list finds it, whatever was renamed before.
+    void renamedMsgidIsTheFirstOfItsName()
+    {
+        BcTranslationsProcessor processor{BcProjectSPtr()};
+        processor.projectMsgids = {"a.jpg", "b.jpg", "c.jpg"};
+        QStringList expected = processor.projectMsgids;
+        const QList<QPair<QString, QString>> renames = {{"b.jpg", "media/b.jpg"}, {"b.jpg", "media/other.jpg"},
+                                                        {"media/b.jpg", "a.jpg"}, {"a.jpg", "media/a.jpg"},
+                                                        {"a.jpg", "media/a_1.jpg"}, {"missing.jpg", "x.jpg"},
+                                                        {"c.jpg", "c.jpg"}};
+        for (const auto &[from, to] : renames) {
+            processor.renameProjectMsgid(from, to);
+            const qsizetype at = expected.indexOf(from);
+            if (at >= 0)
+                expected[at] = to;
+            QCOMPARE(processor.projectMsgids, expected);
+        }
+        QCOMPARE(expected, QStringList({"media/a.jpg", "media/a_1.jpg", "c.jpg"}));
+    }
 };
 
 TURNSCOPE_TEST(TstTranslations);

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 TscConfigObjectProjectSettings *projectSettingsOf(const BcProjectSPtr &project)
@@ -195,6 +197,7 @@ void BcTranslationsProcessor::loadTranslations(TscConfigObjectOutputHtmlCss *out
     const QString path = strong->absolutePath(settings ? settings->translationsPath() : QStringLiteral("translations"), true);
     if (QFileInfo::exists(path)) {
         readTranslationsFolder(QDir(path), projectMsgids, projectTranslations);
+        m_projectMsgidsPlaced = false;
         languages = projectTranslations.keys();
     }
     if (output) {
@@ -210,6 +213,28 @@ void BcTranslationsProcessor::loadTranslations(TscConfigObjectOutputHtmlCss *out
         BcProjectMessageSink::instance().warning(nullptr, tr("Translations left out"),
                                                  tr("These translation catalogues were left out:\n%1")
                                                      .arg(leftOut.join(QLatin1Char('\n'))));
+}
+
+void BcTranslationsProcessor::renameProjectMsgid(const QString &from, const QString &to)
+{
+    if (!m_projectMsgidsPlaced) {
+        m_projectMsgidPlaces.clear();
+        for (qsizetype i = 0; i < projectMsgids.size(); ++i)
+            m_projectMsgidPlaces[projectMsgids.at(i)].push_back(i);
+        m_projectMsgidsPlaced = true;
+    }
+    const auto found = m_projectMsgidPlaces.find(from);
+    if (found == m_projectMsgidPlaces.end() || found->empty())
+        return;
+    // The places of each msgid are kept in ascending order: the first is the one a search
+    // of the list finds.
+    const qsizetype at = found->front();
+    found->erase(found->begin());
+    if (found->empty())
+        m_projectMsgidPlaces.erase(found);
+    projectMsgids[at] = to;
+    std::vector<qsizetype> &places = m_projectMsgidPlaces[to];
+    places.insert(std::lower_bound(places.begin(), places.end(), at), at);
 }
 
 void BcTranslationsProcessor::buildProjectTranslationsJson()

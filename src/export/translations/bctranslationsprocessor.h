@@ -3,10 +3,13 @@
 #include "project/bcproject.h"
 
 #include <QDir>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class TscConfigObjectOutputHtmlCss;
 
@@ -25,6 +28,10 @@ public:
     void buildProjectTranslationsJson();
     void readTranslationsFolder(const QDir &folder, QStringList &msgids, BcTranslationTables &translations);
     void loadSkinTranslations(const QString &skinFile);
+
+    // The first of the project's msgids equal to from becomes to, as a copied file takes
+    // its name in the output.
+    void renameProjectMsgid(const QString &from, const QString &to);
 
     static QMap<QString, QString> parseCatalogue(const QString &text);
     static QString unescapeCatalogueText(const QString &text);
@@ -45,4 +52,9 @@ private:
     QString projectLanguage() const;
 
     std::weak_ptr<BcProject> project;
+    // Where each project msgid first stands, made at the first rename: an export renames
+    // one for each copied file, and a search of the whole list each time made a project
+    // of many hotspot files and many texts take quadratic time.
+    QHash<QString, std::vector<qsizetype>> m_projectMsgidPlaces;
+    bool m_projectMsgidsPlaced = false;
 };
