@@ -7,7 +7,9 @@
 // run is one process under /usr/bin/time: "peak_MB" is its peak resident memory, "cpu_s"
 // its CPU time, "config_MB" the size of the configuration written, "project_MB" that of
 // the project file; the time is its wall time. The first run installs the program's
-// built-in files in a home of its own, as a first start does, and is not timed.
+// built-in files in a home of its own, as a first start does, and is not timed. A second
+// benchmark gives each hotspot an image file of its own, which the export copies: each
+// copy's unique name used to be checked against every file written before it.
 #include "benchsupport.h"
 
 #include <QDir>
@@ -53,9 +55,44 @@ QString hotspotProject(int count)
     return projectPath;
 }
 
-void BM_ExportPointHotspots(benchmark::State &state)
+// The same with each hotspot showing an image file of its own from the project folder,
+// which the export copies into the output's media folder under a unique name.
+QString hotspotFilesProject(int count)
 {
-    const QString projectPath = hotspotProject(int(state.range(0)));
+    const QDir folder(exportFolder().filePath(QStringLiteral("hotspotfiles%1").arg(count)));
+    const QString projectPath = folder.filePath(QStringLiteral("project.tscr"));
+    if (QFile::exists(projectPath))
+        return projectPath;
+    const QByteArray start = BenchSupport::onePhotoProjectStart(folder);
+    QDir().mkpath(folder.filePath(QStringLiteral("files")));
+    QFile file(projectPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(start + "<hotspots>");
+    QByteArray batch;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        QFile picture(folder.filePath(QStringLiteral("files/picture_%1.jpg").arg(i)));
+        if (!picture.open(QIODevice::WriteOnly) || picture.write("jpeg " + n) <= 0)
+            return QString();
+        batch += "<hotspot><id>Point" + n + "</id><type>point</type><linktype>image</linktype><url>files/picture_" + n
+                 + ".jpg</url><pointitem><column>0</column><row>0</row><state>0</state><xpos>"
+                 + QByteArray::number(i % 320) + "</xpos><ypos>" + QByteArray::number((i / 320) % 240)
+                 + "</ypos></pointitem></hotspot>";
+        if (batch.size() > (1 << 20)) {
+            file.write(batch);
+            batch.clear();
+        }
+    }
+    file.write(batch);
+    file.write("</hotspots><output><htmlcss><filename>output/object.xml</filename><html><filename>output/index.html"
+               "</filename></html><leveltileenabled>0</leveltileenabled></htmlcss></output></object>"
+               "</turnscopeconfig>\n");
+    return projectPath;
+}
+
+void exportProject(benchmark::State &state, const QString &projectPath)
+{
     if (projectPath.isEmpty()) {
         state.SkipWithError("the project could not be written");
         return;
@@ -69,12 +106,31 @@ void BM_ExportPointHotspots(benchmark::State &state)
     state.counters["project_MB"] = double(QFileInfo(projectPath).size()) / 1048576.0;
     state.SetComplexityN(state.range(0));
 }
+
+void BM_ExportPointHotspots(benchmark::State &state)
+{
+    exportProject(state, hotspotProject(int(state.range(0))));
+}
 BENCHMARK(BM_ExportPointHotspots)
     ->ArgName("hotspots")
     ->Arg(22000)
     // Nine elements a hotspot: 1.98 million elements, just below the most a project file
     // may hold.
     ->Arg(220000)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime();
+
+void BM_ExportHotspotFiles(benchmark::State &state)
+{
+    exportProject(state, hotspotFilesProject(int(state.range(0))));
+}
+BENCHMARK(BM_ExportHotspotFiles)
+    ->ArgName("hotspots")
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(50000)
     ->Iterations(1)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kSecond)
