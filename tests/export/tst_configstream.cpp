@@ -4,6 +4,7 @@
 #include "exporttesthelpers.h"
 #include "config/skinvariabletype.h"
 #include "export/bchtmlobject.h"
+#include "project/bcobjectelementpointhotspot.h"
 #include "testsupport/testsupport.h"
 
 #include <QTemporaryDir>
@@ -133,6 +134,60 @@ private slots:
         const QRegularExpression comment(QStringLiteral("\n  <!-- [^\n]* object movie configuration,created [^\n]*-->"));
         QVERIFY(embedded.contains(comment));
         QCOMPARE(embedded.remove(comment), QString::fromUtf8(written));
+    }
+
+    void hotspotsAreWrittenAsTheyAreNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("a title changed") << "title" << QStringList{"title=\"Renamed\"", "id=\"b\""}
+                                         << QStringList{"title=\"First\""};
+        QTest::newRow("a hotspot added") << "add" << QStringList{"id=\"a\"", "id=\"b\"", "id=\"added\""}
+                                         << QStringList{};
+        QTest::newRow("a hotspot removed") << "remove" << QStringList{"id=\"b\""} << QStringList{"id=\"a\""};
+    }
+
+    // The configuration is written from the project's hotspots as they are at the
+    // export, edits made since the project was loaded or saved included.
+    void hotspotsAreWrittenAsTheyAreNow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, absent);
+        QTemporaryDir tmp;
+        ExportTest::ProjectSetup setup;
+        setup.imageSize = QSize(300, 200);
+        setup.outputXml = QStringLiteral("<leveltileenabled>0</leveltileenabled>");
+        setup.objectXml = QStringLiteral("<hotspots>")
+                          + pointHotspot(QStringLiteral("a"), QStringLiteral("<title>First</title>"), {QPoint(0, 0)})
+                          + pointHotspot(QStringLiteral("b"), QString(), {QPoint(0, 0)}) + QStringLiteral("</hotspots>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+        QCOMPARE(project->elements.size(), 2);
+        auto *first = dynamic_cast<BcObjectElementPointHotspot *>(project->elements.at(0).get());
+        QVERIFY(first);
+        if (change == QLatin1String("title")) {
+            first->title = QStringLiteral("Renamed");
+        } else if (change == QLatin1String("add")) {
+            auto added = std::make_shared<BcObjectElementPointHotspot>();
+            added->id = QStringLiteral("added");
+            added->addPosition(0, 0, 0, 5, 5);
+            project->elements << added;
+        } else if (change == QLatin1String("remove")) {
+            project->elements.removeFirst();
+        }
+        auto *output = qobject_cast<TscConfigObjectOutputHtmlCss *>(ExportTest::firstOutput(project));
+        QVERIFY(output);
+        QVariantMap values;
+        {
+            BcHtmlObject writer(project, output, &values);
+            QCOMPARE(writer.run(BcProgressSPtr()), 0);
+        }
+        const QByteArray configuration = TestSupport::fileBytes(tmp.filePath(QStringLiteral("output/object.xml")));
+        for (const QString &text : written)
+            QVERIFY2(configuration.contains(text.toUtf8()), qPrintable(text));
+        for (const QString &text : absent)
+            QVERIFY2(!configuration.contains(text.toUtf8()), qPrintable(text));
     }
 };
 
