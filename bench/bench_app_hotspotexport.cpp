@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 QTemporaryDir &exportFolder()
@@ -24,11 +26,13 @@ QTemporaryDir &exportFolder()
     return folder;
 }
 
-// A project of one 320 x 240 photo with count point hotspots, each with an id and a
-// place on the photo (nine elements a hotspot); written once per count.
-QString hotspotProject(int count)
+// A project of one 320 x 240 photo with count point hotspots in a folder of the name,
+// each with an id, a place on the photo and what settings(i, folder) gives it (empty when
+// a file it needs could not be made); written once.
+QString hotspotProject(const QString &name, int count,
+                       const std::function<QByteArray(int i, const QDir &folder)> &settings)
 {
-    const QDir folder(exportFolder().filePath(QStringLiteral("hotspots%1").arg(count)));
+    const QDir folder(exportFolder().filePath(name));
     const QString projectPath = folder.filePath(QStringLiteral("project.tscr"));
     if (QFile::exists(projectPath))
         return projectPath;
@@ -39,10 +43,12 @@ QString hotspotProject(int count)
     file.write(start + "<hotspots>");
     QByteArray batch;
     for (int i = 0; i < count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        batch += "<hotspot><id>Point" + n + "</id><type>point</type><pointitem><column>0</column><row>0</row>"
-                 + "<state>0</state><xpos>" + QByteArray::number(i % 320) + "</xpos><ypos>"
-                 + QByteArray::number((i / 320) % 240) + "</ypos></pointitem></hotspot>";
+        const QByteArray own = settings(i, folder);
+        if (own.isNull())
+            return QString();
+        batch += "<hotspot><id>Point" + QByteArray::number(i) + "</id><type>point</type>" + own
+                 + "<pointitem><column>0</column><row>0</row><state>0</state><xpos>" + QByteArray::number(i % 320)
+                 + "</xpos><ypos>" + QByteArray::number((i / 320) % 240) + "</ypos></pointitem></hotspot>";
         if (batch.size() > (1 << 20)) {
             file.write(batch);
             batch.clear();
@@ -55,40 +61,25 @@ QString hotspotProject(int count)
     return projectPath;
 }
 
-// The same with each hotspot showing an image file of its own from the project folder,
-// which the export copies into the output's media folder under a unique name.
+// Nine elements a hotspot.
+QString plainHotspotProject(int count)
+{
+    return hotspotProject(QStringLiteral("hotspots%1").arg(count), count,
+                          [](int, const QDir &) { return QByteArray(""); });
+}
+
+// Each hotspot shows an image file of its own from the project folder, which the export
+// copies into the output's media folder under a unique name.
 QString hotspotFilesProject(int count)
 {
-    const QDir folder(exportFolder().filePath(QStringLiteral("hotspotfiles%1").arg(count)));
-    const QString projectPath = folder.filePath(QStringLiteral("project.tscr"));
-    if (QFile::exists(projectPath))
-        return projectPath;
-    const QByteArray start = BenchSupport::onePhotoProjectStart(folder);
-    QDir().mkpath(folder.filePath(QStringLiteral("files")));
-    QFile file(projectPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(start + "<hotspots>");
-    QByteArray batch;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        QFile picture(folder.filePath(QStringLiteral("files/picture_%1.jpg").arg(i)));
-        if (!picture.open(QIODevice::WriteOnly) || picture.write("jpeg " + n) <= 0)
-            return QString();
-        batch += "<hotspot><id>Point" + n + "</id><type>point</type><linktype>image</linktype><url>files/picture_" + n
-                 + ".jpg</url><pointitem><column>0</column><row>0</row><state>0</state><xpos>"
-                 + QByteArray::number(i % 320) + "</xpos><ypos>" + QByteArray::number((i / 320) % 240)
-                 + "</ypos></pointitem></hotspot>";
-        if (batch.size() > (1 << 20)) {
-            file.write(batch);
-            batch.clear();
-        }
-    }
-    file.write(batch);
-    file.write("</hotspots><output><htmlcss><filename>output/object.xml</filename><html><filename>output/index.html"
-               "</filename></html><leveltileenabled>0</leveltileenabled></htmlcss></output></object>"
-               "</turnscopeconfig>\n");
-    return projectPath;
+    return hotspotProject(QStringLiteral("hotspotfiles%1").arg(count), count, [](int i, const QDir &folder) -> QByteArray {
+        const QString name = QStringLiteral("files/picture_%1.jpg").arg(i);
+        QFile picture(folder.filePath(name));
+        if ((i == 0 && !QDir().mkpath(folder.filePath(QStringLiteral("files")))) || !picture.open(QIODevice::WriteOnly)
+            || picture.write("jpeg " + QByteArray::number(i)) <= 0)
+            return QByteArray();
+        return QByteArray("<linktype>image</linktype><url>") + name.toUtf8() + "</url>";
+    });
 }
 
 void exportProject(benchmark::State &state, const QString &projectPath)
@@ -109,7 +100,7 @@ void exportProject(benchmark::State &state, const QString &projectPath)
 
 void BM_ExportPointHotspots(benchmark::State &state)
 {
-    exportProject(state, hotspotProject(int(state.range(0))));
+    exportProject(state, plainHotspotProject(int(state.range(0))));
 }
 BENCHMARK(BM_ExportPointHotspots)
     ->ArgName("hotspots")

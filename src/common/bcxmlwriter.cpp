@@ -244,11 +244,6 @@ int topDepth(const QDomNode &node)
     return node.isDocument() ? 0 : 1;
 }
 
-BcXmlAppendices oneAppendix(const BcXmlAppendix *appendix)
-{
-    return appendix ? BcXmlAppendices{*appendix} : BcXmlAppendices{};
-}
-
 } // namespace bcxmlwriter
 
 QString xmlText(const QDomNode &node, int indent)
@@ -261,21 +256,11 @@ QByteArray xmlBytes(const QDomNode &node, int indent)
     return xmlText(node, indent).toUtf8();
 }
 
-QString xmlText(const QDomNode &node, int indent, const BcXmlAppendix &appendix)
-{
-    return xmlText(node, indent, BcXmlAppendices{appendix});
-}
-
 QString xmlText(const QDomNode &node, int indent, const BcXmlAppendices &appendices)
 {
     bcxmlwriter::Writer writer(indent, appendices);
     writer.write(node, bcxmlwriter::topDepth(node));
     return writer.takeText();
-}
-
-bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendix *appendix)
-{
-    return writeXmlText(device, node, indent, bcxmlwriter::oneAppendix(appendix));
 }
 
 bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendices &appendices)

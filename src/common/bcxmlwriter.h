@@ -63,12 +63,10 @@ QString xmlText(const QDomNode &node, int indent);
 // The same as UTF-8.
 QByteArray xmlBytes(const QDomNode &node, int indent);
 // The same with the appendices' children in their elements.
-QString xmlText(const QDomNode &node, int indent, const BcXmlAppendix &appendix);
 QString xmlText(const QDomNode &node, int indent, const BcXmlAppendices &appendices);
 // The text (with the appendices when given) written to the device as UTF-8 a piece at a
 // time; false when a write failed.
-bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendix *appendix = nullptr);
-bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendices &appendices);
+bool writeXmlText(QIODevice *device, const QDomNode &node, int indent, const BcXmlAppendices &appendices = {});
 // A digest of the text xmlText gives for the same arguments, made a piece at a time: two
 // trees of equal text have equal digests, and the text is never held whole (a project's
 // text runs to hundreds of megabytes).

@@ -43,8 +43,7 @@ void BcHtmlObject::writeConfiguration(QDomElement &root)
         const QByteArray head = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
         if (device->write(head) != head.size())
             return false;
-        const BcXmlAppendix hotspots = hotspotAppendix();
-        return writeXmlText(device, document, 2, &hotspots);
+        return writeXmlText(device, document, 2, {hotspotAppendix()});
     });
 }
 

@@ -22,7 +22,7 @@
 #include "image/bcimage.h"
 #include "project/bcelementconfig.h"
 #include "project/bcimageprocessingchain.h"
-#include "project/bcobjectelementhotspot.h"
+#include "project/bcobjectelementpointhotspot.h"
 #include "skin/skin.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementpdf.h"
@@ -292,7 +292,7 @@ int BcXmlVrObject::run(BcProgressSPtr progress)
         // Taken out again at once: a configuration held back until the page template has
         // run is written from this document, and must stay the same bytes on every export.
         const QDomNode stamp = root.insertBefore(document.createComment(comment), root.firstChild());
-        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlText(document, 2, hotspotAppendix());
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlText(document, 2, {hotspotAppendix()});
         root.removeChild(stamp);
         templateValues->insert(QStringLiteral("_bc_object"), text);
         externalCss.removeDuplicates();
@@ -962,41 +962,33 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
         return qthotspots;
     const bool hasSkin = hasSkinFile(output);
     // The files the hotspots name are copied now, in the order of the hotspots (which
-    // decides the names of copies that clash); the elements are written with the file.
-    // Each hotspot's settings are read in their stored form, made from its element one
-    // hotspot at a time.
-    BcElementConfig items;
+    // decides the names of copies that clash); the elements are written with the file,
+    // each in its stored form, made from the element then.
     for (const BcObjectElementSPtr &element : std::as_const(strong->elements)) {
         if (!element || !element->isHotspot())
             continue;
         auto hotspot = std::static_pointer_cast<const BcObjectElementHotspot>(element);
-        TscConfigObjectHotspotItem *h = items.hotspotItem(*hotspot);
-        const int linkType = h->linkType();
-        const QString url = h->url();
+        const int linkType = hotspot->linkType;
+        const QString &url = hotspot->url;
         ExportedHotspot exported;
-        exported.element = std::move(hotspot);
         if ((linkType == 2 || linkType == 4 || linkType == 5) && url.contains(QLatin1Char('.')) && !url.contains(QLatin1String("://"))) {
             exported.media = copyHotspotFile(url);
             if (!exported.media.isEmpty())
                 copyTranslatedFiles(url, exported.media, QStringLiteral("media/"));
         }
         if (linkType == 4 && !hasSkin) {
-            const QString skinId = h->skinId();
-            if (skinId.contains(QLatin1String("youtube")))
+            if (hotspot->skinId.contains(QLatin1String("youtube")))
                 exported.media = QStringLiteral("https://www.youtube.com/embed/%1?autoplay=true").arg(url);
-            if (skinId.contains(QLatin1String("vimeo")))
+            if (hotspot->skinId.contains(QLatin1String("vimeo")))
                 exported.media = QStringLiteral("https://player.vimeo.com/video/%1?autoplay=true").arg(url);
         }
-        const int itemType = h->itemType();
-        if (itemType == 1) {
-            // Named like hotspot media, so that two images of one name from different
-            // folders (or an image and another hotspot's media) never share a file.
-            const QString customImage = h->customImage();
-            if (!customImage.isEmpty())
-                exported.customImage = copyHotspotFile(customImage);
-        }
-        if (itemType == 1 || itemType == 2)
-            m_hotspots.push_back(std::move(exported));
+        // Named like hotspot media, so that two images of one name from different
+        // folders (or an image and another hotspot's media) never share a file.
+        if (const auto *point = dynamic_cast<const BcObjectElementPointHotspot *>(hotspot.get());
+            point && !point->customImagePath.isEmpty())
+            exported.customImage = copyHotspotFile(point->customImagePath);
+        exported.element = std::move(hotspot);
+        m_hotspots.push_back(std::move(exported));
     }
     return qthotspots;
 }

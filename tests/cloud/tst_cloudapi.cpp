@@ -40,6 +40,21 @@ void cloudApiWait(const BcAsyncProgressSPtr &progress)
     QTRY_VERIFY_WITH_TIMEOUT(progress->isFinished, 20000);
 }
 
+// A small file to upload, "tile.jpg" in dir; empty when it could not be written.
+QString cloudApiTile(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath(QStringLiteral("tile.jpg")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(1024, 'x')) != 1024)
+        return QString();
+    return file.fileName();
+}
+
+// The upload of the file as "tile.jpg" to the project "p1".
+BcAsyncProgressSPtr cloudApiUploadTile(const QString &path)
+{
+    return BcloudApi::instance()->uploadFile(path, QStringLiteral("tile.jpg"), cloudApiProject(QStringLiteral("p1")));
+}
+
 } // namespace
 
 class TestCloudApi : public QObject
@@ -393,16 +408,13 @@ void TestCloudApi::cancelledUploadEndsWithoutErrorLines()
 void TestCloudApi::replyDeclaringGigabytesIsNotRead()
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("tile.jpg")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(1024, 'x'));
-    file.close();
+    const QString tile = cloudApiTile(dir);
+    QVERIFY(!tile.isEmpty());
     QJsonObject answer = FakeCloud::reply(500, QStringLiteral("the start of a body that never ends"));
     answer.insert(QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Length"), QStringLiteral("5368709120")}});
     m_fake->script(QStringLiteral("POST /api/project/*"), QJsonArray{answer}, true);
     LogCapture capture;
-    const BcAsyncProgressSPtr progress =
-        BcloudApi::instance()->uploadFile(file.fileName(), QStringLiteral("tile.jpg"), cloudApiProject(QStringLiteral("p1")));
+    const BcAsyncProgressSPtr progress = cloudApiUploadTile(tile);
     cloudApiWait(progress);
     QVERIFY(!progress->success);
     QCOMPARE(progress->messages(), QStringLiteral("network error :the reply is larger than 4 MiB"));
@@ -416,16 +428,13 @@ void TestCloudApi::replyDeclaringGigabytesIsNotRead()
 void TestCloudApi::endlessReplyIsNoLongerReadOnceGivenUp()
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("tile.jpg")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(1024, 'x'));
-    file.close();
+    const QString tile = cloudApiTile(dir);
+    QVERIFY(!tile.isEmpty());
     QJsonObject answer = FakeCloud::reply(500);
     answer.insert(QStringLiteral("endless"), true);
     m_fake->script(QStringLiteral("POST /api/project/*"), QJsonArray{answer}, true);
     LogCapture capture;
-    const BcAsyncProgressSPtr progress =
-        BcloudApi::instance()->uploadFile(file.fileName(), QStringLiteral("tile.jpg"), cloudApiProject(QStringLiteral("p1")));
+    const BcAsyncProgressSPtr progress = cloudApiUploadTile(tile);
     cloudApiWait(progress);
     QVERIFY(!progress->success);
     QCOMPARE(progress->messages(), QStringLiteral("network error :the reply is larger than 4 MiB"));
@@ -458,19 +467,15 @@ void TestCloudApi::replyBodyNeverReachesTheLog()
     QFETCH(int, status);
     const QString marker = QStringLiteral("words-of-the-service-") + QString(200, QLatin1Char('b'));
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("tile.jpg")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(1024, 'x'));
-    file.close();
+    const QString tile = cloudApiTile(dir);
+    QVERIFY(!tile.isEmpty());
     m_fake->script(upload ? QStringLiteral("POST /api/project/*") : QStringLiteral("GET /api/thing"),
                    QJsonArray{FakeCloud::reply(status, marker)}, true);
     QLoggingCategory::setFilterRules(QStringLiteral("turnscope.*.debug=true"));
     const auto quiet = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
     LogCapture capture;
     const BcAsyncProgressSPtr progress =
-        upload ? BcloudApi::instance()->uploadFile(file.fileName(), QStringLiteral("tile.jpg"),
-                                                   cloudApiProject(QStringLiteral("p1")))
-               : BcloudAuth::instance()->apiGet(QStringLiteral("/api/thing"));
+        upload ? cloudApiUploadTile(tile) : BcloudAuth::instance()->apiGet(QStringLiteral("/api/thing"));
     progress->quietClientErrors = true;
     cloudApiWait(progress);
     QVERIFY(!progress->success);
