@@ -12,7 +12,9 @@ const char replyOverflowProperty[] = "turnscopeReplyOverflow";
 constexpr qint64 replyFallbackCap = BcOutsideKind::sizeLimit(BcOutsideKind::WebPage);
 // How far the network may read ahead of the gate. Without a bound the connection's
 // thread reads a body that never ends as fast as it comes, and an abort queued behind
-// it waits: a given-up reply would be read on for gigabytes.
+// it waits: a given-up reply would be read on for gigabytes. The network thread's socket
+// still takes in what arrives until the abort reaches that thread; the reply keeps only
+// its limit, and the connection is closed then.
 constexpr qint64 replyReadAhead = 64 * 1024;
 
 void replyMarkTooLarge(QNetworkReply *reply)
