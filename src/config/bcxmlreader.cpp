@@ -359,11 +359,7 @@ void removeItems(QDomDocument &document, const BcXmlReader::ItemStream &stream)
             return;
         element = tag.isEmpty() ? element.firstChildElement() : element.firstChildElement(tag);
     }
-    for (QDomElement item = element.firstChildElement(stream.itemTag); !item.isNull();) {
-        const QDomElement next = item.nextSiblingElement(stream.itemTag);
-        element.removeChild(item);
-        item = next;
-    }
+    BcXmlReader::takeChildElements(element, stream.itemTag);
 }
 
 template<typename Input>
@@ -608,4 +604,16 @@ bool BcXmlReader::readClipboard(const QString &text, QDomDocument *document)
 {
     BcXmlReader reader(Clipboard, QCoreApplication::translate("BcXmlReader", "The clipboard"));
     return reader.read(text, document);
+}
+
+std::vector<QDomElement> BcXmlReader::takeChildElements(QDomElement parent, const QString &tag)
+{
+    std::vector<QDomElement> taken;
+    for (QDomElement item = parent.firstChildElement(tag); !item.isNull();) {
+        const QDomElement next = item.nextSiblingElement(tag);
+        parent.removeChild(item);
+        taken.push_back(item);
+        item = next;
+    }
+    return taken;
 }

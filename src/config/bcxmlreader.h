@@ -10,10 +10,12 @@
 #include "config/bcoutsidekind.h"
 
 #include <QByteArray>
+#include <QDomElement>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QDomDocument;
 
@@ -107,6 +109,10 @@ public:
 
     // The text of a refusal for depth, for readers that count the depth themselves.
     static QString tooDeepText();
+
+    // Takes the tag's child elements out of parent, in document order: the items of a
+    // stream, which are read past the tree, or kept apart from it.
+    static std::vector<QDomElement> takeChildElements(QDomElement parent, const QString &tag);
 
 private:
     template<typename Input>

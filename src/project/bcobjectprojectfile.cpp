@@ -136,19 +136,6 @@ private:
     bool m_overflowed = false;
 };
 
-// Takes the child elements of the tag out of the list element, in document order.
-std::vector<QDomElement> takeItems(QDomElement list, const QString &tag)
-{
-    std::vector<QDomElement> items;
-    for (QDomElement item = list.firstChildElement(tag); !item.isNull();) {
-        const QDomElement next = item.nextSiblingElement(tag);
-        list.removeChild(item);
-        items.push_back(item);
-        item = next;
-    }
-    return items;
-}
-
 } // namespace bcobjectprojectfile
 
 void BcObjectProject::rebuildConfiguration()
@@ -158,9 +145,9 @@ void BcObjectProject::rebuildConfiguration()
     // The lists the configuration reads its items from are the first elements of their
     // tags, as the configuration's own nodes find them.
     QDomElement object = bcobjectprojectfile::projectElement(document);
-    storedHotspots = bcobjectprojectfile::takeItems(object.firstChildElement(QStringLiteral("hotspots")),
+    storedHotspots = BcXmlReader::takeChildElements(object.firstChildElement(QStringLiteral("hotspots")),
                                                     QStringLiteral("hotspot"));
-    storedMasks = bcobjectprojectfile::takeItems(
+    storedMasks = BcXmlReader::takeChildElements(
         object.firstChildElement(QStringLiteral("imageprocessing")).firstChildElement(QStringLiteral("masks")),
         QStringLiteral("maskpoly"));
     config = new TscConfigObject(object);

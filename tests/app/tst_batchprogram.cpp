@@ -811,16 +811,16 @@ void TestBatchProgram::largeProjectRunsAsItWasCalled()
     QFETCH(int, exitCode);
     QFETCH(QString, named);
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("big.tscr")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString path = dir.filePath(QStringLiteral("big.tscr"));
     const QByteArray start = "<?xml version='1.0' encoding='utf-8'?>\n<turnscopeconfig><object><input>";
     const QByteArray end = content == "broken" ? QByteArray("<columns>") : QByteArray("<columns>1</columns></input></object></turnscopeconfig>\n");
     // Blank lines between the tags are no part of the tree: only the file's size is large.
-    QVERIFY(file.write(start + QByteArray(17 << 20, '\n') + end) > (16 << 20));
-    file.close();
+    const QByteArray bytes = start + QByteArray(17 << 20, '\n') + end;
+    QVERIFY(bytes.size() > (16 << 20));
+    QVERIFY(TestSupport::putFile(path, bytes));
     if (!userTunables.isEmpty())
         qputenv("GLIBC_TUNABLES", userTunables);
-    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), file.fileName(), QStringLiteral("--nooutput")});
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), path, QStringLiteral("--nooutput")});
     qunsetenv("GLIBC_TUNABLES");
     QVERIFY2(run.finished, qPrintable(run.errors));
     QCOMPARE(run.exitCode, exitCode);

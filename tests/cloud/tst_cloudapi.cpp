@@ -87,6 +87,7 @@ private slots:
 
 private:
     void listAccounts(const QJsonArray &accounts);
+    void uploadAnsweredPastTheLimit(const QJsonObject &answer);
 
     std::unique_ptr<FakeCloud> m_fake;
     std::unique_ptr<ClientFixture> m_client;
@@ -117,6 +118,20 @@ void TestCloudApi::listAccounts(const QJsonArray &accounts)
 {
     m_fake->script(QStringLiteral("GET /api/account/list"), {FakeCloud::reply(200, accounts)});
     cloudApiWait(BcloudApi::instance()->requestAccountList());
+}
+
+// Uploads a tile whose every attempt the service answers with answer, a reply past the
+// limit: the upload fails as too large.
+void TestCloudApi::uploadAnsweredPastTheLimit(const QJsonObject &answer)
+{
+    QTemporaryDir dir;
+    const QString tile = cloudApiTile(dir);
+    QVERIFY(!tile.isEmpty());
+    m_fake->script(QStringLiteral("POST /api/project/*"), QJsonArray{answer}, true);
+    const BcAsyncProgressSPtr progress = cloudApiUploadTile(tile);
+    cloudApiWait(progress);
+    QVERIFY(!progress->success);
+    QCOMPARE(progress->messages(), QStringLiteral("network error :the reply is larger than 4 MiB"));
 }
 
 void TestCloudApi::replyHandling_data()
@@ -407,17 +422,12 @@ void TestCloudApi::cancelledUploadEndsWithoutErrorLines()
 // up to its limit; one that declares more is refused at its headers.
 void TestCloudApi::replyDeclaringGigabytesIsNotRead()
 {
-    QTemporaryDir dir;
-    const QString tile = cloudApiTile(dir);
-    QVERIFY(!tile.isEmpty());
     QJsonObject answer = FakeCloud::reply(500, QStringLiteral("the start of a body that never ends"));
     answer.insert(QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Length"), QStringLiteral("5368709120")}});
-    m_fake->script(QStringLiteral("POST /api/project/*"), QJsonArray{answer}, true);
     LogCapture capture;
-    const BcAsyncProgressSPtr progress = cloudApiUploadTile(tile);
-    cloudApiWait(progress);
-    QVERIFY(!progress->success);
-    QCOMPARE(progress->messages(), QStringLiteral("network error :the reply is larger than 4 MiB"));
+    uploadAnsweredPastTheLimit(answer);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!capture.text().contains(QLatin1String("the start of a body")));
 }
 
@@ -427,17 +437,12 @@ void TestCloudApi::replyDeclaringGigabytesIsNotRead()
 // once past its limit.
 void TestCloudApi::endlessReplyIsNoLongerReadOnceGivenUp()
 {
-    QTemporaryDir dir;
-    const QString tile = cloudApiTile(dir);
-    QVERIFY(!tile.isEmpty());
     QJsonObject answer = FakeCloud::reply(500);
     answer.insert(QStringLiteral("endless"), true);
-    m_fake->script(QStringLiteral("POST /api/project/*"), QJsonArray{answer}, true);
     LogCapture capture;
-    const BcAsyncProgressSPtr progress = cloudApiUploadTile(tile);
-    cloudApiWait(progress);
-    QVERIFY(!progress->success);
-    QCOMPARE(progress->messages(), QStringLiteral("network error :the reply is larger than 4 MiB"));
+    uploadAnsweredPastTheLimit(answer);
+    if (QTest::currentTestFailed())
+        return;
     // Every connection the fake still sends on is closed by the client, soon.
     QTRY_COMPARE_WITH_TIMEOUT(m_fake->uploads().value(QStringLiteral("endlessOpen")).toInt(), 0, 20000);
     const int attempts = m_fake->requests(QStringLiteral("/api/project/")).size();
