@@ -447,13 +447,8 @@ void TestCloudApi::endlessReplyIsNoLongerReadOnceGivenUp()
     QTRY_COMPARE_WITH_TIMEOUT(m_fake->uploads().value(QStringLiteral("endlessOpen")).toInt(), 0, 20000);
     const int attempts = m_fake->requests(QStringLiteral("/api/project/")).size();
     QVERIFY(attempts >= 1);
-    // An attempt puts on the wire its limit, what the kernel's socket buffers take (up to
-    // 36 MiB on loopback here), and what the network thread takes in from its socket before
-    // the main thread has seen the limit passed. That last grows with how long a loaded
-    // machine keeps the main thread waiting (up to 190 MB on one core shared with the
-    // service), so the bound is wide; a body read on to its end runs to gigabytes.
     const double sent = m_fake->uploads().value(QStringLiteral("endlessSent")).toDouble();
-    QVERIFY2(sent <= attempts * (4.0 + 512.0) * 1024 * 1024,
+    QVERIFY2(sent <= attempts * double(TestSupport::stoppedReplyWireBound(4 * 1024 * 1024)),
              qPrintable(QStringLiteral("%1 bytes sent over %2 attempts").arg(sent).arg(attempts)));
     QVERIFY(!capture.text().contains(QLatin1String("zzzz")));
 }

@@ -91,6 +91,11 @@ void appendCorpusFiles(QList<QByteArray> &inputs, const QString &folder)
     }
 }
 
+qint64 stoppedReplyWireBound(qint64 limit)
+{
+    return limit + qint64(512) * 1024 * 1024;
+}
+
 bool makeSpecialFile(const QString &path, const QString &what)
 {
     if (what == QLatin1String("fifo"))

@@ -44,6 +44,14 @@ QByteArray fileBytes(const QString &path);
 // Writes bytes to the file at path, making its folder; false when it could not.
 bool putFile(const QString &path, const QByteArray &bytes);
 
+// The most a reply stopped at its limit may have taken from the wire. Past the limit,
+// Qt's network thread goes on taking in from its socket until the main thread has seen
+// the limit passed and its abort has reached that thread; on a loaded machine that wait
+// was seen to let up to 190 MB through, beside the kernel's socket buffers (up to 32 MiB
+// on loopback). So the bound is wide: it tells a reply let go soon after its limit from
+// one read on to its end, which runs to gigabytes.
+qint64 stoppedReplyWireBound(qint64 limit);
+
 // Puts at path what no reader of outside files may wait on or read to its end: "fifo" a
 // FIFO, "zero" a link to /dev/zero. False when it could not be made.
 bool makeSpecialFile(const QString &path, const QString &what);

@@ -30,8 +30,8 @@ public:
 private:
     void serve(QTcpSocket *socket)
     {
-        // Small kernel buffers: what the connection took is what the client read, give
-        // or take the client's own receive buffer.
+        // Small kernel buffers on this side, so that what was sent is near what the
+        // client's side took in.
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
             request += socket->readAll();
@@ -100,8 +100,7 @@ void TestOutsideReply::replyGivenUpIsNoLongerRead()
     BcOutsideReply::limit(reply, BcOutsideKind::Kind(kind), BcOutsideReply::Overflow(overflow));
     QSignalSpy finished(reply, &QNetworkReply::finished);
     const qint64 limit = BcOutsideKind::sizeLimit(BcOutsideKind::Kind(kind));
-    // The limit, one read buffer, and what the loopback connection's kernel buffers hold.
-    const qint64 bound = limit + 8 * 1024 * 1024;
+    const qint64 bound = TestSupport::stoppedReplyWireBound(limit);
     QTRY_VERIFY_WITH_TIMEOUT(server.closed || server.sent > 4 * bound, 30000);
     QVERIFY2(server.closed, qPrintable(QStringLiteral("%1 bytes sent, still reading").arg(server.sent)));
     QVERIFY2(server.sent <= bound, qPrintable(QString::number(server.sent)));
