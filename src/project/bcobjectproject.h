@@ -91,9 +91,6 @@ public:
     // The grid's cells as the image items of the input's "images" node, written from the
     // cells themselves rather than kept in the document.
     BcXmlAppendix gridAppendix() const;
-    // Builds the hotspots and mask polygons from the configuration's items, which then
-    // leave the document: the elements are their only copy, written from themselves.
-    void loadObjectElements();
     // The hotspots' and mask polygons' items, written from the elements into their
     // elements of the document.
     BcXmlAppendices elementAppendices() const;
@@ -250,15 +247,15 @@ public slots:
     void updateThumbnailsTimer();
 
 private:
-    // Builds a new configuration tree on the project element of the document. The
-    // hotspot and mask polygon items are first taken out of the document, for
-    // loadObjectElements to read one at a time: a node object for each of hundreds of
-    // thousands of them, all at once, took more memory than the document itself.
+    // Builds a new configuration tree on the project element of the document, and the
+    // hotspots and mask polygons from their items. The items are first taken out of the
+    // document: a node object for each of hundreds of thousands of them, all at once,
+    // took more memory than the document itself. The elements are then their only copy,
+    // written from themselves (elementAppendices).
     void rebuildConfiguration();
+    // Builds the elements from the items rebuildConfiguration took out, one at a time.
+    void loadObjectElements(std::vector<QDomElement> hotspots, std::vector<QDomElement> masks);
     void setRootAttributes();
-    // The items rebuildConfiguration took out, until loadObjectElements reads them.
-    std::vector<QDomElement> storedHotspots;
-    std::vector<QDomElement> storedMasks;
 
     int rows = 1;
     int columns = 1;

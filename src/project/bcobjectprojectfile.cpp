@@ -145,12 +145,13 @@ void BcObjectProject::rebuildConfiguration()
     // The lists the configuration reads its items from are the first elements of their
     // tags, as the configuration's own nodes find them.
     QDomElement object = bcobjectprojectfile::projectElement(document);
-    storedHotspots = BcXmlReader::takeChildElements(object.firstChildElement(QStringLiteral("hotspots")),
-                                                    QStringLiteral("hotspot"));
-    storedMasks = BcXmlReader::takeChildElements(
+    std::vector<QDomElement> hotspots = BcXmlReader::takeChildElements(
+        object.firstChildElement(QStringLiteral("hotspots")), QStringLiteral("hotspot"));
+    std::vector<QDomElement> masks = BcXmlReader::takeChildElements(
         object.firstChildElement(QStringLiteral("imageprocessing")).firstChildElement(QStringLiteral("masks")),
         QStringLiteral("maskpoly"));
     config = new TscConfigObject(object);
+    loadObjectElements(std::move(hotspots), std::move(masks));
 }
 
 void BcObjectProject::setRootAttributes()
@@ -284,7 +285,6 @@ void BcObjectProject::loadImageGrid(const std::vector<StoredCell> &streamed)
             applySequencePattern();
         updateImageSnapshot();
     }
-    loadObjectElements();
 }
 
 void BcObjectProject::storeImageGrid()
@@ -354,14 +354,12 @@ size_t BcObjectProject::writtenBesideDocument() const
     return hash;
 }
 
-void BcObjectProject::loadObjectElements()
+void BcObjectProject::loadObjectElements(std::vector<QDomElement> hotspots, std::vector<QDomElement> masks)
 {
     elements.clear();
-    if (!config)
-        return;
-    TscConfigObjectHotspots *hotspots = config->hotspots;
-    TscConfigObjectMasks *masks = config->imageprocessing->masks;
-    const auto addHotspot = [this](const TscConfigObjectHotspotItem &item) {
+    // Each item is read through a node of its own and let go at once.
+    for (QDomElement &stored : hotspots) {
+        const TscConfigObjectHotspotItem item(std::exchange(stored, QDomElement()));
         BcObjectElementSPtr element;
         switch (item.itemType()) {
         case 1: {
@@ -381,33 +379,13 @@ void BcObjectProject::loadObjectElements()
         }
         if (element)
             elements.append(element);
-    };
-    const auto addMask = [this](const TscConfigObjectMaskPoly &item) {
+    }
+    for (QDomElement &stored : masks) {
+        const TscConfigObjectMaskPoly item(std::exchange(stored, QDomElement()));
         auto *mask = new BcObjectElementMaskPoly;
         mask->loadFromConfig(&item);
         elements.append(BcObjectElementSPtr(mask));
-    };
-    // Items the configuration holds (put there since it was built), then those the
-    // document brought, each read through a node of its own and let go at once.
-    for (const TscConfigObjectHotspotItem *item : std::as_const(hotspots->hotspots))
-        addHotspot(*item);
-    for (QDomElement &stored : storedHotspots)
-        addHotspot(TscConfigObjectHotspotItem(std::exchange(stored, QDomElement())));
-    for (const TscConfigObjectMaskPoly *item : std::as_const(masks->maskPolys))
-        addMask(*item);
-    for (QDomElement &stored : storedMasks)
-        addMask(TscConfigObjectMaskPoly(std::exchange(stored, QDomElement())));
-    storedHotspots = {};
-    storedMasks = {};
-    // From here on the elements are the hotspots and mask polygons, written from
-    // themselves (elementAppendices): no item stays in the document, as no image item of
-    // the grid does. Detached nodes belong to whoever removed them.
-    const QList<TscConfigObjectHotspotItem *> oldHotspots = hotspots->hotspots;
-    const QList<TscConfigObjectMaskPoly *> oldMasks = masks->maskPolys;
-    hotspots->removeAll();
-    masks->removeAll();
-    qDeleteAll(oldHotspots);
-    qDeleteAll(oldMasks);
+    }
 }
 
 QList<TscConfigObjectOutputHtmlCss *> BcObjectProject::htmlOutputs() const

@@ -49,12 +49,9 @@ struct ConvertFixture {
         crop.width = 6;
         crop.height = 5;
         crop.writeTo(*project->configuration());
-        TscConfigObjectHotspotItem *hotspot = project->configuration()->hotspots->addHotspot();
-        hotspot->setItemType(1);
-        TscConfigObjectHotspotPointItem *point = hotspot->addPointItem();
-        point->setXPos(5);
-        point->setYPos(6);
-        project->loadObjectElements();
+        auto hotspot = std::make_shared<BcObjectElementPointHotspot>();
+        hotspot->addPosition(0, 0, 0, 5, 6);
+        project->elements << hotspot;
         controller.slotEnableTransformations(QStringLiteral("Enable"), true);
         controller.slotModifyIndividualTransform(QStringLiteral("Offset"), 2, 1, 0, 0, 0, false);
     }
