@@ -180,6 +180,10 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
             progress->setLabel(QCoreApplication::translate("Main", "Exporting %1").arg(QFileInfo(target).fileName()));
         QCoreApplication::processEvents();
         const BcExportStatus status = exporter->exportOutput(project, item, asyncProgress);
+        // What the output took from outside the project's folder is said on the console
+        // beside the errors, whatever the result.
+        for (const QString &note : status.notes)
+            batchexport::logError(progress, note);
         if (status.succeeded()) {
             std::printf("%s\n", qPrintable(QDir::toNativeSeparators(target)));
             std::fflush(stdout);

@@ -4,6 +4,7 @@
 #include "common/bcdialogrunner.h"
 #include "common/bcerrorsummary.h"
 #include "common/bcexception.h"
+#include "common/boundary/bcoutputname.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/boundary/bcsavefile.h"
 #include "export/bcfolderutils.h"
@@ -24,6 +25,8 @@
 #include <quazip/quazipfileinfo.h>
 
 #include <zlib.h>
+
+#include <algorithm>
 
 
 namespace bcexport {
@@ -52,6 +55,15 @@ bool isCompressedAlready(const QString &name)
         QStringLiteral("oga"),  QStringLiteral("opus"), QStringLiteral("flac"),  QStringLiteral("woff"), QStringLiteral("woff2"),
         QStringLiteral("svgz"), QStringLiteral("gz"),   QStringLiteral("zip"),   QStringLiteral("bcpkg"), QStringLiteral("7z")};
     return suffixes.contains(QFileInfo(name).suffix().toLower());
+}
+
+bool needsUtf8Flag(const QString &name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() > 0x7f)
+            return true;
+    }
+    return false;
 }
 
 // What the package written before holds under a name: its time, size and checksum.
@@ -88,7 +100,7 @@ BcExport::~BcExport() = default;
 
 BcExportStatus BcExport::status(int result) const
 {
-    BcExportStatus status{result, m_errors};
+    BcExportStatus status{result, m_errors, m_notes};
     if (result == Done || !status.messages.isEmpty())
         return status;
     switch (result) {
@@ -236,6 +248,14 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
             if (name.isEmpty()) {
                 addError(QCoreApplication::translate("Export", "Refused the package entry '%1': %2").arg(entry, why));
                 refused = true;
+                return name;
+            }
+            // Unpacked, the package is a folder: its members follow the folder's rule.
+            const QString nameRefused = outputNameRefusal(name);
+            if (!nameRefused.isEmpty()) {
+                addError(nameRefused);
+                refused = true;
+                return QString();
             }
             return name;
         };
@@ -277,6 +297,12 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         QuaZip zip(device);
         zip.setAutoClose(false);
         zip.setDataDescriptorWritingEnabled(false);
+        // Names are written as UTF-8; a package holding one beyond ASCII says so for its
+        // members (general purpose bit 11), or readers take them for their old code page.
+        // A package of ASCII names stays as it was written before.
+        zip.setUtf8Enabled(bcexport::needsUtf8Flag(page)
+                           || std::any_of(members.cbegin(), members.cend(),
+                                          [](const auto &member) { return bcexport::needsUtf8Flag(member.first); }));
         if (!zip.open(QuaZip::mdCreate))
             return false;
         bool ok = true;

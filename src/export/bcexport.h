@@ -23,6 +23,9 @@ struct BcExportStatus
 {
     int code = 0;
     QStringList messages;
+    // What the export says whether it succeeded or not (the assets it copied from
+    // outside the project's folder).
+    QStringList notes;
 
     bool succeeded() const { return code == 0; }
 };
@@ -64,6 +67,8 @@ public:
 
     // Every problem of the last export, in the order met.
     QStringList errors() const { return m_errors; }
+    // What the last export said beside its problems, in the order met.
+    QStringList notes() const { return m_notes; }
     // The result with its reasons; a failure that recorded no problem is described by
     // its result alone.
     BcExportStatus status(int result) const;
@@ -78,6 +83,7 @@ public:
 
 protected:
     void addError(const QString &message) { m_errors << message; }
+    void addNote(const QString &message) { m_notes << message; }
     // Shows the collected errors once, at the end of an export.
     void showErrors() const;
     // Whether the gate lets the export write every one of files (empty names are
@@ -105,5 +111,6 @@ private:
     BcOutputBudget m_outputBudget;
     BcOutputGate m_outputGate;
     QStringList m_errors;
+    QStringList m_notes;
     QStringList m_sourceFolders;
 };

@@ -261,8 +261,15 @@ void BcHtmlObject::copyAssetList(const QStringList &assets)
     const BcObjectProjectSPtr strong = project();
     if (!strong)
         return;
+    const BcAssetRules rules = assetRules();
+    copyRules = &rules;
     for (const QString &asset : assets) {
         const QString source = strong->absolutePath(asset, true);
+        const QString refusal = QFileInfo::exists(source) ? rules.refusal(source) : QString();
+        if (!refusal.isEmpty()) {
+            addError(refusal);
+            continue;
+        }
         const QString target = QStringLiteral("assets/") + QFileInfo(source).fileName();
         if (QFileInfo(source).isDir()) {
             if (!copyFolder(source, target, true))
@@ -270,5 +277,8 @@ void BcHtmlObject::copyAssetList(const QStringList &assets)
         } else {
             copyFile(source, target, true);
         }
+        if (QFileInfo::exists(source) && rules.isOutsideProject(source))
+            notes << BcAssetRules::outsideNote(source);
     }
+    copyRules = nullptr;
 }

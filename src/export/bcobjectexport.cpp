@@ -1,6 +1,7 @@
 #include "export/bcobjectexport.h"
 
 #include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcownfolders.h"
 #include "common/boundary/bcoutputbudget.h"
 #include "common/outputfilelist.h"
 #include "config/tscconfigobject.h"
@@ -83,7 +84,15 @@ bool BcObjectExport::refusesAnnouncedFiles(const BcObjectProject &project)
     const QStringList files = announcedFiles(project, m_output, !packageFileName.isEmpty());
     for (const QString &file : files)
         outputGate().addOutputFolder(QFileInfo(file).absolutePath());
-    const bool refused = !mayWriteAll(files);
+    bool refused = !mayWriteAll(files);
+    // The package is one more output, never in the program's own folders: refused before
+    // its folder is made.
+    const QString package = packageFileName.isEmpty() ? QString() : project.absolutePath(packageFileName, true);
+    const QString own = package.isEmpty() ? QString() : BcOwnFolders::holding(package);
+    if (!own.isEmpty()) {
+        addError(BcOwnFolders::refusalMessage(package, own));
+        refused = true;
+    }
     if (refused)
         showErrors();
     return refused;
@@ -181,6 +190,8 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
             addError(outputBudget().refusal());
         for (const QString &error : std::as_const(writer.errors))
             addError(error);
+        for (const QString &note : std::as_const(writer.notes))
+            addNote(note);
         m_heldErrors = writer.errors.size();
         if (run == BcXmlVrObject::RunNoImageSize)
             result = NoImageSize;

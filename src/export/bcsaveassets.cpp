@@ -5,6 +5,7 @@
 #include "common/boundary/bcoutsidefile.h"
 #include "common/boundary/bcsavefile.h"
 #include "config/tscconfigobject.h"
+#include "export/bcassetrules.h"
 #include "export/bcfolderutils.h"
 #include "export/translations/bctranslationsprocessor.h"
 #include "project/bcobjectelementpointhotspot.h"
@@ -33,6 +34,18 @@ QString escapedCatalogueText(QString text)
     text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     text.replace(QLatin1Char('"'), QLatin1String("\\\""));
     return text;
+}
+
+// The rules of an export's assets, with the target standing for the output.
+BcAssetRules assetRules(const BcObjectProject &source, const QDir &target)
+{
+    QStringList projectFolders;
+    if (!source.fileName().isEmpty())
+        projectFolders << QFileInfo(source.fileName()).absolutePath();
+    const QString base = source.baseFolder(true);
+    if (!base.isEmpty())
+        projectFolders << QDir(base).absolutePath();
+    return BcAssetRules(projectFolders, {target.absolutePath()});
 }
 
 bool holdsEntries(const QDir &folder)
@@ -261,6 +274,12 @@ void BcSaveAssets::copyOutputFiles(const QDir &target, const QDir &assets, BcObj
             const QString absolute = source.absolutePath(entry, true);
             if (!QFileInfo::exists(absolute))
                 continue;
+            // The assets an export would refuse (~/.ssh, the program's own folders, a
+            // folder holding the target) are not copied into a folder made to be passed on.
+            if (!assetRules(source, target).refusal(absolute).isEmpty()) {
+                addFailure(QFileInfo(absolute).absoluteFilePath());
+                continue;
+            }
             QString copied;
             if (!copyOnce(absolute, assets, Copy::Plain, &copied))
                 continue;

@@ -9,6 +9,7 @@
 #include "config/bcconfigcustomproperty.h"
 #include "config/bcconfigcustompropsvalues.h"
 #include "config/tscconfigobject.h"
+#include "export/bcassetrules.h"
 #include "export/bcfolderutils.h"
 #include "export/htmltemplate.h"
 #include "skin/skin.h"
@@ -249,18 +250,33 @@ bool BcXmlCommon::copyFolder(const QString &source, const QString &target, bool 
     if (targetPath.isEmpty())
         return false;
     QDir().mkpath(targetPath);
-    const QStringList files = sourceDir.entryList(QDir::Files);
+    // Names beginning with a dot are what their user keeps apart (.git, .ssh, .env): never
+    // copied. A link is judged by what it leads to.
+    const QStringList files = sourceDir.entryList(QDir::Files | QDir::Hidden);
     for (const QString &name : files) {
-        const QString written = copyFile(sourceDir.absoluteFilePath(name), target + QLatin1Char('/') + name, report);
+        if (BcAssetRules::isLeftOut(name))
+            continue;
+        const QString path = sourceDir.absoluteFilePath(name);
+        const QString refusal = copyRules && QFileInfo(path).isSymLink() ? copyRules->refusal(path) : QString();
+        if (!refusal.isEmpty()) {
+            addError(refusal);
+            continue;
+        }
+        const QString written = copyFile(path, target + QLatin1Char('/') + name, report);
+        if (copyRules && QFileInfo(path).isSymLink() && copyRules->isOutsideProject(path))
+            notes << BcAssetRules::outsideNote(QFileInfo(path).canonicalFilePath());
         // A copy that failed is never listed as written.
         if (!written.isEmpty() && QFileInfo::exists(written))
             reportFileWritten(written);
     }
     bool result = true;
     // A link to a folder may lead back into the tree: only real folders are entered.
-    const QStringList folders = sourceDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString &name : folders)
+    const QStringList folders = sourceDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QString &name : folders) {
+        if (BcAssetRules::isLeftOut(name))
+            continue;
         result = copyFolder(sourceDir.absoluteFilePath(name), target + QLatin1Char('/') + name, report) && result;
+    }
     return result;
 }
 

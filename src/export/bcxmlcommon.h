@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class BcAssetRules;
 class BcXmlTextElement;
 class Skin;
 class TscConfigObjectHotspotItem;
@@ -70,6 +71,11 @@ public:
     OutputFileList writtenFiles;
     // Every output file is written through it; the export sets its own.
     BcOutputGate *outputGate = &BcOutputGate::unrecorded();
+    // What the export says beside its errors: the assets it copied from outside the
+    // project's folder.
+    QStringList notes;
+    // While an output's assets are copied, their rules: what copyFolder leaves out.
+    const BcAssetRules *copyRules = nullptr;
     QStringList externalCss;
     QStringList externalJs;
 

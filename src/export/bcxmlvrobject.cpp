@@ -676,6 +676,29 @@ void BcXmlVrObject::reportMissingPhotos()
     }
 }
 
+BcAssetRules BcXmlVrObject::assetRules() const
+{
+    const BcObjectProjectSPtr strong = project();
+    QStringList projectFolders;
+    QStringList outputFolders;
+    if (strong) {
+        if (!strong->fileName().isEmpty())
+            projectFolders << QFileInfo(strong->fileName()).absolutePath();
+        const QString base = strong->baseFolder(true);
+        if (!base.isEmpty())
+            projectFolders << QDir(base).absolutePath();
+        for (const TscConfigObjectOutputHtmlCss *each : strong->htmlOutputs()) {
+            const QString configuration = outputPathOf(*strong, each->filename());
+            const QString page = outputPathOf(*strong, each->html ? each->html->filename() : QStringLiteral("output/index.html"));
+            for (const QString &file : {configuration, page}) {
+                if (!file.isEmpty())
+                    outputFolders << QFileInfo(file).absolutePath();
+            }
+        }
+    }
+    return BcAssetRules(projectFolders, outputFolders);
+}
+
 QString BcXmlVrObject::copyHotspotFile(const QString &stored)
 {
     const BcObjectProjectSPtr strong = project();
@@ -684,18 +707,28 @@ QString BcXmlVrObject::copyHotspotFile(const QString &stored)
         return QString();
     // A project comes from anywhere, like a skin: the files it names may only come from
     // where the user keeps the object's files, never from elsewhere on the machine.
-    QStringList allowedFolders = sourceFolders();
+    const QStringList projectFolders = sourceFolders();
+    // An asset folder lets a file through only where the folder itself may be an asset
+    // and the file is one its copy would take: never from ~/.ssh because an asset names it.
+    const BcAssetRules rules = assetRules();
+    QStringList assetFolders;
     if (output) {
         // Only web outputs register asset folders.
         const auto *web = qobject_cast<const TscConfigObjectOutputHtmlCss *>(output);
         const QStringList assets = web ? web->assets() : QStringList();
         for (const QString &asset : assets) {
             const QFileInfo registered(strong->absolutePath(asset, true));
-            if (registered.isDir())
-                allowedFolders << registered.absoluteFilePath();
+            if (registered.isDir() && rules.refusal(registered.absoluteFilePath()).isEmpty())
+                assetFolders << registered.absoluteFilePath();
         }
     }
-    const QString source = containedSource(strong->absolutePath(stored, true), allowedFolders);
+    const QString named = strong->absolutePath(stored, true);
+    QString source = containedSource(named, projectFolders);
+    if (source.isEmpty()) {
+        source = containedSource(named, assetFolders);
+        if (!source.isEmpty() && !source.contains(QLatin1String("://")) && !rules.refusal(source).isEmpty())
+            source.clear();
+    }
     if (source.isEmpty()) {
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "The hotspot's file '%1' lies outside the project and asset folders and was not copied"),
                                stored));

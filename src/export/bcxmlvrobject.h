@@ -2,6 +2,8 @@
 // one output item and runs the export steps in their order.
 #pragma once
 
+#include "export/bcassetrules.h"
+
 #include "common/bcxmlwriter.h"
 #include "export/bcxmlcommon.h"
 
@@ -160,6 +162,9 @@ protected:
     // registers, like a skin's media. The output name, or empty (with an error naming
     // the file) when it lies elsewhere.
     QString copyHotspotFile(const QString &stored);
+    // The rules of this export's assets: the project's folders, and the folders every
+    // HTML5 output of the project writes into.
+    BcAssetRules assetRules() const;
 
 private:
     struct HeldFile

@@ -182,6 +182,7 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
     const QString page = output->html ? p->absolutePath(output->html->filename(), true) : target;
     const bool pageOpen = BcWebServerDialog::hasLivePagesOf(QFileInfo(page).absolutePath());
     int result = 0;
+    QStringList notes;
     for (;;) {
         QStringList refused;
         {
@@ -193,6 +194,7 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
             result = exporter.exportOutput(output, progress.progress());
             progress.close();
             refused = exporter.outputGate().refusedFiles();
+            notes = exporter.notes();
         }
         // Files of the user's met on the way (a tile, a skin image) were left as they were:
         // the export runs again only when the user agrees to replace them.
@@ -201,6 +203,9 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
         agreed << refused;
     }
     m_lastExportResult = result;
+    // The report of what the output took from outside the project's folder.
+    if (!notes.isEmpty())
+        BcMessageBox::ask(QMessageBox::Information, tr("Create Output"), fileListText(notes), QMessageBox::Ok, this);
     if (!bcpkgFile.isEmpty()) {
         if (result == 0)
             showInExplorer(bcpkgFile);

@@ -252,9 +252,10 @@ bool BcHttpPackage::readDirectory(int fd, qint64 readLimit, bool *tooLarge)
             member.stamp = int(m_stamps.size()) - 1;
             stamps.insert(stampKey, member.stamp);
         }
-        const QString folded = member.name.toCaseFolded();
-        if (!m_index.contains(folded))
-            m_index.insert(folded, int(m_members.size()));
+        // Looked up by its exact name, as a folder's files are: members that differ in
+        // case only are members of their own. Of two of one name, the first counts.
+        if (!m_index.contains(member.name))
+            m_index.insert(member.name, int(m_members.size()));
         m_members.push_back(std::move(member));
     }
     if (at != size) {
@@ -266,7 +267,7 @@ bool BcHttpPackage::readDirectory(int fd, qint64 readLimit, bool *tooLarge)
 
 int BcHttpPackage::find(const QString &name) const
 {
-    return m_index.value(name.toCaseFolded(), -1);
+    return m_index.value(name, -1);
 }
 
 qint64 BcHttpPackage::locateData(int fd, const Member &member) const

@@ -80,7 +80,7 @@ public:
     quint64 serial() const { return m_serial; }
 
     int memberCount() const { return int(m_members.size()); }
-    // The member of that name, compared without regard to case; -1 when none.
+    // The member of exactly that name; -1 when none.
     int find(const QString &name) const;
     const Member &member(int index) const { return m_members[size_t(index)]; }
     const Stamp &stamp(const Member &member) const { return m_stamps[size_t(member.stamp)]; }

@@ -1,10 +1,9 @@
 #include "webserver/bcsslmaterial.h"
 
+#include "common/boundary/bcownsecret.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <openssl/bio.h>
@@ -46,15 +45,11 @@ bool addExtension(X509 *certificate, int nid, const char *value)
     return ok;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Set before any byte is written, so the key is never readable by others.
-    file.setPermissions(permissions);
-    return file.write(bytes) == bytes.size() && file.commit();
-}
+// A key pair's files are read whole; a real one is a few kilobytes.
+constexpr qint64 pemBytes = 1024 * 1024;
+
+const QString certificateName = QStringLiteral("cert.pem");
+const QString keyName = QStringLiteral("key.pem");
 
 } // namespace bcsslmaterial
 
@@ -110,31 +105,48 @@ bool BcSslMaterial::create(const QString &folder, QString *errorText)
         || PEM_write_bio_X509(certificateBio.get(), certificate.get()) != 1)
         return fail(QStringLiteral("cannot encode the key pair"));
 
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("cannot create %1").arg(folder));
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!writeFile(folder + QStringLiteral("/key.pem"), bioBytes(keyBio.get()), QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || !writeFile(folder + QStringLiteral("/cert.pem"), bioBytes(certificateBio.get()),
-                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
-        return fail(QStringLiteral("cannot write the key pair into %1").arg(folder));
+    // Both owner-only: the pair is the program's own secret, never one others could read
+    // or have put there.
+    QString error;
+    if (!BcOwnSecret::write(folder, keyName, bioBytes(keyBio.get()), false, &error)
+        || !BcOwnSecret::write(folder, certificateName, bioBytes(certificateBio.get()), false, &error))
+        return fail(QStringLiteral("cannot write the key pair into %1: %2").arg(folder, error));
     return true;
 }
 
 bool BcSslMaterial::loadOrCreate(const QString &folder, QSslCertificate *certificate, QSslKey *key, QString *errorText)
 {
-    const QString certificatePath = folder + QStringLiteral("/cert.pem");
-    const QString keyPath = folder + QStringLiteral("/key.pem");
-    if (!QFileInfo::exists(certificatePath) && !QFileInfo::exists(keyPath) && !create(folder, errorText))
-        return false;
-    QFile certificateFile(certificatePath);
-    QFile keyFile(keyPath);
-    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+    using namespace bcsslmaterial;
+    QByteArray certificateBytes;
+    QByteArray keyBytes;
+    QString certificateWhy;
+    QString keyWhy;
+    const BcOwnSecret::Status certificateStatus =
+        BcOwnSecret::read(folder, certificateName, pemBytes, &certificateBytes, &certificateWhy);
+    const BcOwnSecret::Status keyStatus = BcOwnSecret::read(folder, keyName, pemBytes, &keyBytes, &keyWhy);
+    const bool refused = certificateStatus == BcOwnSecret::Refused || keyStatus == BcOwnSecret::Refused;
+    const bool missing = certificateStatus == BcOwnSecret::Missing && keyStatus == BcOwnSecret::Missing;
+    if (refused || missing) {
+        // A pair others could read, or one that is a link, is no secret: a new one.
+        if (certificateStatus == BcOwnSecret::Refused)
+            BcOwnSecret::logRefused(folder + QLatin1Char('/') + certificateName, certificateWhy);
+        if (keyStatus == BcOwnSecret::Refused)
+            BcOwnSecret::logRefused(folder + QLatin1Char('/') + keyName, keyWhy);
+        if (!create(folder, errorText))
+            return false;
+        if (BcOwnSecret::read(folder, certificateName, pemBytes, &certificateBytes, &certificateWhy) != BcOwnSecret::Sound
+            || BcOwnSecret::read(folder, keyName, pemBytes, &keyBytes, &keyWhy) != BcOwnSecret::Sound) {
+            if (errorText)
+                *errorText = QStringLiteral("cannot read the key pair in %1").arg(folder);
+            return false;
+        }
+    } else if (certificateStatus != BcOwnSecret::Sound || keyStatus != BcOwnSecret::Sound) {
         if (errorText)
             *errorText = QStringLiteral("cannot read the key pair in %1").arg(folder);
         return false;
     }
-    *certificate = QSslCertificate(&certificateFile, QSsl::Pem);
-    *key = QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem);
+    *certificate = QSslCertificate(certificateBytes, QSsl::Pem);
+    *key = QSslKey(keyBytes, QSsl::Rsa, QSsl::Pem);
     if (certificate->isNull() || key->isNull()) {
         if (errorText)
             *errorText = QStringLiteral("the key pair in %1 is not a PEM certificate and RSA key").arg(folder);
@@ -145,21 +157,5 @@ bool BcSslMaterial::loadOrCreate(const QString &folder, QSslCertificate *certifi
 
 QByteArray BcSslMaterial::prefixSecret(const QString &folder)
 {
-    using namespace bcsslmaterial;
-    const QString path = folder + QStringLiteral("/prefix.secret");
-    const qsizetype secretBytes = 32;
-    QFile kept(path);
-    if (kept.open(QIODevice::ReadOnly)) {
-        const QByteArray secret = kept.read(secretBytes + 1);
-        if (secret.size() == secretBytes)
-            return secret;
-    }
-    QByteArray secret(secretBytes, Qt::Uninitialized);
-    for (char &byte : secret)
-        byte = char(QRandomGenerator::system()->bounded(256));
-    if (QDir().mkpath(folder)) {
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        writeFile(path, secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    return secret;
+    return BcOwnSecret::randomSecret(folder, QStringLiteral("prefix.secret"), 32);
 }

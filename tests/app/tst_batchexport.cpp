@@ -31,10 +31,10 @@ public:
         if (cancelAfterFirst && progress) {
             // As the export does: it stops and writes no page.
             progress->setCanceled(true);
-            return BcExportStatus{BcExport::Canceled, {QStringLiteral("The export was cancelled.")}};
+            return BcExportStatus{BcExport::Canceled, {QStringLiteral("The export was cancelled.")}, {}};
         }
         if (failing.contains(item->filename()))
-            return BcExportStatus{BcExport::FinishedWithErrors, {QStringLiteral("Cannot write to file 'x'")}};
+            return BcExportStatus{BcExport::FinishedWithErrors, {QStringLiteral("Cannot write to file 'x'")}, {}};
         return BcExportStatus();
     }
 

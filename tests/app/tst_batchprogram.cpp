@@ -45,6 +45,8 @@ private slots:
     void noDisplayNeeded();
     void autoBackupsWaitForTheWindow();
     void refusedCatalogueIsSaidOnTheConsole();
+    void ownFoldersAndAssetsAreSaidOnTheConsole_data();
+    void ownFoldersAndAssetsAreSaidOnTheConsole();
     void packageMembersAreNamedByTheirPlace();
     void largeProjectRunsAsItWasCalled_data();
     void largeProjectRunsAsItWasCalled();
@@ -757,6 +759,75 @@ void TestBatchProgram::refusedCatalogueIsSaidOnTheConsole()
     QVERIFY2(run.errors.contains(QDir::toNativeSeparators(folder + QStringLiteral("/translations/de.po"))),
              qPrintable(run.errors));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/output/index.html")));
+}
+
+void TestBatchProgram::ownFoldersAndAssetsAreSaidOnTheConsole_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("absent");
+    // %HOME% is the program's home, %DIR% the folder holding the project's folder.
+    QTest::newRow("a page in the program's data folder ends with 1")
+        << QByteArray("output/") << QByteArray("%HOME%/data/BrambleCrestSoftware/Turnscope/sslserver/") << 1
+        << "program's own folder" << "home/data/BrambleCrestSoftware/Turnscope/sslserver/index.html";
+    QTest::newRow("an asset of the user's secrets ends with 1")
+        << QByteArray("<filename>output/object.xml</filename>")
+        << QByteArray("<filename>output/object.xml</filename><assets>%HOME%/.ssh</assets>") << 1 << "Refused the asset"
+        << "mug/output/assets/.ssh/id_rsa";
+    QTest::newRow("an asset from outside the project is listed")
+        << QByteArray("<filename>output/object.xml</filename>")
+        << QByteArray("<filename>output/object.xml</filename><assets>%DIR%/shared</assets>") << 0
+        << "Copied from outside the project's folder: %DIR%/shared" << "";
+    QTest::newRow("a key that others may read is made anew")
+        << QByteArray() << QByteArray() << 0 << "it is made anew" << "";
+}
+
+void TestBatchProgram::ownFoldersAndAssetsAreSaidOnTheConsole()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QFETCH(QString, absent);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    QVERIFY(TestSupport::putFile(home + QStringLiteral("/.ssh/id_rsa"), "PRIVATE"));
+    QVERIFY(TestSupport::putFile(dir.filePath(QStringLiteral("shared/logo.txt")), "logo"));
+    // A key others could read, with bytes they know.
+    const QString key = home + QStringLiteral("/data/BrambleCrestSoftware/Turnscope/export.key");
+    const QByteArray known("0123456789abcdef0123456789abcdef");
+    QVERIFY(TestSupport::putFile(key, known));
+    QVERIFY(::chmod(QFile::encodeName(key).constData(), 0644) == 0);
+    const QString variant = variantTemplate(
+        dir.path(), from.isEmpty() ? QList<QPair<QByteArray, QByteArray>>{}
+                                   : QList<QPair<QByteArray, QByteArray>>{
+                                         {from, QByteArray(to).replace("%HOME%", QFile::encodeName(home))
+                                                    .replace("%DIR%", QFile::encodeName(dir.path()))}});
+    QVERIFY(!variant.isEmpty());
+    // The key's renewal is said in the debug log, the rest on the console.
+    const bool logged = from.isEmpty();
+    QStringList arguments{QStringLiteral("-x"), QStringLiteral("-t"), variant, folder};
+    if (logged)
+        arguments.prepend(QStringLiteral("--debug"));
+    const ProgramRun run = runProgram(dir.path(), arguments);
+    QVERIFY2(run.finished && run.exitCode == exitCode, qPrintable(run.errors));
+    const QString expected = QString(said).replace(QStringLiteral("%DIR%"), dir.path());
+    const QString text = logged ? QString::fromUtf8(fileBytesOf(dir.filePath(QStringLiteral("turnscope.log")))) : run.errors;
+    QVERIFY2(text.contains(expected), qPrintable(text));
+    if (!absent.isEmpty())
+        QVERIFY(!QFileInfo::exists(dir.filePath(absent)));
+    // The key that sealed the run's records is the program's own: never the bytes others
+    // could read.
+    struct stat status;
+    if (exitCode == 0) {
+        QCOMPARE(::lstat(QFile::encodeName(key).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+        QVERIFY(fileBytesOf(key) != known);
+    }
 }
 
 // Found with the built-in package template, the page in the project folder and the

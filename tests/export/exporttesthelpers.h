@@ -23,6 +23,8 @@
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -161,6 +163,20 @@ inline TscConfigObjectOutputItem *firstOutput(const BcObjectProjectSPtr &project
 }
 
 using TestSupport::fileBytes;
+
+// What a Python script, an independent reader, prints as JSON about a package; empty when
+// python3 is not installed, {"error": …} when the script failed.
+inline QJsonObject pythonJson(const QString &script, const QString &package)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return QJsonObject();
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), script, package});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QJsonObject{{QStringLiteral("error"), QString::fromUtf8(process.readAllStandardError())}};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
 
 // Whether node accepts the written script file; an empty error when node is not
 // installed and the check could not run.

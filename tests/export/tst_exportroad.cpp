@@ -65,20 +65,13 @@ int exportToPackage(const BcObjectProjectSPtr &project, const QString &package)
 // time and bytes; testzip() checks every member's checksum.
 QJsonObject readByPython(const QString &package)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        return QJsonObject();
-    QProcess process;
-    process.start(python, {QStringLiteral("-c"),
-                           QStringLiteral("import sys, zipfile, json, base64\n"
-                                          "z = zipfile.ZipFile(sys.argv[1])\n"
-                                          "assert z.testzip() is None\n"
-                                          "print(json.dumps({i.filename: [i.compress_type, '%04d-%02d-%02dT%02d:%02d:%02d' % i.date_time,"
-                                          " base64.b64encode(z.read(i)).decode()] for i in z.infolist()}))\n"),
-                           package});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QJsonObject{{QStringLiteral("error"), QString::fromUtf8(process.readAllStandardError())}};
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    return ExportTest::pythonJson(
+        QStringLiteral("import sys, zipfile, json, base64\n"
+                       "z = zipfile.ZipFile(sys.argv[1])\n"
+                       "assert z.testzip() is None\n"
+                       "print(json.dumps({i.filename: [i.compress_type, '%04d-%02d-%02dT%02d:%02d:%02d' % i.date_time,"
+                       " base64.b64encode(z.read(i)).decode()] for i in z.infolist()}))\n"),
+        package);
 }
 
 } // namespace

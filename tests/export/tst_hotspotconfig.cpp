@@ -302,6 +302,13 @@ private slots:
         QTest::newRow("a custom image in a registered asset folder is copied")
             << "<hotspot><type>point</type><customimage>%1/secret.png</customimage></hotspot>"
             << "<assets>%1</assets>" << "" << true;
+        // Found: ~/.ssh named as an asset folder let its files through as hotspot files.
+        QTest::newRow("a custom image in a folder of secrets named as an asset folder is refused")
+            << "<hotspot><type>point</type><customimage>%1/.ssh/secret.png</customimage></hotspot>"
+            << "<assets>%1/.ssh</assets>" << "secret.png" << false;
+        QTest::newRow("a linked file beginning with a dot in an asset folder is refused")
+            << "<hotspot><type>point</type><linktype>image</linktype><url>%1/.private/secret.png</url></hotspot>"
+            << "<assets>%1</assets>" << "secret.png" << false;
     }
 
     void hotspotFilesStayInsideTheProject()
@@ -313,6 +320,8 @@ private slots:
         QTemporaryDir tmp;
         const QString elsewhere = tmp.path() + QStringLiteral("/elsewhere");
         ExportTest::writeText(elsewhere + QStringLiteral("/secret.png"), "secret");
+        ExportTest::writeText(elsewhere + QStringLiteral("/.ssh/secret.png"), "secret");
+        ExportTest::writeText(elsewhere + QStringLiteral("/.private/secret.png"), "secret");
         const QString project = tmp.path() + QStringLiteral("/project");
         const Result result = writeHotspots(project, hotspotXml.arg(elsewhere), outputXml.arg(elsewhere));
         const QString copy = project + QStringLiteral("/output/media/secret.png");
@@ -322,9 +331,11 @@ private slots:
             QCOMPARE(pointHotspotAttributes(result, {QStringLiteral("customimage")}), QStringList({"media/secret.png"}));
         } else {
             QVERIFY(QDir(project + QStringLiteral("/output/media")).isEmpty());
-            QCOMPARE(result.errors.size(), 1);
-            QVERIFY2(result.errors.first().contains(named) && result.errors.first().contains(QLatin1String("outside")),
-                     qPrintable(result.errors.first()));
+            // Its asset folder, where refused, says so too.
+            const QStringList hotspotErrors = result.errors.filter(QStringLiteral("hotspot"));
+            QCOMPARE(hotspotErrors.size(), 1);
+            QVERIFY2(hotspotErrors.first().contains(named) && hotspotErrors.first().contains(QLatin1String("outside")),
+                     qPrintable(result.errors.join(QLatin1Char('\n'))));
         }
     }
 };

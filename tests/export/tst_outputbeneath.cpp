@@ -12,6 +12,8 @@
 
 namespace {
 
+using ExportTest::firstOutput;
+
 // Every file below folder, hidden ones included, with its bytes and time.
 QStringList filesWithBytesBelow(const QString &folder)
 {

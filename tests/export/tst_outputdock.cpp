@@ -270,6 +270,7 @@ private slots:
     void usersFilesAreAskedAboutWithNoFirst();
     void republishingAsksNothingAndKeepsUnchangedFiles();
     void failedExportOpensAndPublishesNothing();
+    void assetsFromOutsideTheProjectAreReported();
     void packagesAreRevealed();
     void altGeneratesEveryOutput();
     void previewAddresses();
@@ -683,6 +684,27 @@ void TestOutputDock::failedExportOpensAndPublishesNothing()
     QCOMPARE(good.urls.size(), 1);
     QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/g/out/index.html")));
     QVERIFY(good.dock.openButton()->isEnabled());
+}
+
+// The window's report of an export lists what it copied from outside the project's folder.
+void TestOutputDock::assetsFromOutsideTheProjectAreReported()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    const QString shared = tmp.path() + QStringLiteral("/shared");
+    writeFile(shared + QStringLiteral("/logo.txt"), "logo");
+    writeFile(tmp.path() + QStringLiteral("/p/docs/readme.txt"), "inside");
+    Dock d(savedProject(tmp.path() + QStringLiteral("/p"),
+                        QStringLiteral("<htmlcss><filename>out/object.xml</filename><leveltileenabled>0</leveltileenabled>"
+                                       "<windowwidth>16</windowwidth><assets>%1</assets><assets>docs</assets>"
+                                       "<html><filename>out/index.html</filename></html></htmlcss>")
+                            .arg(shared)));
+    QVERIFY(d.dock.generateCurrentOutput());
+    QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/p/out/assets/shared/logo.txt")));
+    const QStringList reports = answers.texts.filter(QStringLiteral("Copied from outside the project's folder"));
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports.first().contains(QDir::toNativeSeparators(shared)) && !reports.first().contains(QStringLiteral("docs")),
+             qPrintable(reports.first()));
 }
 
 void TestOutputDock::packagesAreRevealed()

@@ -124,10 +124,11 @@ void TestOutputRecord::gateReplacesOnlyWhatAnExportWrote()
     QString why;
     QVERIFY(!gate.writeWhole(users, "theirs", &why));
     QVERIFY2(why.contains(QDir::toNativeSeparators(users)), qPrintable(why));
-    // The record's own name is never an output file.
-    QVERIFY(!gate.writeWhole(folder + QLatin1Char('/') + exportRecordFileName(), "forged"));
+    // The record's own name is never an output file, nor one the user could agree to.
+    QVERIFY(!gate.writeWhole(folder + QLatin1Char('/') + exportRecordFileName(), "forged", &why));
+    QVERIFY2(why.contains(QStringLiteral("record")), qPrintable(why));
     QCOMPARE(TestSupport::fileBytes(users), QByteArray("mine"));
-    QCOMPARE(gate.refusedFiles(), (QStringList{users, folder + QLatin1Char('/') + exportRecordFileName()}));
+    QCOMPARE(gate.refusedFiles(), QStringList{users});
     // A user's file that already holds the very bytes is not replaced, so nothing is lost.
     QVERIFY(gate.writeWhole(users, "mine"));
 

@@ -79,6 +79,7 @@ private slots:
     void subfolderThatCannotBeMade();
     void earlierCopiesAreReplaced();
     void dotFoldersAreCopiedUnderTheirNames();
+    void assetsAnExportRefusesAreNotSaved();
     void translationsFolderStaysInside_data();
     void translationsFolderStaysInside();
     void cataloguePathsRenamed_data();
@@ -286,6 +287,27 @@ void TestSaveAssets::dotFoldersAreCopiedUnderTheirNames()
     QCOMPARE(tree(out), (QStringList{"assets/", "assets/src/", "assets/src/outer.txt", "assets/src/sub/",
                                      "assets/src/sub/inner.txt", "assets/sub/", "assets/sub/inner.txt", "media/",
                                      "objectimages/"}));
+}
+
+// A project someone sent that names ~/.ssh, or a folder holding the target, as an asset:
+// saving it with its files copies neither into the folder made to be passed on.
+void TestSaveAssets::assetsAnExportRefusesAreNotSaved()
+{
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/src");
+    const QString out = tmp.path() + QStringLiteral("/out");
+    const QString secrets = QDir::homePath() + QStringLiteral("/.ssh");
+    writeBytes(secrets + QStringLiteral("/id_rsa"), "PRIVATE KEY");
+    writeBytes(src + QStringLiteral("/docs/a.txt"), "a");
+    QVERIFY(QDir().mkpath(out));
+    const BcObjectProjectSPtr source = sourceProject(src);
+    ProjectTest::addHtmlOutput(*source, QString(), {secrets, tmp.path(), QStringLiteral("docs")});
+    const BcObjectProjectSPtr copy = copyOf(*source, out + QStringLiteral("/new.tscr"));
+    ProjectTest::RecordingSink sink;
+    BcSaveAssets saver(source, copy);
+    QVERIFY(saver.save(QDir(out)));
+    QCOMPARE(tree(out), (QStringList{"assets/", "assets/docs/", "assets/docs/a.txt", "media/", "objectimages/"}));
+    QCOMPARE(saver.failedFiles(), (QStringList{secrets, tmp.path()}));
 }
 
 void TestSaveAssets::translationsFolderStaysInside_data()

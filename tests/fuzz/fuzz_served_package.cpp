@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const BcHttpPackage::Member &member = package->member(index);
             // Every indexed name finds a member of that name (the first of equal ones).
             const int found = package->find(member.name);
-            if (found < 0 || package->member(found).name.toCaseFolded() != member.name.toCaseFolded())
+            if (found < 0 || package->member(found).name != member.name)
                 __builtin_trap();
             QByteArray bytes;
             if (member.method == 8 && member.size <= quint64(BcHttpPackage::maxWholeInflateBytes))

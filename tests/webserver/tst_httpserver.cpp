@@ -313,7 +313,9 @@ void TestHttpServer::missing()
 
 void TestHttpServer::packageMembers()
 {
-    Reply reply = get(m_port, QStringLiteral("/K/TILES/t.jpg"));
+    // Found by its exact name only, as a folder's file is.
+    QCOMPARE(get(m_port, QStringLiteral("/K/TILES/t.jpg")).status, 404);
+    Reply reply = get(m_port, QStringLiteral("/K/tiles/T.jpg"));
     QCOMPARE(reply.status, 200);
     QCOMPARE(reply.body, thousandBytes());
     QCOMPARE(reply.header(QStringLiteral("Content-Type")), QStringLiteral("image/jpeg"));
@@ -413,7 +415,7 @@ void TestHttpServer::packageMembersComeFromTheirPlace()
     QMap<QString, QByteArray> members;
     for (int i = 0; i < 5; ++i)
         members.insert(QStringLiteral("tiles/c%1_l0_0_0.jpg").arg(i), varied(i == 2 ? size : 5000 + i, i));
-    members.insert(QStringLiteral("Index.HTML"), "<html><body>package page</body></html>");
+    members.insert(QStringLiteral("index.html"), "<html><body>package page</body></html>");
     const QString path = m_dir.filePath(QStringLiteral("place.bcpkg"));
     QFile::remove(path);
     QVERIFY(writePackage(path, members, stored));
@@ -426,7 +428,7 @@ void TestHttpServer::packageMembersComeFromTheirPlace()
     // The first request reads the package's index, the next ones use it; both on a
     // kept-alive connection too.
     for (int round = 0; round < 3; ++round) {
-        const Reply reply = get(port, QStringLiteral("/Q/tiles/C2_L0_0_0.jpg"));
+        const Reply reply = get(port, QStringLiteral("/Q/tiles/c2_l0_0_0.jpg"));
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), size);
         QCOMPARE(reply.header(QStringLiteral("Content-Type")), QStringLiteral("image/jpeg"));

@@ -5,6 +5,7 @@
 #include "webservertest.h"
 
 #include "common/boundary/bcbeneathfolder.h"
+#include "testsupport/testsupport.h"
 #include "webserver/bchttpserver.h"
 
 #include <QDir>

@@ -5,7 +5,9 @@
 #include "webserver/bcsslmaterial.h"
 #include "webservertest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +22,8 @@ private slots:
     void theFirstStartMakesAPrivatePair();
     void aPairInTheFolderWins();
     void aBrokenPairIsReported();
+    void aSecretThatIsNotTheProgramsOwnIsMadeAnew_data();
+    void aSecretThatIsNotTheProgramsOwnIsMadeAnew();
     void servesOverTls();
 };
 
@@ -65,6 +69,10 @@ void TestSslMaterial::aBrokenPairIsReported()
 {
     QTemporaryDir dir;
     QVERIFY(WebServerTest::writeFile(dir.filePath(QStringLiteral("cert.pem")), "not a certificate"));
+    QVERIFY(WebServerTest::writeFile(dir.filePath(QStringLiteral("key.pem")), "not a key"));
+    // The user's own files, private as a pair must be: used, not replaced.
+    for (const char *name : {"cert.pem", "key.pem"})
+        QVERIFY(::chmod(QFile::encodeName(dir.filePath(QLatin1String(name))).constData(), 0600) == 0);
     QSslCertificate certificate;
     QSslKey key;
     QString why;
@@ -74,6 +82,70 @@ void TestSslMaterial::aBrokenPairIsReported()
     QFile file(dir.filePath(QStringLiteral("cert.pem")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("not a certificate"));
+}
+
+void TestSslMaterial::aSecretThatIsNotTheProgramsOwnIsMadeAnew_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("what");
+    for (const char *name : {"cert.pem", "key.pem", "prefix.secret"}) {
+        QTest::newRow(QByteArray(name) + " that others may read") << name << "readable";
+        QTest::newRow(QByteArray(name) + " that is a link") << name << "link";
+        QTest::newRow(QByteArray(name) + " that is a FIFO") << name << "fifo";
+    }
+}
+
+// Found: a template planted the server's secret and key pair, readable by all, and the
+// server used them, so its prefixes could be worked out beforehand.
+void TestSslMaterial::aSecretThatIsNotTheProgramsOwnIsMadeAnew()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    // A sound pair and secret, as an attacker who knows them would plant them.
+    const QString planted = dir.filePath(QStringLiteral("planted"));
+    const QString folder = dir.filePath(QStringLiteral("sslserver"));
+    QString why;
+    QVERIFY(BcSslMaterial::create(planted, &why));
+    QVERIFY(WebServerTest::writeFile(planted + QStringLiteral("/prefix.secret"), QByteArray(32, 'k')));
+    for (const char *file : {"cert.pem", "key.pem", "prefix.secret"}) {
+        const QString from = planted + QLatin1Char('/') + QLatin1String(file);
+        QVERIFY(::chmod(QFile::encodeName(from).constData(), 0600) == 0);
+        QVERIFY(QDir().mkpath(folder) && QFile::copy(from, folder + QLatin1Char('/') + QLatin1String(file)));
+    }
+    const QString path = folder + QLatin1Char('/') + name;
+    const QByteArray plantedBytes = TestSupport::fileBytes(path);
+    QVERIFY(QFile::remove(path));
+    if (what == QLatin1String("readable")) {
+        QVERIFY(WebServerTest::writeFile(path, plantedBytes));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    } else if (what == QLatin1String("link")) {
+        QVERIFY(QFile::link(planted + QLatin1Char('/') + name, path));
+    } else {
+        QVERIFY(TestSupport::makeSpecialFile(path, QStringLiteral("fifo")));
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was not used \\(.+\\): it is made anew")));
+    // What the program uses now is not what was planted.
+    if (name == QLatin1String("prefix.secret")) {
+        const QByteArray used = BcSslMaterial::prefixSecret(folder);
+        QCOMPARE(used.size(), 32);
+        QVERIFY(used != plantedBytes);
+    } else {
+        QSslCertificate certificate;
+        QSslKey key;
+        QVERIFY2(BcSslMaterial::loadOrCreate(folder, &certificate, &key, &why), qPrintable(why));
+        QVERIFY(!key.isNull() && !certificate.isNull());
+        if (name == QLatin1String("cert.pem"))
+            QVERIFY(certificate.toPem() != QSslCertificate(plantedBytes).toPem());
+        else
+            QVERIFY(key.toPem() != QSslKey(plantedBytes, QSsl::Rsa).toPem());
+    }
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    // What a link led to is left as it was.
+    QCOMPARE(TestSupport::fileBytes(planted + QLatin1Char('/') + name), plantedBytes);
 }
 
 void TestSslMaterial::servesOverTls()

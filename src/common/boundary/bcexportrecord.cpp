@@ -2,13 +2,12 @@
 
 #include "common/boundary/bccontainedpath.h"
 #include "common/boundary/bcoutsidefile.h"
+#include "common/boundary/bcownsecret.h"
 #include "common/boundary/bcsavefile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
-#include <QTemporaryFile>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,53 +24,21 @@ const QByteArray endMark = QByteArrayLiteral("end ");
 
 constexpr qsizetype keyBytes = 32;
 
-QString keyPath()
+QString keyFolder()
 {
     // The user's data folder, found the same way by every process of this user (the
     // window, a batch run, the tests' program runs), whatever mode the caller runs in.
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return dataHome + QStringLiteral("/BrambleCrestSoftware/Turnscope/export.key");
+    return dataHome + QStringLiteral("/BrambleCrestSoftware/Turnscope");
 }
 
-QByteArray readKey(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink() || info.size() != keyBytes || info.ownerId() != ::getuid())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray key = file.read(keyBytes + 1);
-    return key.size() == keyBytes ? key : QByteArray();
-}
-
-// Made once for the user, readable by the user only. Two processes making it at once
-// both end up with the one that reached its place first.
+// Made once for the user, readable by the user only; a key in its place that is not the
+// program's own (a link, readable by others) seals nothing and is made anew.
 QByteArray loadOrCreateKey()
 {
-    const QString path = keyPath();
-    QByteArray key = readKey(path);
-    if (!key.isEmpty())
-        return key;
-    key.resize(keyBytes);
-    for (char &byte : key)
-        byte = char(QRandomGenerator::system()->bounded(256));
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return key;
-    QTemporaryFile made(folder + QStringLiteral("/export.key.XXXXXX"));
-    if (!made.open() || made.write(key) != keyBytes || !made.flush())
-        return key;
-    made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // A key that is no key (damaged, a link) is replaced; a sound one stays.
-    if (QFileInfo::exists(path) && readKey(path).isEmpty())
-        QFile::remove(path);
-    if (QFile::rename(made.fileName(), path))
-        made.setAutoRemove(false);
-    const QByteArray kept = readKey(path);
-    return kept.isEmpty() ? key : kept;
+    return BcOwnSecret::randomSecret(keyFolder(), QStringLiteral("export.key"), keyBytes);
 }
 
 bool statFolder(const QString &real, struct stat *st)

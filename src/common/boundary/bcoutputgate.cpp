@@ -4,6 +4,8 @@
 
 #include "common/boundary/bcexportrecord.h"
 #include "common/boundary/bcoutputbudget.h"
+#include "common/boundary/bcoutputname.h"
+#include "common/boundary/bcownfolders.h"
 #include "common/boundary/bcsavefile.h"
 
 #include <QCoreApplication>
@@ -21,12 +23,6 @@ QString cleanAbsolute(const QString &path)
 bool isInside(const QString &folder, const QString &path)
 {
     return path.startsWith(folder + QLatin1Char('/')) || (folder == QLatin1String("/") && path.startsWith(folder));
-}
-
-QString recordPlaceMessage(const QString &path)
-{
-    return QCoreApplication::translate("Export", "Refused to write '%1': the export keeps its record there")
-        .arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace bcoutputgate
@@ -73,16 +69,43 @@ QString BcOutputGate::refusalMessage(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString BcOutputGate::placeRefusal(const QString &clean) const
+{
+    if (m_unrecorded)
+        return QString();
+    const BcBeneathPlace place = placeOf(clean);
+    QString refusal = outputNameRefusal(place.relative);
+    if (!refusal.isEmpty())
+        return refusal;
+    // Where the file really lands: its folder with the links on the way resolved (a link in
+    // its own place is replaced, not followed).
+    const QFileInfo info(clean);
+    const QString landing = BcOwnFolders::resolvedPath(info.absolutePath()) + QLatin1Char('/') + info.fileName();
+    const QMutexLocker lock(&m_mutex);
+    if (!m_ownFoldersKnown) {
+        m_ownFolders = BcOwnFolders::folders();
+        m_ownFoldersKnown = true;
+    }
+    for (const BcOwnFolders::Folder &own : std::as_const(m_ownFolders)) {
+        if (BcOwnFolders::isAtOrBelow(landing, own.path))
+            return BcOwnFolders::refusalMessage(clean, own.path);
+    }
+    return QString();
+}
+
 bool BcOutputGate::mayWrite(const QString &path, QString *why)
 {
     const QString clean = bcoutputgate::cleanAbsolute(path);
-    QString reason;
-    if (!m_unrecorded && QFileInfo(clean).fileName() == exportRecordFileName())
-        reason = bcoutputgate::recordPlaceMessage(clean);
-    else if (isUsersFile(clean))
-        reason = refusalMessage(clean);
-    if (reason.isEmpty())
+    // Neither the user's nor the export's: no agreement lets the export write there.
+    const QString placeRefused = placeRefusal(clean);
+    if (!placeRefused.isEmpty()) {
+        if (why)
+            *why = placeRefused;
+        return false;
+    }
+    if (!isUsersFile(clean))
         return true;
+    const QString reason = refusalMessage(clean);
     {
         const QMutexLocker lock(&m_mutex);
         if (!m_refused.contains(clean))
@@ -124,7 +147,8 @@ bool BcOutputGate::write(const QString &path, const std::function<bool(QIODevice
 bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
     // A file that already holds exactly these bytes is not replaced, whoever wrote it.
-    if (isUsersFile(path) && QFileInfo(path).size() == bytes.size()) {
+    if (isUsersFile(path) && QFileInfo(path).size() == bytes.size()
+        && placeRefusal(bcoutputgate::cleanAbsolute(path)).isEmpty()) {
         QFile existing;
         if (BcOutsideFile::openRegular(&existing, path) == BcOutsideFile::Read && existing.readAll() == bytes) {
             vouchFor(path);
@@ -163,8 +187,7 @@ QStringList BcOutputGate::refusalMessages() const
 {
     QStringList messages;
     for (const QString &file : refusedFiles())
-        messages << (QFileInfo(file).fileName() == exportRecordFileName() ? bcoutputgate::recordPlaceMessage(file)
-                                                                           : refusalMessage(file));
+        messages << refusalMessage(file);
     return messages;
 }
 

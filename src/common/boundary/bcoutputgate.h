@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/boundary/bcbeneathfolder.h"
+#include "common/boundary/bcownfolders.h"
 
 #include <QHash>
 #include <QMutex>
@@ -40,7 +41,9 @@ public:
     // and the user did not agree to replace it.
     bool isUsersFile(const QString &path) const;
     // Whether the export may write path; a refusal is remembered (refusals()) and why
-    // receives its reason.
+    // receives its reason. A name the output name rule refuses, or a place in the
+    // program's own folders, is refused whatever the user agreed to, and not remembered
+    // among the user's files.
     bool mayWrite(const QString &path, QString *why = nullptr);
 
     // writeFileSafely, writeFileWhole and BcFileBatch::write through the gate: a refused
@@ -73,6 +76,9 @@ public:
     bool writeRecords(QString *error = nullptr);
 
 private:
+    // Why nothing may be written at path (clean and absolute) by any export: its name, or
+    // its place in the program's own folders. Empty when it may.
+    QString placeRefusal(const QString &clean) const;
     // Runs write when path may be written, and notes it as written when write succeeds.
     bool guarded(const QString &path, QString *error, const std::function<bool()> &write);
     QString outputFolderOfLocked(const QString &path) const;
@@ -86,4 +92,7 @@ private:
     QStringList m_refused;
     // The names each record lists, read once per folder.
     mutable QHash<QString, QSet<QString>> m_records;
+    // The program's own folders, found once per export.
+    mutable QList<BcOwnFolders::Folder> m_ownFolders;
+    mutable bool m_ownFoldersKnown = false;
 };

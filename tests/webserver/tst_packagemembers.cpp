@@ -1,0 +1,107 @@
+// A package's members are found as a folder's files are: by their exact name. Names that
+// differ in case only are members of their own, each served with its own bytes.
+#include "testsupport/testsupport.h"
+#include "webserver/bchttpserver.h"
+#include "webservertest.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+using namespace WebServerTest;
+
+namespace {
+
+bool writeMembers(const QString &path, const QList<QPair<QString, QByteArray>> &members, bool stored)
+{
+    QuaZip zip(path);
+    // Names beyond ASCII as the export writes them: UTF-8, flagged so.
+    zip.setUtf8Enabled(true);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto &[name, bytes] : members) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : 8, stored ? 0 : 6)
+            || file.write(bytes) != bytes.size())
+            return false;
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == ZIP_OK;
+}
+
+// Every spelling of word in upper and lower case: "ab" gives ab, aB, Ab, AB.
+QStringList caseVariants(const QString &word)
+{
+    QStringList variants{QString()};
+    for (const QChar c : word) {
+        QStringList next;
+        for (const QString &start : std::as_const(variants)) {
+            next << start + c.toLower();
+            if (c.toUpper() != c.toLower())
+                next << start + c.toUpper();
+        }
+        variants = next;
+    }
+    return variants;
+}
+
+} // namespace
+
+class TestPackageMembers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void membersAreFoundByTheirExactName_data();
+    void membersAreFoundByTheirExactName();
+};
+
+void TestPackageMembers::membersAreFoundByTheirExactName_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("stored members, sent from their place") << true;
+    QTest::newRow("deflated members, unpacked") << false;
+}
+
+// Found: with dir/A.txt, dir/a.txt, T-A.txt and T-a.txt in a package, GET of a lower-case
+// name answered the upper-case member, and the lower-case members could not be reached.
+void TestPackageMembers::membersAreFoundByTheirExactName()
+{
+    QFETCH(bool, stored);
+    QList<QPair<QString, QByteArray>> members;
+    for (const QString &name : {QStringLiteral("dir/A.txt"), QStringLiteral("dir/a.txt"), QStringLiteral("T-A.txt"),
+                                QStringLiteral("T-a.txt")})
+        members.append({name, "bytes of " + name.toUtf8()});
+    // Every case spelling of a few names, in folders spelt in every case too, beyond ASCII as well.
+    for (const QString &folder : caseVariants(QStringLiteral("mé"))) {
+        for (const QString &file : caseVariants(QStringLiteral("ti.jpg")))
+            members.append({folder + QLatin1Char('/') + file, "bytes of " + (folder + QLatin1Char('/') + file).toUtf8()});
+    }
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("movie.bcpkg"));
+    QVERIFY(writeMembers(package, members, stored));
+    BcHttpServer *server = startServer();
+    QVERIFY(server);
+    QVERIFY(openProjectIn(server, dir.path()));
+    QVERIFY(server->setPackage(QStringLiteral("K"), QFileInfo(package).canonicalFilePath()));
+    QStringList wrong;
+    for (const auto &[name, bytes] : std::as_const(members)) {
+        const Reply reply = get(server->serverPort(), QStringLiteral("/K/") + QString::fromUtf8(QUrl::toPercentEncoding(name, "/")));
+        if (reply.status != 200 || reply.body != bytes)
+            wrong << QStringLiteral("%1: %2 %3").arg(name).arg(reply.status).arg(QString::fromUtf8(reply.body.left(40)));
+    }
+    // A spelling that is no member is not found through another's.
+    const Reply missing = get(server->serverPort(), QStringLiteral("/K/DIR/a.txt"));
+    delete server;
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    QCOMPARE(missing.status, 404);
+}
+
+TURNSCOPE_TEST(TestPackageMembers);
+#include "tst_packagemembers.moc"
