@@ -275,13 +275,19 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
     // theirs: a file its source's, a text of the template's making the time the previous
     // package gave the same bytes. An unchanged export thus writes the same package,
     // which then stays as it is (nor is it published again).
+    // A file beyond the limits of any package the export writes is not its own: it is
+    // refused as any file of the user's, and replaced, its members unread, only when the
+    // user agrees.
     QHash<QString, bcexport::PackedMember> previous;
     QString notOwn;
     if (!bcexport::packedMembers(zipName, &previous, &notOwn)) {
-        addError(QCoreApplication::translate("Export", "The file '%1' is not a package this export wrote (%2); it is left as it is.")
-                     .arg(QDir::toNativeSeparators(zipName), notOwn));
-        removeFilesBesidePackage(zipName, files, templateDir);
-        return PackageFailed;
+        m_outputGate.disown(zipName);
+        if (!mayWriteAll({zipName})) {
+            addError(QCoreApplication::translate("Export", "'%1' is no package this export wrote (%2).")
+                         .arg(QDir::toNativeSeparators(zipName), notOwn));
+            removeFilesBesidePackage(zipName, files, templateDir);
+            return PackageFailed;
+        }
     }
     const QDateTime exportTime = QDateTime::currentDateTime();
     if (progress) {

@@ -580,6 +580,16 @@ private slots:
         QCOMPARE(ExportTest::fileBytes(package), crafted);
         QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("*movie.bcpkg*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("movie.bcpkg")});
+        // It is refused as a file of the user's is, so the output dock asks; once the user
+        // agrees, the export replaces it with a whole package.
+        QCOMPARE(again.outputGate().refusedFiles(), QStringList{QFileInfo(package).absoluteFilePath()});
+        BcObjectExport agreed(project, firstOutput(project));
+        agreed.outputGate().allowReplacing({package});
+        agreed.packageFileName = package;
+        QCOMPARE(agreed.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        QuaZip zip(package);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        QVERIFY(zip.getEntriesCount() > 1);
     }
 
     void failedPackageExportKeepsThePreviousPackage()
