@@ -635,6 +635,7 @@ void TestGates::eachWayAroundIsSeen_data()
     row("a static call on a template parameter", "templates.cpp", "removedThroughATemplateParameter", "write");
     row("std::make_unique<std::ofstream>(path)", "templates.cpp", "streamMadeByMakeUnique", "system");
     row("a stream made in a container (emplace_back)", "templates.cpp", "streamMadeInAContainer", "system");
+    row("open() in a generic lambda", "templates.cpp", "openedInAGenericLambda", "write");
     row("QDir::rename", "folders.cpp", "renamedThroughAFolder", "write");
     row("QDir::remove", "folders.cpp", "removedThroughAFolder", "write");
     row("QDir::removeRecursively", "folders.cpp", "folderRemovedRecursively", "write");

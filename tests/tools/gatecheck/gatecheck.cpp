@@ -758,7 +758,11 @@ private:
                 return;
             std::vector<Hit> *collecting = m_collect;
             m_collect = nullptr;
-            m_functions.push_back(signature(pattern));
+            // A generic lambda's code counts as the function's that holds it, as the
+            // lambda's own does.
+            const std::string parent = text(clang_getCursorSpelling(clang_getCursorSemanticParent(pattern)));
+            const bool lambda = parent.empty() || parent.rfind("(lambda", 0) == 0 || parent.rfind("(unnamed", 0) == 0;
+            m_functions.push_back(lambda && !m_functions.empty() ? m_functions.back() : signature(pattern));
             visitBody(definition);
             m_functions.pop_back();
             m_collect = collecting;

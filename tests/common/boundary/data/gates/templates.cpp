@@ -53,4 +53,11 @@ bool streamMadeInAContainer(const std::string &path)
     return streams.back().good();
 }
 
+bool openedInAGenericLambda(const QString &path)
+{
+    const auto open = [](auto &file) { return file.open(QIODevice::WriteOnly); };
+    QFile file(path);
+    return open(file);
+}
+
 } // namespace planted
