@@ -603,6 +603,8 @@ void TestGates::eachWayAroundIsSeen_data()
     row("fopen", "system.cpp", "cStream", "system");
     row("std::rename", "system.cpp", "standardRename", "system");
     row("std::filesystem::copy_file", "system.cpp", "fileSystemCopy", "system");
+    row("chmod", "system.cpp", "permissionsByTheSystemsCall", "system");
+    row("std::filesystem::permissions", "system.cpp", "permissionsThroughTheFileSystemLibrary", "system");
     row("QImageReader(path)", "images.cpp", "imageReaderFromAPath", "read");
     row("QImageReader::setFileName", "images.cpp", "imageReaderGivenAPathLater", "read");
     row("QImage(path)", "images.cpp", "imageConstructedFromAPath", "read");

@@ -91,9 +91,10 @@ const std::vector<MemberRule> &memberRules()
         {"system", "", {"rename", "renameat", "renameat2", "remove", "unlink", "unlinkat", "link", "linkat", "symlink", "symlinkat",
                         "truncate", "truncate64"},
          "a file renamed, linked or removed by the system's call"},
+        {"system", "", {"chmod", "lchmod", "fchmodat"}, "a file's permissions changed by the system's call"},
         {"system", "std::filesystem",
          {"copy", "copy_file", "copy_symlink", "rename", "remove", "remove_all", "create_symlink", "create_hard_link",
-          "create_directory_symlink", "resize_file"},
+          "create_directory_symlink", "resize_file", "permissions"},
          "a file changed through the standard file system library"},
         // The libraries' own openers: each opens the path it is given itself, around every gate.
         {"library", "QuaZip", {"", "setZipName"}, "a package opened by its path", MemberRule::Path},
