@@ -463,7 +463,11 @@ int QuickTimeFile::parse(const QString &path, qint64 maxBytes)
     QFile in;
     if (BcOutsideFile::openRegular(&in, path) != BcOutsideFile::Read)
         return -1;
-    const QByteArray bytes = maxBytes < 0 ? in.readAll() : in.read(maxBytes);
+    QByteArray bytes;
+    if (maxBytes < 0)
+        bytes = in.readAll();
+    else if (!BcOutsideFile::readUpTo(&in, maxBytes, &bytes))
+        return -1;
     in.close();
     return parseData(bytes);
 }

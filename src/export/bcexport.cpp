@@ -10,6 +10,8 @@
 #include "export/bcfolderutils.h"
 #include "export/bczipentryinfo.h"
 #include "export/htmltemplate.h"
+#include "webserver/bchttpfilecache.h"
+#include "webserver/bchttppackage.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QCoreApplication>
@@ -22,7 +24,6 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
 
 #include <zlib.h>
 
@@ -74,18 +75,30 @@ struct PackedMember
     quint32 crc = 0;
 };
 
-QHash<QString, PackedMember> packedMembers(const QString &packageFile)
+// What the package written before holds, read as the preview server reads a package,
+// within the same limits of its central directory. False, with why, when it asks for more
+// than they allow: no package an export writes does, so that file is not the export's own.
+// A file that is no package at all holds nothing to compare with.
+bool packedMembers(const QString &packageFile, QHash<QString, PackedMember> *members, QString *why)
 {
-    QHash<QString, PackedMember> members;
-    if (!QFileInfo(packageFile).isFile())
-        return members;
-    QuaZip zip(packageFile);
-    if (!zip.open(QuaZip::mdUnzip))
-        return members;
-    const QList<QuaZipFileInfo64> infos = zip.getFileInfoList64();
-    for (const QuaZipFileInfo64 &info : infos)
-        members.insert(info.name, PackedMember{info.dateTime, info.uncompressedSize, info.crc});
-    return members;
+    members->clear();
+    QFile file;
+    BcHttpFileCache::Identity identity;
+    if (!QFileInfo(packageFile).isFile() || BcOutsideFile::openRegular(&file, packageFile) != BcOutsideFile::Read
+        || !BcHttpFileCache::identify(file.handle(), &identity))
+        return true;
+    const std::shared_ptr<BcHttpPackage> package = BcHttpPackage::read(file.handle(), identity);
+    if (!package || package->isBeyondLimits()) {
+        *why = package ? package->error() : QStringLiteral("central directory too large");
+        return false;
+    }
+    members->reserve(package->memberCount());
+    for (int i = 0; i < package->memberCount(); ++i) {
+        const BcHttpPackage::Member &member = package->member(i);
+        // Its time as written, in the time of day the entries of a package carry.
+        members->insert(member.name, PackedMember{package->stamp(member).modified.toLocalTime(), member.size, member.crc});
+    }
+    return true;
 }
 
 } // namespace bcexport
@@ -282,7 +295,20 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
     // theirs: a file its source's, a text of the template's making the time the previous
     // package gave the same bytes. An unchanged export thus writes the same package,
     // which then stays as it is (nor is it published again).
-    const QHash<QString, bcexport::PackedMember> previous = bcexport::packedMembers(zipName);
+    // A file beyond the limits of any package the export writes is not its own: it is
+    // refused as any file of the user's, and replaced, its members unread, only when the
+    // user agrees.
+    QHash<QString, bcexport::PackedMember> previous;
+    QString notOwn;
+    if (!bcexport::packedMembers(zipName, &previous, &notOwn)) {
+        m_outputGate.disown(zipName);
+        if (!mayWriteAll({zipName})) {
+            addError(QCoreApplication::translate("Export", "'%1' is no package this export wrote (%2).")
+                         .arg(QDir::toNativeSeparators(zipName), notOwn));
+            removeFilesBesidePackage(zipName, files, templateDir);
+            return PackageFailed;
+        }
+    }
     const QDateTime exportTime = QDateTime::currentDateTime();
     if (progress) {
         progress->setLabel(QCoreApplication::translate("BcExport", "Creating package"));

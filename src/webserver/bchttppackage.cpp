@@ -175,6 +175,7 @@ bool BcHttpPackage::readDirectory(int fd, qint64 readLimit, bool *tooLarge)
         directoryLimit = qint64(zip64Offset);
     }
     if (directorySize > quint64(maxDirectoryBytes) || count > quint64(maxMembers)) {
+        m_beyondLimits = true;
         m_error = QStringLiteral("central directory too large (%1 members, %2 bytes)").arg(count).arg(directorySize);
         return false;
     }
@@ -205,6 +206,7 @@ bool BcHttpPackage::readDirectory(int fd, qint64 readLimit, bool *tooLarge)
         const qint64 extraLength = u16(entry + 30);
         const qint64 recordLength = centralRecordBytes + nameLength + extraLength + u16(entry + 32);
         if (at + recordLength > size || qint64(m_members.size()) >= maxMembers) {
+            m_beyondLimits = qint64(m_members.size()) >= maxMembers;
             m_error = QStringLiteral("damaged central directory");
             return false;
         }

@@ -76,6 +76,9 @@ public:
     const BcHttpFileCache::Identity &identity() const { return m_identity; }
     // Empty when the package was read; else why it could not be.
     const QString &error() const { return m_error; }
+    // Whether its central directory asked for more members or bytes than the limits
+    // allow (then it holds no member): no package the program writes does.
+    bool isBeyondLimits() const { return m_beyondLimits; }
     // Tells one state of one package from every other while the program runs.
     quint64 serial() const { return m_serial; }
 
@@ -108,6 +111,7 @@ private:
 
     BcHttpFileCache::Identity m_identity;
     QString m_error;
+    bool m_beyondLimits = false;
     quint64 m_serial = 0;
     std::vector<Member> m_members;
     // Case-folded name -> member; the first of equal names wins.

@@ -10,6 +10,7 @@
 #include "export/bcobjectexport.h"
 #include "export/htmltemplate.h"
 #include "skin/skin.h"
+#include "webserver/bchttppackage.h"
 #include "testsupport/testsupport.h"
 
 #include <QJsonArray>
@@ -503,6 +504,85 @@ private slots:
                 != firstMembers.value(QStringLiteral("images/img_0_0_1.jpg")).toArray().at(2));
         QVERIFY(changed.value(QStringLiteral("images/img_0_0_1.jpg")).toArray().at(1)
                 != firstMembers.value(QStringLiteral("images/img_0_0_1.jpg")).toArray().at(1));
+    }
+
+    void packageBeyondThePackageLimitsIsNotTheExportsOwn_data()
+    {
+        QTest::addColumn<quint64>("members");
+        QTest::addColumn<quint64>("directoryBytes");
+        // Two sizes of each: just beyond the limit, and as a crafted package asked for.
+        QTest::newRow("one member more than a package may hold") << quint64(BcHttpPackage::maxMembers + 1) << quint64(0);
+        QTest::newRow("two million members") << quint64(2000000) << quint64(0);
+        QTest::newRow("a directory a byte larger than a package's may be")
+            << quint64(1) << quint64(BcHttpPackage::maxDirectoryBytes + 1);
+        QTest::newRow("a directory of 184 MB") << quint64(1) << quint64(184000000);
+    }
+
+    // The package an export wrote before is read as the preview server reads packages,
+    // within the same limits. A file in its place whose ZIP64 directory asks for more is
+    // not the export's own: the export leaves it as it is and says so, without reading
+    // the millions of members it claims.
+    void packageBeyondThePackageLimitsIsNotTheExportsOwn()
+    {
+        QFETCH(quint64, members);
+        QFETCH(quint64, directoryBytes);
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        const BcObjectProjectSPtr project = imagesProject(tmp.path());
+        const QString package = tmp.path() + QStringLiteral("/movie.bcpkg");
+        QCOMPARE(exportToPackage(project, package), int(BcExport::Done));
+
+        // The package rewritten in place: a ZIP64 end record, its locator and the end record.
+        QByteArray crafted;
+        const auto put = [&crafted](quint64 value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                crafted.append(char((value >> (8 * i)) & 0xff));
+        };
+        put(0x06064b50, 4);
+        put(44, 8);
+        put(45, 2);
+        put(45, 2);
+        put(0, 4);
+        put(0, 4);
+        put(members, 8);
+        put(members, 8);
+        put(directoryBytes, 8);
+        put(0, 8);
+        put(0x07064b50, 4);
+        put(0, 4);
+        put(0, 8);
+        put(1, 4);
+        put(0x06054b50, 4);
+        put(0, 4);
+        put(0xffff, 2);
+        put(0xffff, 2);
+        put(0xffffffffu, 4);
+        put(0xffffffffu, 4);
+        put(0, 2);
+        {
+            QFile file(package);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(0));
+            QCOMPARE(file.write(crafted), crafted.size());
+        }
+        BcObjectExport again(project, firstOutput(project));
+        again.packageFileName = package;
+        const int result = again.exportOutput(firstOutput(project), BcProgressSPtr());
+        QVERIFY(!again.status(result).succeeded());
+        QVERIFY2(again.errors().join('\n').contains(QDir::toNativeSeparators(package)), qPrintable(again.errors().join('\n')));
+        QCOMPARE(ExportTest::fileBytes(package), crafted);
+        QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("*movie.bcpkg*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("movie.bcpkg")});
+        // It is refused as a file of the user's is, so the output dock asks; once the user
+        // agrees, the export replaces it with a whole package.
+        QCOMPARE(again.outputGate().refusedFiles(), QStringList{QFileInfo(package).absoluteFilePath()});
+        BcObjectExport agreed(project, firstOutput(project));
+        agreed.outputGate().allowReplacing({package});
+        agreed.packageFileName = package;
+        QCOMPARE(agreed.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
+        QuaZip zip(package);
+        QVERIFY(zip.open(QuaZip::mdUnzip));
+        QVERIFY(zip.getEntriesCount() > 1);
     }
 
     void failedPackageExportKeepsThePreviousPackage()

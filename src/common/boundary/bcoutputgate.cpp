@@ -52,6 +52,12 @@ void BcOutputGate::allowReplacing(const QStringList &files)
         m_allowed.insert(bcoutputgate::cleanAbsolute(file));
 }
 
+void BcOutputGate::disown(const QString &path)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_disowned.insert(bcoutputgate::cleanAbsolute(path));
+}
+
 bool BcOutputGate::isUsersFile(const QString &path) const
 {
     const QString clean = bcoutputgate::cleanAbsolute(path);
@@ -60,7 +66,8 @@ bool BcOutputGate::isUsersFile(const QString &path) const
     if (m_unrecorded || !(info.exists() || info.isSymLink()) || info.isDir())
         return false;
     const QMutexLocker lock(&m_mutex);
-    return !m_written.contains(clean) && !m_allowed.contains(clean) && !listedByRecord(clean, &m_records);
+    return !m_written.contains(clean) && !m_allowed.contains(clean)
+        && (m_disowned.contains(clean) || !listedByRecord(clean, &m_records));
 }
 
 QString BcOutputGate::refusalMessage(const QString &path)

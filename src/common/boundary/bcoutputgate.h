@@ -36,6 +36,10 @@ public:
     void addOutputFolder(const QString &folder);
     // Files no export wrote that the user agreed to have replaced.
     void allowReplacing(const QStringList &files);
+    // A file the records list whose content shows that no export wrote it (a package
+    // beyond the limits of any the export writes): from now on it is the user's, as
+    // any file no export wrote, unless the user agreed to have it replaced.
+    void disown(const QString &path);
 
     // Whether path is a file there that the gate would not replace: no export wrote it
     // and the user did not agree to replace it.
@@ -88,6 +92,7 @@ private:
     BcOutputBudget *m_budget = nullptr;
     QStringList m_outputFolders;
     QSet<QString> m_allowed;
+    QSet<QString> m_disowned;
     QSet<QString> m_written;
     QStringList m_refused;
     // The names each record lists, read once per folder.

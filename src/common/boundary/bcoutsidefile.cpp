@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 #include <cstring>
@@ -69,16 +70,20 @@ QString outsideTooLarge(BcOutsideFile::Kind kind, qint64 size)
         .arg(BcOutsideFile::sizeLimit(kind) / outsideMiB);
 }
 
-// Reads up to limit + 1 bytes, so that a file grown since its size was read shows as too
-// large; the buffer grows with what arrives, not to the limit.
+// Reads at most `most` bytes. The buffer grows with what arrives, a step at a time from
+// what the file said it holds, never to the bound: a few bytes under a limit of hundreds
+// of megabytes cost a few bytes.
 template<typename ReadSome>
-bool outsideReadUpTo(qint64 expected, qint64 limit, QByteArray *bytes, ReadSome readSome)
+bool outsideReadUpTo(qint64 expected, qint64 most, QByteArray *bytes, ReadSome readSome)
 {
+    constexpr qint64 smallestStep = 4096;
+    constexpr qint64 largestStep = 1 << 20;
     bytes->clear();
-    bytes->reserve(qsizetype(std::min(expected, limit) + 1));
-    while (bytes->size() <= limit) {
-        const qint64 want = std::min<qint64>(limit + 1 - bytes->size(), 1 << 20);
+    bytes->reserve(qsizetype(std::clamp<qint64>(expected + 1, 0, most)));
+    while (bytes->size() < most) {
         const qsizetype at = bytes->size();
+        const qint64 step = std::clamp<qint64>(expected + 1 - at, smallestStep, largestStep);
+        const qint64 want = std::min<qint64>(most - at, step);
         bytes->resize(at + qsizetype(want));
         const qint64 got = readSome(bytes->data() + at, want);
         if (got < 0) {
@@ -148,6 +153,12 @@ qint64 BcOutsideFile::elementCount(Kind kind, const QByteArray &bytes)
     return 0;
 }
 
+bool BcOutsideFile::readUpTo(QIODevice *device, qint64 most, QByteArray *bytes)
+{
+    const qint64 left = device->isSequential() ? 0 : std::max<qint64>(device->size() - device->pos(), 0);
+    return outsideReadUpTo(left, most, bytes, [device](char *to, qint64 want) { return device->read(to, want); });
+}
+
 bool BcOutsideFile::read(const QString &path, Kind kind, QByteArray *bytes, QString *error)
 {
     return readFile(path, kind, bytes, error) == Read;
@@ -162,7 +173,9 @@ BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QB
             return outsideRefuse(path, CannotOpen, outsideTr("cannot be opened (%1)").arg(file.errorString()), bytes, error);
         if (file.size() > limit)
             return outsideRefuse(path, TooLarge, outsideTooLarge(kind, file.size()), bytes, error);
-        *bytes = file.read(limit + 1);
+        // One byte more than the limit, so that a file grown since its size was read shows.
+        if (!readUpTo(&file, limit + 1, bytes))
+            return outsideRefuse(path, CannotRead, outsideTr("cannot be read (%1)").arg(file.errorString()), bytes, error);
         if (bytes->size() > limit)
             return outsideRefuse(path, TooLarge, outsideTooLarge(kind, bytes->size()), bytes, error);
         BcOutputBudget::noteRead(path, bytes->size(), 0, 0);
@@ -183,7 +196,7 @@ BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QB
     if (size > limit)
         return outsideRefuse(path, TooLarge, outsideTooLarge(kind, size), bytes, error);
     const qint64 expected = size;
-    const bool complete = outsideReadUpTo(expected, limit, bytes, [fd](char *to, qint64 want) {
+    const bool complete = outsideReadUpTo(expected, limit + 1, bytes, [fd](char *to, qint64 want) {
         for (;;) {
             const ssize_t got = ::read(fd, to, size_t(want));
             if (got >= 0 || errno != EINTR)

@@ -35,6 +35,11 @@ public:
     static Status openRegular(QFile *file, const QString &path, QIODevice::OpenMode mode = QIODevice::ReadOnly,
                               QString *error = nullptr);
 
+    // What an open device holds from where it stands, at most `most` bytes, read a step at
+    // a time: the buffer grows with what arrives, never to the bound. False, with bytes
+    // empty, when a read fails. For readers that take a bounded head of a file.
+    static bool readUpTo(QIODevice *device, qint64 most, QByteArray *bytes);
+
     // How many elements of the kind's unit bytes hold, where the unit is counted in the
     // bytes themselves (lines, JSON values); otherwise 0.
     static qint64 elementCount(Kind kind, const QByteArray &bytes);

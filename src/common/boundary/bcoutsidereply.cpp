@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QNetworkReply>
 
+#include <algorithm>
+
 namespace {
 
 const char replyCapProperty[] = "turnscopeReplyCap";
@@ -32,7 +34,9 @@ void replyCollect(QNetworkReply *reply)
     // The property lets go of its share, so that the body grows in place rather than
     // being copied whole for each piece.
     reply->setProperty(replyBodyProperty, QByteArray());
-    body += reply->read(cap + 1 - body.size());
+    // What has arrived, up to one byte past the limit: asking for the whole limit would
+    // make a buffer of its size for each piece.
+    body += reply->read(std::min(cap + 1 - body.size(), reply->bytesAvailable()));
     const bool overflow = body.size() > cap;
     if (overflow)
         body.truncate(cap);

@@ -4,9 +4,10 @@
 // over the build's compile database, and names every call, construction or reference that
 // reaches a function of such a kind (which function, on which class, with which open
 // mode), however it is spelled: through pointers and subclasses, split over lines, in
-// headers and .inc files, its address taken or its name given to invokeMethod. This test
-// holds the rules' table: for each rule the gate's own functions and the named exceptions,
-// each a function with its reason. A new way around fails with its file, line and function;
+// headers and .inc files, its address taken or its name given to invokeMethod, in the code
+// a template was made into for the types it was given. This test holds the rules' table:
+// for each rule the gate's own files and the named exceptions, each one function of one
+// file, by its full signature, with its reason. A new way around fails with its file, line and function;
 // an exception that matches nothing any more fails too, so that the table stays what the
 // sources are. The check runs after the build (it reads the generated headers too).
 #include "testsupport/testsupport.h"
@@ -23,9 +24,11 @@
 
 namespace {
 
+// One function of one file: a namesake elsewhere, or another overload, is not excused.
 struct GateException
 {
-    const char *function; // qualified, as the compiler names it; all its overloads
+    const char *file; // from the source root
+    const char *function; // qualified, with its parameters, as the gate check names it
     const char *reason;
 };
 
@@ -34,8 +37,7 @@ struct GateRule
     const char *id; // the gate check's name of the rule
     const char *name;
     // The gate's own functions: those of its files (a path, or the start of one for a gate
-    // of several files), or a function, or a class or namespace all of whose functions are
-    // the gate's.
+    // of several files).
     std::vector<const char *> gates;
     std::vector<GateException> exceptions;
 };
@@ -51,6 +53,7 @@ constexpr const char *componentLibrary = "the user's component library, changed 
 constexpr const char *userChose = "saved where the user chose, no output";
 constexpr const char *readFirst = "bytes read first within their kind's limit by the gate of outside files or replies";
 constexpr const char *ownBytes = "the program's own bytes, made and kept by itself";
+constexpr const char *controlIcon = "a control's icon, from the program's resources that its callers name";
 
 // The files of a gate, as the common subsystem's boundary folder holds them.
 #define BOUNDARY "src/common/boundary/"
@@ -62,76 +65,110 @@ const std::vector<GateRule> &gateRules()
          "files opened for reading around the gate of outside files",
          {BOUNDARY "bcoutsidefile.", BOUNDARY "bcbeneath", BOUNDARY "bcoutputbudget.", BOUNDARY "bcownsecret."},
          {
-             {"DlgObjectAbout::DlgObjectAbout", "the program's own legal page, a resource"},
-             {"BcImage::assignProfileFromExif", "the program's own colour profile, a resource"},
-             {"listingPage", "the preview server's own style sheet and script, resources"},
-             {"injectLiveReload", "the preview server's own style sheet and script, resources"},
-             {"DlgSupportPackage::writeArchive", "the support package's own temporary folder"},
-             {"BcImage::load", photoPieces},
-             {"BcImageReaderWriter::load", photoPieces},
-             {"BcImageReaderWriter::canRead", photoPieces},
-             {"BcImageReaderWriterTiff::readRaw", photoPieces},
-             {"BcJpegRowReader::open", photoPieces},
-             {"UpdatePreviewWorker::generatePreviewFiles", "the preview's own script file, compared before it is replaced"},
-             {"ScriptSection::spillIfFull", "the script writer's own temporary spill files"},
-             {"ScriptSection::readSpilled", "the script writer's own temporary spill files"},
-             {"BcloudApi::postUpload", "an output file sent to the service, a piece at a time"},
-             {"SkinPreviewSchemeHandler::requestStarted", serving},
-             {"BcHttpResponse::setResourceBody", serving},
-             {"BcHttpRouter::serveFolder", serving},
-             {"BcHttpRouter::serveBuiltInFile", "the preview server's own help pages, resources"},
-             {"BcHttpMemberStream::BcHttpMemberStream", serving},
-             {"BcPublishDialog::addItem", "the publish list's status icons, resources named in a table"},
-             {"main", "the build tools read the program's own icon sources"},
-             {"(anonymous)::iconThumbnailReadImage", shownPicture},
-             {"BcCommonHsPropsWidget::imageSize", shownPicture},
-             {"BcObjectElementHotspot::createInfoFrame", shownPicture},
-             {"BcObjectElementPointHotspot::loadCustomImage", shownPicture},
-             {"DialogSkinWidgets::previewImageChanged", shownPicture},
-             {"IconThumbnail::dragPixmap", shownPicture},
-             {"IconThumbnail::renderState", shownPicture},
-             {"IconThumbnail::fillCompositeImage", shownPicture},
-             {"SkinImageSection::loadImageFile", shownPicture},
-             {"SkinModel2::elementIcon", shownPicture},
-             {"SkinTree::dropEvent", shownPicture},
-             {"skintree::fadedIcon", shownPicture},
-             {"scaledPixmap", "a widget's picture, from the resources or an icon the caller names"},
+             {"src/app/dlgobjectabout.cpp", "DlgObjectAbout::DlgObjectAbout(QWidget *)",
+              "the program's own legal page, a resource"},
+             {"src/app/dlgsupportpackage.cpp", "DlgSupportPackage::writeArchive(const QString &, const QString &, const BcProgressSPtr &, QString *)",
+              "the support package's own temporary folder"},
+             {"src/cloud/bcloudapi.cpp", "BcloudApi::postUpload(const BcAsyncProgressSPtr &, const QString &, const QUrl &, const QString &, bool)",
+              "an output file sent to the service, a piece at a time"},
+             {"src/cloud/bcpublishdialog.cpp", "BcPublishDialog::addItem(int, const QString &)",
+              "the publish list's status icons, resources named in a table"},
+             {"src/common/bcimageutils.cpp", "scaledPixmap(QWidget *, const QString &, const QSize &, Qt::AspectRatioMode)",
+              "a widget's picture, from the resources or an icon the caller names"},
+             {"src/image/bcimageloader.cpp", "BcImage::load(const QString &, BcProgressSPtr)", photoPieces},
+             {"src/image/bcimagepixelaccess.cpp", "BcImage::assignProfileFromExif()",
+              "the program's own colour profile, a resource"},
+             {"src/image/bcimagereaderwriter.cpp", "BcImageReaderWriter::canRead(const QString &)", photoPieces},
+             {"src/image/bcimagereaderwriter.cpp", "BcImageReaderWriter::load(const QString &, BcProgressSPtr)", photoPieces},
+             {"src/image/bcimagereaderwriterjpeg.cpp", "BcJpegRowReader::open(const QString &)", photoPieces},
+             {"src/image/bcimagereaderwritertiff.cpp", "BcImageReaderWriterTiff::readRaw(quint64, quint64, uchar *)",
+              photoPieces},
+             {"src/panels/bccommonhspropswidget.cpp", "BcCommonHsPropsWidget::imageSize() const", shownPicture},
+             {"src/project/bcobjectelementhotspot.cpp", "BcObjectElementHotspot::createInfoFrame(BcObjectProjectSPtr) const",
+              shownPicture},
+             {"src/project/bcobjectelementpointhotspot.cpp", "BcObjectElementPointHotspot::loadCustomImage(const std::shared_ptr<BcProject> &)",
+              shownPicture},
+             {"src/resources/tools/turnscope_icons.cpp", "main(int, char **)",
+              "the build tools read the program's own icon sources"},
+             {"src/skineditor/components/dialogskinwidgetsedits.cpp", "DialogSkinWidgets::previewImageChanged(const QString &)",
+              shownPicture},
+             {"src/skineditor/components/iconsthumbnailview.cpp", "(anonymous)::iconThumbnailReadImage(const QString &)",
+              shownPicture},
+             {"src/skineditor/components/iconsthumbnailview.cpp", "IconThumbnail::dragPixmap(QPoint *) const", shownPicture},
+             {"src/skineditor/components/iconsthumbnailview.cpp", "IconThumbnail::fillCompositeImage(SkinIcon *)", shownPicture},
+             {"src/skineditor/components/iconsthumbnailview.cpp", "IconThumbnail::renderState(const QString &) const",
+              shownPicture},
+             {"src/skineditor/model/skinmodel2icons.cpp", "SkinModel2::elementIcon(const SkinElementSPtr &, int)", shownPicture},
+             {"src/skineditor/preview/skinpreviewschemehandler.cpp", "SkinPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *)",
+              serving},
+             {"src/skineditor/preview/updatepreviewworker.cpp", "UpdatePreviewWorker::generatePreviewFiles()",
+              "the preview's own script file, compared before it is replaced"},
+             {"src/skineditor/properties/skinimageassets.cpp", "SkinImageSection::loadImageFile(const QString &, QImage &)",
+              shownPicture},
+             {"src/skineditor/skintree.cpp", "skintree::fadedIcon(QWidget *, const QString &)", shownPicture},
+             {"src/skineditor/skintreedrop.cpp", "SkinTree::dropEvent(QDropEvent *)", shownPicture},
+             {"src/skinscript/scriptsection.cpp", "ScriptSection::readSpilled(const std::function<bool (QByteArrayView)> &) const",
+              "the script writer's own temporary spill files"},
+             {"src/skinscript/scriptsection.cpp", "ScriptSection::spillIfFull()",
+              "the script writer's own temporary spill files"},
+             {"src/webserver/bchttpmemberstream.cpp", "BcHttpMemberStream::BcHttpMemberStream(std::unique_ptr<QFile>, qint64, const BcHttpPackage::Member &)",
+              serving},
+             {"src/webserver/bchttpresponse.cpp", "BcHttpResponse::setResourceBody(const QString &)", serving},
+             {"src/webserver/bchttprouter.cpp", "BcHttpRouter::serveBuiltInFile(const BcHttpRequest &, bool, BcHttpAnswer *, const QString &, const QString &, const QString &)",
+              "the preview server's own help pages, resources"},
+             {"src/webserver/bchttprouter.cpp", "BcHttpRouter::serveFolder(const BcHttpRequest &, BcHttpAnswer *, const QString &, const QString &, const BcBeneathFolder &, const QString &, const QString &)",
+              serving},
+             {"src/webserver/bcwebpages.cpp", "injectLiveReload(const QByteArray &, const QString &)",
+              "the preview server's own style sheet and script, resources"},
+             {"src/webserver/bcwebpages.cpp", "listingPage(const QString &, const QString &, const BcListingOptions &)",
+              "the preview server's own style sheet and script, resources"},
          }},
         {"system",
          "files opened, renamed or removed by the system's calls around the gates",
          {BOUNDARY "bcoutsidefile.", BOUNDARY "bcsavefile.", BOUNDARY "bcbeneath", BOUNDARY "bcownsecret."},
          {
-             {"BcImageCache::removeStaleCacheFiles", "the image cache's own files, checked and opened without waiting or following links"},
-             {"BcSerialScriptPort::heldExclusively", "a serial line opened without waiting to ask whether another program holds it; nothing is read"},
+             {"src/capture/bcserialscriptport.cpp", "BcSerialScriptPort::heldExclusively(const QString &)",
+              "a serial line opened without waiting to ask whether another program holds it; nothing is read"},
+             {"src/image/bcimagecache.cpp", "BcImageCache::removeStaleCacheFiles(const QString &)",
+              "the image cache's own files, checked and opened without waiting or following links"},
          }},
         {"xml",
          "outside documents parsed around their bounded readers",
          {"src/config/bcxmlreader.", "src/skin/skinfile."},
          {
-             {"readXmpPacket", "what parses of an XMP packet cut short, once the reader found it within its limits"},
-             {"(anonymous)::componentXml", "the build tool reads the skin it has just written"},
-             {"DialogWelcome::addNewsData", "the news feed, parsed as it arrives within its reply's limit; only texts are kept"},
-             {"BcAsyncProgress::dataJson", ownBytes},
-             {"BcAsyncProgress::resultJson", ownBytes},
-             {"BcImageReaderWriterFake::readHeader", "the tests' stand-in image format, read after the loader's checks"},
-             {"BcSkinCopyPaste::collectUsedVariables", "the variables a code element declares, within the skin's text limits"},
-             {"SkinCodeSection::parseCodeProperties", "the properties a code element declares, within the skin's text limits"},
-             {"BcDataFromVideo::requestFinished", readFirst},
-             {"BcSkinElementCreation::getLottieData", readFirst},
-             {"BcSonyCameraControl::readReply", readFirst},
-             {"BcloudAuth::handleApiReply", readFirst},
-             {"BcloudAuth::readTokenReply", readFirst},
-             {"BcloudAuth::refreshAccessToken", readFirst},
-             {"BcloudAuth::refreshBcloudToken", readFirst},
-             {"DialogSkinWidgets::loadCategoryDescription", readFirst},
-             {"readPublishRecordObject", readFirst},
-             {"BcWebCientThread::handleTextMessage", "a preview page's message, within the server's frame limit; only known keys are used"},
+             {"src/app/dialogwelcome.cpp", "DialogWelcome::addNewsData(const QByteArray &)",
+              "the news feed, parsed as it arrives within its reply's limit; only texts are kept"},
+             {"src/camera/bcsonycameracontrol.cpp", "BcSonyCameraControl::readReply(QNetworkReply *, QString *)", readFirst},
+             {"src/cloud/bcloudauth.cpp", "BcloudAuth::handleApiReply(QNetworkReply *, const BcAsyncProgressSPtr &)", readFirst},
+             {"src/cloud/bcloudauth.cpp", "BcloudAuth::readTokenReply(const QByteArray &)", readFirst},
+             {"src/cloud/bcloudauth.cpp", "BcloudAuth::refreshAccessToken(bool)", readFirst},
+             {"src/cloud/bcloudauth.cpp", "BcloudAuth::refreshBcloudToken()", readFirst},
+             {"src/cloud/bcloudpublish.cpp", "readPublishRecordObject(const QDir &, const QString &)", readFirst},
+             {"src/common/bcasyncprogress.cpp", "BcAsyncProgress::dataJson() const", ownBytes},
+             {"src/common/bcasyncprogress.cpp", "BcAsyncProgress::resultJson() const", ownBytes},
+             {"src/common/bcdatafromvideo.cpp", "BcDataFromVideo::requestFinished(QNetworkReply *)", readFirst},
+             {"src/image/bcimagereaderwriterfake.cpp", "BcImageReaderWriterFake::readHeader(QIODevice *, BcProgressSPtr, int)",
+              "the tests' stand-in image format, read after the loader's checks"},
+             {"src/image/bcxmp.cpp", "readXmpPacket(QDomDocument &, QByteArray, BcImage *)",
+              "what parses of an XMP packet cut short, once the reader found it within its limits"},
+             {"src/resources/tools/turnscope_skingen.cpp", "(anonymous)::componentXml(const SkinSPtr &)",
+              "the build tool reads the skin it has just written"},
+             {"src/skineditor/components/dialogskinwidgetsscan.cpp", "DialogSkinWidgets::loadCategoryDescription(const QString &)",
+              readFirst},
+             {"src/skineditor/model/bcskincopypaste.cpp", "BcSkinCopyPaste::collectUsedVariables() const",
+              "the variables a code element declares, within the skin's text limits"},
+             {"src/skineditor/model/bcskinelementcreation.cpp", "BcSkinElementCreation::getLottieData(const QString &, QByteArray &, int &, int &)",
+              readFirst},
+             {"src/skineditor/properties/skincodesection.cpp", "SkinCodeSection::parseCodeProperties(const QString &)",
+              "the properties a code element declares, within the skin's text limits"},
+             {"src/webserver/bcwebcientthread.cpp", "BcWebCientThread::handleTextMessage(const QString &)",
+              "a preview page's message, within the server's frame limit; only known keys are used"},
          }},
         {"reply",
          "reply bodies read around the gate of replies",
          {BOUNDARY "bcoutsidereply."},
          {
-             {"BcSonyCameraControl::readStream",
+             {"src/camera/bcsonycameracontrol.cpp", "BcSonyCameraControl::readStream()",
               "the camera's live view, an endless stream read a piece at a time into the bounded frame parser"},
          }},
         // Every output is written through the output gate, which replaces only files an
@@ -141,52 +178,104 @@ const std::vector<GateRule> &gateRules()
          {BOUNDARY "bcoutputgate.", BOUNDARY "bcsavefile.", BOUNDARY "bcbeneath", BOUNDARY "bcexportrecord.",
           BOUNDARY "bcoutputbudget.", BOUNDARY "bcownsecret."},
          {
-             {"BcExport::writePackage", "a member inside the package, which the gate writes as one file"},
-             {"BcTranslationsGenerator::writeTemplate", "a translation template saved where the user chose, no output"},
-             {"writeOutputTemplate", "an output template the user saves among the templates, no output"},
-             {"BcSaveAssets::copyOnce", "saving the project with its files into a folder the user chose, no output"},
-             {"BcSaveAssets::copyCatalogues", "saving the project with its files into a folder the user chose, no output"},
-             {"installDirectoryTree", "the program's own resources installed into its data folder, no output"},
-             {"TurnscopeApplication::installSkinsTemplates", "the program's own skins and templates installed into its data folder, no output"},
-             {"copyDirectoryTree", "the copying helper itself; each of its callers is named here"},
-             {"copyThirdPartyLibrary", "the browser libraries copied into the skin preview's own folder"},
-             {"UpdatePreviewWorker::generatePreviewFiles", "the skin preview's own folder"},
-             {"UpdatePreviewWorker::copyBgImage", "the skin preview's own folder"},
-             {"SkinPreview::reloadPage", "the skin preview's own folder"},
-             {"ScriptSection::Spill::create", "the script writer's own temporary spill files"},
-             {"BcExport::removeFilesBesidePackage", "the player and skin script a failed package took in, removed only where the gate finds them the export's own"},
-             {"DockWidgetOutput::eraseOutputFolder",
+             {"src/app/bcapplication.cpp", "BcApplication::BcApplication(int &, char **)",
+              "the program's own lock of its data folder"},
+             {"src/app/bcapplicationfiles.cpp", "BcApplication::openComponentFile(const QString &)", componentLibrary},
+             {"src/app/debuglog.cpp", "writeDebugLog(QtMsgType, const QMessageLogContext &, const QString &)",
+              "the debug log the user asked for"},
+             {"src/app/dlgobjectmainwindowtemplates.cpp", "DlgObjectMainWindow::deleteDefault()",
+              "a default template the user deletes"},
+             {"src/app/dlgsupportpackage.cpp", "DlgSupportPackage::collect()",
+              "the support package's own temporary folder and the archive saved where the user chose"},
+             {"src/app/dlgsupportpackage.cpp", "DlgSupportPackage::copyInto(const QString &)",
+              "the support package's own temporary folder and the archive saved where the user chose"},
+             {"src/app/dlgsupportpackage.cpp", "DlgSupportPackage::writeArchive(const QString &, const QString &, const BcProgressSPtr &, QString *)",
+              "the support package's own temporary folder and the archive saved where the user chose"},
+             {"src/app/dlgsupportpackage.cpp", "DlgSupportPackage::writeSettings(const QString &)",
+              "the support package's own temporary folder and the archive saved where the user chose"},
+             {"src/app/turnscopeapplication.cpp", "TurnscopeApplication::installSkinsTemplates()",
+              "the program's own skins and templates installed into its data folder, no output"},
+             {"src/capture/bcturntablesequence.cpp", "BcTurntableSequence::newImage(QByteArray, QString)",
+              "a photo captured into the sequence's folder"},
+             {"src/capture/bcturntablesequence.cpp", "BcTurntableSequence::newImageFile(const QString &)",
+              "a photo captured into the sequence's folder"},
+             {"src/cloud/bcloudpublish.cpp", "BcloudPublish::writePublishRecord(const QDir &, const QString &, const BcloudPublish::RemoteFiles &, int)",
+              "the project's own record of what was published"},
+             {"src/cloud/bcshareurldialog.cpp", "BcShareUrlDialog::saveQrCode()", userChose},
+             {"src/common/bcplatformhelpers.cpp", "removeDirectoryRecursively(const QString &)",
+              "the folder removal the user confirmed, never following a link"},
+             {"src/common/bcplatformhelpers.cpp", "saveScreenshot(const QString &)", userChose},
+             {"src/common/bcthirdpartyfiles.cpp", "copyDirectoryTree(const QDir &, const QDir &)",
+              "the copying helper itself; each of its callers is named here"},
+             {"src/common/bcthirdpartyfiles.cpp", "copyThirdPartyLibrary(const QString &, const QString &)",
+              "the browser libraries copied into the skin preview's own folder"},
+             {"src/common/boundary/bcoutsidefile.cpp", "BcOutsideFile::openRegular(QFile *, const QString &, QIODevice::OpenMode, QString *)",
+              "opens a regular file with the mode its caller gives; the callers that write are named here"},
+             {"src/export/bcexport.cpp", "BcExport::removeFilesBesidePackage(const QString &, const QList<HtmlTemplateFileEntry> &, const QDir &)",
+              "the player and skin script a failed package took in, removed only where the gate finds them the export's own"},
+             {"src/export/bcexport.cpp", "BcExport::writePackage(const BcProjectSPtr &, const HtmlTemplateDocument &, const QDir &, BcProgressSPtr)",
+              "a member inside the package, which the gate writes as one file"},
+             {"src/export/bcfolderutils.cpp", "installDirectoryTree(const QDir &, const QDir &, bool)",
+              "the program's own resources installed into its data folder, no output"},
+             {"src/export/bcobjectexport.cpp", "BcObjectExport::FolderLocks::~FolderLocks()",
+              "a folder the export made for its lock, removed only when empty"},
+             {"src/export/bcobjectexport.cpp", "BcObjectExport::lockOutputFolders(const BcObjectProject &)",
+              "the export's own lock of an output folder while it writes there"},
+             {"src/export/bcsaveassets.cpp", "BcSaveAssets::copyCatalogues(const QDir &, const QDir &, const QString &, const BcSaveAssets::RenameTable *)",
+              "saving the project with its files into a folder the user chose, no output"},
+             {"src/export/bcsaveassets.cpp", "BcSaveAssets::copyOnce(const QString &, const QDir &, BcSaveAssets::Copy, QString *)",
+              "saving the project with its files into a folder the user chose, no output"},
+             {"src/export/dockwidgetoutput.cpp", "DockWidgetOutput::eraseOutputFolder()",
               "the user's confirmed request to erase an output folder's contents; the project's folders are spared"},
-             {"removeDirectoryRecursively", "the folder removal the user confirmed, never following a link"},
-             {"DockWidgetOutput::deleteTemplate", "an output template the user deletes"},
-             {"DlgObjectMainWindow::deleteDefault", "a default template the user deletes"},
-             {"BcObjectProject::save", "the user's project, saved where the user chose, no output"},
-             {"writeAutoBackup", "the project's own automatic backup"},
-             {"DialogSkin2Files::autobackup", "the skin editor's own automatic backup"},
-             {"ZipContainer::write", "a skin or component package saved where the user chose, no output"},
-             {"SkinCodeSection::saveCode", userChose},
-             {"BcShareUrlDialog::saveQrCode", userChose},
-             {"saveScreenshot", userChose},
-             {"BcImage::save", "an image the program saves: a capture, a processed photo or a tile outside a batch"},
-             {"BcImageReaderWriter::save", "an image the program saves: a capture, a processed photo or a tile outside a batch"},
-             {"BcTurntableSequence::newImage", "a photo captured into the sequence's folder"},
-             {"BcTurntableSequence::newImageFile", "a photo captured into the sequence's folder"},
-             {"BcloudPublish::writePublishRecord", "the project's own record of what was published"},
-             {"BcApplication::openComponentFile", componentLibrary},
-             {"(anonymous)::operationsCopyInto", componentLibrary},
-             {"DialogSkinWidgets::confirmAndDelete", componentLibrary},
-             {"DialogSkinWidgets::moveWidget", componentLibrary},
-             {"DialogSkinWidgets::removeCategories", componentLibrary},
-             {"DialogSkinWidgets::removeIcon", componentLibrary},
-             {"DlgSupportPackage::collect", "the support package's own temporary folder and the archive saved where the user chose"},
-             {"DlgSupportPackage::copyInto", "the support package's own temporary folder and the archive saved where the user chose"},
-             {"DlgSupportPackage::writeArchive", "the support package's own temporary folder and the archive saved where the user chose"},
-             {"BcImageCache::createFile", "the image cache's own files"},
-             {"BcImageCache::open", "the image cache's own files"},
-             {"writeDebugLog", "the debug log the user asked for"},
-             {"BcSampleObject::writeImages", "the sample object's own pictures, made into a folder of its own"},
-             {"BcOutsideFile::openRegular", "opens a regular file with the mode its caller gives; the callers that write are named here"},
-             {"main", "the build tools write their own outputs into the build folder"},
+             {"src/export/dockwidgetoutputactions.cpp", "DockWidgetOutput::deleteTemplate()",
+              "an output template the user deletes"},
+             {"src/export/outputtemplates.cpp", "writeOutputTemplate(const QString &, const QDomNode &)",
+              "an output template the user saves among the templates, no output"},
+             {"src/export/translations/bctranslationsgenerator.cpp", "BcTranslationsGenerator::writeTemplate(const QString &, const QString &, const QString &, const QString &)",
+              "a translation template saved where the user chose, no output"},
+             {"src/image/bcimagecache.cpp", "BcImageCache::createFile(const QString &)", "the image cache's own files"},
+             {"src/image/bcimagecache.cpp", "BcImageCache::open()", "the image cache's own files"},
+             {"src/image/bcimageloader.cpp", "BcImage::save(const QString &, BcProgressSPtr)",
+              "an image the program saves: a capture, a processed photo or a tile outside a batch"},
+             {"src/image/bcimagereaderwriter.cpp", "BcImageReaderWriter::save(const QString &, BcProgressSPtr)",
+              "an image the program saves: a capture, a processed photo or a tile outside a batch"},
+             {"src/preferences/shortcutssettingswidget.cpp", "ShortcutsSettingsWidget::loadShortcuts()",
+              "the keyboard shortcuts, in the file the user chose to import or export"},
+             {"src/preferences/shortcutssettingswidget.cpp", "ShortcutsSettingsWidget::saveShortcuts()",
+              "the keyboard shortcuts, in the file the user chose to import or export"},
+             {"src/project/bcautobackup.cpp", "writeAutoBackup(BcProject &, const QString &, const QDateTime &)",
+              "the project's own automatic backup"},
+             {"src/project/bcobjectprojectfile.cpp", "BcObjectProject::save(const QString &)",
+              "the user's project, saved where the user chose, no output"},
+             {"src/resources/bcsampleobject.cpp", "BcSampleObject::writeImages(const BcSampleObject::Options &, const QString &, QString *)",
+              "the sample object's own pictures, made into a folder of its own"},
+             {"src/resources/tools/turnscope_icons.cpp", "main(int, char **)",
+              "the build tools write their own outputs into the build folder"},
+             {"src/skin/zipcontainer.cpp", "ZipContainer::write(const QString &)",
+              "a skin or component package saved where the user chose, no output"},
+             {"src/skineditor/components/dialogskinwidgetsoperations.cpp", "(anonymous)::operationsCopyInto(const QString &, const QDir &, QString *)",
+              componentLibrary},
+             {"src/skineditor/components/dialogskinwidgetsoperations.cpp", "DialogSkinWidgets::confirmAndDelete(const QString &, const QString &, const QString &)",
+              componentLibrary},
+             {"src/skineditor/components/dialogskinwidgetsoperations.cpp", "DialogSkinWidgets::moveWidget(const QString &, const QString &)",
+              componentLibrary},
+             {"src/skineditor/components/dialogskinwidgetsoperations.cpp", "DialogSkinWidgets::removeCategories()",
+              componentLibrary},
+             {"src/skineditor/components/dialogskinwidgetsoperations.cpp", "DialogSkinWidgets::removeIcon(SkinIcon *)",
+              componentLibrary},
+             {"src/skineditor/components/dialogskinwidgetsoperations.cpp", "DialogSkinWidgets::renameCategory(const QString &, const QString &)",
+              componentLibrary},
+             {"src/skineditor/dialogskin2files.cpp", "DialogSkin2Files::autobackup()", "the skin editor's own automatic backup"},
+             {"src/skineditor/preview/skinpreview.cpp", "SkinPreview::reloadPage()", "the skin preview's own folder"},
+             {"src/skineditor/preview/updatepreviewworker.cpp", "UpdatePreviewWorker::copyBgImage(const QDir &, const QString &)",
+              "the skin preview's own folder"},
+             {"src/skineditor/preview/updatepreviewworker.cpp", "UpdatePreviewWorker::generatePreviewFiles()",
+              "the skin preview's own folder"},
+             {"src/skineditor/properties/skincodesection.cpp", "SkinCodeSection::saveCode()", userChose},
+             {"src/skinscript/scriptsection.cpp", "ScriptSection::Spill::create(QString *)",
+              "the script writer's own temporary spill files"},
+             {"src/skinscript/scriptsection.cpp", "ScriptSection::spillIfFull()",
+              "the script writer's own temporary spill files"},
          }},
         // The preview server serves what its one rule allows (BcHttpServer::mayServe), and
         // its registrations refuse the rest; only its window registers.
@@ -198,10 +287,67 @@ const std::vector<GateRule> &gateRules()
          "folders and packages offered to the preview server's window outside the main window",
          {"src/webserver/bcwebserverdialog."},
          {
-             {"DlgObjectMainWindow::loadProjectFile", "the project window shows its own project"},
-             {"DlgObjectMainWindow::openWebServer", "the project window shows its own project"},
-             {"DlgObjectMainWindow::openPackagePreview", "a package the user opens"},
-             {"dlgobjectmainwindow::OutputDockHost::servePreview", "the output dock's preview of an output folder"},
+             {"src/app/dlgobjectmainwindow.cpp", "DlgObjectMainWindow::loadProjectFile(const QString &, const QString &)",
+              "the project window shows its own project"},
+             {"src/app/dlgobjectmainwindowapp.cpp", "DlgObjectMainWindow::openPackagePreview(const QString &)",
+              "a package the user opens"},
+             {"src/app/dlgobjectmainwindowapp.cpp", "DlgObjectMainWindow::openWebServer()",
+              "the project window shows its own project"},
+             {"src/app/dlgobjectmainwindowdocks.cpp", "dlgobjectmainwindow::OutputDockHost::servePreview(const QString &, QString *, int *)",
+              "the output dock's preview of an output folder"},
+         }},
+        // The libraries' own openers take a path and open it themselves, around every gate:
+        // each use is named here with what it opens.
+        {"library",
+         "files opened by the libraries' own openers",
+         {},
+         {
+             {"src/app/bctheme.cpp", "BcTheme::installLanguage(QApplication *)",
+              "the program's own translations, from its translations folder and Qt's"},
+             {"src/app/dialogobjectwelcome.cpp", "(anonymous)::addBigButton(QVBoxLayout *, const QString &, const QString &)",
+              controlIcon},
+             {"src/app/dlgobjectmainwindowactions.cpp", "DlgObjectMainWindow::createActions()", controlIcon},
+             {"src/app/dlgsupportpackage.cpp", "DlgSupportPackage::writeArchive(const QString &, const QString &, const BcProgressSPtr &, QString *)",
+              "the support package's archive, saved where the user chose"},
+             {"src/camera/bccanoncameraproperty.cpp", "(anonymous)::iconOf(const (anonymous namespace)::CodeText (&)[N], quint32)",
+              controlIcon},
+             {"src/camera/bcptpcameraproperty.cpp", "BcPtpCameraPropertyProgramMode::valueIcon(QVariant)", controlIcon},
+             {"src/camera/bcptpcameraproperty.cpp", "BcPtpCameraPropertyWhiteBalance::valueIcon(QVariant)", controlIcon},
+             {"src/capture/dockwidgetcapture.cpp", "(anonymous)::captureControlButton(QWidget *, const QString &, const QString &)",
+              controlIcon},
+             {"src/capture/dockwidgetcapture.cpp", "(anonymous)::captureDeviceButton(QWidget *, const QString &, const QString &)",
+              controlIcon},
+             {"src/cloud/bcshareurldialog.cpp", "BcShareUrlDialog::iconButton(const QString &, const QString &)", controlIcon},
+             {"src/common/bcdockwidget.cpp", "BcDockWidget::createTitleButton(QWidget *, const QString &)", controlIcon},
+             {"src/common/bcdockwidget.cpp", "BcDockWidget::showMaximizeIcon(bool)", controlIcon},
+             {"src/docks/dockwidgethotspotlist.cpp", "(anonymous)::createButton(const QString &, const QString &)", controlIcon},
+             {"src/export/dockwidgetoutput.cpp", "DockWidgetOutput::makeButton(const QString &, const QString &, int)",
+              controlIcon},
+             {"src/panels/panelwidgets.cpp", "PanelWidgets::iconButton(const QString &, const QString &, bool, QWidget *)",
+              controlIcon},
+             {"src/preferences/dialogobjectsettings.cpp", "DialogObjectSettings::fillLanguageList()",
+              "the program's own translations, from its translations folder"},
+             {"src/skineditor/components/itemsthumbnailview.cpp", "ItemsThumbnailView::addMenuEntry(QMenu &, const QString &, const QString &)",
+              controlIcon},
+             {"src/skineditor/dialogskin2actions.cpp", "DialogSkin2Actions::makeAction(const QString &, const QString &, const QString &, const QString &)",
+              controlIcon},
+             {"src/skineditor/properties/skinpositionsection.cpp", "skinpositionsection::anchorPicture(const QString &)",
+              controlIcon},
+             {"src/skineditor/properties/skinsectioneditors.cpp", "skinsectioneditors::plainIconButton(const QString &, const QString &, QWidget *)",
+              controlIcon},
+             {"src/viewer/bcobjectviewer.cpp", "BcObjectViewer::addHotspotToolRow(QVBoxLayout *, int, const QString &, const QString &, bool)",
+              controlIcon},
+             {"src/viewer/bcobjectviewer.cpp", "BcObjectViewer::hotspotsVisibility()", controlIcon},
+             {"src/viewer/bcobjectviewer.cpp", "BcObjectViewer::makeToolButton(const QString &, const QString &, const QString &)",
+              controlIcon},
+         }},
+        // Other programs run, by their path or a command line.
+        {"process",
+         "other programs run",
+         {},
+         {
+             {"src/main.cpp", "(anonymous)::startBatchWithHugePages(char **)",
+              "the program starts itself again, its own executable, for a batch with huge pages"},
          }},
     };
     return rules;
@@ -276,17 +422,32 @@ const GateCheckRun &fixtureRun()
     return run;
 }
 
-bool namesFunction(const char *entry, const QString &function)
+// A function's name without its parameters ("(anonymous)" stays whole).
+QString functionName(const QString &function)
 {
-    const QLatin1String name(entry);
-    return function == name || (function.startsWith(name) && function.mid(name.size()).startsWith(QLatin1String("::")));
+    QString masked = function;
+    masked.replace(QLatin1String("(anonymous)"), QLatin1String("{anonymous}"));
+    return function.left(masked.indexOf(QLatin1Char('(')) < 0 ? function.size() : masked.indexOf(QLatin1Char('(')));
 }
 
 bool isGates(const GateRule &rule, const GateFinding &finding)
 {
-    return std::any_of(rule.gates.cbegin(), rule.gates.cend(), [&](const char *gate) {
-        return std::strchr(gate, '/') ? finding.file.startsWith(QLatin1String(gate)) : namesFunction(gate, finding.function);
-    });
+    return std::any_of(rule.gates.cbegin(), rule.gates.cend(),
+                       [&](const char *gate) { return finding.file.startsWith(QLatin1String(gate)); });
+}
+
+bool excuses(const GateException &exception, const GateFinding &finding)
+{
+    return finding.file == QLatin1String(exception.file) && finding.function == QLatin1String(exception.function);
+}
+
+// Every complaint printed, one line each (a test's own message is cut at about 1 KiB),
+// then the failure.
+void failWithAll(const QStringList &complaints, const char *what)
+{
+    for (const QString &complaint : complaints)
+        qWarning().noquote() << complaint;
+    QFAIL(qPrintable(QStringLiteral("%1 %2, each printed above").arg(complaints.size()).arg(QLatin1String(what))));
 }
 
 // What is wrong with the findings under the rule: each finding outside the gate that no
@@ -300,7 +461,7 @@ QStringList judge(const GateRule &rule, const QList<GateFinding> &findings)
             continue;
         bool excepted = false;
         for (size_t i = 0; i < rule.exceptions.size(); ++i) {
-            if (finding.function == QLatin1String(rule.exceptions[i].function)) {
+            if (excuses(rule.exceptions[i], finding)) {
                 used[i] = true;
                 excepted = true;
             }
@@ -310,8 +471,9 @@ QStringList judge(const GateRule &rule, const QList<GateFinding> &findings)
     }
     for (size_t i = 0; i < rule.exceptions.size(); ++i) {
         if (!used[i]) {
-            complaints << QStringLiteral("the exception %1 (%2) matches nothing any more")
-                              .arg(QLatin1String(rule.exceptions[i].function), QLatin1String(rule.exceptions[i].reason));
+            complaints << QStringLiteral("the exception %1: %2 (%3) matches nothing any more")
+                              .arg(QLatin1String(rule.exceptions[i].file), QLatin1String(rule.exceptions[i].function),
+                                   QLatin1String(rule.exceptions[i].reason));
         }
     }
     return complaints;
@@ -354,13 +516,15 @@ void TestGates::theCompilerReadsEverySource()
 {
     const GateCheckRun &run = programRun();
     QVERIFY2(run.finished, "the gate check did not finish");
-    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    if (run.exitCode != 0)
+        failWithAll(run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts), "lines of the compiler's errors");
     QStringList unknown;
     for (const GateFinding &finding : run.findings) {
         if (!findRule(finding.rule))
             unknown << finding.rule + QLatin1String(": ") + finding.where();
     }
-    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('\n'))));
+    if (!unknown.isEmpty())
+        failWithAll(unknown, "findings under rules the table does not know");
 }
 
 void TestGates::nothingGoesAroundAGate_data()
@@ -376,7 +540,8 @@ void TestGates::nothingGoesAroundAGate()
     const GateCheckRun &run = programRun();
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
     const QStringList complaints = judge(gateRules()[size_t(rule)], run.findings);
-    QVERIFY2(complaints.isEmpty(), qPrintable(QStringLiteral("\n") + complaints.join(QLatin1Char('\n'))));
+    if (!complaints.isEmpty())
+        failWithAll(complaints, "ways around the gate");
 }
 
 // Each way around that a check by text once missed, planted in a small source of its own
@@ -387,7 +552,12 @@ void TestGates::eachWayAroundIsSeen_data()
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("rule");
     const auto row = [](const char *name, const char *fixture, const char *function, const char *rule) {
-        QTest::newRow(name) << QString::fromLatin1(fixture) << QString::fromLatin1(function) << QString::fromLatin1(rule);
+        QTest::newRow(name) << QString::fromLatin1(fixture) << QStringLiteral("planted::") + QString::fromLatin1(function)
+                            << QString::fromLatin1(rule);
+    };
+    // Named as exceptions are, but in another file or with other parameters.
+    const auto namesake = [](const char *name, const char *function, const char *rule) {
+        QTest::newRow(name) << QStringLiteral("namesakes.cpp") << QString::fromLatin1(function) << QString::fromLatin1(rule);
     };
     row("->open(QIODevice::WriteOnly)", "files.cpp", "openedThroughAPointer", "write");
     row("QFile::WriteOnly", "files.cpp", "modeSpelledThroughQFile", "write");
@@ -421,6 +591,8 @@ void TestGates::eachWayAroundIsSeen_data()
     row("fopen", "system.cpp", "cStream", "system");
     row("std::rename", "system.cpp", "standardRename", "system");
     row("std::filesystem::copy_file", "system.cpp", "fileSystemCopy", "system");
+    row("chmod", "system.cpp", "permissionsByTheSystemsCall", "system");
+    row("std::filesystem::permissions", "system.cpp", "permissionsThroughTheFileSystemLibrary", "system");
     row("QImageReader(path)", "images.cpp", "imageReaderFromAPath", "read");
     row("QImageReader::setFileName", "images.cpp", "imageReaderGivenAPathLater", "read");
     row("QImage(path)", "images.cpp", "imageConstructedFromAPath", "read");
@@ -448,6 +620,38 @@ void TestGates::eachWayAroundIsSeen_data()
     row("addProjectFolder by invokeMethod", "server.cpp", "projectFolderOfferedByName", "offer");
     row("code in an .inc file", "included.inc", "readInAnIncludedFile", "read");
     row("an output written outside the export", "includes.cpp", "outputWrittenOutsideTheExport", "write");
+    row("open() on an object of a template parameter's type", "templates.cpp", "openedThroughATemplateParameter", "read");
+    row("a member of a class template on a parameter's type", "templates.cpp", "PlantedHolder::writtenThroughAClassTemplate", "write");
+    row("a static call on a template parameter", "templates.cpp", "removedThroughATemplateParameter", "write");
+    row("std::make_unique<std::ofstream>(path)", "templates.cpp", "streamMadeByMakeUnique", "system");
+    row("a stream made in a container (emplace_back)", "templates.cpp", "streamMadeInAContainer", "system");
+    row("open() in a generic lambda", "templates.cpp", "openedInAGenericLambda", "write");
+    row("QDir::rename", "folders.cpp", "renamedThroughAFolder", "write");
+    row("QDir::remove", "folders.cpp", "removedThroughAFolder", "write");
+    row("QDir::removeRecursively", "folders.cpp", "folderRemovedRecursively", "write");
+    row("QDir::rmdir", "folders.cpp", "emptyFolderRemoved", "write");
+    row("QFile::resize by name", "folders.cpp", "resizedByName", "write");
+    row("QFile::resize on an object", "folders.cpp", "resizedThroughAnObject", "write");
+    row("QSaveFile::resize", "folders.cpp", "saveFileResized", "write");
+    row("QFile::setPermissions by name", "folders.cpp", "permissionsSetByName", "write");
+    row("QFile::setPermissions on an object", "folders.cpp", "permissionsSetThroughAnObject", "write");
+    row("QLockFile", "folders.cpp", "lockFileMade", "write");
+    row("QSettings on a path", "folders.cpp", "settingsInAFile", "write");
+    row("QuaZip(path)", "libraries.cpp", "packageOpenedByItsPath", "library");
+    row("QuaZip::setZipName", "libraries.cpp", "packageNamedLater", "library");
+    row("JlCompress", "libraries.cpp", "packageUnpackedByItsPath", "library");
+    row("TIFFOpen", "libraries.cpp", "tiffOpenedByItsPath", "library");
+    row("cmsOpenProfileFromFile", "libraries.cpp", "profileReadByItsPath", "library");
+    row("QTranslator::load(path)", "libraries.cpp", "translationLoadedFromAPath", "library");
+    row("QTranslator::load(locale, name, prefix, folder)", "libraries.cpp", "translationLoadedForALocale", "library");
+    row("QFontDatabase::addApplicationFont", "libraries.cpp", "fontLoadedFromAPath", "library");
+    row("QIcon(path)", "libraries.cpp", "iconFromAPath", "library");
+    row("QPluginLoader", "libraries.cpp", "pluginLoadedFromAPath", "library");
+    row("QProcess::start", "libraries.cpp", "programStarted", "process");
+    row("QProcess::startDetached", "libraries.cpp", "programStartedDetached", "process");
+    row("std::system", "libraries.cpp", "commandRunByTheSystem", "process");
+    namesake("an exception's name in an anonymous namespace elsewhere", "(anonymous)::iconThumbnailReadImage", "read");
+    namesake("an exception's name with other parameters elsewhere", "listingPage", "read");
 }
 
 void TestGates::eachWayAroundIsSeen()
@@ -459,10 +663,10 @@ void TestGates::eachWayAroundIsSeen()
     const GateCheckRun &run = fixtureRun();
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
     const QString path = QFileInfo(fixturePath(fixture)).canonicalFilePath();
-    const QString planted = QStringLiteral("planted::") + function;
-    const bool seen = std::any_of(run.findings.cbegin(), run.findings.cend(), [&](const GateFinding &finding) {
-        return finding.rule == rule && finding.file == path && finding.function == planted;
-    });
+    const auto planted = [&](const GateFinding &finding) {
+        return finding.rule == rule && finding.file == path && functionName(finding.function) == function;
+    };
+    const bool seen = std::any_of(run.findings.cbegin(), run.findings.cend(), planted);
     QStringList inFixture;
     for (const GateFinding &finding : run.findings) {
         if (finding.file == path)
@@ -470,30 +674,33 @@ void TestGates::eachWayAroundIsSeen()
     }
     QVERIFY2(seen, qPrintable(QStringLiteral("not seen; what the check saw in %1:\n%2").arg(fixture, inFixture.join(QLatin1Char('\n')))));
     // Nothing of the fixture is a gate's own or excused: a planted way around stays one.
-    QVERIFY(judge(*findRule(rule), run.findings).contains(
-        std::find_if(run.findings.cbegin(), run.findings.cend(),
-                     [&](const GateFinding &f) { return f.rule == rule && f.file == path && f.function == planted; })
-            ->where()));
+    QVERIFY(judge(*findRule(rule), run.findings).contains(std::find_if(run.findings.cbegin(), run.findings.cend(), planted)->where()));
 }
 
-// An exception names a function: a second way around in another function of the same file
-// is not excused by it (as a marker of text once excused every line that held it), and an
-// exception whose function no longer reaches its gate is reported.
+// An exception names one function of one file: a second way around in another function
+// of the same file is not excused by it (as a marker of text once excused every line that
+// held it), nor a function of the same name in another file or another overload of it;
+// and an exception whose function no longer reaches its gate is reported.
 void TestGates::anExceptionCoversOnlyItsFunction_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("function");
     QTest::addColumn<bool>("excused");
     const GateRule &rule = gateRules().front();
+    const QString file = QLatin1String(rule.exceptions.front().file);
     const QString excepted = QLatin1String(rule.exceptions.front().function);
-    const QString file = QStringLiteral("src/app/dlgobjectabout.cpp");
+    const QString name = functionName(excepted);
     QTest::newRow("the function the exception names") << file << excepted << true;
-    QTest::newRow("another function of the same file") << file << QStringLiteral("DlgObjectAbout::showLicence") << false;
-    QTest::newRow("a function whose name begins the same") << file << excepted + QLatin1String("Again") << false;
+    QTest::newRow("another function of the same file") << file << QStringLiteral("DlgObjectAbout::showLicence()") << false;
+    QTest::newRow("a function whose name begins the same") << file << name + QLatin1String("Again()") << false;
+    QTest::newRow("another overload of it") << file << name + QLatin1String("(int, const QString &, int)") << false;
+    QTest::newRow("the same function in another file") << QStringLiteral("src/app/elsewhere.cpp") << excepted << false;
+    QTest::newRow("the same name in an anonymous namespace")
+        << file << QStringLiteral("(anonymous)::") + name.section(QLatin1String("::"), -1) + excepted.mid(name.size()) << false;
     QTest::newRow("a function of the gate's own file")
-        << QStringLiteral("src/common/boundary/bcoutsidefile.cpp") << QStringLiteral("(anonymous)::planted") << true;
+        << QStringLiteral("src/common/boundary/bcoutsidefile.cpp") << QStringLiteral("(anonymous)::planted()") << true;
     QTest::newRow("a function named like the gate's file elsewhere")
-        << QStringLiteral("src/app/bcoutsidefile.cpp") << QStringLiteral("planted") << false;
+        << QStringLiteral("src/app/bcoutsidefile.cpp") << QStringLiteral("planted()") << false;
 }
 
 void TestGates::anExceptionCoversOnlyItsFunction()
@@ -505,7 +712,7 @@ void TestGates::anExceptionCoversOnlyItsFunction()
     QVERIFY(!rule.exceptions.empty());
     QList<GateFinding> findings;
     for (const GateException &exception : rule.exceptions)
-        findings.append({QLatin1String(rule.id), QStringLiteral("src/app/elsewhere.cpp"), 1, QLatin1String(exception.function), QString()});
+        findings.append({QLatin1String(rule.id), QLatin1String(exception.file), 1, QLatin1String(exception.function), QString()});
     const GateFinding planted{QLatin1String(rule.id), file, 2, function, QStringLiteral("a planted read")};
     findings.append(planted);
     QCOMPARE(judge(rule, findings), excused ? QStringList() : QStringList{planted.where()});
@@ -515,7 +722,7 @@ void TestGates::anExceptionCoversOnlyItsFunction()
     const QStringList complaints = judge(rule, findings);
     const bool stale = std::any_of(complaints.cbegin(), complaints.cend(),
                                    [](const QString &c) { return c.contains(QLatin1String("matches nothing any more")); });
-    QCOMPARE(stale, function != QLatin1String(rule.exceptions.front().function));
+    QCOMPARE(stale, !(file == QLatin1String(rule.exceptions.front().file) && function == QLatin1String(rule.exceptions.front().function)));
 }
 
 TURNSCOPE_TEST(TestGates);

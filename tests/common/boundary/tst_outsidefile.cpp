@@ -18,6 +18,8 @@ private slots:
     void everyKindIsBounded_data();
     void everyKindIsBounded();
     void refusalOfAProjectNamesPathAndLine();
+    void aReadHoldsWhatTheFileHolds_data();
+    void aReadHoldsWhatTheFileHolds();
 };
 
 void TestOutsideFile::refusals_data()
@@ -186,6 +188,71 @@ void TestOutsideFile::refusalOfAProjectNamesPathAndLine()
     // The declaration takes the first line.
     QCOMPARE(reader.message(), QStringLiteral("%1, line 258, column 9: nested more than 256 levels deep").arg(path));
     QVERIFY(document.isNull() || document.documentElement().isNull());
+}
+
+void TestOutsideFile::aReadHoldsWhatTheFileHolds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<qint64>("size");
+    // Every kind, each with its own limit, over files of a few sizes around the reader's
+    // steps and the program's own resources (the built-in new project among them).
+    for (int kind = 0; kind < BcOutsideKind::kindCount; ++kind) {
+        const BcOutsideKind::Kind k = BcOutsideKind::Kind(kind);
+        for (const qint64 size : {qint64(0), qint64(1), qint64(4095), qint64(4096), qint64(4097), qint64(70001)}) {
+            if (size <= BcOutsideKind::sizeLimit(k))
+                QTest::addRow("%s, a file of %lld bytes", qPrintable(BcOutsideKind::kindName(k)), size) << kind << QString() << size;
+        }
+    }
+    for (const char *resource : {":/resources/new_project.tscr", ":/resources/turntables/manual.qs"}) {
+        QTest::addRow("a project file, the resource %s", resource)
+            << int(BcOutsideKind::ProjectFile) << QString::fromLatin1(resource) << qint64(-1);
+        QTest::addRow("a clipboard text, the resource %s", resource)
+            << int(BcOutsideKind::Clipboard) << QString::fromLatin1(resource) << qint64(-1);
+    }
+}
+
+// A read takes what the file holds, a step at a time: a small file under a limit of
+// hundreds of megabytes costs about its own size, never a buffer of the limit's.
+void TestOutsideFile::aReadHoldsWhatTheFileHolds()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, resource);
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    QString path = resource;
+    QByteArray expected;
+    if (path.isEmpty()) {
+        path = dir.filePath(QStringLiteral("input"));
+        // One line of plain text: within every kind's count of lines or values.
+        expected = QByteArray(qsizetype(size), 'x');
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(expected), size);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        expected = file.readAll();
+        QVERIFY(!expected.isEmpty());
+    }
+    QByteArray bytes;
+    QString error;
+    QCOMPARE(BcOutsideFile::readFile(path, BcOutsideKind::Kind(kind), &bytes, &error), BcOutsideFile::Read);
+    QCOMPARE(bytes, expected);
+    const qsizetype bound = 2 * expected.size() + 64 * 1024;
+    QVERIFY2(bytes.capacity() <= bound,
+             qPrintable(QStringLiteral("%1 bytes held for %2 read").arg(bytes.capacity()).arg(expected.size())));
+
+    // A reader that takes a bounded head of a file holds no more either.
+    QFile file;
+    QCOMPARE(BcOutsideFile::openRegular(&file, path), BcOutsideFile::Read);
+    QByteArray head;
+    QVERIFY(BcOutsideFile::readUpTo(&file, qint64(256) * 1024 * 1024, &head));
+    QCOMPARE(head, expected);
+    QVERIFY(head.capacity() <= bound);
+    QVERIFY(file.seek(0));
+    QVERIFY(BcOutsideFile::readUpTo(&file, 100, &head));
+    QCOMPARE(head, expected.left(100));
 }
 
 TURNSCOPE_TEST(TestOutsideFile);

@@ -6,6 +6,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // A server whose every answer is a body without a length that ends only when the client
@@ -63,6 +66,48 @@ private:
     bool answering = false;
 };
 
+// A reply fed by the test a piece at a time; it notes the most the reader asked of it at
+// once.
+class PieceReply : public QNetworkReply
+{
+public:
+    PieceReply()
+    {
+        setOpenMode(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        setFinished(false);
+    }
+
+    void feed(const QByteArray &piece)
+    {
+        pending += piece;
+        emit readyRead();
+    }
+
+    void end()
+    {
+        setFinished(true);
+        emit finished();
+    }
+
+    void abort() override {}
+    qint64 bytesAvailable() const override { return pending.size() + QNetworkReply::bytesAvailable(); }
+
+    qint64 mostAsked = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        mostAsked = std::max(mostAsked, maxSize);
+        const qint64 n = std::min<qint64>(maxSize, pending.size());
+        std::memcpy(data, pending.constData(), size_t(n));
+        pending.remove(0, qsizetype(n));
+        return n;
+    }
+
+private:
+    QByteArray pending;
+};
+
 } // namespace
 
 class TestOutsideReply : public QObject
@@ -71,6 +116,8 @@ class TestOutsideReply : public QObject
 private slots:
     void replyGivenUpIsNoLongerRead_data();
     void replyGivenUpIsNoLongerRead();
+    void aReplyIsTakenAsItArrives_data();
+    void aReplyIsTakenAsItArrives();
 };
 
 void TestOutsideReply::replyGivenUpIsNoLongerRead_data()
@@ -110,6 +157,35 @@ void TestOutsideReply::replyGivenUpIsNoLongerRead()
     QCOMPARE(BcOutsideReply::body(reply, &complete).size(), limit);
     QVERIFY(!complete);
     delete reply;
+}
+
+void TestOutsideReply::aReplyIsTakenAsItArrives_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind = 0; kind < BcOutsideKind::kindCount; ++kind)
+        QTest::newRow(qPrintable(BcOutsideKind::kindName(BcOutsideKind::Kind(kind)))) << kind;
+}
+
+// Each piece of a body is taken as it arrives: a reader that asks for its whole limit at
+// every piece makes a buffer of the limit's size each time (megabytes for a few bytes).
+void TestOutsideReply::aReplyIsTakenAsItArrives()
+{
+    QFETCH(int, kind);
+    PieceReply reply;
+    BcOutsideReply::limit(&reply, BcOutsideKind::Kind(kind));
+    QByteArray sent;
+    for (const int size : {1, 1000, 4096, 70001}) {
+        const QByteArray piece(size, char('a' + sent.size() % 26));
+        if (sent.size() + piece.size() > BcOutsideKind::sizeLimit(BcOutsideKind::Kind(kind)))
+            break;
+        reply.feed(piece);
+        sent += piece;
+        QVERIFY2(reply.mostAsked <= piece.size(), qPrintable(QStringLiteral("asked for %1 bytes of %2").arg(reply.mostAsked).arg(size)));
+    }
+    reply.end();
+    bool complete = false;
+    QCOMPARE(BcOutsideReply::body(&reply, &complete), sent);
+    QVERIFY(complete);
 }
 
 TURNSCOPE_TEST(TestOutsideReply);

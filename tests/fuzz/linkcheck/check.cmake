@@ -10,10 +10,16 @@ set(_refused
   "as a target's file"
   "by the archive's path"
   "in the link options"
-  "from another folder")
+  "from another folder"
+  "as an imported target of the plain archive"
+  "as an imported target of the plain archive for one configuration"
+  "as the plain library's objects among the sources"
+  "as the plain library's objects a linked library brings"
+  "as an imported target of the plain library's objects")
 # What the check resolves instead: a library of ours that names another inside a generator
 # expression gets a copy that names the other's copy.
-set(_accepted "only instrumented copies" "a library linking one of ours inside a condition")
+set(_accepted "only instrumented copies" "a library linking one of ours inside a condition"
+  "an imported library of another archive" "the instrumented copy's objects among the sources")
 set(_failures)
 set(_cases ${_accepted} ${_refused})
 foreach(_case IN LISTS _cases)

@@ -54,25 +54,33 @@ struct MemberRule
     const char *className;
     std::vector<const char *> methods; // "" for its constructors
     const char *what;
-    bool pathFirst = false; // only overloads whose first parameter is a path (a string)
+    // Which overloads count: all; those whose first parameter is a path (a string), given
+    // no constant resource path; of those, the ones that also take a file format second
+    // (settings in a file, not under an organisation's name); those not given bytes first.
+    enum Takes { Anything, Path, PathAndFormat, NoBytes } takes = Anything;
 };
 
 const std::vector<MemberRule> &memberRules()
 {
     static const std::vector<MemberRule> rules{
         // Files: copies, renames, links and removals, static and member alike.
-        {"write", "QFile", {"copy", "rename", "link", "remove", "moveToTrash"}, "a file copied, renamed, linked or removed"},
-        {"write", "QImageWriter", {"", "setFileName"}, "an image writer given a path", true},
-        {"write", "QImage", {"save"}, "an image saved to a path", true},
-        {"write", "QPixmap", {"save"}, "a picture saved to a path", true},
+        {"write", "QFile", {"copy", "rename", "link", "remove"}, "a file copied, renamed, linked or removed"},
+        {"write", "QImageWriter", {"", "setFileName"}, "an image writer given a path", MemberRule::Path},
+        {"write", "QImage", {"save"}, "an image saved to a path", MemberRule::Path},
+        {"write", "QPixmap", {"save"}, "a picture saved to a path", MemberRule::Path},
         {"write", "", {"writeFileSafely", "writeFileWhole", "copyDirectoryTree", "copyThirdPartyLibrary"},
          "a file written by the save helpers"},
         {"write", "BcFileBatch", {"write"}, "a file written by the save helpers' batch"},
-        {"read", "QImageReader", {"", "setFileName"}, "an image reader given a path", true},
-        {"read", "QImage", {"", "load"}, "an image read from a path", true},
-        {"read", "QPixmap", {"", "load"}, "a picture read from a path", true},
-        {"read", "QMovie", {"", "setFileName"}, "a movie read from a path", true},
-        {"read", "QSvgRenderer", {"", "load"}, "a drawing read from a path", true},
+        {"write", "QFile", {"moveToTrash"}, "a file moved to the trash"},
+        {"write", "QDir", {"rename", "remove", "removeRecursively", "rmdir", "rmpath"}, "a file or folder renamed or removed through a folder"},
+        {"write", "QFileDevice", {"resize", "setPermissions"}, "a file's size or permissions changed"},
+        {"write", "QLockFile", {""}, "a lock file made at a path"},
+        {"write", "QSettings", {""}, "settings kept in a file at a path", MemberRule::PathAndFormat},
+        {"read", "QImageReader", {"", "setFileName"}, "an image reader given a path", MemberRule::Path},
+        {"read", "QImage", {"", "load"}, "an image read from a path", MemberRule::Path},
+        {"read", "QPixmap", {"", "load"}, "a picture read from a path", MemberRule::Path},
+        {"read", "QMovie", {"", "setFileName"}, "a movie read from a path", MemberRule::Path},
+        {"read", "QSvgRenderer", {"", "load"}, "a drawing read from a path", MemberRule::Path},
         // The standard library's files and the system's calls.
         {"system", "std::basic_ifstream", {"", "open"}, "a standard file stream"},
         {"system", "std::basic_ofstream", {"", "open"}, "a standard file stream"},
@@ -83,10 +91,29 @@ const std::vector<MemberRule> &memberRules()
         {"system", "", {"rename", "renameat", "renameat2", "remove", "unlink", "unlinkat", "link", "linkat", "symlink", "symlinkat",
                         "truncate", "truncate64"},
          "a file renamed, linked or removed by the system's call"},
+        {"system", "", {"chmod", "lchmod", "fchmodat"}, "a file's permissions changed by the system's call"},
         {"system", "std::filesystem",
          {"copy", "copy_file", "copy_symlink", "rename", "remove", "remove_all", "create_symlink", "create_hard_link",
-          "create_directory_symlink", "resize_file"},
+          "create_directory_symlink", "resize_file", "permissions"},
          "a file changed through the standard file system library"},
+        // The libraries' own openers: each opens the path it is given itself, around every gate.
+        {"library", "QuaZip", {"", "setZipName"}, "a package opened by its path", MemberRule::Path},
+        {"library", "JlCompress", {"*"}, "a package packed or unpacked by its path"},
+        {"library", "", {"TIFFOpen", "TIFFOpenW", "TIFFOpenExt", "TIFFOpenWExt"}, "a TIFF image opened by its path"},
+        {"library", "", {"cmsOpenProfileFromFile", "cmsOpenProfileFromFileTHR", "cmsSaveProfileToFile", "cmsOpenIOhandlerFromFile",
+                         "cmsIT8LoadFromFile", "cmsIT8SaveToFile", "cmsCreateDeviceLinkFromCubeFile", "cmsCreateDeviceLinkFromCubeFileTHR"},
+         "a colour profile read or written by its path"},
+        {"library", "QTranslator", {"load"}, "a translation loaded from a path", MemberRule::NoBytes},
+        {"library", "QFontDatabase", {"addApplicationFont"}, "a font loaded from a path", MemberRule::Path},
+        {"library", "QIcon", {"", "addFile"}, "an icon read from a path", MemberRule::Path},
+        {"library", "QPluginLoader", {"", "setFileName", "load", "instance"}, "code loaded from a path"},
+        {"library", "QLibrary", {"", "setFileName", "setFileNameAndVersion", "load", "resolve"}, "code loaded from a path"},
+        {"library", "", {"dlopen", "dlmopen"}, "code loaded from a path"},
+        // Other programs run.
+        {"process", "QProcess", {"start", "startDetached", "execute", "startCommand", "open"}, "another program run"},
+        {"process", "", {"system", "popen", "execl", "execle", "execlp", "execv", "execve", "execvp", "execvpe", "fexecve",
+                         "posix_spawn", "posix_spawnp"},
+         "another program run by the system's call"},
         // Outside documents.
         {"xml", "QDomDocument", {"setContent"}, "XML parsed into a document"},
         {"xml", "QXmlStreamReader", {"", "addData", "setDevice"}, "an XML stream reader made or fed"},
@@ -209,6 +236,21 @@ std::string qualifiedName(CXCursor cursor)
     return result;
 }
 
+// A function as its exception names it: qualified, with its parameters as declared (and
+// const, for a member that is), so that an overload or a namesake elsewhere is another.
+std::string signature(CXCursor cursor)
+{
+    if (!isFunctionKind(clang_getCursorKind(cursor)))
+        return qualifiedName(cursor);
+    const std::string parent = qualifiedName(clang_getCursorSemanticParent(cursor));
+    std::string result = text(clang_getCursorDisplayName(cursor));
+    if (!parent.empty())
+        result = parent + "::" + result;
+    if (clang_CXXMethod_isConst(cursor))
+        result += " const";
+    return result;
+}
+
 struct Finding
 {
     std::string rule;
@@ -259,6 +301,37 @@ private:
     std::unordered_map<CXFile, std::string> m_fileNames;
     std::map<std::string, std::set<std::string>> m_bases; // class -> itself and every base
 
+    // Instantiations of templates: their code as the compiler made it for the types they
+    // were given (a call on an object of a template parameter's type resolves there).
+    struct Hit
+    {
+        std::string rule;
+        std::string what;
+    };
+    // While a library's instantiation is read: what it reaches, reported where our code
+    // used it.
+    std::vector<Hit> *m_collect = nullptr;
+    struct Seen
+    {
+        std::unordered_map<unsigned, std::vector<std::pair<CXCursor, size_t>>> index;
+        std::vector<std::vector<Hit>> hits;
+        // The place of a cursor seen before, or -1 after noting it.
+        long long find(CXCursor c, bool insert)
+        {
+            std::vector<std::pair<CXCursor, size_t>> &bucket = index[clang_hashCursor(c)];
+            for (const auto &entry : bucket)
+                if (clang_equalCursors(entry.first, c))
+                    return (long long)entry.second;
+            if (insert) {
+                bucket.emplace_back(c, hits.size());
+                hits.emplace_back();
+            }
+            return -1;
+        }
+    };
+    Seen m_ourInstantiations;
+    Seen m_libraryInstantiations;
+
     // The file a cursor stands in (where a macro was used, for code a macro wrote),
     // relative to the source root when it is one of ours; empty when it is not.
     std::string ourFile(CXCursor cursor, unsigned *line = nullptr, unsigned *column = nullptr)
@@ -303,12 +376,12 @@ private:
         const CXCursorKind kind = clang_getCursorKind(cursor);
         // Declarations of the system's and Qt's headers hold nothing of ours (a template
         // of theirs used by our code is judged where it is used).
-        if (clang_isDeclaration(kind) && ourFile(cursor).empty())
+        if (clang_isDeclaration(kind) && !m_collect && ourFile(cursor).empty())
             return;
         const bool function = isFunctionKind(kind) && clang_isCursorDefinition(cursor);
         const bool variable = (kind == CXCursor_VarDecl || kind == CXCursor_FieldDecl) && m_functions.empty();
         if (function || variable)
-            m_functions.push_back(qualifiedName(cursor));
+            m_functions.push_back(signature(cursor));
         inspect(cursor, kind);
         m_stack.push_back(cursor);
         clang_visitChildren(cursor, &UnitWalker::visitChild, this);
@@ -319,6 +392,10 @@ private:
 
     void report(CXCursor at, const std::string &rule, const std::string &what)
     {
+        if (m_collect) {
+            m_collect->push_back({rule, what});
+            return;
+        }
         Finding f;
         f.file = ourFile(at, &f.line, &f.column);
         if (f.file.empty())
@@ -445,6 +522,30 @@ private:
         return isPathType(clang_getCursorType(clang_Cursor_getArgument(function, 0)));
     }
 
+    // Whether the overload (and, for a call, what it is given) is one the rule counts.
+    bool takes(const MemberRule &rule, CXCursor function, CXCursor call)
+    {
+        const int parameters = clang_Cursor_getNumArguments(function);
+        switch (rule.takes) {
+        case MemberRule::Anything: return true;
+        case MemberRule::NoBytes: {
+            if (parameters < 1)
+                return true;
+            const CXType first = clang_getCanonicalType(clang_getCursorType(clang_Cursor_getArgument(function, 0)));
+            return first.kind != CXType_Pointer;
+        }
+        case MemberRule::PathAndFormat:
+            if (parameters < 2
+                || qualifiedName(clang_getTypeDeclaration(clang_getCanonicalType(clang_getCursorType(clang_Cursor_getArgument(function, 1)))))
+                    != "QSettings::Format")
+                return false;
+            [[fallthrough]];
+        case MemberRule::Path:
+            return firstParameterIsPath(function) && (clang_Cursor_isNull(call) || !namesResource(call));
+        }
+        return true;
+    }
+
     // Whether the path a call is given is a constant that begins with ":/" (or "qrc:/"):
     // Qt's name for the program's own compiled-in resources, which no one outside can
     // change. The string makers around the literal (QStringLiteral, QLatin1String, a
@@ -562,11 +663,12 @@ private:
     }
 
     // A function or constructor reached from our code: called, constructed, or only named.
-    void reached(CXCursor at, CXCursor function, CXCursor call, CXCursor through)
+    // True when a rule counted it (what it does inside is then what the rule said).
+    bool reached(CXCursor at, CXCursor function, CXCursor call, CXCursor through)
     {
         const CXCursorKind kind = clang_getCursorKind(function);
         if (!isFunctionKind(kind))
-            return;
+            return false;
         const bool named = clang_Cursor_isNull(call);
         const std::string how = named ? " (named, not called: its address taken or passed on)" : "";
         const std::string name = text(clang_getCursorSpelling(function));
@@ -589,12 +691,12 @@ private:
                 report(at, "read", "a " + device + " opened for reading" + how);
             if (directions & Writes)
                 report(at, "write", "a " + device + " opened for writing" + how);
-            return;
+            return true;
         }
         // Reads of a reply's body.
         if (member && derives(parent, "QIODevice") && replyReads().count(name) && derives(cls, "QNetworkReply")) {
             report(at, "reply", "a reply's body read (" + name + ")" + how);
-            return;
+            return true;
         }
         if (!member && name == "syscall" && !named && clang_Cursor_getNumArguments(call) >= 1) {
             CXEvalResult value = clang_Cursor_Evaluate(clang_Cursor_getArgument(call, 0));
@@ -605,12 +707,14 @@ private:
             if (!known || fileSyscalls().count(number))
                 report(at, "system", known ? "a file opened or changed by the system's call by number"
                                            : "a system call by a number the compiler cannot tell");
-            return;
+            return true;
         }
+        bool counted = false;
         for (const MemberRule &rule : memberRules()) {
             const bool isCtor = kind == CXCursor_Constructor;
             const std::string wanted = isCtor ? std::string() : name;
-            if (std::none_of(rule.methods.begin(), rule.methods.end(), [&](const char *m) { return wanted == m; }))
+            if (std::none_of(rule.methods.begin(), rule.methods.end(),
+                             [&](const char *m) { return wanted == m || (!isCtor && std::strcmp(m, "*") == 0); }))
                 continue;
             const std::string className = rule.className;
             bool matches = false;
@@ -625,13 +729,78 @@ private:
             }
             if (!matches)
                 continue;
-            if (rule.pathFirst && (!firstParameterIsPath(function) || (!named && namesResource(call))))
+            if (!takes(rule, function, named ? clang_getNullCursor() : call))
                 continue;
             // Copies and moves of an object made elsewhere open nothing.
             if (isCtor && (clang_CXXConstructor_isCopyConstructor(function) || clang_CXXConstructor_isMoveConstructor(function)))
                 continue;
             report(at, rule.rule, std::string(rule.what) + " (" + qualifiedName(function) + ")" + how);
+            counted = true;
         }
+        return counted;
+    }
+
+    // A function reached that the compiler made from a template for the types it was given:
+    // its code is read as made. Our own template's is judged where it stands, in the
+    // template's name; a library's (std::make_unique, a container's emplace) is judged
+    // by what it reaches, reported where our code reached it.
+    void instantiated(CXCursor site, CXCursor function)
+    {
+        if (!isFunctionKind(clang_getCursorKind(function)))
+            return;
+        const CXCursor pattern = clang_getSpecializedCursorTemplate(function);
+        if (clang_Cursor_isNull(pattern))
+            return;
+        const CXCursor definition = clang_getCursorDefinition(function);
+        if (clang_Cursor_isNull(definition) || clang_equalCursors(definition, pattern))
+            return;
+        if (!ourFile(pattern).empty()) {
+            if (m_ourInstantiations.find(definition, true) >= 0)
+                return;
+            std::vector<Hit> *collecting = m_collect;
+            m_collect = nullptr;
+            // A generic lambda's code counts as the function's that holds it, as the
+            // lambda's own does.
+            const std::string parent = text(clang_getCursorSpelling(clang_getCursorSemanticParent(pattern)));
+            const bool lambda = parent.empty() || parent.rfind("(lambda", 0) == 0 || parent.rfind("(unnamed", 0) == 0;
+            m_functions.push_back(lambda && !m_functions.empty() ? m_functions.back() : signature(pattern));
+            visitBody(definition);
+            m_functions.pop_back();
+            m_collect = collecting;
+            return;
+        }
+        long long known = m_libraryInstantiations.find(definition, true);
+        if (known < 0) {
+            // Read once; a cycle through itself meanwhile finds it empty.
+            known = (long long)m_libraryInstantiations.hits.size() - 1;
+            std::vector<Hit> found;
+            std::vector<Hit> *collecting = m_collect;
+            m_collect = &found;
+            visitBody(definition);
+            m_collect = collecting;
+            std::vector<Hit> unique;
+            for (const Hit &hit : found) {
+                if (std::none_of(unique.begin(), unique.end(),
+                                 [&](const Hit &h) { return h.rule == hit.rule && h.what == hit.what; }))
+                    unique.push_back(hit);
+            }
+            m_libraryInstantiations.hits[size_t(known)] = unique;
+        }
+        const std::vector<Hit> hits = m_libraryInstantiations.hits[size_t(known)];
+        for (const Hit &hit : hits) {
+            // Named once, by the library's function our code called.
+            if (m_collect)
+                m_collect->push_back(hit);
+            else
+                report(site, hit.rule, hit.what + " through " + qualifiedName(pattern));
+        }
+    }
+
+    void visitBody(CXCursor definition)
+    {
+        m_stack.push_back(definition);
+        clang_visitChildren(definition, &UnitWalker::visitChild, this);
+        m_stack.pop_back();
     }
 
     // A method named in a string, the way QMetaObject::invokeMethod, SLOT() and the
@@ -671,7 +840,8 @@ private:
             CXCursor through = clang_getNullCursor();
             if (!kids.empty() && clang_getCursorKind(kids.front()) == CXCursor_MemberRefExpr)
                 through = kids.front();
-            reached(cursor, target, cursor, through);
+            if (!reached(cursor, target, cursor, through))
+                instantiated(cursor, target);
             return;
         }
         case CXCursor_DeclRefExpr:
@@ -683,7 +853,8 @@ private:
             }
             if (!clang_Cursor_isNull(callOf(cursor, target)))
                 return; // counted with its call
-            reached(cursor, target, clang_getNullCursor(), kind == CXCursor_MemberRefExpr ? cursor : clang_getNullCursor());
+            if (!reached(cursor, target, clang_getNullCursor(), kind == CXCursor_MemberRefExpr ? cursor : clang_getNullCursor()))
+                instantiated(cursor, target);
             return;
         }
         case CXCursor_OverloadedDeclRef: {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -66,6 +67,16 @@ bool standardRename(const char *from, const char *to)
 bool fileSystemCopy(const std::filesystem::path &from, const std::filesystem::path &to)
 {
     return std::filesystem::copy_file(from, to);
+}
+
+bool permissionsByTheSystemsCall(const char *path)
+{
+    return chmod(path, 0600) == 0;
+}
+
+void permissionsThroughTheFileSystemLibrary(const std::filesystem::path &path)
+{
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
 }
 
 } // namespace planted
