@@ -78,20 +78,27 @@ void TestOutsideReply::replyGivenUpIsNoLongerRead_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("post");
     QTest::addColumn<int>("overflow");
+    QTest::addColumn<bool>("waitOnFinished");
     QTest::newRow("an upload's reply from the publishing service")
-        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse);
-    QTest::newRow("a service call's reply") << int(BcOutsideKind::ServiceReply) << false << int(BcOutsideReply::Refuse);
-    QTest::newRow("a page whose start is kept") << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart);
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << false;
+    QTest::newRow("a service call's reply") << int(BcOutsideKind::ServiceReply) << false << int(BcOutsideReply::Refuse) << false;
+    QTest::newRow("a page whose start is kept") << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart) << false;
+    QTest::newRow("an upload's reply whose end opens a box")
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << true;
+    QTest::newRow("a page whose end opens a box") << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart) << true;
 }
 
 // Found as an upload whose reply had no length and ended only when its connection did:
 // after the program had given the upload up as too large, the last attempt was read on
-// for gigabytes. A reply stopped at its limit is aborted with its connection.
+// for gigabytes. A reply stopped at its limit is aborted with its connection, and the
+// connection is closed even while whoever learns of the end waits on the user (an error
+// box's own event loop, held open here until the server is done one way or the other).
 void TestOutsideReply::replyGivenUpIsNoLongerRead()
 {
     QFETCH(int, kind);
     QFETCH(bool, post);
     QFETCH(int, overflow);
+    QFETCH(bool, waitOnFinished);
     EndlessReplyServer server;
     QNetworkAccessManager network;
     QNetworkRequest request(server.url());
@@ -101,10 +108,28 @@ void TestOutsideReply::replyGivenUpIsNoLongerRead()
     QSignalSpy finished(reply, &QNetworkReply::finished);
     const qint64 limit = BcOutsideKind::sizeLimit(BcOutsideKind::Kind(kind));
     const qint64 bound = TestSupport::stoppedReplyWireBound(limit);
+    bool closedWhileWaiting = false;
+    if (waitOnFinished) {
+        connect(reply, &QNetworkReply::finished, this, [&] {
+            // Held until the connection is closed, or read on far past its limit, or left
+            // open with nothing read (a reply ignored but not closed holds its peer).
+            QEventLoop box;
+            QTimer poll;
+            QDeadlineTimer patience(30000);
+            connect(&poll, &QTimer::timeout, &box, [&] {
+                if (server.closed || server.sent > 4 * bound || patience.hasExpired())
+                    box.quit();
+            });
+            poll.start(20);
+            box.exec();
+            closedWhileWaiting = server.closed;
+        });
+    }
     QTRY_VERIFY_WITH_TIMEOUT(server.closed || server.sent > 4 * bound, 30000);
     QVERIFY2(server.closed, qPrintable(QStringLiteral("%1 bytes sent, still reading").arg(server.sent)));
     QVERIFY2(server.sent <= bound, qPrintable(QString::number(server.sent)));
     QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(closedWhileWaiting == waitOnFinished);
     QVERIFY(BcOutsideReply::tooLarge(reply));
     bool complete = true;
     QCOMPARE(BcOutsideReply::body(reply, &complete).size(), limit);
