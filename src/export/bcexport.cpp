@@ -1,7 +1,6 @@
 #include "export/bcexport.h"
 
 #include "common/boundary/bccontainedpath.h"
-#include "common/bcdialogrunner.h"
 #include "common/bcerrorsummary.h"
 #include "common/bcexception.h"
 #include "common/boundary/bcoutsidefile.h"
@@ -9,13 +8,13 @@
 #include "export/bcfolderutils.h"
 #include "export/bczipentryinfo.h"
 #include "export/htmltemplate.h"
+#include "project/bcprojectmessagesink.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QHash>
 #include <QSet>
 
@@ -204,9 +203,8 @@ int BcExport::runExport(const QString &templateSubFolder, QVariantMap values, Bc
             // named with the export's other problems.
             addError(exception.message());
         } else {
-            QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("BcExport", "Template Error"),
-                            exception.message(), QMessageBox::Ok);
-            BcDialogRunner::current()->run(&box);
+            BcProjectMessageSink::instance().warning(nullptr, QCoreApplication::translate("BcExport", "Template Error"),
+                                                     exception.message());
         }
         result = TemplateError;
     }

@@ -2,6 +2,8 @@
 
 #include "common/bclogging.h"
 
+#include <utility>
+
 namespace bcprojectmessagesink {
 
 // The project's messages when no caller gave a sink: logged, and every question declined.
@@ -43,7 +45,7 @@ BcProjectMessageSink &BcProjectMessageSink::instance()
     return log;
 }
 
-void BcProjectMessageSink::setInstance(BcProjectMessageSink *sink)
+BcProjectMessageSink *BcProjectMessageSink::setInstance(BcProjectMessageSink *sink)
 {
-    bcprojectmessagesink::installedSink = sink;
+    return std::exchange(bcprojectmessagesink::installedSink, sink);
 }

@@ -29,6 +29,6 @@ public:
 
     // The sink in use: the one the caller installed, or the log.
     static BcProjectMessageSink &instance();
-    // Installs a sink (not owned); null restores the log.
-    static void setInstance(BcProjectMessageSink *sink);
+    // Installs a sink (not owned); null restores the log. Returns the sink installed before.
+    static BcProjectMessageSink *setInstance(BcProjectMessageSink *sink);
 };

@@ -150,7 +150,8 @@ void TestWindowlessLayers::withoutASinkTheLayersLogAndGoOn()
 }
 
 // Which sources of the layers below the windows may name a box or a file dialog: only the
-// project's own windows (its tables and dialogs) do.
+// windows among them (the project's tables, the output dock and its forms, the server's
+// dialog).
 void TestWindowlessLayers::theLayersNameNoWindow_data()
 {
     QTest::addColumn<QString>("folder");
@@ -161,6 +162,10 @@ void TestWindowlessLayers::theLayersNameNoWindow_data()
     QTest::newRow("skin scripts") << "src/skinscript" << QStringList();
     QTest::newRow("skin model") << "src/skineditor/model" << QStringList();
     QTest::newRow("project") << "src/project" << QStringList{QStringLiteral("assetsedittable.cpp")};
+    QTest::newRow("export") << "src/export"
+                            << QStringList{QStringLiteral("bcoutputskinwidget.cpp"), QStringLiteral("dockwidgetoutput.cpp"),
+                                           QStringLiteral("dockwidgetoutputactions.cpp"), QStringLiteral("htmltemplateform.cpp")};
+    QTest::newRow("preview server") << "src/webserver" << QStringList{QStringLiteral("bcwebserverdialog.cpp")};
 }
 
 void TestWindowlessLayers::theLayersNameNoWindow()
@@ -191,6 +196,8 @@ void TestWindowlessLayers::theLayersNameNoWindow()
                          .arg(match.captured(1));
     }
     QVERIFY(read > 0);
+    windowsSeen.sort();
+    windows.sort();
     QCOMPARE(windowsSeen, windows);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
