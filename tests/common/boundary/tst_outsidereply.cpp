@@ -8,8 +8,9 @@
 
 namespace {
 
-// A server whose every answer is a body without a length that ends only when the client
-// closes the connection; it counts the bytes the connection took from it.
+// A server whose every answer is a body that ends only when the client closes the
+// connection, without a length or in chunks without end; it counts the bytes the
+// connection took from it.
 class EndlessReplyServer : public QObject
 {
 public:
@@ -26,6 +27,7 @@ public:
 
     qint64 sent = 0;
     bool closed = false;
+    bool chunked = false;
 
 private:
     void serve(QTcpSocket *socket)
@@ -38,7 +40,9 @@ private:
             if (answering || !request.contains("\r\n\r\n"))
                 return;
             answering = true;
-            socket->write("HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+            socket->write(chunked ? "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n"
+                                    "Transfer-Encoding: chunked\r\n\r\n"
+                                  : "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
             pump(socket);
         });
         connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket](qint64 bytes) {
@@ -55,7 +59,7 @@ private:
     void pump(QTcpSocket *socket)
     {
         if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
-            socket->write(QByteArray(64 * 1024, 'z'));
+            socket->write(chunked ? "10000\r\n" + QByteArray(64 * 1024, 'z') + "\r\n" : QByteArray(64 * 1024, 'z'));
     }
 
     QTcpServer server;
@@ -79,13 +83,21 @@ void TestOutsideReply::replyGivenUpIsNoLongerRead_data()
     QTest::addColumn<bool>("post");
     QTest::addColumn<int>("overflow");
     QTest::addColumn<bool>("waitOnFinished");
+    QTest::addColumn<bool>("chunked");
     QTest::newRow("an upload's reply from the publishing service")
-        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << false;
-    QTest::newRow("a service call's reply") << int(BcOutsideKind::ServiceReply) << false << int(BcOutsideReply::Refuse) << false;
-    QTest::newRow("a page whose start is kept") << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart) << false;
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << false << false;
+    QTest::newRow("a service call's reply") << int(BcOutsideKind::ServiceReply) << false << int(BcOutsideReply::Refuse) << false << false;
+    QTest::newRow("a page whose start is kept") << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart) << false << false;
+    QTest::newRow("an upload's reply in endless chunks")
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << false << true;
     QTest::newRow("an upload's reply whose end opens a box")
-        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << true;
-    QTest::newRow("a page whose end opens a box") << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart) << true;
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << true << false;
+    QTest::newRow("an upload's reply in endless chunks whose end opens a box")
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << true << true;
+    QTest::newRow("a page whose end opens a box")
+        << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart) << true << false;
+    QTest::newRow("a page in endless chunks whose end opens a box")
+        << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart) << true << true;
 }
 
 // Found as an upload whose reply had no length and ended only when its connection did:
@@ -99,7 +111,9 @@ void TestOutsideReply::replyGivenUpIsNoLongerRead()
     QFETCH(bool, post);
     QFETCH(int, overflow);
     QFETCH(bool, waitOnFinished);
+    QFETCH(bool, chunked);
     EndlessReplyServer server;
+    server.chunked = chunked;
     QNetworkAccessManager network;
     QNetworkRequest request(server.url());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
