@@ -1,6 +1,8 @@
 #include "app/runapplication.h"
 
 #include "app/batchexport.h"
+#include "app/bcboxprojectmessagesink.h"
+#include "app/bcboxskinmessagesink.h"
 #include "app/bcconsoledialogrunner.h"
 #include "app/bcconsoleprojectmessagesink.h"
 #include "app/bccommandline.h"
@@ -18,6 +20,7 @@
 
 #include <QDebug>
 #include <QQuickStyle>
+#include <QScopeGuard>
 #include <QSettings>
 
 #include <cstdio>
@@ -107,13 +110,24 @@ int runApplication(int argc, char *argv[])
     if (noDisplay >= 0)
         return noDisplay;
 
-    // An unattended run answers every box on the console instead of waiting for a user.
-    std::shared_ptr<BcConsoleProjectMessageSink> consoleSink;
+    // An unattended run answers every box on the console instead of waiting for a user;
+    // the project and skin layers tell the window's user through boxes, the batch's on the
+    // console (and the skin's in the log).
+    std::shared_ptr<BcProjectMessageSink> projectSink;
+    std::shared_ptr<SkinMessageSink> skinSink;
     if (argumentsSelectBatch(argc, argv) || runapplication::headlessPlatform()) {
         BcDialogRunner::setCurrent(std::make_shared<BcConsoleDialogRunner>());
-        consoleSink = std::make_shared<BcConsoleProjectMessageSink>();
-        BcProjectMessageSink::setInstance(consoleSink.get());
+        projectSink = std::make_shared<BcConsoleProjectMessageSink>();
+    } else {
+        projectSink = std::make_shared<BcBoxProjectMessageSink>();
+        skinSink = std::make_shared<BcBoxSkinMessageSink>();
     }
+    BcProjectMessageSink::setInstance(projectSink.get());
+    SkinMessageSink::setCurrent(skinSink.get());
+    const auto releaseSinks = qScopeGuard([] {
+        BcProjectMessageSink::setInstance(nullptr);
+        SkinMessageSink::setCurrent(nullptr);
+    });
 
     // The 3D preview's browser view shares OpenGL with the window it joins; without this
     // the window is made again when the preview first appears, and may stay hidden.
@@ -148,7 +162,6 @@ int runApplication(int argc, char *argv[])
             std::fputs("No folder or project to export was given.\n\n", out);
         std::fputs(qPrintable(BcCommandLine::usage()), out);
         std::fflush(out);
-        BcProjectMessageSink::setInstance(nullptr);
         return commandLine.printHelp ? 0 : 2;
     }
 
@@ -161,9 +174,7 @@ int runApplication(int argc, char *argv[])
     // exit left: the console declined them and their record was dropped, so the next start
     // with a window could no longer offer them.
     if (commandLine.batch) {
-        const int result = runapplication::runBatch(commandLine);
-        BcProjectMessageSink::setInstance(nullptr);
-        return result;
+        return runapplication::runBatch(commandLine);
     }
     DlgObjectMainWindow *window = application.newObjectWindow(QString(), false);
     window->show();
@@ -178,7 +189,5 @@ int runApplication(int argc, char *argv[])
 
     window->show();
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &QCoreApplication::quit);
-    const int result = QApplication::exec();
-    BcProjectMessageSink::setInstance(nullptr);
-    return result;
+    return QApplication::exec();
 }

@@ -53,8 +53,9 @@ qint64 portLockProcess(const QByteArray &bytes)
 qint64 BcSerialScriptPort::lockingProcess(const QString &devicePath)
 {
     // The lock's name is the device's path below /dev with its slashes made underscores:
-    // /dev/ttyUSB0 is LCK..ttyUSB0, /dev/pts/0 is LCK..pts_0.
-    QString name = QDir::cleanPath(devicePath);
+    // /dev/ttyUSB0 is LCK..ttyUSB0, /dev/pts/0 is LCK..pts_0. A holder names the lock after
+    // the device itself, so a link to it (run/ttyTable) is followed to that device first.
+    QString name = resolvedDevicePath(devicePath);
     if (name.startsWith(QLatin1String("/dev/")))
         name = name.mid(5);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -74,6 +75,12 @@ qint64 BcSerialScriptPort::lockingProcess(const QString &devicePath)
             return pid;
     }
     return 0;
+}
+
+QString BcSerialScriptPort::resolvedDevicePath(const QString &path)
+{
+    const QString device = QFileInfo(path).canonicalFilePath();
+    return device.isEmpty() ? QDir::cleanPath(path) : device;
 }
 
 bool BcSerialScriptPort::heldExclusively(const QString &devicePath)
@@ -134,11 +141,15 @@ BcSerialScriptPort::~BcSerialScriptPort()
 
 QString BcSerialScriptPort::portName() const
 {
-    return m_port ? m_port->portName() : QString();
+    // As the serial library names it: a device below /dev by its short name (pts/0).
+    if (!m_port)
+        return QString();
+    return m_name.startsWith(QLatin1String("/dev/")) ? m_name.mid(5) : m_name;
 }
 
 void BcSerialScriptPort::setPortName(const QString &name)
 {
+    m_name = name;
     if (m_port)
         m_port->setPortName(name);
 }
@@ -208,10 +219,13 @@ bool BcSerialScriptPort::open()
         m_lost = false;
     }
     // The serial library takes a lock that is not in its own form for a stale one and
-    // opens the line anyway; the lock names a process that is still running.
+    // opens the line anyway; the lock names a process that is still running. The device
+    // a link names is the one whose lock is looked for and the one then opened.
     if (!m_port->isOpen()) {
-        const qint64 holder = lockingProcess(devicePath());
-        if (holder || heldExclusively(devicePath())) {
+        const QString device = resolvedDevicePath(devicePath());
+        m_port->setPortName(device);
+        const qint64 holder = lockingProcess(device);
+        if (holder || heldExclusively(device)) {
             qCDebug(lcCapture).noquote() << "serial port" << devicePath() << "is held by"
                                          << (holder ? QStringLiteral("process %1").arg(holder) : QStringLiteral("another program"));
             emit openFailed(inUseText());
@@ -229,8 +243,7 @@ bool BcSerialScriptPort::open()
 QString BcSerialScriptPort::devicePath() const
 {
     // The serial library names a device below /dev by its short name (pts/0).
-    return m_port->portName().startsWith(QLatin1Char('/')) ? m_port->portName()
-                                                           : QStringLiteral("/dev/") + m_port->portName();
+    return m_name.startsWith(QLatin1Char('/')) || m_name.isEmpty() ? m_name : QStringLiteral("/dev/") + m_name;
 }
 
 QString BcSerialScriptPort::inUseText() const

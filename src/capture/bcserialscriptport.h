@@ -54,6 +54,9 @@ public slots:
     // The running process, other than this one, that keeps a lock file of the serial line
     // at devicePath (such as /dev/pts/0), as terminal programs do; 0 when none does.
     static qint64 lockingProcess(const QString &devicePath);
+    // The device a port's path names: a link followed to its end, the path as it is when
+    // it names nothing.
+    static QString resolvedDevicePath(const QString &path);
     // Whether a program holds the line at devicePath for its exclusive use.
     static bool heldExclusively(const QString &devicePath);
 
@@ -69,5 +72,7 @@ private:
     QByteArray peekFront() const;
 
     QPointer<QSerialPort> m_port;
+    // The name the port was given, a link perhaps; the serial library holds the device.
+    QString m_name;
     bool m_lost = false;
 };

@@ -391,7 +391,7 @@ void BcloudApi::postUpload(const BcAsyncProgressSPtr &progress, const QString &l
             progress->setMaximum(int(total / 1024));
         }
         if (progress->isCanceled())
-            reply->abort();
+            BcOutsideReply::abort(reply);
     });
     const std::weak_ptr<BcloudAuth> weakAuth = auth;
     connect(reply, &QNetworkReply::finished, progress.data(), [weakAuth, progress, reply, localPath, url, remotePath, token, mayRenew] {

@@ -1,7 +1,6 @@
 #include "export/bcexport.h"
 
 #include "common/boundary/bccontainedpath.h"
-#include "common/bcdialogrunner.h"
 #include "common/bcerrorsummary.h"
 #include "common/bcexception.h"
 #include "common/boundary/bcoutputname.h"
@@ -12,13 +11,13 @@
 #include "export/htmltemplate.h"
 #include "webserver/bchttpfilecache.h"
 #include "webserver/bchttppackage.h"
+#include "project/bcprojectmessagesink.h"
 #include "webserver/bcwebserverdialog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QHash>
 #include <QSet>
 
@@ -229,9 +228,8 @@ int BcExport::runExport(const QString &templateSubFolder, QVariantMap values, Bc
             // named with the export's other problems.
             addError(exception.message());
         } else {
-            QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("BcExport", "Template Error"),
-                            exception.message(), QMessageBox::Ok);
-            BcDialogRunner::current()->run(&box);
+            BcProjectMessageSink::instance().warning(nullptr, QCoreApplication::translate("BcExport", "Template Error"),
+                                                     exception.message());
         }
         result = TemplateError;
     }

@@ -1,7 +1,6 @@
 #include "export/htmltemplate.h"
 
 #include "common/bcappsettings.h"
-#include "common/bcdialogrunner.h"
 #include "common/bcexception.h"
 #include "common/boundary/bccontainedpath.h"
 #include "common/boundary/bcoutputbudget.h"
@@ -9,6 +8,7 @@
 #include "common/boundary/bcoutsidefile.h"
 #include "common/bcscriptwatchdog.h"
 #include "common/bcplatformhelpers.h"
+#include "project/bcprojectmessagesink.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QJSEngine>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -320,8 +319,7 @@ QString HtmlTemplateDocument::relativeOutputFilename(const QString &fn) const
 
 void HtmlTemplateDocument::alert(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("HTML"), text, QMessageBox::Ok);
-    BcDialogRunner::current()->run(&box);
+    BcProjectMessageSink::instance().information(nullptr, QStringLiteral("HTML"), text);
 }
 
 int loadHtmlTemplate(HtmlTemplateScripts &scripts, const QString &filePath)

@@ -1,45 +1,35 @@
 #include "project/bcprojectmessagesink.h"
 
-#include "common/bcuisettings.h"
+#include "common/bclogging.h"
 
-#include <QFileDialog>
-#include <QMessageBox>
+#include <utility>
 
 namespace bcprojectmessagesink {
 
-class MessageBoxSink final : public BcProjectMessageSink
+// The project's messages when no caller gave a sink: logged, and every question declined.
+class LogSink final : public BcProjectMessageSink
 {
 public:
-    void warning(QWidget *parent, const QString &title, const QString &text) override
+    void warning(QWidget *, const QString &title, const QString &text) override
     {
-        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+        qCWarning(lcProject).noquote() << title << text;
     }
 
-    void information(QWidget *parent, const QString &title, const QString &text) override
+    void information(QWidget *, const QString &title, const QString &text) override
     {
-        QMessageBox::information(parent, title, text, QMessageBox::Ok);
+        qCInfo(lcProject).noquote() << title << text;
     }
 
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter,
-                         bool nativeOptions) override
+    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &, bool) override
     {
-        const QFileDialog::Options options = nativeOptions ? BcUiSettings::fileDialogOptions() : QFileDialog::Options();
-        return QFileDialog::getSaveFileName(parent, caption, proposed, filter, nullptr, options);
+        qCInfo(lcProject).noquote() << caption << "(no file chosen: nobody to ask)";
+        return QString();
     }
 
-    Answer question(QWidget *parent, const QString &title, const QString &text, bool withCancel) override
+    Answer question(QWidget *, const QString &title, const QString &text, bool withCancel) override
     {
-        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-        if (withCancel)
-            buttons |= QMessageBox::Cancel;
-        switch (QMessageBox::question(parent, title, text, buttons)) {
-        case QMessageBox::Yes:
-            return Yes;
-        case QMessageBox::No:
-            return No;
-        default:
-            return Cancel;
-        }
+        qCInfo(lcProject).noquote() << title << text << "(declined: nobody to ask)";
+        return withCancel ? Cancel : No;
     }
 };
 
@@ -49,13 +39,13 @@ BcProjectMessageSink *installedSink = nullptr;
 
 BcProjectMessageSink &BcProjectMessageSink::instance()
 {
-    static bcprojectmessagesink::MessageBoxSink boxes;
+    static bcprojectmessagesink::LogSink log;
     if (bcprojectmessagesink::installedSink)
         return *bcprojectmessagesink::installedSink;
-    return boxes;
+    return log;
 }
 
-void BcProjectMessageSink::setInstance(BcProjectMessageSink *sink)
+BcProjectMessageSink *BcProjectMessageSink::setInstance(BcProjectMessageSink *sink)
 {
-    bcprojectmessagesink::installedSink = sink;
+    return std::exchange(bcprojectmessagesink::installedSink, sink);
 }

@@ -1,5 +1,8 @@
-// Every message box the project code shows goes through this one sink, so the logic
-// runs headless and tests can record what the user would have seen.
+// Every message the project code has for the user goes through this one sink, which the
+// caller gives: the window's shows boxes, the batch's writes to the console, a test or a
+// benchmark records. The project layer itself never opens a window: without a sink given,
+// its messages go to the log, questions are answered No (or Cancel) and file choices are
+// cancelled, so that nothing waits on a box nobody sees.
 #pragma once
 
 #include <QString>
@@ -24,8 +27,8 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed,
                                  const QString &filter, bool nativeOptions) = 0;
 
-    // The sink in use: message boxes unless a test installed another one.
+    // The sink in use: the one the caller installed, or the log.
     static BcProjectMessageSink &instance();
-    // Installs a sink (not owned); null restores the message boxes.
-    static void setInstance(BcProjectMessageSink *sink);
+    // Installs a sink (not owned); null restores the log. Returns the sink installed before.
+    static BcProjectMessageSink *setInstance(BcProjectMessageSink *sink);
 };

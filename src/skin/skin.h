@@ -208,7 +208,8 @@ private:
 SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElement *node,
                                 ZipContainer *container);
 
-// How loading tells the user about a broken or changed skin; tests install their own.
+// How loading tells the user about a broken or changed skin. The caller installs its own:
+// the window's shows boxes, a test's records; without one the messages go to the log.
 class SkinMessageSink
 {
 public:
@@ -217,7 +218,7 @@ public:
     virtual void show(Kind kind, const QString &title, const QString &text) = 0;
 
     static SkinMessageSink *current();
-    // Installs another sink (null restores the message boxes); returns the previous one.
+    // Installs another sink (null restores the log); returns the previous one.
     static SkinMessageSink *setCurrent(SkinMessageSink *sink);
 };
 

@@ -24,14 +24,12 @@
 #include "skin/vlmconfigskin.h"
 #include "skin/zipcontainer.h"
 
-#include "common/bcdialogrunner.h"
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "common/bcxmlwriter.h"
 #include "config/bcxmlelement.h"
 
 #include <QDomDocument>
-#include <QMessageBox>
 #include <QSet>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -47,14 +45,16 @@
 
 namespace {
 
-class SkinMessageBoxSink : public SkinMessageSink
+// The skin's messages when no caller gave a sink: the document layer opens no window.
+class SkinLogSink : public SkinMessageSink
 {
 public:
     void show(Kind kind, const QString &title, const QString &text) override
     {
-        QMessageBox box(kind == Critical ? QMessageBox::Critical : QMessageBox::Warning, title, text,
-                        QMessageBox::Ok);
-        BcDialogRunner::current()->run(&box);
+        if (kind == Critical)
+            qCCritical(lcSkin).noquote() << title << text;
+        else
+            qCWarning(lcSkin).noquote() << title << text;
     }
 };
 
@@ -647,9 +647,9 @@ bool readElementPieces(const SkinElementSPtr &root, const Text &text, const std:
 
 SkinMessageSink *SkinMessageSink::current()
 {
-    static SkinMessageBoxSink boxes;
+    static SkinLogSink log;
     SkinMessageSink *sink = skinInstalledSink();
-    return sink ? sink : &boxes;
+    return sink ? sink : &log;
 }
 
 SkinMessageSink *SkinMessageSink::setCurrent(SkinMessageSink *sink)

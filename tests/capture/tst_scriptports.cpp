@@ -438,20 +438,33 @@ void TestScriptPorts::portHeldByAnotherProgram_data()
 {
     QTest::addColumn<QString>("hold");
     QTest::addColumn<bool>("inUse");
-    QTest::newRow("a lock of its number as padded text") << "text" << true;
-    QTest::newRow("a lock with the program's name and host") << "named" << true;
-    QTest::newRow("a lock of its number in four bytes") << "binary" << true;
-    QTest::newRow("a stale lock of a process that is gone") << "stale" << false;
-    QTest::newRow("an exclusive hold without a lock") << "exclusive" << true;
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a lock of its number as padded text") << "text" << true << false;
+    QTest::newRow("a lock with the program's name and host") << "named" << true << false;
+    QTest::newRow("a lock of its number in four bytes") << "binary" << true << false;
+    QTest::newRow("a stale lock of a process that is gone") << "stale" << false << false;
+    QTest::newRow("an exclusive hold without a lock") << "exclusive" << true << false;
+    QTest::newRow("a text lock of the device a link names") << "text" << true << true;
+    QTest::newRow("a binary lock of the device a link names") << "binary" << true << true;
+    QTest::newRow("a stale lock of the device a link names") << "stale" << false << true;
+    QTest::newRow("an exclusive hold of the device a link names") << "exclusive" << true << true;
 }
 
 // Another program holds the turntable's line the way terminal programs do: the port is
-// said to be in use and not opened, and a lock its holder left behind holds nothing.
+// said to be in use and not opened, and a lock its holder left behind holds nothing. The
+// port may be named by a link to the device (run/ttyTable): the lock is the device's.
 void TestScriptPorts::portHeldByAnotherProgram()
 {
     QFETCH(QString, hold);
     QFETCH(bool, inUse);
+    QFETCH(bool, throughLink);
     const QString device = m_pair->first();
+    QTemporaryDir links;
+    const QString portPath = throughLink ? links.filePath(QStringLiteral("run/ttyTable")) : device;
+    if (throughLink) {
+        QVERIFY(QDir(links.path()).mkpath(QStringLiteral("run")));
+        QVERIFY(QFile::link(device, portPath));
+    }
     QProcess holder;
     qint64 pid = 0;
     if (hold == QLatin1String("stale")) {
@@ -505,15 +518,22 @@ void TestScriptPorts::portHeldByAnotherProgram()
             QFile::remove(lockPath);
     });
 
-    QCOMPARE(BcSerialScriptPort::lockingProcess(device) != 0, inUse && exclusive < 0);
-    QCOMPARE(BcSerialScriptPort::heldExclusively(device), exclusive >= 0);
+    QCOMPARE(BcSerialScriptPort::lockingProcess(portPath) != 0, inUse && exclusive < 0);
+    QCOMPARE(BcSerialScriptPort::heldExclusively(portPath), exclusive >= 0);
     BcSerialScriptPort port;
-    port.setPortName(device);
+    port.setPortName(portPath);
     QSignalSpy failed(&port, &BcSerialScriptPort::openFailed);
     QCOMPARE(port.open(), !inUse);
     if (inUse) {
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("The port %1 is in use by another program.").arg(device));
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("The port %1 is in use by another program.").arg(portPath));
+    } else {
+        // What is opened is the device whose lock was looked at: the table hears it.
+        QSerialPort table(m_pair->second());
+        QVERIFY(table.open(QIODevice::ReadWrite));
+        QCOMPARE(port.sendData("PING\n"), 5);
+        QByteArray heard;
+        QTRY_VERIFY_WITH_TIMEOUT((heard += table.readAll()).contains("PING\n"), 10000);
     }
     port.close();
 }

@@ -10,6 +10,7 @@
 #include "../export/exporttesthelpers.h"
 #include "cloud/dlgbcloudlogin.h"
 #include "common/bcasyncprogressdialog.h"
+#include "config/bcoutsidekind.h"
 #include "common/bcdialogrunner.h"
 #include "common/bcfilehash.h"
 #include "common/boundary/bcsavefile.h"
@@ -112,6 +113,7 @@ private slots:
     void firstPublicationSendsEveryFileEightAtATime();
     void failingUploadsAreRetried_data();
     void failingUploadsAreRetried();
+    void anEndlessReplyStopsWhileItsErrorBoxIsOpen();
     void unchangedFiles_data();
     void unchangedFiles();
     void republishingSendsOnlyWhatChanged();
@@ -307,6 +309,55 @@ void TestCloudPublish::failingUploadsAreRetried()
         QVERIFY(m_boxes.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_browser->urls.size(), 1, 20000);
     }
+}
+
+// Found as the last attempt of an upload whose replies had no length and ended only with
+// their connection: the "1 errors occurred." box opened before the given-up reply's
+// connection was closed, and while it stayed open the reply was read on, 2,000 MiB and
+// more. Here the box waits, as a user does, until the service's sender sees its connection
+// closed, or until it has sent what a reply read to its end would have.
+void TestCloudPublish::anEndlessReplyStopsWhileItsErrorBoxIsOpen()
+{
+    PublishFixtureProject project(3, 0);
+    linkProject(project);
+    QJsonObject endless = FakeCloud::reply(500);
+    endless.insert(QStringLiteral("endless"), true);
+    m_fake->script(QStringLiteral("POST /api/project/cp1/upload/f00.jpg"), {endless}, true);
+    const qint64 attempts = 3;
+    const double bound = attempts * double(TestSupport::stoppedReplyWireBound(BcOutsideKind::sizeLimit(BcOutsideKind::ServiceReply)));
+    double sentWhileOpen = -1;
+    int openWhileOpen = -1;
+    m_runner->respond = [&](QDialog *dialog) {
+        if (auto *message = qobject_cast<QMessageBox *>(dialog))
+            m_boxes.append({message->windowTitle(), message->text()});
+        // Held until the sender is done, or has sent far past the limit, or is held with
+        // its connection open and nothing read. The box's own event loop, as a modal box
+        // runs one: objects whose deletion was asked for before it stay until it ends.
+        QDeadlineTimer patience(30000);
+        QJsonObject uploads;
+        QEventLoop box;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &box, [&] {
+            poll.stop();
+            uploads = m_fake->uploads();
+            if (uploads.value(QStringLiteral("endlessOpen")).toInt() == 0
+                || uploads.value(QStringLiteral("endlessSent")).toDouble() > bound || patience.hasExpired())
+                box.quit();
+            else
+                poll.start();
+        });
+        poll.start(50);
+        box.exec();
+        sentWhileOpen = uploads.value(QStringLiteral("endlessSent")).toDouble();
+        openWhileOpen = uploads.value(QStringLiteral("endlessOpen")).toInt();
+        return int(QMessageBox::Ok);
+    };
+    publishLinked(project);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().text, QStringLiteral("1 errors occurred."));
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/upload/f00.jpg")).size(), int(attempts));
+    QVERIFY2(openWhileOpen == 0, qPrintable(QStringLiteral("%1 bytes sent with the box open, still sending").arg(sentWhileOpen)));
+    QVERIFY2(sentWhileOpen <= bound, qPrintable(QString::number(sentWhileOpen)));
 }
 
 void TestCloudPublish::unchangedFiles_data()

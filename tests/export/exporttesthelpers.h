@@ -9,6 +9,7 @@
 #include "export/bcfolderutils.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectproject.h"
+#include "project/bcprojectmessagesink.h"
 #include "skin/skin.h"
 #include "testsupport/testsupport.h"
 
@@ -223,8 +224,9 @@ inline QString canonicalXml(const QDomNode &node, int depth = 0)
     return text;
 }
 
-// Answers every dialog with OK and remembers their texts.
-class RecordingDialogs
+// Answers every dialog with OK and remembers their titles, and those of the messages the
+// project and export layers give their sink (which the window shows as boxes).
+class RecordingDialogs : public BcProjectMessageSink
 {
 public:
     RecordingDialogs()
@@ -235,14 +237,33 @@ public:
             return int(QDialog::Accepted);
         };
         m_previous = BcDialogRunner::setCurrent(m_fake);
+        m_previousSink = BcProjectMessageSink::setInstance(this);
     }
-    ~RecordingDialogs() { BcDialogRunner::setCurrent(m_previous); }
+    ~RecordingDialogs() override
+    {
+        BcProjectMessageSink::setInstance(m_previousSink);
+        BcDialogRunner::setCurrent(m_previous);
+    }
+
+    void warning(QWidget *, const QString &title, const QString &) override { titles << title; }
+    void information(QWidget *, const QString &title, const QString &) override { titles << title; }
+    Answer question(QWidget *, const QString &title, const QString &, bool) override
+    {
+        titles << title;
+        return Yes;
+    }
+    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &, bool) override
+    {
+        titles << caption;
+        return QString();
+    }
 
     QStringList titles;
 
 private:
     std::shared_ptr<BcFakeDialogRunner> m_fake;
     std::shared_ptr<BcDialogRunner> m_previous;
+    BcProjectMessageSink *m_previousSink = nullptr;
 };
 
 } // namespace ExportTest

@@ -14,6 +14,7 @@
 #include "docks/base/bcobjectlink.h"
 #include "export/bcoutputskinwidget.h"
 #include "export/dockwidgetoutput.h"
+#include "project/bcprojectmessagesink.h"
 #include "export/outputtemplates.h"
 #include "project/bcobjectrecords.h"
 #include "skin/skin.h"
@@ -65,8 +66,9 @@ private:
 };
 
 // Answers every dialog: message boxes by the first answer whose key their text
-// contains (else Yes), the template name dialog with the next name of a list.
-class Answers
+// contains (else Yes), the template name dialog with the next name of a list. It is the
+// sink of the project and export layers too, whose messages the window shows as boxes.
+class Answers : public BcProjectMessageSink
 {
 public:
     Answers()
@@ -95,8 +97,22 @@ public:
             return int(QDialog::Accepted);
         };
         m_previous = BcDialogRunner::setCurrent(m_fake);
+        m_previousSink = BcProjectMessageSink::setInstance(this);
     }
-    ~Answers() { BcDialogRunner::setCurrent(m_previous); }
+    ~Answers() override
+    {
+        BcProjectMessageSink::setInstance(m_previousSink);
+        BcDialogRunner::setCurrent(m_previous);
+    }
+
+    void warning(QWidget *, const QString &, const QString &text) override { texts << text; }
+    void information(QWidget *, const QString &, const QString &text) override { texts << text; }
+    Answer question(QWidget *, const QString &, const QString &text, bool) override
+    {
+        texts << text;
+        return Yes;
+    }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &, bool) override { return QString(); }
 
     bool shown(const QString &part) const
     {
@@ -113,6 +129,7 @@ public:
 private:
     std::shared_ptr<BcFakeDialogRunner> m_fake;
     std::shared_ptr<BcDialogRunner> m_previous;
+    BcProjectMessageSink *m_previousSink = nullptr;
 };
 
 // A saved project of three cells in folder with the given outputs (inner XML of the

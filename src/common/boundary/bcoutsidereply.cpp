@@ -1,6 +1,7 @@
 #include "common/boundary/bcoutsidereply.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QNetworkReply>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ void replyMarkTooLarge(QNetworkReply *reply)
     if (reply->property(replyOverflowProperty).toBool())
         return;
     reply->setProperty(replyOverflowProperty, true);
-    reply->abort();
+    BcOutsideReply::abort(reply);
 }
 
 void replyCollect(QNetworkReply *reply)
@@ -75,6 +76,19 @@ QByteArray BcOutsideReply::body(QNetworkReply *reply, bool *complete)
     if (complete)
         *complete = !tooLarge(reply);
     return reply->property(replyBodyProperty).toByteArray();
+}
+
+void BcOutsideReply::abort(QNetworkReply *reply)
+{
+    // An HTTP reply reports itself finished while it aborts, and only once every receiver
+    // of finished has returned does it send the abort to its network thread, which closes
+    // the connection. A receiver that opens a box waits on the user meanwhile, and the
+    // thread reads on as fast as the peer sends. So the abort goes to the network thread
+    // first; the reply's own abort then finds its request gone. Replies of other schemes
+    // have no such signal and nothing on a wire.
+    if (reply->isRunning() && reply->metaObject()->indexOfSignal("abortHttpRequest()") >= 0)
+        QMetaObject::invokeMethod(reply, "abortHttpRequest", Qt::DirectConnection);
+    reply->abort();
 }
 
 bool BcOutsideReply::tooLarge(QNetworkReply *reply)

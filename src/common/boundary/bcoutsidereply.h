@@ -31,6 +31,9 @@ public:
     // larger than 4 MiB"); empty when it was not.
     static bool tooLarge(QNetworkReply *reply);
     static QString tooLargeText(QNetworkReply *reply);
+    // Gives the reply up and closes its connection before anyone hears of its end, so that
+    // whoever then waits on the user (an error box) does not hold the close back.
+    static void abort(QNetworkReply *reply);
 };
 
 // A network access manager whose every reply is limited as it is made: to the kind a

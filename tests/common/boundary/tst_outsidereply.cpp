@@ -11,8 +11,9 @@
 
 namespace {
 
-// A server whose every answer is a body without a length that ends only when the client
-// closes the connection; it counts the bytes the connection took from it.
+// A server whose every answer is a body that ends only when the client closes the
+// connection, without a length or in chunks without end; it counts the bytes the
+// connection took from it.
 class EndlessReplyServer : public QObject
 {
 public:
@@ -29,6 +30,7 @@ public:
 
     qint64 sent = 0;
     bool closed = false;
+    bool chunked = false;
 
 private:
     void serve(QTcpSocket *socket)
@@ -41,7 +43,9 @@ private:
             if (answering || !request.contains("\r\n\r\n"))
                 return;
             answering = true;
-            socket->write("HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+            socket->write(chunked ? "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n"
+                                    "Transfer-Encoding: chunked\r\n\r\n"
+                                  : "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
             pump(socket);
         });
         connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket](qint64 bytes) {
@@ -58,7 +62,7 @@ private:
     void pump(QTcpSocket *socket)
     {
         if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
-            socket->write(QByteArray(64 * 1024, 'z'));
+            socket->write(chunked ? "10000\r\n" + QByteArray(64 * 1024, 'z') + "\r\n" : QByteArray(64 * 1024, 'z'));
     }
 
     QTcpServer server;
@@ -125,21 +129,38 @@ void TestOutsideReply::replyGivenUpIsNoLongerRead_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("post");
     QTest::addColumn<int>("overflow");
+    QTest::addColumn<bool>("waitOnFinished");
+    QTest::addColumn<bool>("chunked");
     QTest::newRow("an upload's reply from the publishing service")
-        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse);
-    QTest::newRow("a service call's reply") << int(BcOutsideKind::ServiceReply) << false << int(BcOutsideReply::Refuse);
-    QTest::newRow("a page whose start is kept") << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart);
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << false << false;
+    QTest::newRow("a service call's reply") << int(BcOutsideKind::ServiceReply) << false << int(BcOutsideReply::Refuse) << false << false;
+    QTest::newRow("a page whose start is kept") << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart) << false << false;
+    QTest::newRow("an upload's reply in endless chunks")
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << false << true;
+    QTest::newRow("an upload's reply whose end opens a box")
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << true << false;
+    QTest::newRow("an upload's reply in endless chunks whose end opens a box")
+        << int(BcOutsideKind::ServiceReply) << true << int(BcOutsideReply::Refuse) << true << true;
+    QTest::newRow("a page whose end opens a box")
+        << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart) << true << false;
+    QTest::newRow("a page in endless chunks whose end opens a box")
+        << int(BcOutsideKind::WebPage) << false << int(BcOutsideReply::KeepStart) << true << true;
 }
 
 // Found as an upload whose reply had no length and ended only when its connection did:
 // after the program had given the upload up as too large, the last attempt was read on
-// for gigabytes. A reply stopped at its limit is aborted with its connection.
+// for gigabytes. A reply stopped at its limit is aborted with its connection, and the
+// connection is closed even while whoever learns of the end waits on the user (an error
+// box's own event loop, held open here until the server is done one way or the other).
 void TestOutsideReply::replyGivenUpIsNoLongerRead()
 {
     QFETCH(int, kind);
     QFETCH(bool, post);
     QFETCH(int, overflow);
+    QFETCH(bool, waitOnFinished);
+    QFETCH(bool, chunked);
     EndlessReplyServer server;
+    server.chunked = chunked;
     QNetworkAccessManager network;
     QNetworkRequest request(server.url());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
@@ -148,10 +169,28 @@ void TestOutsideReply::replyGivenUpIsNoLongerRead()
     QSignalSpy finished(reply, &QNetworkReply::finished);
     const qint64 limit = BcOutsideKind::sizeLimit(BcOutsideKind::Kind(kind));
     const qint64 bound = TestSupport::stoppedReplyWireBound(limit);
+    bool closedWhileWaiting = false;
+    if (waitOnFinished) {
+        connect(reply, &QNetworkReply::finished, this, [&] {
+            // Held until the connection is closed, or read on far past its limit, or left
+            // open with nothing read (a reply ignored but not closed holds its peer).
+            QEventLoop box;
+            QTimer poll;
+            QDeadlineTimer patience(30000);
+            connect(&poll, &QTimer::timeout, &box, [&] {
+                if (server.closed || server.sent > 4 * bound || patience.hasExpired())
+                    box.quit();
+            });
+            poll.start(20);
+            box.exec();
+            closedWhileWaiting = server.closed;
+        });
+    }
     QTRY_VERIFY_WITH_TIMEOUT(server.closed || server.sent > 4 * bound, 30000);
     QVERIFY2(server.closed, qPrintable(QStringLiteral("%1 bytes sent, still reading").arg(server.sent)));
     QVERIFY2(server.sent <= bound, qPrintable(QString::number(server.sent)));
     QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(closedWhileWaiting == waitOnFinished);
     QVERIFY(BcOutsideReply::tooLarge(reply));
     bool complete = true;
     QCOMPARE(BcOutsideReply::body(reply, &complete).size(), limit);
