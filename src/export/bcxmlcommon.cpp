@@ -25,10 +25,10 @@ namespace bcxmlcommon {
 
 constexpr qint64 copyBlockSize = 65536;
 
-bool sameContent(const QString &a, const QString &b)
+bool sameContent(BcFileHashCache &hashes, const QString &a, const QString &b)
 {
-    const QByteArray hash = fileContentHash(a);
-    return !hash.isEmpty() && hash == fileContentHash(b);
+    const QByteArray hash = hashes.hash(a);
+    return !hash.isEmpty() && hash == hashes.hash(b);
 }
 
 } // namespace bcxmlcommon
@@ -206,7 +206,7 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
     // the same size and time (a copy keeping its time, an archive extracted) is told
     // apart by its content.
     if (targetInfo.exists() && targetInfo.size() == sourceInfo.size()
-        && targetInfo.lastModified() >= sourceInfo.lastModified() && bcxmlcommon::sameContent(source, target)) {
+        && targetInfo.lastModified() >= sourceInfo.lastModified() && bcxmlcommon::sameContent(fileHashes, source, target)) {
         outputGate->vouchFor(target);
         if (report)
             reportFileWritten(target);

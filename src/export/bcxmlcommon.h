@@ -4,6 +4,7 @@
 // output folder.
 #pragma once
 
+#include "common/bcfilehash.h"
 #include "common/boundary/bcoutputgate.h"
 #include "common/outputfilelist.h"
 #include "export/translations/bctranslationsprocessor.h"
@@ -72,6 +73,9 @@ public:
     BcOutputGate *outputGate = &BcOutputGate::unrecorded();
     QStringList externalCss;
     QStringList externalJs;
+    // Every file an export compares with its earlier copy is read once, however many
+    // elements name it.
+    BcFileHashCache fileHashes;
 
 protected:
     // The project's own folders (its file's and its base folder), and extraFolder when
