@@ -445,10 +445,9 @@ QImage BcImageProcessingChain::maskOutline(int column, int row, int state, const
 {
     if (size.isEmpty())
         return QImage();
-    QImage outline(size, QImage::Format_Mono);
-    outline.setColorCount(2);
-    outline.setColor(0, qRgb(0, 0, 0));
-    outline.setColor(1, qRgb(255, 255, 255));
+    // A byte a pixel: the painter draws into it as fast as into its own formats, where a
+    // bit a pixel took it through a conversion for every pixel of every line drawn.
+    QImage outline(size, QImage::Format_Grayscale8);
     outline.fill(0);
     QPainter painter(&outline);
     painter.setRenderHint(QPainter::Antialiasing, false);
