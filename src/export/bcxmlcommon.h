@@ -17,8 +17,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
+class BcConfigCustomPropsValues;
 class BcXmlTextElement;
 class Skin;
 class TscConfigObjectHotspotItem;
@@ -89,12 +91,27 @@ protected:
     static QString exportMessage(const char *text, const QString &arg1, const QString &arg2 = QString());
 
 private:
+    // A custom property's definition as the export reads it, once per export: every
+    // hotspot looks through the definitions of its kind only.
+    struct PropertyDefinition
+    {
+        QString name;
+        QString defaultValue;
+        bool text = false;
+    };
+    const QList<PropertyDefinition> &customPropertyDefinitions(int propertyType);
+    // The name and value of each custom property of the kind, the stored value or the
+    // default.
+    QList<QPair<QString, QString>> propertyValues(int propertyType, BcConfigCustomPropsValues *values);
+    void writePropertyValues(int propertyType, BcConfigCustomPropsValues *values, QDomElement &element);
+
     // Copies a library's files into target through the gate, leaving those already there
     // at least as new, and lists them as written.
     void copyLibraryTree(const QDir &source, const QString &target);
 
     std::weak_ptr<BcObjectProject> m_project;
     int m_writeFailures = 0;
+    std::map<int, QList<PropertyDefinition>> m_definitions;
 };
 
 // Player addresses of the video services' embed APIs.
