@@ -1,7 +1,7 @@
 // The HTML5 export of projects that grow in one kind of input, each at two sizes ten times
 // apart: skin videos that all name one clip of 8 MB (the clip is read once, however many
-// elements name it), user data of as many definitions as values (each value found through
-// an index), and mask polygons of 1,000 points on the photo, drawn once each. "us_per_element" is the time
+// elements name it), user data of as many definitions as values with a hotspot for every
+// fifth (each value found through an index, the definitions read once), and mask polygons of 1,000 points on the photo, drawn once each. "us_per_element" is the time
 // per element of each size, "cpu_us_per_element" the CPU time of all threads, and
 // "per_element_vs_smaller" that CPU time against the same kind's smaller size in the same
 // run: about 1 where the work is linear, and at most 1.2
@@ -74,10 +74,23 @@ QString videoProject(const QDir &folder, int count)
     return BenchSkinExport::writeProject(folder, skinPath);
 }
 
+// As many user data definitions as the count, and one hotspot for every fifth of them,
+// each with a value of the hotspots' own definition.
 QString userDataProject(const QDir &folder, int count)
 {
-    QByteArray definitions;
+    QByteArray definitions = "<customproperty><variablename>room</variablename><type>text</type>"
+                             "<propertytype>hotspot</propertytype><defaultvalue>hall</defaultvalue></customproperty>";
     QByteArray values;
+    QByteArray hotspots = "<hotspots>";
+    for (int i = 0; i < count / 5; ++i)
+        hotspots += "<hotspot><id>Point" + QByteArray::number(i)
+                    + "</id><type>point</type><customprops><custompropvalue><variablename>room</variablename>"
+                      "<propvalue>room "
+                    + QByteArray::number(i)
+                    + "</propvalue></custompropvalue></customprops><pointitem><column>0</column><row>0</row>"
+                      "<state>0</state><xpos>"
+                    + QByteArray::number(i % 320) + "</xpos><ypos>" + QByteArray::number((i / 320) % 240)
+                    + "</ypos></pointitem></hotspot>";
     for (int i = 0; i < count; ++i) {
         const QByteArray name = "field" + QByteArray::number(i);
         definitions += "<customproperty><variablename>" + name + "</variablename><type>"
@@ -89,7 +102,8 @@ QString userDataProject(const QDir &folder, int count)
                       + QByteArray::number(i) + "</propvalue></custompropvalue>";
     }
     return BenchSkinExport::writeProject(folder, QString(),
-                                         definitions + "<userdata><customprops>" + values + "</customprops></userdata>");
+                                         definitions + "<userdata><customprops>" + values + "</customprops></userdata>"
+                                             + hotspots + "</hotspots>");
 }
 
 // Masks of 1,000 points each, rings of 250 to 300 pixels across side by side over a photo
