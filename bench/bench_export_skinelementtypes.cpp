@@ -8,9 +8,6 @@
 // Google Benchmark's complexity report fits the times of each type to N ("BigO") with the
 // error of that fit ("RMS"). The export runs in this process, one run a size; the skin
 // file is written before the timed run.
-#include "common/bcdialogrunner.h"
-#include "export/bcobjectexport.h"
-#include "project/bcobjectproject.h"
 #include "skin/skin.h"
 #include "skin/skinactionsource.h"
 #include "skin/skinactiontype.h"
@@ -32,22 +29,13 @@
 #include "skin/skinelementtext.h"
 #include "skin/skinelementtimer.h"
 #include "skin/skinelementvideo.h"
-#include "skin/skinenumerationtables.h"
 #include "skin/skinsound.h"
-#include "config/bcenumerationtables.h"
-#include "config/tscconfigobject.h"
-#include "config/tscconfigobjectoutput.h"
 
-#include "benchsupport.h"
+#include "benchskinexport.h"
 
-#include <QColor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -146,7 +134,7 @@ bool writeSkin(const ElementType &type, int count, const QString &path)
         click->type = int(SkinActionType::Hide);
         click->actionTarget = elementId(type.name, (i + 7) % count);
         element->actions << click;
-        skin->rootElement->addChild(element);
+        skin->rootElement->appendNewChild(element);
         if (qstrcmp(type.name, "video") == 0) {
             auto sound = std::make_shared<SkinSound>(skin);
             sound->id = QStringLiteral("sound %1").arg(i);
@@ -166,53 +154,16 @@ QString skinProject(const ElementType &type, int count)
     const QString projectPath = folder.filePath(QStringLiteral("project.tscr"));
     if (QFile::exists(projectPath))
         return projectPath;
-    QDir().mkpath(folder.filePath(QStringLiteral("images")));
-    QImage photo(320, 240, QImage::Format_RGB32);
-    photo.fill(QColor(90, 120, 150));
-    photo.save(folder.filePath(QStringLiteral("images/shot.jpg")), "JPG", 90);
+    QDir().mkpath(folder.path());
     const QString skinPath = folder.filePath(QStringLiteral("types.bcsk"));
     if (!writeSkin(type, count, skinPath))
         return QString();
-    QFile file(projectPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write("<?xml version='1.0' encoding='utf-8'?>\n"
-               "<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object><input><images>"
-               "<image><orderid>0,0,0,0</orderid><filename>images/shot.jpg</filename></image></images>"
-               "<columns>1</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
-               "<output><htmlcss><filename>output/object.xml</filename><html><filename>output/index.html</filename>"
-               "</html><leveltileenabled>0</leveltileenabled><skinfile>"
-               + skinPath.toUtf8() + "</skinfile></htmlcss></output></object></turnscopeconfig>\n");
-    return projectPath;
-}
-
-// The tables the program registers at its start, and a dialog runner: nobody answers a
-// message box here, and a box the export showed would be an error anyway.
-void prepareProgram()
-{
-    static const bool prepared = [] {
-        registerEnumerationTables();
-        initSkinEnumerationTables();
-        // Whatever a dialog shows goes to the error output: the reason an export failed.
-        auto runner = std::make_shared<BcFakeDialogRunner>();
-        runner->respond = [](QDialog *dialog) {
-            for (const QLabel *label : dialog->findChildren<QLabel *>())
-                fprintf(stderr, "%s\n", qPrintable(label->text()));
-            for (const QTextEdit *text : dialog->findChildren<QTextEdit *>())
-                fprintf(stderr, "%s\n", qPrintable(text->toPlainText().left(2000)));
-            for (const QPlainTextEdit *text : dialog->findChildren<QPlainTextEdit *>())
-                fprintf(stderr, "%s\n", qPrintable(text->toPlainText().left(2000)));
-            return int(QDialog::Rejected);
-        };
-        BcDialogRunner::setCurrent(runner);
-        return true;
-    }();
-    Q_UNUSED(prepared);
+    return BenchSkinExport::writeProject(folder, skinPath);
 }
 
 void BM_ExportSkinOfOneType(benchmark::State &state, const ElementType &type)
 {
-    prepareProgram();
+    BenchSkinExport::prepareProgram();
     const int count = int(state.range(0));
     const QString projectPath = skinProject(type, count);
     if (projectPath.isEmpty()) {
@@ -222,29 +173,17 @@ void BM_ExportSkinOfOneType(benchmark::State &state, const ElementType &type)
     const QString script = QFileInfo(projectPath).dir().filePath(QStringLiteral("output/skin.js"));
     for (auto _ : state) {
         QFile::remove(script);
-        auto project = std::make_shared<BcObjectProject>();
-        if (project->load(projectPath, BcProgressSPtr(), QString()) != 0) {
-            state.SkipWithError("the project could not be loaded");
+        double cpuSeconds = 0;
+        const double seconds = BenchSkinExport::exportOnce(state, projectPath, &cpuSeconds);
+        if (seconds < 0)
             break;
-        }
-        TscConfigObjectOutputItem *item = project->configuration()->output->outputs.value(0);
-        QElapsedTimer timer;
-        timer.start();
-        int result = 0;
-        const BcProgressSPtr progress = BcProgressSPtr::create();
-        {
-            BcObjectExport exporter(project, item);
-            result = exporter.exportOutput(item, progress);
-        }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        if (result != BcExport::Done || !QFile::exists(script)) {
-            // Why, as the export told its progress.
-            fprintf(stderr, "%s\n", qPrintable(progress->messages()));
-            state.SkipWithError("the export failed");
+        if (!QFile::exists(script)) {
+            state.SkipWithError("the export wrote no skin.js");
             break;
         }
         state.SetIterationTime(seconds);
         state.counters["us_per_element"] = seconds * 1e6 / count;
+        state.counters["cpu_us_per_element"] = cpuSeconds * 1e6 / count;
     }
     state.counters["skin_js_MB"] = double(QFileInfo(script).size()) / 1048576.0;
     state.SetComplexityN(count);
@@ -252,31 +191,15 @@ void BM_ExportSkinOfOneType(benchmark::State &state, const ElementType &type)
 
 void registerBenchmarks()
 {
-    for (const ElementType &type : elementTypes()) {
-        benchmark::RegisterBenchmark((std::string("BM_ExportSkinOfOneType/") + type.name).c_str(),
-                                     [&type](benchmark::State &state) { BM_ExportSkinOfOneType(state, type); })
-            ->ArgName("elements")
-            ->Arg(10000)
-            ->Arg(20000)
-            ->Arg(type.largest)
-            ->Iterations(1)
-            ->Complexity(benchmark::oN)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
-    }
+    for (const ElementType &type : elementTypes())
+        BenchSkinExport::registerBySize(std::string("BM_ExportSkinOfOneType/") + type.name,
+                                        [&type](benchmark::State &state) { BM_ExportSkinOfOneType(state, type); },
+                                        {10000, 20000, type.largest});
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Settings, data and caches of the exports in a home of their own.
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral(".local/share")).toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral(".cache")).toUtf8());
-    BenchSupport::keepOnlyWarnings();
-    registerBenchmarks();
-    return BenchSupport::runBenchmarks(argc, argv);
+    return BenchSkinExport::runInHomeOfItsOwn(argc, argv, registerBenchmarks);
 }

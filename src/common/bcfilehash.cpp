@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+#include <time.h>
+
 namespace bcfilehash {
 
 constexpr quint64 prime1 = 0x9e3779b185ebca87ull;
@@ -89,16 +92,17 @@ private:
 
 } // namespace bcfilehash
 
-QByteArray fileContentHash(const QString &path)
+namespace bcfilehash {
+
+// The hash of an open file read from its start, or an empty array when it cannot be read
+// whole.
+QByteArray hashOpenFile(QFile &file)
 {
-    QFile file;
-    if (BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly | QIODevice::Unbuffered) != BcOutsideFile::Read)
-        return QByteArray();
-    bcfilehash::Hasher hasher;
-    std::vector<uchar> block(static_cast<size_t>(bcfilehash::blockSize));
+    Hasher hasher;
+    std::vector<uchar> block(static_cast<size_t>(blockSize));
     qint64 total = 0;
     for (;;) {
-        const qint64 got = file.read(reinterpret_cast<char *>(block.data()), bcfilehash::blockSize);
+        const qint64 got = file.read(reinterpret_cast<char *>(block.data()), blockSize);
         if (got < 0)
             return QByteArray();
         if (got == 0)
@@ -110,4 +114,79 @@ QByteArray fileContentHash(const QString &path)
     if (total != file.size())
         return QByteArray();
     return QByteArray::number(hasher.finish(), 16).rightJustified(16, '0');
+}
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// A file system that keeps whole seconds (or two, as FAT does) gives no nanoseconds.
+bool wholeSeconds(const struct stat &status)
+{
+    return status.st_mtim.tv_nsec == 0 && status.st_ctim.tv_nsec == 0;
+}
+
+// A write stamps the file with the kernel's coarse clock, which may lag the clock read
+// here by a tick, or with the file system's whole seconds: only a change time at least
+// this far before the hash began proves that no write since then kept the same times.
+qint64 settleTime(const struct stat &status)
+{
+    return wholeSeconds(status) ? qint64(2100) * 1000000 : qint64(100) * 1000000;
+}
+
+} // namespace bcfilehash
+
+QByteArray fileContentHash(const QString &path)
+{
+    QFile file;
+    if (BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly | QIODevice::Unbuffered) != BcOutsideFile::Read)
+        return QByteArray();
+    return bcfilehash::hashOpenFile(file);
+}
+
+bool BcFileHashCache::Identity::operator==(const Identity &other) const
+{
+    return device == other.device && inode == other.inode && size == other.size && modified == other.modified
+        && changed == other.changed;
+}
+
+size_t BcFileHashCache::IdentityHash::operator()(const Identity &identity) const
+{
+    quint64 h = identity.inode * bcfilehash::prime1;
+    h = bcfilehash::rotate(h ^ identity.device, 29) * bcfilehash::prime2;
+    h = bcfilehash::rotate(h ^ quint64(identity.size), 31) * bcfilehash::prime1;
+    h = bcfilehash::rotate(h ^ quint64(identity.changed), 27) * bcfilehash::prime3;
+    return size_t(h ^ quint64(identity.modified));
+}
+
+QByteArray BcFileHashCache::hash(const QString &path)
+{
+    auto identityOf = [](const struct stat &status) {
+        return Identity{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                        bcfilehash::nanoseconds(status.st_mtim), bcfilehash::nanoseconds(status.st_ctim)};
+    };
+    struct stat named;
+    // What is no regular file is never kept: the plain hash gives it its answer.
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return fileContentHash(path);
+    const Identity key = identityOf(named);
+    if (const auto found = m_hashes.find(key); found != m_hashes.end())
+        return found->second;
+    QFile file;
+    if (BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly | QIODevice::Unbuffered) != BcOutsideFile::Read)
+        return QByteArray();
+    struct stat before;
+    struct stat after;
+    timespec start;
+    const bool known = ::fstat(file.handle(), &before) == 0 && ::clock_gettime(CLOCK_REALTIME, &start) == 0;
+    ++m_filesRead;
+    const QByteArray result = bcfilehash::hashOpenFile(file);
+    // Kept only when the file read is the one looked up, it stayed the same while it was
+    // read, and its last change lies safely before the read began.
+    if (known && !result.isEmpty() && ::fstat(file.handle(), &after) == 0 && identityOf(before) == key
+        && identityOf(after) == key
+        && bcfilehash::nanoseconds(after.st_ctim) + bcfilehash::settleTime(after) <= bcfilehash::nanoseconds(start))
+        m_hashes.emplace(key, result);
+    return result;
 }

@@ -26,10 +26,10 @@ namespace bcxmlcommon {
 
 constexpr qint64 copyBlockSize = 65536;
 
-bool sameContent(const QString &a, const QString &b)
+bool sameContent(BcFileHashCache &hashes, const QString &a, const QString &b)
 {
-    const QByteArray hash = fileContentHash(a);
-    return !hash.isEmpty() && hash == fileContentHash(b);
+    const QByteArray hash = hashes.hash(a);
+    return !hash.isEmpty() && hash == hashes.hash(b);
 }
 
 } // namespace bcxmlcommon
@@ -123,37 +123,44 @@ QDomElement BcXmlCommon::createCustomPropertyValue(const QString &name, const QS
     return element;
 }
 
-namespace bcxmlcommon {
+const QList<BcXmlCommon::PropertyDefinition> &BcXmlCommon::customPropertyDefinitions(int propertyType)
+{
+    auto found = m_definitions.find(propertyType);
+    if (found != m_definitions.end())
+        return found->second;
+    QList<PropertyDefinition> &list = m_definitions[propertyType];
+    const BcObjectProjectSPtr strong = project();
+    TscConfigObject *config = strong ? strong->configuration() : nullptr;
+    if (!config)
+        return list;
+    for (BcConfigCustomProperty *definition : std::as_const(config->customProperties)) {
+        if (definition->propertyType() == propertyType)
+            list.append({definition->variableName(), definition->defaultValue(), definition->type() == 0});
+    }
+    return list;
+}
 
-// The name and value of each custom property of the kind, the stored value or the default.
-QList<QPair<QString, QString>> propertyValues(const BcObjectProjectSPtr &project, int propertyType,
-                                              BcConfigCustomPropsValues *values)
+QList<QPair<QString, QString>> BcXmlCommon::propertyValues(int propertyType, BcConfigCustomPropsValues *values)
 {
     QList<QPair<QString, QString>> result;
-    TscConfigObject *config = project ? project->configuration() : nullptr;
-    if (!config)
+    const BcObjectProjectSPtr strong = project();
+    if (!strong)
         return result;
-    for (BcConfigCustomProperty *definition : std::as_const(config->customProperties)) {
-        if (definition->propertyType() != propertyType)
-            continue;
-        const QString name = definition->variableName();
-        BcConfigCustomPropValue *stored = values ? values->findValue(name) : nullptr;
-        QString value = stored ? stored->propValue() : definition->defaultValue();
-        if (definition->type() == 0)
-            value = project->expandPlaceholders(value);
-        result.append({name, value});
+    for (const PropertyDefinition &definition : customPropertyDefinitions(propertyType)) {
+        BcConfigCustomPropValue *stored = values ? values->findValue(definition.name) : nullptr;
+        QString value = stored ? stored->propValue() : definition.defaultValue;
+        if (definition.text)
+            value = strong->expandPlaceholders(value);
+        result.append({definition.name, value});
     }
     return result;
 }
 
-void writePropertyValues(BcXmlCommon &writer, const BcObjectProjectSPtr &project, int propertyType,
-                         BcConfigCustomPropsValues *values, QDomElement &element)
+void BcXmlCommon::writePropertyValues(int propertyType, BcConfigCustomPropsValues *values, QDomElement &element)
 {
-    for (const auto &[name, value] : propertyValues(project, propertyType, values))
-        element.appendChild(writer.createCustomPropertyValue(name, value));
+    for (const auto &[name, value] : propertyValues(propertyType, values))
+        element.appendChild(createCustomPropertyValue(name, value));
 }
-
-} // namespace bcxmlcommon
 
 void BcXmlCommon::writeUserdataCustomPropertyValues(QDomElement &element)
 {
@@ -161,21 +168,21 @@ void BcXmlCommon::writeUserdataCustomPropertyValues(QDomElement &element)
     TscConfigObject *config = strong ? strong->configuration() : nullptr;
     if (!config || !config->userdata)
         return;
-    bcxmlcommon::writePropertyValues(*this, strong, 0, config->userdata->customprops, element);
+    writePropertyValues(0, config->userdata->customprops, element);
 }
 
 void BcXmlCommon::writeHotspotCustomPropertyValues(TscConfigObjectHotspotItem *hotspot, QDomElement &element)
 {
     if (!hotspot)
         return;
-    bcxmlcommon::writePropertyValues(*this, project(), 1, hotspot->customprops, element);
+    writePropertyValues(1, hotspot->customprops, element);
 }
 
 void BcXmlCommon::writeHotspotCustomPropertyValues(TscConfigObjectHotspotItem *hotspot, BcXmlTextElement &element)
 {
     if (!hotspot)
         return;
-    for (const auto &[name, value] : bcxmlcommon::propertyValues(project(), 1, hotspot->customprops)) {
+    for (const auto &[name, value] : propertyValues(1, hotspot->customprops)) {
         BcXmlTextElement &property = element.appendChild(QStringLiteral("custompropertyvalue"));
         property.setAttribute(QStringLiteral("variablename"), name);
         property.setAttribute(QStringLiteral("value"), value);
@@ -207,7 +214,7 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
     // the same size and time (a copy keeping its time, an archive extracted) is told
     // apart by its content.
     if (targetInfo.exists() && targetInfo.size() == sourceInfo.size()
-        && targetInfo.lastModified() >= sourceInfo.lastModified() && bcxmlcommon::sameContent(source, target)) {
+        && targetInfo.lastModified() >= sourceInfo.lastModified() && bcxmlcommon::sameContent(fileHashes, source, target)) {
         outputGate->vouchFor(target);
         if (report)
             reportFileWritten(target);

@@ -4,6 +4,7 @@
 // output folder.
 #pragma once
 
+#include "common/bcfilehash.h"
 #include "common/boundary/bcoutputgate.h"
 #include "common/outputfilelist.h"
 #include "export/translations/bctranslationsprocessor.h"
@@ -16,9 +17,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 class BcAssetRules;
+class BcConfigCustomPropsValues;
 class BcXmlTextElement;
 class Skin;
 class TscConfigObjectHotspotItem;
@@ -78,6 +81,9 @@ public:
     const BcAssetRules *copyRules = nullptr;
     QStringList externalCss;
     QStringList externalJs;
+    // Every file an export compares with its earlier copy is read once, however many
+    // elements name it.
+    BcFileHashCache fileHashes;
 
 protected:
     // The project's own folders (its file's and its base folder), and extraFolder when
@@ -91,12 +97,27 @@ protected:
     static QString exportMessage(const char *text, const QString &arg1, const QString &arg2 = QString());
 
 private:
+    // A custom property's definition as the export reads it, once per export: every
+    // hotspot looks through the definitions of its kind only.
+    struct PropertyDefinition
+    {
+        QString name;
+        QString defaultValue;
+        bool text = false;
+    };
+    const QList<PropertyDefinition> &customPropertyDefinitions(int propertyType);
+    // The name and value of each custom property of the kind, the stored value or the
+    // default.
+    QList<QPair<QString, QString>> propertyValues(int propertyType, BcConfigCustomPropsValues *values);
+    void writePropertyValues(int propertyType, BcConfigCustomPropsValues *values, QDomElement &element);
+
     // Copies a library's files into target through the gate, leaving those already there
     // at least as new, and lists them as written.
     void copyLibraryTree(const QDir &source, const QString &target);
 
     std::weak_ptr<BcObjectProject> m_project;
     int m_writeFailures = 0;
+    std::map<int, QList<PropertyDefinition>> m_definitions;
 };
 
 // Player addresses of the video services' embed APIs.

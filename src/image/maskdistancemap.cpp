@@ -40,18 +40,27 @@ void MaskDistanceMap::compute()
     using maskdistancemap::square;
     const size_t w = size_t(width);
     // Colour index per pixel works for every one-bit and indexed format; other formats
-    // count any pixel that is not black.
+    // count any pixel that is not black (a grey image's bytes are read as they are).
     const bool indexed = seedImage.format() == QImage::Format_Mono || seedImage.format() == QImage::Format_MonoLSB
                          || seedImage.format() == QImage::Format_Indexed8;
+    const bool grey = seedImage.format() == QImage::Format_Grayscale8;
     auto isSeed = [&](int x, int y) {
         return indexed ? seedImage.pixelIndex(x, y) != 0 : (seedImage.pixel(x, y) & 0xffffff) != 0;
     };
 
     // Phase 1: vertical distance to the nearest seed of the same column.
     std::vector<uchar> seeds(w * size_t(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            seeds[size_t(x) + size_t(y) * w] = isSeed(x, y) ? 1 : 0;
+    for (int y = 0; y < height; ++y) {
+        uchar *seedRow = seeds.data() + size_t(y) * w;
+        if (grey) {
+            const uchar *line = seedImage.constScanLine(y);
+            for (int x = 0; x < width; ++x)
+                seedRow[x] = line[x] != 0 ? 1 : 0;
+        } else {
+            for (int x = 0; x < width; ++x)
+                seedRow[x] = isSeed(x, y) ? 1 : 0;
+        }
+    }
     for (int x = 0; x < width; ++x) {
         qint32 *g = columnDistances.data() + x;
         g[0] = seeds[size_t(x)] ? 0 : qint32(noSeed);

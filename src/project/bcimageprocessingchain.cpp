@@ -14,7 +14,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPainter>
 
 #include <cmath>
 
@@ -29,6 +28,91 @@ int roundAway(double value)
 {
     return int(value >= 0 ? value + 0.5 : value - 0.5);
 }
+
+// An image of a byte a pixel on which lines are marked (255) pixel by pixel: on each row
+// or column the line crosses along its longer axis, the pixel it passes at that row's or
+// column's centre, as the painter's one-pixel pen does (within a pixel), and across the line as many pixels
+// as the pen is wide. Only the part within the image is walked: a line costs the pixels
+// it marks, wherever its ends lie.
+class OutlineMarker
+{
+public:
+    OutlineMarker(QImage &image, double width)
+        : m_bits(image.bits())
+        , m_stride(image.bytesPerLine())
+        , m_width(image.width())
+        , m_height(image.height())
+        , m_pen(std::max(1.0, width))
+    {
+    }
+
+    void line(QPointF a, QPointF b)
+    {
+        // The part of the line within the image and a pen's width around it (Liang-Barsky).
+        const double dx = b.x() - a.x();
+        const double dy = b.y() - a.y();
+        const double margin = 2 + 2 * m_pen;
+        double from = 0;
+        double to = 1;
+        auto clip = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double r = q / p;
+            if (p < 0)
+                from = std::max(from, r);
+            else
+                to = std::min(to, r);
+            return from <= to;
+        };
+        if (!clip(-dx, a.x() + margin) || !clip(dx, m_width + margin - a.x()) || !clip(-dy, a.y() + margin)
+            || !clip(dy, m_height + margin - a.y()))
+            return;
+        const QPointF start(a.x() + dx * from, a.y() + dy * from);
+        const QPointF end(a.x() + dx * to, a.y() + dy * to);
+        if (std::abs(dx) >= std::abs(dy))
+            walk(start.x(), start.y(), end.x(), end.y(), false);
+        else
+            walk(start.y(), start.x(), end.y(), end.x(), true);
+    }
+
+private:
+    // Along the major axis u from (u0, v0) to (u1, v1); swapped means u is the y axis.
+    void walk(double u0, double v0, double u1, double v1, bool swapped)
+    {
+        if (u1 < u0) {
+            std::swap(u0, u1);
+            std::swap(v0, v1);
+        }
+        const double slope = u1 > u0 ? (v1 - v0) / (u1 - u0) : 0.0;
+        // A pen wider than a pixel covers, across the longer axis, its width over the
+        // cosine of the line's angle; a pixel at the least.
+        const int across = m_pen > 1.0 ? std::max(1, int(std::lround(m_pen * std::sqrt(1 + slope * slope)))) : 1;
+        const int first = int(std::floor(u0));
+        const int last = int(std::floor(u1));
+        for (int u = first; u <= last; ++u) {
+            const double centre = std::clamp(u + 0.5, u0, u1);
+            const int v = int(std::floor(v0 + slope * (centre - u0) - (across - 1) / 2.0));
+            for (int k = 0; k < across; ++k) {
+                if (swapped)
+                    mark(v + k, u);
+                else
+                    mark(u, v + k);
+            }
+        }
+    }
+
+    void mark(int x, int y)
+    {
+        if (x >= 0 && y >= 0 && x < m_width && y < m_height)
+            m_bits[qsizetype(y) * m_stride + x] = 255;
+    }
+
+    uchar *m_bits;
+    qsizetype m_stride;
+    int m_width;
+    int m_height;
+    double m_pen;
+};
 
 BcRgbaF colourOf(const QColor &colour)
 {
@@ -445,35 +529,37 @@ QImage BcImageProcessingChain::maskOutline(int column, int row, int state, const
 {
     if (size.isEmpty())
         return QImage();
-    QImage outline(size, QImage::Format_Mono);
-    outline.setColorCount(2);
-    outline.setColor(0, qRgb(0, 0, 0));
-    outline.setColor(1, qRgb(255, 255, 255));
+    // A byte a pixel, each line marked pixel by pixel: a mask costs the pixels of its
+    // outline. The painter took microseconds a pixel of a one-pixel line.
+    QImage outline(size, QImage::Format_Grayscale8);
     outline.fill(0);
-    QPainter painter(&outline);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.translate(-rect.left(), -rect.top());
-    painter.scale(scale, scale);
-    painter.translate(-offset.x(), -offset.y());
-    painter.setPen(QPen(Qt::white, 1, Qt::SolidLine));
-    painter.setBrush(Qt::NoBrush);
+    // The pen is one pixel of the picture: wider where the picture is enlarged.
+    bcimageprocessingchain::OutlineMarker marker(outline, scale);
+    const QPointF origin = offset * scale + QPointF(rect.topLeft());
+    auto toImage = [&](const QPoint &point) { return QPointF(point) * scale - origin; };
     for (const auto &mask : maskPolygons) {
-        if (mask->appliesTo(column, row, state))
-            painter.drawPolygon(mask->polygon, Qt::OddEvenFill);
+        // A single point makes no line (nor did the painter draw one).
+        if (!mask->appliesTo(column, row, state) || mask->polygon.size() < 2)
+            continue;
+        const QPolygon &polygon = mask->polygon;
+        QPointF previous = toImage(polygon.last());
+        for (const QPoint &point : polygon) {
+            const QPointF next = toImage(point);
+            marker.line(previous, next);
+            previous = next;
+        }
     }
-    painter.resetTransform();
     const int w = size.width();
     const int h = size.height();
+    bcimageprocessingchain::OutlineMarker edge(outline, 1.0);
     if (maskLeft)
-        painter.drawLine(0, 0, 0, h - 1);
+        edge.line(QPointF(0, 0), QPointF(0, h - 1));
     if (maskTop)
-        painter.drawLine(0, 0, w - 1, 0);
+        edge.line(QPointF(0, 0), QPointF(w - 1, 0));
     if (maskRight)
-        painter.drawLine(w - 1, 0, w - 1, h - 1);
+        edge.line(QPointF(w - 1, 0), QPointF(w - 1, h - 1));
     if (maskBottom)
-        painter.drawLine(0, h - 1, w - 1, h - 1);
-    painter.end();
+        edge.line(QPointF(0, h - 1), QPointF(w - 1, h - 1));
     return outline;
 }
 

@@ -215,8 +215,7 @@ void BcObjectElementHotspot::saveToConfig(TscConfigObjectHotspotItem *node) cons
     node->setReuseState(reuseState);
     if (BcConfigCustomPropsValues *values = node->customprops) {
         for (const BcCustomPropertyValueSPtr &pair : customPropertyValues) {
-            BcConfigCustomPropValue *value = values->addValue();
-            value->setVariableName(pair->first);
+            BcConfigCustomPropValue *value = values->addValue(pair->first);
             value->setPropValue(pair->second);
         }
     }

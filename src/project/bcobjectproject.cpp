@@ -67,7 +67,7 @@ QString BcObjectProject::projectName(bool withFolder) const
 QString BcObjectProject::expandPlaceholders(const QString &input) const
 {
     QString text = BcProject::expandPlaceholders(input);
-    if (!config || text.isEmpty())
+    if (!config || !text.contains(QLatin1Char('$')))
         return text;
     const TscConfigObjectUserdata *userdata = config->userdata;
     if (!userdata)

@@ -217,6 +217,11 @@ QString BcProject::expandPlaceholders(const QString &input) const
         text.replace(start, end - start + 1, placeholderValue(key));
     }
 
+    // Most texts hold no placeholder; the project's folder is read from its settings, a
+    // walk over the project's elements, which a project of many custom properties makes
+    // long.
+    if (!text.contains(QLatin1Char('$')))
+        return text;
     QString folder = baseFolder(true);
     const QString name = projectName(false);
     if (!name.isEmpty()) {

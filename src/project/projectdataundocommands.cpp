@@ -276,8 +276,7 @@ void ModifyUserdataCustomPropertyValueUndoCommand::redo()
             delete m_node;
             m_owned = false;
         }
-        m_node = values->addValue();
-        m_node->setVariableName(m_name);
+        m_node = values->addValue(m_name);
         m_node->setPropValue(m_value);
         m_created = true;
     }
@@ -326,8 +325,7 @@ void DeleteUserdataCustomPropertyValueUndoCommand::undo()
     const auto project = lockProject();
     if (!project || !project->configuration() || !m_removed)
         return;
-    BcConfigCustomPropValue *node = project->configuration()->userdata->customprops->addValue();
-    node->setVariableName(m_name);
+    BcConfigCustomPropValue *node = project->configuration()->userdata->customprops->addValue(m_name);
     node->setPropValue(m_oldValue);
 }
 

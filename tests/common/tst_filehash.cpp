@@ -1,5 +1,6 @@
 // The content fingerprint of a file: any changed byte changes it, the same bytes always
-// give it, and a file that cannot be read gives none.
+// give it, and a file that cannot be read gives none. The cache of an export reads a file
+// that stays the same once, and any change to it, however quick, is read again.
 #include "common/bcfilehash.h"
 
 #include "testsupport/testsupport.h"
@@ -7,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <fcntl.h>
 
 namespace {
 
@@ -23,6 +27,22 @@ QByteArray patternBytes(int size)
     for (int i = 0; i < size; ++i)
         bytes[i] = char((i * 131 + i / 251) & 0xff);
     return bytes;
+}
+
+// Waits until the cache keeps the file's hash: its last change lies far enough back.
+bool waitUntilKept(BcFileHashCache &cache, const QString &path)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        const int before = cache.filesRead();
+        cache.hash(path);
+        cache.hash(path);
+        if (cache.filesRead() == before + 1 && (cache.hash(path), cache.filesRead() == before + 1))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
 }
 
 } // namespace
@@ -72,6 +92,74 @@ private slots:
         QVERIFY(writeHashedFile(longer, QByteArray()));
         QCOMPARE(fileContentHash(longer).size(), 16);
         QVERIFY(fileContentHash(dir.filePath(QStringLiteral("missing"))).isEmpty());
+    }
+
+    void cacheReadsAnUnchangedFileOnce()
+    {
+        QTemporaryDir dir;
+        const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+        const QString other = dir.filePath(QStringLiteral("poster.jpg"));
+        QVERIFY(writeHashedFile(clip, patternBytes(300000)));
+        QVERIFY(writeHashedFile(other, patternBytes(1000)));
+        BcFileHashCache cache;
+        QVERIFY(waitUntilKept(cache, clip));
+        QVERIFY(waitUntilKept(cache, other));
+        const int read = cache.filesRead();
+        for (int i = 0; i < 1000; ++i) {
+            QCOMPARE(cache.hash(clip), fileContentHash(clip));
+            QCOMPARE(cache.hash(other), fileContentHash(other));
+        }
+        QCOMPARE(cache.filesRead(), read);
+        QVERIFY(cache.hash(dir.filePath(QStringLiteral("missing"))).isEmpty());
+        QVERIFY(cache.hash(dir.path()).isEmpty());
+    }
+
+    void cacheReadsAChangedFileAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("settled");
+        for (const bool settled : {false, true}) {
+            const char *when = settled ? "long after it was written" : "right after it was written";
+            for (const char *change : {"same size", "same size, old time", "longer", "replaced"})
+                QTest::addRow("%s, %s", change, when) << QString::fromLatin1(change) << settled;
+        }
+    }
+
+    // Rewritten in place keeping its size, even at once and with its old modification time
+    // put back, or replaced by another file: the cache answers with the new content.
+    void cacheReadsAChangedFileAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, settled);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("clip.mp4"));
+        QByteArray bytes = patternBytes(70000);
+        QVERIFY(writeHashedFile(path, bytes));
+        BcFileHashCache cache;
+        if (settled)
+            QVERIFY(waitUntilKept(cache, path));
+        const QByteArray before = cache.hash(path);
+        QCOMPARE(before, fileContentHash(path));
+        struct stat old;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &old), 0);
+        bytes[1234] = char(bytes[1234] ^ 0x40);
+        if (change == QLatin1String("longer")) {
+            bytes.append('x');
+            QVERIFY(writeHashedFile(path, bytes));
+        } else if (change == QLatin1String("replaced")) {
+            const QString other = dir.filePath(QStringLiteral("other"));
+            QVERIFY(writeHashedFile(other, bytes));
+            QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            QVERIFY(writeHashedFile(path, bytes));
+        }
+        if (change == QLatin1String("same size, old time")) {
+            const timespec times[2] = {old.st_atim, old.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+        const QByteArray after = cache.hash(path);
+        QCOMPARE(after, fileContentHash(path));
+        QVERIFY(after != before);
     }
 };
 

@@ -5,7 +5,11 @@
 #include "testsupport/testsupport.h"
 
 #include <QDomDocument>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 class TestCustomProperties : public QObject
 {
@@ -19,6 +23,8 @@ private slots:
     void lookupIsCaseSensitive();
     void removedDefinitionStaysReadable();
     void values();
+    void lookupAgreesWithTheDocumentThroughEdits_data();
+    void lookupAgreesWithTheDocumentThroughEdits();
 };
 
 void TestCustomProperties::initTestCase()
@@ -132,8 +138,7 @@ void TestCustomProperties::values()
     QCOMPARE(values.findValue(QStringLiteral("v"))->propValue(), QStringLiteral("1"));
     QCOMPARE(values.findValue(QStringLiteral("V")), nullptr);
 
-    BcConfigCustomPropValue *added = values.addValue();
-    added->setVariableName(QStringLiteral("w"));
+    BcConfigCustomPropValue *added = values.addValue(QStringLiteral("w"));
     added->setPropValue(QStringLiteral("3"));
     QCOMPARE(added->parent(), &values);
     QCOMPARE(values.findValue(QStringLiteral("w")), added);
@@ -145,6 +150,71 @@ void TestCustomProperties::values()
     QCOMPARE(values.values.size(), 2);
     QCOMPARE(added->propValue(), QStringLiteral("3"));
     delete added;
+}
+
+void TestCustomProperties::lookupAgreesWithTheDocumentThroughEdits_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 12; ++seed)
+        QTest::addRow("edit sequence %u", seed) << seed;
+}
+
+// The value of each name is the first of that name in document order, whatever was read,
+// added, removed and put back (as the undo commands do) before.
+void TestCustomProperties::lookupAgreesWithTheDocumentThroughEdits()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QStringList names{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("price"),
+                            QStringLiteral("Price"), QString()};
+    auto anyName = [&] { return names.at(int(random.bounded(quint32(names.size())))); };
+    QString text = QStringLiteral("<customprops>");
+    const int stored = int(random.bounded(8u));
+    for (int i = 0; i < stored; ++i)
+        text += QStringLiteral("<custompropvalue><variablename>%1</variablename><propvalue>%2</propvalue>"
+                               "</custompropvalue>")
+                    .arg(anyName())
+                    .arg(i);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(text + QStringLiteral("</customprops>")));
+    BcConfigCustomPropsValues values(doc.documentElement());
+    std::vector<std::unique_ptr<BcConfigCustomPropValue>> taken;
+    auto firstInDocument = [&](const QString &name) -> BcConfigCustomPropValue * {
+        for (QDomElement e = doc.documentElement().firstChildElement(QStringLiteral("custompropvalue")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("custompropvalue"))) {
+            if (e.firstChildElement(QStringLiteral("variablename")).text() == name) {
+                for (BcConfigCustomPropValue *value : std::as_const(values.values)) {
+                    if (value->node() == e)
+                        return value;
+                }
+            }
+        }
+        return nullptr;
+    };
+    for (int step = 0; step < 60; ++step) {
+        switch (random.bounded(3u)) {
+        case 0:
+            values.addValue(anyName())->setPropValue(QString::number(step));
+            break;
+        case 1:
+            if (!values.values.isEmpty()) {
+                BcConfigCustomPropValue *value = values.values.at(int(random.bounded(quint32(values.values.size()))));
+                values.removeValue(value);
+                taken.emplace_back(value);
+            }
+            break;
+        default:
+            // Undoing a removal adds the name and value again, at the end.
+            if (!taken.empty()) {
+                const QString name = taken.back()->variableName();
+                values.addValue(name)->setPropValue(taken.back()->propValue());
+                taken.pop_back();
+            }
+            break;
+        }
+        for (const QString &name : names)
+            QCOMPARE(values.findValue(name), firstInDocument(name));
+    }
 }
 
 TURNSCOPE_TEST(TestCustomProperties);

@@ -8,6 +8,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -85,6 +86,41 @@ private slots:
         // A kept target is not even rewritten.
         QCOMPARE(QFileInfo(written).lastModified().secsTo(now) >= targetAge - 1 && !target.isNull(), kept);
         QCOMPARE(w.writer->writtenFiles.count(), recorded);
+        QVERIFY(w.writer->errors.isEmpty());
+    }
+
+    // However many elements name one file, an export reads it and its earlier copy once;
+    // a source swapped between two references, keeping its size and time, is copied again.
+    void manyReferencesReadAFileOnce()
+    {
+        QTemporaryDir tmp;
+        Writer w(tmp.path());
+        const QString source = tmp.path() + QStringLiteral("/src/clip.mp4");
+        const QString copy = tmp.path() + QStringLiteral("/output/media/clip.mp4");
+        const QDateTime sourceTime = QDateTime::currentDateTime().addSecs(-100);
+        writeText(source, "clip", sourceTime);
+        writeText(copy, "clip", sourceTime.addSecs(50));
+        // Files written a moment ago are read at each reference until their last change
+        // lies safely back.
+        QElapsedTimer waited;
+        waited.start();
+        int read = -1;
+        while (read != w.writer->fileHashes.filesRead() && waited.elapsed() < 30000) {
+            read = w.writer->fileHashes.filesRead();
+            QTest::qWait(20);
+            w.writer->copyFile(source, QStringLiteral("media/clip.mp4"), true);
+        }
+        read = w.writer->fileHashes.filesRead();
+        // The source and its copy, each read at least once through the export's hashes.
+        QVERIFY(read >= 2);
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(w.writer->copyFile(source, QStringLiteral("media/clip.mp4"), true), copy);
+        QCOMPARE(w.writer->fileHashes.filesRead(), read);
+        QCOMPARE(readText(copy), QByteArray("clip"));
+
+        writeText(source, "film", sourceTime);
+        w.writer->copyFile(source, QStringLiteral("media/clip.mp4"), true);
+        QCOMPARE(readText(copy), QByteArray("film"));
         QVERIFY(w.writer->errors.isEmpty());
     }
 

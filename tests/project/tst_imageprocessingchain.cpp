@@ -8,6 +8,8 @@
 #include "project/bcobjectelementmaskpoly.h"
 #include "testsupport/testsupport.h"
 
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,6 +68,8 @@ private slots:
     void cropOutsideTheImageGivesBackground();
     void emptyCropGivesNoPicture();
     void masks();
+    void maskOutlinesFollowThePainter_data();
+    void maskOutlinesFollowThePainter();
     void snapshotIgnoresLaterEdits();
     void placeholderImage();
     void loadImage_data();
@@ -468,6 +472,80 @@ void TestImageProcessingChain::imageSizeAsksTheFirstCell()
     // A recorded width of exactly 10 counts as unknown and is not asked again.
     first->size = QSize(10, 10);
     QCOMPARE(project->imageSize(false), QSize(-1, -1));
+}
+
+void TestImageProcessingChain::maskOutlinesFollowThePainter_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 200; ++seed)
+        QTest::addRow("masks %u", seed) << seed;
+}
+
+// The outline of masks of any shape, scale, crop and offset (points far outside the image
+// among them, and masks of a single point, which leave no line) is the one the painter
+// draws with a pen of one picture pixel, within a pixel: every pixel of one lies at most a
+// pixel from a pixel of the other.
+void TestImageProcessingChain::maskOutlinesFollowThePainter()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    auto project = configuredProject(1);
+    TscConfigObjectMasks *masks = project->configuration()->imageprocessing->masks;
+    masks->setEnable(true);
+    masks->setMaskLeft(random.bounded(2) == 1);
+    masks->setMaskBottom(random.bounded(2) == 1);
+    const int polygons = 1 + int(random.bounded(3u));
+    for (int i = 0; i < polygons; ++i) {
+        auto mask = std::make_shared<BcObjectElementMaskPoly>();
+        const int points = 1 + int(random.bounded(12u));
+        // Most points on the picture, some far off it.
+        for (int p = 0; p < points; ++p)
+            mask->polygon << (random.bounded(6u) == 0 ? QPoint(random.bounded(-4000, 4000), random.bounded(-4000, 4000))
+                                                      : QPoint(random.bounded(-20, 220), random.bounded(-20, 160)));
+        project->elements.append(mask);
+    }
+    const QSize size(40 + int(random.bounded(160u)), 30 + int(random.bounded(120u)));
+    const QRect rect(int(random.bounded(-10, 30)), int(random.bounded(-10, 30)), size.width(), size.height());
+    const float scale = float(0.25 + random.generateDouble() * 1.75);
+    const QPointF offset(random.bounded(-8, 8), random.bounded(-8, 8));
+    const BcImageProcessingChain chain(*project);
+    const QImage ours = chain.maskOutline(0, 0, 0, size, rect, scale, offset);
+
+    QImage painted(size, QImage::Format_ARGB32);
+    painted.fill(Qt::black);
+    {
+        QPainter painter(&painted);
+        painter.translate(-rect.left(), -rect.top());
+        painter.scale(scale, scale);
+        painter.translate(-offset.x(), -offset.y());
+        painter.setPen(QPen(Qt::white, 1));
+        for (const BcObjectElementSPtr &element : std::as_const(project->elements))
+            painter.drawPolygon(static_cast<const BcObjectElementMaskPoly *>(element.get())->polygon);
+        painter.resetTransform();
+        if (masks->maskLeft())
+            painter.drawLine(0, 0, 0, size.height() - 1);
+        if (masks->maskBottom())
+            painter.drawLine(0, size.height() - 1, size.width() - 1, size.height() - 1);
+    }
+    auto set = [](const QImage &image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && (image.pixel(x, y) & 0xffffff) != 0;
+    };
+    auto near = [&](const QImage &image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (set(image, x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    // A line that runs along an edge within half a pixel of it may fall on either side.
+    for (int y = 2; y < size.height() - 2; ++y) {
+        for (int x = 2; x < size.width() - 2; ++x) {
+            if (set(ours, x, y))
+                QVERIFY2(near(painted, x, y), qPrintable(QStringLiteral("(%1, %2) marked, not painted").arg(x).arg(y)));
+            if (set(painted, x, y))
+                QVERIFY2(near(ours, x, y), qPrintable(QStringLiteral("(%1, %2) painted, not marked").arg(x).arg(y)));
+        }
+    }
 }
 
 TURNSCOPE_TEST(TestImageProcessingChain);

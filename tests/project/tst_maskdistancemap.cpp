@@ -7,15 +7,23 @@
 
 namespace {
 
-QImage seedImage(int width, int height, const QList<QPoint> &seeds)
+// Seeds as a bit a pixel, or as a byte a pixel (the mask outlines are drawn so), where
+// the darkest grey that is not black is a seed too.
+QImage seedImage(int width, int height, const QList<QPoint> &seeds, QImage::Format format = QImage::Format_Mono)
 {
-    QImage image(width, height, QImage::Format_Mono);
-    image.setColorCount(2);
-    image.setColor(0, qRgb(0, 0, 0));
-    image.setColor(1, qRgb(255, 255, 255));
+    QImage image(width, height, format);
+    if (format == QImage::Format_Mono) {
+        image.setColorCount(2);
+        image.setColor(0, qRgb(0, 0, 0));
+        image.setColor(1, qRgb(255, 255, 255));
+    }
     image.fill(0);
-    for (const QPoint &p : seeds)
-        image.setPixel(p, 1);
+    for (const QPoint &p : seeds) {
+        if (format == QImage::Format_Mono)
+            image.setPixel(p, 1);
+        else
+            image.setPixelColor(p, QColor(1, 1, 1));
+    }
     return image;
 }
 
@@ -38,12 +46,17 @@ void TestMaskDistanceMap::againstBruteForce_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("seedCount");
     QTest::addColumn<quint32>("randomSeed");
-    QTest::newRow("one seed in a corner") << 5 << 5 << 0 << 0u;
-    QTest::newRow("sparse seeds, wide image") << 61 << 17 << 4 << 1u;
-    QTest::newRow("sparse seeds, tall image") << 9 << 70 << 3 << 2u;
-    QTest::newRow("many seeds") << 40 << 40 << 120 << 3u;
-    QTest::newRow("single column") << 1 << 33 << 2 << 4u;
-    QTest::newRow("single row") << 33 << 1 << 2 << 5u;
+    QTest::addColumn<QImage::Format>("format");
+    const std::pair<QImage::Format, const char *> formats[] = {{QImage::Format_Mono, "a bit a pixel"},
+                                                               {QImage::Format_Grayscale8, "a byte a pixel"}};
+    for (const auto &[format, name] : formats) {
+        QTest::addRow("one seed in a corner, %s", name) << 5 << 5 << 0 << 0u << format;
+        QTest::addRow("sparse seeds, wide image, %s", name) << 61 << 17 << 4 << 1u << format;
+        QTest::addRow("sparse seeds, tall image, %s", name) << 9 << 70 << 3 << 2u << format;
+        QTest::addRow("many seeds, %s", name) << 40 << 40 << 120 << 3u << format;
+        QTest::addRow("single column, %s", name) << 1 << 33 << 2 << 4u << format;
+        QTest::addRow("single row, %s", name) << 33 << 1 << 2 << 5u << format;
+    }
 }
 
 void TestMaskDistanceMap::againstBruteForce()
@@ -52,6 +65,7 @@ void TestMaskDistanceMap::againstBruteForce()
     QFETCH(int, height);
     QFETCH(int, seedCount);
     QFETCH(quint32, randomSeed);
+    QFETCH(QImage::Format, format);
     QRandomGenerator random(randomSeed);
     QList<QPoint> seeds;
     if (seedCount == 0)
@@ -59,7 +73,7 @@ void TestMaskDistanceMap::againstBruteForce()
     for (int i = 0; i < seedCount; ++i)
         seeds << QPoint(random.bounded(width), random.bounded(height));
     MaskDistanceMap map;
-    map.setSeedImage(seedImage(width, height, seeds));
+    map.setSeedImage(seedImage(width, height, seeds, format));
     map.compute();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
