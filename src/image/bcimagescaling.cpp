@@ -115,6 +115,13 @@ public:
             return 0;
         if (c >= 1.0f)
             return 255;
+        return encodeUnit(c);
+    }
+
+    // The same for a value known to lie in [0, 1], as the mean of opaque pixels does,
+    // without a test: 0 and 1 have buckets of their own.
+    uchar encodeUnit(float c) const
+    {
         quint32 bits;
         std::memcpy(&bits, &c, sizeof bits);
         const int v = m_bucketStart[bits >> kBucketShift];
@@ -135,8 +142,8 @@ public:
 
 private:
     static constexpr int kBucketShift = 16;
-    // Every bucket of the floats below 1.0, whose bits are 0x3F800000.
-    static constexpr quint32 kBuckets = 0x3F800000u >> kBucketShift;
+    // Every bucket of the floats up to 1.0, whose bits are 0x3F800000.
+    static constexpr quint32 kBuckets = (0x3F800000u >> kBucketShift) + 1;
     float m_threshold[256];
     uchar m_bucketStart[kBuckets];
 };
@@ -191,9 +198,9 @@ void halveRows(const uchar *first, const uchar *second, int sourceWidth, uchar *
             r += table[c[4]];
             g += table[c[5]];
             b += table[c[6]];
-            out[0] = encoder.encode(r * 0.25f);
-            out[1] = encoder.encode(g * 0.25f);
-            out[2] = encoder.encode(b * 0.25f);
+            out[0] = encoder.encodeUnit(r * 0.25f);
+            out[1] = encoder.encodeUnit(g * 0.25f);
+            out[2] = encoder.encodeUnit(b * 0.25f);
             out[3] = opaque;
             continue;
         }
