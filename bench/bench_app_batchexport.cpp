@@ -116,6 +116,48 @@ void BM_PackageAgainstFolderExport(benchmark::State &state)
 }
 BENCHMARK(BM_PackageAgainstFolderExport)->ArgName("photos")->Arg(8)->Arg(24)->Apply(BenchSupport::wholeRuns);
 
+// The export's CPU per photo against the codec's own work on the same photos: each 24-MP
+// photo decoded and written again at quality 90 by libjpeg-turbo's tools (`djpeg | cjpeg
+// -quality 90`), one after another, against the batch export of all 24 (decoding, every
+// level of the tile pyramid, the tiles and the rest of the output), both on one core.
+// "cpu_ratio" is the export's CPU time over the tools'; it should stay at or below 1.2.
+// cjpeg subsamples the colour at quality 90 where the export's tiles keep it whole (as
+// this program writes every JPEG of quality 90 and above): "cpu_ratio_codec_full_colour"
+// compares with `cjpeg -quality 90 -sample 1x1`, the same work.
+void BM_ExportAgainstCodec(benchmark::State &state)
+{
+    if (!BenchSupport::haveTools(state, {QStringLiteral("djpeg"), QStringLiteral("cjpeg")}))
+        return;
+    constexpr int count = 24;
+    const QString photos = photosOf(count);
+    const QString templatePath = BenchExport::writeTemplate(photos, count);
+    const QList<int> cpus = BenchSupport::runCpus(1);
+    const QStringList files = QDir(photos).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    const auto codecRuns = [&](const QString &pipeline) {
+        QList<QStringList> runs;
+        for (const QString &file : files)
+            runs << QStringList{QStringLiteral("bash"), QStringLiteral("-c"), pipeline, QDir(photos).filePath(file)};
+        return runs;
+    };
+    const QList<QStringList> codec = codecRuns(QStringLiteral("djpeg \"$0\" | cjpeg -quality 90"));
+    const QList<QStringList> fullColour = codecRuns(QStringLiteral("djpeg \"$0\" | cjpeg -quality 90 -sample 1x1"));
+    BenchSupport::RunResult ours;
+    BenchSupport::RunResult theirs;
+    BenchSupport::RunResult theirsFullColour;
+    for (auto _ : state) {
+        QDir(photos + QStringLiteral("/output")).removeRecursively();
+        ours = BenchSupport::runCommands({BenchSupport::childCommand(QStringLiteral("batch"), {templatePath, photos})},
+                                         cpus, 1);
+        theirs = BenchSupport::runCommands(codec, cpus, 1);
+        theirsFullColour = BenchSupport::runCommands(fullColour, cpus, 1);
+    }
+    BenchSupport::reportRuns(state, cpus, files.size(), ours, "codec", theirs);
+    BenchSupport::reportAlso(state, "codec_full_colour", ours, theirsFullColour);
+    state.counters["ours_cpu_s_per_photo"] = ours.cpuSeconds / double(std::max<qsizetype>(1, files.size()));
+    state.counters["codec_cpu_s_per_photo"] = theirs.cpuSeconds / double(std::max<qsizetype>(1, files.size()));
+}
+BENCHMARK(BM_ExportAgainstCodec)->Apply(BenchSupport::wholeRuns);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -5,24 +5,26 @@
 #include "app/runapplication.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <limits>
 
+#include <malloc.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // A batch run of a large project (a grid of up to a million cells, hundreds of thousands
 // of hotspots) builds it in a process that has only just started: every page of that
-// memory is touched for the first time, and faulting it in 4 KiB at a time took a quarter
-// of the run, and most of what the run cost beyond the same load in a process long under
-// way. The C library asks the kernel for huge pages for its heap when told so in its
-// start-up settings, which it reads only as a process starts: such a run starts itself
-// once more with that setting added. That start costs a few hundredths of a second, so
-// a run whose project files are all small goes on as it is. A setting of the user's for
-// the same thing stands, and a start that fails goes on without it.
+// memory is faulted in and cleared by the kernel first, which was most of what the run
+// cost beyond the same load in a process long under way. Such a run keeps what it frees
+// for what comes next: a large block (the file's bytes once read, the list of cells once
+// placed) was mapped for itself and handed back to the kernel when freed, and the memory
+// that followed was faulted in afresh. Taken from the heap instead, and the heap's top
+// never handed back before the end, the freed block serves the cells: a fifth fewer pages
+// are faulted in, for a peak a few percent higher. The C library's huge pages, which this
+// run once asked for by starting itself again, cleared three times the time of the same
+// memory in small pages on a busy machine (a huge page is found, and compacted, in memory
+// the system has not touched lately), and are no longer asked for.
 bool namesLargeFile(int argc, char *argv[])
 {
     constexpr off_t largeProject = 16 << 20;
@@ -34,17 +36,10 @@ bool namesLargeFile(int argc, char *argv[])
     return false;
 }
 
-void startBatchWithHugePages(char *argv[])
+void keepFreedMemoryForReuse()
 {
-    const char *const name = "GLIBC_TUNABLES";
-    const char *const hugePages = "glibc.malloc.hugetlb=1";
-    const char *const before = std::getenv(name);
-    if (before && std::strstr(before, "glibc.malloc.hugetlb"))
-        return;
-    const std::string settings = before && *before ? std::string(before) + ':' + hugePages : std::string(hugePages);
-    if (setenv(name, settings.c_str(), 1) != 0)
-        return;
-    execv("/proc/self/exe", argv);
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 }
 
 } // namespace
@@ -69,6 +64,6 @@ int main(int argc, char *argv[])
     if (cli)
         return 0;
     if (batch && namesLargeFile(argc, argv))
-        startBatchWithHugePages(argv);
+        keepFreedMemoryForReuse();
     return runApplication(argc, argv);
 }

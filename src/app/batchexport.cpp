@@ -58,14 +58,17 @@ bool isAllocationFailure(const std::exception_ptr &thrown)
 // entry with a message, not the whole program: what it held is freed on the way out, its
 // previous output stays as it was (what announces an output is written last), and the
 // next entry starts afresh.
-int runBatchEntry(const QString &projectPath, const BcProgressSPtr &progress, const QString &inputPath, int options)
+int runBatchEntry(const QString &projectPath, const BcProgressSPtr &progress, const QString &inputPath, int options,
+                  BcObjectProjectSPtr *kept)
 {
     try {
-        return batchExportProject(projectPath, progress, inputPath, options);
+        return batchExportProject(projectPath, progress, inputPath, options, kept);
     } catch (...) {
         if (!isAllocationFailure(std::current_exception()))
             throw;
     }
+    if (kept)
+        kept->reset();
     if (progress)
         progress->stop();
     logError(progress, QCoreApplication::translate("BatchProcessing", "There was not enough memory to export '%1'.")
@@ -99,9 +102,11 @@ QStringList batchInputImages(const QString &folder)
 }
 
 int batchExportProject(const QString &projectPath, const BcProgressSPtr &progress, const QString &inputPath,
-                       int options)
+                       int options, BcObjectProjectSPtr *kept)
 {
     auto project = std::make_shared<BcObjectProject>();
+    if (kept)
+        *kept = project;
     if (project->load(projectPath, progress, QString()) != 0) {
         batchexport::logError(progress, QCoreApplication::translate("BatchProcessing", "The project '%1' cannot be loaded!")
                                             .arg(QDir::toNativeSeparators(projectPath)));
@@ -203,7 +208,7 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
     return result;
 }
 
-int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &progress)
+int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &progress, BcObjectProjectSPtr *kept)
 {
     const bool moviesAsFlash = BcAppSettings::moviesAsFlash.value();
     bool failed = false;
@@ -212,12 +217,14 @@ int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &prog
         if (suffix == QLatin1String("mov") && (commandLine.templatePath.isEmpty() || moviesAsFlash))
             continue;
         int result;
+        if (kept)
+            kept->reset();
         if (suffix == QLatin1String("tscr")) {
             qCDebug(lcApp) << "Export All: " << entry;
-            result = batchexport::runBatchEntry(entry, progress, QString(), commandLine.batchOptions);
+            result = batchexport::runBatchEntry(entry, progress, QString(), commandLine.batchOptions, kept);
         } else {
             qCDebug(lcApp) << "Export All : Temp " << commandLine.templatePath;
-            result = batchexport::runBatchEntry(commandLine.templatePath, progress, entry, commandLine.batchOptions);
+            result = batchexport::runBatchEntry(commandLine.templatePath, progress, entry, commandLine.batchOptions, kept);
             qCDebug(lcApp) << "Result: " << result;
         }
         if (result != BatchSucceeded)

@@ -40,14 +40,18 @@ enum BatchResult { BatchSucceeded = 0, BatchFailed = 1, BatchCanceled = -10 };
 // images), fills the template's cells from the folder, saves the project with
 // BatchCreateProjectFile and exports every output unless BatchNoOutput is set.
 // Errors go to progress->logMessage. An output that fails makes the result
-// BatchFailed after the remaining outputs were written.
+// BatchFailed after the remaining outputs were written. With kept, the loaded project is
+// handed to it rather than freed on the way out.
 int batchExportProject(const QString &projectPath, const BcProgressSPtr &progress, const QString &inputPath,
-                       int options);
+                       int options, BcObjectProjectSPtr *kept = nullptr);
 
 // The input images of a folder in natural name order (numbers by value): readable image
 // suffixes (any letter case) whose names do not contain ".preview.".
 QStringList batchInputImages(const QString &folder);
 
 // Runs batchExportProject for each file of the command line. Returns 0 when every entry
-// succeeded (or was skipped), 1 when any failed or was cancelled.
-int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &progress);
+// succeeded (or was skipped), 1 when any failed or was cancelled. With kept, the project
+// of the entry run last is left in it, for a caller that ends the process next and need
+// not take it apart piece by piece; each entry's project is freed before the next loads.
+int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &progress,
+                    BcObjectProjectSPtr *kept = nullptr);

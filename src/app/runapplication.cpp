@@ -24,6 +24,7 @@
 #include <QSettings>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace runapplication {
@@ -36,14 +37,14 @@ bool headlessPlatform()
     return platform.startsWith("offscreen") || platform.startsWith("minimal");
 }
 
-int runBatch(const BcCommandLine &commandLine)
+int runBatch(const BcCommandLine &commandLine, BcObjectProjectSPtr *kept)
 {
     BcProgressDialog dialog(nullptr);
     dialog.setCollectErrors(true);
     dialog.setModal(false);
     if (!runapplication::headlessPlatform())
         dialog.show();
-    const int result = runBatchEntries(commandLine, dialog.progress());
+    const int result = runBatchEntries(commandLine, dialog.progress(), kept);
     dialog.close();
     // Nobody may be there to dismiss a box: the errors go to the console.
     const QStringList errors = dialog.progressWidget() ? dialog.progressWidget()->errors() : QStringList();
@@ -174,7 +175,16 @@ int runApplication(int argc, char *argv[])
     // exit left: the console declined them and their record was dropped, so the next start
     // with a window could no longer offer them.
     if (commandLine.batch) {
-        return runapplication::runBatch(commandLine);
+        // The process ends with the batch, and gives back all its memory at once: the
+        // last project (a grid of a million cells is a million objects) and the
+        // application are not taken apart piece by piece first, which cost a tenth of the
+        // run. Every file was written and closed by then; what is buffered is written now.
+        BcObjectProjectSPtr lastProject;
+        const int result = runapplication::runBatch(commandLine, &lastProject);
+        settings.sync();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(result);
     }
     DlgObjectMainWindow *window = application.newObjectWindow(QString(), false);
     window->show();

@@ -400,6 +400,38 @@ void BcConfigNode::removeElements(const QString &tag)
     }
 }
 
+void BcConfigNode::setLeavesDefaultsOut(bool leaves)
+{
+    m_leavesDefaultsOut = leaves;
+    for (BcConfigNode *part : findChildren<BcConfigNode *>(Qt::FindDirectChildrenOnly))
+        part->setLeavesDefaultsOut(leaves);
+}
+
+void BcConfigNode::removeSetting(QByteArrayView key)
+{
+    if (m_plain) {
+        if (m_plain->firstTag(key))
+            m_plain->removeElements(QLatin1StringView(key.data(), key.size()));
+        return;
+    }
+    if (m_node.isNull() || (m_indexed && firstElement(key).isNull()))
+        return;
+    removeElements(QString::fromLatin1(key));
+}
+
+void BcConfigNode::removeEmptyPart(QByteArrayView key)
+{
+    if (m_plain) {
+        const BcXmlElement *element = plainFirstElement(key);
+        if (element && element->children().empty() && element->allText().isEmpty())
+            removeSetting(key);
+        return;
+    }
+    const QDomElement element = firstElement(key);
+    if (!element.isNull() && !element.hasChildNodes())
+        removeSetting(key);
+}
+
 void BcConfigNode::setStringList(QByteArrayView key, const QStringList &value)
 {
     if (m_plain) {

@@ -88,6 +88,18 @@ public:
     // the element is the first of its tag when the index holds none yet.
     void noteAppended(const QDomElement &element);
 
+    // A node that leaves defaults out stores a declared setting only where its value is
+    // not the one the reader gives for a missing key, and takes out the setting's element
+    // where it is: the stored form a file keeps, no larger than it needs to be. Nodes
+    // this node has made or makes for its items and parts leave defaults out as it does.
+    void setLeavesDefaultsOut(bool leaves);
+    bool leavesDefaultsOut() const { return m_leavesDefaultsOut; }
+    // Takes out every child element with the tag.
+    void removeSetting(QByteArrayView key);
+    // Takes out the first child element with the tag when it holds nothing (a part whose
+    // settings were all left out), which reads the same as no element.
+    void removeEmptyPart(QByteArrayView key);
+
     Q_INVOKABLE QString value(const QByteArray &id) const;
     Q_INVOKABLE QString value(const QString &id) const;
 
@@ -111,6 +123,7 @@ protected:
     T *buildChild(const QByteArray &tag)
     {
         T *child = new T(childElement(tag));
+        child->setLeavesDefaultsOut(m_leavesDefaultsOut);
         child->setParent(this);
         child->setObjectName(QString::fromLatin1(tag));
         return child;
@@ -131,6 +144,7 @@ protected:
     T *createItem(const QString &tag)
     {
         T *item = new T(m_node.ownerDocument().createElement(tag));
+        item->setLeavesDefaultsOut(m_leavesDefaultsOut);
         item->setParent(this);
         return item;
     }
@@ -200,4 +214,5 @@ private:
     };
     std::vector<KeyIndexEntry> m_keyIndex;
     bool m_indexed = false;
+    bool m_leavesDefaultsOut = false;
 };

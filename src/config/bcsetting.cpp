@@ -67,49 +67,68 @@ QVariantMap BcSettingInfo::readMap(const BcConfigNode &node) const
     return node.getMap(key());
 }
 
+bool BcSettingInfo::leftOut(BcConfigNode &node, bool isDefault) const
+{
+    if (!isDefault || !node.leavesDefaultsOut())
+        return false;
+    node.removeSetting(key());
+    return true;
+}
+
 void BcSettingInfo::writeFlag(BcConfigNode &node, bool value) const
 {
-    node.setInt(key(), value ? 1 : 0);
+    if (!leftOut(node, value == defaultFlag()))
+        node.setInt(key(), value ? 1 : 0);
 }
 
 void BcSettingInfo::writeInt(BcConfigNode &node, int value) const
 {
-    if (m_kind == BcSettingKind::Enum)
-        node.setEnum(key(), *m_table, value);
-    else if (m_kind == BcSettingKind::Flag)
+    if (m_kind == BcSettingKind::Flag)
         writeFlag(node, value != 0);
+    else if (leftOut(node, value == defaultInt()))
+        return;
+    else if (m_kind == BcSettingKind::Enum)
+        node.setEnum(key(), *m_table, value);
     else
         node.setInt(key(), value);
 }
 
 void BcSettingInfo::writeDouble(BcConfigNode &node, double value) const
 {
-    node.setDouble(key(), value);
+    // A float setting reads back as the float its text gives.
+    const bool isDefault = m_kind == BcSettingKind::Float ? float(value) == float(m_number) : value == m_number;
+    if (!leftOut(node, isDefault))
+        node.setDouble(key(), value);
 }
 
 void BcSettingInfo::writeString(BcConfigNode &node, const QString &value) const
 {
-    node.setString(key(), value);
+    if (!leftOut(node, value == defaultString()))
+        node.setString(key(), value);
 }
 
 void BcSettingInfo::writeColor(BcConfigNode &node, const QColor &value) const
 {
-    node.setColor(key(), value);
+    if (!leftOut(node, value == defaultColor()))
+        node.setColor(key(), value);
 }
 
 void BcSettingInfo::writeDateTime(BcConfigNode &node, const QDateTime &value) const
 {
-    node.setDateTime(key(), value);
+    if (!leftOut(node, value == defaultDateTime()))
+        node.setDateTime(key(), value);
 }
 
 void BcSettingInfo::writeStringList(BcConfigNode &node, const QStringList &value) const
 {
-    node.setStringList(key(), value);
+    if (!leftOut(node, value.isEmpty()))
+        node.setStringList(key(), value);
 }
 
 void BcSettingInfo::writeMap(BcConfigNode &node, const QVariantMap &value) const
 {
-    node.setMap(key(), value);
+    if (!leftOut(node, value.isEmpty()))
+        node.setMap(key(), value);
 }
 
 QVariant BcSettingInfo::defaultValue() const

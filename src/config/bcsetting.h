@@ -131,6 +131,10 @@ protected:
     }
 
 private:
+    // True when the node leaves defaults out and the value is the default: the setting's
+    // element is then taken out instead of written.
+    bool leftOut(BcConfigNode &node, bool isDefault) const;
+
     const char *m_name;
     const char *m_key;
     int m_keyLength;

@@ -98,6 +98,12 @@ void TscConfigObjectHotspotItem::subtractOffset(int x, int y)
     }
 }
 
+void TscConfigObjectHotspotItem::removeEmptyParts()
+{
+    removeEmptyPart("vector");
+    removeEmptyPart("customprops");
+}
+
 TscConfigObjectHotspots::TscConfigObjectHotspots(const QDomNode &node)
     : BcConfigNode(node)
 {

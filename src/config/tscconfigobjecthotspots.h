@@ -80,6 +80,10 @@ public:
     // at that origin; coordinates may end up negative.
     void subtractOffset(int x, int y);
 
+    // Takes out the vector and the custom property list where nothing was stored in them;
+    // the reader gives a zero vector and no values for either when it is missing.
+    void removeEmptyParts();
+
     QList<TscConfigObjectHotspotPointItem *> pointItems;
     QList<TscConfigObjectHotspotPolyItem *> polyItems;
     TscConfigObject3DVector *vector = nullptr;

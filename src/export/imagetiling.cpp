@@ -576,6 +576,13 @@ private:
                     const int left = tile.x * m_tiling.tileSize - m_tiling.overlap;
                     const int from = std::max(left, 0);
                     const int to = std::min(left + w, width);
+                    // A row inside the level, to be written as it is, goes to the encoder
+                    // from the level's own row.
+                    if (from == left && to == left + w && !m_convert) {
+                        if (!row.writers[size_t(x)]->writeRow(source + size_t(from) * 4))
+                            return failed(level, tile);
+                        continue;
+                    }
                     uchar *out = m_row.data();
                     std::memcpy(out + size_t(from - left) * 4, source + size_t(from) * 4, size_t(to - from) * 4);
                     for (int c = 0; c < from - left; ++c)

@@ -82,9 +82,14 @@ inline void accumulateRow(float *acc, const uchar *p, int count, int depth, cons
     }
 }
 
-// Linear light to 8-bit storage as writeLinear rounds it, by table: the first guess
-// from a coarse table of the linear value, then up past every rounding threshold
-// (x^(1/2.2) · 255 reaching v + 0.5) the value has crossed.
+// Linear light to 8-bit storage as writeLinear rounds it, by table: the stored value is
+// the number of rounding thresholds (x^(1/2.2) · 255 reaching v + 0.5) at or below the
+// linear value. A positive float's bits grow with its value, so its top bits (exponent and
+// seven bits of mantissa) name a bucket of values no wider than 1/128 of themselves, where
+// two thresholds lie at least 1/116 apart: a bucket holds at most one, and one comparison
+// after the bucket's count settles the value (the same value as the walk through the
+// thresholds, for every float below 1). A walk through a table in steps of the value took
+// a fifth of the time of a photo's export, in the halving of the pyramid's levels.
 class GammaEncoder8
 {
 public:
@@ -94,11 +99,13 @@ public:
             m_threshold[v] = float(std::pow((v + 0.5) / 255.0, 1.0 / double(kGammaEncode)));
         m_threshold[255] = std::numeric_limits<float>::infinity();
         int v = 0;
-        for (int i = 0; i <= kSteps; ++i) {
-            const float c = float(i) / float(kSteps);
-            while (m_threshold[v] <= c)
+        for (quint32 bucket = 0; bucket < kBuckets; ++bucket) {
+            const quint32 bits = bucket << kBucketShift;
+            float lowest;
+            std::memcpy(&lowest, &bits, sizeof lowest);
+            while (m_threshold[v] <= lowest)
                 ++v;
-            m_start[i] = uchar(v);
+            m_bucketStart[bucket] = uchar(v);
         }
     }
 
@@ -108,15 +115,17 @@ public:
             return 0;
         if (c >= 1.0f)
             return 255;
-        int v = m_start[int(c * float(kSteps))];
-        // Above the darkest values a step of the coarse table holds at most one
-        // threshold: two steps without a branch settle nearly every value, where a loop
-        // guessed its end wrong about every other time.
-        v += int(m_threshold[v] <= c);
-        v += int(m_threshold[v] <= c);
-        while (m_threshold[v] <= c)
-            ++v;
-        return uchar(v);
+        return encodeUnit(c);
+    }
+
+    // The same for a value known to lie in [0, 1], as the mean of opaque pixels does,
+    // without a test: 0 and 1 have buckets of their own.
+    uchar encodeUnit(float c) const
+    {
+        quint32 bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        const int v = m_bucketStart[bits >> kBucketShift];
+        return uchar(v + int(m_threshold[v] <= c));
     }
 
     // The same to the last bit of writeLinear: within a hair of a threshold the table
@@ -132,9 +141,11 @@ public:
     }
 
 private:
-    static constexpr int kSteps = 16384;
+    static constexpr int kBucketShift = 16;
+    // Every bucket of the floats up to 1.0, whose bits are 0x3F800000.
+    static constexpr quint32 kBuckets = (0x3F800000u >> kBucketShift) + 1;
     float m_threshold[256];
-    uchar m_start[kSteps + 1];
+    uchar m_bucketStart[kBuckets];
 };
 
 const GammaEncoder8 &gammaEncoder8()
@@ -187,9 +198,9 @@ void halveRows(const uchar *first, const uchar *second, int sourceWidth, uchar *
             r += table[c[4]];
             g += table[c[5]];
             b += table[c[6]];
-            out[0] = encoder.encode(r * 0.25f);
-            out[1] = encoder.encode(g * 0.25f);
-            out[2] = encoder.encode(b * 0.25f);
+            out[0] = encoder.encodeUnit(r * 0.25f);
+            out[1] = encoder.encodeUnit(g * 0.25f);
+            out[2] = encoder.encodeUnit(b * 0.25f);
             out[3] = opaque;
             continue;
         }

@@ -5,7 +5,8 @@
 #include "project/bcobjectelementhotspot.h"
 #include "project/bcobjectelementmaskpoly.h"
 
-BcElementConfig::BcElementConfig()
+BcElementConfig::BcElementConfig(Form form)
+    : m_form(form)
 {
     QDomElement root = m_document.createElement(QStringLiteral("object"));
     m_document.appendChild(root);
@@ -15,6 +16,9 @@ BcElementConfig::BcElementConfig()
     root.appendChild(masks);
     m_hotspots = std::make_unique<TscConfigObjectHotspots>(hotspots);
     m_masks = std::make_unique<TscConfigObjectMasks>(masks);
+    // Items made by the lists leave defaults out as their lists do.
+    m_hotspots->setLeavesDefaultsOut(form == Stored);
+    m_masks->setLeavesDefaultsOut(form == Stored);
 }
 
 BcElementConfig::~BcElementConfig()
@@ -40,6 +44,8 @@ TscConfigObjectHotspotItem *BcElementConfig::hotspotItem(const BcObjectElementHo
     // of its children for each one.
     m_hotspot->indexKeys();
     hotspot.saveToConfig(m_hotspot.get());
+    if (m_form == Stored)
+        m_hotspot->removeEmptyParts();
     return m_hotspot.get();
 }
 

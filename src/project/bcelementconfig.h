@@ -19,7 +19,12 @@ class TscConfigObjectMasks;
 class BcElementConfig
 {
 public:
-    BcElementConfig();
+    // Complete: every setting is stored, as code that reads the items' raw values needs
+    // them. Stored: as the project file keeps it, settings the reader gives anyway left
+    // out, so a saved project holds no more elements than it needs.
+    enum Form { Complete, Stored };
+
+    explicit BcElementConfig(Form form = Complete);
     ~BcElementConfig();
     BcElementConfig(const BcElementConfig &) = delete;
     BcElementConfig &operator=(const BcElementConfig &) = delete;
@@ -28,13 +33,14 @@ public:
     // element saves them; the item lasts until the next call.
     TscConfigObjectHotspotItem *hotspotItem(const BcObjectElementHotspot &hotspot);
     TscConfigObjectMaskPoly *maskItem(const BcObjectElementMaskPoly &mask);
-    // The hotspot or mask item of any element as the project file writes it (a hotspot's
-    // item, a mask polygon's item), or a null node for an element the file does not hold.
+    // The hotspot or mask item of any element (a hotspot's item, a mask polygon's item),
+    // or a null node for an element the project file does not hold.
     QDomNode itemNode(const BcObjectElement &element);
 
 private:
     void clear();
 
+    Form m_form;
     QDomDocument m_document;
     std::unique_ptr<TscConfigObjectHotspots> m_hotspots;
     std::unique_ptr<TscConfigObjectMasks> m_masks;

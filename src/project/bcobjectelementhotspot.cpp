@@ -162,8 +162,35 @@ void BcObjectElementHotspot::computeReusePermissions(const QList<std::array<int,
     reuseStateAllowed = allowed(2);
 }
 
+namespace bcobjectelementhotspot {
+
+// What a hotspot reads for a link type the file leaves out (or stores as unknown): older
+// files told a link from an info hotspot by its url alone.
+int linkTypeOfUrl(const QString &url)
+{
+    return url.isEmpty() ? 3 : 1;
+}
+
+// The same for the subtype: older files told the kind of a video hotspot only by its
+// skin id. storedLinkType is the link type as stored, 0 where none is.
+int linkSubtypeOfSkin(const QString &skinId, int storedLinkType)
+{
+    if (skinId == QLatin1String("ht_video_file"))
+        return 1;
+    if (skinId == QLatin1String("ht_video_url"))
+        return 2;
+    if (skinId == QLatin1String("ht_video_vimeo"))
+        return 3;
+    if (skinId == QLatin1String("ht_video_youtube"))
+        return 4;
+    return storedLinkType == 4 ? 1 : 0;
+}
+
+} // namespace bcobjectelementhotspot
+
 void BcObjectElementHotspot::loadFromConfig(const TscConfigObjectHotspotItem *node)
 {
+    using namespace bcobjectelementhotspot;
     id = node->id();
     skinId = node->skinId();
     title = node->title();
@@ -174,24 +201,11 @@ void BcObjectElementHotspot::loadFromConfig(const TscConfigObjectHotspotItem *no
     reuseRow = node->reuseRow();
     reuseState = node->reuseState();
 
-    linkType = node->linkType();
-    if (linkType == 0)
-        linkType = url.isEmpty() ? 3 : 1;
-
+    const int storedLinkType = node->linkType();
+    linkType = storedLinkType != 0 ? storedLinkType : linkTypeOfUrl(url);
     linkSubtype = node->linkSubType();
-    if (linkSubtype == 0) {
-        // Older files told the kind of a video hotspot only by its skin id.
-        if (skinId == QLatin1String("ht_video_file"))
-            linkSubtype = 1;
-        else if (skinId == QLatin1String("ht_video_url"))
-            linkSubtype = 2;
-        else if (skinId == QLatin1String("ht_video_vimeo"))
-            linkSubtype = 3;
-        else if (skinId == QLatin1String("ht_video_youtube"))
-            linkSubtype = 4;
-        else
-            linkSubtype = node->linkType() == 4 ? 1 : 0;
-    }
+    if (linkSubtype == 0)
+        linkSubtype = linkSubtypeOfSkin(skinId, storedLinkType);
 
     customPropertyValues.clear();
     if (const BcConfigCustomPropsValues *values = node->customprops) {
@@ -202,11 +216,17 @@ void BcObjectElementHotspot::loadFromConfig(const TscConfigObjectHotspotItem *no
 
 void BcObjectElementHotspot::saveToConfig(TscConfigObjectHotspotItem *node) const
 {
+    using namespace bcobjectelementhotspot;
     node->setId(id);
     node->setTitle(title);
     node->setDescription(description);
-    node->setLinkType(linkType);
-    node->setLinkSubType(linkSubtype);
+    // Left out where the reader derives them, from the url and the skin id, as it does
+    // for older files.
+    const bool derivedLinkType = node->leavesDefaultsOut() && linkType == linkTypeOfUrl(url);
+    if (!derivedLinkType)
+        node->setLinkType(linkType);
+    if (!node->leavesDefaultsOut() || linkSubtype != linkSubtypeOfSkin(skinId, derivedLinkType ? 0 : linkType))
+        node->setLinkSubType(linkSubtype);
     node->setUrl(url);
     node->setTarget(target);
     node->setSkinId(skinId);

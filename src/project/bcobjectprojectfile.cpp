@@ -312,8 +312,12 @@ BcXmlAppendix BcObjectProject::gridAppendix() const
     if (!config || inputType() != 0)
         return appendix;
     appendix.element = config->input->images->node();
-    appendix.present = columns > 0 && rows > 0 && states > 0 && animations > 0;
-    appendix.write = [this](QString &out, int depth, int indent, const std::function<void()> &flush) {
+    // A cell without a photo is left out: the grid is sized by its counts, and a cell no
+    // item names starts empty when the project is read again.
+    const auto hasFile = [](const BcObjectImageSPtr &cell) { return cell && !cell->fileName.isEmpty(); };
+    appendix.present = columns > 0 && rows > 0 && states > 0 && animations > 0
+                       && std::any_of(images.cbegin(), images.cend(), hasFile);
+    appendix.write = [this, hasFile](QString &out, int depth, int indent, const std::function<void()> &flush) {
         const bool titled = !fileName().isEmpty();
         const BcRelativePaths relative(*this);
         const QString tag = QStringLiteral("image");
@@ -322,15 +326,16 @@ BcXmlAppendix BcObjectProject::gridAppendix() const
             for (int s = 0; s < states; ++s) {
                 for (int r = 0; r < rows; ++r) {
                     for (int c = 0; c < columns; ++c) {
+                        const BcObjectImageSPtr cell = image(c, r, s, a);
+                        if (!hasFile(cell))
+                            continue;
                         // Each item goes through the image node's own setters, as it did
                         // into the document, and is written as the document writer would.
                         BcXmlElement element(tag);
                         TscConfigObjectInputImage item(&element);
                         item.setOrderId(QString::number(c) + comma + QString::number(r) + comma + QString::number(s)
                                         + comma + QString::number(a));
-                        const BcObjectImageSPtr cell = image(c, r, s, a);
-                        if (cell && !cell->fileName.isEmpty())
-                            item.setFilename(titled ? relative(cell->fileName) : cell->fileName);
+                        item.setFilename(titled ? relative(cell->fileName) : cell->fileName);
                         element.write(out, depth, indent);
                         flush();
                     }
@@ -413,7 +418,7 @@ BcXmlAppendices BcObjectProject::elementAppendices() const
         written.write = [this, belongs](QString &out, int depth, int indent, const std::function<void()> &flush) {
             // Each element goes through its own item, as it did into the document, and is
             // written as the document writer would; one item is held at a time.
-            BcElementConfig items;
+            BcElementConfig items(BcElementConfig::Stored);
             for (const BcObjectElementSPtr &element : elements) {
                 if (!element || !belongs(*element))
                     continue;
@@ -452,10 +457,16 @@ int BcObjectProject::save(const QString &fileName)
     // is touched.
     const qint64 sizeLimit = BcXmlReader::effectiveLimits(BcXmlReader::ProjectFile).size;
     QByteArray bytes;
-    {
+    // Indented, a project read near the size limit from a file without line breaks (as
+    // other programs write them) could pass the limit on its indentation alone: it is
+    // then written without.
+    for (const int indent : {2, -1}) {
+        bytes.clear();
         bcobjectprojectfile::CappedBuffer buffer(&bytes, sizeLimit);
         buffer.open(QIODevice::WriteOnly);
-        if (!writeXmlText(&buffer, document, 2, fileAppendices())) {
+        if (writeXmlText(&buffer, document, indent, fileAppendices()))
+            break;
+        if (!buffer.overflowed() || indent < 0) {
             const QString why = buffer.overflowed()
                                     ? tr("it would be larger than the %1 a project file may have")
                                           .arg(QLocale::system().formattedDataSize(sizeLimit, 1, QLocale::DataSizeIecFormat))

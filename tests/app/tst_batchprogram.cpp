@@ -873,8 +873,9 @@ void TestBatchProgram::largeProjectRunsAsItWasCalled_data()
     QTest::newRow("a broken project named") << QByteArray("broken") << QByteArray() << 1 << QStringLiteral("big.tscr");
 }
 
-// A batch run of a large project starts itself once more with the C library's huge pages;
-// what it was called with (its arguments, its environment) reaches that run whole.
+// A batch run of a large project tunes the C library's memory at its start: it runs as it
+// was called (its arguments, its environment, the user's own settings for the C library),
+// and ends with the exit code its project gives.
 void TestBatchProgram::largeProjectRunsAsItWasCalled()
 {
     QFETCH(QByteArray, content);

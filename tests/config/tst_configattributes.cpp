@@ -263,6 +263,22 @@ void TestConfigAttributes::everyDeclaredSetting()
     QCOMPARE(setting->readVariant(*fresh), value);
     QCOMPARE(fresh->property(name.constData()), value);
 
+    // A node that leaves defaults out stores a value, but for the default takes out what
+    // was stored and stores nothing, which reads back as the default.
+    const QString key = QString::fromLatin1(setting->key());
+    {
+        QDomDocument sparse;
+        sparse.setContent(QStringLiteral("<%1/>").arg(tag));
+        std::unique_ptr<BcConfigNode> leaving(factoryFor(tag)(sparse.documentElement()));
+        leaving->setLeavesDefaultsOut(true);
+        setting->writeVariant(*leaving, value);
+        QVERIFY(sparse.documentElement().firstChildElement(key).isElement());
+        setting->writeVariant(*leaving, fallback);
+        QVERIFY(sparse.documentElement().firstChildElement(key).isNull());
+        std::unique_ptr<BcConfigNode> reread(factoryFor(tag)(sparse.documentElement()));
+        QCOMPARE(setting->readVariant(*reread), fallback);
+    }
+
     if (setting->kind() == BcSettingKind::Enum) {
         QCOMPARE(fresh->getString(setting->key()), setting->enumTable()->key(value.toInt()));
         fresh->setString(setting->key(), QStringLiteral("no-such-word"));

@@ -19,9 +19,11 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -534,6 +536,51 @@ private slots:
             half->unlockTileRow(ty);
         }
         QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+    }
+
+    // Opaque 2 x 2 means are stored as the number of rounding thresholds (x^(1/2.2) · 255
+    // reaching v + 0.5, worked out in double precision) at or below them: the lookup by
+    // the float's bits settles every mean exactly, the darkest, the lightest, each value
+    // whole and random blocks alike.
+    void halvedOpaqueMeansRoundAtTheThresholds()
+    {
+        float thresholds[255];
+        for (int v = 0; v < 255; ++v)
+            thresholds[v] = float(std::pow((v + 0.5) / 255.0, 1.0 / double(kGammaEncode)));
+        const float *table = randomImage(1, 1, 1, 1)->linearLookup();
+        QRandomGenerator random(57);
+        std::vector<uchar> first;
+        std::vector<uchar> second;
+        auto block = [&](uchar a, uchar b, uchar c, uchar d) {
+            for (const auto &[row, left, right] : {std::tuple{&first, a, b}, std::tuple{&second, c, d}}) {
+                for (const uchar value : {left, right})
+                    row->insert(row->end(), {value, uchar(255 - value), value, 255});
+            }
+        };
+        for (int v = 0; v < 256; ++v) {
+            block(uchar(v), uchar(v), uchar(v), uchar(v));
+            block(uchar(v), uchar(std::min(v + 1, 255)), uchar(v), uchar(v));
+        }
+        for (int i = 0; i < 100000; ++i)
+            block(uchar(random.bounded(256)), uchar(random.bounded(256)), uchar(random.bounded(256)),
+                  uchar(random.bounded(256)));
+        const int width = int(first.size() / 4);
+        std::vector<uchar> out(size_t(width / 2) * 4);
+        halveRows(first.data(), second.data(), width, out.data());
+        for (int i = 0; i < width / 2; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                float sum = table[first[8 * size_t(i) + c]];
+                sum += table[first[8 * size_t(i) + 4 + c]];
+                sum += table[second[8 * size_t(i) + c]];
+                sum += table[second[8 * size_t(i) + 4 + c]];
+                const float mean = sum * 0.25f;
+                const int expected = int(std::upper_bound(thresholds, thresholds + 255, mean) - thresholds);
+                if (out[4 * size_t(i) + c] != expected)
+                    QFAIL(qPrintable(QStringLiteral("block %1, channel %2: mean %3 stored as %4, not %5")
+                                         .arg(i).arg(c).arg(double(mean), 0, 'g', 9).arg(out[4 * size_t(i) + c]).arg(expected)));
+            }
+            QCOMPARE(int(out[4 * size_t(i) + 3]), 255);
+        }
     }
 
     void halvingLooksLikeTheFilterOnSmoothPictures()

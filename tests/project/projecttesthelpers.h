@@ -2,6 +2,7 @@
 #pragma once
 
 #include "config/bcenumerationtables.h"
+#include "config/bcxmlreader.h"
 #include "config/tscconfigobject.h"
 #include "project/bcobjectelementpointhotspot.h"
 #include "project/bcobjectproject.h"
@@ -69,6 +70,15 @@ public:
     Answer answer = Yes;
     QString fileName;
 };
+
+// The grid's items as the project reader streams them: each one element.
+inline BcXmlReader::ItemStream gridItemStream()
+{
+    return {{QString(), QStringLiteral("input"), QStringLiteral("images")},
+            QStringLiteral("image"),
+            {QStringLiteral("orderid"), QStringLiteral("filename")},
+            [](const QStringList &) {}};
+}
 
 // A project made from the built-in new-project template, untitled.
 inline BcObjectProjectSPtr templateProject()

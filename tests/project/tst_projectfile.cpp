@@ -321,7 +321,8 @@ void TestProjectFile::gridWrittenAsItsItems_data()
 }
 
 // The grid's cells are written from the cells, not kept as nodes: the text must be the
-// one the document gives with an item node per cell made as the cells were stored before.
+// one the document gives with an item node per cell with a photo made as the cells were
+// stored before. A cell without one has no item: it reads back empty all the same.
 void TestProjectFile::gridWrittenAsItsItems()
 {
     QFETCH(bool, titled);
@@ -347,16 +348,17 @@ void TestProjectFile::gridWrittenAsItsItems()
     for (int s = 0; s < 2; ++s) {
         for (int r = 0; r < 2; ++r) {
             for (int c = 0; c < 3; ++c) {
+                const QString name = project->image(c, r, s, 0)->fileName;
+                if (name.isEmpty())
+                    continue;
                 TscConfigObjectInputImage *item = input->images->addImage();
                 item->setOrderId(QStringLiteral("%1,%2,%3,%4").arg(c).arg(r).arg(s).arg(0));
-                const QString name = project->image(c, r, s, 0)->fileName;
-                if (!name.isEmpty())
-                    item->setFilename(titled ? project->relativeOrUrlPath(name) : name);
+                item->setFilename(titled ? project->relativeOrUrlPath(name) : name);
             }
         }
     }
     QCOMPARE(xmlText(project->domDocument(), 2), written);
-    QCOMPARE(written.count(QStringLiteral("<image>")), 12);
+    QCOMPARE(written.count(QStringLiteral("<image>")), 10);
 
     QCOMPARE(project->save(path), 0);
     QCOMPARE(TestSupport::fileBytes(path), written.toUtf8());

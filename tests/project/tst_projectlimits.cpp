@@ -11,15 +11,6 @@ namespace {
 
 enum LimitDimension { Elements, Size, OneText, AllTexts };
 
-// The grid's items as the project reader streams them: each one element.
-BcXmlReader::ItemStream limitsGridItems()
-{
-    return {{QString(), QStringLiteral("input"), QStringLiteral("images")},
-            QStringLiteral("image"),
-            {QStringLiteral("orderid"), QStringLiteral("filename")},
-            [](const QStringList &) {}};
-}
-
 // A small project of cells and point hotspots, one of them with a long link.
 BcObjectProjectSPtr limitsProject()
 {
@@ -80,9 +71,9 @@ void TestProjectLimits::savedAtEachLimitLoadsBack()
     QCOMPARE(project->save(measured), 0);
     const QByteArray bytes = TestSupport::fileBytes(measured);
     BcXmlReader reader(BcXmlReader::ProjectFile, measured);
-    QVERIFY(reader.check(bytes, limitsGridItems()));
+    QVERIFY(reader.check(bytes, ProjectTest::gridItemStream()));
     const BcXmlReader::Counts counts = reader.counts();
-    const qint64 value = dimension == Elements ? counts.elements
+    qint64 value = dimension == Elements ? counts.elements
                          : dimension == Size   ? bytes.size()
                          : dimension == OneText ? counts.longestText
                                                 : counts.totalText;
@@ -103,6 +94,20 @@ void TestProjectLimits::savedAtEachLimitLoadsBack()
     }
     QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.messages.join('\n')));
 
+    // Below the size it has indented, the project is written without line breaks.
+    if (dimension == Size) {
+        setLimit(limits, Size, value - 1);
+        BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
+        const QString compact = dir.filePath(QStringLiteral("compact.tscr"));
+        QCOMPARE(project->save(compact), 0);
+        value = TestSupport::fileBytes(compact).size();
+        QVERIFY(value < bytes.size());
+        BcObjectProject loaded;
+        QCOMPARE(loaded.load(compact, BcProgressSPtr(), QString()), 0);
+        QCOMPARE(loaded.elements.size(), project->elements.size());
+        QCOMPARE(loaded.image(5, 1, 0, 0)->fileName, QStringLiteral("images/shot_11.jpg"));
+    }
+
     // One below it: the save says why and leaves the user's file as it was, and the
     // load refuses the same project.
     setLimit(limits, LimitDimension(dimension), value - 1);
@@ -118,7 +123,7 @@ void TestProjectLimits::savedAtEachLimitLoadsBack()
     QCOMPARE(sink.messages.size(), 1);
     QVERIFY2(sink.messages.first().contains(refusal), qPrintable(sink.messages.first()));
     QVERIFY2(sink.messages.first().contains(QStringLiteral("previous.tscr")), qPrintable(sink.messages.first()));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), dimension == Size ? 4 : 3);
     BcObjectProject again;
     QVERIFY(again.load(atLimit, BcProgressSPtr(), QString()) < 0);
 }
