@@ -346,8 +346,6 @@ const std::vector<GateRule> &gateRules()
          "other programs run",
          {},
          {
-             {"src/main.cpp", "(anonymous)::startBatchWithHugePages(char **)",
-              "the program starts itself again, its own executable, for a batch with huge pages"},
          }},
     };
     return rules;
