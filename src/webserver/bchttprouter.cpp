@@ -2,6 +2,7 @@
 
 #include "common/boundary/bcbeneathfolder.h"
 #include "common/boundary/bccontainedpath.h"
+#include "config/bcoutsidekind.h"
 #include "webserver/bchttpmemberstream.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebpages.h"
@@ -426,12 +427,12 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     if (m_fileCache && BcHttpFileCache::identify(answer->file->handle(), &identity)) {
         if (const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest);
             known && known->identity == identity && known->path == answer->file->fileName())
-            return serveOpenFile(request, answer, prefix, rest, *known);
+            return serveOpenFile(request, onLoop, answer, prefix, rest, *known);
     }
     const BcHttpFileCache::Entry entry = describe(*answer->file);
     if (m_fileCache && entry.identity.size >= 0)
         m_fileCache->remember(base, rest, entry);
-    return serveOpenFile(request, answer, prefix, rest, entry);
+    return serveOpenFile(request, onLoop, answer, prefix, rest, entry);
 }
 
 BcHttpRouter::Step BcHttpRouter::serveBuiltInFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer,
@@ -454,7 +455,7 @@ BcHttpRouter::Step BcHttpRouter::serveBuiltInFile(const BcHttpRequest &request, 
             return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, BcBeneathFolder(), QString(), file);
         return fileNotFound(request, answer, rest);
     }
-    return serveOpenFile(request, answer, prefix, rest, describe(*answer->file));
+    return serveOpenFile(request, onLoop, answer, prefix, rest, describe(*answer->file));
 }
 
 BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
@@ -497,7 +498,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHtt
                 answer->file.reset();
                 return fileNotFound(request, answer, rest);
             }
-            return serveOpenFile(request, answer, prefix, rest, describe(*answer->file));
+            return serveOpenFile(request, false, answer, prefix, rest, describe(*answer->file));
         }
     }
     BcListingOptions options;
@@ -537,8 +538,9 @@ BcHttpRouter::Step BcHttpRouter::fileNotFound(const BcHttpRequest &request, BcHt
     return Step::Answer;
 }
 
-BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
-                                               const QString &rest, const BcHttpFileCache::Entry &entry)
+BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer,
+                                               const QString &prefix, const QString &rest,
+                                               const BcHttpFileCache::Entry &entry)
 {
     using namespace bchttprouter;
     BcHttpResponse &response = answer->response;
@@ -546,13 +548,14 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcH
     const QString &file = entry.path;
     qint64 size = entry.identity.size >= 0 ? entry.identity.size : device.size();
     const QMimeType &type = entry.type;
-    QByteArray page;
     const bool html = file.endsWith(QLatin1String(".html"));
-    if (html) {
-        device.seek(0);
-        page = injectLiveReload(device.readAll(), prefix);
-        size = page.size();
-    }
+    // A page takes the live-reload script only up to the bound of its kind: it is held
+    // whole, twice, while the script goes in. A larger one is no page anybody edits and
+    // previews; it goes out as it is, streamed as every other file.
+    const bool withScript = html && size <= BcOutsideKind::sizeLimit(BcOutsideKind::ServedPage);
+    // Reading a page of some megabytes would hold up every other client of the loop.
+    if (withScript && onLoop && request.includeBody && size > loopReadBytes)
+        return Step::Thread;
     if (logging())
         log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest));
     response.setStandardHeaders(isCacheable(type, rest), entry.contentType);
@@ -564,12 +567,16 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcH
         response.status = 304;
         return Step::Answer;
     }
-    if (html) {
-        // Pages are always sent whole: the script put into them shifts every offset.
-        response.body = page;
+    if (withScript) {
+        // Pages are always sent whole: the script put into them shifts every offset. What
+        // is read is what the open file held when it was looked at, however it grows.
+        device.seek(0);
+        response.body = injectLiveReload(device.read(size), prefix);
         return Step::Answer;
     }
-    if (!applyRange(request, response, size))
+    // Ranges of a page are ignored, with the script or without: the answer does not
+    // depend on the page's size.
+    if (!html && !applyRange(request, response, size))
         return Step::Answer;
     if (response.contentLength < 0)
         response.contentLength = size;

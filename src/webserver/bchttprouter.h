@@ -98,8 +98,10 @@ private:
     // (builtIn), with its index page.
     Step serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
                      const BcBeneathFolder &folder, const QString &base, const QString &builtIn = QString());
-    Step serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
-                       const BcHttpFileCache::Entry &entry);
+    // A page up to its kind's bound is sent with the live-reload script, read on a
+    // connection thread when more than a little; every other file is streamed.
+    Step serveOpenFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
+                       const QString &rest, const BcHttpFileCache::Entry &entry);
     // Path, identity, time and type of an open file.
     BcHttpFileCache::Entry describe(QFile &device) const;
     Step fileNotFound(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &rest);

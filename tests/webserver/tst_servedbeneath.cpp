@@ -2,6 +2,7 @@
 // descriptor that was checked: a file exchanged with a link to a secret while it is asked
 // for never answers the secret, and no link below the folder is followed, whether it
 // stands for a file, a folder on the way, a package or an entry of a listing.
+#include "testsupport/testsupport.h"
 #include "webservertest.h"
 
 #include "common/boundary/bcbeneathfolder.h"
