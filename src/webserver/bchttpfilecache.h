@@ -2,9 +2,12 @@
 // the file that name led to inside the folder, with its content type and time stamp. A
 // remembered file is used only while the file opened under its path is the very same one
 // (device, inode, size, modification and change times): a file written again, replaced,
-// or reached through a changed link is looked up in full again. One per loop, so it needs
-// no lock.
+// or reached through a changed link is looked up in full again. It also keeps each served
+// folder open while its path still names that very folder. One per loop, so it needs no
+// lock.
 #pragma once
+
+#include "common/boundary/bcbeneathfolder.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -47,14 +50,27 @@ public:
     // The file remembered for name under folder, or null.
     const Entry *find(const QString &folder, const QString &name) const;
     void remember(const QString &folder, const QString &name, const Entry &entry);
-    int size() const { return int(m_entries.size()); }
+    int size() const { return m_count; }
+
+    // The folder at path, opened as BcBeneathFolder opens it; the one opened before while
+    // path still leads to it (a folder put in its place, by a rename or a link, is opened
+    // anew).
+    BcBeneathFolder folder(const QString &path);
 
     // Reads the identity of an open file; false when the descriptor tells nothing.
     static bool identify(int fd, Identity *identity);
 
 private:
-    static QString keyOf(const QString &folder, const QString &name);
+    struct OpenFolder
+    {
+        BcBeneathFolder folder;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
 
-    QHash<QString, Entry> m_entries;
+    // Per folder, per requested name.
+    QHash<QString, QHash<QString, Entry>> m_entries;
+    int m_count = 0;
     const int m_maxEntries;
+    QHash<QString, OpenFolder> m_folders;
 };

@@ -393,7 +393,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     // The folder as it was registered (its real path, judged then); what lies below it is
     // opened through its descriptor, never through a link, and what is sent is the very
     // file that was opened and checked.
-    const BcBeneathFolder folder(base);
+    const BcBeneathFolder folder = m_fileCache ? m_fileCache->folder(base) : BcBeneathFolder(base);
     if (!folder.isOpen())
         return fileNotFound(request, answer, rest);
     if (wholeFolder)

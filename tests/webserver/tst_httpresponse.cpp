@@ -12,6 +12,8 @@ class TestHttpResponse : public QObject
 private slots:
     void smallPageHasSortedHeaders();
     void headWritesTheHeadersOnly();
+    void lengthSortsAmongTheHeaders_data();
+    void lengthSortsAmongTheHeaders();
     void reasonTexts_data();
     void reasonTexts();
     void autoPostFormEscapesItsFields();
@@ -61,6 +63,33 @@ void TestHttpResponse::headWritesTheHeadersOnly()
     QBuffer closed;
     response.writeTo(&closed, true);
     QVERIFY(closed.data().isEmpty());
+}
+
+void TestHttpResponse::lengthSortsAmongTheHeaders_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no other header") << QStringList() << "Content-Length: 3";
+    QTest::newRow("before and after it") << QStringList{QStringLiteral("Zed"), QStringLiteral("Age")}
+                                         << "Age: v\r\nContent-Length: 3\r\nZed: v";
+    QTest::newRow("a name it shares its start with") << QStringList{QStringLiteral("Content-Language")}
+                                                      << "Content-Language: v\r\nContent-Length: 3";
+    QTest::newRow("a length set before is the answer's own") << QStringList{QStringLiteral("Content-Length")}
+                                                              << "Content-Length: 3";
+    QTest::newRow("names sort by case as written") << QStringList{QStringLiteral("content-type"), QStringLiteral("Date")}
+                                                    << "Content-Length: 3\r\nDate: v\r\ncontent-type: v";
+}
+
+void TestHttpResponse::lengthSortsAmongTheHeaders()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, expected);
+    BcHttpResponse response;
+    response.headers.clear();
+    for (const QString &name : std::as_const(names))
+        response.headers.insert(name, QStringLiteral("v"));
+    response.body = "abc";
+    QCOMPARE(QString::fromUtf8(response.headerBlock()), QStringLiteral("HTTP/1.1 200 OK\r\n") + expected + QStringLiteral("\r\n\r\n"));
 }
 
 void TestHttpResponse::reasonTexts_data()
