@@ -40,6 +40,10 @@ public:
         QString lastModified;
         // As the ETag header writes it, from the identity; empty for a built-in file.
         QString entityTag;
+        // The status line and headers of the whole file's answer (200, no range, nothing
+        // added by the admission), written the first time: [0] closes the connection, [1]
+        // keeps it. They depend on nothing but the entry.
+        mutable QByteArray wholeHeads[2];
     };
 
     explicit BcHttpFileCache(int maxEntries = 16384)

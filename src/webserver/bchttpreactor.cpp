@@ -272,6 +272,7 @@ void BcHttpReactor::acceptSome()
         connection.fd = fd;
         connection.serial = m_nextSerial++;
         connection.peer = bchttpreactor::addressOf(address);
+        connection.peerText = connection.peer.toString();
         sockaddr_storage own{};
         socklen_t ownLength = sizeof own;
         if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &ownLength) == 0)
@@ -372,6 +373,7 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
     BcHttpRequest request = BcHttpRequest::parse(connection.buffer.left(headerEnd));
     BcHttpRouter router(*m_shared, connection.peer, connection.localAddress, m_listenPort);
     router.setFileCache(&m_fileCache);
+    router.setPeerText(connection.peerText);
     BcHttpAnswer answer;
     if (router.route(request, true, &answer) != BcHttpRouter::Step::Answer) {
         // The thread reads the request again from the bytes it is handed.
@@ -382,7 +384,7 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
     connection.buffer.remove(0, headerEnd);
     BcHttpResponse &response = answer.response;
     bool keepAlive = request.wantsKeepAlive() && !answer.close;
-    connection.out = router.headerBlock(response, &keepAlive);
+    connection.out = answer.written ? answer.written->wholeHeads[keepAlive ? 1 : 0] : router.headerBlock(response, &keepAlive);
     connection.outSent = 0;
     connection.closeAfter = !keepAlive;
     if (response.includeBody)

@@ -53,6 +53,8 @@ private:
         // Tells a connection from a later one on the same descriptor.
         quint64 serial = 0;
         QHostAddress peer;
+        // The peer as the request log writes it.
+        QString peerText;
         QHostAddress localAddress;
         bool local = true;
         State state = State::Fresh;

@@ -427,11 +427,14 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     if (m_fileCache && BcHttpFileCache::identify(answer->file->handle(), &identity)) {
         if (const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest);
             known && known->identity == identity && known->path == answer->file->fileName())
-            return serveOpenFile(request, onLoop, answer, prefix, rest, *known);
+            return serveOpenFile(request, onLoop, answer, prefix, rest, *known, true);
     }
     const BcHttpFileCache::Entry entry = describe(*answer->file);
-    if (m_fileCache && entry.identity.size >= 0)
+    if (m_fileCache && entry.identity.size >= 0) {
         m_fileCache->remember(base, rest, entry);
+        if (const BcHttpFileCache::Entry *kept = m_fileCache->find(base, rest))
+            return serveOpenFile(request, onLoop, answer, prefix, rest, *kept, true);
+    }
     return serveOpenFile(request, onLoop, answer, prefix, rest, entry);
 }
 
@@ -540,7 +543,7 @@ BcHttpRouter::Step BcHttpRouter::fileNotFound(const BcHttpRequest &request, BcHt
 
 BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer,
                                                const QString &prefix, const QString &rest,
-                                               const BcHttpFileCache::Entry &entry)
+                                               const BcHttpFileCache::Entry &entry, bool remembered)
 {
     using namespace bchttprouter;
     BcHttpResponse &response = answer->response;
@@ -558,6 +561,15 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
         return Step::Thread;
     if (logging())
         log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest));
+    // The whole file as the loop answered it before: the same headers, written once.
+    const bool whole = onLoop && remembered && !html && !request.ranged && m_extraHeaders.isEmpty();
+    if (whole && !entry.wholeHeads[0].isEmpty() && !fileNotModified(request, entry)) {
+        answer->written = &entry;
+        response.contentLength = size;
+        if (request.includeBody)
+            response.device = &device;
+        return Step::Answer;
+    }
     response.setStandardHeaders(isCacheable(type, rest), entry.contentType);
     response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
     response.headers.insert(QStringLiteral("Last-Modified"), entry.lastModified);
@@ -580,6 +592,12 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
         return Step::Answer;
     if (response.contentLength < 0)
         response.contentLength = size;
+    if (whole) {
+        for (bool keepAlive : {false, true}) {
+            BcHttpResponse written = response;
+            entry.wholeHeads[keepAlive ? 1 : 0] = headerBlock(written, &keepAlive);
+        }
+    }
     if (request.includeBody)
         response.device = &device;
     return Step::Answer;

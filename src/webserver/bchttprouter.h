@@ -31,6 +31,9 @@ struct BcHttpAnswer
     // Or the device that makes the bytes as they are sent (a large deflated package
     // member); only a connection thread is given one.
     std::unique_ptr<QIODevice> stream;
+    // A serving loop's remembered file whose headers were written before: the answer's
+    // status line and headers are its wholeHeads, the response's own headers unset.
+    const BcHttpFileCache::Entry *written = nullptr;
 };
 
 class BcHttpRouter
@@ -72,7 +75,9 @@ public:
     bool peerIsLocal() const;
     bool hostNamesServer(const BcHttpRequest &request) const;
     bool acceptsWebSocketUpgrade(const BcHttpRequest &request) const;
-    QString peerText() const { return m_peer.toString(); }
+    QString peerText() const { return m_peerText.isEmpty() ? m_peer.toString() : m_peerText; }
+    // The peer as written, when the caller keeps it for the connection's requests.
+    void setPeerText(const QString &text) { m_peerText = text; }
     void log(const QString &line) const;
     bool logging() const;
 
@@ -100,8 +105,9 @@ private:
                      const BcBeneathFolder &folder, const QString &base, const QString &builtIn = QString());
     // A page up to its kind's bound is sent with the live-reload script, read on a
     // connection thread when more than a little; every other file is streamed.
+    // remembered: the entry is the one the loop's file cache keeps.
     Step serveOpenFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
-                       const QString &rest, const BcHttpFileCache::Entry &entry);
+                       const QString &rest, const BcHttpFileCache::Entry &entry, bool remembered = false);
     // Path, identity, time and type of an open file.
     BcHttpFileCache::Entry describe(QFile &device) const;
     Step fileNotFound(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &rest);
@@ -113,6 +119,7 @@ private:
 
     BcHttpServerShared &m_shared;
     QHostAddress m_peer;
+    QString m_peerText;
     QHostAddress m_localAddress;
     quint16 m_localPort;
     BcHttpFileCache *m_fileCache = nullptr;

@@ -1160,8 +1160,19 @@ void TestHttpServer::aServedFileThatChangesIsLookedUpAgain()
     QVERIFY(openProjectIn(server, dir.path()));
     server->setPrefix(QStringLiteral("S"), QFileInfo(served).canonicalFilePath());
     const quint16 port = server->serverPort();
-    for (int round = 0; round < 2; ++round)
-        QCOMPARE(get(port, QStringLiteral("/S/tiles/t.bin")).body, QByteArray("OLD-CONTENT!"));
+    const Reply firstReply = get(port, QStringLiteral("/S/tiles/t.bin"));
+    QCOMPARE(firstReply.body, QByteArray("OLD-CONTENT!"));
+    // Answered again from what the loop remembers: the same headers, the connection's
+    // own as the request asks.
+    const Reply closing = get(port, QStringLiteral("/S/tiles/t.bin"), {QStringLiteral("Connection: close")});
+    QCOMPARE(closing.body, QByteArray("OLD-CONTENT!"));
+    QCOMPARE(closing.header(QStringLiteral("Connection")), QStringLiteral("close"));
+    auto withoutConnection = [](QList<QPair<QString, QString>> headers) {
+        headers.removeIf([](const QPair<QString, QString> &header) { return header.first == QLatin1String("Connection"); });
+        return headers;
+    };
+    QCOMPARE(withoutConnection(closing.headers), withoutConnection(firstReply.headers));
+    QCOMPARE(get(port, QStringLiteral("/S/tiles/t.bin")).headers, firstReply.headers);
 
     const QString file = served + QStringLiteral("/tiles/t.bin");
     if (change == QLatin1String("rewrite")) {
