@@ -56,7 +56,12 @@ BcBeneathFolder BcHttpFileCache::folder(const QString &path)
 bool BcHttpFileCache::identify(int fd, Identity *identity)
 {
     struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    return fd >= 0 && ::fstat(fd, &status) == 0 && identify(status, identity);
+}
+
+bool BcHttpFileCache::identify(const struct stat &status, Identity *identity)
+{
+    if (!S_ISREG(status.st_mode))
         return false;
     identity->device = status.st_dev;
     identity->inode = status.st_ino;

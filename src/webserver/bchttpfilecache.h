@@ -63,6 +63,8 @@ public:
 
     // Reads the identity of an open file; false when the descriptor tells nothing.
     static bool identify(int fd, Identity *identity);
+    // The same from what fstat said of it; false when it is no regular file.
+    static bool identify(const struct stat &status, Identity *identity);
 
 private:
     struct OpenFolder

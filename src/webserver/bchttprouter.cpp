@@ -14,6 +14,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 
 namespace bchttprouter {
 
@@ -84,6 +87,23 @@ bool cookieCarries(const QString &cookieHeader, const QString &token)
 }
 
 } // namespace bchttprouter
+
+BcHttpDescriptor &BcHttpDescriptor::operator=(BcHttpDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+void BcHttpDescriptor::reset()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
 
 BcHttpRouter::BcHttpRouter(BcHttpServerShared &shared, const QHostAddress &peer, const QHostAddress &localAddress,
                            quint16 localPort)
@@ -398,9 +418,25 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
         return fileNotFound(request, answer, rest);
     if (wholeFolder)
         return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, folder, base);
+    BcBeneathFolder::Status status = BcBeneathFolder::Done;
+    if (onLoop && m_fileCache) {
+        // A file this loop served before, while it is the very same one: its descriptor
+        // alone, checked as the gate checks it, for the kernel to send.
+        struct stat opened {};
+        BcHttpDescriptor bare(folder.openReadDescriptor(rest, &opened, &status));
+        BcHttpFileCache::Identity identity;
+        const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest);
+        if (bare.isValid() && known && !known->path.endsWith(QLatin1String(".html"))
+            && BcHttpFileCache::identify(opened, &identity) && known->identity == identity) {
+            answer->descriptor = std::move(bare);
+            return serveOpenFile(request, onLoop, answer, prefix, rest, *known, true);
+        }
+    }
     auto device = std::make_unique<BcBeneathFile>();
     QString why;
-    switch (folder.openRead(rest, device.get(), &why)) {
+    if (status == BcBeneathFolder::Done)
+        status = folder.openRead(rest, device.get(), &why);
+    switch (status) {
     case BcBeneathFolder::Done:
         break;
     case BcBeneathFolder::IsFolder: {
@@ -547,15 +583,23 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
 {
     using namespace bchttprouter;
     BcHttpResponse &response = answer->response;
-    QFile &device = *answer->file;
+    // None when the answer sends a bare descriptor.
+    QFile *device = answer->file.get();
+    // The file's bytes follow the headers only where they are the body (not for a HEAD,
+    // a 304 or a range that is not there).
+    bool sendsFile = false;
+    const auto keepBareOnlyForItsBytes = qScopeGuard([&] {
+        if (!sendsFile)
+            answer->descriptor.reset();
+    });
     const QString &file = entry.path;
-    qint64 size = entry.identity.size >= 0 ? entry.identity.size : device.size();
+    qint64 size = entry.identity.size >= 0 ? entry.identity.size : (device ? device->size() : 0);
     const QMimeType &type = entry.type;
     const bool html = file.endsWith(QLatin1String(".html"));
     // A page takes the live-reload script only up to the bound of its kind: it is held
     // whole, twice, while the script goes in. A larger one is no page anybody edits and
     // previews; it goes out as it is, streamed as every other file.
-    const bool withScript = html && size <= BcOutsideKind::sizeLimit(BcOutsideKind::ServedPage);
+    const bool withScript = html && device && size <= BcOutsideKind::sizeLimit(BcOutsideKind::ServedPage);
     // Reading a page of some megabytes would hold up every other client of the loop.
     if (withScript && onLoop && request.includeBody && size > loopReadBytes)
         return Step::Thread;
@@ -566,8 +610,10 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
     if (whole && !entry.wholeHeads[0].isEmpty() && !fileNotModified(request, entry)) {
         answer->written = &entry;
         response.contentLength = size;
-        if (request.includeBody)
-            response.device = &device;
+        if (request.includeBody) {
+            response.device = device;
+            sendsFile = true;
+        }
         return Step::Answer;
     }
     response.setStandardHeaders(isCacheable(type, rest), entry.contentType);
@@ -582,8 +628,8 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
     if (withScript) {
         // Pages are always sent whole: the script put into them shifts every offset. What
         // is read is what the open file held when it was looked at, however it grows.
-        device.seek(0);
-        response.body = injectLiveReload(device.read(size), prefix);
+        device->seek(0);
+        response.body = injectLiveReload(device->read(size), prefix);
         return Step::Answer;
     }
     // Ranges of a page are ignored, with the script or without: the answer does not
@@ -598,8 +644,10 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
             entry.wholeHeads[keepAlive ? 1 : 0] = headerBlock(written, &keepAlive);
         }
     }
-    if (request.includeBody)
-        response.device = &device;
+    if (request.includeBody) {
+        response.device = device;
+        sendsFile = true;
+    }
     return Step::Answer;
 }
 

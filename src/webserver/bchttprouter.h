@@ -18,6 +18,32 @@
 class BcBeneathFolder;
 struct BcHttpServerShared;
 
+// A file descriptor that closes with its owner.
+class BcHttpDescriptor
+{
+public:
+    explicit BcHttpDescriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~BcHttpDescriptor() { reset(); }
+    BcHttpDescriptor(BcHttpDescriptor &&other) noexcept
+        : m_fd(other.m_fd)
+    {
+        other.m_fd = -1;
+    }
+    BcHttpDescriptor &operator=(BcHttpDescriptor &&other) noexcept;
+    BcHttpDescriptor(const BcHttpDescriptor &) = delete;
+    BcHttpDescriptor &operator=(const BcHttpDescriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool isValid() const { return m_fd >= 0; }
+    void reset();
+
+private:
+    int m_fd;
+};
+
 // An answer made by the router: the response, and the file whose bytes follow its
 // headers (the response's device points at it).
 struct BcHttpAnswer
@@ -34,6 +60,9 @@ struct BcHttpAnswer
     // A serving loop's remembered file whose headers were written before: the answer's
     // status line and headers are its wholeHeads, the response's own headers unset.
     const BcHttpFileCache::Entry *written = nullptr;
+    // On a serving loop, a file it served before as its bare descriptor, in place of file:
+    // its bytes follow the headers from the kernel (the response has no device).
+    BcHttpDescriptor descriptor;
 };
 
 class BcHttpRouter

@@ -1173,6 +1173,18 @@ void TestHttpServer::aServedFileThatChangesIsLookedUpAgain()
     };
     QCOMPARE(withoutConnection(closing.headers), withoutConnection(firstReply.headers));
     QCOMPARE(get(port, QStringLiteral("/S/tiles/t.bin")).headers, firstReply.headers);
+    // Every other answer of the remembered file: its bytes only where they are the body.
+    const Reply head = get(port, QStringLiteral("/S/tiles/t.bin"), {}, true);
+    QCOMPARE(head.headers, firstReply.headers);
+    QVERIFY(head.raw.endsWith("\r\n\r\n"));
+    QCOMPARE(get(port, QStringLiteral("/S/tiles/t.bin"), {QStringLiteral("Range: bytes=4-6")}).body, QByteArray("CON"));
+    const Reply beyond = get(port, QStringLiteral("/S/tiles/t.bin"), {QStringLiteral("Range: bytes=40-")});
+    QCOMPARE(beyond.status, 416);
+    QVERIFY(!beyond.raw.contains("OLD"));
+    const Reply unchanged = get(port, QStringLiteral("/S/tiles/t.bin"),
+                                {QStringLiteral("If-None-Match: ") + firstReply.header(QStringLiteral("ETag"))});
+    QCOMPARE(unchanged.status, 304);
+    QVERIFY(!unchanged.raw.contains("OLD"));
 
     const QString file = served + QStringLiteral("/tiles/t.bin");
     if (change == QLatin1String("rewrite")) {
