@@ -665,16 +665,30 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     // not followed.
     auto device = std::make_unique<BcBeneathFile>();
     const BcBeneathPlace place = BcBeneathPlace::ofFile(zipPath);
+    const BcBeneathFolder folder = m_fileCache ? m_fileCache->folder(place.folder) : BcBeneathFolder(place.folder);
     BcHttpFileCache::Identity identity;
     std::shared_ptr<const BcHttpPackage> package;
-    if (BcBeneathFolder(place.folder).openRead(place.relative, device.get()) == BcBeneathFolder::Done
-        && BcHttpFileCache::identify(device->handle(), &identity)) {
+    // A serving loop reads the package and sends its stored members from its bare
+    // descriptor; a member unpacked as it is sent needs the file object, on a thread.
+    BcHttpDescriptor bare;
+    bool opened = false;
+    if (onLoop && m_fileCache) {
+        struct stat status {};
+        BcBeneathFolder::Status why = BcBeneathFolder::Done;
+        bare = BcHttpDescriptor(folder.openReadDescriptor(place.relative, &status, &why));
+        opened = bare.isValid() && BcHttpFileCache::identify(status, &identity);
+    } else {
+        opened = folder.openRead(place.relative, device.get()) == BcBeneathFolder::Done
+            && BcHttpFileCache::identify(device->handle(), &identity);
+    }
+    const int fd = bare.isValid() ? bare.get() : device->handle();
+    if (opened) {
         package = m_shared.packageShelf.find(zipPath, identity);
         if (!package) {
             // Read once for all requests. A serving loop reads only a short central
             // directory, and only when no other request reads this package: else a
             // thread does.
-            package = m_shared.packageShelf.read(zipPath, device->handle(), identity,
+            package = m_shared.packageShelf.read(zipPath, fd, identity,
                                                  onLoop ? loopDirectoryBytes : BcHttpPackage::maxDirectoryBytes, !onLoop);
             if (!package)
                 return Step::Thread;
@@ -706,7 +720,6 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     const BcHttpPackage::Member &member = package->member(index);
     const BcHttpPackage::Stamp &stamp = package->stamp(member);
     const bool notModified = notModifiedSince(request.ifModifiedSince, stamp.modified);
-    const int fd = device->handle();
     // A deflated member is unpacked whole when it is small and the shared budget of such
     // unpacking allows, else a piece at a time as it is sent. A serving loop reads only a
     // little: the first check of a large stored member and the unpacking of a large
@@ -757,12 +770,18 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
             // Straight from the package, the way a file's bytes go out.
             response.rangeStart = data + first;
             response.rangeEnd = data + first + length - 1;
-            answer->file = std::move(device);
-            response.device = answer->file.get();
+            if (bare.isValid()) {
+                answer->descriptor = std::move(bare);
+            } else {
+                answer->file = std::move(device);
+                response.device = answer->file.get();
+            }
         }
         return Step::Answer;
     }
     if (!isUnpacked && !inflateWhole) {
+        if (!device->isOpen())
+            return Step::Thread;
         // Unpacked as it is sent, a piece at a time: a few kilobytes that unfold into
         // hundreds of megabytes cost each request its piece, not the whole.
         const qint64 data = package->dataOffset(fd, index);
