@@ -32,6 +32,14 @@ void BcHttpFileCache::remember(const QString &folder, const QString &name, const
     m_count += int(names.size() - before);
 }
 
+QByteArray *BcHttpFileCache::memberHeads(quint64 package, int member)
+{
+    const QPair<quint64, int> key(package, member);
+    if (m_memberHeads.size() >= m_maxEntries && !m_memberHeads.contains(key))
+        m_memberHeads.clear();
+    return m_memberHeads[key].data();
+}
+
 BcBeneathFolder BcHttpFileCache::folder(const QString &path)
 {
     // One look at the path instead of opening and closing the folder for every request.

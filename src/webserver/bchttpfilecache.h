@@ -12,7 +12,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMimeType>
+#include <QPair>
 #include <QString>
+
+#include <array>
 
 #include <sys/types.h>
 
@@ -56,6 +59,10 @@ public:
     void remember(const QString &folder, const QString &name, const Entry &entry);
     int size() const { return m_count; }
 
+    // The status line and headers of a package member's whole answer, as wholeHeads of an
+    // entry, for one state of a package (its serial); empty until they are written.
+    QByteArray *memberHeads(quint64 package, int member);
+
     // The folder at path, opened as BcBeneathFolder opens it; the one opened before while
     // path still leads to it (a folder put in its place, by a rename or a link, is opened
     // anew).
@@ -79,4 +86,5 @@ private:
     int m_count = 0;
     const int m_maxEntries;
     QHash<QString, OpenFolder> m_folders;
+    QHash<QPair<quint64, int>, std::array<QByteArray, 2>> m_memberHeads;
 };

@@ -384,7 +384,7 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
     connection.buffer.remove(0, headerEnd);
     BcHttpResponse &response = answer.response;
     bool keepAlive = request.wantsKeepAlive() && !answer.close;
-    connection.out = answer.written ? answer.written->wholeHeads[keepAlive ? 1 : 0] : router.headerBlock(response, &keepAlive);
+    connection.out = answer.writtenHeads ? answer.writtenHeads[keepAlive ? 1 : 0] : router.headerBlock(response, &keepAlive);
     connection.outSent = 0;
     connection.closeAfter = !keepAlive;
     if (response.includeBody)

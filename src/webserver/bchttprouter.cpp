@@ -608,7 +608,7 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
     // The whole file as the loop answered it before: the same headers, written once.
     const bool whole = onLoop && remembered && !html && !request.ranged && m_extraHeaders.isEmpty();
     if (whole && !entry.wholeHeads[0].isEmpty() && !fileNotModified(request, entry)) {
-        answer->written = &entry;
+        answer->writtenHeads = entry.wholeHeads;
         response.contentLength = size;
         if (request.includeBody) {
             response.device = device;
@@ -638,12 +638,8 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
         return Step::Answer;
     if (response.contentLength < 0)
         response.contentLength = size;
-    if (whole) {
-        for (bool keepAlive : {false, true}) {
-            BcHttpResponse written = response;
-            entry.wholeHeads[keepAlive ? 1 : 0] = headerBlock(written, &keepAlive);
-        }
-    }
+    if (whole)
+        writeWholeHeads(response, entry.wholeHeads);
     if (request.includeBody) {
         response.device = device;
         sendsFile = true;
@@ -749,15 +745,25 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
         response.status = 304;
         return Step::Answer;
     }
-    const BcHttpPackage::Type type = package->type(member, m_shared.mimeDatabase);
-    response.setStandardHeaders(isCacheable(type.type, rest), type.contentType);
-    response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
+    // A stored member's whole answer as this loop wrote it before, while the package is
+    // the same: the same headers, written once.
+    QByteArray *heads = onLoop && m_fileCache && member.method == 0 && !request.ranged && m_extraHeaders.isEmpty()
+        ? m_fileCache->memberHeads(package->serial(), index)
+        : nullptr;
+    const bool headsWritten = heads && !heads[0].isEmpty();
+    if (!headsWritten) {
+        const BcHttpPackage::Type type = package->type(member, m_shared.mimeDatabase);
+        response.setStandardHeaders(isCacheable(type.type, rest), type.contentType);
+        response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
+    }
     const qint64 size = qint64(member.size);
     if (!applyRange(request, response, size))
         return Step::Answer;
     const qint64 first = response.status == 206 ? response.rangeStart : 0;
     const qint64 length = response.status == 206 ? response.rangeEnd - response.rangeStart + 1 : size;
     response.contentLength = length;
+    if (headsWritten)
+        answer->writtenHeads = heads;
     response.rangeStart = -1;
     response.rangeEnd = -1;
     if (!request.includeBody)
@@ -766,6 +772,9 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
         const qint64 data = package->dataOffset(fd, index);
         if (data < 0)
             return unreadableMember(request, answer);
+        // Written once its bytes were found intact.
+        if (heads && !headsWritten)
+            writeWholeHeads(response, heads);
         if (length > 0) {
             // Straight from the package, the way a file's bytes go out.
             response.rangeStart = data + first;
@@ -804,11 +813,20 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     return Step::Answer;
 }
 
+void BcHttpRouter::writeWholeHeads(const BcHttpResponse &response, QByteArray *heads) const
+{
+    for (bool keepAlive : {false, true}) {
+        BcHttpResponse written = response;
+        heads[keepAlive ? 1 : 0] = headerBlock(written, &keepAlive);
+    }
+}
+
 BcHttpRouter::Step BcHttpRouter::unreadableMember(const BcHttpRequest &request, BcHttpAnswer *answer)
 {
     // A damaged member fails its checksum or reads short; sent as it is, the answer would
     // announce bytes that never come.
     log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" damaged package member"));
+    answer->writtenHeads = nullptr;
     BcHttpResponse &response = answer->response;
     response = BcHttpResponse();
     response.includeBody = true;

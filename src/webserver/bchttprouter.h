@@ -57,9 +57,10 @@ struct BcHttpAnswer
     // Or the device that makes the bytes as they are sent (a large deflated package
     // member); only a connection thread is given one.
     std::unique_ptr<QIODevice> stream;
-    // A serving loop's remembered file whose headers were written before: the answer's
-    // status line and headers are its wholeHeads, the response's own headers unset.
-    const BcHttpFileCache::Entry *written = nullptr;
+    // On a serving loop, the status line and headers of a remembered file's or member's
+    // whole answer as written before, [0] closing and [1] keeping the connection: they are
+    // the answer's, the response's own headers unset.
+    const QByteArray *writtenHeads = nullptr;
     // On a serving loop, a file it served before as its bare descriptor, in place of file:
     // its bytes follow the headers from the kernel (the response has no device).
     BcHttpDescriptor descriptor;
@@ -143,6 +144,8 @@ private:
     Step servePackageMember(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
                             const QString &rest, const QString &zip);
     Step unreadableMember(const BcHttpRequest &request, BcHttpAnswer *answer);
+    // The headers of a whole answer as written, closing and keeping the connection.
+    void writeWholeHeads(const BcHttpResponse &response, QByteArray *heads) const;
     void serveRootFile(const BcHttpRequest &request, BcHttpAnswer *answer);
     bool applyRange(const BcHttpRequest &request, BcHttpResponse &response, qint64 size) const;
 

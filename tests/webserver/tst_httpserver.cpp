@@ -425,9 +425,14 @@ void TestHttpServer::packageMembersComeFromTheirPlace()
     const QByteArray expected = members.value(QStringLiteral("tiles/c2_l0_0_0.jpg"));
     // The first request reads the package's index, the next ones use it; both on a
     // kept-alive connection too.
+    QList<QPair<QString, QString>> firstHeaders;
     for (int round = 0; round < 3; ++round) {
         const Reply reply = get(port, QStringLiteral("/Q/tiles/C2_L0_0_0.jpg"));
         QCOMPARE(reply.status, 200);
+        // Answered again as the first time, however the loop keeps what it wrote.
+        if (round == 0)
+            firstHeaders = reply.headers;
+        QCOMPARE(reply.headers, firstHeaders);
         QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), size);
         QCOMPARE(reply.header(QStringLiteral("Content-Type")), QStringLiteral("image/jpeg"));
         QVERIFY(reply.body == expected);
