@@ -40,6 +40,17 @@ QByteArray *BcHttpFileCache::memberHeads(quint64 package, int member)
     return m_memberHeads[key].data();
 }
 
+const BcBeneathPlace &BcHttpFileCache::placeOf(const QString &package)
+{
+    auto it = m_places.find(package);
+    if (it == m_places.end()) {
+        if (m_places.size() >= 64)
+            m_places.clear();
+        it = m_places.insert(package, BcBeneathPlace::ofFile(package));
+    }
+    return it.value();
+}
+
 BcBeneathFolder BcHttpFileCache::folder(const QString &path)
 {
     // One look at the path instead of opening and closing the folder for every request.

@@ -63,6 +63,9 @@ public:
     // entry, for one state of a package (its serial); empty until they are written.
     QByteArray *memberHeads(quint64 package, int member);
 
+    // The place of a registered package: its folder and its name in it.
+    const BcBeneathPlace &placeOf(const QString &package);
+
     // The folder at path, opened as BcBeneathFolder opens it; the one opened before while
     // path still leads to it (a folder put in its place, by a rename or a link, is opened
     // anew).
@@ -87,4 +90,5 @@ private:
     const int m_maxEntries;
     QHash<QString, OpenFolder> m_folders;
     QHash<QPair<quint64, int>, std::array<QByteArray, 2>> m_memberHeads;
+    QHash<QString, BcBeneathPlace> m_places;
 };

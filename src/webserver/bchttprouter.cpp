@@ -660,7 +660,7 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     // Beneath its folder: a link put in the package's place since it was registered is
     // not followed.
     auto device = std::make_unique<BcBeneathFile>();
-    const BcBeneathPlace place = BcBeneathPlace::ofFile(zipPath);
+    const BcBeneathPlace place = m_fileCache ? m_fileCache->placeOf(zipPath) : BcBeneathPlace::ofFile(zipPath);
     const BcBeneathFolder folder = m_fileCache ? m_fileCache->folder(place.folder) : BcBeneathFolder(place.folder);
     BcHttpFileCache::Identity identity;
     std::shared_ptr<const BcHttpPackage> package;
