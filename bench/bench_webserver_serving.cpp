@@ -2,8 +2,9 @@
 // keep-alive requests for 5,000 image tiles of about 20 kB from 64 and 256 connections
 // (requests per second, 99th-percentile latency, refused or failed connections, the CPU
 // time of both servers, and this process's memory and threads sampled through the run),
-// the throughput of one large file, and the tiles of the package a real export writes
-// against nginx serving them from the export's output folder.
+// the throughput of one large file, and the tiles of the package a real export writes,
+// served from the package and from the export's output folder, against nginx serving
+// them from that folder.
 //
 // The package is the one the user gets: photos of 6000 x 4000 (72, or
 // TURNSCOPE_BENCH_IMAGES) generated and exported in child processes of this program by
@@ -355,9 +356,12 @@ public:
         }
         m_exportMembers = zip.getEntriesCount();
         m_exportPrefix = QLatin1Char('/') + m_window->addPackagePath(package) + QLatin1Char('/');
-        return !m_exportTiles.isEmpty() && m_exportPrefix.size() > 2;
+        // The output folder the package was packed from, served as the export wrote it.
+        m_exportFolderPrefix = QLatin1Char('/') + m_window->addBasePath(served, QString()) + QLatin1Char('/');
+        return !m_exportTiles.isEmpty() && m_exportPrefix.size() > 2 && m_exportFolderPrefix.size() > 2;
     }
     QString exportPrefix() const { return m_exportPrefix; }
+    QString exportFolderPrefix() const { return m_exportFolderPrefix; }
     const QStringList &exportTiles() const { return m_exportTiles; }
     int exportMembers() const { return m_exportMembers; }
     int exportStored() const { return m_exportStored; }
@@ -427,6 +431,7 @@ private:
     QString m_folderPrefix;
     bool m_exportTried = false;
     QString m_exportPrefix;
+    QString m_exportFolderPrefix;
     QStringList m_exportTiles;
     int m_exportMembers = 0;
     int m_exportStored = 0;
@@ -488,7 +493,7 @@ void BM_TilesAgainstNginx(benchmark::State &state)
 
 // The tiles of the package a real export wrote, served out of it, against nginx serving
 // them from the output folder the export packed.
-void BM_ExportPackageAgainstNginxFolder(benchmark::State &state)
+void exportAgainstNginxFolder(benchmark::State &state, bool fromPackage)
 {
     if (!siteReady(state))
         return;
@@ -499,8 +504,9 @@ void BM_ExportPackageAgainstNginxFolder(benchmark::State &state)
     const int connections = int(state.range(0));
     QStringList ourPaths;
     QStringList nginxPaths;
+    const QString prefix = fromPackage ? site().exportPrefix() : site().exportFolderPrefix();
     for (const QString &tile : site().exportTiles()) {
-        ourPaths << site().exportPrefix() + tile;
+        ourPaths << prefix + tile;
         nginxPaths << QStringLiteral("/e/") + tile;
     }
     for (auto _ : state) {
@@ -514,6 +520,18 @@ void BM_ExportPackageAgainstNginxFolder(benchmark::State &state)
     state.counters["stored_members"] = site().exportStored();
     state.counters["package_MB"] = double(site().exportBytes()) / 1048576.0;
     state.counters["export_s"] = site().exportRun().seconds;
+}
+
+void BM_ExportPackageAgainstNginxFolder(benchmark::State &state)
+{
+    exportAgainstNginxFolder(state, true);
+}
+
+// The same tiles served from the output folder the export wrote, against nginx serving
+// that folder.
+void BM_ExportFolderAgainstNginxFolder(benchmark::State &state)
+{
+    exportAgainstNginxFolder(state, false);
 }
 
 void BM_LargeFileAgainstNginx(benchmark::State &state)
@@ -533,6 +551,7 @@ void BM_LargeFileAgainstNginx(benchmark::State &state)
 
 BENCHMARK(BM_TilesAgainstNginx)->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ExportPackageAgainstNginxFolder)->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ExportFolderAgainstNginxFolder)->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_LargeFileAgainstNginx)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv)

@@ -39,6 +39,7 @@ QString BcOutsideKind::kindName(Kind kind)
     case NewsFeed: return outsideKindTr("the news feed");
     case VideoServiceReply: return outsideKindTr("a video service's reply");
     case WebPage: return outsideKindTr("a web page");
+    case ServedPage: return outsideKindTr("a served page");
     case PortLock: return outsideKindTr("a serial port's lock");
     }
     return QString();

@@ -42,6 +42,7 @@ public:
         NewsFeed, // the welcome window's news
         VideoServiceReply, // the title and description of an online video
         WebPage, // a page whose title is looked up
+        ServedPage, // a page of a served folder that the preview server adds its script to
         PortLock, // the lock file another program keeps of a serial port it holds
     };
     static constexpr int kindCount = PortLock + 1;
@@ -119,6 +120,9 @@ public:
         case ModelFile: return {256 * mib, Unit::Bytes, 256 * mib, 256 * mib, 256 * mib, 1, 1024 * mib};
         case DevicePicture: return {64 * mib, Unit::Bytes, 64 * mib, 64 * mib, 64 * mib, 1, 64 * mib};
         case WebPage: return {2 * mib, Unit::Bytes, 2 * mib, 2 * mib, 2 * mib, 1, 2 * mib};
+        // Held while the live-reload script goes into it, and once more with the script;
+        // a larger page is sent as it is, streamed like any other file.
+        case ServedPage: return {16 * mib, Unit::Bytes, 16 * mib, 16 * mib, 16 * mib, 1, 32 * mib};
         // A process number, and in some programs' locks its name and host: a few lines.
         case PortLock: return {4096, Unit::Lines, 16, 4096, 4096, 1, 4096};
         }

@@ -1,5 +1,7 @@
 #include "webserver/bchttpfilecache.h"
 
+#include <QFile>
+
 #include <sys/stat.h>
 
 bool BcHttpFileCache::Identity::operator==(const Identity &other) const
@@ -8,30 +10,77 @@ bool BcHttpFileCache::Identity::operator==(const Identity &other) const
         && changedNs == other.changedNs;
 }
 
-QString BcHttpFileCache::keyOf(const QString &folder, const QString &name)
-{
-    // No folder path and no requested name holds a NUL character.
-    return folder + QChar(0) + name;
-}
-
 const BcHttpFileCache::Entry *BcHttpFileCache::find(const QString &folder, const QString &name) const
 {
-    const auto it = m_entries.constFind(keyOf(folder, name));
-    return it == m_entries.cend() ? nullptr : &it.value();
+    const auto names = m_entries.constFind(folder);
+    if (names == m_entries.cend())
+        return nullptr;
+    const auto it = names->constFind(name);
+    return it == names->cend() ? nullptr : &it.value();
 }
 
 void BcHttpFileCache::remember(const QString &folder, const QString &name, const Entry &entry)
 {
     // A full table starts again: the files asked for now come back soon.
-    if (m_entries.size() >= m_maxEntries)
+    if (m_count >= m_maxEntries) {
         m_entries.clear();
-    m_entries.insert(keyOf(folder, name), entry);
+        m_count = 0;
+    }
+    QHash<QString, Entry> &names = m_entries[folder];
+    const qsizetype before = names.size();
+    names.insert(name, entry);
+    m_count += int(names.size() - before);
+}
+
+QByteArray *BcHttpFileCache::memberHeads(quint64 package, int member)
+{
+    const QPair<quint64, int> key(package, member);
+    if (m_memberHeads.size() >= m_maxEntries && !m_memberHeads.contains(key))
+        m_memberHeads.clear();
+    return m_memberHeads[key].data();
+}
+
+const BcBeneathPlace &BcHttpFileCache::placeOf(const QString &package)
+{
+    auto it = m_places.find(package);
+    if (it == m_places.end()) {
+        if (m_places.size() >= 64)
+            m_places.clear();
+        it = m_places.insert(package, BcBeneathPlace::ofFile(package));
+    }
+    return it.value();
+}
+
+BcBeneathFolder BcHttpFileCache::folder(const QString &path)
+{
+    // One look at the path instead of opening and closing the folder for every request.
+    struct stat named {};
+    const bool found = ::stat(QFile::encodeName(path).constData(), &named) == 0;
+    const auto it = m_folders.constFind(path);
+    if (found && it != m_folders.cend() && it->device == named.st_dev && it->inode == named.st_ino)
+        return it->folder;
+    BcBeneathFolder opened(path);
+    struct stat status {};
+    if (!opened.isOpen() || ::fstat(opened.descriptor(), &status) != 0) {
+        m_folders.remove(path);
+        return opened;
+    }
+    // A few folders are served at a time; a table that grew past them starts again.
+    if (m_folders.size() >= 64)
+        m_folders.clear();
+    m_folders.insert(path, OpenFolder{opened, status.st_dev, status.st_ino});
+    return opened;
 }
 
 bool BcHttpFileCache::identify(int fd, Identity *identity)
 {
     struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    return fd >= 0 && ::fstat(fd, &status) == 0 && identify(status, identity);
+}
+
+bool BcHttpFileCache::identify(const struct stat &status, Identity *identity)
+{
+    if (!S_ISREG(status.st_mode))
         return false;
     identity->device = status.st_dev;
     identity->inode = status.st_ino;

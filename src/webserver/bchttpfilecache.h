@@ -2,14 +2,20 @@
 // the file that name led to inside the folder, with its content type and time stamp. A
 // remembered file is used only while the file opened under its path is the very same one
 // (device, inode, size, modification and change times): a file written again, replaced,
-// or reached through a changed link is looked up in full again. One per loop, so it needs
-// no lock.
+// or reached through a changed link is looked up in full again. It also keeps each served
+// folder open while its path still names that very folder. One per loop, so it needs no
+// lock.
 #pragma once
+
+#include "common/boundary/bcbeneathfolder.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QMimeType>
+#include <QPair>
 #include <QString>
+
+#include <array>
 
 #include <sys/types.h>
 
@@ -37,6 +43,10 @@ public:
         QString lastModified;
         // As the ETag header writes it, from the identity; empty for a built-in file.
         QString entityTag;
+        // The status line and headers of the whole file's answer (200, no range, nothing
+        // added by the admission), written the first time: [0] closes the connection, [1]
+        // keeps it. They depend on nothing but the entry.
+        mutable QByteArray wholeHeads[2];
     };
 
     explicit BcHttpFileCache(int maxEntries = 16384)
@@ -47,14 +57,38 @@ public:
     // The file remembered for name under folder, or null.
     const Entry *find(const QString &folder, const QString &name) const;
     void remember(const QString &folder, const QString &name, const Entry &entry);
-    int size() const { return int(m_entries.size()); }
+    int size() const { return m_count; }
+
+    // The status line and headers of a package member's whole answer, as wholeHeads of an
+    // entry, for one state of a package (its serial); empty until they are written.
+    QByteArray *memberHeads(quint64 package, int member);
+
+    // The place of a registered package: its folder and its name in it.
+    const BcBeneathPlace &placeOf(const QString &package);
+
+    // The folder at path, opened as BcBeneathFolder opens it; the one opened before while
+    // path still leads to it (a folder put in its place, by a rename or a link, is opened
+    // anew).
+    BcBeneathFolder folder(const QString &path);
 
     // Reads the identity of an open file; false when the descriptor tells nothing.
     static bool identify(int fd, Identity *identity);
+    // The same from what fstat said of it; false when it is no regular file.
+    static bool identify(const struct stat &status, Identity *identity);
 
 private:
-    static QString keyOf(const QString &folder, const QString &name);
+    struct OpenFolder
+    {
+        BcBeneathFolder folder;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
 
-    QHash<QString, Entry> m_entries;
+    // Per folder, per requested name.
+    QHash<QString, QHash<QString, Entry>> m_entries;
+    int m_count = 0;
     const int m_maxEntries;
+    QHash<QString, OpenFolder> m_folders;
+    QHash<QPair<quint64, int>, std::array<QByteArray, 2>> m_memberHeads;
+    QHash<QString, BcBeneathPlace> m_places;
 };

@@ -272,6 +272,7 @@ void BcHttpReactor::acceptSome()
         connection.fd = fd;
         connection.serial = m_nextSerial++;
         connection.peer = bchttpreactor::addressOf(address);
+        connection.peerText = connection.peer.toString();
         sockaddr_storage own{};
         socklen_t ownLength = sizeof own;
         if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &ownLength) == 0)
@@ -372,6 +373,7 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
     BcHttpRequest request = BcHttpRequest::parse(connection.buffer.left(headerEnd));
     BcHttpRouter router(*m_shared, connection.peer, connection.localAddress, m_listenPort);
     router.setFileCache(&m_fileCache);
+    router.setPeerText(connection.peerText);
     BcHttpAnswer answer;
     if (router.route(request, true, &answer) != BcHttpRouter::Step::Answer) {
         // The thread reads the request again from the bytes it is handed.
@@ -382,18 +384,18 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
     connection.buffer.remove(0, headerEnd);
     BcHttpResponse &response = answer.response;
     bool keepAlive = request.wantsKeepAlive() && !answer.close;
-    connection.out = router.headerBlock(response, &keepAlive);
+    connection.out = answer.writtenHeads ? answer.writtenHeads[keepAlive ? 1 : 0] : router.headerBlock(response, &keepAlive);
     connection.outSent = 0;
     connection.closeAfter = !keepAlive;
     if (response.includeBody)
         connection.out += response.body;
     QFile *file = answer.file.get();
-    if (response.includeBody && response.device && file) {
+    if (response.includeBody && ((response.device && file) || answer.descriptor.isValid())) {
         const qint64 first = std::max<qint64>(response.rangeStart, 0);
         // The length is the one announced: the file's size, or the range's.
         const qint64 last = response.rangeEnd < 0 ? first + response.contentLength - 1 : response.rangeEnd;
         const qint64 length = last - first + 1;
-        if (file->handle() < 0) {
+        if (!answer.descriptor.isValid() && file->handle() < 0) {
             // Built-in files have no descriptor; they are in memory anyway.
             const QByteArray data = file->seek(first) ? file->read(length) : QByteArray();
             connection.out += data;
@@ -404,6 +406,7 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
         } else {
             // From the page cache straight to the socket, right behind the headers.
             connection.file = std::move(answer.file);
+            connection.descriptor = std::move(answer.descriptor);
             connection.fileOffset = first;
             connection.fileLeft = length;
         }
@@ -426,7 +429,8 @@ void BcHttpReactor::write(Connection &connection)
         const ssize_t sent = fromMemory
             ? ::send(fd, connection.out.constData() + connection.outSent, size_t(connection.out.size() - connection.outSent),
                      MSG_NOSIGNAL | MSG_DONTWAIT | (connection.fileLeft > 0 ? MSG_MORE : 0))
-            : ::sendfile(fd, connection.file->handle(), &offset, size_t(std::min(connection.fileLeft, sendfileChunkBytes)));
+            : ::sendfile(fd, connection.descriptor.isValid() ? connection.descriptor.get() : connection.file->handle(), &offset,
+                         size_t(std::min(connection.fileLeft, sendfileChunkBytes)));
         if (sent > 0) {
             if (fromMemory) {
                 connection.outSent += sent;
@@ -454,6 +458,7 @@ void BcHttpReactor::write(Connection &connection)
 void BcHttpReactor::finishAnswer(Connection &connection)
 {
     connection.file.reset();
+    connection.descriptor.reset();
     connection.out = QByteArray();
     connection.outSent = 0;
     if (connection.closeAfter || m_shared->stopping) {

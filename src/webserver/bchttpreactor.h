@@ -11,6 +11,7 @@
 #pragma once
 
 #include "webserver/bchttpfilecache.h"
+#include "webserver/bchttprouter.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -53,6 +54,8 @@ private:
         // Tells a connection from a later one on the same descriptor.
         quint64 serial = 0;
         QHostAddress peer;
+        // The peer as the request log writes it.
+        QString peerText;
         QHostAddress localAddress;
         bool local = true;
         State state = State::Fresh;
@@ -64,6 +67,8 @@ private:
         QByteArray out;
         qsizetype outSent = 0;
         std::unique_ptr<QFile> file;
+        // Or the file's bare descriptor.
+        BcHttpDescriptor descriptor;
         qint64 fileOffset = 0;
         qint64 fileLeft = 0;
         bool closeAfter = false;

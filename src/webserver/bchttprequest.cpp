@@ -65,8 +65,15 @@ BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
 {
     BcHttpRequest request;
     bool first = true;
-    for (const QByteArray &raw : block.split('\n')) {
-        const QByteArray trimmedLine = raw.endsWith('\r') ? raw.chopped(1) : raw;
+    // Line by line in place: a serving loop parses every request.
+    for (qsizetype start = 0; start <= block.size();) {
+        qsizetype end = block.indexOf('\n', start);
+        if (end < 0)
+            end = block.size();
+        QByteArrayView trimmedLine = QByteArrayView(block).sliced(start, end - start);
+        start = end + 1;
+        if (trimmedLine.endsWith('\r'))
+            trimmedLine.chop(1);
         if (trimmedLine.isEmpty())
             continue;   // stray line ends between requests, and the closing blank line
         const QString line = QString::fromUtf8(trimmedLine);

@@ -106,15 +106,33 @@ void BcHttpResponse::setAutoPostForm(const QUrl &target, const QMap<QString, QSt
 
 QByteArray BcHttpResponse::headerBlock() const
 {
-    QStringList lines;
-    lines << QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(reasonText(status));
-    QMap<QString, QString> all = headers;
+    // Written once per answer on the serving core: one text built in place, the length
+    // put among the headers where its name sorts.
+    const QLatin1String lengthName("Content-Length");
     // A HEAD announces what the GET would send; only the switch to WebSocket has no body.
-    if (status != 101 || !body.isEmpty() || contentLength > 0)
-        all.insert(QStringLiteral("Content-Length"), QString::number(contentLength >= 0 ? contentLength : body.size()));
-    for (auto it = all.cbegin(); it != all.cend(); ++it)
-        lines << it.key() + QStringLiteral(": ") + it.value();
-    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n\r\n";
+    const bool withLength = status != 101 || !body.isEmpty() || contentLength > 0;
+    const QString length = withLength ? QString::number(contentLength >= 0 ? contentLength : body.size()) : QString();
+    QString text;
+    text.reserve(512);
+    text += QLatin1String("HTTP/1.1 ") + QString::number(status) + QLatin1Char(' ') + reasonText(status);
+    bool lengthWritten = !withLength;
+    const auto writeLength = [&] {
+        text += QLatin1String("\r\n") + lengthName + QLatin1String(": ") + length;
+        lengthWritten = true;
+    };
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        const int order = lengthWritten ? -1 : it.key().compare(lengthName);
+        if (order >= 0)
+            writeLength();
+        // The length is this answer's own, whatever a header said.
+        if (order == 0)
+            continue;
+        text += QLatin1String("\r\n") + it.key() + QLatin1String(": ") + it.value();
+    }
+    if (!lengthWritten)
+        writeLength();
+    text += QLatin1String("\r\n\r\n");
+    return text.toUtf8();
 }
 
 void BcHttpResponse::writeTo(QIODevice *out, bool withBody) const

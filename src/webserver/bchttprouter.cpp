@@ -2,6 +2,7 @@
 
 #include "common/boundary/bcbeneathfolder.h"
 #include "common/boundary/bccontainedpath.h"
+#include "config/bcoutsidekind.h"
 #include "webserver/bchttpmemberstream.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebpages.h"
@@ -12,6 +13,9 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace bchttprouter {
@@ -83,6 +87,23 @@ bool cookieCarries(const QString &cookieHeader, const QString &token)
 }
 
 } // namespace bchttprouter
+
+BcHttpDescriptor &BcHttpDescriptor::operator=(BcHttpDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+void BcHttpDescriptor::reset()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
 
 BcHttpRouter::BcHttpRouter(BcHttpServerShared &shared, const QHostAddress &peer, const QHostAddress &localAddress,
                            quint16 localPort)
@@ -392,14 +413,30 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     // The folder as it was registered (its real path, judged then); what lies below it is
     // opened through its descriptor, never through a link, and what is sent is the very
     // file that was opened and checked.
-    const BcBeneathFolder folder(base);
+    const BcBeneathFolder folder = m_fileCache ? m_fileCache->folder(base) : BcBeneathFolder(base);
     if (!folder.isOpen())
         return fileNotFound(request, answer, rest);
     if (wholeFolder)
         return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, folder, base);
+    BcBeneathFolder::Status status = BcBeneathFolder::Done;
+    if (onLoop && m_fileCache) {
+        // A file this loop served before, while it is the very same one: its descriptor
+        // alone, checked as the gate checks it, for the kernel to send.
+        struct stat opened {};
+        BcHttpDescriptor bare(folder.openReadDescriptor(rest, &opened, &status));
+        BcHttpFileCache::Identity identity;
+        const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest);
+        if (bare.isValid() && known && !known->path.endsWith(QLatin1String(".html"))
+            && BcHttpFileCache::identify(opened, &identity) && known->identity == identity) {
+            answer->descriptor = std::move(bare);
+            return serveOpenFile(request, onLoop, answer, prefix, rest, *known, true);
+        }
+    }
     auto device = std::make_unique<BcBeneathFile>();
     QString why;
-    switch (folder.openRead(rest, device.get(), &why)) {
+    if (status == BcBeneathFolder::Done)
+        status = folder.openRead(rest, device.get(), &why);
+    switch (status) {
     case BcBeneathFolder::Done:
         break;
     case BcBeneathFolder::IsFolder: {
@@ -426,12 +463,15 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     if (m_fileCache && BcHttpFileCache::identify(answer->file->handle(), &identity)) {
         if (const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest);
             known && known->identity == identity && known->path == answer->file->fileName())
-            return serveOpenFile(request, answer, prefix, rest, *known);
+            return serveOpenFile(request, onLoop, answer, prefix, rest, *known, true);
     }
     const BcHttpFileCache::Entry entry = describe(*answer->file);
-    if (m_fileCache && entry.identity.size >= 0)
+    if (m_fileCache && entry.identity.size >= 0) {
         m_fileCache->remember(base, rest, entry);
-    return serveOpenFile(request, answer, prefix, rest, entry);
+        if (const BcHttpFileCache::Entry *kept = m_fileCache->find(base, rest))
+            return serveOpenFile(request, onLoop, answer, prefix, rest, *kept, true);
+    }
+    return serveOpenFile(request, onLoop, answer, prefix, rest, entry);
 }
 
 BcHttpRouter::Step BcHttpRouter::serveBuiltInFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer,
@@ -454,7 +494,7 @@ BcHttpRouter::Step BcHttpRouter::serveBuiltInFile(const BcHttpRequest &request, 
             return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, BcBeneathFolder(), QString(), file);
         return fileNotFound(request, answer, rest);
     }
-    return serveOpenFile(request, answer, prefix, rest, describe(*answer->file));
+    return serveOpenFile(request, onLoop, answer, prefix, rest, describe(*answer->file));
 }
 
 BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
@@ -497,7 +537,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHtt
                 answer->file.reset();
                 return fileNotFound(request, answer, rest);
             }
-            return serveOpenFile(request, answer, prefix, rest, describe(*answer->file));
+            return serveOpenFile(request, false, answer, prefix, rest, describe(*answer->file));
         }
     }
     BcListingOptions options;
@@ -537,24 +577,45 @@ BcHttpRouter::Step BcHttpRouter::fileNotFound(const BcHttpRequest &request, BcHt
     return Step::Answer;
 }
 
-BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
-                                               const QString &rest, const BcHttpFileCache::Entry &entry)
+BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer,
+                                               const QString &prefix, const QString &rest,
+                                               const BcHttpFileCache::Entry &entry, bool remembered)
 {
     using namespace bchttprouter;
     BcHttpResponse &response = answer->response;
-    QFile &device = *answer->file;
+    // None when the answer sends a bare descriptor.
+    QFile *device = answer->file.get();
+    // The file's bytes follow the headers only where they are the body (not for a HEAD,
+    // a 304 or a range that is not there).
+    bool sendsFile = false;
+    const auto keepBareOnlyForItsBytes = qScopeGuard([&] {
+        if (!sendsFile)
+            answer->descriptor.reset();
+    });
     const QString &file = entry.path;
-    qint64 size = entry.identity.size >= 0 ? entry.identity.size : device.size();
+    qint64 size = entry.identity.size >= 0 ? entry.identity.size : (device ? device->size() : 0);
     const QMimeType &type = entry.type;
-    QByteArray page;
     const bool html = file.endsWith(QLatin1String(".html"));
-    if (html) {
-        device.seek(0);
-        page = injectLiveReload(device.readAll(), prefix);
-        size = page.size();
-    }
+    // A page takes the live-reload script only up to the bound of its kind: it is held
+    // whole, twice, while the script goes in. A larger one is no page anybody edits and
+    // previews; it goes out as it is, streamed as every other file.
+    const bool withScript = html && device && size <= BcOutsideKind::sizeLimit(BcOutsideKind::ServedPage);
+    // Reading a page of some megabytes would hold up every other client of the loop.
+    if (withScript && onLoop && request.includeBody && size > loopReadBytes)
+        return Step::Thread;
     if (logging())
         log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest));
+    // The whole file as the loop answered it before: the same headers, written once.
+    const bool whole = onLoop && remembered && !html && !request.ranged && m_extraHeaders.isEmpty();
+    if (whole && !entry.wholeHeads[0].isEmpty() && !fileNotModified(request, entry)) {
+        answer->writtenHeads = entry.wholeHeads;
+        response.contentLength = size;
+        if (request.includeBody) {
+            response.device = device;
+            sendsFile = true;
+        }
+        return Step::Answer;
+    }
     response.setStandardHeaders(isCacheable(type, rest), entry.contentType);
     response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
     response.headers.insert(QStringLiteral("Last-Modified"), entry.lastModified);
@@ -564,17 +625,25 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, BcH
         response.status = 304;
         return Step::Answer;
     }
-    if (html) {
-        // Pages are always sent whole: the script put into them shifts every offset.
-        response.body = page;
+    if (withScript) {
+        // Pages are always sent whole: the script put into them shifts every offset. What
+        // is read is what the open file held when it was looked at, however it grows.
+        device->seek(0);
+        response.body = injectLiveReload(device->read(size), prefix);
         return Step::Answer;
     }
-    if (!applyRange(request, response, size))
+    // Ranges of a page are ignored, with the script or without: the answer does not
+    // depend on the page's size.
+    if (!html && !applyRange(request, response, size))
         return Step::Answer;
     if (response.contentLength < 0)
         response.contentLength = size;
-    if (request.includeBody)
-        response.device = &device;
+    if (whole)
+        writeWholeHeads(response, entry.wholeHeads);
+    if (request.includeBody) {
+        response.device = device;
+        sendsFile = true;
+    }
     return Step::Answer;
 }
 
@@ -591,17 +660,31 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     // Beneath its folder: a link put in the package's place since it was registered is
     // not followed.
     auto device = std::make_unique<BcBeneathFile>();
-    const BcBeneathPlace place = BcBeneathPlace::ofFile(zipPath);
+    const BcBeneathPlace place = m_fileCache ? m_fileCache->placeOf(zipPath) : BcBeneathPlace::ofFile(zipPath);
+    const BcBeneathFolder folder = m_fileCache ? m_fileCache->folder(place.folder) : BcBeneathFolder(place.folder);
     BcHttpFileCache::Identity identity;
     std::shared_ptr<const BcHttpPackage> package;
-    if (BcBeneathFolder(place.folder).openRead(place.relative, device.get()) == BcBeneathFolder::Done
-        && BcHttpFileCache::identify(device->handle(), &identity)) {
+    // A serving loop reads the package and sends its stored members from its bare
+    // descriptor; a member unpacked as it is sent needs the file object, on a thread.
+    BcHttpDescriptor bare;
+    bool opened = false;
+    if (onLoop && m_fileCache) {
+        struct stat status {};
+        BcBeneathFolder::Status why = BcBeneathFolder::Done;
+        bare = BcHttpDescriptor(folder.openReadDescriptor(place.relative, &status, &why));
+        opened = bare.isValid() && BcHttpFileCache::identify(status, &identity);
+    } else {
+        opened = folder.openRead(place.relative, device.get()) == BcBeneathFolder::Done
+            && BcHttpFileCache::identify(device->handle(), &identity);
+    }
+    const int fd = bare.isValid() ? bare.get() : device->handle();
+    if (opened) {
         package = m_shared.packageShelf.find(zipPath, identity);
         if (!package) {
             // Read once for all requests. A serving loop reads only a short central
             // directory, and only when no other request reads this package: else a
             // thread does.
-            package = m_shared.packageShelf.read(zipPath, device->handle(), identity,
+            package = m_shared.packageShelf.read(zipPath, fd, identity,
                                                  onLoop ? loopDirectoryBytes : BcHttpPackage::maxDirectoryBytes, !onLoop);
             if (!package)
                 return Step::Thread;
@@ -633,7 +716,6 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     const BcHttpPackage::Member &member = package->member(index);
     const BcHttpPackage::Stamp &stamp = package->stamp(member);
     const bool notModified = notModifiedSince(request.ifModifiedSince, stamp.modified);
-    const int fd = device->handle();
     // A deflated member is unpacked whole when it is small and the shared budget of such
     // unpacking allows, else a piece at a time as it is sent. A serving loop reads only a
     // little: the first check of a large stored member and the unpacking of a large
@@ -663,15 +745,25 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
         response.status = 304;
         return Step::Answer;
     }
-    const BcHttpPackage::Type type = package->type(member, m_shared.mimeDatabase);
-    response.setStandardHeaders(isCacheable(type.type, rest), type.contentType);
-    response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
+    // A stored member's whole answer as this loop wrote it before, while the package is
+    // the same: the same headers, written once.
+    QByteArray *heads = onLoop && m_fileCache && member.method == 0 && !request.ranged && m_extraHeaders.isEmpty()
+        ? m_fileCache->memberHeads(package->serial(), index)
+        : nullptr;
+    const bool headsWritten = heads && !heads[0].isEmpty();
+    if (!headsWritten) {
+        const BcHttpPackage::Type type = package->type(member, m_shared.mimeDatabase);
+        response.setStandardHeaders(isCacheable(type.type, rest), type.contentType);
+        response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
+    }
     const qint64 size = qint64(member.size);
     if (!applyRange(request, response, size))
         return Step::Answer;
     const qint64 first = response.status == 206 ? response.rangeStart : 0;
     const qint64 length = response.status == 206 ? response.rangeEnd - response.rangeStart + 1 : size;
     response.contentLength = length;
+    if (headsWritten)
+        answer->writtenHeads = heads;
     response.rangeStart = -1;
     response.rangeEnd = -1;
     if (!request.includeBody)
@@ -680,16 +772,25 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
         const qint64 data = package->dataOffset(fd, index);
         if (data < 0)
             return unreadableMember(request, answer);
+        // Written once its bytes were found intact.
+        if (heads && !headsWritten)
+            writeWholeHeads(response, heads);
         if (length > 0) {
             // Straight from the package, the way a file's bytes go out.
             response.rangeStart = data + first;
             response.rangeEnd = data + first + length - 1;
-            answer->file = std::move(device);
-            response.device = answer->file.get();
+            if (bare.isValid()) {
+                answer->descriptor = std::move(bare);
+            } else {
+                answer->file = std::move(device);
+                response.device = answer->file.get();
+            }
         }
         return Step::Answer;
     }
     if (!isUnpacked && !inflateWhole) {
+        if (!device->isOpen())
+            return Step::Thread;
         // Unpacked as it is sent, a piece at a time: a few kilobytes that unfold into
         // hundreds of megabytes cost each request its piece, not the whole.
         const qint64 data = package->dataOffset(fd, index);
@@ -712,11 +813,20 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     return Step::Answer;
 }
 
+void BcHttpRouter::writeWholeHeads(const BcHttpResponse &response, QByteArray *heads) const
+{
+    for (bool keepAlive : {false, true}) {
+        BcHttpResponse written = response;
+        heads[keepAlive ? 1 : 0] = headerBlock(written, &keepAlive);
+    }
+}
+
 BcHttpRouter::Step BcHttpRouter::unreadableMember(const BcHttpRequest &request, BcHttpAnswer *answer)
 {
     // A damaged member fails its checksum or reads short; sent as it is, the answer would
     // announce bytes that never come.
     log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" damaged package member"));
+    answer->writtenHeads = nullptr;
     BcHttpResponse &response = answer->response;
     response = BcHttpResponse();
     response.includeBody = true;

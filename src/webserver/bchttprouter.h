@@ -18,6 +18,32 @@
 class BcBeneathFolder;
 struct BcHttpServerShared;
 
+// A file descriptor that closes with its owner.
+class BcHttpDescriptor
+{
+public:
+    explicit BcHttpDescriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~BcHttpDescriptor() { reset(); }
+    BcHttpDescriptor(BcHttpDescriptor &&other) noexcept
+        : m_fd(other.m_fd)
+    {
+        other.m_fd = -1;
+    }
+    BcHttpDescriptor &operator=(BcHttpDescriptor &&other) noexcept;
+    BcHttpDescriptor(const BcHttpDescriptor &) = delete;
+    BcHttpDescriptor &operator=(const BcHttpDescriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool isValid() const { return m_fd >= 0; }
+    void reset();
+
+private:
+    int m_fd;
+};
+
 // An answer made by the router: the response, and the file whose bytes follow its
 // headers (the response's device points at it).
 struct BcHttpAnswer
@@ -31,6 +57,13 @@ struct BcHttpAnswer
     // Or the device that makes the bytes as they are sent (a large deflated package
     // member); only a connection thread is given one.
     std::unique_ptr<QIODevice> stream;
+    // On a serving loop, the status line and headers of a remembered file's or member's
+    // whole answer as written before, [0] closing and [1] keeping the connection: they are
+    // the answer's, the response's own headers unset.
+    const QByteArray *writtenHeads = nullptr;
+    // On a serving loop, a file it served before as its bare descriptor, in place of file:
+    // its bytes follow the headers from the kernel (the response has no device).
+    BcHttpDescriptor descriptor;
 };
 
 class BcHttpRouter
@@ -72,7 +105,9 @@ public:
     bool peerIsLocal() const;
     bool hostNamesServer(const BcHttpRequest &request) const;
     bool acceptsWebSocketUpgrade(const BcHttpRequest &request) const;
-    QString peerText() const { return m_peer.toString(); }
+    QString peerText() const { return m_peerText.isEmpty() ? m_peer.toString() : m_peerText; }
+    // The peer as written, when the caller keeps it for the connection's requests.
+    void setPeerText(const QString &text) { m_peerText = text; }
     void log(const QString &line) const;
     bool logging() const;
 
@@ -98,19 +133,25 @@ private:
     // (builtIn), with its index page.
     Step serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
                      const BcBeneathFolder &folder, const QString &base, const QString &builtIn = QString());
-    Step serveOpenFile(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
-                       const BcHttpFileCache::Entry &entry);
+    // A page up to its kind's bound is sent with the live-reload script, read on a
+    // connection thread when more than a little; every other file is streamed.
+    // remembered: the entry is the one the loop's file cache keeps.
+    Step serveOpenFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
+                       const QString &rest, const BcHttpFileCache::Entry &entry, bool remembered = false);
     // Path, identity, time and type of an open file.
     BcHttpFileCache::Entry describe(QFile &device) const;
     Step fileNotFound(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &rest);
     Step servePackageMember(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
                             const QString &rest, const QString &zip);
     Step unreadableMember(const BcHttpRequest &request, BcHttpAnswer *answer);
+    // The headers of a whole answer as written, closing and keeping the connection.
+    void writeWholeHeads(const BcHttpResponse &response, QByteArray *heads) const;
     void serveRootFile(const BcHttpRequest &request, BcHttpAnswer *answer);
     bool applyRange(const BcHttpRequest &request, BcHttpResponse &response, qint64 size) const;
 
     BcHttpServerShared &m_shared;
     QHostAddress m_peer;
+    QString m_peerText;
     QHostAddress m_localAddress;
     quint16 m_localPort;
     BcHttpFileCache *m_fileCache = nullptr;

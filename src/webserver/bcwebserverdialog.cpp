@@ -5,6 +5,7 @@
 #include "common/bcplatformhelpers.h"
 #include "project/bcobjectproject.h"
 #include "webserver/bchttpserver.h"
+#include "webserver/bcserverlogview.h"
 #include "webserver/bcsslmaterial.h"
 #include "webserver/bcwebserverlog.h"
 
@@ -24,7 +25,6 @@
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSslSocket>
@@ -54,17 +54,14 @@ BcWebServerDialog::BcWebServerDialog(QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
     connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::accept);
 
-    // A plain-text view: request lines carry paths from the network, which must never be
-    // read as markup, and it lays out only the lines it shows.
-    m_logView = new QPlainTextEdit(this);
+    // Plain lines: request lines carry paths from the network, which must never be read
+    // as markup; only the rows in view are laid out.
+    m_logView = new BcServerLogView(logLines, this);
     QFont font(QStringLiteral("Courier"));
     font.setStyleHint(QFont::Monospace);
     m_logView->setFont(font);
-    m_logView->setReadOnly(true);
-    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_logView->setMaximumBlockCount(logLines);
     const QString sslVersion = QSslSocket::sslLibraryBuildVersionString();
-    m_logView->appendPlainText(sslVersion);
+    m_logView->appendLine(sslVersion);
     qCDebug(lcWebServer) << sslVersion;
 
     m_addressLabel = new QLabel(this);
@@ -135,8 +132,7 @@ void BcWebServerDialog::addLogMsg(const QString &msg)
 
 void BcWebServerDialog::addLogLines(const QStringList &lines)
 {
-    // One paragraph for the batch; the view follows the end when it showed the end.
-    m_logView->appendPlainText(lines.join(QLatin1Char('\n')));
+    m_logView->appendLines(lines);
 }
 
 BcHttpServer *BcWebServerDialog::startServer(bool ssl)
@@ -468,7 +464,7 @@ void BcWebServerDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_logView->clear();
-    m_logView->appendPlainText(QStringLiteral("Web server log"));
+    m_logView->appendLine(QStringLiteral("Web server log"));
 }
 
 void BcWebServerDialog::closeEvent(QCloseEvent *event)

@@ -13,7 +13,7 @@
 class BcObjectProject;
 class QLabel;
 class QSpinBox;
-class QPlainTextEdit;
+class BcServerLogView;
 
 class BcWebServerDialog : public BcDialog
 {
@@ -62,7 +62,7 @@ public:
     static bool hasLivePagesOf(const QString &folder);
 
     QLabel *addressLabel() const { return m_addressLabel; }
-    QPlainTextEdit *logView() const { return m_logView; }
+    BcServerLogView *logView() const { return m_logView; }
     QSpinBox *speedLimitBox() const { return m_speedLimit; }
 
 public slots:
@@ -98,7 +98,7 @@ private:
 
     QPointer<BcHttpServer> m_server;
     QPointer<BcHttpServer> m_sslServer;
-    QPlainTextEdit *m_logView = nullptr;
+    BcServerLogView *m_logView = nullptr;
     QSpinBox *m_speedLimit = nullptr;
     QLabel *m_addressLabel = nullptr;
     QList<BcHttpServerHandlerSPtr> m_handlers;

@@ -1,5 +1,7 @@
-// The answer record: the exact bytes a page answer is written as.
+// The answer record: the exact bytes a page answer is written as, and the request as its
+// header block is read.
 #include "testsupport/testsupport.h"
+#include "webserver/bchttprequest.h"
 #include "webserver/bchttpresponse.h"
 
 #include <QBuffer>
@@ -12,10 +14,14 @@ class TestHttpResponse : public QObject
 private slots:
     void smallPageHasSortedHeaders();
     void headWritesTheHeadersOnly();
+    void lengthSortsAmongTheHeaders_data();
+    void lengthSortsAmongTheHeaders();
     void reasonTexts_data();
     void reasonTexts();
     void autoPostFormEscapesItsFields();
     void httpDatesRoundTrip();
+    void requestLinesAndHeadersAreRead_data();
+    void requestLinesAndHeadersAreRead();
 };
 
 void TestHttpResponse::smallPageHasSortedHeaders()
@@ -63,6 +69,33 @@ void TestHttpResponse::headWritesTheHeadersOnly()
     QVERIFY(closed.data().isEmpty());
 }
 
+void TestHttpResponse::lengthSortsAmongTheHeaders_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no other header") << QStringList() << "Content-Length: 3";
+    QTest::newRow("before and after it") << QStringList{QStringLiteral("Zed"), QStringLiteral("Age")}
+                                         << "Age: v\r\nContent-Length: 3\r\nZed: v";
+    QTest::newRow("a name it shares its start with") << QStringList{QStringLiteral("Content-Language")}
+                                                      << "Content-Language: v\r\nContent-Length: 3";
+    QTest::newRow("a length set before is the answer's own") << QStringList{QStringLiteral("Content-Length")}
+                                                              << "Content-Length: 3";
+    QTest::newRow("names sort by case as written") << QStringList{QStringLiteral("content-type"), QStringLiteral("Date")}
+                                                    << "Content-Length: 3\r\nDate: v\r\ncontent-type: v";
+}
+
+void TestHttpResponse::lengthSortsAmongTheHeaders()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, expected);
+    BcHttpResponse response;
+    response.headers.clear();
+    for (const QString &name : std::as_const(names))
+        response.headers.insert(name, QStringLiteral("v"));
+    response.body = "abc";
+    QCOMPARE(QString::fromUtf8(response.headerBlock()), QStringLiteral("HTTP/1.1 200 OK\r\n") + expected + QStringLiteral("\r\n\r\n"));
+}
+
 void TestHttpResponse::reasonTexts_data()
 {
     QTest::addColumn<int>("status");
@@ -103,6 +136,37 @@ void TestHttpResponse::httpDatesRoundTrip()
     QCOMPARE(BcHttpResponse::httpDate(time), QStringLiteral("Tue, 28 May 2024 16:55:47 GMT"));
     QCOMPARE(BcHttpResponse::parseHttpDate(BcHttpResponse::httpDate(time)), time);
     QVERIFY(!BcHttpResponse::parseHttpDate(QStringLiteral("yesterday")).isValid());
+}
+
+void TestHttpResponse::requestLinesAndHeadersAreRead_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("headers");
+    QTest::newRow("lines ended by CR LF") << QByteArray("GET /P/a.jpg HTTP/1.1\r\nHost: x:1\r\nRange: bytes=1-2\r\n\r\n")
+                                          << "GET|/P/a.jpg|HTTP/1.1" << "host=x:1;range=bytes=1-2";
+    QTest::newRow("lines ended by LF alone") << QByteArray("HEAD /P/b%20c.jpg http/1.0\nConnection: Keep-Alive\n\n")
+                                             << "HEAD|/P/b c.jpg|HTTP/1.0" << "connection=Keep-Alive";
+    QTest::newRow("stray line ends before the request") << QByteArray("\r\n\r\nGET / HTTP/1.1\r\nA:b\r\n\r\n")
+                                                        << "GET|/|HTTP/1.1" << "a=b";
+    QTest::newRow("no closing blank line") << QByteArray("GET /x HTTP/1.1\r\nX-Name:  spaced value  ")
+                                           << "GET|/x|HTTP/1.1" << "x-name=spaced value";
+    QTest::newRow("a header without a name or colon is left out") << QByteArray("GET /x HTTP/1.1\r\n: v\r\nno colon\r\nK: \xc3\xa9\r\n")
+                                                                   << "GET|/x|HTTP/1.1" << QString::fromUtf8("k=\xc3\xa9");
+    QTest::newRow("blanks repeated in the request line") << QByteArray("GET  /y   HTTP/1.1\r\n\r\n") << "GET|/y|HTTP/1.1" << "";
+}
+
+void TestHttpResponse::requestLinesAndHeadersAreRead()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(QString, line);
+    QFETCH(QString, headers);
+    const BcHttpRequest request = BcHttpRequest::parse(block);
+    QCOMPARE(request.method + QLatin1Char('|') + request.path + QLatin1Char('|') + request.version, line);
+    QStringList read;
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+        read << it.key() + QLatin1Char('=') + it.value();
+    QCOMPARE(read.join(QLatin1Char(';')), headers);
 }
 
 TURNSCOPE_TEST(TestHttpResponse);

@@ -427,9 +427,14 @@ void TestHttpServer::packageMembersComeFromTheirPlace()
     const QByteArray expected = members.value(QStringLiteral("tiles/c2_l0_0_0.jpg"));
     // The first request reads the package's index, the next ones use it; both on a
     // kept-alive connection too.
+    QList<QPair<QString, QString>> firstHeaders;
     for (int round = 0; round < 3; ++round) {
         const Reply reply = get(port, QStringLiteral("/Q/tiles/c2_l0_0_0.jpg"));
         QCOMPARE(reply.status, 200);
+        // Answered again as the first time, however the loop keeps what it wrote.
+        if (round == 0)
+            firstHeaders = reply.headers;
+        QCOMPARE(reply.headers, firstHeaders);
         QCOMPARE(reply.header(QStringLiteral("Content-Length")).toInt(), size);
         QCOMPARE(reply.header(QStringLiteral("Content-Type")), QStringLiteral("image/jpeg"));
         QVERIFY(reply.body == expected);
@@ -1162,8 +1167,31 @@ void TestHttpServer::aServedFileThatChangesIsLookedUpAgain()
     QVERIFY(openProjectIn(server, dir.path()));
     server->setPrefix(QStringLiteral("S"), QFileInfo(served).canonicalFilePath());
     const quint16 port = server->serverPort();
-    for (int round = 0; round < 2; ++round)
-        QCOMPARE(get(port, QStringLiteral("/S/tiles/t.bin")).body, QByteArray("OLD-CONTENT!"));
+    const Reply firstReply = get(port, QStringLiteral("/S/tiles/t.bin"));
+    QCOMPARE(firstReply.body, QByteArray("OLD-CONTENT!"));
+    // Answered again from what the loop remembers: the same headers, the connection's
+    // own as the request asks.
+    const Reply closing = get(port, QStringLiteral("/S/tiles/t.bin"), {QStringLiteral("Connection: close")});
+    QCOMPARE(closing.body, QByteArray("OLD-CONTENT!"));
+    QCOMPARE(closing.header(QStringLiteral("Connection")), QStringLiteral("close"));
+    auto withoutConnection = [](QList<QPair<QString, QString>> headers) {
+        headers.removeIf([](const QPair<QString, QString> &header) { return header.first == QLatin1String("Connection"); });
+        return headers;
+    };
+    QCOMPARE(withoutConnection(closing.headers), withoutConnection(firstReply.headers));
+    QCOMPARE(get(port, QStringLiteral("/S/tiles/t.bin")).headers, firstReply.headers);
+    // Every other answer of the remembered file: its bytes only where they are the body.
+    const Reply head = get(port, QStringLiteral("/S/tiles/t.bin"), {}, true);
+    QCOMPARE(head.headers, firstReply.headers);
+    QVERIFY(head.raw.endsWith("\r\n\r\n"));
+    QCOMPARE(get(port, QStringLiteral("/S/tiles/t.bin"), {QStringLiteral("Range: bytes=4-6")}).body, QByteArray("CON"));
+    const Reply beyond = get(port, QStringLiteral("/S/tiles/t.bin"), {QStringLiteral("Range: bytes=40-")});
+    QCOMPARE(beyond.status, 416);
+    QVERIFY(!beyond.raw.contains("OLD"));
+    const Reply unchanged = get(port, QStringLiteral("/S/tiles/t.bin"),
+                                {QStringLiteral("If-None-Match: ") + firstReply.header(QStringLiteral("ETag"))});
+    QCOMPARE(unchanged.status, 304);
+    QVERIFY(!unchanged.raw.contains("OLD"));
 
     const QString file = served + QStringLiteral("/tiles/t.bin");
     if (change == QLatin1String("rewrite")) {

@@ -2,6 +2,7 @@
 // descriptor that was checked: a file exchanged with a link to a secret while it is asked
 // for never answers the secret, and no link below the folder is followed, whether it
 // stands for a file, a folder on the way, a package or an entry of a listing.
+#include "testsupport/testsupport.h"
 #include "webservertest.h"
 
 #include "common/boundary/bcbeneathfolder.h"
@@ -101,6 +102,7 @@ private slots:
     void noLinkBelowTheFolderIsFollowed_data();
     void noLinkBelowTheFolderIsFollowed();
     void aListingLeavesLinksOut();
+    void aFolderPutInThePlaceOfTheServedOneIsServed();
 };
 
 void TestServedBeneath::aFileExchangedWithALinkNeverAnswersTheSecret_data()
@@ -223,6 +225,32 @@ void TestServedBeneath::aListingLeavesLinksOut()
     QVERIFY(reply.body.contains("index.html"));
     QVERIFY(reply.body.contains("tiles"));
     QVERIFY2(!reply.body.contains("elsewhere") && !reply.body.contains("taxes"), reply.body.constData());
+}
+
+// An output written again into a new folder that takes the old one's place (renamed in
+// whole) is what the next request gets, however the loops keep their folders open.
+void TestServedBeneath::aFolderPutInThePlaceOfTheServedOneIsServed()
+{
+    QTemporaryDir dir;
+    const QString served = dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(served + QStringLiteral("/tile.jpg"), "first output"));
+    BcHttpServer *server = startServer(1);
+    QVERIFY(server);
+    QVERIFY(openProjectIn(server, dir.path()));
+    server->setPrefix(QStringLiteral("P"), QFileInfo(served).canonicalFilePath());
+    const quint16 port = server->serverPort();
+    // One serving loop: every request meets the folder it kept open.
+    QList<Reply> replies{get(port, QStringLiteral("/P/tile.jpg"))};
+    QVERIFY(QDir().rename(served, dir.filePath(QStringLiteral("old"))));
+    QVERIFY(writeFile(served + QStringLiteral("/tile.jpg"), "second output"));
+    replies << get(port, QStringLiteral("/P/tile.jpg"));
+    QVERIFY(QDir(served).removeRecursively());
+    replies << get(port, QStringLiteral("/P/tile.jpg"));
+    delete server;
+    QCOMPARE(replies.size(), 3);
+    QCOMPARE(replies.at(0).body, QByteArray("first output"));
+    QCOMPARE(replies.at(1).body, QByteArray("second output"));
+    QCOMPARE(replies.at(2).status, 404);
 }
 
 TURNSCOPE_TEST(TestServedBeneath);

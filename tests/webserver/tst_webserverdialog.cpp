@@ -8,6 +8,7 @@
 #include "testsupport/testsupport.h"
 #include "webserver/bchttpresponse.h"
 #include "webserver/bchttpserver.h"
+#include "webserver/bcserverlogview.h"
 #include "webserver/bcwebserverdialog.h"
 #include "webservertest.h"
 
@@ -20,7 +21,6 @@
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -37,7 +37,7 @@ using namespace WebServerTest;
 
 namespace {
 
-int countLines(const QPlainTextEdit *log, const QString &start)
+int countLines(const BcServerLogView *log, const QString &start)
 {
     return int(log->toPlainText().split(QLatin1Char('\n')).filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(start))).size());
 }
@@ -725,7 +725,7 @@ void TestWebServerDialog::aBurstOfRequestsIsLoggedInBatches()
         lines += int(batch.at(0).toStringList().size());
     QCOMPARE(lines, requests + 1);
     QVERIFY2(batches.size() < requests / 4, qPrintable(QString::number(batches.size())));
-    QVERIFY(dialog.logView()->blockCount() <= 5000);
+    QVERIFY(dialog.logView()->lineCount() <= 5000);
 }
 
 void TestWebServerDialog::reloadReachesPagesServedFromAFolderAbove_data()

@@ -326,29 +326,43 @@ BcBeneathFolder BcBeneathFolder::folder(const QString &relative, bool create) co
     return at;
 }
 
-BcBeneathFolder::Status BcBeneathFolder::openRead(const QString &relative, BcBeneathFile *file, QString *error) const
+int BcBeneathFolder::openReadDescriptor(const QString &relative, struct stat *opened, Status *status,
+                                        QString *error) const
 {
-    Status status = Done;
-    const QStringList names = parts(relative, &status);
+    *status = Done;
+    const QStringList names = parts(relative, status);
     if (names.isEmpty()) {
         if (error)
             *error = bcbeneathfolder::tr("the name \"%1\" leads out of %2").arg(relative, QDir::toNativeSeparators(m_path));
-        return BadName;
+        *status = BadName;
+        return -1;
     }
     // Without waiting: a FIFO opened for reading would wait for a writer.
-    const int fd = openBelow(names, O_RDONLY | O_NONBLOCK | O_NOCTTY, &status, error);
+    const int fd = openBelow(names, O_RDONLY | O_NONBLOCK | O_NOCTTY, status, error);
+    if (fd < 0)
+        return -1;
+    *opened = {};
+    if (::fstat(fd, opened) != 0 || !S_ISREG(opened->st_mode)) {
+        ::close(fd);
+        *status = S_ISDIR(opened->st_mode) ? IsFolder : NotRegular;
+        if (error) {
+            const QString path = QDir::toNativeSeparators(pathOf(names));
+            *error = *status == IsFolder ? bcbeneathfolder::tr("%1 is a folder").arg(path)
+                                         : bcbeneathfolder::tr("%1 is not a regular file").arg(path);
+        }
+        return -1;
+    }
+    return fd;
+}
+
+BcBeneathFolder::Status BcBeneathFolder::openRead(const QString &relative, BcBeneathFile *file, QString *error) const
+{
+    Status status = Done;
+    struct stat opened {};
+    const int fd = openReadDescriptor(relative, &opened, &status, error);
     if (fd < 0)
         return status;
-    const QString path = pathOf(names);
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        status = S_ISDIR(opened.st_mode) ? IsFolder : NotRegular;
-        if (error)
-            *error = status == IsFolder ? bcbeneathfolder::tr("%1 is a folder").arg(QDir::toNativeSeparators(path))
-                                        : bcbeneathfolder::tr("%1 is not a regular file").arg(QDir::toNativeSeparators(path));
-        return status;
-    }
+    const QString path = pathOf(parts(relative));
     // A regular file never waits; its reads may block as any file's do.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file->m_name = path;

@@ -80,6 +80,10 @@ public:
     // Opens the regular file at relative for reading into file, on its descriptor (the
     // file named by its whole path). A FIFO is opened without waiting and refused.
     Status openRead(const QString &relative, BcBeneathFile *file, QString *error = nullptr) const;
+    // The same as a bare descriptor the caller closes, with what it is (*opened), or -1
+    // with the status in *status. It stays non-blocking, which a regular file's reads and
+    // a send from it to a socket never heed: for senders that hand it to the kernel.
+    int openReadDescriptor(const QString &relative, struct stat *opened, Status *status, QString *error = nullptr) const;
 
     // Removes the file (or the link itself) at relative; a link on the way leaves it
     // alone. Removing what is not there succeeds.

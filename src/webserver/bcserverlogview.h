@@ -1,0 +1,35 @@
+// The request log of the preview server's window: the newest lines, one row each, in a
+// fixed-pitch font without wrapping. A busy server sends thousands of lines a second,
+// and a text document shapes every line it takes in to know its width; rows of one
+// height are laid out only as they come into view, so the window costs the serving
+// core next to nothing per request. The lines are plain text: paths from the network
+// are never read as markup.
+#pragma once
+
+#include <QListView>
+#include <QStringList>
+
+class BcServerLogModel;
+
+class BcServerLogView : public QListView
+{
+    Q_OBJECT
+
+public:
+    // Keeps the newest maxLines lines.
+    explicit BcServerLogView(int maxLines, QWidget *parent = nullptr);
+
+    void appendLine(const QString &line);
+    // Lines that hold line ends become as many rows.
+    void appendLines(const QStringList &lines);
+    void clear();
+    // The lines kept, one per text line.
+    QString toPlainText() const;
+    int lineCount() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    BcServerLogModel *m_model;
+};
