@@ -138,9 +138,15 @@ void DialogSkin2Files::loadDroppedFile(const QString &fn)
 
 bool DialogSkin2Files::openSkinFile(const QString &path, const QString &savePath, bool fromBackup)
 {
-    // The skin reports its own load errors; a skin that failed keeps the previous one.
-    if (m_dialog.m_model->load(path, true) != 0)
+    // A skin that failed keeps the previous one; the editor says why, as the skin layer
+    // below it opens no window of its own.
+    if (m_dialog.m_model->load(path, false) != 0) {
+        const QString reason = m_dialog.m_model->loadError.isEmpty()
+                                   ? tr("Skin error: '%1' cannot be read.").arg(QDir::toNativeSeparators(path))
+                                   : m_dialog.m_model->loadError;
+        BcMessageBox::ask(QMessageBox::Critical, tr("Loading Skin"), reason, QMessageBox::Ok, &m_dialog);
         return false;
+    }
     m_dialog.m_properties->slotSkinChanged();
     if (m_dialog.m_model->version > 5) {
         BcMessageBox::ask(
