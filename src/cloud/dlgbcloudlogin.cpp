@@ -152,11 +152,10 @@ void DlgBcloudLogin::useBcloudToken()
             self->close();
             return;
         }
-        self->useBcrestToken();
-        if (self) {
-            self->m_login->setEnabled(true);
-            self->m_spinner->stop();
-        }
+        // The dialog stays busy while the second token is tried: idle in between, it offered
+        // a log-in of its own while a refresh was still on its way.
+        if (!self->useBcrestToken())
+            self->stopBusy();
     };
     if (progress->isFinished)
         QTimer::singleShot(0, this, [done, success = progress->success] { done(success); });
@@ -164,11 +163,11 @@ void DlgBcloudLogin::useBcloudToken()
         connect(progress.data(), &BcAsyncProgress::finished, progress.data(), done);
 }
 
-void DlgBcloudLogin::useBcrestToken()
+bool DlgBcloudLogin::useBcrestToken()
 {
     const BcloudAuthSPtr auth = BcloudAuth::instance();
     if (!auth || auth->refreshToken(false).isEmpty())
-        return;
+        return false;
     startBusy(tr("use ") + BcloudHost::makerSiteDomain() + tr(" refresh token"));
     const BcAsyncProgressSPtr progress = auth->refreshAccessToken(true);
     const QPointer<DlgBcloudLogin> self(this);
@@ -180,6 +179,7 @@ void DlgBcloudLogin::useBcrestToken()
         else
             self->stopBusy();
     });
+    return true;
 }
 
 bool DlgBcloudLogin::endBrowserWait()

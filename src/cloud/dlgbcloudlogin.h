@@ -41,7 +41,8 @@ public slots:
     void setPassword();
     void loginBcloud();
     void useBcloudToken();
-    void useBcrestToken();
+    // Tries the maker site's refresh token; false when there is none to try.
+    bool useBcrestToken();
     // Stops waiting for the log-in in the web browser; its call-back is refused.
     void cancelBrowserLogIn();
 

@@ -126,6 +126,10 @@ void TestCloudLogin::openingLogsInWithWhatIsHeld()
     // A slow first answer, so the busy state can be seen.
     m_fake->script(QStringLiteral("POST /api/auth/refreshtoken"),
                    {QJsonObject{{QStringLiteral("passThrough"), true}, {QStringLiteral("delay"), 300}}});
+    // The second token's answer is slower: the dialog stays busy from the first try to the
+    // second's answer, never idle in between.
+    m_fake->script(QStringLiteral("POST /oauth/token"),
+                   {QJsonObject{{QStringLiteral("passThrough"), true}, {QStringLiteral("delay"), 3000}}});
     const BcloudAuthSPtr auth = BcloudAuth::instance();
     auth->setRefreshToken(cloudRefresh, true);
     auth->setRefreshToken(makerRefresh, false);
@@ -134,6 +138,11 @@ void TestCloudLogin::openingLogsInWithWhatIsHeld()
         QTRY_VERIFY_WITH_TIMEOUT(dialog->spinner()->isVisible(), 20000);
         QVERIFY(!dialog->loginButton()->isEnabled());
         QCOMPARE(dialog->statusLabel()->text(), QStringLiteral("use cloud refresh token"));
+    }
+    if (!cloudRefresh.isEmpty() && paths.contains(QStringLiteral("/oauth/token"))) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/oauth/token")).size(), 1, 20000);
+        QVERIFY(dialog);
+        QVERIFY(!dialog->loginButton()->isEnabled());
     }
     if (closes) {
         QTRY_VERIFY_WITH_TIMEOUT(!dialog, 20000);
