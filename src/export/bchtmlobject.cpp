@@ -209,7 +209,6 @@ void BcHtmlObject::writeSkin(BcProgressSPtr progress)
     const QString scriptPath = scriptTarget(QStringLiteral("skin.js"));
     if (scriptPath.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(scriptPath).absolutePath());
     JavaScriptSkin writer(skin, strong->expandPlaceholders(htmlOutput->skinImagePath()), false);
     writer.setProject(strong);
     writer.buildScopes();

@@ -188,7 +188,6 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
     const QString target = outputFilePath(targetName);
     if (target.isEmpty())
         return target;
-    QDir().mkpath(QFileInfo(target).absolutePath());
     if (isSameFile(source, target))
         return target;
     const QFileInfo sourceInfo(source);
@@ -248,7 +247,6 @@ bool BcXmlCommon::copyFolder(const QString &source, const QString &target, bool 
     const QString targetPath = outputFilePath(target);
     if (targetPath.isEmpty())
         return false;
-    QDir().mkpath(targetPath);
     const QStringList files = sourceDir.entryList(QDir::Files);
     for (const QString &name : files) {
         const QString written = copyFile(sourceDir.absoluteFilePath(name), target + QLatin1Char('/') + name, report);
@@ -396,7 +394,6 @@ void BcXmlCommon::copyLibraryFolder(const QString &besideFile, const QString &na
 
 void BcXmlCommon::copyLibraryTree(const QDir &source, const QString &target)
 {
-    QDir().mkpath(target);
     const QFileInfoList entries = source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString targetFile = target + QLatin1Char('/') + entry.fileName();

@@ -32,6 +32,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -320,8 +322,10 @@ bool BcXmlVrObject::mayWriteHeldFiles()
         if (!outputGate->mayWrite(file.path, &refusal))
             addWriteFailure(refusal);
     }
+    // Any problem met so far (a photo that could not be read, a damaged skin, a file not
+    // written, the budget) means the output is not whole: what announces it stays as it was.
     const BcOutputBudget *budget = outputGate->budget();
-    if (writeFailures() == 0 && !(budget && budget->exceeded()))
+    if (writeFailures() == 0 && errors.isEmpty() && !(budget && budget->exceeded()))
         return true;
     m_keptPreviousOutput = !m_heldFiles.isEmpty();
     m_heldFiles.clear();
@@ -336,8 +340,11 @@ void BcXmlVrObject::writeHeldFiles()
     if (!mayWriteHeldFiles())
         return;
     const QList<HeldFile> held = std::exchange(m_heldFiles, {});
+    // Put in place together or not at all, unless the page's run stages them already.
+    const bool ownStaging = !outputGate->isStaging();
+    if (ownStaging)
+        outputGate->beginStaging();
     for (const HeldFile &file : held) {
-        QDir().mkpath(QFileInfo(file.path).absolutePath());
         QString why;
         if (!outputGate->write(file.path, file.writer, &why)) {
             const BcOutputBudget *budget = outputGate->budget();
@@ -345,9 +352,19 @@ void BcXmlVrObject::writeHeldFiles()
                                 ? why
                                 : exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), file.path));
             m_keptPreviousOutput = true;
+            if (ownStaging)
+                outputGate->discardStaged();
             return;
         }
-        if (!holdLastFiles)
+    }
+    QString error;
+    if (ownStaging && !outputGate->commitStaged(&error)) {
+        addWriteFailure(error);
+        m_keptPreviousOutput = true;
+        return;
+    }
+    if (!holdLastFiles) {
+        for (const HeldFile &file : held)
             reportFileWritten(file.path);
     }
 }
@@ -757,6 +774,53 @@ void BcXmlVrObject::copySkinMedia(const std::shared_ptr<Skin> &mediaSkin, const 
 QString BcXmlVrObject::tilePattern()
 {
     return output ? outputFilePath(output->levelTileFilename()) : QString();
+}
+
+namespace bcxmlvrobject {
+
+// A file name pattern with placeholders ("tiles/c%c_l%l_%02x_%y.jpg") as an expression
+// matching every name it expands to.
+QRegularExpression patternExpression(const QString &pattern)
+{
+    QString expression;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i) == QLatin1Char('%')) {
+            qsizetype letter = i + 1;
+            while (letter < pattern.size() && pattern.at(letter) == QLatin1Char('0'))
+                ++letter;
+            if (letter < pattern.size() && pattern.at(letter).isLetter()) {
+                expression += QStringLiteral("[^/]*");
+                i = letter;
+                continue;
+            }
+        }
+        expression += QRegularExpression::escape(QString(pattern.at(i)));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression));
+}
+
+} // namespace bcxmlvrobject
+
+std::function<bool(const QString &)> BcXmlVrObject::staleTileTest()
+{
+    using namespace bcxmlvrobject;
+    const QString pattern = output && output->levelTileEnabled() != 0 ? tilePattern() : QString();
+    if (pattern.isEmpty())
+        return {};
+    // A tile record lies beside the tile folder, in .tilesources, named after the first tile.
+    const QFileInfo tile(pattern);
+    const QString records = QFileInfo(tile.absolutePath()).absolutePath() + QStringLiteral("/.tilesources/")
+                            + tile.completeBaseName() + QStringLiteral(".source");
+    const QList<QRegularExpression> kinds{patternExpression(QDir::cleanPath(tile.absoluteFilePath())),
+                                          patternExpression(QDir::cleanPath(records))};
+    QSet<QString> listed;
+    for (const QString &file : writtenFiles.files())
+        listed.insert(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
+    return [kinds, listed](const QString &path) {
+        if (listed.contains(path))
+            return false;
+        return std::any_of(kinds.cbegin(), kinds.cend(), [&path](const QRegularExpression &kind) { return kind.match(path).hasMatch(); });
+    };
 }
 
 void BcXmlVrObject::prepareTiling(ImageTiling &tiling, const QList<QSize> &levels, const QString &pattern)

@@ -166,7 +166,7 @@ void ImageTiling::removeLeftovers(int imageNumber, QSet<QString> *swept) const
         // Opened beneath the output folder: a link in a tile folder's place leads to
         // nothing to remove.
         const BcBeneathPlace place = outputGate->placeOf(folder);
-        const BcBeneathFolder opened = BcBeneathFolder(place.folder).folder(place.relative);
+        const BcBeneathFolder opened = place.root().folder(place.relative);
         if (!opened.isOpen())
             continue;
         if (const int removed = BcFileBatch::removeLeftovers(opened, {suffix, QStringLiteral(".source")}))
@@ -624,7 +624,7 @@ bool ImageTiling::writeThroughGate(const QString &file, const std::function<bool
 QString ImageTiling::linkRefusal(const QString &file) const
 {
     const BcBeneathPlace place = outputGate->placeOf(file);
-    const QString link = BcBeneathFolder(place.folder).linkOnTheWay(place.relative);
+    const QString link = place.root().linkOnTheWay(place.relative);
     if (link.isEmpty())
         return QString();
     return QCoreApplication::translate("Export", "Refused to write '%1': '%2' is a link, which is not followed")
@@ -648,10 +648,8 @@ bool ImageTiling::recordTiles(int imageNumber, const std::function<bool(bool &co
     m_recordHead.clear();
     // Tiles half rewritten belong to no source until all of them are written.
     const QString manifestFile = manifestPath(imageNumber);
-    if (!outputGate->isUsersFile(manifestFile)) {
-        const BcBeneathPlace place = outputGate->placeOf(manifestFile);
-        BcBeneathFolder(place.folder).remove(place.relative);
-    }
+    if (!outputGate->isUsersFile(manifestFile))
+        outputGate->remove(manifestFile);
     // Size and time in the manifest were taken before the photo was read, so a photo
     // changed since then leaves a record the next export finds stale.
     const QByteArray hash = manifest.isEmpty() ? QByteArray() : fileContentHash(source);

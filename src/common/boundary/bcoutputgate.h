@@ -3,9 +3,18 @@
 // bcexportrecord.h), or when the user agreed to replace it. Any other existing file is
 // the user's own: it is left as it was and the write is refused, naming it. When the
 // export ends, the gate records what it wrote in each output folder.
+//
+// Each output folder is opened once, when it is added, and every write, removal and record
+// of the export goes beneath that descriptor to the end: a folder renamed or replaced by a
+// link while the export runs receives nothing, and the export says so when it ends. A file
+// counts as the export's own only while it is still the file a record bound (see
+// bcexportrecord.h). Within one export each file has one writer: a part of the export (the
+// template, the page) that would write a file another part wrote is refused.
 #pragma once
 
 #include "common/boundary/bcbeneathfolder.h"
+#include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcsavefile.h"
 
 #include <QHash>
 #include <QMutex>
@@ -14,8 +23,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
-class BcFileBatch;
+
 class BcOutputBudget;
 class QIODevice;
 
@@ -31,8 +41,18 @@ public:
     static BcOutputGate &unrecorded();
 
     // A folder the export writes its output into: its record lists what was written there
-    // and in the folders below it.
-    void addOutputFolder(const QString &folder);
+    // and in the folders below it. It is made when missing and opened once; a folder whose
+    // own name is a link is refused (false, error naming it), and nothing is written into
+    // it then. Adding it again keeps the descriptor opened first.
+    bool addOutputFolder(const QString &folder, QString *error = nullptr);
+    // Messages naming each output folder whose name no longer leads to the folder the
+    // export opened (renamed, removed or replaced by a link while it ran); empty when all
+    // still do.
+    QStringList foldersNoLongerNamed() const;
+
+    // The part of the export now writing (the output's own files, the template's files,
+    // the page): a file written by one part is refused to another.
+    void setPart(const QString &part);
     // Files no export wrote that the user agreed to have replaced.
     void allowReplacing(const QStringList &files);
 
@@ -56,6 +76,20 @@ public:
     // A file of the output that is already as the export would write it (an unchanged
     // tile, a copy with the same content): it is recorded as written.
     void vouchFor(const QString &path);
+    // Removes the file at path beneath its output folder, only while it is the export's
+    // own (the records bind it, or this export wrote it); false, error naming it, otherwise.
+    bool remove(const QString &path, QString *error = nullptr);
+    // Removes the files the records of the output folders bind as the export's own, that
+    // this export did not write and that isStale picks; the paths removed.
+    QStringList removeStale(const std::function<bool(const QString &path)> &isStale, QStringList *errors = nullptr);
+
+    // While staging, writes fill temporary files beside their targets; commitStaged puts
+    // them all in place, discardStaged drops them with the targets untouched. How a failed
+    // export leaves the page, configuration and scripts of the previous one whole.
+    void beginStaging();
+    bool isStaging() const { return stagedBatch() != nullptr; }
+    bool commitStaged(QString *error = nullptr);
+    void discardStaged();
 
     // What the export may write: every write through the gate is counted against it
     // (see bcoutputbudget.h). None for an unrecorded gate.
@@ -67,23 +101,47 @@ public:
     QStringList refusalMessages() const;
     // The message of a refused file.
     static QString refusalMessage(const QString &path);
+    // The message of an output folder whose name the system cannot take.
+    static QString folderNameTooLongMessage(const QString &folder);
 
     // Writes the record of each output folder: what it listed before and is still there,
     // and what this export wrote into it.
     bool writeRecords(QString *error = nullptr);
 
 private:
+    // An output folder as the export opened it, and the real path its record binds.
+    struct Held
+    {
+        BcBeneathFolder folder;
+        QString real;
+        QString error;
+    };
     // Runs write when path may be written, and notes it as written when write succeeds.
     bool guarded(const QString &path, QString *error, const std::function<bool()> &write);
     QString outputFolderOfLocked(const QString &path) const;
+    BcFileBatch *stagedBatch() const;
+    BcBeneathPlace placeOfLocked(const QString &clean) const;
+    // Why path may not be written by the part now writing; empty when it may.
+    QString claimRefusalLocked(const QString &clean) const;
+    bool writtenLocked(const QString &clean) const;
+    // Whether the file whose entry is status is bound by a record as the export's own.
+    bool provenOwnLocked(const QString &clean, const struct stat &status) const;
+    // The record entries of an output folder, read once beneath its descriptor.
+    const QHash<QString, BcExportRecordEntry> &recordLocked(const QString &folder) const;
 
     mutable QMutex m_mutex;
     bool m_unrecorded = false;
     BcOutputBudget *m_budget = nullptr;
     QStringList m_outputFolders;
+    QHash<QString, Held> m_held;
     QSet<QString> m_allowed;
     QSet<QString> m_written;
     QStringList m_refused;
-    // The names each record lists, read once per folder.
-    mutable QHash<QString, QSet<QString>> m_records;
+    QString m_part;
+    // Which part wrote each file.
+    QHash<QString, QString> m_writers;
+    std::unique_ptr<BcFileBatch> m_staged;
+    QSet<QString> m_stagedWritten;
+    // The entries each record lists, read once per folder.
+    mutable QHash<QString, QHash<QString, BcExportRecordEntry>> m_records;
 };
