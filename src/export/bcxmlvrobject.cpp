@@ -322,10 +322,10 @@ bool BcXmlVrObject::mayWriteHeldFiles()
         if (!outputGate->mayWrite(file.path, &refusal))
             addWriteFailure(refusal);
     }
-    // Any problem met so far (a photo that could not be read, a damaged skin, a file not
-    // written, the budget) means the output is not whole: what announces it stays as it was.
+    // A photo that could not be read, a skin, a file not written or the budget met means
+    // the output is not whole: what announces it stays as it was.
     const BcOutputBudget *budget = outputGate->budget();
-    if (writeFailures() == 0 && errors.isEmpty() && !(budget && budget->exceeded()))
+    if (writeFailures() == 0 && !(budget && budget->exceeded()))
         return true;
     m_keptPreviousOutput = !m_heldFiles.isEmpty();
     m_heldFiles.clear();
@@ -932,7 +932,8 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         }
         if (!outcome.read) {
             // A damaged photo must not pass as a half-grey frame: name the file and its cell.
-            addError(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
+            // The output lacks its frame, so what announces it is not written.
+            addWriteFailure(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
                          .arg(QDir::toNativeSeparators(item.source))
                          .arg(item.column + 1)
                          .arg(item.row + 1));

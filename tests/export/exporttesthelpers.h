@@ -30,6 +30,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "common/boundary/bcoutputgate.h"
+
 namespace ExportTest {
 
 // Writes a file, making its folder; a valid time also becomes its modification time.
@@ -45,6 +47,18 @@ inline void writeText(const QString &path, const QByteArray &text, const QDateTi
 }
 
 // The files below a folder, hidden ones included, as sorted relative paths.
+// Replaces a file of an output as an earlier export would have written it: through the
+// output gate, and recorded, so that the file counts as the export's own.
+inline bool writeAsAnExport(const QString &path, const QByteArray &bytes)
+{
+    BcOutputGate gate;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!gate.addOutputFolder(folder))
+        return false;
+    gate.allowReplacing({path});
+    return gate.writeWhole(path, bytes) && gate.writeRecords();
+}
+
 inline QStringList filesBelow(const QString &folder)
 {
     QStringList files;

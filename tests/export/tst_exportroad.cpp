@@ -592,14 +592,16 @@ private slots:
                                         "<template>hostile.bct</template></html>");
         const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
-        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
+        // A failed template run puts none of its files, nor the page, in place.
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::PageNotWritable));
         QCOMPARE(exporter.errors().size(), 5);
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/escaped.txt")));
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/absolute.txt")));
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/up.txt")));
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/stolen.txt")));
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/secret.txt")));
-        QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/output/ok/fine.txt")));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/ok/fine.txt")));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/index.html")));
         QCOMPARE(dialogs.titles.size(), 1);
     }
 

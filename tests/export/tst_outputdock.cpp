@@ -458,7 +458,7 @@ void TestOutputDock::generateStopsOnNo()
                                  .arg(QDir::toNativeSeparators(tmp.path() + QStringLiteral("/out/object.xml")),
                                       QDir::toNativeSeparators(tmp.path() + QStringLiteral("/out/index.html")));
     answers.answers.insert(question, QMessageBox::No);
-    writeFile(tmp.path() + QStringLiteral("/out/object.xml"), "old");
+    QVERIFY(ExportTest::writeAsAnExport(tmp.path() + QStringLiteral("/out/object.xml"), "old"));
     QVERIFY(!d.dock.generateCurrentOutput());
     QVERIFY2(answers.shown(question), qPrintable(answers.texts.join(QLatin1Char('\n'))));
     QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/out/object.xml")), QByteArray("old"));
@@ -1258,7 +1258,7 @@ void TestOutputDock::editorGeneratesTheOutputItWasOpenedFor()
     // A later save writes it again, asking nothing even where overwriting asks.
     const bool confirm = BcAppSettings::confirmOverwrite.value();
     BcAppSettings::confirmOverwrite.setValue(true);
-    writeFile(b, "stale");
+    QVERIFY(ExportTest::writeAsAnExport(b, "stale"));
     const int asked = answers.texts.size();
     emit editor->signalSkinChanged();
     QVERIFY(ExportTest::fileBytes(b) != QByteArray("stale"));

@@ -210,6 +210,16 @@ void TestOutputRecord::recordVouchesOnlyForItsOwnFolder()
     QCOMPARE(writtenByExport(page), vouches);
     QCOMPARE(writtenByExport(target), vouches);
     BcOutputGate gate;
+    if (how == QLatin1String("link")) {
+        // The record still lists the files for the preview server, but an export never
+        // writes into an output folder whose own name is a link: it could be swapped.
+        QString error;
+        QVERIFY(!gate.addOutputFolder(QFileInfo(page).absolutePath(), &error));
+        QVERIFY2(error.contains(QStringLiteral("is a link")), qPrintable(error));
+        QVERIFY(!gate.writeWhole(page, "replaced"));
+        QCOMPARE(TestSupport::fileBytes(page), QByteArray("written"));
+        return;
+    }
     gate.addOutputFolder(QFileInfo(page).absolutePath());
     QCOMPARE(gate.isUsersFile(page), !vouches);
     if (!vouches) {
