@@ -228,13 +228,13 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
     m_writer.reset();
     if (progress)
         progress->stop();
-    // A folder renamed or replaced by a link while the export ran got nothing under its
-    // name: that is said, and the export is no success.
-    for (const QString &message : outputGate().foldersNoLongerNamed())
-        addError(message);
     QString recordError;
     if (!outputGate().writeRecords(&recordError))
         addError(recordError);
+    // A folder renamed or replaced by a link while the export ran (its record written last) got nothing under its
+    // name: that is said, and the export is no success.
+    for (const QString &message : outputGate().foldersNoLongerNamed())
+        addError(message);
     // Held until the page and the records are written.
     m_folderLocks.reset();
     // Problems are shown once, together, and never pass for success.

@@ -42,7 +42,83 @@ private slots:
 
     void aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo_data();
     void aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo();
+    void theOutputFolderSwappedAtAnyStepGetsNothingElsewhere_data();
+    void theOutputFolderSwappedAtAnyStepGetsNothingElsewhere();
+    void anOutputFolderThatIsALinkIsRefused();
 };
+
+void TestOutputBeneath::theOutputFolderSwappedAtAnyStepGetsNothingElsewhere_data()
+{
+    // The first file of the export whose path holds this text triggers the swap.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("package");
+    QTest::newRow("at the first tile") << "/tiles/" << false;
+    QTest::newRow("at the first tile record, removed before its tiles are cut") << "/.tilesources/" << false;
+    QTest::newRow("at the configuration") << "/object.xml" << false;
+    QTest::newRow("at the player script") << "/turnscope_player.js" << false;
+    QTest::newRow("at the page") << "/index.html" << false;
+    QTest::newRow("at the record") << "/.turnscope-export" << false;
+    QTest::newRow("at the package beside the output") << "/movie.bcpkg" << true;
+}
+
+void TestOutputBeneath::theOutputFolderSwappedAtAnyStepGetsNothingElsewhere()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, package);
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    ExportTest::ProjectSetup setup;
+    setup.columns = 4;
+    const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+    const QString output = tmp.path() + QStringLiteral("/output");
+    const auto exportOnce = [&](BcObjectExport &exporter) {
+        if (package)
+            exporter.packageFileName = output + QStringLiteral("/movie.bcpkg");
+        return exporter.exportOutput(firstOutput(project), BcProgressSPtr());
+    };
+    {
+        BcObjectExport exporter(project, firstOutput(project));
+        QCOMPARE(exportOnce(exporter), int(BcExport::Done));
+    }
+    // New photos: every tile, tile record and file is written again.
+    for (int i = 0; i < setup.columns; ++i) {
+        const QString photo = tmp.path() + QStringLiteral("/images/shot_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        QVERIFY(ExportTest::testImage(setup.imageSize, 20 + i).save(photo, "JPG", 80));
+    }
+    const QString victim = tmp.path() + QStringLiteral("/victim");
+    QVERIFY(QDir().mkpath(victim));
+    bool swapped = false;
+    BcOutputGate::setStepHook([&](const QString &path) {
+        if (swapped || !path.startsWith(output + QLatin1Char('/')) || !path.contains(step))
+            return;
+        swapped = QDir().rename(output, output + QStringLiteral(".old")) && QFile::link(victim, output);
+    });
+    BcObjectExport again(project, firstOutput(project));
+    const int result = exportOnce(again);
+    BcOutputGate::setStepHook({});
+    QVERIFY(swapped);
+    QVERIFY(result != int(BcExport::Done));
+    const QString errors = again.errors().join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(QStringLiteral("was moved, removed or replaced while the export wrote it")), qPrintable(errors));
+    QVERIFY2(errors.contains(QDir::toNativeSeparators(output)), qPrintable(errors));
+    // Nothing at all went where the name leads now.
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestOutputBeneath::anOutputFolderThatIsALinkIsRefused()
+{
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), ExportTest::ProjectSetup());
+    const QString victim = tmp.path() + QStringLiteral("/victim");
+    QVERIFY(QDir().mkpath(victim));
+    QVERIFY(QFile::link(victim, tmp.path() + QStringLiteral("/output")));
+    BcObjectExport exporter(project, firstOutput(project));
+    QVERIFY(exporter.exportOutput(firstOutput(project), BcProgressSPtr()) != int(BcExport::Done));
+    QVERIFY2(exporter.errors().join(QLatin1Char('\n')).contains(QStringLiteral("is a link, which is not followed")),
+             qPrintable(exporter.errors().join(QLatin1Char('\n'))));
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
 
 void TestOutputBeneath::aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo_data()
 {

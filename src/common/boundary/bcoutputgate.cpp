@@ -44,7 +44,23 @@ bool tooLongForTheSystem(const QString &path)
     return std::any_of(parts.cbegin(), parts.cend(), [](const QByteArray &part) { return part.size() > NAME_MAX; });
 }
 
+QMutex hookMutex;
+std::function<void(const QString &)> stepHook;
+
 } // namespace bcoutputgate
+
+void BcOutputGate::setStepHook(std::function<void(const QString &)> hook)
+{
+    const QMutexLocker lock(&bcoutputgate::hookMutex);
+    bcoutputgate::stepHook = std::move(hook);
+}
+
+void BcOutputGate::step(const QString &path)
+{
+    const QMutexLocker lock(&bcoutputgate::hookMutex);
+    if (bcoutputgate::stepHook)
+        bcoutputgate::stepHook(path);
+}
 
 BcOutputGate &BcOutputGate::unrecorded()
 {
@@ -250,6 +266,8 @@ void BcOutputGate::vouchFor(const QString &path)
 bool BcOutputGate::remove(const QString &path, QString *error)
 {
     const QString clean = bcoutputgate::cleanAbsolute(path);
+    if (!m_unrecorded)
+        step(clean);
     if (isUsersFile(clean)) {
         if (error)
             *error = QCoreApplication::translate("Export", "Refused to remove '%1': no export wrote it")
@@ -291,6 +309,7 @@ QStringList BcOutputGate::removeStale(const std::function<bool(const QString &)>
             }
             if (!isStale(file))
                 continue;
+            step(file);
             QString why;
             if (folder.folder.remove(file.mid(folder.folder.path().size() + 1), &why))
                 removed << file;
@@ -341,6 +360,8 @@ void BcOutputGate::discardStaged()
 
 bool BcOutputGate::guarded(const QString &path, QString *error, const std::function<bool()> &write)
 {
+    if (!m_unrecorded)
+        step(path);
     if (!mayWrite(path, error))
         return false;
     if ((m_budget && !m_budget->chargeFile(BcOutputBudget::fileNamed(path))) || !write()) {
@@ -502,6 +523,7 @@ bool BcOutputGate::writeRecords(QString *error)
             unchanged = unchanged && bound.contains(name);
         if (unchanged)
             continue;
+        step(it.key() + QLatin1Char('/') + exportRecordFileName());
         if (!writeExportRecord(it->folder, it->real, sorted, error))
             ok = false;
         // What was read before is stale now.

@@ -108,6 +108,10 @@ public:
     // and what this export wrote into it.
     bool writeRecords(QString *error = nullptr);
 
+    // Called with the path of every file about to be written, removed or recorded by any
+    // recorded gate: how tests change the world at each step of an export.
+    static void setStepHook(std::function<void(const QString &path)> hook);
+
 private:
     // An output folder as the export opened it, and the real path its record binds.
     struct Held
@@ -128,6 +132,8 @@ private:
     bool provenOwnLocked(const QString &clean, const struct stat &status) const;
     // The record entries of an output folder, read once beneath its descriptor.
     const QHash<QString, BcExportRecordEntry> &recordLocked(const QString &folder) const;
+
+    static void step(const QString &path);
 
     mutable QMutex m_mutex;
     bool m_unrecorded = false;
