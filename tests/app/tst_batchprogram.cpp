@@ -378,13 +378,17 @@ void TestBatchProgram::reExportReplacesOnlyItsOwnFiles()
     const QByteArray written = fileBytesOf(page);
     QVERIFY(!written.isEmpty());
 
-    // What an export wrote, it replaces, whatever became of it since.
+    // What an export wrote, it replaces while it is still that file; once changed since,
+    // it is the user's: refused, named, and left as it is, whatever the record says.
+    const ProgramRun again = runProgram(dir.path(), arguments);
+    QVERIFY2(again.finished && again.exitCode == 0, qPrintable(again.errors));
     QFile stale(page);
     QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write("stale") == 5);
     stale.close();
     const ProgramRun second = runProgram(dir.path(), arguments);
-    QVERIFY2(second.finished && second.exitCode == 0, qPrintable(second.errors));
-    QCOMPARE(fileBytesOf(page), written);
+    QVERIFY2(second.finished && second.exitCode == 1, qPrintable(second.errors));
+    QVERIFY2(second.errors.contains(QDir::toNativeSeparators(page)), qPrintable(second.errors));
+    QCOMPARE(fileBytesOf(page), QByteArray("stale"));
 
     // Without its record (an output of an earlier version, or files someone put there)
     // nothing in the folder is the export's: the run is refused, naming the files.
@@ -472,11 +476,14 @@ void TestBatchProgram::recordVouchesOnlyForItsOwnFolder()
         QVERIFY(third.finished);
     }
     QVERIFY2(third.exitCode == 0, qPrintable(third.errors));
-    const QByteArray page = fileBytesOf(other + QStringLiteral("/index.html"));
-    QVERIFY(TestSupport::putFile(other + QStringLiteral("/index.html"), "stale"));
+    // The record now vouches for what the export wrote there, as long as each file is
+    // still the one written: a run changes nothing of it, a page changed since is the user's.
     const ProgramRun fourth = runProgram(dir.path(), arguments);
     QVERIFY2(fourth.finished && fourth.exitCode == 0, qPrintable(fourth.errors));
-    QCOMPARE(fileBytesOf(other + QStringLiteral("/index.html")), page);
+    QVERIFY(TestSupport::putFile(other + QStringLiteral("/index.html"), "stale"));
+    const ProgramRun fifth = runProgram(dir.path(), arguments);
+    QVERIFY2(fifth.finished && fifth.exitCode == 1, qPrintable(fifth.errors));
+    QCOMPARE(fileBytesOf(other + QStringLiteral("/index.html")), QByteArray("stale"));
 }
 
 void TestBatchProgram::incompleteOutputFails_data()

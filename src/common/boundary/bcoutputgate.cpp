@@ -209,19 +209,65 @@ QString BcOutputGate::refusalMessage(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString BcOutputClaims::writerOf(const QString &path) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_writers.value(path);
+}
+
+void BcOutputClaims::claim(const QString &path, const QString &writer)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (!m_writers.contains(path))
+        m_writers.insert(path, writer);
+}
+
+void BcOutputClaims::release(const QSet<QString> &paths, const QString &writer)
+{
+    const QMutexLocker lock(&m_mutex);
+    for (const QString &path : paths) {
+        if (m_writers.value(path) == writer)
+            m_writers.remove(path);
+    }
+}
+
+void BcOutputGate::shareClaims(const std::shared_ptr<BcOutputClaims> &claims, const QString &owner)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_claims = claims;
+    m_owner = owner;
+}
+
+QString BcOutputGate::writerLocked() const
+{
+    return m_owner + QLatin1Char('\n') + m_part;
+}
+
 QString BcOutputGate::claimRefusalLocked(const QString &clean) const
 {
-    const auto writer = m_writers.constFind(clean);
-    if (writer == m_writers.cend() || *writer == m_part)
+    if (m_part.isEmpty())
         return QString();
-    return QCoreApplication::translate("Export", "Refused to write '%1' as %2: it is a file of %3 of the same export")
-        .arg(QDir::toNativeSeparators(clean), m_part, *writer);
+    const QString other = m_claims->writerOf(clean);
+    if (other.isEmpty() || other == writerLocked())
+        return QString();
+    const auto describe = [this](const QString &writer) {
+        const QString owner = writer.section(QLatin1Char('\n'), 0, 0);
+        const QString part = writer.section(QLatin1Char('\n'), 1);
+        return owner == m_owner || owner.isEmpty()
+                   ? part
+                   : QCoreApplication::translate("Export", "%1 of the output '%2'").arg(part, QDir::toNativeSeparators(owner));
+    };
+    return QCoreApplication::translate("Export", "Refused to write '%1' as %2: the same export writes it as %3")
+        .arg(QDir::toNativeSeparators(clean), describe(writerLocked()), describe(other));
 }
 
 bool BcOutputGate::mayWrite(const QString &path, QString *why)
 {
     const QString clean = bcoutputgate::cleanAbsolute(path);
     QString reason;
+    // The user's files (and the record's place) are what the window may offer to replace;
+    // a file another part of the export writes, or a folder not held, is no such file.
+    bool usersFile = true;
     if (!m_unrecorded && QFileInfo(clean).fileName() == exportRecordFileName()) {
         reason = bcoutputgate::recordPlaceMessage(clean);
     } else if (!m_unrecorded) {
@@ -233,13 +279,14 @@ bool BcOutputGate::mayWrite(const QString &path, QString *why)
             const auto held = m_held.constFind(folder);
             if (reason.isEmpty() && held != m_held.cend() && !held->folder.isOpen())
                 reason = held->error;
+            usersFile = reason.isEmpty();
         }
         if (reason.isEmpty() && isUsersFile(clean))
             reason = refusalMessage(clean);
     }
     if (reason.isEmpty())
         return true;
-    {
+    if (usersFile) {
         const QMutexLocker lock(&m_mutex);
         if (!m_refused.contains(clean))
             m_refused << clean;
@@ -259,8 +306,8 @@ void BcOutputGate::vouchFor(const QString &path)
         m_stagedWritten.insert(clean);
     else
         m_written.insert(clean);
-    if (!m_part.isEmpty() && !m_writers.contains(clean))
-        m_writers.insert(clean, m_part);
+    if (!m_part.isEmpty())
+        m_claims->claim(clean, writerLocked());
 }
 
 bool BcOutputGate::remove(const QString &path, QString *error)
@@ -349,10 +396,7 @@ void BcOutputGate::discardStaged()
     std::unique_ptr<BcFileBatch> staged;
     const QMutexLocker lock(&m_mutex);
     staged = std::move(m_staged);
-    for (const QString &file : std::as_const(m_stagedWritten)) {
-        if (m_writers.value(file) == m_part)
-            m_writers.remove(file);
-    }
+    m_claims->release(m_stagedWritten, writerLocked());
     m_stagedWritten.clear();
     if (staged)
         staged->discard();

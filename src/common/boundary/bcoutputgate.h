@@ -27,6 +27,23 @@
 
 
 class BcOutputBudget;
+
+// Which part of an export wrote each file, shared by the outputs of one export (the
+// outputs of a project in a batch) so that no two of them claim one file.
+class BcOutputClaims
+{
+public:
+    // Who wrote path first in this export; empty when nobody did.
+    QString writerOf(const QString &path) const;
+    // Notes writer as the writer of path, unless another wrote it first.
+    void claim(const QString &path, const QString &writer);
+    // Forgets the files writer claimed among paths (a staged write put nowhere).
+    void release(const QSet<QString> &paths, const QString &writer);
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, QString> m_writers;
+};
 class QIODevice;
 
 class BcOutputGate
@@ -51,8 +68,10 @@ public:
     QStringList foldersNoLongerNamed() const;
 
     // The part of the export now writing (the output's own files, the template's files,
-    // the page): a file written by one part is refused to another.
+    // the page): a file written by one part is refused to another. owner names the output
+    // the gate writes, for exports that share their claims with other outputs.
     void setPart(const QString &part);
+    void shareClaims(const std::shared_ptr<BcOutputClaims> &claims, const QString &owner);
     // Files no export wrote that the user agreed to have replaced.
     void allowReplacing(const QStringList &files);
 
@@ -127,6 +146,7 @@ private:
     BcBeneathPlace placeOfLocked(const QString &clean) const;
     // Why path may not be written by the part now writing; empty when it may.
     QString claimRefusalLocked(const QString &clean) const;
+    QString writerLocked() const;
     bool writtenLocked(const QString &clean) const;
     // Whether the file whose entry is status is bound by a record as the export's own.
     bool provenOwnLocked(const QString &clean, const struct stat &status) const;
@@ -144,8 +164,8 @@ private:
     QSet<QString> m_written;
     QStringList m_refused;
     QString m_part;
-    // Which part wrote each file.
-    QHash<QString, QString> m_writers;
+    QString m_owner;
+    std::shared_ptr<BcOutputClaims> m_claims = std::make_shared<BcOutputClaims>();
     std::unique_ptr<BcFileBatch> m_staged;
     QSet<QString> m_stagedWritten;
     // The entries each record lists, read once per folder.
