@@ -389,7 +389,7 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
     m_outputGate.setPart(pagePart);
     mayWrite = mayWriteAll({pageFile}) && mayWrite;
     if (targets.contains(QDir::cleanPath(pageFile))) {
-        addError(QCoreApplication::translate("Export", "Refused to write '%1' as %2: this export writes it as %3")
+        addError(QCoreApplication::translate("Export", "Refused to write '%1' as %2: the same export writes it as %3")
                      .arg(QDir::toNativeSeparators(pageFile), pagePart, templatePart));
         mayWrite = false;
     }
