@@ -890,12 +890,13 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
             if (generateFiles) {
                 tiling.source = source;
                 tiling.manifest = tiling.sourceManifest(source, chain.fingerprint(cell->column(), cell->row(), cell->state()));
-                if (!tiling.tilesUpToDate(imageNumber)) {
+                // The tile record vouches for them while each is still the file written;
+                // a tile the user replaced since has the photo tiled again, which then
+                // meets the user's file.
+                if (!tiling.tilesUpToDate(imageNumber) || !tiling.vouchForTiles(imageNumber)) {
                     work.push_back({cell, source, tiling.manifest, imageNumber, cell->column(), cell->row(), cell->state()});
                     continue;
                 }
-                // The tile record vouches for them: they are the export's own.
-                tiling.vouchForTiles(imageNumber);
             }
         }
         if (progress)

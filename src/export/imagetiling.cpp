@@ -130,10 +130,17 @@ void ImageTiling::registerTileFiles(int imageNumber)
         forEachTileFile(imageNumber, [this](const QString &file, const QString &group) { fileList->addFile(file, group); });
 }
 
-void ImageTiling::vouchForTiles(int imageNumber)
+bool ImageTiling::vouchForTiles(int imageNumber)
 {
+    bool own = !outputGate->isUsersFile(manifestPath(imageNumber));
+    forEachTileFile(imageNumber, [this, &own](const QString &file, const QString &) {
+        own = own && !outputGate->isUsersFile(file);
+    });
+    if (!own)
+        return false;
     forEachTileFile(imageNumber, [this](const QString &file, const QString &) { outputGate->vouchFor(file); });
     outputGate->vouchFor(manifestPath(imageNumber));
+    return true;
 }
 
 bool ImageTiling::isTileOf(int imageNumber, const QString &file) const

@@ -94,6 +94,18 @@ inline QImage testImage(const QSize &size, int index)
     return image;
 }
 
+// Gives the project made by makeProject new photos (seed tells them apart), so that its
+// next export cuts every tile and writes every image again.
+inline bool replacePhotos(const QString &folder, int count, const QSize &size, int seed)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString photo = folder + QStringLiteral("/images/shot_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        if (!testImage(size, seed + i).save(photo, "JPG", 80))
+            return false;
+    }
+    return true;
+}
+
 struct ProjectSetup
 {
     int columns = 3;

@@ -2,6 +2,7 @@
 // the output replaced by a link to a folder elsewhere leaves what lies there as it was,
 // and the export fails, naming the link.
 #include "exporttesthelpers.h"
+#include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bcobjectexport.h"
 #include "testsupport/testsupport.h"
 
@@ -49,26 +50,33 @@ private slots:
 
 void TestOutputBeneath::theOutputFolderSwappedAtAnyStepGetsNothingElsewhere_data()
 {
-    // The first file of the export whose path holds this text triggers the swap.
+    // The first file of the export whose path holds this text, and that it writes (or
+    // removes), triggers the swap.
     QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("removal");
     QTest::addColumn<bool>("package");
-    QTest::newRow("at the first tile") << "/tiles/" << false;
-    QTest::newRow("at the first tile record, removed before its tiles are cut") << "/.tilesources/" << false;
-    QTest::newRow("at the configuration") << "/object.xml" << false;
-    QTest::newRow("at the player script") << "/turnscope_player.js" << false;
-    QTest::newRow("at the page") << "/index.html" << false;
-    QTest::newRow("at the record") << "/.turnscope-export" << false;
-    QTest::newRow("at the package beside the output") << "/movie.bcpkg" << true;
+    QTest::newRow("at the first tile") << "/tiles/" << false << false;
+    QTest::newRow("at the first tile record") << "/.tilesources/" << false << false;
+    QTest::newRow("at the removal of a tile record before its tiles are cut") << "/.tilesources/" << true << false;
+    QTest::newRow("at the removal of a tile no longer listed") << "/tiles/" << true << false;
+    QTest::newRow("at the configuration") << "/object.xml" << false << false;
+    QTest::newRow("at the player script") << "/turnscope_player.js" << false << false;
+    QTest::newRow("at the page") << "/index.html" << false << false;
+    QTest::newRow("at the record") << "/.turnscope-export" << false << false;
+    QTest::newRow("at the package beside the output") << "/movie.bcpkg" << false << true;
 }
 
 void TestOutputBeneath::theOutputFolderSwappedAtAnyStepGetsNothingElsewhere()
 {
     QFETCH(QString, step);
+    QFETCH(bool, removal);
     QFETCH(bool, package);
     QTemporaryDir tmp;
     ExportTest::RecordingDialogs dialogs;
     ExportTest::ProjectSetup setup;
     setup.columns = 4;
+    setup.imageSize = QSize(200, 120);
+    setup.outputXml = QStringLiteral("<leveltilesize>40</leveltilesize>");
     const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
     const QString output = tmp.path() + QStringLiteral("/output");
     const auto exportOnce = [&](BcObjectExport &exporter) {
@@ -80,16 +88,15 @@ void TestOutputBeneath::theOutputFolderSwappedAtAnyStepGetsNothingElsewhere()
         BcObjectExport exporter(project, firstOutput(project));
         QCOMPARE(exportOnce(exporter), int(BcExport::Done));
     }
-    // New photos: every tile, tile record and file is written again.
-    for (int i = 0; i < setup.columns; ++i) {
-        const QString photo = tmp.path() + QStringLiteral("/images/shot_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
-        QVERIFY(ExportTest::testImage(setup.imageSize, 20 + i).save(photo, "JPG", 80));
-    }
+    // New photos and larger tiles: every tile, tile record and file is written again, and
+    // the tiles no longer listed are removed.
+    QVERIFY(ExportTest::replacePhotos(tmp.path(), setup.columns, setup.imageSize, 20));
+    qobject_cast<TscConfigObjectOutputHtmlCss *>(firstOutput(project))->setLevelTileSize(160);
     const QString victim = tmp.path() + QStringLiteral("/victim");
     QVERIFY(QDir().mkpath(victim));
     bool swapped = false;
-    BcOutputGate::setStepHook([&](const QString &path) {
-        if (swapped || !path.startsWith(output + QLatin1Char('/')) || !path.contains(step))
+    BcOutputGate::setStepHook([&](const QString &path, bool removes) {
+        if (swapped || removes != removal || !path.startsWith(output + QLatin1Char('/')) || !path.contains(step))
             return;
         swapped = QDir().rename(output, output + QStringLiteral(".old")) && QFile::link(victim, output);
     });
@@ -171,10 +178,7 @@ void TestOutputBeneath::aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo()
     QVERIFY(before.size() >= 6);
 
     // The photos change, so every tile, image and record is to be written again.
-    for (int i = 0; i < setup.columns; ++i) {
-        const QString photo = tmp.path() + QStringLiteral("/images/shot_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
-        QVERIFY(ExportTest::testImage(setup.imageSize, 10 + i).save(photo, "JPG", 80));
-    }
+    QVERIFY(ExportTest::replacePhotos(tmp.path(), setup.columns, setup.imageSize, 10));
     BcObjectExport again(project, firstOutput(project));
     QCOMPARE(again.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
     QCOMPARE(filesWithBytesBelow(target), before);

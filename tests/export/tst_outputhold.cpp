@@ -113,8 +113,7 @@ void TestOutputHold::aFailedExportLeavesThePreviousOutputWhole()
 
     // Everything would change: other settings and new photos, so every tile is cut again.
     htmlOutput(project)->setWindowWidth(htmlOutput(project)->windowWidth() + 40);
-    for (int i = 0; i < setup.columns; ++i)
-        QVERIFY(ExportTest::testImage(setup.imageSize, 30 + i).save(photoPath(tmp.path(), i), "JPG", 80));
+    QVERIFY(ExportTest::replacePhotos(tmp.path(), setup.columns, setup.imageSize, 30));
     if (failure == QLatin1String("photos")) {
         for (int i = 1; i < 4; ++i)
             QVERIFY(TestSupport::putFile(photoPath(tmp.path(), i), "no photo at all"));

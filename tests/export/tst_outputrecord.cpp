@@ -152,6 +152,13 @@ bool copyKeepingTimes(const QString &from, const QString &to)
     return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), from, to}) == 0;
 }
 
+// A file of each kind an export lists in its record.
+QStringList listedKinds()
+{
+    return {QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js"),
+            QStringLiteral("tiles/c0_l0_0_0.jpg"), QStringLiteral(".tilesources/c0_l0_0_0.source"), QStringLiteral("media/clip.mp4")};
+}
+
 } // namespace
 
 void TestOutputRecord::recordVouchesOnlyForItsOwnFolder_data()
@@ -274,10 +281,7 @@ void TestOutputRecord::aListedFileNoLongerTheOneWrittenIsTheUsers_data()
     QTest::addColumn<bool>("own");
     // Every kind of file a record lists, each way the file there stops being the one the
     // export wrote while a sound record still stands beside it.
-    const QStringList names{QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js"),
-                            QStringLiteral("tiles/c0_l0_0_0.jpg"), QStringLiteral(".tilesources/c0_l0_0_0.source"),
-                            QStringLiteral("media/clip.mp4")};
-    for (const QString &name : names) {
+    for (const QString &name : listedKinds()) {
         QTest::addRow("%s left as written is the export's", qPrintable(name)) << name << "untouched" << true;
         // The folder keeps its identity, as a folder made anew on a file system mounted
         // again at the same place, or an inode reused, would: only the files tell.
@@ -296,9 +300,7 @@ void TestOutputRecord::aListedFileNoLongerTheOneWrittenIsTheUsers()
     QFETCH(bool, own);
     QTemporaryDir tmp;
     const QString out = tmp.filePath(QStringLiteral("out"));
-    const QStringList names{QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js"),
-                            QStringLiteral("tiles/c0_l0_0_0.jpg"), QStringLiteral(".tilesources/c0_l0_0_0.source"),
-                            QStringLiteral("media/clip.mp4")};
+    const QStringList names = listedKinds();
     {
         BcOutputGate first;
         QVERIFY(first.addOutputFolder(out));

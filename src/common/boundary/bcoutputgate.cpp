@@ -45,21 +45,21 @@ bool tooLongForTheSystem(const QString &path)
 }
 
 QMutex hookMutex;
-std::function<void(const QString &)> stepHook;
+std::function<void(const QString &, bool)> stepHook;
 
 } // namespace bcoutputgate
 
-void BcOutputGate::setStepHook(std::function<void(const QString &)> hook)
+void BcOutputGate::setStepHook(std::function<void(const QString &, bool)> hook)
 {
     const QMutexLocker lock(&bcoutputgate::hookMutex);
     bcoutputgate::stepHook = std::move(hook);
 }
 
-void BcOutputGate::step(const QString &path)
+void BcOutputGate::step(const QString &path, bool removes)
 {
     const QMutexLocker lock(&bcoutputgate::hookMutex);
     if (bcoutputgate::stepHook)
-        bcoutputgate::stepHook(path);
+        bcoutputgate::stepHook(path, removes);
 }
 
 BcOutputGate &BcOutputGate::unrecorded()
@@ -191,8 +191,7 @@ bool BcOutputGate::isUsersFile(const QString &path) const
     if (m_unrecorded)
         return false;
     const QString clean = bcoutputgate::cleanAbsolute(path);
-    const QMutexLocker lock(&m_mutex);
-    const BcBeneathPlace place = placeOfLocked(clean);
+    const BcBeneathPlace place = placeOf(clean);
     struct stat status {};
     // Looked at beneath the output folder, as it will be written; a link counts as there
     // even when it leads nowhere, and a folder is no file to replace.
@@ -200,6 +199,7 @@ bool BcOutputGate::isUsersFile(const QString &path) const
                                            : ::lstat(QFile::encodeName(clean).constData(), &status) == 0;
     if (!there || S_ISDIR(status.st_mode))
         return false;
+    const QMutexLocker lock(&m_mutex);
     return !writtenLocked(clean) && !m_allowed.contains(clean) && !provenOwnLocked(clean, status);
 }
 
@@ -314,7 +314,7 @@ bool BcOutputGate::remove(const QString &path, QString *error)
 {
     const QString clean = bcoutputgate::cleanAbsolute(path);
     if (!m_unrecorded)
-        step(clean);
+        step(clean, true);
     if (isUsersFile(clean)) {
         if (error)
             *error = QCoreApplication::translate("Export", "Refused to remove '%1': no export wrote it")
@@ -356,7 +356,7 @@ QStringList BcOutputGate::removeStale(const std::function<bool(const QString &)>
             }
             if (!isStale(file))
                 continue;
-            step(file);
+            step(file, true);
             QString why;
             if (folder.folder.remove(file.mid(folder.folder.path().size() + 1), &why))
                 removed << file;

@@ -127,9 +127,9 @@ public:
     // and what this export wrote into it.
     bool writeRecords(QString *error = nullptr);
 
-    // Called with the path of every file about to be written, removed or recorded by any
-    // recorded gate: how tests change the world at each step of an export.
-    static void setStepHook(std::function<void(const QString &path)> hook);
+    // Called with the path of every file about to be written, removed (removes) or
+    // recorded by any recorded gate: how tests change the world at each step of an export.
+    static void setStepHook(std::function<void(const QString &path, bool removes)> hook);
 
 private:
     // An output folder as the export opened it, and the real path its record binds.
@@ -153,7 +153,7 @@ private:
     // The record entries of an output folder, read once beneath its descriptor.
     const QHash<QString, BcExportRecordEntry> &recordLocked(const QString &folder) const;
 
-    static void step(const QString &path);
+    static void step(const QString &path, bool removes = false);
 
     mutable QMutex m_mutex;
     bool m_unrecorded = false;
