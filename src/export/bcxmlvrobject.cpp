@@ -813,9 +813,15 @@ std::function<bool(const QString &)> BcXmlVrObject::staleTileTest()
                             + tile.completeBaseName() + QStringLiteral(".source");
     const QList<QRegularExpression> kinds{patternExpression(QDir::cleanPath(tile.absoluteFilePath())),
                                           patternExpression(QDir::cleanPath(records))};
+    // Every listed tile, and the record of its photo's tiles where the tile is the first
+    // (which names the record).
     QSet<QString> listed;
-    for (const QString &file : writtenFiles.files())
-        listed.insert(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
+    for (const QString &file : writtenFiles.files()) {
+        const QFileInfo info(file);
+        listed.insert(QDir::cleanPath(info.absoluteFilePath()));
+        listed.insert(QDir::cleanPath(QFileInfo(info.absolutePath()).absolutePath() + QStringLiteral("/.tilesources/")
+                                      + info.completeBaseName() + QStringLiteral(".source")));
+    }
     return [kinds, listed](const QString &path) {
         if (listed.contains(path))
             return false;

@@ -59,6 +59,18 @@ inline bool writeAsAnExport(const QString &path, const QByteArray &bytes)
     return gate.writeWhole(path, bytes) && gate.writeRecords();
 }
 
+// Records files of an output folder as an earlier export would have left them, as they are
+// now (a test that set their times stands for an export made at that time).
+inline bool recordAsWritten(const QString &output, const QStringList &files)
+{
+    BcOutputGate gate;
+    if (!gate.addOutputFolder(output))
+        return false;
+    for (const QString &file : files)
+        gate.vouchFor(output + QLatin1Char('/') + file);
+    return gate.writeRecords();
+}
+
 inline QStringList filesBelow(const QString &folder)
 {
     QStringList files;

@@ -338,6 +338,7 @@ private slots:
                                   QStringLiteral("assets/docs/readme.txt")};
         for (const QString &file : kept)
             setTime(tmp.path() + QStringLiteral("/output/") + file, exported);
+        QVERIFY(ExportTest::recordAsWritten(tmp.path() + QStringLiteral("/output"), kept));
         {
             BcObjectExport again(project, firstOutput(project));
             QCOMPARE(again.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
