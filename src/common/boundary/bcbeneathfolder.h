@@ -147,7 +147,7 @@ struct BcBeneathPlace
 {
     QString folder;
     QString relative;
-    BcBeneathFolder held;
+    BcBeneathFolder held = BcBeneathFolder();
 
     // The file's whole path, for messages.
     QString path() const;
