@@ -231,8 +231,8 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
     QString recordError;
     if (!outputGate().writeRecords(&recordError))
         addError(recordError);
-    // A folder renamed or replaced by a link while the export ran (its record written last) got nothing under its
-    // name: that is said, and the export is no success.
+    // A folder renamed or replaced by a link while the export ran (its record written
+    // last) got nothing under its name: that is said, and the export is no success.
     for (const QString &message : outputGate().foldersNoLongerNamed())
         addError(message);
     // Held until the page and the records are written.

@@ -222,13 +222,11 @@ void BcOutputClaims::claim(const QString &path, const QString &writer)
         m_writers.insert(path, writer);
 }
 
-void BcOutputClaims::release(const QSet<QString> &paths, const QString &writer)
+void BcOutputClaims::release(const QSet<QString> &paths)
 {
     const QMutexLocker lock(&m_mutex);
-    for (const QString &path : paths) {
-        if (m_writers.value(path) == writer)
-            m_writers.remove(path);
-    }
+    for (const QString &path : paths)
+        m_writers.remove(path);
 }
 
 void BcOutputGate::shareClaims(const std::shared_ptr<BcOutputClaims> &claims, const QString &owner)
@@ -396,7 +394,7 @@ void BcOutputGate::discardStaged()
     std::unique_ptr<BcFileBatch> staged;
     const QMutexLocker lock(&m_mutex);
     staged = std::move(m_staged);
-    m_claims->release(m_stagedWritten, writerLocked());
+    m_claims->release(m_stagedWritten);
     m_stagedWritten.clear();
     if (staged)
         staged->discard();
@@ -444,11 +442,9 @@ bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QStr
             return true;
         }
     }
-    if (BcFileBatch *staged = stagedBatch()) {
-        return (!m_budget || m_budget->chargeBytes(bytes.size(), BcOutputBudget::fileNamed(path)))
-               && writeInBatch(*staged, path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); },
-                               error);
-    }
+    // Staged, the bytes are counted as the batch writes them.
+    if (BcFileBatch *staged = stagedBatch())
+        return writeInBatch(*staged, path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }, error);
     return guarded(path, error, [&] {
         return (!m_budget || m_budget->chargeBytes(bytes.size(), BcOutputBudget::fileNamed(path)))
                && writeFileWhole(placeOf(path), bytes, error);

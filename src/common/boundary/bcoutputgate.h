@@ -37,8 +37,8 @@ public:
     QString writerOf(const QString &path) const;
     // Notes writer as the writer of path, unless another wrote it first.
     void claim(const QString &path, const QString &writer);
-    // Forgets the files writer claimed among paths (a staged write put nowhere).
-    void release(const QSet<QString> &paths, const QString &writer);
+    // Forgets who claimed paths (staged writes put nowhere).
+    void release(const QSet<QString> &paths);
 
 private:
     mutable QMutex m_mutex;
