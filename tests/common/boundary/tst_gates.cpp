@@ -158,7 +158,6 @@ const std::vector<GateRule> &gateRules()
              {"UpdatePreviewWorker::copyBgImage", "the skin preview's own folder"},
              {"SkinPreview::reloadPage", "the skin preview's own folder"},
              {"ScriptSection::Spill::create", "the script writer's own temporary spill files"},
-             {"BcExport::removeFilesBesidePackage", "the player and skin script a failed package took in, removed only where the gate finds them the export's own"},
              {"DockWidgetOutput::eraseOutputFolder",
               "the user's confirmed request to erase an output folder's contents; the project's folders are spared"},
              {"removeDirectoryRecursively", "the folder removal the user confirmed, never following a link"},
