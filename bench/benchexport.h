@@ -20,7 +20,9 @@
 namespace BenchExport {
 
 // The template: cells are filled from the folder; the output is HTML5 with level tiles,
-// written to output/index.html beside the photos.
+// its configuration output/object.xml and its page output/index.html beside the photos
+// (one name for both would have the page take the configuration's place, which the
+// export refuses).
 inline QString writeTemplate(const QString &folder, int images)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("template.tscr"));
@@ -30,7 +32,7 @@ inline QString writeTemplate(const QString &folder, int images)
     file.write(QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n"
                               "<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object><input><images/>"
                               "<columns>%1</columns><rows>1</rows><states>1</states><animations>1</animations>"
-                              "</input><output><htmlcss><filename>output/index.html</filename>"
+                              "</input><output><htmlcss><filename>output/object.xml</filename>"
                               "<leveltileenabled>1</leveltileenabled><leveltilesize>510</leveltilesize>"
                               "<leveltileoverlap>1</leveltileoverlap><quality>90</quality>"
                               "</htmlcss></output></object></turnscopeconfig>\n")

@@ -81,7 +81,12 @@ int runBatchEntry(const QString &projectPath, const BcProgressSPtr &progress, co
 BcExportStatus BcObjectExportRunner::exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
                                                   const BcProgressSPtr &asyncProgress)
 {
+    if (m_project.lock() != project || !m_claims) {
+        m_project = project;
+        m_claims = std::make_shared<BcOutputClaims>();
+    }
     BcObjectExport exporter(project, item);
+    exporter.outputGate().shareClaims(m_claims, project->absolutePath(item->filename(), true));
     const int result = exporter.exportOutput(item, asyncProgress);
     return exporter.status(result);
 }

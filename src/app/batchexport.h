@@ -31,6 +31,11 @@ class BcObjectExportRunner : public BcBatchOutputExporter
 public:
     BcExportStatus exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
                                 const BcProgressSPtr &asyncProgress) override;
+
+private:
+    // The outputs of one project are one export: no two of them write one file.
+    std::weak_ptr<BcObjectProject> m_project;
+    std::shared_ptr<BcOutputClaims> m_claims;
 };
 
 // Results of batchExportProject.

@@ -132,6 +132,11 @@ BcExportStatus BcExport::status(int result) const
     return status;
 }
 
+QString BcExport::writerPart()
+{
+    return QCoreApplication::translate("Export", "the output's images and files");
+}
+
 void BcExport::showErrors() const
 {
     showErrorSummary(nullptr, m_errors);
@@ -212,9 +217,9 @@ int BcExport::runExport(const QString &templateSubFolder, QVariantMap values, Bc
         std::unique_ptr<HtmlTemplateDocument> document(runHtmlTemplate(scripts.outputScript, values, project,
                                                                        configurationRoot(), outputItem(), pageFile,
                                                                        m_sourceFolders));
-        QDir().mkpath(QFileInfo(pageFile).absolutePath());
         if (document->zipOutput()) {
             // The package takes in the files held back: they are written first.
+            m_outputGate.setPart(writerPart());
             result = writeHeldOutput() ? writePackage(project, *document, sourceDir, progress) : PageNotWritable;
         } else {
             result = writeFolder(*document, pageFile, sourceDir);
@@ -243,8 +248,14 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
 {
     const QString zipName = QFileInfo(project->absolutePath(packageFileName.isEmpty() ? outputFileName() : packageFileName, true))
                                 .absoluteFilePath();
-    QDir().mkpath(QFileInfo(zipName).absolutePath());
-    m_outputGate.addOutputFolder(QFileInfo(zipName).absolutePath());
+    // The package's folder is held once, like any output folder: the package and what is
+    // put beside it go beneath it.
+    QString heldError;
+    if (!m_outputGate.addOutputFolder(QFileInfo(zipName).absolutePath(), &heldError)) {
+        addError(heldError);
+        return PackageFailed;
+    }
+    m_outputGate.setPart(QCoreApplication::translate("Export", "the package"));
     const QList<HtmlTemplateFileEntry> &files = document.files();
     // Members are named by their place in the package; two names of one place are one
     // member, the later taking the earlier's place as a later addfile of the same name does.
@@ -370,7 +381,8 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         removeFilesBesidePackage(zipName, files, templateDir);
         return PackageFailed;
     }
-    QFile::setPermissions(zipName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const BcBeneathPlace place = m_outputGate.placeOf(zipName);
+    place.root().setMode(place.relative, 0644);
     return Done;
 }
 
@@ -387,9 +399,8 @@ void BcExport::removeFilesBesidePackage(const QString &zipName, const QList<Html
         const QString source = QFileInfo(entry.source).isAbsolute() ? QDir::cleanPath(entry.source)
                                                                     : QDir::cleanPath(templateDir.absoluteFilePath(entry.source));
         const QFileInfo info(source);
-        if (info.absolutePath() == folder && source != zipName && info.isFile() && !info.isSymLink()
-            && !m_outputGate.isUsersFile(source))
-            QFile::remove(source);
+        if (info.absolutePath() == folder && source != zipName && !m_outputGate.isUsersFile(source))
+            m_outputGate.remove(source);
     }
 }
 
@@ -410,25 +421,45 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
 {
     // The page is what a browser reads first: it is written after the files it loads,
     // and not at all when one of them could not be written, so the previous page stays.
-    bool filesWritten = true;
     const QString pageFolder = QFileInfo(pageFile).absolutePath();
-    m_outputGate.addOutputFolder(pageFolder);
-    // A file of the user's in the place of the page or one of its files is refused before
-    // any of them is written.
-    QStringList targets{pageFile};
+    QString heldError;
+    if (!m_outputGate.addOutputFolder(pageFolder, &heldError)) {
+        addError(heldError);
+        return PageNotWritable;
+    }
+    const QString templatePart = QCoreApplication::translate("Export", "a file of the template");
+    const QString pagePart = QCoreApplication::translate("Export", "the page");
+    // A file of the user's in the place of the page or one of its files, or a file another
+    // part of this export writes, is refused before any of them is written.
+    QStringList targets;
     for (const HtmlTemplateFileEntry &entry : document.files())
         targets << containedPath(pageFolder, entry.destination);
-    if (!mayWriteAll(targets))
+    m_outputGate.setPart(templatePart);
+    bool mayWrite = mayWriteAll(targets);
+    m_outputGate.setPart(pagePart);
+    mayWrite = mayWriteAll({pageFile}) && mayWrite;
+    if (targets.contains(QDir::cleanPath(pageFile))) {
+        addError(QCoreApplication::translate("Export", "Refused to write '%1' as %2: the same export writes it as %3")
+                     .arg(QDir::toNativeSeparators(pageFile), pagePart, templatePart));
+        mayWrite = false;
+    }
+    if (!mayWrite)
         return PageNotWritable;
+    // The template's files, the files the output's writer held back (configuration and
+    // scripts) and the page are staged, and all put in place together only when every one
+    // of them was made: a failed export leaves those of the previous one as they were.
+    m_outputGate.beginStaging();
+    m_outputGate.setPart(templatePart);
+    bool filesWritten = true;
     for (const HtmlTemplateFileEntry &entry : document.files()) {
         QString why;
         const QString target = containedPath(pageFolder, entry.destination, &why);
         if (target.isEmpty()) {
             addError(QCoreApplication::translate("Export", "Refused to write '%1' outside the output folder: %2")
                          .arg(entry.destination, why));
+            filesWritten = false;
             continue;
         }
-        QDir().mkpath(QFileInfo(target).absolutePath());
         if (!entry.source.isEmpty()) {
             const QString source = QFileInfo(entry.source).isAbsolute() ? entry.source : templateDir.absoluteFilePath(entry.source);
             if (isSameFile(source, target)) {
@@ -436,24 +467,42 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
                 continue;
             }
             QByteArray bytes;
-            if (!readTemplateSource(entry.source, templateDir, &bytes))
-                continue;
-            if (!m_outputGate.writeWhole(target, bytes)) {
-                addError(QCoreApplication::translate("Export", "Cannot copy file '%1' to '%2'").arg(source, target));
+            if (!readTemplateSource(entry.source, templateDir, &bytes)) {
                 filesWritten = false;
                 continue;
             }
-        } else if (!m_outputGate.writeWhole(target, entry.data)) {
-            addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(target));
-            filesWritten = false;
-            continue;
+            QString refusal;
+            if (!m_outputGate.writeWhole(target, bytes, &refusal)) {
+                addError(refusal.isEmpty() ? QCoreApplication::translate("Export", "Cannot copy file '%1' to '%2'").arg(source, target)
+                                           : refusal);
+                filesWritten = false;
+                continue;
+            }
+        } else {
+            QString refusal;
+            if (!m_outputGate.writeWhole(target, entry.data, &refusal)) {
+                addError(refusal.isEmpty() ? QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(target) : refusal);
+                filesWritten = false;
+                continue;
+            }
         }
         fileWritten(target);
     }
-    if (!filesWritten || !writeHeldOutput())
+    m_outputGate.setPart(writerPart());
+    if (!filesWritten || !writeHeldOutput()) {
+        m_outputGate.discardStaged();
         return PageNotWritable;
-    if (!m_outputGate.writeWhole(pageFile, document.pageText().toUtf8())) {
-        addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(pageFile));
+    }
+    m_outputGate.setPart(pagePart);
+    QString refusal;
+    if (!m_outputGate.writeWhole(pageFile, document.pageText().toUtf8(), &refusal)) {
+        addError(refusal.isEmpty() ? QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(pageFile) : refusal);
+        m_outputGate.discardStaged();
+        return PageNotWritable;
+    }
+    QString commitError;
+    if (!m_outputGate.commitStaged(&commitError)) {
+        addError(commitError);
         return PageNotWritable;
     }
     fileWritten(pageFile);

@@ -81,6 +81,10 @@ public:
     // What the export may write, from what it reads; the gate counts every file against it.
     BcOutputBudget &outputBudget() { return m_outputBudget; }
 
+    // The part of an export its writer's files belong to (tiles, media, configuration,
+    // scripts), as refusals name it.
+    static QString writerPart();
+
 protected:
     void addError(const QString &message) { m_errors << message; }
     void addNote(const QString &message) { m_notes << message; }

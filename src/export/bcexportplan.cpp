@@ -1,6 +1,7 @@
 #include "export/bcexportplan.h"
 
 #include "common/bcxmlwriter.h"
+#include "common/boundary/bcexportrecord.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/outputfilelist.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
@@ -126,6 +127,13 @@ BcExportPlan BcExportPlan::of(const BcObjectProjectSPtr &project, TscConfigObjec
         if (source.isEmpty() || !QFileInfo(source).isFile())
             continue;
         const int imageNumber = project->indexOfImage(cell);
+        {
+            // Every tile the export lists, whether cut again or not: what else lies there
+            // of the previous export is no longer used.
+            ImageTiling listed;
+            writer.prepareTiling(listed, levels, pattern);
+            listed.registerTileFiles(imageNumber);
+        }
         OutputFileList names;
         ImageTiling tiling;
         writer.prepareTiling(tiling, levels, pattern);
@@ -141,6 +149,28 @@ BcExportPlan BcExportPlan::of(const BcObjectProjectSPtr &project, TscConfigObjec
     }
     plan.tiles = tiles.values();
     plan.tileRecords = records.values();
+    if (const auto isStale = writer.staleTileTest()) {
+        QMap<QString, Batch> staleTiles;
+        QMap<QString, Batch> staleRecords;
+        QStringList folders;
+        for (const QString &file : BcObjectExport::announcedFiles(*project, html, false)) {
+            const QString folder = QFileInfo(file).absolutePath();
+            if (folders.contains(folder))
+                continue;
+            folders << folder;
+            const QString real = exportRecordRealPath(folder);
+            if (real.isEmpty())
+                continue;
+            const BcBeneathFolder opened(real);
+            for (const QString &own : ownRecordedFiles(opened, real)) {
+                const QString path = folder + own.mid(real.size());
+                if (isStale(path))
+                    count(path.endsWith(QLatin1String(".source")) ? staleRecords : staleTiles, base, path);
+            }
+        }
+        plan.staleTiles = staleTiles.values();
+        plan.staleTileRecords = staleRecords.values();
+    }
     return plan;
 }
 
@@ -149,7 +179,8 @@ bool BcExportPlan::replacesFiles() const
     const auto replaces = [](const QList<Batch> &batches) {
         return std::any_of(batches.cbegin(), batches.cend(), [](const Batch &batch) { return batch.replaced > 0; });
     };
-    return !changedConfiguration.isEmpty() || replaces(tiles) || replaces(tileRecords);
+    return !changedConfiguration.isEmpty() || replaces(tiles) || replaces(tileRecords) || !staleTiles.isEmpty()
+           || !staleTileRecords.isEmpty();
 }
 
 QStringList BcExportPlan::lines() const
@@ -165,6 +196,16 @@ QStringList BcExportPlan::lines() const
     for (const Batch &batch : tileRecords)
         lines << batchLine(QT_TRANSLATE_NOOP("BcExportPlan", "1 tile record in %1"),
                            QT_TRANSLATE_NOOP("BcExportPlan", "%n tile records in %1"), batch);
+    const auto staleLine = [](const char *one, const char *many, const Batch &batch) {
+        const QString folder = batch.folder.isEmpty() ? QStringLiteral("./") : QDir::toNativeSeparators(batch.folder);
+        return QCoreApplication::translate("BcExportPlan", batch.count == 1 ? one : many, nullptr, batch.count).arg(folder);
+    };
+    for (const Batch &batch : staleTiles)
+        lines << staleLine(QT_TRANSLATE_NOOP("BcExportPlan", "1 tile in %1 no longer used, removed"),
+                           QT_TRANSLATE_NOOP("BcExportPlan", "%n tiles in %1 no longer used, removed"), batch);
+    for (const Batch &batch : staleTileRecords)
+        lines << staleLine(QT_TRANSLATE_NOOP("BcExportPlan", "1 tile record in %1 no longer used, removed"),
+                           QT_TRANSLATE_NOOP("BcExportPlan", "%n tile records in %1 no longer used, removed"), batch);
     for (const QString &file : rewrittenWhereChanged)
         lines << QCoreApplication::translate("BcExportPlan", "%1, written again only where its content differs")
                      .arg(QDir::toNativeSeparators(file));

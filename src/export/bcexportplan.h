@@ -33,6 +33,10 @@ struct BcExportPlan
     // configuration's folder.
     QList<Batch> tiles;
     QList<Batch> tileRecords;
+    // Tiles and tile records of the previous export that this one no longer lists (the
+    // grid or the levels shrank): removed, as far as the records prove them its own.
+    QList<Batch> staleTiles;
+    QList<Batch> staleTileRecords;
 
     // The plan of the HTML5 output of project; empty for any other output.
     static BcExportPlan of(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *output);
@@ -40,6 +44,7 @@ struct BcExportPlan
     // Whether the export replaces anything that is there.
     bool replacesFiles() const;
     // One line per changed file or batch ("216 tiles in tiles/, 113 of them removed and
-    // made anew"), then the files written again only where they differ.
+    // made anew", "216 tiles in tiles/ no longer used, removed"), then the files written
+    // again only where they differ.
     QStringList lines() const;
 };

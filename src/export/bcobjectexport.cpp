@@ -119,8 +119,9 @@ BcObjectExport::FolderLocks::~FolderLocks()
 bool BcObjectExport::lockOutputFolders(const BcObjectProject &project)
 {
     m_folderLocks = std::make_unique<FolderLocks>();
-    // Two exports into one folder would mix their files and records: the second waits
-    // for nothing and says who is in its way.
+    // Each output folder is opened once, here, before anything is written: every write of
+    // the export goes beneath that descriptor. Two exports into one folder would mix their
+    // files and records: the second waits for nothing and says who is in its way.
     QStringList folders;
     for (const QString &file : announcedFiles(project, m_output, false)) {
         const QString folder = QFileInfo(file).absolutePath();
@@ -128,14 +129,25 @@ bool BcObjectExport::lockOutputFolders(const BcObjectProject &project)
             folders << folder;
     }
     for (const QString &folder : std::as_const(folders)) {
-        if (!QFileInfo(folder).isDir() && QDir().mkpath(folder))
+        const bool there = QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink();
+        QString error;
+        const bool held = outputGate().addOutputFolder(folder, &error);
+        if (!there && QFileInfo(folder).isDir())
             m_folderLocks->madeFolders << folder;
+        if (!held) {
+            addError(error);
+            showErrors();
+            return false;
+        }
         auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(exportRecordFileName() + QStringLiteral(".lock")));
         // A running export may take long; a lock whose process has ended is taken over.
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0)) {
-            addError(QCoreApplication::translate("Export", "Another export is writing the folder '%1'")
-                         .arg(QDir::toNativeSeparators(folder)));
+            addError(lock->error() == QLockFile::LockFailedError
+                         ? QCoreApplication::translate("Export", "Another export is writing the folder '%1'")
+                               .arg(QDir::toNativeSeparators(folder))
+                         : QCoreApplication::translate("Export", "Cannot write into the output folder '%1'")
+                               .arg(QDir::toNativeSeparators(folder)));
             showErrors();
             return false;
         }
@@ -178,12 +190,13 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
         BcHtmlObject &writer = *m_writer;
         writer.outputGate = &outputGate();
         writer.holdLastFiles = page;
-        if (refusesAnnouncedFiles(*project) || !lockOutputFolders(*project)) {
+        if (!lockOutputFolders(*project) || refusesAnnouncedFiles(*project)) {
             m_writer.reset();
             if (progress)
                 progress->stop();
             return FinishedWithErrors;
         }
+        outputGate().setPart(writerPart());
         const int run = writer.run(progress);
         // What passed the budget is named first: the files refused after it follow from it.
         if (outputBudget().exceeded())
@@ -214,12 +227,25 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
         // The template's files go first, then what the writer held back, then the page.
         result = runExport(QStringLiteral("html5"), templateValues, progress);
     }
+    if (result == Done && m_writer) {
+        // Tiles of the previous export this one no longer lists (a smaller grid, fewer
+        // levels) go, as far as the records prove them the export's own.
+        QStringList removeErrors;
+        if (const auto isStale = m_writer->staleTileTest())
+            outputGate().removeStale(isStale, &removeErrors);
+        for (const QString &error : std::as_const(removeErrors))
+            addError(error);
+    }
     m_writer.reset();
     if (progress)
         progress->stop();
     QString recordError;
     if (!outputGate().writeRecords(&recordError))
         addError(recordError);
+    // A folder renamed or replaced by a link while the export ran (its record written
+    // last) got nothing under its name: that is said, and the export is no success.
+    for (const QString &message : outputGate().foldersNoLongerNamed())
+        addError(message);
     // Held until the page and the records are written.
     m_folderLocks.reset();
     // Problems are shown once, together, and never pass for success.

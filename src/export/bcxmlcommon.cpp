@@ -196,7 +196,6 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
     const QString target = outputFilePath(targetName);
     if (target.isEmpty())
         return target;
-    QDir().mkpath(QFileInfo(target).absolutePath());
     if (isSameFile(source, target))
         return target;
     const QFileInfo sourceInfo(source);
@@ -256,7 +255,6 @@ bool BcXmlCommon::copyFolder(const QString &source, const QString &target, bool 
     const QString targetPath = outputFilePath(target);
     if (targetPath.isEmpty())
         return false;
-    QDir().mkpath(targetPath);
     // Names beginning with a dot are what their user keeps apart (.git, .ssh, .env): never
     // copied. A link is judged by what it leads to.
     const QStringList files = sourceDir.entryList(QDir::Files | QDir::Hidden);
@@ -419,7 +417,6 @@ void BcXmlCommon::copyLibraryFolder(const QString &besideFile, const QString &na
 
 void BcXmlCommon::copyLibraryTree(const QDir &source, const QString &target)
 {
-    QDir().mkpath(target);
     const QFileInfoList entries = source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString targetFile = target + QLatin1Char('/') + entry.fileName();

@@ -32,6 +32,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -320,6 +322,8 @@ bool BcXmlVrObject::mayWriteHeldFiles()
         if (!outputGate->mayWrite(file.path, &refusal))
             addWriteFailure(refusal);
     }
+    // A photo that could not be read, a skin, a file not written or the budget met means
+    // the output is not whole: what announces it stays as it was.
     const BcOutputBudget *budget = outputGate->budget();
     if (writeFailures() == 0 && !(budget && budget->exceeded()))
         return true;
@@ -336,8 +340,11 @@ void BcXmlVrObject::writeHeldFiles()
     if (!mayWriteHeldFiles())
         return;
     const QList<HeldFile> held = std::exchange(m_heldFiles, {});
+    // Put in place together or not at all, unless the page's run stages them already.
+    const bool ownStaging = !outputGate->isStaging();
+    if (ownStaging)
+        outputGate->beginStaging();
     for (const HeldFile &file : held) {
-        QDir().mkpath(QFileInfo(file.path).absolutePath());
         QString why;
         if (!outputGate->write(file.path, file.writer, &why)) {
             const BcOutputBudget *budget = outputGate->budget();
@@ -345,9 +352,19 @@ void BcXmlVrObject::writeHeldFiles()
                                 ? why
                                 : exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), file.path));
             m_keptPreviousOutput = true;
+            if (ownStaging)
+                outputGate->discardStaged();
             return;
         }
-        if (!holdLastFiles)
+    }
+    QString error;
+    if (ownStaging && !outputGate->commitStaged(&error)) {
+        addWriteFailure(error);
+        m_keptPreviousOutput = true;
+        return;
+    }
+    if (!holdLastFiles) {
+        for (const HeldFile &file : held)
             reportFileWritten(file.path);
     }
 }
@@ -792,6 +809,59 @@ QString BcXmlVrObject::tilePattern()
     return output ? outputFilePath(output->levelTileFilename()) : QString();
 }
 
+namespace bcxmlvrobject {
+
+// A file name pattern with placeholders ("tiles/c%c_l%l_%02x_%y.jpg") as an expression
+// matching every name it expands to.
+QRegularExpression patternExpression(const QString &pattern)
+{
+    QString expression;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i) == QLatin1Char('%')) {
+            qsizetype letter = i + 1;
+            while (letter < pattern.size() && pattern.at(letter) == QLatin1Char('0'))
+                ++letter;
+            if (letter < pattern.size() && pattern.at(letter).isLetter()) {
+                expression += QStringLiteral("[^/]*");
+                i = letter;
+                continue;
+            }
+        }
+        expression += QRegularExpression::escape(QString(pattern.at(i)));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression));
+}
+
+} // namespace bcxmlvrobject
+
+std::function<bool(const QString &)> BcXmlVrObject::staleTileTest()
+{
+    using namespace bcxmlvrobject;
+    const QString pattern = output && output->levelTileEnabled() != 0 ? tilePattern() : QString();
+    if (pattern.isEmpty())
+        return {};
+    // A tile record lies beside the tile folder, in .tilesources, named after the first tile.
+    const QFileInfo tile(pattern);
+    const QString records = QFileInfo(tile.absolutePath()).absolutePath() + QStringLiteral("/.tilesources/")
+                            + tile.completeBaseName() + QStringLiteral(".source");
+    const QList<QRegularExpression> kinds{patternExpression(QDir::cleanPath(tile.absoluteFilePath())),
+                                          patternExpression(QDir::cleanPath(records))};
+    // Every listed tile, and the record of its photo's tiles where the tile is the first
+    // (which names the record).
+    QSet<QString> listed;
+    for (const QString &file : writtenFiles.files()) {
+        const QFileInfo info(file);
+        listed.insert(QDir::cleanPath(info.absoluteFilePath()));
+        listed.insert(QDir::cleanPath(QFileInfo(info.absolutePath()).absolutePath() + QStringLiteral("/.tilesources/")
+                                      + info.completeBaseName() + QStringLiteral(".source")));
+    }
+    return [kinds, listed](const QString &path) {
+        if (listed.contains(path))
+            return false;
+        return std::any_of(kinds.cbegin(), kinds.cend(), [&path](const QRegularExpression &kind) { return kind.match(path).hasMatch(); });
+    };
+}
+
 void BcXmlVrObject::prepareTiling(ImageTiling &tiling, const QList<QSize> &levels, const QString &pattern)
 {
     tiling.tileFilePattern = pattern;
@@ -859,12 +929,13 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
             if (generateFiles) {
                 tiling.source = source;
                 tiling.manifest = tiling.sourceManifest(source, chain.fingerprint(cell->column(), cell->row(), cell->state()));
-                if (!tiling.tilesUpToDate(imageNumber)) {
+                // The tile record vouches for them while each is still the file written;
+                // a tile the user replaced since has the photo tiled again, which then
+                // meets the user's file.
+                if (!tiling.tilesUpToDate(imageNumber) || !tiling.vouchForTiles(imageNumber)) {
                     work.push_back({cell, source, tiling.manifest, imageNumber, cell->column(), cell->row(), cell->state()});
                     continue;
                 }
-                // The tile record vouches for them: they are the export's own.
-                tiling.vouchForTiles(imageNumber);
             }
         }
         if (progress)
@@ -901,7 +972,8 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         }
         if (!outcome.read) {
             // A damaged photo must not pass as a half-grey frame: name the file and its cell.
-            addError(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
+            // The output lacks its frame, so what announces it is not written.
+            addWriteFailure(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
                          .arg(QDir::toNativeSeparators(item.source))
                          .arg(item.column + 1)
                          .arg(item.row + 1));

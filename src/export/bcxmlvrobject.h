@@ -12,6 +12,8 @@
 #include <QVariantMap>
 
 #include <functional>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +65,10 @@ public:
     QString outputFileName(const QString &name) override;
     void addError(const QString &message) override;
 
+    // Whether a file of the previous export is a tile or tile record this export does not
+    // list (by the tile pattern, against the tiles it registered); empty when the output
+    // makes no tiles.
+    std::function<bool(const QString &path)> staleTileTest();
     virtual void writeFileList();
     virtual int run(BcProgressSPtr progress);
     virtual void writeConfiguration(QDomElement &root);

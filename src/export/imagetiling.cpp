@@ -130,10 +130,17 @@ void ImageTiling::registerTileFiles(int imageNumber)
         forEachTileFile(imageNumber, [this](const QString &file, const QString &group) { fileList->addFile(file, group); });
 }
 
-void ImageTiling::vouchForTiles(int imageNumber)
+bool ImageTiling::vouchForTiles(int imageNumber)
 {
+    bool own = !outputGate->isUsersFile(manifestPath(imageNumber));
+    forEachTileFile(imageNumber, [this, &own](const QString &file, const QString &) {
+        own = own && !outputGate->isUsersFile(file);
+    });
+    if (!own)
+        return false;
     forEachTileFile(imageNumber, [this](const QString &file, const QString &) { outputGate->vouchFor(file); });
     outputGate->vouchFor(manifestPath(imageNumber));
+    return true;
 }
 
 bool ImageTiling::isTileOf(int imageNumber, const QString &file) const
@@ -166,7 +173,7 @@ void ImageTiling::removeLeftovers(int imageNumber, QSet<QString> *swept) const
         // Opened beneath the output folder: a link in a tile folder's place leads to
         // nothing to remove.
         const BcBeneathPlace place = outputGate->placeOf(folder);
-        const BcBeneathFolder opened = BcBeneathFolder(place.folder).folder(place.relative);
+        const BcBeneathFolder opened = place.root().folder(place.relative);
         if (!opened.isOpen())
             continue;
         if (const int removed = BcFileBatch::removeLeftovers(opened, {suffix, QStringLiteral(".source")}))
@@ -631,7 +638,7 @@ bool ImageTiling::writeThroughGate(const QString &file, const std::function<bool
 QString ImageTiling::linkRefusal(const QString &file) const
 {
     const BcBeneathPlace place = outputGate->placeOf(file);
-    const QString link = BcBeneathFolder(place.folder).linkOnTheWay(place.relative);
+    const QString link = place.root().linkOnTheWay(place.relative);
     if (link.isEmpty())
         return QString();
     return QCoreApplication::translate("Export", "Refused to write '%1': '%2' is a link, which is not followed")
@@ -655,10 +662,8 @@ bool ImageTiling::recordTiles(int imageNumber, const std::function<bool(bool &co
     m_recordHead.clear();
     // Tiles half rewritten belong to no source until all of them are written.
     const QString manifestFile = manifestPath(imageNumber);
-    if (!outputGate->isUsersFile(manifestFile)) {
-        const BcBeneathPlace place = outputGate->placeOf(manifestFile);
-        BcBeneathFolder(place.folder).remove(place.relative);
-    }
+    if (!outputGate->isUsersFile(manifestFile))
+        outputGate->remove(manifestFile);
     // Size and time in the manifest were taken before the photo was read, so a photo
     // changed since then leaves a record the next export finds stale.
     const QByteArray hash = manifest.isEmpty() ? QByteArray() : fileContentHash(source);

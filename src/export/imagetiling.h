@@ -69,8 +69,10 @@ public:
     ImageTiling &operator=(const ImageTiling &) = delete;
 
     void registerTileFiles(int imageNumber);
-    // Tiles the record found up to date are the export's own, though not written again.
-    void vouchForTiles(int imageNumber);
+    // Tiles the record found up to date are the export's own, though not written again:
+    // vouched for, unless one of them (or the record) is no longer the file an export
+    // wrote, when nothing is vouched for and false says the photo is to be tiled again.
+    bool vouchForTiles(int imageNumber);
     // Whether file is one of the tiles of the image.
     bool isTileOf(int imageNumber, const QString &file) const;
     // The record of the image's tiles, beside their folder.

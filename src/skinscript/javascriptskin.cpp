@@ -372,7 +372,6 @@ bool JavaScriptSkin::writeFiles(QStringList *paths)
             allWritten = false;
             continue;
         }
-        QDir().mkpath(QFileInfo(path).absolutePath());
         if (paths)
             paths->append(path);
         QString refusal;

@@ -37,6 +37,8 @@ private slots:
     void recordVouchesOnlyForItsOwnFolder();
     void incompleteOutputFails_data();
     void incompleteOutputFails();
+    void twoOutputsNeverWriteOneFile_data();
+    void twoOutputsNeverWriteOneFile();
     void outputPastItsBudgetKeepsThePrevious_data();
     void outputPastItsBudgetKeepsThePrevious();
     void commandLineEndsByItself_data();
@@ -380,13 +382,17 @@ void TestBatchProgram::reExportReplacesOnlyItsOwnFiles()
     const QByteArray written = fileBytesOf(page);
     QVERIFY(!written.isEmpty());
 
-    // What an export wrote, it replaces, whatever became of it since.
+    // What an export wrote, it replaces while it is still that file; once changed since,
+    // it is the user's: refused, named, and left as it is, whatever the record says.
+    const ProgramRun again = runProgram(dir.path(), arguments);
+    QVERIFY2(again.finished && again.exitCode == 0, qPrintable(again.errors));
     QFile stale(page);
     QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write("stale") == 5);
     stale.close();
     const ProgramRun second = runProgram(dir.path(), arguments);
-    QVERIFY2(second.finished && second.exitCode == 0, qPrintable(second.errors));
-    QCOMPARE(fileBytesOf(page), written);
+    QVERIFY2(second.finished && second.exitCode == 1, qPrintable(second.errors));
+    QVERIFY2(second.errors.contains(QDir::toNativeSeparators(page)), qPrintable(second.errors));
+    QCOMPARE(fileBytesOf(page), QByteArray("stale"));
 
     // Without its record (an output of an earlier version, or files someone put there)
     // nothing in the folder is the export's: the run is refused, naming the files.
@@ -474,11 +480,53 @@ void TestBatchProgram::recordVouchesOnlyForItsOwnFolder()
         QVERIFY(third.finished);
     }
     QVERIFY2(third.exitCode == 0, qPrintable(third.errors));
-    const QByteArray page = fileBytesOf(other + QStringLiteral("/index.html"));
-    QVERIFY(TestSupport::putFile(other + QStringLiteral("/index.html"), "stale"));
+    // The record now vouches for what the export wrote there, as long as each file is
+    // still the one written: a run changes nothing of it, a page changed since is the user's.
     const ProgramRun fourth = runProgram(dir.path(), arguments);
     QVERIFY2(fourth.finished && fourth.exitCode == 0, qPrintable(fourth.errors));
-    QCOMPARE(fileBytesOf(other + QStringLiteral("/index.html")), page);
+    QVERIFY(TestSupport::putFile(other + QStringLiteral("/index.html"), "stale"));
+    const ProgramRun fifth = runProgram(dir.path(), arguments);
+    QVERIFY2(fifth.finished && fifth.exitCode == 1, qPrintable(fifth.errors));
+    QCOMPARE(fileBytesOf(other + QStringLiteral("/index.html")), QByteArray("stale"));
+}
+
+void TestBatchProgram::twoOutputsNeverWriteOneFile_data()
+{
+    // The second output's page, claiming a file of the first.
+    QTest::addColumn<QString>("page");
+    QTest::newRow("a page named as a tile of the other output") << "output/tiles/c0_l0_0_0.jpg";
+    QTest::newRow("a page named as the other output's page") << "output/index.html";
+    QTest::newRow("a page named as the other output's configuration") << "output/object.xml";
+}
+
+void TestBatchProgram::twoOutputsNeverWriteOneFile()
+{
+    QFETCH(QString, page);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QByteArray second = "<htmlcss><filename>output/second.xml</filename><html><enabled>1</enabled><filename>" + page.toUtf8()
+                              + "</filename><template>normal.bct</template></html></htmlcss>\n  </output>";
+    const QString template_ = variantTemplate(dir.path(), {{"</output>", second}});
+    QVERIFY(!template_.isEmpty());
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"), template_, folder});
+    QVERIFY2(run.finished && run.exitCode == 1, qPrintable(run.output + run.errors));
+    // Whichever file of the first output the second meets first (its tiles and player
+    // script lie in the same folder too) is refused, naming the output that wrote it.
+    const QString claimed = folder + QLatin1Char('/') + page;
+    QVERIFY2(run.errors.contains(QStringLiteral("the same export writes it as"))
+                 && run.errors.contains(QStringLiteral("of the output '%1'")
+                                            .arg(QDir::toNativeSeparators(folder + QStringLiteral("/output/object.xml")))),
+             qPrintable(run.errors));
+    // The file is the first output's, as it wrote it.
+    const QByteArray bytes = fileBytesOf(claimed);
+    QVERIFY(!bytes.isEmpty());
+    if (page.endsWith(QLatin1String(".jpg")))
+        QVERIFY(bytes.startsWith("\xff\xd8"));
+    else if (page.endsWith(QLatin1String(".xml")))
+        QVERIFY(bytes.startsWith("<?xml"));
+    else
+        QVERIFY(bytes.contains("object.xml"));
 }
 
 void TestBatchProgram::incompleteOutputFails_data()

@@ -502,6 +502,8 @@ void TestCloudPublish::aRealExportIsPublishedWholeThenNotAgain()
         QVERIFY(written.open(QIODevice::ReadWrite));
         QVERIFY(written.setFileTime(exported, QFileDevice::FileModificationTime));
     }
+    // As an export an hour ago would have left them, its record binding them as they are.
+    QVERIFY(ExportTest::recordAsWritten(folder, expected));
     exportOnce();
     for (const QString &file : std::as_const(expected))
         QCOMPARE(QFileInfo(folder + QLatin1Char('/') + file).lastModified(), exported);

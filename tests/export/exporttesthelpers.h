@@ -33,6 +33,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "common/boundary/bcoutputgate.h"
+
 namespace ExportTest {
 
 // Writes a file, making its folder; a valid time also becomes its modification time.
@@ -48,6 +50,30 @@ inline void writeText(const QString &path, const QByteArray &text, const QDateTi
 }
 
 // The files below a folder, hidden ones included, as sorted relative paths.
+// Replaces a file of an output as an earlier export would have written it: through the
+// output gate, and recorded, so that the file counts as the export's own.
+inline bool writeAsAnExport(const QString &path, const QByteArray &bytes)
+{
+    BcOutputGate gate;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!gate.addOutputFolder(folder))
+        return false;
+    gate.allowReplacing({path});
+    return gate.writeWhole(path, bytes) && gate.writeRecords();
+}
+
+// Records files of an output folder as an earlier export would have left them, as they are
+// now (a test that set their times stands for an export made at that time).
+inline bool recordAsWritten(const QString &output, const QStringList &files)
+{
+    BcOutputGate gate;
+    if (!gate.addOutputFolder(output))
+        return false;
+    for (const QString &file : files)
+        gate.vouchFor(output + QLatin1Char('/') + file);
+    return gate.writeRecords();
+}
+
 inline QStringList filesBelow(const QString &folder)
 {
     QStringList files;
@@ -81,6 +107,18 @@ inline QImage testImage(const QSize &size, int index)
             image.setPixel(x, y, qRgb((x * 7 + index * 40) % 256, (y * 5) % 256, (x + y) % 256));
     }
     return image;
+}
+
+// Gives the project made by makeProject new photos (seed tells them apart), so that its
+// next export cuts every tile and writes every image again.
+inline bool replacePhotos(const QString &folder, int count, const QSize &size, int seed)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString photo = folder + QStringLiteral("/images/shot_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        if (!testImage(size, seed + i).save(photo, "JPG", 80))
+            return false;
+    }
+    return true;
 }
 
 struct ProjectSetup

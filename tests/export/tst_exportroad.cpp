@@ -332,6 +332,7 @@ private slots:
                                   QStringLiteral("assets/docs/readme.txt")};
         for (const QString &file : kept)
             setTime(tmp.path() + QStringLiteral("/output/") + file, exported);
+        QVERIFY(ExportTest::recordAsWritten(tmp.path() + QStringLiteral("/output"), kept));
         {
             BcObjectExport again(project, firstOutput(project));
             QCOMPARE(again.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::Done));
@@ -665,14 +666,16 @@ private slots:
                                         "<template>hostile.bct</template></html>");
         const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
         BcObjectExport exporter(project, firstOutput(project));
-        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
+        // A failed template run puts none of its files, nor the page, in place.
+        QCOMPARE(exporter.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::PageNotWritable));
         QCOMPARE(exporter.errors().size(), 5);
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/escaped.txt")));
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/absolute.txt")));
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/up.txt")));
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/stolen.txt")));
         QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/secret.txt")));
-        QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/output/ok/fine.txt")));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/ok/fine.txt")));
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/output/index.html")));
         QCOMPARE(dialogs.titles.size(), 1);
     }
 

@@ -2,6 +2,7 @@
 // the output replaced by a link to a folder elsewhere leaves what lies there as it was,
 // and the export fails, naming the link.
 #include "exporttesthelpers.h"
+#include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bcobjectexport.h"
 #include "testsupport/testsupport.h"
 
@@ -44,7 +45,89 @@ private slots:
 
     void aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo_data();
     void aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo();
+    void theOutputFolderSwappedAtAnyStepGetsNothingElsewhere_data();
+    void theOutputFolderSwappedAtAnyStepGetsNothingElsewhere();
+    void anOutputFolderThatIsALinkIsRefused();
 };
+
+void TestOutputBeneath::theOutputFolderSwappedAtAnyStepGetsNothingElsewhere_data()
+{
+    // The first file of the export whose path holds this text, and that it writes (or
+    // removes), triggers the swap.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("removal");
+    QTest::addColumn<bool>("package");
+    QTest::newRow("at the first tile") << "/tiles/" << false << false;
+    QTest::newRow("at the first tile record") << "/.tilesources/" << false << false;
+    QTest::newRow("at the removal of a tile record before its tiles are cut") << "/.tilesources/" << true << false;
+    QTest::newRow("at the removal of a tile no longer listed") << "/tiles/" << true << false;
+    QTest::newRow("at the configuration") << "/object.xml" << false << false;
+    QTest::newRow("at the player script") << "/turnscope_player.js" << false << false;
+    QTest::newRow("at the page") << "/index.html" << false << false;
+    QTest::newRow("at the record") << "/.turnscope-export" << false << false;
+    QTest::newRow("at the package beside the output") << "/movie.bcpkg" << false << true;
+}
+
+void TestOutputBeneath::theOutputFolderSwappedAtAnyStepGetsNothingElsewhere()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, removal);
+    QFETCH(bool, package);
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    ExportTest::ProjectSetup setup;
+    setup.columns = 4;
+    setup.imageSize = QSize(200, 120);
+    setup.outputXml = QStringLiteral("<leveltilesize>40</leveltilesize>");
+    const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+    const QString output = tmp.path() + QStringLiteral("/output");
+    const auto exportOnce = [&](BcObjectExport &exporter) {
+        if (package)
+            exporter.packageFileName = output + QStringLiteral("/movie.bcpkg");
+        return exporter.exportOutput(firstOutput(project), BcProgressSPtr());
+    };
+    {
+        BcObjectExport exporter(project, firstOutput(project));
+        QCOMPARE(exportOnce(exporter), int(BcExport::Done));
+    }
+    // New photos and larger tiles: every tile, tile record and file is written again, and
+    // the tiles no longer listed are removed.
+    QVERIFY(ExportTest::replacePhotos(tmp.path(), setup.columns, setup.imageSize, 20));
+    qobject_cast<TscConfigObjectOutputHtmlCss *>(firstOutput(project))->setLevelTileSize(160);
+    const QString victim = tmp.path() + QStringLiteral("/victim");
+    QVERIFY(QDir().mkpath(victim));
+    bool swapped = false;
+    BcOutputGate::setStepHook([&](const QString &path, bool removes) {
+        if (swapped || removes != removal || !path.startsWith(output + QLatin1Char('/')) || !path.contains(step))
+            return;
+        swapped = QDir().rename(output, output + QStringLiteral(".old")) && QFile::link(victim, output);
+    });
+    BcObjectExport again(project, firstOutput(project));
+    const int result = exportOnce(again);
+    BcOutputGate::setStepHook({});
+    QVERIFY(swapped);
+    QVERIFY(result != int(BcExport::Done));
+    const QString errors = again.errors().join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(QStringLiteral("was moved, removed or replaced while the export wrote it")), qPrintable(errors));
+    QVERIFY2(errors.contains(QDir::toNativeSeparators(output)), qPrintable(errors));
+    // Nothing at all went where the name leads now.
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestOutputBeneath::anOutputFolderThatIsALinkIsRefused()
+{
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), ExportTest::ProjectSetup());
+    const QString victim = tmp.path() + QStringLiteral("/victim");
+    QVERIFY(QDir().mkpath(victim));
+    QVERIFY(QFile::link(victim, tmp.path() + QStringLiteral("/output")));
+    BcObjectExport exporter(project, firstOutput(project));
+    QVERIFY(exporter.exportOutput(firstOutput(project), BcProgressSPtr()) != int(BcExport::Done));
+    QVERIFY2(exporter.errors().join(QLatin1Char('\n')).contains(QStringLiteral("is a link, which is not followed")),
+             qPrintable(exporter.errors().join(QLatin1Char('\n'))));
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
 
 void TestOutputBeneath::aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo_data()
 {
@@ -97,10 +180,7 @@ void TestOutputBeneath::aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo()
     QVERIFY(before.size() >= 6);
 
     // The photos change, so every tile, image and record is to be written again.
-    for (int i = 0; i < setup.columns; ++i) {
-        const QString photo = tmp.path() + QStringLiteral("/images/shot_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
-        QVERIFY(ExportTest::testImage(setup.imageSize, 10 + i).save(photo, "JPG", 80));
-    }
+    QVERIFY(ExportTest::replacePhotos(tmp.path(), setup.columns, setup.imageSize, 10));
     BcObjectExport again(project, firstOutput(project));
     QCOMPARE(again.exportOutput(firstOutput(project), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
     QCOMPARE(filesWithBytesBelow(target), before);

@@ -476,7 +476,7 @@ void TestOutputDock::generateStopsOnNo()
                                  .arg(QDir::toNativeSeparators(tmp.path() + QStringLiteral("/out/object.xml")),
                                       QDir::toNativeSeparators(tmp.path() + QStringLiteral("/out/index.html")));
     answers.answers.insert(question, QMessageBox::No);
-    writeFile(tmp.path() + QStringLiteral("/out/object.xml"), "old");
+    QVERIFY(ExportTest::writeAsAnExport(tmp.path() + QStringLiteral("/out/object.xml"), "old"));
     QVERIFY(!d.dock.generateCurrentOutput());
     QVERIFY2(answers.shown(question), qPrintable(answers.texts.join(QLatin1Char('\n'))));
     QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/out/object.xml")), QByteArray("old"));
@@ -518,18 +518,21 @@ void TestOutputDock::questionNamesWhatTheExportChanges_data()
     // beyond the page written again where it differs.
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("lines");
+    // The grid shrinks: the tiles no longer listed are counted, and go.
     QTest::newRow("crop changes the configuration and cuts every tile again")
         << "crop" << QStringList{"object.xml (its settings changed)", "15 tiles in tiles/, all of them removed and made anew",
-                                 "3 tile records in .tilesources/, all of them removed and made anew"};
+                                 "3 tile records in .tilesources/, all of them removed and made anew",
+                                 "36 tiles in tiles/ no longer used, removed"};
     QTest::newRow("window size changes the configuration only")
         << "window" << QStringList{"object.xml (its settings changed)"};
     QTest::newRow("quality cuts the tiles again, configuration unchanged")
         << "quality" << QStringList{"51 tiles in tiles/, all of them removed and made anew",
                                     "3 tile records in .tilesources/, all of them removed and made anew"};
-    // 200 x 150 in 128 pixel tiles: 5 tiles a photo where there were 17; the others stay.
-    QTest::newRow("larger tiles: fewer of them, the rest left")
+    // 200 x 150 in 128 pixel tiles: 5 tiles a photo where there were 17; the others go.
+    QTest::newRow("larger tiles: fewer of them, the rest removed")
         << "tile size" << QStringList{"object.xml (its settings changed)", "15 tiles in tiles/, all of them removed and made anew",
-                                      "3 tile records in .tilesources/, all of them removed and made anew"};
+                                      "3 tile records in .tilesources/, all of them removed and made anew",
+                                      "36 tiles in tiles/ no longer used, removed"};
     QTest::newRow("one photo replaced: only its tiles")
         << "photo" << QStringList{"17 tiles in tiles/, all of them removed and made anew",
                                   "1 tile record in .tilesources/, removed and made anew"};
@@ -607,6 +610,11 @@ void TestOutputDock::questionNamesWhatTheExportChanges()
                                             [](const QString &name) { return name.startsWith(QLatin1String("tiles/")); });
     const QString tileLine = lines.filter(QStringLiteral(" tiles in ")).value(0);
     QCOMPARE(int(tilesChanged), tileLine.isEmpty() ? 0 : tileLine.section(QLatin1Char(' '), 0, 0).toInt());
+    const auto tilesRemoved = std::count_if(before.keyBegin(), before.keyEnd(), [&after](const QString &name) {
+        return name.startsWith(QLatin1String("tiles/")) && !after.contains(name);
+    });
+    const QString removedLine = lines.filter(QStringLiteral("no longer used")).value(0);
+    QCOMPARE(int(tilesRemoved), removedLine.isEmpty() ? 0 : removedLine.section(QLatin1Char(' '), 0, 0).toInt());
 }
 
 void TestOutputDock::usersFilesAreAskedAboutWithNoFirst_data()
@@ -1297,7 +1305,7 @@ void TestOutputDock::editorGeneratesTheOutputItWasOpenedFor()
     // A later save writes it again, asking nothing even where overwriting asks.
     const bool confirm = BcAppSettings::confirmOverwrite.value();
     BcAppSettings::confirmOverwrite.setValue(true);
-    writeFile(b, "stale");
+    QVERIFY(ExportTest::writeAsAnExport(b, "stale"));
     const int asked = answers.texts.size();
     emit editor->signalSkinChanged();
     QVERIFY(ExportTest::fileBytes(b) != QByteArray("stale"));

@@ -26,6 +26,9 @@ private slots:
     void recordVouchesOnlyForItsOwnFolder_data();
     void recordVouchesOnlyForItsOwnFolder();
     void reExportIntoAMovedOutputRecordsItAnew();
+    void aListedFileNoLongerTheOneWrittenIsTheUsers_data();
+    void aListedFileNoLongerTheOneWrittenIsTheUsers();
+    void twoOutputsSharingTheirClaimsNeverWriteOneFile();
     void shelfServesWhatTheRecordsList_data();
     void shelfServesWhatTheRecordsList();
     void shelfSeesARecordChangeOnDisk();
@@ -150,6 +153,13 @@ bool copyKeepingTimes(const QString &from, const QString &to)
     return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), from, to}) == 0;
 }
 
+// A file of each kind an export lists in its record.
+QStringList listedKinds()
+{
+    return {QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js"),
+            QStringLiteral("tiles/c0_l0_0_0.jpg"), QStringLiteral(".tilesources/c0_l0_0_0.source"), QStringLiteral("media/clip.mp4")};
+}
+
 } // namespace
 
 void TestOutputRecord::recordVouchesOnlyForItsOwnFolder_data()
@@ -211,6 +221,16 @@ void TestOutputRecord::recordVouchesOnlyForItsOwnFolder()
     QCOMPARE(writtenByExport(page), vouches);
     QCOMPARE(writtenByExport(target), vouches);
     BcOutputGate gate;
+    if (how == QLatin1String("link")) {
+        // The record still lists the files for the preview server, but an export never
+        // writes into an output folder whose own name is a link: it could be swapped.
+        QString error;
+        QVERIFY(!gate.addOutputFolder(QFileInfo(page).absolutePath(), &error));
+        QVERIFY2(error.contains(QStringLiteral("is a link")), qPrintable(error));
+        QVERIFY(!gate.writeWhole(page, "replaced"));
+        QCOMPARE(TestSupport::fileBytes(page), QByteArray("written"));
+        return;
+    }
     gate.addOutputFolder(QFileInfo(page).absolutePath());
     QCOMPARE(gate.isUsersFile(page), !vouches);
     if (!vouches) {
@@ -253,6 +273,107 @@ void TestOutputRecord::reExportIntoAMovedOutputRecordsItAnew()
     QVERIFY(next.writeWhole(moved + QStringLiteral("/index.html"), "newer page"));
     QVERIFY(next.writeWhole(moved + QStringLiteral("/object.xml"), "newer configuration"));
     QVERIFY(next.refusedFiles().isEmpty());
+}
+
+void TestOutputRecord::aListedFileNoLongerTheOneWrittenIsTheUsers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("own");
+    // Every kind of file a record lists, each way the file there stops being the one the
+    // export wrote while a sound record still stands beside it.
+    for (const QString &name : listedKinds()) {
+        QTest::addRow("%s left as written is the export's", qPrintable(name)) << name << "untouched" << true;
+        // The folder keeps its identity, as a folder made anew on a file system mounted
+        // again at the same place, or an inode reused, would: only the files tell.
+        QTest::addRow("%s: the folder emptied and filled with the user's files, its record put back", qPrintable(name))
+            << name << "refilled" << false;
+        QTest::addRow("%s changed in place", qPrintable(name)) << name << "changed" << false;
+        QTest::addRow("%s: the folder made anew with the user's files, the old record copied back", qPrintable(name))
+            << name << "remade" << false;
+    }
+}
+
+void TestOutputRecord::aListedFileNoLongerTheOneWrittenIsTheUsers()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    QFETCH(bool, own);
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    const QStringList names = listedKinds();
+    {
+        BcOutputGate first;
+        QVERIFY(first.addOutputFolder(out));
+        for (const QString &file : names)
+            QVERIFY(first.writeWhole(out + QLatin1Char('/') + file, "written"));
+        QVERIFY(first.writeRecords());
+    }
+    const QString record = out + QLatin1Char('/') + exportRecordFileName();
+    const QString kept = tmp.filePath(QStringLiteral("kept-record"));
+    QVERIFY(copyKeepingTimes(record, kept));
+    const QString path = out + QLatin1Char('/') + name;
+    if (how == QLatin1String("refilled")) {
+        for (const QString &file : names)
+            QVERIFY(QFile::remove(out + QLatin1Char('/') + file));
+        for (const QString &file : names)
+            QVERIFY(TestSupport::putFile(out + QLatin1Char('/') + file, "mine!!!"));
+        QVERIFY(QFile::remove(record));
+        QVERIFY(copyKeepingTimes(kept, record));
+        // The record still seals this folder: only the files' own binding tells them apart.
+        QCOMPARE(readExportRecord(out).size(), names.size());
+    } else if (how == QLatin1String("changed")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.write("mine!!!") == 7);
+    } else if (how == QLatin1String("remade")) {
+        QVERIFY(QDir(out).removeRecursively());
+        for (const QString &file : names)
+            QVERIFY(TestSupport::putFile(out + QLatin1Char('/') + file, "mine!!!"));
+        QVERIFY(copyKeepingTimes(kept, record));
+    }
+    const QByteArray before = TestSupport::fileBytes(path);
+    BcOutputGate next;
+    QVERIFY(next.addOutputFolder(out));
+    QCOMPARE(next.isUsersFile(path), !own);
+    QCOMPARE(next.writeWhole(path, "new export"), own);
+    if (own) {
+        QCOMPARE(TestSupport::fileBytes(path), QByteArray("new export"));
+        return;
+    }
+    QCOMPARE(next.refusedFiles(), QStringList{path});
+    QString why;
+    QVERIFY(!next.remove(path, &why));
+    QVERIFY2(why.contains(QDir::toNativeSeparators(path)), qPrintable(why));
+    QCOMPARE(TestSupport::fileBytes(path), before);
+    // The next record no longer lists it: no later export takes it for its own.
+    QVERIFY(next.writeRecords());
+    QVERIFY(!readExportRecord(out).contains(name));
+}
+
+void TestOutputRecord::twoOutputsSharingTheirClaimsNeverWriteOneFile()
+{
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    const QString tile = out + QStringLiteral("/tiles/c0_l0_0_0.jpg");
+    const auto claims = std::make_shared<BcOutputClaims>();
+    BcOutputGate first;
+    first.shareClaims(claims, out + QStringLiteral("/object.xml"));
+    QVERIFY(first.addOutputFolder(out));
+    first.setPart(QStringLiteral("the images"));
+    QVERIFY(first.writeWhole(tile, "tile"));
+    QVERIFY(first.writeWhole(tile, "tile again"));
+    BcOutputGate second;
+    second.shareClaims(claims, out + QStringLiteral("/second.xml"));
+    QVERIFY(second.addOutputFolder(out));
+    second.setPart(QStringLiteral("the page"));
+    QString why;
+    QVERIFY(!second.writeWhole(tile, "page", &why));
+    QVERIFY2(why.contains(QStringLiteral("as the page:"))
+                 && why.contains(QStringLiteral("as the images of the output '%1'").arg(QDir::toNativeSeparators(out + QStringLiteral("/object.xml")))),
+             qPrintable(why));
+    QCOMPARE(TestSupport::fileBytes(tile), QByteArray("tile again"));
+    // Not the user's file: nothing for the window to offer to replace.
+    QVERIFY(second.refusedFiles().isEmpty());
 }
 
 void TestOutputRecord::shelfServesWhatTheRecordsList_data()

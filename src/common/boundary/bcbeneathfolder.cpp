@@ -116,13 +116,18 @@ QString BcBeneathPlace::path() const
     return relative.isEmpty() ? folder : folder + QLatin1Char('/') + relative;
 }
 
+BcBeneathFolder BcBeneathPlace::root() const
+{
+    return held.isOpen() ? held : BcBeneathFolder(folder);
+}
+
 BcBeneathPlace BcBeneathPlace::ofFile(const QString &path)
 {
     const QFileInfo info(path);
-    return {info.absolutePath(), info.fileName()};
+    return {info.absolutePath(), info.fileName(), {}};
 }
 
-BcBeneathFolder::BcBeneathFolder(const QString &folder)
+BcBeneathFolder::BcBeneathFolder(const QString &folder, LinkRule rule)
     : m_path(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
 {
     using namespace bcbeneathfolder;
@@ -132,12 +137,20 @@ BcBeneathFolder::BcBeneathFolder(const QString &folder)
         return;
     }
     const QByteArray name = QFile::encodeName(m_path);
-    int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int noLink = rule == RefuseLink ? O_NOFOLLOW : 0;
+    int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noLink);
     // A folder that may be passed through but not listed still has files to open.
     if (fd < 0 && errno == EACCES)
-        fd = ::open(name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        fd = ::open(name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | noLink);
     if (fd < 0) {
         const int code = errno;
+        struct stat own {};
+        if (rule == RefuseLink && (code == ELOOP || code == ENOTDIR) && ::lstat(name.constData(), &own) == 0
+            && S_ISLNK(own.st_mode)) {
+            m_status = Link;
+            m_error = tr("%1 is a link, which is not followed").arg(QDir::toNativeSeparators(m_path));
+            return;
+        }
         m_status = code == ENOENT || code == ENOTDIR ? NotFound : Failed;
         m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), systemReason(code));
         return;
@@ -493,6 +506,46 @@ bool BcBeneathFolder::sync() const
 bool BcBeneathFolder::syncFileSystem() const
 {
     return m_handle && ::syncfs(m_handle->fd) == 0;
+}
+
+bool BcBeneathFolder::identity(struct stat *status) const
+{
+    return m_handle && ::fstat(m_handle->fd, status) == 0;
+}
+
+bool BcBeneathFolder::isStillNamed(const QString &path) const
+{
+    struct stat held {};
+    struct stat named {};
+    return identity(&held) && ::lstat(QFile::encodeName(path).constData(), &named) == 0 && S_ISDIR(named.st_mode)
+        && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+bool BcBeneathFolder::statBelow(const QString &relative, struct stat *status) const
+{
+    QStringList names = parts(relative);
+    if (names.isEmpty() || !m_handle)
+        return false;
+    const QString name = names.takeLast();
+    if (names.isEmpty())
+        return entry(name, status);
+    const BcBeneathFolder holder = folder(names.join(QLatin1Char('/')));
+    return holder.entry(name, status);
+}
+
+bool BcBeneathFolder::setMode(const QString &relative, mode_t mode) const
+{
+    Status status = Done;
+    const QStringList names = parts(relative, &status);
+    if (names.isEmpty())
+        return false;
+    const int fd = openBelow(names, O_RDONLY | O_NONBLOCK | O_NOCTTY, &status, nullptr);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    const bool done = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::fchmod(fd, mode) == 0;
+    ::close(fd);
+    return done;
 }
 
 dev_t BcBeneathFolder::device() const

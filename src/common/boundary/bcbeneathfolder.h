@@ -17,19 +17,6 @@
 
 #include <sys/types.h>
 
-// A file named by the folder it lies beneath and its name relative to that folder, as an
-// output gate knows it: the output folder, and the file's place in it.
-struct BcBeneathPlace
-{
-    QString folder;
-    QString relative;
-
-    // The file's whole path, for messages.
-    QString path() const;
-    // The place of a file in its own folder: path's folder and its file name.
-    static BcBeneathPlace ofFile(const QString &path);
-};
-
 // A file opened on a descriptor beneath a folder. It keeps the name it was opened under
 // (a file opened on a descriptor alone has none), for its type and for messages; the name
 // is never looked up again.
@@ -60,10 +47,15 @@ public:
         Failed
     };
 
+    // Whether the folder's own name may be a link. An output folder may not: its name
+    // swapped for a link would send the export elsewhere before it opened the folder.
+    enum LinkRule { FollowLink, RefuseLink };
+
     BcBeneathFolder() = default;
     // Opens folder itself. Links in its own path are followed: the user named it; only
-    // what lies below it is held to its descriptor.
-    explicit BcBeneathFolder(const QString &folder);
+    // what lies below it is held to its descriptor. With RefuseLink the folder's own
+    // entry must be the folder, not a link to one (status Link).
+    explicit BcBeneathFolder(const QString &folder, LinkRule rule = FollowLink);
 
     bool isOpen() const { return m_handle != nullptr; }
     // The folder's path as it was opened (for messages and names; never looked up again).
@@ -113,6 +105,16 @@ public:
     bool syncFileSystem() const;
     // The file system the folder lies on.
     dev_t device() const;
+    // The folder's own identity on disk, from its descriptor; false when it is not open.
+    bool identity(struct stat *status) const;
+    // Whether path (looked up by its name, its own entry a link not followed) is this very
+    // folder now: false once it was renamed, removed or replaced by a link or another folder.
+    bool isStillNamed(const QString &path) const;
+    // The entry at relative below the folder, itself not followed when it is a link; false
+    // when there is none or a link stands on the way.
+    bool statBelow(const QString &relative, struct stat *status) const;
+    // Sets the permissions of the regular file at relative, opened beneath the folder.
+    bool setMode(const QString &relative, mode_t mode) const;
 
     // The parts of a name below a folder; empty, with status BadName, when it would leave
     // it. Backslashes count as separators, as in files written on Windows.
@@ -139,4 +141,22 @@ private:
     QString m_path;
     Status m_status = NotFound;
     QString m_error;
+};
+
+// A file named by the folder it lies beneath and its name relative to that folder, as an
+// output gate knows it: the output folder, and the file's place in it. When the gate holds
+// that folder open, held is its descriptor, and writes go beneath it rather than looking
+// the folder up by its name again.
+struct BcBeneathPlace
+{
+    QString folder;
+    QString relative;
+    BcBeneathFolder held = BcBeneathFolder();
+
+    // The file's whole path, for messages.
+    QString path() const;
+    // The folder the place lies beneath: the held one, or folder opened by its name.
+    BcBeneathFolder root() const;
+    // The place of a file in its own folder: path's folder and its file name.
+    static BcBeneathPlace ofFile(const QString &path);
 };

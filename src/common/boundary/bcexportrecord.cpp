@@ -19,7 +19,9 @@
 namespace bcexportrecord {
 
 // Records of the first form were sealed over their names only; they are no records now.
-const QByteArray header = QByteArrayLiteral("turnscope export record 2\n");
+// Those of the second form list names without binding the files.
+const QByteArray header = QByteArrayLiteral("turnscope export record 3\n");
+const QByteArray unboundHeader = QByteArrayLiteral("turnscope export record 2\n");
 const QByteArray endMark = QByteArrayLiteral("end ");
 
 constexpr qsizetype keyBytes = 32;
@@ -48,13 +50,12 @@ bool statFolder(const QString &real, struct stat *st)
 
 // What the seal binds a record to: the folder it lies in, by its real path and by its
 // identity on disk, so that neither a copy of the record, nor the folder under another
-// name, nor another folder under the same name is what was sealed. Empty when the folder
-// is not there.
-QByteArray folderBinding(const QString &folder)
+// name, nor another folder under the same name is what was sealed. The identity is the
+// opened folder's own. Empty when the folder is not there.
+QByteArray folderBinding(const BcBeneathFolder &folder, const QString &real)
 {
-    const QString real = QFileInfo(folder).canonicalFilePath();
     struct stat st;
-    if (real.isEmpty() || !statFolder(real, &st))
+    if (real.isEmpty() || !folder.identity(&st))
         return {};
     return "folder " + real.toUtf8().toPercentEncoding("/") + "\ndevice " + QByteArray::number(quint64(st.st_dev))
         + "\ninode " + QByteArray::number(quint64(st.st_ino)) + '\n';
@@ -77,17 +78,45 @@ QString exportRecordFileName()
     return QStringLiteral(".turnscope-export");
 }
 
-QStringList readExportRecord(const QString &folder)
+bool BcExportRecordEntry::matches(const struct stat &status) const
+{
+    return bound && S_ISREG(status.st_mode) && quint64(status.st_dev) == device && quint64(status.st_ino) == inode
+        && qint64(status.st_size) == size
+        && qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec == changedNs;
+}
+
+BcExportRecordEntry BcExportRecordEntry::of(const QString &name, const struct stat &status)
+{
+    BcExportRecordEntry entry;
+    entry.name = name;
+    entry.bound = S_ISREG(status.st_mode);
+    entry.device = quint64(status.st_dev);
+    entry.inode = quint64(status.st_ino);
+    entry.changedNs = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    entry.size = qint64(status.st_size);
+    return entry;
+}
+
+QString exportRecordRealPath(const QString &folder)
+{
+    return QFileInfo(folder).canonicalFilePath();
+}
+
+QList<BcExportRecordEntry> readExportRecordEntries(const BcBeneathFolder &folder, const QString &real)
 {
     using namespace bcexportrecord;
-    const QString path = QDir(folder).filePath(exportRecordFileName());
-    // Only the export's own regular file counts: a link or a device is no record.
-    if (QFileInfo(path).isSymLink())
+    const QByteArray binding = folderBinding(folder, real);
+    if (binding.isEmpty())
         return {};
-    const QByteArray binding = folderBinding(folder);
-    QByteArray bytes;
-    if (binding.isEmpty() || !BcOutsideFile::read(path, BcOutsideFile::ExportRecord, &bytes) || !bytes.startsWith(header)
-        || !bytes.endsWith('\n'))
+    // Only the export's own regular file counts: a link or a device is no record.
+    BcBeneathFile file;
+    if (folder.openRead(exportRecordFileName(), &file) != BcBeneathFolder::Done
+        || file.size() > BcOutsideFile::sizeLimit(BcOutsideFile::ExportRecord))
+        return {};
+    const QByteArray bytes = file.read(BcOutsideFile::sizeLimit(BcOutsideFile::ExportRecord) + 1);
+    const bool bindsFiles = bytes.startsWith(header);
+    if ((!bindsFiles && !bytes.startsWith(unboundHeader)) || !bytes.endsWith('\n')
+        || BcOutsideFile::elementCount(BcOutsideFile::ExportRecord, bytes) > BcOutsideFile::elementLimit(BcOutsideFile::ExportRecord))
         return {};
     // The last line seals the rest: a record cut short or changed by hand is no record.
     const qsizetype lastLine = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
@@ -96,38 +125,97 @@ QStringList readExportRecord(const QString &folder)
     if (seal.size() != 3 || seal.at(0) + ' ' != endMark || seal.at(2) != checksum(binding, body))
         return {};
     const QList<QByteArray> lines = body.mid(header.size()).split('\n');
-    QStringList names;
+    QList<BcExportRecordEntry> entries;
     for (const QByteArray &line : lines) {
         if (line.isEmpty())
             continue;
-        const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+        const QList<QByteArray> fields = line.split(' ');
+        BcExportRecordEntry entry;
+        const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(0)));
         // A name that would leave the folder makes the whole record suspect.
         const QString contained = containedPath(QStringLiteral("/.turnscope-record-root"), name);
         if (contained.isEmpty())
             return {};
-        names << contained.mid(int(QStringLiteral("/.turnscope-record-root/").size()));
+        entry.name = contained.mid(int(QStringLiteral("/.turnscope-record-root/").size()));
+        if (bindsFiles && fields.size() == 5) {
+            bool ok[4] = {};
+            entry.device = fields.at(1).toULongLong(&ok[0]);
+            entry.inode = fields.at(2).toULongLong(&ok[1]);
+            entry.changedNs = fields.at(3).toLongLong(&ok[2]);
+            entry.size = fields.at(4).toLongLong(&ok[3]);
+            entry.bound = ok[0] && ok[1] && ok[2] && ok[3];
+        }
+        entries << entry;
     }
     bool counted = false;
-    if (seal.at(1).toLongLong(&counted) != names.size() || !counted)
+    if (seal.at(1).toLongLong(&counted) != entries.size() || !counted)
         return {};
+    return entries;
+}
+
+QList<BcExportRecordEntry> readExportRecordEntries(const QString &folder)
+{
+    const QString real = exportRecordRealPath(folder);
+    if (real.isEmpty())
+        return {};
+    return readExportRecordEntries(BcBeneathFolder(real), real);
+}
+
+QStringList ownRecordedFiles(const BcBeneathFolder &folder, const QString &real)
+{
+    QStringList files;
+    for (const BcExportRecordEntry &entry : readExportRecordEntries(folder, real)) {
+        struct stat status {};
+        if (folder.statBelow(entry.name, &status) && entry.matches(status))
+            files << folder.path() + QLatin1Char('/') + entry.name;
+    }
+    return files;
+}
+
+QStringList readExportRecord(const QString &folder)
+{
+    QStringList names;
+    for (const BcExportRecordEntry &entry : readExportRecordEntries(folder))
+        names << entry.name;
     return names;
+}
+
+bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const QStringList &names, QString *error)
+{
+    using namespace bcexportrecord;
+    const QByteArray binding = folderBinding(folder, real);
+    if (binding.isEmpty()) {
+        if (error)
+            *error = QCoreApplication::translate("Export", "Cannot record the output of '%1': the folder is not there")
+                         .arg(QDir::toNativeSeparators(folder.path()));
+        return false;
+    }
+    QByteArray body = header;
+    for (const QString &name : names) {
+        body += name.toUtf8().toPercentEncoding("/");
+        struct stat status {};
+        if (folder.statBelow(name, &status) && S_ISREG(status.st_mode)) {
+            const BcExportRecordEntry entry = BcExportRecordEntry::of(name, status);
+            body += ' ' + QByteArray::number(entry.device) + ' ' + QByteArray::number(entry.inode) + ' '
+                    + QByteArray::number(entry.changedNs) + ' ' + QByteArray::number(entry.size);
+        }
+        body += '\n';
+    }
+    const QByteArray bytes = body + endMark + QByteArray::number(names.size()) + ' ' + checksum(binding, body) + '\n';
+    return writeFileWhole(BcBeneathPlace{folder.path(), exportRecordFileName(), folder}, bytes, error);
 }
 
 bool writeExportRecord(const QString &folder, const QStringList &names, QString *error)
 {
-    using namespace bcexportrecord;
-    const QByteArray binding = folderBinding(folder);
-    if (binding.isEmpty()) {
+    const QString real = exportRecordRealPath(folder);
+    const BcBeneathFolder opened(real);
+    if (real.isEmpty() || !opened.isOpen()) {
         if (error)
             *error = QCoreApplication::translate("Export", "Cannot record the output of '%1': the folder is not there")
                          .arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    QByteArray body = header;
-    for (const QString &name : names)
-        body += name.toUtf8().toPercentEncoding("/") + '\n';
-    const QByteArray bytes = body + endMark + QByteArray::number(names.size()) + ' ' + checksum(binding, body) + '\n';
-    return writeFileWhole(QDir(folder).filePath(exportRecordFileName()), bytes, error);
+    return writeExportRecord(opened, real, names, error);
 }
 
 bool writtenByExport(const QString &path)

@@ -3,6 +3,8 @@
 // replaces only files an export wrote) and for the preview server (which serves outputs).
 #pragma once
 
+#include "common/boundary/bcbeneathfolder.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -20,6 +22,41 @@ QString exportRecordFileName();
 // export into it finds no file of its own, as in an output of an earlier version, and
 // writes a new record bound to the folder.
 
+// Each listed file is bound too, to the file as it was when the record was written: its
+// device, inode, change time and size. A folder made anew under the old name, with the
+// user's own files in it and an old record copied back, keeps the folder's name (and on
+// some file systems its inode) but not the files': a file that is no longer the one the
+// export wrote is the user's, whatever record stands beside it. Records of the previous
+// form bind no file, so they prove no file the export's own.
+struct BcExportRecordEntry
+{
+    QString name;
+    bool bound = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 changedNs = 0;
+    qint64 size = -1;
+
+    // Whether status is the file the record bound: the same file, unchanged since.
+    bool matches(const struct stat &status) const;
+    // The binding of the file whose entry is status.
+    static BcExportRecordEntry of(const QString &name, const struct stat &status);
+};
+
+// The entries of the record of folder (held open; real is its real path, which the seal
+// binds), read beneath its descriptor; empty as readExportRecord is.
+QList<BcExportRecordEntry> readExportRecordEntries(const BcBeneathFolder &folder, const QString &real);
+QList<BcExportRecordEntry> readExportRecordEntries(const QString &folder);
+// Writes the record of folder beneath its descriptor, binding each of names to the file
+// that is there now (a name with no file there is listed, bound to nothing).
+bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const QStringList &names,
+                       QString *error = nullptr);
+// The files the record of folder lists that are still the files it bound, each as a path
+// below folder.path(): what an export may replace or remove there.
+QStringList ownRecordedFiles(const BcBeneathFolder &folder, const QString &real);
+// The real path of a folder as a record's seal binds it.
+QString exportRecordRealPath(const QString &folder);
+
 // The files the record of folder lists, as clean names relative to folder that never leave
 // it. Empty when there is no record, or when it is damaged, too large, no regular file, or
 // sealed for another folder: then nothing in folder counts as written by an export.
@@ -30,7 +67,7 @@ QStringList readExportRecord(const QString &folder);
 bool writeExportRecord(const QString &folder, const QStringList &names, QString *error = nullptr);
 
 // Whether the record of the folder of path (clean and absolute), or of a folder above it,
-// lists path. records, when given, keeps the names of each record read, so that a folder's
+// lists path (bound or not: what the preview server serves). records, when given, keeps the names of each record read, so that a folder's
 // record is read once however many of its files are asked about.
 bool listedByRecord(const QString &path, QHash<QString, QSet<QString>> *records = nullptr);
 

@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
+
+#include <sys/stat.h>
+
 namespace bcoutputgate {
 
 QString cleanAbsolute(const QString &path)
@@ -25,7 +29,34 @@ bool isInside(const QString &folder, const QString &path)
     return path.startsWith(folder + QLatin1Char('/')) || (folder == QLatin1String("/") && path.startsWith(folder));
 }
 
+// A name the system cannot take whole: the folder it names can be neither made nor
+// opened, whatever else stands in the way.
+bool tooLongForTheSystem(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.size() >= PATH_MAX)
+        return true;
+    const QList<QByteArray> parts = encoded.split('/');
+    return std::any_of(parts.cbegin(), parts.cend(), [](const QByteArray &part) { return part.size() > NAME_MAX; });
+}
+
+QMutex hookMutex;
+std::function<void(const QString &, bool)> stepHook;
+
 } // namespace bcoutputgate
+
+void BcOutputGate::setStepHook(std::function<void(const QString &, bool)> hook)
+{
+    const QMutexLocker lock(&bcoutputgate::hookMutex);
+    bcoutputgate::stepHook = std::move(hook);
+}
+
+void BcOutputGate::step(const QString &path, bool removes)
+{
+    const QMutexLocker lock(&bcoutputgate::hookMutex);
+    if (bcoutputgate::stepHook)
+        bcoutputgate::stepHook(path, removes);
+}
 
 BcOutputGate &BcOutputGate::unrecorded()
 {
@@ -37,12 +68,74 @@ BcOutputGate &BcOutputGate::unrecorded()
     return *gate;
 }
 
-void BcOutputGate::addOutputFolder(const QString &folder)
+QString BcOutputGate::folderNameTooLongMessage(const QString &folder)
 {
+    return QCoreApplication::translate("Export", "Cannot write the output folder '%1': its name is too long for the system")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+bool BcOutputGate::addOutputFolder(const QString &folder, QString *error)
+{
+    using namespace bcoutputgate;
+    const QString clean = cleanAbsolute(folder);
     const QMutexLocker lock(&m_mutex);
-    const QString clean = bcoutputgate::cleanAbsolute(folder);
     if (!m_outputFolders.contains(clean))
         m_outputFolders << clean;
+    if (m_unrecorded)
+        return true;
+    auto known = m_held.constFind(clean);
+    if (known == m_held.cend()) {
+        Held held;
+        // A folder below one held already is opened beneath it, never by its name again.
+        QString enclosing;
+        for (auto it = m_held.cbegin(); it != m_held.cend(); ++it) {
+            if (it->folder.isOpen() && isInside(it.key(), clean) && it.key().size() > enclosing.size())
+                enclosing = it.key();
+        }
+        if (tooLongForTheSystem(clean)) {
+            held.error = folderNameTooLongMessage(clean);
+        } else if (!enclosing.isEmpty()) {
+            const Held &outer = m_held[enclosing];
+            const QString relative = clean.mid(enclosing.size() + (enclosing == QLatin1String("/") ? 0 : 1));
+            held.folder = outer.folder.folder(relative, true);
+            held.real = outer.real + QLatin1Char('/') + relative;
+        } else {
+            // The folder's own name is the user's: made as named, then opened once, its
+            // own entry not followed when it is a link.
+            if (!QFileInfo(clean).isDir() && !QFileInfo(clean).isSymLink())
+                QDir().mkpath(clean);
+            held.folder = BcBeneathFolder(clean, BcBeneathFolder::RefuseLink);
+            held.real = exportRecordRealPath(clean);
+        }
+        if (!held.folder.isOpen() && held.error.isEmpty())
+            held.error = QCoreApplication::translate("Export", "Cannot write the output folder '%1': %2")
+                             .arg(QDir::toNativeSeparators(clean), held.folder.errorString());
+        known = m_held.insert(clean, held);
+    }
+    if (error && !known->folder.isOpen())
+        *error = known->error;
+    return known->folder.isOpen();
+}
+
+QStringList BcOutputGate::foldersNoLongerNamed() const
+{
+    const QMutexLocker lock(&m_mutex);
+    QStringList messages;
+    for (auto it = m_held.cbegin(); it != m_held.cend(); ++it) {
+        if (it->folder.isOpen() && !it->folder.isStillNamed(it.key()))
+            messages << QCoreApplication::translate("Export", "The output folder '%1' was moved, removed or replaced while the "
+                                                              "export wrote it: the export wrote only into the folder it had "
+                                                              "opened, and nothing under that name now")
+                            .arg(QDir::toNativeSeparators(it.key()));
+    }
+    messages.sort();
+    return messages;
+}
+
+void BcOutputGate::setPart(const QString &part)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_part = part;
 }
 
 void BcOutputGate::allowReplacing(const QStringList &files)
@@ -58,16 +151,59 @@ void BcOutputGate::disown(const QString &path)
     m_disowned.insert(bcoutputgate::cleanAbsolute(path));
 }
 
+const QHash<QString, BcExportRecordEntry> &BcOutputGate::recordLocked(const QString &folder) const
+{
+    auto found = m_records.constFind(folder);
+    if (found != m_records.cend())
+        return *found;
+    QHash<QString, BcExportRecordEntry> entries;
+    const auto held = m_held.constFind(folder);
+    const QList<BcExportRecordEntry> read = held != m_held.cend()
+                                                ? (held->folder.isOpen() ? readExportRecordEntries(held->folder, held->real)
+                                                                         : QList<BcExportRecordEntry>())
+                                                : readExportRecordEntries(folder);
+    for (const BcExportRecordEntry &entry : read)
+        entries.insert(entry.name, entry);
+    return *m_records.insert(folder, entries);
+}
+
+bool BcOutputGate::provenOwnLocked(const QString &clean, const struct stat &status) const
+{
+    // The record of the output folder the file was written into, or of a folder above it
+    // (tiles lie in folders of their own), must bind this very file.
+    QDir folder = QFileInfo(clean).absoluteDir();
+    for (;;) {
+        const QString key = folder.absolutePath();
+        const QHash<QString, BcExportRecordEntry> &record = recordLocked(key);
+        const auto entry = record.constFind(folder.relativeFilePath(clean));
+        if (entry != record.cend())
+            return entry->matches(status);
+        if (!folder.cdUp())
+            return false;
+    }
+}
+
+bool BcOutputGate::writtenLocked(const QString &clean) const
+{
+    return m_written.contains(clean) || m_stagedWritten.contains(clean);
+}
+
 bool BcOutputGate::isUsersFile(const QString &path) const
 {
+    if (m_unrecorded)
+        return false;
     const QString clean = bcoutputgate::cleanAbsolute(path);
-    const QFileInfo info(clean);
-    // A link counts as there even when it leads nowhere; a folder is no file to replace.
-    if (m_unrecorded || !(info.exists() || info.isSymLink()) || info.isDir())
+    const BcBeneathPlace place = placeOf(clean);
+    struct stat status {};
+    // Looked at beneath the output folder, as it will be written; a link counts as there
+    // even when it leads nowhere, and a folder is no file to replace.
+    const bool there = place.held.isOpen() ? place.held.statBelow(place.relative, &status)
+                                           : ::lstat(QFile::encodeName(clean).constData(), &status) == 0;
+    if (!there || S_ISDIR(status.st_mode))
         return false;
     const QMutexLocker lock(&m_mutex);
-    return !m_written.contains(clean) && !m_allowed.contains(clean)
-        && (m_disowned.contains(clean) || !listedByRecord(clean, &m_records));
+    return !writtenLocked(clean) && !m_allowed.contains(clean)
+        && (m_disowned.contains(clean) || !provenOwnLocked(clean, status));
 }
 
 QString BcOutputGate::refusalMessage(const QString &path)
@@ -100,20 +236,81 @@ QString BcOutputGate::placeRefusal(const QString &clean) const
     return QString();
 }
 
+QString BcOutputClaims::writerOf(const QString &path) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_writers.value(path);
+}
+
+void BcOutputClaims::claim(const QString &path, const QString &writer)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (!m_writers.contains(path))
+        m_writers.insert(path, writer);
+}
+
+void BcOutputClaims::release(const QSet<QString> &paths)
+{
+    const QMutexLocker lock(&m_mutex);
+    for (const QString &path : paths)
+        m_writers.remove(path);
+}
+
+void BcOutputGate::shareClaims(const std::shared_ptr<BcOutputClaims> &claims, const QString &owner)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_claims = claims;
+    m_owner = owner;
+}
+
+QString BcOutputGate::writerLocked() const
+{
+    return m_owner + QLatin1Char('\n') + m_part;
+}
+
+QString BcOutputGate::claimRefusalLocked(const QString &clean) const
+{
+    if (m_part.isEmpty())
+        return QString();
+    const QString other = m_claims->writerOf(clean);
+    if (other.isEmpty() || other == writerLocked())
+        return QString();
+    const auto describe = [this](const QString &writer) {
+        const QString owner = writer.section(QLatin1Char('\n'), 0, 0);
+        const QString part = writer.section(QLatin1Char('\n'), 1);
+        return owner == m_owner || owner.isEmpty()
+                   ? part
+                   : QCoreApplication::translate("Export", "%1 of the output '%2'").arg(part, QDir::toNativeSeparators(owner));
+    };
+    return QCoreApplication::translate("Export", "Refused to write '%1' as %2: the same export writes it as %3")
+        .arg(QDir::toNativeSeparators(clean), describe(writerLocked()), describe(other));
+}
+
 bool BcOutputGate::mayWrite(const QString &path, QString *why)
 {
     const QString clean = bcoutputgate::cleanAbsolute(path);
     // Neither the user's nor the export's: no agreement lets the export write there.
-    const QString placeRefused = placeRefusal(clean);
-    if (!placeRefused.isEmpty()) {
-        if (why)
-            *why = placeRefused;
-        return false;
+    QString reason = placeRefusal(clean);
+    // The user's files are what the window may offer to replace; a place no export may
+    // write, a file another part of the export writes, or a folder not held is no such file.
+    bool usersFile = reason.isEmpty();
+    if (usersFile && !m_unrecorded) {
+        {
+            const QMutexLocker lock(&m_mutex);
+            reason = claimRefusalLocked(clean);
+            // An output folder that could not be held is written nowhere.
+            const QString folder = outputFolderOfLocked(clean);
+            const auto held = m_held.constFind(folder);
+            if (reason.isEmpty() && held != m_held.cend() && !held->folder.isOpen())
+                reason = held->error;
+            usersFile = reason.isEmpty();
+        }
+        if (reason.isEmpty() && isUsersFile(clean))
+            reason = refusalMessage(clean);
     }
-    if (!isUsersFile(clean))
+    if (reason.isEmpty())
         return true;
-    const QString reason = refusalMessage(clean);
-    {
+    if (usersFile) {
         const QMutexLocker lock(&m_mutex);
         if (!m_refused.contains(clean))
             m_refused << clean;
@@ -127,12 +324,112 @@ void BcOutputGate::vouchFor(const QString &path)
 {
     if (m_unrecorded)
         return;
+    const QString clean = bcoutputgate::cleanAbsolute(path);
     const QMutexLocker lock(&m_mutex);
-    m_written.insert(bcoutputgate::cleanAbsolute(path));
+    if (m_staged)
+        m_stagedWritten.insert(clean);
+    else
+        m_written.insert(clean);
+    if (!m_part.isEmpty())
+        m_claims->claim(clean, writerLocked());
+}
+
+bool BcOutputGate::remove(const QString &path, QString *error)
+{
+    const QString clean = bcoutputgate::cleanAbsolute(path);
+    if (!m_unrecorded)
+        step(clean, true);
+    if (isUsersFile(clean)) {
+        if (error)
+            *error = QCoreApplication::translate("Export", "Refused to remove '%1': no export wrote it")
+                         .arg(QDir::toNativeSeparators(clean));
+        return false;
+    }
+    const BcBeneathPlace place = placeOf(clean);
+    if (!place.held.isOpen() && !m_unrecorded) {
+        const QMutexLocker lock(&m_mutex);
+        const auto held = m_held.constFind(place.folder);
+        if (held != m_held.cend()) {
+            if (error)
+                *error = held->error;
+            return false;
+        }
+    }
+    return place.root().remove(place.relative, error);
+}
+
+QStringList BcOutputGate::removeStale(const std::function<bool(const QString &)> &isStale, QStringList *errors)
+{
+    QStringList removed;
+    if (m_unrecorded)
+        return removed;
+    QList<Held> held;
+    {
+        const QMutexLocker lock(&m_mutex);
+        for (const Held &folder : std::as_const(m_held))
+            held << folder;
+    }
+    for (const Held &folder : std::as_const(held)) {
+        if (!folder.folder.isOpen())
+            continue;
+        for (const QString &file : ownRecordedFiles(folder.folder, folder.real)) {
+            {
+                const QMutexLocker lock(&m_mutex);
+                if (writtenLocked(file) || outputFolderOfLocked(file) != folder.folder.path())
+                    continue;
+            }
+            if (!isStale(file))
+                continue;
+            step(file, true);
+            QString why;
+            if (folder.folder.remove(file.mid(folder.folder.path().size() + 1), &why))
+                removed << file;
+            else if (errors)
+                *errors << why;
+        }
+    }
+    return removed;
+}
+
+void BcOutputGate::beginStaging()
+{
+    const QMutexLocker lock(&m_mutex);
+    if (!m_unrecorded && !m_staged)
+        m_staged = std::make_unique<BcFileBatch>();
+}
+
+bool BcOutputGate::commitStaged(QString *error)
+{
+    std::unique_ptr<BcFileBatch> staged;
+    QSet<QString> written;
+    {
+        const QMutexLocker lock(&m_mutex);
+        staged = std::move(m_staged);
+        written = std::exchange(m_stagedWritten, {});
+    }
+    if (!staged)
+        return true;
+    const bool committed = staged->commit(error);
+    const QMutexLocker lock(&m_mutex);
+    m_written.unite(written);
+    return committed;
+}
+
+void BcOutputGate::discardStaged()
+{
+    std::unique_ptr<BcFileBatch> staged;
+    const QMutexLocker lock(&m_mutex);
+    staged = std::move(m_staged);
+    m_claims->release(m_stagedWritten);
+    m_stagedWritten.clear();
+    if (staged)
+        staged->discard();
 }
 
 bool BcOutputGate::guarded(const QString &path, QString *error, const std::function<bool()> &write)
 {
+    if (!m_unrecorded)
+        step(path);
     if (!mayWrite(path, error))
         return false;
     if ((m_budget && !m_budget->chargeFile(BcOutputBudget::fileNamed(path))) || !write()) {
@@ -146,22 +443,34 @@ bool BcOutputGate::guarded(const QString &path, QString *error, const std::funct
 
 bool BcOutputGate::write(const QString &path, const std::function<bool(QIODevice *)> &writer, QString *error)
 {
+    if (BcFileBatch *staged = stagedBatch())
+        return writeInBatch(*staged, path, writer, error);
     return guarded(path, error, [&] {
         return writeFileSafely(placeOf(path), BcOutputBudget::metered(m_budget, BcOutputBudget::fileNamed(path), writer), error);
     });
 }
 
+BcFileBatch *BcOutputGate::stagedBatch() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_staged.get();
+}
+
 bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
     // A file that already holds exactly these bytes is not replaced, whoever wrote it.
-    if (isUsersFile(path) && QFileInfo(path).size() == bytes.size()
-        && placeRefusal(bcoutputgate::cleanAbsolute(path)).isEmpty()) {
-        QFile existing;
-        if (BcOutsideFile::openRegular(&existing, path) == BcOutsideFile::Read && existing.readAll() == bytes) {
+    if (isUsersFile(path) && placeRefusal(bcoutputgate::cleanAbsolute(path)).isEmpty()) {
+        const BcBeneathPlace place = placeOf(path);
+        BcBeneathFile existing;
+        if (place.root().openRead(place.relative, &existing) == BcBeneathFolder::Done && existing.size() == bytes.size()
+            && existing.readAll() == bytes) {
             vouchFor(path);
             return true;
         }
     }
+    // Staged, the bytes are counted as the batch writes them.
+    if (BcFileBatch *staged = stagedBatch())
+        return writeInBatch(*staged, path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }, error);
     return guarded(path, error, [&] {
         return (!m_budget || m_budget->chargeBytes(bytes.size(), BcOutputBudget::fileNamed(path)))
                && writeFileWhole(placeOf(path), bytes, error);
@@ -176,12 +485,21 @@ bool BcOutputGate::writeInBatch(BcFileBatch &batch, const QString &path, const s
     });
 }
 
+BcBeneathPlace BcOutputGate::placeOfLocked(const QString &clean) const
+{
+    const QString folder = outputFolderOfLocked(clean);
+    BcBeneathPlace place{folder, QDir(folder).relativeFilePath(clean), {}};
+    const auto held = m_held.constFind(folder);
+    if (held != m_held.cend())
+        place.held = held->folder;
+    return place;
+}
+
 BcBeneathPlace BcOutputGate::placeOf(const QString &path) const
 {
     const QString clean = bcoutputgate::cleanAbsolute(path);
     const QMutexLocker lock(&m_mutex);
-    const QString folder = outputFolderOfLocked(clean);
-    return {folder, QDir(folder).relativeFilePath(clean)};
+    return placeOfLocked(clean);
 }
 
 QStringList BcOutputGate::refusedFiles() const
@@ -213,33 +531,65 @@ bool BcOutputGate::writeRecords(QString *error)
 {
     if (m_unrecorded)
         return true;
-    QHash<QString, QSet<QString>> names;
+    struct Folder
+    {
+        BcBeneathFolder folder;
+        QString real;
+        QSet<QString> names;
+    };
+    QHash<QString, Folder> folders;
     {
         const QMutexLocker lock(&m_mutex);
-        for (const QString &folder : std::as_const(m_outputFolders))
-            names[folder];
-        for (const QString &file : std::as_const(m_written)) {
-            if (!QFileInfo(file).isFile())
+        for (const QString &folder : std::as_const(m_outputFolders)) {
+            const auto held = m_held.constFind(folder);
+            // A folder not held was not written.
+            if (held != m_held.cend() && !held->folder.isOpen())
                 continue;
+            folders.insert(folder, held != m_held.cend() ? Folder{held->folder, held->real, {}}
+                                                         : Folder{BcBeneathFolder(folder), exportRecordRealPath(folder), {}});
+        }
+        for (const QString &file : std::as_const(m_written)) {
             const QString folder = outputFolderOfLocked(file);
-            names[folder].insert(QDir(folder).relativeFilePath(file));
+            auto at = folders.find(folder);
+            if (at == folders.end()) {
+                if (m_held.contains(folder))
+                    continue;
+                at = folders.insert(folder, Folder{BcBeneathFolder(folder), exportRecordRealPath(folder), {}});
+            }
+            const QString name = QDir(folder).relativeFilePath(file);
+            struct stat status {};
+            if (at->folder.statBelow(name, &status) && S_ISREG(status.st_mode))
+                at->names.insert(name);
         }
     }
     bool ok = true;
-    for (auto it = names.begin(); it != names.end(); ++it) {
-        const QDir folder(it.key());
-        const QStringList before = readExportRecord(it.key());
-        for (const QString &name : before) {
-            if (QFileInfo(folder.filePath(name)).isFile())
-                it->insert(name);
+    for (auto it = folders.begin(); it != folders.end(); ++it) {
+        if (!it->folder.isOpen())
+            continue;
+        // What the record bound before and is still that very file stays listed; a file
+        // changed or put in its place since is the user's now.
+        const QList<BcExportRecordEntry> before = readExportRecordEntries(it->folder, it->real);
+        QHash<QString, BcExportRecordEntry> bound;
+        for (const BcExportRecordEntry &entry : before) {
+            struct stat status {};
+            if (it->folder.statBelow(entry.name, &status) && entry.matches(status)) {
+                it->names.insert(entry.name);
+                bound.insert(entry.name, entry);
+            }
         }
-        if (it->isEmpty() && before.isEmpty())
+        if (it->names.isEmpty() && before.isEmpty())
             continue;
-        QStringList sorted(it->cbegin(), it->cend());
+        QStringList sorted(it->names.cbegin(), it->names.cend());
         sorted.sort();
-        if (sorted == before)
+        // The record stays as it is only while it names these files and binds each as it is
+        // now (a file written again has a new identity under its old name).
+        bool unchanged = before.size() == sorted.size();
+        for (const QString &name : std::as_const(sorted))
+            unchanged = unchanged && bound.contains(name);
+        if (unchanged)
             continue;
-        if (!folder.exists() || !writeExportRecord(it.key(), sorted, error))
+        step(it.key() + QLatin1Char('/') + exportRecordFileName());
+        if (!writeExportRecord(it->folder, it->real, sorted, error))
             ok = false;
         // What was read before is stale now.
         const QMutexLocker lock(&m_mutex);

@@ -3,10 +3,19 @@
 // bcexportrecord.h), or when the user agreed to replace it. Any other existing file is
 // the user's own: it is left as it was and the write is refused, naming it. When the
 // export ends, the gate records what it wrote in each output folder.
+//
+// Each output folder is opened once, when it is added, and every write, removal and record
+// of the export goes beneath that descriptor to the end: a folder renamed or replaced by a
+// link while the export runs receives nothing, and the export says so when it ends. A file
+// counts as the export's own only while it is still the file a record bound (see
+// bcexportrecord.h). Within one export each file has one writer: a part of the export (the
+// template, the page) that would write a file another part wrote is refused.
 #pragma once
 
 #include "common/boundary/bcbeneathfolder.h"
+#include "common/boundary/bcexportrecord.h"
 #include "common/boundary/bcownfolders.h"
+#include "common/boundary/bcsavefile.h"
 
 #include <QHash>
 #include <QMutex>
@@ -15,9 +24,27 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
-class BcFileBatch;
+
 class BcOutputBudget;
+
+// Which part of an export wrote each file, shared by the outputs of one export (the
+// outputs of a project in a batch) so that no two of them claim one file.
+class BcOutputClaims
+{
+public:
+    // Who wrote path first in this export; empty when nobody did.
+    QString writerOf(const QString &path) const;
+    // Notes writer as the writer of path, unless another wrote it first.
+    void claim(const QString &path, const QString &writer);
+    // Forgets who claimed paths (staged writes put nowhere).
+    void release(const QSet<QString> &paths);
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, QString> m_writers;
+};
 class QIODevice;
 
 class BcOutputGate
@@ -32,8 +59,20 @@ public:
     static BcOutputGate &unrecorded();
 
     // A folder the export writes its output into: its record lists what was written there
-    // and in the folders below it.
-    void addOutputFolder(const QString &folder);
+    // and in the folders below it. It is made when missing and opened once; a folder whose
+    // own name is a link is refused (false, error naming it), and nothing is written into
+    // it then. Adding it again keeps the descriptor opened first.
+    bool addOutputFolder(const QString &folder, QString *error = nullptr);
+    // Messages naming each output folder whose name no longer leads to the folder the
+    // export opened (renamed, removed or replaced by a link while it ran); empty when all
+    // still do.
+    QStringList foldersNoLongerNamed() const;
+
+    // The part of the export now writing (the output's own files, the template's files,
+    // the page): a file written by one part is refused to another. owner names the output
+    // the gate writes, for exports that share their claims with other outputs.
+    void setPart(const QString &part);
+    void shareClaims(const std::shared_ptr<BcOutputClaims> &claims, const QString &owner);
     // Files no export wrote that the user agreed to have replaced.
     void allowReplacing(const QStringList &files);
     // A file the records list whose content shows that no export wrote it (a package
@@ -63,6 +102,20 @@ public:
     // A file of the output that is already as the export would write it (an unchanged
     // tile, a copy with the same content): it is recorded as written.
     void vouchFor(const QString &path);
+    // Removes the file at path beneath its output folder, only while it is the export's
+    // own (the records bind it, or this export wrote it); false, error naming it, otherwise.
+    bool remove(const QString &path, QString *error = nullptr);
+    // Removes the files the records of the output folders bind as the export's own, that
+    // this export did not write and that isStale picks; the paths removed.
+    QStringList removeStale(const std::function<bool(const QString &path)> &isStale, QStringList *errors = nullptr);
+
+    // While staging, writes fill temporary files beside their targets; commitStaged puts
+    // them all in place, discardStaged drops them with the targets untouched. How a failed
+    // export leaves the page, configuration and scripts of the previous one whole.
+    void beginStaging();
+    bool isStaging() const { return stagedBatch() != nullptr; }
+    bool commitStaged(QString *error = nullptr);
+    void discardStaged();
 
     // What the export may write: every write through the gate is counted against it
     // (see bcoutputbudget.h). None for an unrecorded gate.
@@ -74,30 +127,61 @@ public:
     QStringList refusalMessages() const;
     // The message of a refused file.
     static QString refusalMessage(const QString &path);
+    // The message of an output folder whose name the system cannot take.
+    static QString folderNameTooLongMessage(const QString &folder);
 
     // Writes the record of each output folder: what it listed before and is still there,
     // and what this export wrote into it.
     bool writeRecords(QString *error = nullptr);
 
+    // Called with the path of every file about to be written, removed (removes) or
+    // recorded by any recorded gate: how tests change the world at each step of an export.
+    static void setStepHook(std::function<void(const QString &path, bool removes)> hook);
+
 private:
     // Why nothing may be written at path (clean and absolute) by any export: its name, or
     // its place in the program's own folders. Empty when it may.
     QString placeRefusal(const QString &clean) const;
+    // An output folder as the export opened it, and the real path its record binds.
+    struct Held
+    {
+        BcBeneathFolder folder;
+        QString real;
+        QString error;
+    };
     // Runs write when path may be written, and notes it as written when write succeeds.
     bool guarded(const QString &path, QString *error, const std::function<bool()> &write);
     QString outputFolderOfLocked(const QString &path) const;
+    BcFileBatch *stagedBatch() const;
+    BcBeneathPlace placeOfLocked(const QString &clean) const;
+    // Why path may not be written by the part now writing; empty when it may.
+    QString claimRefusalLocked(const QString &clean) const;
+    QString writerLocked() const;
+    bool writtenLocked(const QString &clean) const;
+    // Whether the file whose entry is status is bound by a record as the export's own.
+    bool provenOwnLocked(const QString &clean, const struct stat &status) const;
+    // The record entries of an output folder, read once beneath its descriptor.
+    const QHash<QString, BcExportRecordEntry> &recordLocked(const QString &folder) const;
+
+    static void step(const QString &path, bool removes = false);
 
     mutable QMutex m_mutex;
     bool m_unrecorded = false;
     BcOutputBudget *m_budget = nullptr;
     QStringList m_outputFolders;
+    QHash<QString, Held> m_held;
     QSet<QString> m_allowed;
     QSet<QString> m_disowned;
     QSet<QString> m_written;
     QStringList m_refused;
-    // The names each record lists, read once per folder.
-    mutable QHash<QString, QSet<QString>> m_records;
     // The program's own folders, found once per export.
     mutable QList<BcOwnFolders::Folder> m_ownFolders;
     mutable bool m_ownFoldersKnown = false;
+    QString m_part;
+    QString m_owner;
+    std::shared_ptr<BcOutputClaims> m_claims = std::make_shared<BcOutputClaims>();
+    std::unique_ptr<BcFileBatch> m_staged;
+    QSet<QString> m_stagedWritten;
+    // The entries each record lists, read once per folder.
+    mutable QHash<QString, QHash<QString, BcExportRecordEntry>> m_records;
 };

@@ -213,7 +213,8 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
 
 bool writeFileSafely(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error)
 {
-    return bcsavefile::writeBeneath(bcsavefile::openRoot(place.folder, true), place, writer, error);
+    return bcsavefile::writeBeneath(place.held.isOpen() ? place.held : bcsavefile::openRoot(place.folder, true), place,
+                                    writer, error);
 }
 
 bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error)
@@ -245,8 +246,8 @@ bool BcFileBatch::write(const BcBeneathPlace &place, const std::function<bool(QI
                         bool makeRoot)
 {
     using namespace bcsavefile;
-    BcBeneathFolder root;
-    {
+    BcBeneathFolder root = place.held;
+    if (!root.isOpen()) {
         const QMutexLocker lock(&m_mutex);
         root = m_roots.value(place.folder);
     }

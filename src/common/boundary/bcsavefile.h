@@ -28,7 +28,8 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
 // its way below place.folder are opened through the folder's descriptor and made there
 // when missing, never through a link. A link anywhere below the folder fails the write,
 // naming the link, and leaves what lies behind it untouched. place.folder, which the
-// caller names, is made when missing.
+// caller names, is made when missing; a place whose folder is held open is written
+// beneath that descriptor, its name not looked up at all.
 bool writeFileSafely(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer,
                      QString *error = nullptr);
 

@@ -211,8 +211,6 @@ const std::vector<GateRule> &gateRules()
               "the browser libraries copied into the skin preview's own folder"},
              {"src/common/boundary/bcoutsidefile.cpp", "BcOutsideFile::openRegular(QFile *, const QString &, QIODevice::OpenMode, QString *)",
               "opens a regular file with the mode its caller gives; the callers that write are named here"},
-             {"src/export/bcexport.cpp", "BcExport::removeFilesBesidePackage(const QString &, const QList<HtmlTemplateFileEntry> &, const QDir &)",
-              "the player and skin script a failed package took in, removed only where the gate finds them the export's own"},
              {"src/export/bcexport.cpp", "BcExport::writePackage(const BcProjectSPtr &, const HtmlTemplateDocument &, const QDir &, BcProgressSPtr)",
               "a member inside the package, which the gate writes as one file"},
              {"src/export/bcfolderutils.cpp", "installDirectoryTree(const QDir &, const QDir &, bool)",
