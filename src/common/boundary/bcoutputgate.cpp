@@ -94,6 +94,9 @@ bool BcOutputGate::addOutputFolder(const QString &folder, QString *error)
         }
         if (tooLongForTheSystem(clean)) {
             held.error = folderNameTooLongMessage(clean);
+        } else if (const QString own = ownFolderRefusalLocked(clean, BcOwnFolders::resolvedPath(clean)); !own.isEmpty()) {
+            // Neither made nor opened: no part of an export lands in the program's own folders.
+            held.error = own;
         } else if (!enclosing.isEmpty()) {
             const Held &outer = m_held[enclosing];
             const QString relative = clean.mid(enclosing.size() + (enclosing == QLatin1String("/") ? 0 : 1));
@@ -225,6 +228,11 @@ QString BcOutputGate::placeRefusal(const QString &clean) const
     const QFileInfo info(clean);
     const QString landing = BcOwnFolders::resolvedPath(info.absolutePath()) + QLatin1Char('/') + info.fileName();
     const QMutexLocker lock(&m_mutex);
+    return ownFolderRefusalLocked(clean, landing);
+}
+
+QString BcOutputGate::ownFolderRefusalLocked(const QString &clean, const QString &landing) const
+{
     if (!m_ownFoldersKnown) {
         m_ownFolders = BcOwnFolders::folders();
         m_ownFoldersKnown = true;

@@ -142,6 +142,8 @@ private:
     // Why nothing may be written at path (clean and absolute) by any export: its name, or
     // its place in the program's own folders. Empty when it may.
     QString placeRefusal(const QString &clean) const;
+    // The same for a place whose links are resolved (landing), within the gate's lock.
+    QString ownFolderRefusalLocked(const QString &clean, const QString &landing) const;
     // An output folder as the export opened it, and the real path its record binds.
     struct Held
     {

@@ -133,7 +133,8 @@ void TestOwnFolders::ownFoldersAreFoundBeforeTheyExist()
     qputenv("XDG_DATA_HOME", before);
     QCOMPARE(holding, fresh.filePath(QStringLiteral("not/made/yet/BrambleCrestSoftware")));
     QVERIFY(!mayWrite);
-    QVERIFY(!QFileInfo::exists(fresh.filePath(QStringLiteral("not"))));
+    // The output folder is made to be held, but nothing on the way to the own folders.
+    QVERIFY(!QFileInfo::exists(fresh.filePath(QStringLiteral("not/made"))));
 }
 
 void TestOwnFolders::aSecretThatIsNotTheProgramsOwnIsMadeAnew_data()
