@@ -36,6 +36,9 @@
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/skinproperties.h"
 #include "skineditor/skintree.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/skineditorcolumns.h"
+#include "skineditor/treescrollarea.h"
 #include "skineditortestscene.h"
 
 #include <QAbstractButton>
@@ -43,6 +46,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -180,6 +184,57 @@ QString columnsMisfit(QWidget *body, QWidget *viewport)
     return QString();
 }
 
+
+// Sibling ids of one kind, made from words as skins name their elements.
+QStringList columnsSiblingIds(QRandomGenerator &random, const QString &kind, const QString &parentId)
+{
+    static const QStringList words{QStringLiteral("button"), QStringLiteral("zoom"),     QStringLiteral("zoomin"),
+                                   QStringLiteral("zoomout"), QStringLiteral("label"),   QStringLiteral("left"),
+                                   QStringLiteral("right"),  QStringLiteral("up"),       QStringLiteral("down"),
+                                   QStringLiteral("navigation"), QStringLiteral("bar"),  QStringLiteral("loading"),
+                                   QStringLiteral("background"), QStringLiteral("ring"), QStringLiteral("outer"),
+                                   QStringLiteral("a"),      QStringLiteral("b"),        QStringLiteral("Text"),
+                                   QStringLiteral("1"),      QStringLiteral("2")};
+    const auto word = [&] { return words.at(random.bounded(int(words.size()))); };
+    const auto phrase = [&](int least, int most) {
+        QStringList parts;
+        for (int i = random.bounded(least, most + 1); i > 0; --i)
+            parts << word();
+        return parts.join(QLatin1Char('_'));
+    };
+    const QString start = kind == QLatin1String("nested") ? parentId : phrase(2, 4);
+    const QString end = phrase(1, 3);
+    QStringList ids;
+    for (int i = random.bounded(2, 7); i > 0; --i) {
+        QString id;
+        if (kind == QLatin1String("shared start") || kind == QLatin1String("nested"))
+            id = start + QLatin1Char('_') + phrase(1, 2);
+        else if (kind == QLatin1String("shared end"))
+            id = phrase(1, 2) + QLatin1Char('_') + end;
+        else
+            id = start + QLatin1Char('_') + phrase(1, 2) + QLatin1Char('_') + end;
+        if (random.bounded(3) == 0)
+            id += QStringLiteral("_%1").arg(random.bounded(1, 3));
+        ids << id;
+    }
+    return ids;
+}
+
+// A tree of generated ids, three levels deep, every id once.
+void columnsGrowTree(QRandomGenerator &random, const SkinModel2SPtr &model, const QString &kind,
+                     const SkinElementSPtr &parent, const QString &parentId, int levels, QSet<QString> &used)
+{
+    for (const QString &id : columnsSiblingIds(random, kind, parentId.isEmpty() ? QStringLiteral("button") : parentId)) {
+        if (used.contains(id))
+            continue;
+        used.insert(id);
+        SkinElementSPtr element = skinEditorTestElement<SkinElementContainer>(model, id, parent);
+        element->guiTreeOpen = true;
+        if (levels > 1 && random.bounded(2) == 0)
+            columnsGrowTree(random, model, kind, element, id, levels - 1, used);
+    }
+}
+
 } // namespace
 
 class TstSkinEditorColumns : public QObject
@@ -200,8 +255,11 @@ private slots:
 
     void cutNamesKeepWhatTellsThemApart_data();
     void cutNamesKeepWhatTellsThemApart();
+    void namesThatDifferInTheMiddleKeepTheMiddle();
     void everyBuiltInComponentReadsApart_data();
     void everyBuiltInComponentReadsApart();
+    void generatedNamesReadApartAtEveryWidth_data();
+    void generatedNamesReadApartAtEveryWidth();
     void treeFollowsTheWindowAndTheUsersWidth();
     void redockingGivesEachColumnItsShare_data();
     void redockingGivesEachColumnItsShare();
@@ -234,6 +292,11 @@ void TstSkinEditorColumns::cutNamesKeepWhatTellsThemApart_data()
     QTest::newRow("start and end shared") << QStringList{QStringLiteral("hotspot_marker_a_outer_ring"),
                                                          QStringLiteral("hotspot_marker_b_outer_ring")}
                                           << 60;
+    QTest::newRow("nested labels that differ in the middle")
+        << QStringList{QStringLiteral("button_zoomout_label_1"), QStringLiteral("button_zoomin_label_1"),
+                       QStringLiteral("button_right_label_1"), QStringLiteral("button_left_label_1"),
+                       QStringLiteral("button_zoomout_label"), QStringLiteral("button_zoomin_label")}
+        << 60;
     QTest::newRow("names that fit stay whole") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 200;
 }
 
@@ -256,12 +319,37 @@ void TstSkinEditorColumns::cutNamesKeepWhatTellsThemApart()
             shown.insert(text);
             if (text == name)
                 continue;
-            QCOMPARE(text.count(QChar(0x2026)), 1);
-            QVERIFY(name.startsWith(text.section(QChar(0x2026), 0, 0)));
-            QVERIFY(name.endsWith(text.section(QChar(0x2026), 1)));
+            // A cut keeps pieces of the name in their order: its start, perhaps a middle, its end.
+            const QStringList pieces = text.split(QChar(0x2026));
+            QVERIFY2(pieces.size() == 2 || pieces.size() == 3, qPrintable(text));
+            QVERIFY(name.startsWith(pieces.first()));
+            QVERIFY(name.endsWith(pieces.last()));
+            if (pieces.size() == 3) {
+                const qsizetype at = name.indexOf(pieces.at(1), pieces.first().size() + 1);
+                QVERIFY2(at >= 0 && at + pieces.at(1).size() < name.size() - pieces.last().size(), qPrintable(text));
+            }
         }
         QCOMPARE(shown.size(), names.size());
     }
+}
+
+// Names alike at both ends keep what differs between them, where the start and end cuts
+// would need more room: "…zoomout…", not "but…l_1".
+void TstSkinEditorColumns::namesThatDifferInTheMiddleKeepTheMiddle()
+{
+    const QStringList names{QStringLiteral("button_zoomout_navigation_label_1"),
+                            QStringLiteral("button_zoomin_navigation_label_1"),
+                            QStringLiteral("button_right_navigation_label_1"),
+                            QStringLiteral("button_left_navigation_label_1"),
+                            QStringLiteral("button_zoomout_navigation_label")};
+    const DistinctNames distinct(names);
+    const QFontMetrics metrics(QApplication::font());
+    const QString ellipsis(QChar(0x2026));
+    const QString zoomout = ellipsis + QStringLiteral("zoomout") + ellipsis + QStringLiteral("_1");
+    QCOMPARE(distinct.leastRoom(metrics, names.first()), metrics.horizontalAdvance(zoomout));
+    QCOMPARE(distinct.elided(metrics, names.first(), metrics.horizontalAdvance(zoomout)), zoomout);
+    const QString right = ellipsis + QStringLiteral("right") + ellipsis;
+    QCOMPARE(distinct.elided(metrics, names.at(2), metrics.horizontalAdvance(right)), right);
 }
 
 void TstSkinEditorColumns::everyBuiltInComponentReadsApart_data()
@@ -272,8 +360,9 @@ void TstSkinEditorColumns::everyBuiltInComponentReadsApart_data()
     QTest::newRow("1600x1000") << QSize(1600, 1000);
 }
 
-// The default skin with every built-in component added (some twice, so that their names
-// get numbers), every branch open: no two rows of different names read the same.
+// The default skin with every built-in component added, then each again inside the one
+// added last (so that they nest and their names get numbers), every branch open: no two
+// rows of different names read the same, and each name reads whole in its tooltip.
 void TstSkinEditorColumns::everyBuiltInComponentReadsApart()
 {
     QFETCH(QSize, size);
@@ -287,14 +376,16 @@ void TstSkinEditorColumns::everyBuiltInComponentReadsApart()
     DialogSkin2 window(nullptr, nullptr, false, false);
     QVERIFY(window.openSkinFile(root + QStringLiteral("/skins/default.bcsk"), QString(), false));
     QVERIFY(columnsWindowShown(window, size));
+    const SkinModel2SPtr model = window.model();
+    // Once each into the skin, then each again into the element last added, so that they nest.
     for (int copy = 0; copy < 2; ++copy) {
         for (const QString &file : files) {
             SkinWidget record;
             record.filePath = components.absoluteFilePath(file);
-            window.componentLibrary()->insertWidgetIntoSkin(nullptr, &record, 0, 0);
+            window.componentLibrary()->insertWidgetIntoSkin(copy == 0 ? nullptr : model->currentElement(), &record, 0,
+                                                            0);
         }
     }
-    const SkinModel2SPtr model = window.model();
     QList<SkinElementSPtr> elements;
     skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
         if (element == model->rootElement)
@@ -316,8 +407,70 @@ void TstSkinEditorColumns::everyBuiltInComponentReadsApart()
                  qPrintable(QStringLiteral("\"%1\" and \"%2\" both read \"%3\"").arg(other, element->id(), text)));
         idOfText.insert(text, element->id());
     }
+    QVERIFY(std::any_of(elements.cbegin(), elements.cend(), [](const SkinElementSPtr &e) { return e->treeDepth > 3; }));
     // The canvas keeps its half.
     QVERIFY(window.splitter()->widget(1)->width() >= size.width() / 2 - 10);
+}
+
+void TstSkinEditorColumns::generatedNamesReadApartAtEveryWidth_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("kind");
+    for (const QSize screen : {QSize(1024, 700), QSize(1600, 1000)}) {
+        for (const char *kind : {"shared start", "shared end", "differ in the middle", "nested"}) {
+            const QByteArray name = QByteArray(kind) + " at " + QByteArray::number(screen.width());
+            QTest::newRow(name.constData()) << screen << QString::fromLatin1(kind);
+        }
+    }
+}
+
+// Generated trees, each shown at every width the layout gives the tree at the screen size,
+// from its floor to what the properties column leaves: no two rows of different ids read
+// the same, and the tree is never narrower than the width that keeps them apart: below it
+// the tree scrolls sideways.
+void TstSkinEditorColumns::generatedNamesReadApartAtEveryWidth()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, kind);
+    QRandomGenerator random(qHash(kind) ^ uint(screen.width()));
+    // The side columns share what the canvas leaves; the tree gets at most what leaves the
+    // properties their narrow floor.
+    const int widest = screen.width() - (screen.width() + 1) / 2 - SkinEditorColumns::narrowPropertiesFloor;
+    for (int round = 0; round < 6; ++round) {
+        const SkinModel2SPtr model = skinEditorTestModel();
+        QSet<QString> used;
+        columnsGrowTree(random, model, kind, nullptr, QString(), 3, used);
+        auto controller = std::make_shared<BcSkinController>(model);
+        TreeScrollArea area(controller);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        auto *tree = new SkinTree(controller, model);
+        area.skinTree = tree;
+        area.setWidget(tree);
+        QObject::connect(tree, &SkinTree::signalNamesWidthChanged, &area, &TreeScrollArea::fitTree);
+        area.resize(SkinEditorColumns::treeFloor, 400);
+        area.show();
+        tree->slotUpdateTree();
+        QList<SkinElementSPtr> elements;
+        skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
+            if (element != model->rootElement)
+                elements.append(element);
+        });
+        const QFontMetrics metrics = tree->fontMetrics();
+        for (int width = SkinEditorColumns::treeFloor - SkinEditorColumns::treeAround; width <= widest; ++width) {
+            area.resize(width, 400);
+            QHash<QString, QString> idOfText;
+            for (const SkinElementSPtr &element : std::as_const(elements)) {
+                const QString text = tree->displayedName(element);
+                const QString other = idOfText.value(text);
+                QVERIFY2(other.isEmpty() || other == element->id(),
+                         qPrintable(QStringLiteral("at %1 px \"%2\" and \"%3\" both read \"%4\"")
+                                        .arg(width)
+                                        .arg(other, element->id(), text)));
+                idOfText.insert(text, element->id());
+            }
+            QVERIFY(tree->width() >= tree->distinctWidth());
+        }
+    }
 }
 
 // The tree widens with the window while the user has not set its width; a width the user
