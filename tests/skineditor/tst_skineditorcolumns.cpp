@@ -261,6 +261,8 @@ private slots:
     void generatedNamesReadApartAtEveryWidth_data();
     void generatedNamesReadApartAtEveryWidth();
     void treeFollowsTheWindowAndTheUsersWidth();
+    void draggedTreeWidthComesBack_data();
+    void draggedTreeWidthComesBack();
     void redockingGivesEachColumnItsShare_data();
     void redockingGivesEachColumnItsShare();
     void detachedViewOpensWideEnough_data();
@@ -512,6 +514,46 @@ void TstSkinEditorColumns::treeFollowsTheWindowAndTheUsersWidth()
     QVERIFY(BcAppSettings::skinTreeWidth.value() > 0);
     QTRY_VERIFY2(std::abs(next.treeContainer()->width() - BcAppSettings::skinTreeWidth.value()) <= 2,
                  qPrintable(QString::number(next.treeContainer()->width())));
+}
+
+void TstSkinEditorColumns::draggedTreeWidthComesBack_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("dragTo");
+    QTest::newRow("wide on a small screen") << QSize(1024, 700) << 356;
+    QTest::newRow("narrow on a small screen") << QSize(1024, 700) << 190;
+    QTest::newRow("wide on a large screen") << QSize(1600, 1000) << 520;
+}
+
+// The tree dragged to a width, the editor closed and opened again at the same size: the
+// tree has that width again.
+void TstSkinEditorColumns::draggedTreeWidthComesBack()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, dragTo);
+    int dragged = 0;
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(columnsWindowShown(window, size));
+        QSplitterHandle *handle = window.splitter()->handle(1);
+        const QPoint from(handle->width() / 2, handle->height() / 2);
+        const QPoint to = from + QPoint(dragTo - window.treeContainer()->width(), 0);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(handle, to);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+        columnsSettle();
+        dragged = window.treeContainer()->width();
+        QVERIFY2(std::abs(dragged - dragTo) <= 2, qPrintable(QString::number(dragged)));
+        window.reject();
+    }
+    DialogSkin2 next(nullptr, nullptr, false, false);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    next.resize(size);
+    columnsSettle();
+    QCOMPARE(next.size(), size);
+    QTRY_VERIFY2(std::abs(next.treeContainer()->width() - dragged) <= 2,
+                 qPrintable(QStringLiteral("dragged to %1, back at %2").arg(dragged).arg(next.treeContainer()->width())));
 }
 
 void TstSkinEditorColumns::redockingGivesEachColumnItsShare_data()
