@@ -191,7 +191,8 @@ std::vector<double> BcEditTable::columnNeeds()
             const int s = iconSize(cellIcon(r, int(c), &alignment, &toolTip));
             need = std::max(need, textMetrics.horizontalAdvance(cellText(r, int(c))) + (s > 0 ? s + cellMargin : 0));
         }
-        needs.push_back(double(need + 2 * cellMargin));
+        // A pixel over the rounded advance: an elided text measures its letters unrounded.
+        needs.push_back(double(need + 2 * cellMargin + 1));
     }
     return needs;
 }

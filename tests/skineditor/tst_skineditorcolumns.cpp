@@ -668,23 +668,36 @@ void TstSkinEditorColumns::detachedViewOpensWideEnough()
 void TstSkinEditorColumns::everySectionFitsTheSmallColumn_data()
 {
     QTest::addColumn<QString>("type");
-    QTest::newRow("skin settings") << QString();
-    for (const ColumnsElementType &type : columnsElementTypes())
-        QTest::newRow(type.name) << QString::fromLatin1(type.name);
+    QTest::addColumn<int>("treeWidth");
+    // The tree at the width the window gives it, and dragged wide so that the properties
+    // column is left its narrow floor.
+    for (const int tree : {0, 356}) {
+        const QByteArray at = tree == 0 ? QByteArray() : " beside a tree of " + QByteArray::number(tree);
+        QTest::newRow(("skin settings" + at).constData()) << QString() << tree;
+        for (const ColumnsElementType &type : columnsElementTypes())
+            QTest::newRow((type.name + at).constData()) << QString::fromLatin1(type.name) << tree;
+    }
 }
 
 // At 1024×700, every section the selection shows, opened, lies whole within the width the
 // properties column shows (a check box's words wrap or fit), and the panel never scrolls
-// sideways: every element type, and the skin's own settings with the variables table.
+// sideways: every element type, and the skin's own settings with the variables table,
+// beside a tree of the usual width and beside one dragged wide.
 void TstSkinEditorColumns::everySectionFitsTheSmallColumn()
 {
     QFETCH(QString, type);
+    QFETCH(int, treeWidth);
+    if (treeWidth > 0)
+        BcAppSettings::skinTreeWidth.setValue(treeWidth);
     DialogSkin2 window(nullptr, nullptr, false, false);
     const SkinModel2SPtr model = window.model();
     auto variable = std::make_shared<SkinVariable>();
     variable->name = QStringLiteral("door_open");
     model->variables.append(variable);
     QVERIFY(columnsWindowShown(window, QSize(1024, 700)));
+    if (treeWidth > 0)
+        QVERIFY2(std::abs(window.treeContainer()->width() - treeWidth) <= 2,
+                 qPrintable(QString::number(window.treeContainer()->width())));
     SkinElementSPtr element;
     if (!type.isEmpty()) {
         const ColumnsElementType *maker = columnsTypeNamed(type);
