@@ -51,6 +51,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <functional>
@@ -714,6 +715,7 @@ void TstSkinEditorColumns::everySectionFitsTheSmallColumn()
     QVERIFY(area);
     QWidget *viewport = area->viewport();
     int checked = 0;
+    bool sawCodeCustom = false;
     for (int section = 0; section < SkinProperties::SectionCount; ++section) {
         BcCollapseHeader *header = panel->sectionHeader(SkinProperties::Section(section));
         if (!header || !header->isVisibleTo(panel))
@@ -723,6 +725,21 @@ void TstSkinEditorColumns::everySectionFitsTheSmallColumn()
         QTRY_VERIFY(header->body->isVisible());
         ++checked;
         const QString title = header->objectName().isEmpty() ? QString::number(section) : header->objectName();
+        // The header's title on one line within the header, whole or cut with its whole
+        // text on hover.
+        const QFontMetrics metrics = header->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(header->shownTitle()) <= header->titleRect().width()
+                     && header->titleRect().height() >= metrics.height()
+                     && header->rect().contains(header->titleRect()),
+                 qPrintable(header->title));
+        if (header->shownTitle() != header->title) {
+            const QPoint at = header->titleRect().center();
+            QHelpEvent help(QEvent::ToolTip, at, header->mapToGlobal(at));
+            QApplication::sendEvent(header, &help);
+            QCOMPARE(QToolTip::text(), header->title);
+        }
+        if (section == SkinProperties::SectionCodeCustom)
+            sawCodeCustom = true;
         QTRY_VERIFY2(columnsMisfit(header->body, viewport).isEmpty(),
                      qPrintable(title + QStringLiteral(": ") + columnsMisfit(header->body, viewport)));
         QTRY_VERIFY2(area->horizontalScrollBar()->maximum() == 0,
@@ -730,6 +747,7 @@ void TstSkinEditorColumns::everySectionFitsTheSmallColumn()
                                 + QString::number(area->horizontalScrollBar()->maximum())));
     }
     QVERIFY(checked >= 2);
+    QCOMPARE(sawCodeCustom, type == QLatin1String("code"));
     if (type.isEmpty()) {
         // The variables table reads its titles whole and reaches its add button.
         // (its add button is painted at its right edge, which lies within the column).
