@@ -6,6 +6,7 @@
 
 #include "common/bcappsettings.h"
 #include "common/bccollapseheader.h"
+#include "common/bcedittable.h"
 #include "common/bcdialogrunner.h"
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementcloner.h"
@@ -742,6 +743,13 @@ void TstSkinEditorColumns::everySectionFitsTheSmallColumn()
             sawCodeCustom = true;
         QTRY_VERIFY2(columnsMisfit(header->body, viewport).isEmpty(),
                      qPrintable(title + QStringLiteral(": ") + columnsMisfit(header->body, viewport)));
+        // Every table of the section reads its column titles whole, with rows or none.
+        for (BcEditTable *table : header->body->findChildren<BcEditTable *>()) {
+            if (!table->isVisible())
+                continue;
+            for (int column = 0; !table->columnTitle(column).isEmpty(); ++column)
+                QCOMPARE(table->shownText(-1, column), table->columnTitle(column));
+        }
         QTRY_VERIFY2(area->horizontalScrollBar()->maximum() == 0,
                      qPrintable(title + QStringLiteral(" scrolls sideways by ")
                                 + QString::number(area->horizontalScrollBar()->maximum())));
