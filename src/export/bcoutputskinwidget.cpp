@@ -405,6 +405,16 @@ void BcOutputSkinWidget::slotEmitOutputSkinEdited()
     emit outputSkinEdited();
 }
 
+void BcOutputSkinWidget::outputReplaced(TscConfigObjectOutputItem *from, TscConfigObjectOutputItem *to)
+{
+    // An editor stays with its output through every edit of it: an editor's own edit of the
+    // skin replaces the output just before it asks for that output's export.
+    for (auto it = editorOutputs.begin(); it != editorOutputs.end(); ++it) {
+        if (it.value() == from)
+            it.value() = to;
+    }
+}
+
 TscConfigObjectOutputItem *BcOutputSkinWidget::outputOfSendingEditor() const
 {
     return sender() ? editorOutputs.value(sender()).data() : nullptr;

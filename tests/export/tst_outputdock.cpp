@@ -293,6 +293,7 @@ private slots:
     void editedSkinPaths_data();
     void editedSkinPaths();
     void editorGeneratesTheOutputItWasOpenedFor();
+    void editorGeneratesAfterItChangedTheSkin();
     void editorOpenedAndClosedChangesNothing_data();
     void editorOpenedAndClosedChangesNothing();
 };
@@ -1170,6 +1171,7 @@ FakeSkinEditor *openFakeSkinEditor(DockWidgetOutput &dock)
 void TestOutputDock::skinEditors()
 {
     QTemporaryDir tmp;
+    Answers answers;
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
     QList<QPointer<FakeSkinEditor>> made;
     BcOutputSkinWidget::skinEditorFactory() = [&made](const BcObjectProjectSPtr &, bool) {
@@ -1217,6 +1219,7 @@ void TestOutputDock::editedSkinPaths()
     QFETCH(QString, file);
     QFETCH(QString, expected);
     QTemporaryDir tmp;
+    Answers answers;
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
     const auto expand = [&](QString text) {
         return text.replace(QStringLiteral("<project>"), tmp.path()).replace(QStringLiteral("<skins>"), m_skins.path());
@@ -1266,6 +1269,42 @@ void TestOutputDock::editorGeneratesTheOutputItWasOpenedFor()
     QVERIFY(!QFileInfo::exists(a));
     QCOMPARE(d.dock.outputList()->currentIndex(), 0);
     BcAppSettings::confirmOverwrite.setValue(confirm);
+    editor->reject();
+    delete editor.data();
+}
+
+// The editor's "Generate Output" exports at once whatever the editor did before: after a
+// save under another name (which the output then takes) and after the output's own skin
+// was opened back in it, every time it is asked.
+void TestOutputDock::editorGeneratesAfterItChangedTheSkin()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("skins"))));
+    const QString first = tmp.filePath(QStringLiteral("skins/first.bcsk"));
+    const QString second = tmp.filePath(QStringLiteral("skins/second.bcsk"));
+    QCOMPARE(makeSkin()->save(first), 0);
+    QCOMPARE(makeSkin()->save(second), 0);
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out")).replace(
+                                        QStringLiteral("<html>"),
+                                        QStringLiteral("<skinfile>$d/skins/first.bcsk</skinfile><html>"))));
+    const QPointer<FakeSkinEditor> editor = openFakeSkinEditor(d.dock);
+    QVERIFY(editor);
+    const QString script = tmp.filePath(QStringLiteral("out/object.xml"));
+    const auto generated = [&](const QString &skin) {
+        editor->skinFile = skin;
+        writeFile(script, "stale");
+        emit editor->generateOutput();
+        return ExportTest::fileBytes(script) != QByteArray("stale");
+    };
+    QVERIFY(generated(first));
+    QVERIFY2(generated(second), "after a save under another name");
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(),
+             QStringLiteral("$d/skins/second.bcsk"));
+    QVERIFY2(generated(first), "with the output's skin opened back");
+    QVERIFY2(generated(first), "asked again");
+    d.controller->undoStack()->undo();
+    QVERIFY2(generated(second), "after an undo");
     editor->reject();
     delete editor.data();
 }
