@@ -20,6 +20,7 @@
 #include "skin/skinelementrectangle.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinexternalizedcolor.h"
+#include "skin/skinfilefilter.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -1017,7 +1018,7 @@ void TestOutputDock::skinList()
     // Picking a file: the skins folder's own by bare name, the project's with "$d/".
     QString chosen = m_skins.path() + QStringLiteral("/a.bcsk");
     skinOpenFileDialog() = [&chosen](QWidget *, const QString &caption, const QString &, const QString &filter) {
-        return caption == QLatin1String("Open Skin") && filter == QLatin1String("Turnscope Skin (*.bcsk)") ? chosen
+        return caption == QLatin1String("Open Skin") && filter == skinFileFilter() ? chosen
                                                                                                           : QString();
     };
     QTest::mouseClick(chooser->openSkinButton, Qt::LeftButton);

@@ -26,6 +26,7 @@
 #include "skin/skinelementtimer.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinfilefilter.h"
 #include "skin/skinvariable.h"
 #include "skineditor/bcdesktopskineditorwindow.h"
 #include "skineditor/components/dialogskinwidgets.h"
@@ -857,9 +858,11 @@ void TstSkinEditorColumns::fileDialogsStartInAFolderThatExists()
     auto runner = std::make_shared<BcFakeDialogRunner>();
     QString seenFolder;
     QString seenName = QStringLiteral("(no file dialog)");
+    QStringList seenFilters;
     runner->respond = [&](QDialog *shown) {
         if (auto *files = qobject_cast<QFileDialog *>(shown)) {
             seenFolder = files->directory().absolutePath();
+            seenFilters = files->nameFilters();
             auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             seenName = name ? name->text() : QStringLiteral("(no name field)");
         }
@@ -877,6 +880,9 @@ void TstSkinEditorColumns::fileDialogsStartInAFolderThatExists()
     }
     QVERIFY2(QFileInfo(seenFolder).isDir(), qPrintable(seenFolder));
     QCOMPARE(seenName, QString());
+    // Skin files go by the one name the output dock's dialog gives them too.
+    if (dialog != QLatin1String("tools"))
+        QCOMPARE(seenFilters, QStringList{skinFileFilter()});
 }
 
 TURNSCOPE_TEST(TstSkinEditorColumns);
