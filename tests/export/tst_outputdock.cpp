@@ -553,12 +553,16 @@ void TestOutputDock::questionNamesWhatTheExportChanges()
         ExportTest::testImage(QSize(200, 150), 7).save(tmp.path() + QStringLiteral("/images/shot_001.jpg"), "JPG", 95);
     }
 
-    const QString heading = QStringLiteral("Generating this output changes files of its previous export");
+    // Headed by what changes: nothing changed, nothing said to change.
+    const QString heading = lines.isEmpty()
+                                ? QStringLiteral("Generating this output writes its previous export again, without changing it")
+                                : QStringLiteral("Generating this output changes files of its previous export");
     answers.answers.insert(heading, QMessageBox::No);
     QVERIFY(!d.dock.generateCurrentOutput());
     const auto asked = std::find_if(answers.texts.cbegin(), answers.texts.cend(),
                                     [&heading](const QString &text) { return text.contains(heading); });
     QVERIFY2(asked != answers.texts.cend(), qPrintable(answers.texts.join(QLatin1Char('\n'))));
+    QCOMPARE(answers.shown(QStringLiteral("changes files")), !lines.isEmpty());
     QStringList said = asked->split(QLatin1Char('\n'));
     said.removeFirst();
     said.removeLast();
