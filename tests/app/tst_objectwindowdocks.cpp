@@ -244,6 +244,12 @@ void TestObjectWindowDocks::leftDockAtTheUsualSizes()
     QCOMPARE(hotspots->table()->hotspots().size(), 1);
     QVERIFY(hotspots->table()->isVisible());
     QVERIFY(!hotspots->emptyLabel()->isVisible());
+    // Its row and the titles read whole at the dock's width.
+    for (int column = 0; !hotspots->table()->columnTitle(column).isEmpty(); ++column) {
+        QCOMPARE(hotspots->table()->shownText(-1, column), hotspots->table()->columnTitle(column));
+        QVERIFY2(!hotspots->table()->shownText(0, column).contains(QChar(0x2026)),
+                 qPrintable(hotspots->table()->shownText(0, column)));
+    }
 }
 
 // On a 1024 x 700 screen, whatever docks are open together, the window never grows past
