@@ -631,7 +631,8 @@ void TestOutputDock::usersFilesAreAskedAboutWithNoFirst()
     answers.texts.clear();
     QVERIFY(d.dock.generateCurrentOutput(QString(), false));
     QVERIFY(!answers.shown(question));
-    QVERIFY(answers.shown(QStringLiteral("Generating this output changes files of its previous export")));
+    // The usual re-export question, worded for an export that changes nothing.
+    QVERIFY(answers.shown(QStringLiteral("Generating this output writes its previous export again, without changing it")));
 }
 
 void TestOutputDock::republishingAsksNothingAndKeepsUnchangedFiles()
@@ -641,7 +642,8 @@ void TestOutputDock::republishingAsksNothingAndKeepsUnchangedFiles()
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
     int published = 0;
     DockWidgetOutput::cloudPublisher() = [&published](DockWidgetOutput *, TscConfigObjectOutputItem *) { ++published; };
-    const QString question = QStringLiteral("Generating this output changes files of its previous export");
+    // The re-export question, however it is worded for what changes.
+    const QString question = QStringLiteral("Generating this output ");
     const QStringList announcing = {QStringLiteral("object.xml"), QStringLiteral("index.html"), QStringLiteral("turnscope_player.js")};
     QVERIFY(d.dock.generateCurrentOutput(QString(), false));
     // An hour old, so that a rewrite within the same second would still show.
