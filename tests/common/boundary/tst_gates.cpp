@@ -70,6 +70,7 @@ const std::vector<GateRule> &gateRules()
              {"BcSslMaterial::prefixSecret", "the server's own certificate and secret in the data folder"},
              {"DlgSupportPackage::writeArchive", "the support package's own temporary folder"},
              {"BcImage::load", photoPieces},
+             {"BcImage::unreadableReason", photoPieces},
              {"BcImageReaderWriter::load", photoPieces},
              {"BcImageReaderWriter::canRead", photoPieces},
              {"BcImageReaderWriterTiff::readRaw", photoPieces},
