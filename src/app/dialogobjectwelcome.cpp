@@ -84,6 +84,12 @@ DialogObjectWelcome::DialogObjectWelcome(QWidget *mainWindow)
     }
     connect(m_recentList, &QListWidget::itemClicked, this, &DialogObjectWelcome::openRecentProject);
     recentLayout->addWidget(m_recentList);
+    // An empty box says why it is empty.
+    m_noRecentProjects = new QLabel(tr("No recent projects"));
+    m_noRecentProjects->setEnabled(false);
+    recentLayout->addWidget(m_noRecentProjects);
+    m_recentList->setVisible(m_recentList->count() > 0);
+    m_noRecentProjects->setVisible(m_recentList->count() == 0);
     left->addWidget(recentGroup);
     columns->addLayout(left);
 

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+class QLabel;
 class QListWidget;
 
 class DialogObjectWelcome : public DialogWelcome
@@ -17,6 +18,8 @@ public:
     explicit DialogObjectWelcome(QWidget *mainWindow);
 
     QListWidget *recentProjects() const { return m_recentList; }
+    // Shown in place of the list while there is no recent project.
+    QLabel *noRecentProjects() const { return m_noRecentProjects; }
 
 public slots:
     void newProject() override;
@@ -26,4 +29,5 @@ public slots:
 private:
     QPointer<QWidget> m_mainWindow;
     QListWidget *m_recentList = nullptr;
+    QLabel *m_noRecentProjects = nullptr;
 };

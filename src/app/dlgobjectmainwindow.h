@@ -218,6 +218,12 @@ private:
     // Log In while the cloud account is not logged in, Log Out while any token is held.
     void updateCloudActions();
     void openDock(DockId id);
+    // Docks that together would hold the window taller than the screen's free area give up
+    // height down to a least one (their views scroll), and the window comes back inside it.
+    void fitDocksToScreen();
+    bool m_fitDocksQueued = false;
+    // The window's height when the docks last asked for a new layout.
+    int m_heightBeforeDocks = 0;
     QDockWidget *createDock(DockId id);
     static int dockIdOf(const QString &name);
     void putDock(QDockWidget *dock, Qt::DockWidgetArea area);

@@ -43,6 +43,9 @@ namespace dlgobjectmainwindow {
 // Below this width the standard arrangement has no right column: the properties, the
 // tools, an image area of a useful size and the output dock do not fit side by side.
 constexpr int narrowWindowWidth = 1200;
+// The least height a dock's view keeps when the docks share a short window: a little of
+// it, which scrolls.
+constexpr int leastDockContentHeight = 48;
 
 // The output dock's way to the window's "Save As" and the application's preview server.
 class OutputDockHost : public BcOutputDockHost
@@ -477,8 +480,45 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] { BcScreenFit::fitWidget(this); });
 }
 
+void DlgObjectMainWindow::fitDocksToScreen()
+{
+    m_fitDocksQueued = false;
+    const QRect area = BcScreenFit::availableArea()(frameGeometry().topLeft());
+    if (area.isEmpty() || !isVisible())
+        return;
+    // What the window system adds round the window counts against the screen too.
+    const int frame = frameGeometry().height() - height();
+    // The docks share the window's height rather than make it grow, and never hold it
+    // taller than the screen.
+    const int room = std::min(m_heightBeforeDocks > 0 ? m_heightBeforeDocks : height(), area.height() - frame);
+    m_heightBeforeDocks = 0;
+    // A window at its least height was pushed there by its docks, not sized by the user.
+    const bool pushed = height() > room && height() <= minimumSizeHint().height();
+    if (minimumSizeHint().height() > room) {
+        for (QDockWidget *dock : findChildren<QDockWidget *>()) {
+            QWidget *content = dock->widget();
+            if (dock->isFloating() || dock->isHidden() || !content)
+                continue;
+            const int least = std::min(content->minimumSizeHint().height(), dlgobjectmainwindow::leastDockContentHeight);
+            if (content->minimumHeight() != least)
+                content->setMinimumHeight(least);
+        }
+        layout()->activate();
+    }
+    if (pushed)
+        resize(width(), std::max(room, minimumSizeHint().height()));
+    if (frameGeometry().bottom() > area.bottom() || frameGeometry().top() < area.top())
+        BcScreenFit::fitWidget(this);
+}
+
 bool DlgObjectMainWindow::event(QEvent *event)
 {
+    // A dock opened, closed or moved may ask the window for more height than the screen has.
+    if (event->type() == QEvent::LayoutRequest && !m_fitDocksQueued) {
+        m_fitDocksQueued = true;
+        m_heightBeforeDocks = height();
+        QTimer::singleShot(0, this, &DlgObjectMainWindow::fitDocksToScreen);
+    }
     // The tabs of docked panels keep their whole titles and scroll where they do not fit:
     // "Output" and "Overview" cut to "O…" and "Ov…" could not be told apart.
     if (event->type() == QEvent::ChildPolished) {

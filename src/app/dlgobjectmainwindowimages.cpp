@@ -8,6 +8,7 @@
 #include "common/bcprogresswidget.h"
 #include "config/tscconfigobject.h"
 #include "docks/dockwidgetlighttable.h"
+#include "image/bcimage.h"
 #include "image/bcimagereaderwriter.h"
 #include "project/bcautobackup.h"
 #include "project/bcobjectprojectcontroller.h"
@@ -15,6 +16,7 @@
 #include "project/dialogrelocatefiles.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
@@ -94,17 +96,27 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
         }
     }
     const int first = std::max(index, 0);
+    QStringList unreadable;
     for (int i = 0; i < imageFiles.size(); ++i) {
         progress->increment();
         if (progress->isCanceled())
             break;
         m_controller->insertImageFile(imageFiles.at(i), first + i, true);
+        const QString reason = BcImage::unreadableReason(imageFiles.at(i));
+        if (!reason.isEmpty())
+            unreadable << tr("%1: %2").arg(QDir::toNativeSeparators(imageFiles.at(i)), reason);
     }
     progress->stop();
     m_controller->slotEndUndoMacro();
     current->updateThumbnails();
     if (m_viewer)
         m_viewer->updateViewer(true);
+    // Said where they are dropped, not first at the export.
+    if (!unreadable.isEmpty())
+        BcMessageBox::ask(QMessageBox::Warning, tr("Insert Input Images"),
+                          tr("These files were placed in the grid, but cannot be read as photos:\n%1")
+                              .arg(unreadable.join(QLatin1Char('\n'))),
+                          QMessageBox::Ok, this);
 }
 
 void DlgObjectMainWindow::dimensionsChanged()

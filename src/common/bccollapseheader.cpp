@@ -9,6 +9,8 @@
 #include <QToolTip>
 #include <QTransform>
 
+#include <algorithm>
+
 BcCollapseHeader::BcCollapseHeader(const QString &title, QWidget *body, QWidget *parent)
     : QFrame(parent)
     , body(body)
@@ -99,11 +101,24 @@ void BcCollapseHeader::mouseReleaseEvent(QMouseEvent *)
 
 void BcCollapseHeader::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint global = event->globalPosition().toPoint();
-    if (inSoloArea(event->position().toPoint()))
-        QToolTip::showText(global, tr("Toggle Solo Mode"), this);
-    else
-        QToolTip::showText(global, QString(), this);
+    QToolTip::showText(event->globalPosition().toPoint(), toolTipAt(event->position().toPoint()), this);
+}
+
+bool BcCollapseHeader::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QToolTip::showText(help->globalPos(), toolTipAt(help->pos()), this);
+        return true;
+    }
+    return QFrame::event(event);
+}
+
+QString BcCollapseHeader::toolTipAt(const QPoint &pos) const
+{
+    if (inSoloArea(pos))
+        return tr("Toggle Solo Mode");
+    return shownTitle() != title ? title : QString();
 }
 
 void BcCollapseHeader::enterEvent(QEnterEvent *)
@@ -118,6 +133,18 @@ void BcCollapseHeader::leaveEvent(QEvent *)
     applyRestingFrame();
 }
 
+QRect BcCollapseHeader::titleRect() const
+{
+    // Between the triangle and the solo switch, whichever side each stands on.
+    return QRect(25, 0, std::max(0, width() - 50), height());
+}
+
+QString BcCollapseHeader::shownTitle() const
+{
+    // One line, cut at its end where the column is too narrow; the whole title shows on hover.
+    return fontMetrics().elidedText(title, Qt::ElideRight, titleRect().width());
+}
+
 void BcCollapseHeader::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
@@ -125,23 +152,11 @@ void BcCollapseHeader::paintEvent(QPaintEvent *event)
     const int w = width();
     const int h = height();
     const int iconTop = (h - 12) / 2;
-    const int textTop = (h - 15) / 2;
     const QImage &triangle = open ? openImage : closedImage;
-    QTextOption option;
-    if (rightToLeft) {
-        painter.drawImage(QRect(w - 17, iconTop, 12, 12), triangle);
-        option.setTextDirection(Qt::RightToLeft);
-        option.setAlignment(Qt::AlignVCenter);
-        painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(QRectF(w - 225, textTop, w - 50, 15), title, option);
-        if (hovered)
-            painter.drawImage(QRect(8, iconTop, 12, 12), soloImage);
-    } else {
-        painter.drawImage(QRect(5, iconTop, 12, 12), triangle);
-        option.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(QRectF(25, textTop, w - 50, 15), title, option);
-        if (hovered)
-            painter.drawImage(QRect(w - 20, iconTop, 12, 12), soloImage);
-    }
+    painter.drawImage(QRect(rightToLeft ? w - 17 : 5, iconTop, 12, 12), triangle);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(titleRect(), Qt::TextSingleLine | Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+                     shownTitle());
+    if (hovered)
+        painter.drawImage(QRect(rightToLeft ? 8 : w - 20, iconTop, 12, 12), soloImage);
 }

@@ -19,6 +19,10 @@ public:
     // Opening with showBody false leaves a hidden body hidden. Emits nothing.
     void setOpen(bool open, bool showBody);
     void setVisible(bool visible) override;
+    // The title as the header shows it: one line, cut with "…" where it does not fit.
+    QString shownTitle() const;
+    // Where the title is painted.
+    QRect titleRect() const;
 
     QWidget *body = nullptr;
     QString title;
@@ -40,6 +44,7 @@ public slots:
     void setSoloMode(bool v);
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -49,6 +54,8 @@ protected:
 
 private:
     bool inSoloArea(const QPoint &pos) const;
+    // The solo switch's name over the switch, elsewhere the whole title where it is cut.
+    QString toolTipAt(const QPoint &pos) const;
     // Plain while solo mode is on and the section closed, raised otherwise.
     void applyRestingFrame();
 };

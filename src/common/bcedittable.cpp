@@ -156,15 +156,22 @@ void BcEditTable::applyShares()
     const int shared = w - buttonWidth - handleWidth;
     // Each line shares the width among its columns; a single line holds them all.
     const size_t perLine = size_t(columnsPerLine());
+    // Stacked lines share by what their columns need; so does a single line whose usual
+    // shares would give a column less than its title or texts need.
+    bool byNeeds = m_lines > 1 && m_stackNeeds.size() == columns.size();
+    if (m_lines == 1 && m_stackNeeds.size() == columns.size()) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            byNeeds = byNeeds || float(shared) * columns[i]->share < float(m_stackNeeds[i]);
+    }
     for (size_t first = 0; first < columns.size(); first += perLine) {
         const size_t end = std::min(columns.size(), first + perLine);
-        const auto share = [this](size_t i) {
-            return m_lines > 1 && i < m_stackNeeds.size() ? float(m_stackNeeds[i]) : columns[i]->share;
+        const auto share = [this, byNeeds](size_t i) {
+            return byNeeds ? float(m_stackNeeds[i]) : columns[i]->share;
         };
         float sum = 0;
         for (size_t i = first; i < end; ++i)
             sum += share(i);
-        if (m_lines == 1 || sum <= 0)
+        if (!byNeeds || sum <= 0)
             sum = 1;
         int used = 0;
         for (size_t i = first; i + 1 < end; ++i) {
@@ -191,7 +198,8 @@ std::vector<double> BcEditTable::columnNeeds()
             const int s = iconSize(cellIcon(r, int(c), &alignment, &toolTip));
             need = std::max(need, textMetrics.horizontalAdvance(cellText(r, int(c))) + (s > 0 ? s + cellMargin : 0));
         }
-        needs.push_back(double(need + 2 * cellMargin));
+        // A pixel over the rounded advance: an elided text measures its letters unrounded.
+        needs.push_back(double(need + 2 * cellMargin + 1));
     }
     return needs;
 }
@@ -245,6 +253,11 @@ int BcEditTable::columnAt(const QPoint &pos) const
             return c;
     }
     return -1;
+}
+
+QString BcEditTable::columnTitle(int column) const
+{
+    return column >= 0 && column < int(columns.size()) ? columns[size_t(column)]->title : QString();
 }
 
 QString BcEditTable::shownText(int row, int column)

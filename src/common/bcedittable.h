@@ -37,6 +37,7 @@ public:
     int linesPerRow() const { return m_lines; }
     // A cell's text (a column's title for row -1) as it is painted, cut to its width.
     QString shownText(int row, int column);
+    QString columnTitle(int column) const;
 
     // The row whose addRow or deleteRow call is running; -1 otherwise.
     int actionRow = -1;

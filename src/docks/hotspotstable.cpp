@@ -20,6 +20,8 @@ HotspotsTable::HotspotsTable(const BcObjectProjectControllerSPtr &controller, QW
     showHandles = false;
     showDeleteButtons = true;
     contextMenuEnabled = true;
+    // Each column as wide as its texts ask: "Point Hotspot" reads whole beside short ids.
+    fitToContent = true;
     addColumn(tr("Type"), 30);
     addColumn(tr("ID"), 70);
     addColumn(tr("Title"), 150);

@@ -5,6 +5,7 @@
 #include "project/bcobjectproject.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 QSize exportImageSize(const BcObjectProject &project)
@@ -29,6 +30,38 @@ QSize exportImageSize(const BcObjectProject &project)
         return QSize();
     }
     return QSize();
+}
+
+QString exportImageSizeProblem(const BcObjectProject &project)
+{
+    const QSize size = exportImageSize(project);
+    if (size.width() > 0 && size.height() > 0)
+        return QString();
+    for (const BcObjectImageSPtr &cell : project.images) {
+        if (!cell || cell->fileName.isEmpty())
+            continue;
+        const QString file = cell->absoluteFileName();
+        QString reason = BcImage::unreadableReason(file);
+        if (reason.isEmpty())
+            reason = QCoreApplication::translate("Export", "Its size cannot be read.");
+        return QCoreApplication::translate("Export", "The size of the project's images is unknown: cannot read '%1' "
+                                                     "(column %2, row %3): %4")
+            .arg(QDir::toNativeSeparators(file))
+            .arg(cell->column() + 1)
+            .arg(cell->row() + 1)
+            .arg(reason);
+    }
+    return QCoreApplication::translate("Export", "The size of the project's images is unknown: no cell names a photo.");
+}
+
+QString unreadablePhotoMessage(const QString &file, int column, int row, const QString &readerReason)
+{
+    const QString reason = readerReason.isEmpty() ? BcImage::unreadableReason(file) : readerReason;
+    const QString where = QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
+                              .arg(QDir::toNativeSeparators(file))
+                              .arg(column + 1)
+                              .arg(row + 1);
+    return reason.isEmpty() ? where : where + QStringLiteral(": ") + reason;
 }
 
 QString outputImageExtension(int imageFormat)

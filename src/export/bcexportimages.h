@@ -12,6 +12,12 @@ class BcObjectProject;
 // else the size of the first image (read from its file when no thumbnail recorded it
 // yet). Invalid when neither is known.
 QSize exportImageSize(const BcObjectProject &project);
+// Why exportImageSize is unknown: the image it is read from, its cell (counted from 1) and
+// the reader's reason; empty when the size is known.
+QString exportImageSizeProblem(const BcObjectProject &project);
+// "Can not read from file '…' (column c, row r): reason" for the photo of a cell (column and
+// row counted from 0, named from 1); the reason is the reader's, else found anew.
+QString unreadablePhotoMessage(const QString &file, int column, int row, const QString &readerReason);
 
 // "png", "jpg" or "webp" for image formats 0, 1 and 2; empty for any other.
 QString outputImageExtension(int imageFormat);

@@ -78,10 +78,7 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
             // could not be read (damaged) is an error naming it and its cell.
             const QString source = cell->absoluteFileName();
             if (!source.isEmpty() && QFileInfo(source).isFile() && !(progress && progress->isCanceled()))
-                addWriteFailure(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
-                             .arg(QDir::toNativeSeparators(source))
-                             .arg(cell->column() + 1)
-                             .arg(cell->row() + 1));
+                addWriteFailure(unreadablePhotoMessage(source, cell->column(), cell->row(), QString()));
             continue;
         }
         const int index = strong->indexOfImage(cell);

@@ -6,6 +6,7 @@
 #include "common/bcuisettings.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "skin/skinelementcloner.h"
+#include "skin/skinfilefilter.h"
 #include "skin/skinvariable.h"
 #include "export/dlgskinconfiguration.h"
 #include "skineditor/model/skinmodel2.h"
@@ -358,7 +359,7 @@ void BcOutputSkinWidget::openSkinFile()
         start = QFileInfo(text).isRelative() ? QDir(skins).filePath(text) : text;
     else
         start = skins;
-    QString chosen = skinOpenFileDialog()(skinCombo, tr("Open Skin"), start, tr("Turnscope Skin (*.bcsk)"));
+    QString chosen = skinOpenFileDialog()(skinCombo, tr("Open Skin"), start, skinFileFilter());
     if (chosen.isEmpty())
         return;
     chosen = QDir::fromNativeSeparators(chosen);
@@ -403,6 +404,16 @@ void BcOutputSkinWidget::showSkinInFinder()
 void BcOutputSkinWidget::slotEmitOutputSkinEdited()
 {
     emit outputSkinEdited();
+}
+
+void BcOutputSkinWidget::outputReplaced(TscConfigObjectOutputItem *from, TscConfigObjectOutputItem *to)
+{
+    // An editor stays with its output through every edit of it: an editor's own edit of the
+    // skin replaces the output just before it asks for that output's export.
+    for (auto it = editorOutputs.begin(); it != editorOutputs.end(); ++it) {
+        if (it.value() == from)
+            it.value() = to;
+    }
 }
 
 TscConfigObjectOutputItem *BcOutputSkinWidget::outputOfSendingEditor() const

@@ -96,6 +96,8 @@ signals:
 public slots:
     void updateSkinsList();
     void outputSkinsChanged();
+    // Keeps each open editor with the output it was opened for when that output is replaced.
+    void outputReplaced(TscConfigObjectOutputItem *from, TscConfigObjectOutputItem *to);
     void openSkinEditor();
 
 private slots:

@@ -231,7 +231,7 @@ int BcXmlVrObject::prepareRun()
 
     const QSize imageSize = exportImageSize(*strong);
     if (imageSize.width() <= 0 || imageSize.height() <= 0) {
-        addError(QCoreApplication::translate("Export", "The size of the project's images is unknown: the first image cannot be read."));
+        addError(exportImageSizeProblem(*strong));
         return RunNoImageSize;
     }
     BcOutputSizeSettings settings;
@@ -973,10 +973,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         if (!outcome.read) {
             // A damaged photo must not pass as a half-grey frame: name the file and its cell.
             // The output lacks its frame, so what announces it is not written.
-            addWriteFailure(QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
-                         .arg(QDir::toNativeSeparators(item.source))
-                         .arg(item.column + 1)
-                         .arg(item.row + 1));
+            addWriteFailure(unreadablePhotoMessage(item.source, item.column, item.row, outcome.readError));
             continue;
         }
         if (outcome.fileTime.isValid())

@@ -314,6 +314,8 @@ void DockWidgetOutput::projectChanged()
     }
     connect(p.get(), &BcObjectProject::outputSkinChanged, m_skinChooser, &BcOutputSkinWidget::outputSkinsChanged,
             Qt::UniqueConnection);
+    connect(p.get(), &BcObjectProject::outputReplaced, m_skinChooser, &BcOutputSkinWidget::outputReplaced,
+            Qt::UniqueConnection);
     updateOutputList();
     m_skinChooser->updateSkinsList();
     basePathChanged();

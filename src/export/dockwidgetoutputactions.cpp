@@ -167,11 +167,15 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
         // is written again only where it differs.
         const BcExportPlan plan = BcExportPlan::of(p, currentOutput);
         if (!replaced.isEmpty() || plan.replacesFiles()) {
-            const auto answer = BcMessageBox::ask(
-                QMessageBox::Question, tr("Create Output"),
-                tr("Generating this output changes files of its previous export:\n%1\nDo you want to continue?")
-                    .arg(fileListText(plan.lines())),
-                QMessageBox::Yes | QMessageBox::No, this);
+            // Worded by what changes: an export that only writes its files again says so.
+            const QString question =
+                plan.replacesFiles()
+                    ? tr("Generating this output changes files of its previous export:\n%1\nDo you want to continue?")
+                    : tr("Generating this output writes its previous export again, without changing it:\n%1\n"
+                         "Do you want to continue?");
+            const auto answer = BcMessageBox::ask(QMessageBox::Question, tr("Create Output"),
+                                                  question.arg(fileListText(plan.lines())),
+                                                  QMessageBox::Yes | QMessageBox::No, this);
             if (answer != QMessageBox::Yes)
                 return false;
         }

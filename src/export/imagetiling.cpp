@@ -873,7 +873,7 @@ bool ImageTiling::makeBands(const BcImage &metadata, const BcImageSPtr &whole, i
     return feed(bands) || m_failedTile.isEmpty();
 }
 
-bool ImageTiling::makeTilesFromFile(const QString &file, int imageNumber, bool *read)
+bool ImageTiling::makeTilesFromFile(const QString &file, int imageNumber, bool *read, QString *readError)
 {
     *read = false;
     const QString suffix = QFileInfo(file).suffix().toLower();
@@ -905,8 +905,11 @@ bool ImageTiling::makeTilesFromFile(const QString &file, int imageNumber, bool *
         complete = *read && !cancelled(BcProgressSPtr());
         return made;
     });
-    if (!*read && !cancelled(BcProgressSPtr()) && m_failedTile.isEmpty())
+    if (!*read && !cancelled(BcProgressSPtr()) && m_failedTile.isEmpty()) {
         qCWarning(lcExport).noquote() << file << reader.errorString();
+        if (readError)
+            *readError = reader.errorString();
+    }
     return true;
 }
 
@@ -983,7 +986,7 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
         tiling.cancel = &stop;
         tiling.m_batch = &tiles;
         bool read = false;
-        if (photo.asStored && tiling.makeTilesFromFile(photo.source, photo.imageNumber, &read)) {
+        if (photo.asStored && tiling.makeTilesFromFile(photo.source, photo.imageNumber, &read, &outcome.readError)) {
             outcome.read = read;
             if (read)
                 outcome.fileTime = QFileInfo(photo.source).lastModified();
@@ -995,6 +998,8 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
             if (const BcImageSPtr image = load(photo, &outcome.fileTime); image && image->isValid()) {
                 outcome.read = true;
                 tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), photo.imageNumber);
+            } else {
+                outcome.readError = BcImage::unreadableReason(photo.source);
             }
         }
         outcome.failedTile = tiling.failedTile();

@@ -54,6 +54,8 @@ struct TilePhoto
 struct TilePhotoOutcome
 {
     bool read = false;
+    // The reader's reason where the photo could not be read.
+    QString readError;
     QDateTime fileTime;
     QString failedTile;
     QString refusal;
@@ -100,7 +102,7 @@ public:
     // The tiles of a photo decoded a band of rows at a time, never whole: false when the
     // file is not one read this way (nothing written then). read tells whether the file
     // read to its end undamaged; failedTile names a tile that could not be written.
-    bool makeTilesFromFile(const QString &file, int imageNumber, bool *read);
+    bool makeTilesFromFile(const QString &file, int imageNumber, bool *read, QString *readError = nullptr);
 
     // The tiles of many photos, one photo per worker and as many workers as cores: each
     // photo's tiles made as makeTiles makes them (setUp prepares every tiling, load reads

@@ -102,6 +102,9 @@ public:
     // ---- files (file side) ------------------------------------------------------------
     virtual bool load(const QString &fileName, BcProgressSPtr progress);
     virtual bool loadMetadata(const QString &fileName);
+    // Why the photo file cannot be read as the readers see it at its start ("The file is
+    // empty", the reader's own words); empty when it can.
+    static QString unreadableReason(const QString &fileName);
     virtual bool save(const QString &fileName, BcProgressSPtr progress);
     virtual QDateTime dateTime() const;
     virtual QDateTime fileTime() const;

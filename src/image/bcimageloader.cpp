@@ -9,6 +9,7 @@
 #include "image/bctiledimage.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -133,6 +134,28 @@ bool BcImage::loadMetadata(const QString &fileName)
     this->fileName = path;
     format = suffix;
     return reader->canRead(path);
+}
+
+QString BcImage::unreadableReason(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return QCoreApplication::translate("BcImage", "The file does not exist.");
+    if (!info.isFile())
+        return QCoreApplication::translate("BcImage", "It is not a regular file.");
+    if (info.size() == 0)
+        return QCoreApplication::translate("BcImage", "The file is empty.");
+    BcImage probe;
+    if (std::unique_ptr<BcImageReaderWriter> reader = createImageReaderWriter(&probe, info.suffix().toLower())) {
+        if (reader->canRead(info.absoluteFilePath()))
+            return QString();
+        if (!reader->errorString().isEmpty())
+            return reader->errorString();
+        const QString kind = reader->formatName().isEmpty() ? info.suffix().toUpper() : reader->formatName();
+        return QCoreApplication::translate("BcImage", "The file does not hold a %1 image.").arg(kind);
+    }
+    QImageReader qtReader(info.absoluteFilePath());
+    return qtReader.canRead() ? QString() : qtReader.errorString();
 }
 
 bool BcImage::save(const QString &fileName, BcProgressSPtr progress)

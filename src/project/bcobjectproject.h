@@ -228,6 +228,8 @@ signals:
     void userdataUpdated();
     void viewingParametersUpdated();
     void outputModified();
+    // An edit put a changed copy of an output in its place (or undoing it put the output back).
+    void outputReplaced(TscConfigObjectOutputItem *from, TscConfigObjectOutputItem *to);
     void cropChanged();
     void levelsChanged();
     void sharpenChanged();

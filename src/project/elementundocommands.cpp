@@ -308,6 +308,7 @@ void ModifyOutputUndoCommand::exchange(TscConfigObjectOutputItem *from, TscConfi
     output->node().replaceChild(to->node(), from->node());
     m_owned = to != m_copy;
     m_itemOwned = to != m_item;
+    emit project->outputReplaced(from, to);
     if (m_property == OutputSkin)
         emit project->outputSkinChanged();
     emit project->outputModified();

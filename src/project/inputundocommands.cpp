@@ -300,7 +300,7 @@ void ModifyObjectInputUndoCommand::redo()
         config->projectsettings->setStatesTitles(
             TscConfigObjectProjectSettings::fitStatesTitles(m_oldStatesTitles, m_input->states));
     }
-    if (m_property >= InputDimensions && m_property <= InputAnimations) {
+    if (resizesGrid()) {
         m_savedNames = project->imageFileNames();
         m_savedImages = project->images;
         project->setDimensions(m_input->columns, m_input->rows, m_input->states, m_input->animations);
@@ -337,7 +337,7 @@ void ModifyObjectInputUndoCommand::undo()
         input->setModelFilename(m_oldInput->modelFileName);
         config->projectsettings->setStatesTitles(m_oldStatesTitles);
     }
-    if (m_property >= InputDimensions && m_property <= InputAnimations && m_oldInput) {
+    if (resizesGrid() && m_oldInput) {
         project->setDimensions(m_oldInput->columns, m_oldInput->rows, m_oldInput->states, m_oldInput->animations);
         if (m_savedImages.size() == project->images.size()) {
             for (const BcObjectImageSPtr &image : std::as_const(project->images)) {
@@ -356,6 +356,15 @@ void ModifyObjectInputUndoCommand::undo()
     if (!m_namesBeforeSequence.isEmpty())
         project->setImageFileNames(m_namesBeforeSequence);
     project->notifyInputModified(false);
+}
+
+bool ModifyObjectInputUndoCommand::resizesGrid() const
+{
+    if (m_property >= InputDimensions && m_property <= InputAnimations)
+        return true;
+    return m_oldInput && m_property != InputBasePath
+        && (m_oldInput->columns != m_input->columns || m_oldInput->rows != m_input->rows
+            || m_oldInput->states != m_input->states || m_oldInput->animations != m_input->animations);
 }
 
 bool ModifyObjectInputUndoCommand::mergeWith(const QUndoCommand *other)

@@ -104,6 +104,10 @@ public:
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
+    // Whether the edit sets the grid's counts: an edit of the counts, or any edit that
+    // carries counts other than the stored ones (typed but not yet applied).
+    bool resizesGrid() const;
+
     InputProperty m_property;
     BcObjectInput *m_input;
     BcObjectInput *m_oldInput = nullptr;

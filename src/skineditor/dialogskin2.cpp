@@ -87,7 +87,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     auto *treeBoxLayout = new QVBoxLayout(treeBox);
     treeLayout->addWidget(treeBox);
     m_treeScrollArea = new TreeScrollArea(m_controller, this);
-    m_treeScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_treeScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_treeScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     treeBoxLayout->addWidget(m_treeScrollArea);
     m_tree = new SkinTree(m_controller, m_model, this);
@@ -99,6 +99,7 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     connect(m_treeScrollArea, &TreeScrollArea::signalDeselect, m_tree, &SkinTree::slotDeselectSounds);
     connect(m_treeScrollArea, &TreeScrollArea::signalScrollPosChanged, m_tree, &SkinTree::setScrollPosition);
     m_treeScrollArea->setWidget(m_tree);
+    connect(m_tree, &SkinTree::signalNamesWidthChanged, m_treeScrollArea, &TreeScrollArea::fitTree);
     m_treeContainer->setMinimumWidth(180);
     if (treeFloating) {
         m_treeWindow = new FloatingDialog(0, this);

@@ -8,6 +8,7 @@
 #include "common/bcmessagebox.h"
 #include "common/bcuisettings.h"
 #include "project/bcproject.h"
+#include "skin/skinfilefilter.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skinproperties.h"
 
@@ -21,7 +22,6 @@
 
 namespace dialogskin2files {
 
-const char skinFilter[] = QT_TRANSLATE_NOOP("DialogSkin2", "Bramble Crest Skin (*.bcsk)");
 
 constexpr int maxRecentFiles = 10;
 
@@ -113,7 +113,7 @@ void DialogSkin2Files::openFile()
     const QString start = BcDesktopSkinEditorWindow::startFolder(Skin::skinDirectory(m_dialog.m_vrSkin).absolutePath());
     if (!checkUnsavedChanges())
         return;
-    QFileDialog dialog(nullptr, tr("Open Skin"), start, tr(skinFilter));
+    QFileDialog dialog(nullptr, tr("Open Skin"), start, skinFileFilter());
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOptions(BcUiSettings::fileDialogOptions());
     const int result = BcDialogRunner::current()->run(&dialog);
@@ -212,7 +212,7 @@ int DialogSkin2Files::saveAsFile()
     const QString start = m_dialog.fileName.isEmpty()
         ? BcDesktopSkinEditorWindow::startFolder(Skin::skinDirectory(m_dialog.m_vrSkin).absolutePath())
         : m_dialog.fileName;
-    QFileDialog dialog(nullptr, tr("Save Skin"), start, tr(skinFilter));
+    QFileDialog dialog(nullptr, tr("Save Skin"), start, skinFileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(BcUiSettings::fileDialogOptions());
     const int answer = BcDialogRunner::current()->run(&dialog);

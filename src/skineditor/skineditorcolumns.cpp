@@ -159,7 +159,11 @@ void SkinEditorColumns::share(bool fresh)
         // The names keep apart before the properties keep their usual width.
         const int least = std::min(treeLeast(), std::max(treeFloor, sides - narrowPropertiesFloor));
         if (m_userTree > 0) {
-            tree = std::clamp(m_userTree, least, std::max(least, sides - narrowPropertiesFloor));
+            // The width the user dragged to stands as far as a drag could make it: it may
+            // take from the canvas, down to the canvas's least width, as the drag did.
+            const int canvasLeast = std::max(m_canvas->minimumWidth(), m_canvas->minimumSizeHint().width());
+            const int most = total - canvasLeast - (propertiesIndex >= 0 ? narrowPropertiesFloor : 0);
+            tree = std::clamp(m_userTree, least, std::max(least, most));
         } else {
             // A wider window gives the tree more, as far as the properties keep their usual width.
             const int automatic = std::max(m_treeWanted, m_window->width() / 6);
@@ -184,7 +188,7 @@ void SkinEditorColumns::share(bool fresh)
     }
     if (tree + properties > sides && propertiesIndex >= 0)
         properties = std::max(m_properties->minimumWidth(), sides - tree);
-    if (tree + properties > sides && treeIndex >= 0)
+    if (tree + properties > sides && treeIndex >= 0 && m_userTree <= 0)
         tree = std::max(m_tree->minimumWidth(), sides - properties);
     if (treeIndex >= 0)
         sizes[treeIndex] = tree;

@@ -213,6 +213,8 @@ SkinProperties::SkinProperties(const std::shared_ptr<BcSkinController> &controll
     // The builders give the editors their first values; none of that is an edit.
     m_updatingWidgets = true;
     auto *mainLayout = new QVBoxLayout;
+    // Narrow margins: the stacked rows of a section need all the width a narrow column has.
+    mainLayout->setContentsMargins(4, 4, 4, 4);
     buildSectionFrames(mainLayout);
     m_sections.append(new SkinCanvasSection(*this));
     m_variablesSection = new SkinVariablesSection(*this);

@@ -53,14 +53,11 @@ bool SkinTree::event(QEvent *event)
                     texts << EnumTable::ElementWarning.name(code);
                 QToolTip::showText(help->globalPos(), texts.join(QLatin1Char('\n')));
             } else {
-                // A name cut to fit its row shows whole, above the element's notes.
-                QStringList lines;
-                if (displayedName(element) != element->id())
-                    lines << element->id();
+                // The whole id, however its row cuts it, above the element's notes.
+                QStringList lines{element->id()};
                 if (!element->notes.isEmpty())
                     lines << element->notes;
-                if (!lines.isEmpty())
-                    QToolTip::showText(help->globalPos(), lines.join(QLatin1Char('\n')));
+                QToolTip::showText(help->globalPos(), lines.join(QLatin1Char('\n')));
             }
         }
     }

@@ -3,6 +3,8 @@
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skintree.h"
 
+#include <algorithm>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -50,11 +52,16 @@ void TreeScrollArea::mousePressEvent(QMouseEvent *)
 void TreeScrollArea::resizeEvent(QResizeEvent *event)
 {
     // Called for the area and for its viewport alike: the viewport's size is what counts.
-    if (skinTree) {
-        skinTree->resize(viewport()->width(), skinTree->contentHeight());
-        skinTree->setViewportHeight(viewport()->height());
-    }
+    fitTree();
     QScrollArea::resizeEvent(event);
+}
+
+void TreeScrollArea::fitTree()
+{
+    if (!skinTree)
+        return;
+    skinTree->resize(std::max(viewport()->width(), skinTree->distinctWidth()), skinTree->contentHeight());
+    skinTree->setViewportHeight(viewport()->height());
 }
 
 QMenu *TreeScrollArea::createContextMenu(const QPoint &pos)

@@ -26,6 +26,9 @@ public:
     QMenu *createContextMenu(const QPoint &pos);
     // Wide enough for a nested row's id beside its position text.
     QSize sizeHint() const override;
+    // Gives the tree the viewport's width, or the least width that keeps its names apart
+    // when the viewport is narrower: the tree then scrolls sideways.
+    void fitTree();
 
 signals:
     void signalDeselect();

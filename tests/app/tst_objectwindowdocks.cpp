@@ -70,6 +70,7 @@ private slots:
     void cleanup();
     void leftDockAtTheUsualSizes_data();
     void leftDockAtTheUsualSizes();
+    void noDocksMakeTheWindowTallerThanTheScreen();
 
 private:
     DlgObjectMainWindow *openWindow(const QSize &size);
@@ -153,8 +154,6 @@ void TestObjectWindowDocks::leftDockAtTheUsualSizes()
     QVERIFY(openWindow(size));
     QCOMPARE(m_window->width(), size.width());
     // History opened below the left tabs asks for more height than 700 pixels leave.
-    if (size.height() == 700)
-        QEXPECT_FAIL("", "the left column with History open needs 722 px", Continue);
     QCOMPARE(m_window->height(), size.height());
 
     // Tab titles whole, so that no two docks read alike.
@@ -245,6 +244,48 @@ void TestObjectWindowDocks::leftDockAtTheUsualSizes()
     QCOMPARE(hotspots->table()->hotspots().size(), 1);
     QVERIFY(hotspots->table()->isVisible());
     QVERIFY(!hotspots->emptyLabel()->isVisible());
+    // Its row and the titles read whole at the dock's width.
+    for (int column = 0; !hotspots->table()->columnTitle(column).isEmpty(); ++column) {
+        QCOMPARE(hotspots->table()->shownText(-1, column), hotspots->table()->columnTitle(column));
+        QVERIFY2(!hotspots->table()->shownText(0, column).contains(QChar(0x2026)),
+                 qPrintable(hotspots->table()->shownText(0, column)));
+    }
+}
+
+// On a 1024 x 700 screen, whatever docks are open together, the window never grows past
+// the screen's free area: a dock that needs more room scrolls or shares it.
+void TestObjectWindowDocks::noDocksMakeTheWindowTallerThanTheScreen()
+{
+    using namespace objectwindowdocks;
+    QVERIFY(openWindow(QSize(924, 600)));
+    const QRect area = BcScreenFit::availableArea()(QPoint(0, 0));
+    QCOMPARE(area.size(), QSize(1024, 700));
+    using Opener = void (DlgObjectMainWindow::*)();
+    const QList<Opener> openers{&DlgObjectMainWindow::openCapture,    &DlgObjectMainWindow::openProperties,
+                                &DlgObjectMainWindow::openLightTable, &DlgObjectMainWindow::openHistory,
+                                &DlgObjectMainWindow::openOverview,   &DlgObjectMainWindow::openOutput,
+                                &DlgObjectMainWindow::openHotspotList};
+    const QStringList names = DlgObjectMainWindow::dockWidgetNames();
+    QCOMPARE(names.size(), openers.size());
+    for (int combination = 0; combination < (1 << openers.size()); ++combination) {
+        for (int dock = 0; dock < openers.size(); ++dock) {
+            if (combination & (1 << dock))
+                (m_window->*openers.at(dock))();
+            else if (QDockWidget *widget = m_window->dockWidget(names.at(dock)))
+                widget->hide();
+        }
+        settle();
+        QStringList open;
+        for (int dock = 0; dock < openers.size(); ++dock) {
+            if (combination & (1 << dock))
+                open << names.at(dock);
+        }
+        const QString which = open.join(QLatin1String(", "));
+        QVERIFY2(m_window->minimumSizeHint().height() <= area.height(),
+                 qPrintable(QStringLiteral("%1 need %2 px").arg(which).arg(m_window->minimumSizeHint().height())));
+        QVERIFY2(m_window->frameGeometry().bottom() <= area.bottom(),
+                 qPrintable(QStringLiteral("%1: bottom at %2").arg(which).arg(m_window->frameGeometry().bottom())));
+    }
 }
 
 TURNSCOPE_TEST(TestObjectWindowDocks);

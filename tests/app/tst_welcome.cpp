@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -70,6 +71,31 @@ private slots:
         QCOMPARE(shown, QStringList({QStringLiteral("p1.tscr"), QStringLiteral("p2.tscr"), QStringLiteral("p4.tscr"),
                                      QStringLiteral("p5.tscr"), QStringLiteral("p6.tscr")}));
         QCOMPARE(QSettings().value(BcAppSettings::recentFiles.key()).toStringList(), recent);
+    }
+
+    // Without a recent project that still exists, the box says so instead of standing empty.
+    void emptyRecentProjectsSaySo_data()
+    {
+        QTest::addColumn<bool>("anyExists");
+        QTest::newRow("none recorded") << false;
+        QTest::newRow("one that exists") << true;
+    }
+
+    void emptyRecentProjectsSaySo()
+    {
+        QFETCH(bool, anyExists);
+        QTemporaryDir dir;
+        QStringList recent{dir.filePath(QStringLiteral("gone.tscr"))};
+        if (anyExists) {
+            QFile file(dir.filePath(QStringLiteral("here.tscr")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            recent << file.fileName();
+        }
+        QSettings().setValue(BcAppSettings::recentFiles.key(), recent);
+        DialogObjectWelcome dialog(nullptr);
+        QCOMPARE(dialog.recentProjects()->isVisibleTo(&dialog), anyExists);
+        QCOMPARE(dialog.noRecentProjects()->isVisibleTo(&dialog), !anyExists);
+        QCOMPARE(dialog.noRecentProjects()->text(), QStringLiteral("No recent projects"));
     }
 
     void escapeStoresNothingCloseStoresTheBox()

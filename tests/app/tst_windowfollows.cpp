@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QMessageBox>
 #include <QtTest>
 
 class TestWindowFollows : public QObject
@@ -40,6 +41,7 @@ private slots:
     void centreShowsTheRearrangedCell();
     void newProjectLeavesNoToolChosen();
     void rulersOfANewProjectWithImages();
+    void unreadablePhotosAreSaidAtTheDrop();
 
 private:
     // A shown window with the project of grid (written into folder, else the test's
@@ -260,6 +262,46 @@ void TestWindowFollows::rulersOfANewProjectWithImages()
     QCOMPARE(viewer->horizontalRuler()->high(), 160);
     QCOMPARE(viewer->verticalRuler()->low(), -120);
     QCOMPARE(viewer->verticalRuler()->high(), 120);
+}
+
+// Photos that cannot be read are said at the drop, each with its reader's reason; a good
+// photo dropped with them is not named.
+void TestWindowFollows::unreadablePhotosAreSaidAtTheDrop()
+{
+    ViewerFixture::Grid grid;
+    grid.columns = 2;
+    grid.size = QSize(320, 240);
+    ViewerFixture::writeProject(m_dir->path(), grid);
+    DlgObjectMainWindow *window = openWindow(grid);
+    QVERIFY(window);
+    window->newFile();
+    QTemporaryDir drops;
+    const QString zero = drops.filePath(QStringLiteral("zero.jpg"));
+    const QString fake = drops.filePath(QStringLiteral("fake.jpg"));
+    QFile(zero).open(QIODevice::WriteOnly);
+    {
+        QFile text(fake);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a photo at all\n");
+    }
+    const QString good = QDir(m_dir->filePath(QStringLiteral("images")))
+                             .entryInfoList(QDir::Files, QDir::Name).value(0).absoluteFilePath();
+    QVERIFY(!good.isEmpty());
+    QStringList said;
+    m_runner->respond = [&said](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            said << box->text();
+        return int(QMessageBox::Ok);
+    };
+    window->loadDroppedImages({zero, good, fake}, -1);
+    QCOMPARE(said.size(), 1);
+    const QStringList lines = said.first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(1), QDir::toNativeSeparators(zero) + QStringLiteral(": The file is empty."));
+    QVERIFY2(lines.at(2).startsWith(QDir::toNativeSeparators(fake) + QStringLiteral(": ")) && lines.at(2).size() > fake.size() + 4,
+             qPrintable(lines.at(2)));
+    QVERIFY(!said.first().contains(QFileInfo(good).fileName()));
+    QCOMPARE(window->project()->images.size() >= 3, true);
 }
 
 TURNSCOPE_TEST(TestWindowFollows);

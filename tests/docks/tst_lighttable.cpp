@@ -607,9 +607,9 @@ void TestLightTable::toolTips()
         QToolTip::hideText();
         return text;
     };
-    QCOMPARE(tip(table.centre(0)), QStringLiteral("File: a\nSize: 640 x 480\nColumn 0, Row 0, State 0\n"
+    QCOMPARE(tip(table.centre(0)), QStringLiteral("File: a\nSize: 640 x 480\nColumn 1, Row 1, State 1\n"
                                                   "Double-click to show it in the viewer."));
-    QCOMPARE(tip(table.centre(2)), QStringLiteral("Column 2, Row 0, State 0"));
+    QCOMPARE(tip(table.centre(2)), QStringLiteral("Column 3, Row 1, State 1"));
     QCOMPARE(tip(QPoint(140 + 3, 70)), QStringLiteral("(none)"));
 }
 

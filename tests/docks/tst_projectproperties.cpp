@@ -164,8 +164,18 @@ private slots:
         QCOMPARE(p.columns->value(), columns);
     }
 
+    void patternEditCarriesPendingColumns_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::newRow("fewer columns") << 10;
+        QTest::newRow("more columns") << 14;
+    }
+
+    // A pattern edit with columns typed but not yet applied carries them, and the grid
+    // takes them in the same step: panel, configuration and grid agree, through undo and redo.
     void patternEditCarriesPendingColumns()
     {
+        QFETCH(int, columns);
         // The sequence names every cell, so fewer columns drop files: answer the question.
         WidgetTestSupport::FakeDialogs dialogs;
         dialogs.fake->respond = [](QDialog *) { return int(QMessageBox::Yes); };
@@ -174,13 +184,27 @@ private slots:
         p.type->setCurrentIndex(p.type->findData(3));
         QCOMPARE(f.stack->count(), 1);
         QCOMPARE(f.stack->text(0), QStringLiteral("Modify Input Type"));
-        p.columns->setValue(10);
+        const QString before = f.project->configuration()->input->sequencePattern();
+        p.columns->setValue(columns);
         p.pattern->setText(QStringLiteral("'a_' + column + '.jpg'"));
         emit p.pattern->editingFinished();
         QCOMPARE(f.stack->count(), 2);
         QCOMPARE(f.stack->text(1), QStringLiteral("Modify Sequence Pattern"));
-        QCOMPARE(f.project->configuration()->input->getInt(TscConfigObjectInput::Columns.key(), 0), 10);
-        QCOMPARE(dialogs.fake->runs, 1);
+        QCOMPARE(dialogs.fake->runs, columns < 12 ? 1 : 0);
+        const auto agree = [&](int count) {
+            QCOMPARE(f.project->configuration()->input->getInt(TscConfigObjectInput::Columns.key(), 0), count);
+            QCOMPARE(f.project->columnCount(), count);
+            QCOMPARE(int(f.project->images.size()), count);
+            QCOMPARE(p.columns->value(), count);
+            QVERIFY(!p.update->isEnabled());
+        };
+        agree(columns);
+        f.stack->undo();
+        agree(12);
+        QCOMPARE(f.project->configuration()->input->sequencePattern(), before);
+        f.stack->redo();
+        agree(columns);
+        QCOMPARE(f.project->configuration()->input->sequencePattern(), QStringLiteral("'a_' + column + '.jpg'"));
     }
 
     void losingImagesIsAsked_data()

@@ -21,6 +21,7 @@
 #include "skin/skinelementrectangle.h"
 #include "skin/skinenumerationtables.h"
 #include "skin/skinexternalizedcolor.h"
+#include "skin/skinfilefilter.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -311,6 +312,7 @@ private slots:
     void editedSkinPaths_data();
     void editedSkinPaths();
     void editorGeneratesTheOutputItWasOpenedFor();
+    void editorGeneratesAfterItChangedTheSkin();
     void editorOpenedAndClosedChangesNothing_data();
     void editorOpenedAndClosedChangesNothing();
 };
@@ -572,12 +574,16 @@ void TestOutputDock::questionNamesWhatTheExportChanges()
         ExportTest::testImage(QSize(200, 150), 7).save(tmp.path() + QStringLiteral("/images/shot_001.jpg"), "JPG", 95);
     }
 
-    const QString heading = QStringLiteral("Generating this output changes files of its previous export");
+    // Headed by what changes: nothing changed, nothing said to change.
+    const QString heading = lines.isEmpty()
+                                ? QStringLiteral("Generating this output writes its previous export again, without changing it")
+                                : QStringLiteral("Generating this output changes files of its previous export");
     answers.answers.insert(heading, QMessageBox::No);
     QVERIFY(!d.dock.generateCurrentOutput());
     const auto asked = std::find_if(answers.texts.cbegin(), answers.texts.cend(),
                                     [&heading](const QString &text) { return text.contains(heading); });
     QVERIFY2(asked != answers.texts.cend(), qPrintable(answers.texts.join(QLatin1Char('\n'))));
+    QCOMPARE(answers.shown(QStringLiteral("changes files")), !lines.isEmpty());
     QStringList said = asked->split(QLatin1Char('\n'));
     said.removeFirst();
     said.removeLast();
@@ -651,7 +657,8 @@ void TestOutputDock::usersFilesAreAskedAboutWithNoFirst()
     answers.texts.clear();
     QVERIFY(d.dock.generateCurrentOutput(QString(), false));
     QVERIFY(!answers.shown(question));
-    QVERIFY(answers.shown(QStringLiteral("Generating this output changes files of its previous export")));
+    // The usual re-export question, worded for an export that changes nothing.
+    QVERIFY(answers.shown(QStringLiteral("Generating this output writes its previous export again, without changing it")));
 }
 
 void TestOutputDock::republishingAsksNothingAndKeepsUnchangedFiles()
@@ -661,7 +668,8 @@ void TestOutputDock::republishingAsksNothingAndKeepsUnchangedFiles()
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
     int published = 0;
     DockWidgetOutput::cloudPublisher() = [&published](DockWidgetOutput *, TscConfigObjectOutputItem *) { ++published; };
-    const QString question = QStringLiteral("Generating this output changes files of its previous export");
+    // The re-export question, however it is worded for what changes.
+    const QString question = QStringLiteral("Generating this output ");
     const QStringList announcing = {QStringLiteral("object.xml"), QStringLiteral("index.html"), QStringLiteral("turnscope_player.js")};
     QVERIFY(d.dock.generateCurrentOutput(QString(), false));
     // An hour old, so that a rewrite within the same second would still show.
@@ -1063,7 +1071,7 @@ void TestOutputDock::skinList()
     // Picking a file: the skins folder's own by bare name, the project's with "$d/".
     QString chosen = m_skins.path() + QStringLiteral("/a.bcsk");
     skinOpenFileDialog() = [&chosen](QWidget *, const QString &caption, const QString &, const QString &filter) {
-        return caption == QLatin1String("Open Skin") && filter == QLatin1String("Turnscope Skin (*.bcsk)") ? chosen
+        return caption == QLatin1String("Open Skin") && filter == skinFileFilter() ? chosen
                                                                                                           : QString();
     };
     QTest::mouseClick(chooser->openSkinButton, Qt::LeftButton);
@@ -1217,6 +1225,7 @@ FakeSkinEditor *openFakeSkinEditor(DockWidgetOutput &dock)
 void TestOutputDock::skinEditors()
 {
     QTemporaryDir tmp;
+    Answers answers;
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
     QList<QPointer<FakeSkinEditor>> made;
     BcOutputSkinWidget::skinEditorFactory() = [&made](const BcObjectProjectSPtr &, bool) {
@@ -1264,6 +1273,7 @@ void TestOutputDock::editedSkinPaths()
     QFETCH(QString, file);
     QFETCH(QString, expected);
     QTemporaryDir tmp;
+    Answers answers;
     Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out"))));
     const auto expand = [&](QString text) {
         return text.replace(QStringLiteral("<project>"), tmp.path()).replace(QStringLiteral("<skins>"), m_skins.path());
@@ -1313,6 +1323,42 @@ void TestOutputDock::editorGeneratesTheOutputItWasOpenedFor()
     QVERIFY(!QFileInfo::exists(a));
     QCOMPARE(d.dock.outputList()->currentIndex(), 0);
     BcAppSettings::confirmOverwrite.setValue(confirm);
+    editor->reject();
+    delete editor.data();
+}
+
+// The editor's "Generate Output" exports at once whatever the editor did before: after a
+// save under another name (which the output then takes) and after the output's own skin
+// was opened back in it, every time it is asked.
+void TestOutputDock::editorGeneratesAfterItChangedTheSkin()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("skins"))));
+    const QString first = tmp.filePath(QStringLiteral("skins/first.bcsk"));
+    const QString second = tmp.filePath(QStringLiteral("skins/second.bcsk"));
+    QCOMPARE(makeSkin()->save(first), 0);
+    QCOMPARE(makeSkin()->save(second), 0);
+    Dock d(savedProject(tmp.path(), htmlOutput(QStringLiteral("out")).replace(
+                                        QStringLiteral("<html>"),
+                                        QStringLiteral("<skinfile>$d/skins/first.bcsk</skinfile><html>"))));
+    const QPointer<FakeSkinEditor> editor = openFakeSkinEditor(d.dock);
+    QVERIFY(editor);
+    const QString script = tmp.filePath(QStringLiteral("out/object.xml"));
+    const auto generated = [&](const QString &skin) {
+        editor->skinFile = skin;
+        writeFile(script, "stale");
+        emit editor->generateOutput();
+        return ExportTest::fileBytes(script) != QByteArray("stale");
+    };
+    QVERIFY(generated(first));
+    QVERIFY2(generated(second), "after a save under another name");
+    QCOMPARE(qobject_cast<TscConfigObjectOutputHtmlCss *>(outputsOf(d.controller).at(0))->skinFile(),
+             QStringLiteral("$d/skins/second.bcsk"));
+    QVERIFY2(generated(first), "with the output's skin opened back");
+    QVERIFY2(generated(first), "asked again");
+    d.controller->undoStack()->undo();
+    QVERIFY2(generated(second), "after an undo");
     editor->reject();
     delete editor.data();
 }

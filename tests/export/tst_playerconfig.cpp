@@ -165,6 +165,42 @@ private slots:
         QCOMPARE(aliases, QStringList({"1.0.0.0>0.0.0.0", "2.0.0.0>0.0.0.0"}));
     }
 
+    void unreadableFirstImageIsNamedWithItsCellAndReason_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("an empty file") << QByteArray() << true << QStringLiteral("The file is empty.");
+        QTest::newRow("a text named .jpg") << QByteArray("not a photo\n") << true << QString();
+        QTest::newRow("no file at all") << QByteArray() << false << QStringLiteral("The file does not exist.");
+    }
+
+    // The export that cannot learn the photos' size from the first one names that file, its
+    // cell as users count it and the reader's reason.
+    void unreadableFirstImageIsNamedWithItsCellAndReason()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, exists);
+        QFETCH(QString, reason);
+        QTemporaryDir tmp;
+        ExportTest::ProjectSetup setup;
+        setup.missing = {0};
+        const QString photo = tmp.path() + QStringLiteral("/images/shot_000.jpg");
+        const Written written = writeConfiguration(tmp.path(), setup, [&](BcObjectProject &) {
+            if (!exists)
+                return;
+            QFile file(photo);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        });
+        QCOMPARE(written.errors.size(), 1);
+        const QString error = written.errors.first();
+        const QString named = QStringLiteral("'%1' (column 1, row 1): ").arg(QDir::toNativeSeparators(photo));
+        QVERIFY2(error.contains(named), qPrintable(error));
+        const QString said = error.mid(error.indexOf(named) + named.size());
+        QVERIFY2(reason.isEmpty() ? !said.isEmpty() : said == reason, qPrintable(error));
+    }
+
     void unreadableFirstImageIsAnError()
     {
         QTemporaryDir tmp;

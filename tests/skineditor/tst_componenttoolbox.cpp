@@ -274,6 +274,46 @@ private slots:
         QVERIFY(dialog.rect().contains(close));
     }
 
+    // The program's own components offer no "Delete Component" and stay when asked to go;
+    // a user's component can be deleted. Titles read whole, on two lines where one is too
+    // narrow, at every cell size whose width holds their words.
+    void builtInComponentsStayAndTitlesReadWhole()
+    {
+        const QString builtIn = m_library + QLatin1Char('/') + DialogSkinWidgets::builtInFolderName()
+                                + QStringLiteral("/Navigation/navigation_buttons.bcskc");
+        const QString mine = m_library + QStringLiteral("/Mine/mine.bcskc");
+        componentToolboxWriteComponent(builtIn, QStringLiteral("Navigation Buttons"));
+        componentToolboxWriteComponent(mine, QStringLiteral("My Loading Bar Widget"));
+        ComponentToolboxBoxes boxes;
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.loadLibrary();
+        dialog.widgetsView->setActiveCategories(dialog.categories);
+        QCOMPARE(dialog.widgets.size(), 2);
+        for (SkinWidget *widget : std::as_const(dialog.widgets))
+            QCOMPARE(widget->readOnly, widget->filePath == builtIn);
+        SkinWidget *own = dialog.widgets.at(dialog.widgets.at(0)->filePath == builtIn ? 0 : 1);
+        dialog.removeWidget(own);
+        QVERIFY(QFileInfo::exists(builtIn));
+        QCOMPARE(dialog.widgets.size(), 2);
+
+        for (int width = dialog.cellSizeSlider->minimum(); width <= dialog.cellSizeSlider->maximum(); ++width) {
+            dialog.cellSizeSlider->setValue(width);
+            for (CompToolboxThumbnail *base : dialog.widgetsView->allThumbnails()) {
+                auto *thumbnail = static_cast<WidgetThumbnail *>(base);
+                const QString title = thumbnail->widget->title;
+                const QString shown = thumbnail->shownTitle();
+                const int room = thumbnail->cellSize.width() - 2 * thumbnail->margin;
+                bool wordsFit = true;
+                for (const QString &word : title.split(QLatin1Char(' ')))
+                    wordsFit = wordsFit && thumbnail->fontMetrics().horizontalAdvance(word) <= room;
+                if (wordsFit && title.count(QLatin1Char(' ')) <= 1)
+                    QCOMPARE(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')), title);
+                for (const QString &line : shown.split(QLatin1Char('\n')))
+                    QVERIFY2(thumbnail->fontMetrics().horizontalAdvance(line) <= room, qPrintable(line));
+            }
+        }
+    }
+
     void informationEditWritesOnlyTheChangedItem()
     {
         const QString path = m_library + QStringLiteral("/Mine/c.bcskc");

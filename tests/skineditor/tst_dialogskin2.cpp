@@ -858,9 +858,9 @@ private slots:
 
     void sectionLayoutFollowsTheRowsShown()
     {
-        // The window a 1200×800 screen opens.
+        // A window narrow enough that the hotspot section's wide row does not fit beside its label.
         DialogSkin2 window(nullptr, nullptr, false, false);
-        QVERIFY(dialogSkin2Shown(window, QSize(1140, 760)));
+        QVERIFY(dialogSkin2Shown(window, QSize(1100, 760)));
         const SkinModel2SPtr model = window.model();
         // A hotspot template without a custom image shows the wide button that adds one.
         const SkinElementSPtr plain = dialogSkin2Element(model, QStringLiteral("hotspot"));

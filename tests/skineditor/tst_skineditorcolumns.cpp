@@ -6,6 +6,7 @@
 
 #include "common/bcappsettings.h"
 #include "common/bccollapseheader.h"
+#include "common/bcedittable.h"
 #include "common/bcdialogrunner.h"
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementcloner.h"
@@ -25,6 +26,7 @@
 #include "skin/skinelementtimer.h"
 #include "skin/skinelementvideo.h"
 #include "skin/skinenumerationtables.h"
+#include "skin/skinfilefilter.h"
 #include "skin/skinvariable.h"
 #include "skineditor/bcdesktopskineditorwindow.h"
 #include "skineditor/components/dialogskinwidgets.h"
@@ -36,6 +38,9 @@
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/skinproperties.h"
 #include "skineditor/skintree.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/skineditorcolumns.h"
+#include "skineditor/treescrollarea.h"
 #include "skineditortestscene.h"
 
 #include <QAbstractButton>
@@ -43,10 +48,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <functional>
@@ -180,6 +187,57 @@ QString columnsMisfit(QWidget *body, QWidget *viewport)
     return QString();
 }
 
+
+// Sibling ids of one kind, made from words as skins name their elements.
+QStringList columnsSiblingIds(QRandomGenerator &random, const QString &kind, const QString &parentId)
+{
+    static const QStringList words{QStringLiteral("button"), QStringLiteral("zoom"),     QStringLiteral("zoomin"),
+                                   QStringLiteral("zoomout"), QStringLiteral("label"),   QStringLiteral("left"),
+                                   QStringLiteral("right"),  QStringLiteral("up"),       QStringLiteral("down"),
+                                   QStringLiteral("navigation"), QStringLiteral("bar"),  QStringLiteral("loading"),
+                                   QStringLiteral("background"), QStringLiteral("ring"), QStringLiteral("outer"),
+                                   QStringLiteral("a"),      QStringLiteral("b"),        QStringLiteral("Text"),
+                                   QStringLiteral("1"),      QStringLiteral("2")};
+    const auto word = [&] { return words.at(random.bounded(int(words.size()))); };
+    const auto phrase = [&](int least, int most) {
+        QStringList parts;
+        for (int i = random.bounded(least, most + 1); i > 0; --i)
+            parts << word();
+        return parts.join(QLatin1Char('_'));
+    };
+    const QString start = kind == QLatin1String("nested") ? parentId : phrase(2, 4);
+    const QString end = phrase(1, 3);
+    QStringList ids;
+    for (int i = random.bounded(2, 7); i > 0; --i) {
+        QString id;
+        if (kind == QLatin1String("shared start") || kind == QLatin1String("nested"))
+            id = start + QLatin1Char('_') + phrase(1, 2);
+        else if (kind == QLatin1String("shared end"))
+            id = phrase(1, 2) + QLatin1Char('_') + end;
+        else
+            id = start + QLatin1Char('_') + phrase(1, 2) + QLatin1Char('_') + end;
+        if (random.bounded(3) == 0)
+            id += QStringLiteral("_%1").arg(random.bounded(1, 3));
+        ids << id;
+    }
+    return ids;
+}
+
+// A tree of generated ids, three levels deep, every id once.
+void columnsGrowTree(QRandomGenerator &random, const SkinModel2SPtr &model, const QString &kind,
+                     const SkinElementSPtr &parent, const QString &parentId, int levels, QSet<QString> &used)
+{
+    for (const QString &id : columnsSiblingIds(random, kind, parentId.isEmpty() ? QStringLiteral("button") : parentId)) {
+        if (used.contains(id))
+            continue;
+        used.insert(id);
+        SkinElementSPtr element = skinEditorTestElement<SkinElementContainer>(model, id, parent);
+        element->guiTreeOpen = true;
+        if (levels > 1 && random.bounded(2) == 0)
+            columnsGrowTree(random, model, kind, element, id, levels - 1, used);
+    }
+}
+
 } // namespace
 
 class TstSkinEditorColumns : public QObject
@@ -200,9 +258,14 @@ private slots:
 
     void cutNamesKeepWhatTellsThemApart_data();
     void cutNamesKeepWhatTellsThemApart();
+    void namesThatDifferInTheMiddleKeepTheMiddle();
     void everyBuiltInComponentReadsApart_data();
     void everyBuiltInComponentReadsApart();
+    void generatedNamesReadApartAtEveryWidth_data();
+    void generatedNamesReadApartAtEveryWidth();
     void treeFollowsTheWindowAndTheUsersWidth();
+    void draggedTreeWidthComesBack_data();
+    void draggedTreeWidthComesBack();
     void redockingGivesEachColumnItsShare_data();
     void redockingGivesEachColumnItsShare();
     void detachedViewOpensWideEnough_data();
@@ -234,6 +297,11 @@ void TstSkinEditorColumns::cutNamesKeepWhatTellsThemApart_data()
     QTest::newRow("start and end shared") << QStringList{QStringLiteral("hotspot_marker_a_outer_ring"),
                                                          QStringLiteral("hotspot_marker_b_outer_ring")}
                                           << 60;
+    QTest::newRow("nested labels that differ in the middle")
+        << QStringList{QStringLiteral("button_zoomout_label_1"), QStringLiteral("button_zoomin_label_1"),
+                       QStringLiteral("button_right_label_1"), QStringLiteral("button_left_label_1"),
+                       QStringLiteral("button_zoomout_label"), QStringLiteral("button_zoomin_label")}
+        << 60;
     QTest::newRow("names that fit stay whole") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 200;
 }
 
@@ -256,12 +324,37 @@ void TstSkinEditorColumns::cutNamesKeepWhatTellsThemApart()
             shown.insert(text);
             if (text == name)
                 continue;
-            QCOMPARE(text.count(QChar(0x2026)), 1);
-            QVERIFY(name.startsWith(text.section(QChar(0x2026), 0, 0)));
-            QVERIFY(name.endsWith(text.section(QChar(0x2026), 1)));
+            // A cut keeps pieces of the name in their order: its start, perhaps a middle, its end.
+            const QStringList pieces = text.split(QChar(0x2026));
+            QVERIFY2(pieces.size() == 2 || pieces.size() == 3, qPrintable(text));
+            QVERIFY(name.startsWith(pieces.first()));
+            QVERIFY(name.endsWith(pieces.last()));
+            if (pieces.size() == 3) {
+                const qsizetype at = name.indexOf(pieces.at(1), pieces.first().size() + 1);
+                QVERIFY2(at >= 0 && at + pieces.at(1).size() < name.size() - pieces.last().size(), qPrintable(text));
+            }
         }
         QCOMPARE(shown.size(), names.size());
     }
+}
+
+// Names alike at both ends keep what differs between them, where the start and end cuts
+// would need more room: "…zoomout…", not "but…l_1".
+void TstSkinEditorColumns::namesThatDifferInTheMiddleKeepTheMiddle()
+{
+    const QStringList names{QStringLiteral("button_zoomout_navigation_label_1"),
+                            QStringLiteral("button_zoomin_navigation_label_1"),
+                            QStringLiteral("button_right_navigation_label_1"),
+                            QStringLiteral("button_left_navigation_label_1"),
+                            QStringLiteral("button_zoomout_navigation_label")};
+    const DistinctNames distinct(names);
+    const QFontMetrics metrics(QApplication::font());
+    const QString ellipsis(QChar(0x2026));
+    const QString zoomout = ellipsis + QStringLiteral("zoomout") + ellipsis + QStringLiteral("_1");
+    QCOMPARE(distinct.leastRoom(metrics, names.first()), metrics.horizontalAdvance(zoomout));
+    QCOMPARE(distinct.elided(metrics, names.first(), metrics.horizontalAdvance(zoomout)), zoomout);
+    const QString right = ellipsis + QStringLiteral("right") + ellipsis;
+    QCOMPARE(distinct.elided(metrics, names.at(2), metrics.horizontalAdvance(right)), right);
 }
 
 void TstSkinEditorColumns::everyBuiltInComponentReadsApart_data()
@@ -272,8 +365,9 @@ void TstSkinEditorColumns::everyBuiltInComponentReadsApart_data()
     QTest::newRow("1600x1000") << QSize(1600, 1000);
 }
 
-// The default skin with every built-in component added (some twice, so that their names
-// get numbers), every branch open: no two rows of different names read the same.
+// The default skin with every built-in component added, then each again inside the one
+// added last (so that they nest and their names get numbers), every branch open: no two
+// rows of different names read the same, and each name reads whole in its tooltip.
 void TstSkinEditorColumns::everyBuiltInComponentReadsApart()
 {
     QFETCH(QSize, size);
@@ -287,14 +381,16 @@ void TstSkinEditorColumns::everyBuiltInComponentReadsApart()
     DialogSkin2 window(nullptr, nullptr, false, false);
     QVERIFY(window.openSkinFile(root + QStringLiteral("/skins/default.bcsk"), QString(), false));
     QVERIFY(columnsWindowShown(window, size));
+    const SkinModel2SPtr model = window.model();
+    // Once each into the skin, then each again into the element last added, so that they nest.
     for (int copy = 0; copy < 2; ++copy) {
         for (const QString &file : files) {
             SkinWidget record;
             record.filePath = components.absoluteFilePath(file);
-            window.componentLibrary()->insertWidgetIntoSkin(nullptr, &record, 0, 0);
+            window.componentLibrary()->insertWidgetIntoSkin(copy == 0 ? nullptr : model->currentElement(), &record, 0,
+                                                            0);
         }
     }
-    const SkinModel2SPtr model = window.model();
     QList<SkinElementSPtr> elements;
     skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
         if (element == model->rootElement)
@@ -316,8 +412,70 @@ void TstSkinEditorColumns::everyBuiltInComponentReadsApart()
                  qPrintable(QStringLiteral("\"%1\" and \"%2\" both read \"%3\"").arg(other, element->id(), text)));
         idOfText.insert(text, element->id());
     }
+    QVERIFY(std::any_of(elements.cbegin(), elements.cend(), [](const SkinElementSPtr &e) { return e->treeDepth > 3; }));
     // The canvas keeps its half.
     QVERIFY(window.splitter()->widget(1)->width() >= size.width() / 2 - 10);
+}
+
+void TstSkinEditorColumns::generatedNamesReadApartAtEveryWidth_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("kind");
+    for (const QSize screen : {QSize(1024, 700), QSize(1600, 1000)}) {
+        for (const char *kind : {"shared start", "shared end", "differ in the middle", "nested"}) {
+            const QByteArray name = QByteArray(kind) + " at " + QByteArray::number(screen.width());
+            QTest::newRow(name.constData()) << screen << QString::fromLatin1(kind);
+        }
+    }
+}
+
+// Generated trees, each shown at every width the layout gives the tree at the screen size,
+// from its floor to what the properties column leaves: no two rows of different ids read
+// the same, and the tree is never narrower than the width that keeps them apart: below it
+// the tree scrolls sideways.
+void TstSkinEditorColumns::generatedNamesReadApartAtEveryWidth()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, kind);
+    QRandomGenerator random(qHash(kind) ^ uint(screen.width()));
+    // The side columns share what the canvas leaves; the tree gets at most what leaves the
+    // properties their narrow floor.
+    const int widest = screen.width() - (screen.width() + 1) / 2 - SkinEditorColumns::narrowPropertiesFloor;
+    for (int round = 0; round < 6; ++round) {
+        const SkinModel2SPtr model = skinEditorTestModel();
+        QSet<QString> used;
+        columnsGrowTree(random, model, kind, nullptr, QString(), 3, used);
+        auto controller = std::make_shared<BcSkinController>(model);
+        TreeScrollArea area(controller);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        auto *tree = new SkinTree(controller, model);
+        area.skinTree = tree;
+        area.setWidget(tree);
+        QObject::connect(tree, &SkinTree::signalNamesWidthChanged, &area, &TreeScrollArea::fitTree);
+        area.resize(SkinEditorColumns::treeFloor, 400);
+        area.show();
+        tree->slotUpdateTree();
+        QList<SkinElementSPtr> elements;
+        skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
+            if (element != model->rootElement)
+                elements.append(element);
+        });
+        const QFontMetrics metrics = tree->fontMetrics();
+        for (int width = SkinEditorColumns::treeFloor - SkinEditorColumns::treeAround; width <= widest; ++width) {
+            area.resize(width, 400);
+            QHash<QString, QString> idOfText;
+            for (const SkinElementSPtr &element : std::as_const(elements)) {
+                const QString text = tree->displayedName(element);
+                const QString other = idOfText.value(text);
+                QVERIFY2(other.isEmpty() || other == element->id(),
+                         qPrintable(QStringLiteral("at %1 px \"%2\" and \"%3\" both read \"%4\"")
+                                        .arg(width)
+                                        .arg(other, element->id(), text)));
+                idOfText.insert(text, element->id());
+            }
+            QVERIFY(tree->width() >= tree->distinctWidth());
+        }
+    }
 }
 
 // The tree widens with the window while the user has not set its width; a width the user
@@ -359,6 +517,46 @@ void TstSkinEditorColumns::treeFollowsTheWindowAndTheUsersWidth()
     QVERIFY(BcAppSettings::skinTreeWidth.value() > 0);
     QTRY_VERIFY2(std::abs(next.treeContainer()->width() - BcAppSettings::skinTreeWidth.value()) <= 2,
                  qPrintable(QString::number(next.treeContainer()->width())));
+}
+
+void TstSkinEditorColumns::draggedTreeWidthComesBack_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("dragTo");
+    QTest::newRow("wide on a small screen") << QSize(1024, 700) << 356;
+    QTest::newRow("narrow on a small screen") << QSize(1024, 700) << 190;
+    QTest::newRow("wide on a large screen") << QSize(1600, 1000) << 520;
+}
+
+// The tree dragged to a width, the editor closed and opened again at the same size: the
+// tree has that width again.
+void TstSkinEditorColumns::draggedTreeWidthComesBack()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, dragTo);
+    int dragged = 0;
+    {
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(columnsWindowShown(window, size));
+        QSplitterHandle *handle = window.splitter()->handle(1);
+        const QPoint from(handle->width() / 2, handle->height() / 2);
+        const QPoint to = from + QPoint(dragTo - window.treeContainer()->width(), 0);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(handle, to);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+        columnsSettle();
+        dragged = window.treeContainer()->width();
+        QVERIFY2(std::abs(dragged - dragTo) <= 2, qPrintable(QString::number(dragged)));
+        window.reject();
+    }
+    DialogSkin2 next(nullptr, nullptr, false, false);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    next.resize(size);
+    columnsSettle();
+    QCOMPARE(next.size(), size);
+    QTRY_VERIFY2(std::abs(next.treeContainer()->width() - dragged) <= 2,
+                 qPrintable(QStringLiteral("dragged to %1, back at %2").arg(dragged).arg(next.treeContainer()->width())));
 }
 
 void TstSkinEditorColumns::redockingGivesEachColumnItsShare_data()
@@ -473,23 +671,36 @@ void TstSkinEditorColumns::detachedViewOpensWideEnough()
 void TstSkinEditorColumns::everySectionFitsTheSmallColumn_data()
 {
     QTest::addColumn<QString>("type");
-    QTest::newRow("skin settings") << QString();
-    for (const ColumnsElementType &type : columnsElementTypes())
-        QTest::newRow(type.name) << QString::fromLatin1(type.name);
+    QTest::addColumn<int>("treeWidth");
+    // The tree at the width the window gives it, and dragged wide so that the properties
+    // column is left its narrow floor.
+    for (const int tree : {0, 356}) {
+        const QByteArray at = tree == 0 ? QByteArray() : " beside a tree of " + QByteArray::number(tree);
+        QTest::newRow(("skin settings" + at).constData()) << QString() << tree;
+        for (const ColumnsElementType &type : columnsElementTypes())
+            QTest::newRow((type.name + at).constData()) << QString::fromLatin1(type.name) << tree;
+    }
 }
 
 // At 1024×700, every section the selection shows, opened, lies whole within the width the
 // properties column shows (a check box's words wrap or fit), and the panel never scrolls
-// sideways: every element type, and the skin's own settings with the variables table.
+// sideways: every element type, and the skin's own settings with the variables table,
+// beside a tree of the usual width and beside one dragged wide.
 void TstSkinEditorColumns::everySectionFitsTheSmallColumn()
 {
     QFETCH(QString, type);
+    QFETCH(int, treeWidth);
+    if (treeWidth > 0)
+        BcAppSettings::skinTreeWidth.setValue(treeWidth);
     DialogSkin2 window(nullptr, nullptr, false, false);
     const SkinModel2SPtr model = window.model();
     auto variable = std::make_shared<SkinVariable>();
     variable->name = QStringLiteral("door_open");
     model->variables.append(variable);
     QVERIFY(columnsWindowShown(window, QSize(1024, 700)));
+    if (treeWidth > 0)
+        QVERIFY2(std::abs(window.treeContainer()->width() - treeWidth) <= 2,
+                 qPrintable(QString::number(window.treeContainer()->width())));
     SkinElementSPtr element;
     if (!type.isEmpty()) {
         const ColumnsElementType *maker = columnsTypeNamed(type);
@@ -506,6 +717,7 @@ void TstSkinEditorColumns::everySectionFitsTheSmallColumn()
     QVERIFY(area);
     QWidget *viewport = area->viewport();
     int checked = 0;
+    bool sawCodeCustom = false;
     for (int section = 0; section < SkinProperties::SectionCount; ++section) {
         BcCollapseHeader *header = panel->sectionHeader(SkinProperties::Section(section));
         if (!header || !header->isVisibleTo(panel))
@@ -515,13 +727,36 @@ void TstSkinEditorColumns::everySectionFitsTheSmallColumn()
         QTRY_VERIFY(header->body->isVisible());
         ++checked;
         const QString title = header->objectName().isEmpty() ? QString::number(section) : header->objectName();
+        // The header's title on one line within the header, whole or cut with its whole
+        // text on hover.
+        const QFontMetrics metrics = header->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(header->shownTitle()) <= header->titleRect().width()
+                     && header->titleRect().height() >= metrics.height()
+                     && header->rect().contains(header->titleRect()),
+                 qPrintable(header->title));
+        if (header->shownTitle() != header->title) {
+            const QPoint at = header->titleRect().center();
+            QHelpEvent help(QEvent::ToolTip, at, header->mapToGlobal(at));
+            QApplication::sendEvent(header, &help);
+            QCOMPARE(QToolTip::text(), header->title);
+        }
+        if (section == SkinProperties::SectionCodeCustom)
+            sawCodeCustom = true;
         QTRY_VERIFY2(columnsMisfit(header->body, viewport).isEmpty(),
                      qPrintable(title + QStringLiteral(": ") + columnsMisfit(header->body, viewport)));
+        // Every table of the section reads its column titles whole, with rows or none.
+        for (BcEditTable *table : header->body->findChildren<BcEditTable *>()) {
+            if (!table->isVisible())
+                continue;
+            for (int column = 0; !table->columnTitle(column).isEmpty(); ++column)
+                QCOMPARE(table->shownText(-1, column), table->columnTitle(column));
+        }
         QTRY_VERIFY2(area->horizontalScrollBar()->maximum() == 0,
                      qPrintable(title + QStringLiteral(" scrolls sideways by ")
                                 + QString::number(area->horizontalScrollBar()->maximum())));
     }
     QVERIFY(checked >= 2);
+    QCOMPARE(sawCodeCustom, type == QLatin1String("code"));
     if (type.isEmpty()) {
         // The variables table reads its titles whole and reaches its add button.
         // (its add button is painted at its right edge, which lies within the column).
@@ -623,9 +858,11 @@ void TstSkinEditorColumns::fileDialogsStartInAFolderThatExists()
     auto runner = std::make_shared<BcFakeDialogRunner>();
     QString seenFolder;
     QString seenName = QStringLiteral("(no file dialog)");
+    QStringList seenFilters;
     runner->respond = [&](QDialog *shown) {
         if (auto *files = qobject_cast<QFileDialog *>(shown)) {
             seenFolder = files->directory().absolutePath();
+            seenFilters = files->nameFilters();
             auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             seenName = name ? name->text() : QStringLiteral("(no name field)");
         }
@@ -643,6 +880,9 @@ void TstSkinEditorColumns::fileDialogsStartInAFolderThatExists()
     }
     QVERIFY2(QFileInfo(seenFolder).isDir(), qPrintable(seenFolder));
     QCOMPARE(seenName, QString());
+    // Skin files go by the one name the output dock's dialog gives them too.
+    if (dialog != QLatin1String("tools"))
+        QCOMPARE(seenFilters, QStringList{skinFileFilter()});
 }
 
 TURNSCOPE_TEST(TstSkinEditorColumns);

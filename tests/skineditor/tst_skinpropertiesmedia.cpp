@@ -6,7 +6,9 @@
 #include "skindialogtestpixels.h"
 #include "skinpropertiestestscene.h"
 
+#include "common/bcappsettings.h"
 #include "common/bccolorbutton.h"
+#include "common/bcdialogrunner.h"
 #include "common/bcfilelabeledit.h"
 #include "common/bcvideoidedit.h"
 #include "common/bcwarningicon.h"
@@ -20,11 +22,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -128,6 +133,7 @@ private slots:
     void pastedYoutubeAddressStoresIdAndAddress();
     void videosWithDifferentFilesShowEmptyFields();
     void pdfToolbarOffDisablesItsOptions();
+    void mediaDialogsStartInTheFolderLastUsed();
     void seekbarPlayheadSize_data();
     void seekbarPlayheadSize();
     void seekbarPlayheadOffDisablesItsRows();
@@ -271,6 +277,43 @@ void TstSkinPropertiesMedia::videosWithDifferentFilesShowEmptyFields()
     QCOMPARE(poster->filePath, QStringLiteral("/nowhere/poster.jpg"));
     QVERIFY(!posterMissing->isHidden());
     QCOMPARE(scene.stack()->count(), 0);
+}
+
+// A file chosen in one media row's dialog moves the folder every media row's dialog starts
+// in, the video's as well as the PDF's.
+void TstSkinPropertiesMedia::mediaDialogsStartInTheFolderLastUsed()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QString chosen = first.filePath(QStringLiteral("manual.pdf"));
+    QFile(chosen).open(QIODevice::WriteOnly);
+    BcAppSettings::lastFolder.setValue(second.path());
+    MediaPanelScene scene;
+    auto pdf = skinEditorTestElement<SkinElementPdf>(scene.model, QStringLiteral("pdf"));
+    auto video = skinEditorTestElement<SkinElementVideo>(scene.model, QStringLiteral("video"));
+    QStringList started;
+    auto runner = std::make_shared<BcFakeDialogRunner>();
+    runner->respond = [&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files)
+            return int(QDialog::Rejected);
+        started << files->directory().absolutePath();
+        files->selectFile(chosen);
+        return int(QDialog::Accepted);
+    };
+    const auto previous = BcDialogRunner::setCurrent(runner);
+    const auto openFileRow = [&](const SkinElementSPtr &element, SkinProperties::Section section) {
+        scene.select({element});
+        BcFileLabelEdit *field = scene.panel->sectionHeader(section)->body->findChild<BcFileLabelEdit *>();
+        QVERIFY(field);
+        field->openButton->click();
+    };
+    openFileRow(pdf, SkinProperties::SectionPdf);
+    openFileRow(video, SkinProperties::SectionVideo);
+    openFileRow(pdf, SkinProperties::SectionPdf);
+    BcDialogRunner::setCurrent(previous);
+    QCOMPARE(started, QStringList({QDir(second.path()).absolutePath(), QDir(first.path()).absolutePath(),
+                                   QDir(first.path()).absolutePath()}));
 }
 
 void TstSkinPropertiesMedia::pdfToolbarOffDisablesItsOptions()

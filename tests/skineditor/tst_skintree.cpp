@@ -744,9 +744,10 @@ private slots:
             QApplication::sendEvent(&scene.tree, &help);
             return QToolTip::text();
         };
-        // Over the warning icon at the row's right end: the warnings; elsewhere the notes.
+        // Over the warning icon at the row's right end: the warnings; elsewhere the whole id
+        // above the notes.
         QCOMPARE(tipAt(scene.tree.width() - 12), QStringLiteral("The ID of this element is not unique."));
-        QCOMPARE(tipAt(100), QStringLiteral("Only shown on phones"));
+        QCOMPARE(tipAt(100), QStringLiteral("B\nOnly shown on phones"));
     }
 
     void revealExpandsAncestors()

@@ -287,7 +287,8 @@ void DialogSkinWidgets::loadWidget(const QFileInfo &file, const QString &categor
     readComponentPackage(zip, file.completeBaseName(), widget);
     widget->category = category;
     widget->filePath = file.absoluteFilePath();
-    widget->readOnly = !file.isWritable();
+    // The program's own components are never changed or deleted, writable or not.
+    widget->readOnly = !file.isWritable() || builtInCategories.contains(category);
     widgets.append(widget);
 }
 

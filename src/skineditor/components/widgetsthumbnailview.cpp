@@ -1,5 +1,8 @@
 #include "skineditor/components/widgetsthumbnailview.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "common/bcimageutils.h"
 
 #include <QHelpEvent>
@@ -20,7 +23,32 @@ QRect WidgetThumbnail::imageArea() const
     const int w = cellSize.width() - 2 * margin;
     // 1 over the 4:3 ratio in single precision: a hair below 0.75.
     const int h = int(double(w) * 0.7499999776482589 - 15.0);
-    return QRect(margin, margin, w, h);
+    // A title on two lines takes its second line from the preview.
+    const int second = shownTitle().contains(QLatin1Char('\n')) ? fontMetrics().lineSpacing() : 0;
+    return QRect(margin, margin, w, std::max(0, h - second));
+}
+
+QString WidgetThumbnail::shownTitle() const
+{
+    const QString &title = widget->title;
+    const int room = cellSize.width() - 2 * margin;
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(title) <= room)
+        return title;
+    // The break nearest the middle whose two lines both fit.
+    QString best;
+    qsizetype bestOff = 0;
+    for (qsizetype at = title.indexOf(QLatin1Char(' ')); at > 0; at = title.indexOf(QLatin1Char(' '), at + 1)) {
+        const QString first = title.left(at);
+        const QString second = title.mid(at + 1);
+        const qsizetype off = std::abs(first.size() - second.size());
+        if (metrics.horizontalAdvance(first) <= room && metrics.horizontalAdvance(second) <= room
+            && (best.isEmpty() || off < bestOff)) {
+            best = first + QLatin1Char('\n') + second;
+            bestOff = off;
+        }
+    }
+    return best.isEmpty() ? metrics.elidedText(title, Qt::ElideMiddle, room) : best;
 }
 
 QPixmap WidgetThumbnail::dragPixmap(QPoint *hotSpot) const
@@ -72,10 +100,11 @@ void WidgetThumbnail::paintEvent(QPaintEvent *)
         painter.drawPixmap((area.width() - fitted.width()) / 2 + margin, (area.height() - fitted.height()) / 2 + margin,
                            pixmap);
     }
-    const QRect titleRect(margin, cellSize.height() - 20, cellSize.width() - 2 * margin, 20);
+    const QString title = shownTitle();
+    const int second = title.contains(QLatin1Char('\n')) ? fontMetrics().lineSpacing() : 0;
+    const QRect titleRect(margin, cellSize.height() - 20 - second, cellSize.width() - 2 * margin, 20 + second);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(titleRect, Qt::AlignCenter,
-                     fontMetrics().elidedText(widget->title, Qt::ElideMiddle, titleRect.width()));
+    painter.drawText(titleRect, Qt::AlignCenter, title);
 }
 
 void WidgetThumbnail::mousePressEvent(QMouseEvent *event)

@@ -17,6 +17,9 @@ public:
     QPixmap dragPixmap(QPoint *hotSpot) const override;
     // The part of the cell the preview is fitted into.
     QRect imageArea() const;
+    // The title as the cell shows it: whole on one line, else whole on two lines (broken
+    // between words), else cut in the middle.
+    QString shownTitle() const;
 
     SkinWidget *widget;
 

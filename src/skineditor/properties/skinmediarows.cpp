@@ -5,6 +5,8 @@
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/skinproperties.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPointer>
@@ -27,8 +29,8 @@ BcBoundWidget showingAlso(const BcBoundWidget &inner, const std::function<void()
         [inner](QObject *receiver, const std::function<void()> &edited) { return inner.connectEdited(receiver, edited); });
 }
 
-MediaFileRow mediaFileRow(const QString &title, const QString &filter, const QString &startFolder,
-                          QWidget *editorWindow, QWidget *parent)
+MediaFileRow mediaFileRow(const QString &title, const QString &filter, QString &lastFolder, QWidget *editorWindow,
+                          QWidget *parent)
 {
     MediaFileRow result;
     result.row = new QWidget(parent);
@@ -37,7 +39,7 @@ MediaFileRow mediaFileRow(const QString &title, const QString &filter, const QSt
     result.field = new BcFileLabelEdit(QString(), result.row);
     result.field->dialogCaption = title;
     result.field->fileFilter = filter;
-    result.field->baseFolder = startFolder;
+    result.field->baseFolder = lastFolder;
     result.field->allowClear = true;
     result.field->absolutePath = true;
     result.field->openButton->setIcon(QIcon(QStringLiteral(":/images/fileopen.png")));
@@ -48,9 +50,16 @@ MediaFileRow mediaFileRow(const QString &title, const QString &filter, const QSt
     box->addWidget(result.field->openButton);
     box->addWidget(result.missing);
     box->addStretch();
+    // The dialog starts in the folder last used by any row, and a file chosen moves it there.
+    BcFileLabelEdit *field = result.field;
+    QString *last = &lastFolder;
+    QObject::connect(field->openButton, &QPushButton::pressed, field, [field, last] { field->baseFolder = *last; });
     // The file dialog leaves the skin editor behind other windows.
     QPointer<QWidget> window(editorWindow);
-    QObject::connect(result.field, &BcFileLabelEdit::editingFinished, result.row, [window] {
+    QObject::connect(result.field, &BcFileLabelEdit::editingFinished, result.row, [window, field, last] {
+        const QString chosen = field->fullFilePath();
+        if (!chosen.isEmpty() && QFileInfo(chosen).isAbsolute() && QFileInfo(chosen).dir().exists())
+            *last = QFileInfo(chosen).absolutePath();
         if (window)
             window->raise();
     });

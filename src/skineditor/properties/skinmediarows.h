@@ -36,8 +36,10 @@ struct MediaFileRow
     BcWarningIcon *missing = nullptr;
 };
 
-MediaFileRow mediaFileRow(const QString &title, const QString &filter, const QString &startFolder,
-                          QWidget *editorWindow, QWidget *parent);
+// lastFolder is the panel's folder last used, which every row's dialog starts in and a
+// chosen file moves; it outlives the row.
+MediaFileRow mediaFileRow(const QString &title, const QString &filter, QString &lastFolder, QWidget *editorWindow,
+                          QWidget *parent);
 
 // A label and an editor in a row of their own that grows no wider than they need.
 QWidget *mediaBoxed(QWidget *editor, QWidget *parent, QWidget *after = nullptr);

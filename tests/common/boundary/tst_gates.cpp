@@ -76,6 +76,7 @@ const std::vector<GateRule> &gateRules()
              {"src/common/bcimageutils.cpp", "scaledPixmap(QWidget *, const QString &, const QSize &, Qt::AspectRatioMode)",
               "a widget's picture, from the resources or an icon the caller names"},
              {"src/image/bcimageloader.cpp", "BcImage::load(const QString &, BcProgressSPtr)", photoPieces},
+             {"src/image/bcimageloader.cpp", "BcImage::unreadableReason(const QString &)", photoPieces},
              {"src/image/bcimagepixelaccess.cpp", "BcImage::assignProfileFromExif()",
               "the program's own colour profile, a resource"},
              {"src/image/bcimagereaderwriter.cpp", "BcImageReaderWriter::canRead(const QString &)", photoPieces},
