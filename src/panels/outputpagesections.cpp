@@ -32,6 +32,9 @@
 
 namespace {
 
+// Marks the format box's entry for a page extension the template does not offer.
+constexpr int OtherFormatRole = Qt::UserRole + 1;
+
 const QString kTemplateFolder = QStringLiteral("html5");
 
 // Where the extension of a file name begins: the last "." of its file part, unless that
@@ -379,8 +382,23 @@ void OutputPropertiesWidget::htmlOutputFileChanged()
     if (!name.isEmpty()) {
         const qsizetype dot = extensionDot(name);
         const QString suffix = dot >= 0 ? name.mid(dot + 1).toLower() : QString();
-        m_htmlFormat->setCurrentIndex(
-            suffix.isEmpty() ? -1 : m_htmlFormat->findData(suffix, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        // The box names the page's format even where the template offers none like it:
+        // an empty box left the user guessing what the page would be written as.
+        const int last = m_htmlFormat->count() - 1;
+        if (last >= 0 && m_htmlFormat->itemData(last, OtherFormatRole).toBool())
+            m_htmlFormat->removeItem(last);
+        const auto find = [this](const QString &data) {
+            return m_htmlFormat->findData(data, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        };
+        int index = suffix.isEmpty() ? -1 : find(suffix);
+        if (!suffix.isEmpty() && index < 0)
+            index = find(QStringLiteral("*"));
+        if (!suffix.isEmpty() && index < 0) {
+            m_htmlFormat->addItem(tr("Other (*.%1)").arg(suffix), suffix);
+            index = m_htmlFormat->count() - 1;
+            m_htmlFormat->setItemData(index, true, OtherFormatRole);
+        }
+        m_htmlFormat->setCurrentIndex(index);
     }
     updating = false;
 }

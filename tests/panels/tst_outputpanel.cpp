@@ -411,6 +411,37 @@ private slots:
         QCOMPARE(f.output()->html->filename(), QStringLiteral("output/page.xyz"));
     }
 
+    void formatBoxNamesAnExtensionNoTemplateOffers_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<int>("offered");
+        QTest::newRow("default template") << "normal.bct" << 1;
+        QTest::newRow("template with formats") << "formats.bct" << 2;
+    }
+
+    void formatBoxNamesAnExtensionNoTemplateOffers()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(int, offered);
+        OutputPanelFixture f(QStringLiteral("<htmlcss><html><template>%1</template></html></htmlcss>").arg(templateName));
+        auto *formats = f.widget<QComboBox>("htmlFormat");
+        auto *page = f.widget<BcFileLabelEdit>("htmlOutputFile");
+        QCOMPARE(formats->count(), offered);
+        for (int round = 0; round < 2; ++round) {
+            page->setFileName(QStringLiteral("output/notes.txt"));
+            emit page->editingFinished();
+            QCOMPARE(formats->currentText(), QStringLiteral("Other (*.txt)"));
+            QCOMPARE(formats->currentData().toString(), QStringLiteral("txt"));
+            QCOMPARE(formats->count(), offered + 1);
+            QCOMPARE(f.output()->html->filename(), QStringLiteral("output/notes.txt"));
+            // Back to an offered extension, the extra entry goes.
+            page->setFileName(QStringLiteral("output/index.html"));
+            emit page->editingFinished();
+            QCOMPARE(formats->currentData().toString(), QStringLiteral("html"));
+            QCOMPARE(formats->count(), offered);
+        }
+    }
+
     void templatePickCarriesTheParameters()
     {
         OutputPanelFixture f(QStringLiteral("<htmlcss><html><template>plain.bct</template></html></htmlcss>"));
