@@ -418,7 +418,9 @@ void BcObjectViewer::slotObjectClicked()
 
 void BcObjectViewer::projectChanged()
 {
+    // Another project starts at 100 % until its first real picture is fitted.
     m_fitOnNextImage = true;
+    zoom100();
     m_imageReloadPending = true;
     // Another project starts without a tool: no button stays checked from the last one.
     setCurrentTool(NoTool);
@@ -861,14 +863,12 @@ void BcObjectViewer::loadDisplayedImage(int column, int row, int state)
     }
     m_imageView->setImage(m_displayedImage);
     project->setCurrentImage(m_displayedImage);
-    if (m_fitOnNextImage) {
-        if (fallback) {
-            m_zoomBox->setCurrentIndex(m_zoomBox->findData(1.0));
-        } else {
-            zoomFit();
-            checkCropWarning();
-            m_fitOnNextImage = false;
-        }
+    // A stand-in is shown at whatever zoom the user has chosen: reloads of it (a switched
+    // processing step, an undo) keep that zoom. Only a real picture is fitted.
+    if (m_fitOnNextImage && !fallback) {
+        zoomFit();
+        checkCropWarning();
+        m_fitOnNextImage = false;
     }
     if (m_progress)
         m_progress->stop();

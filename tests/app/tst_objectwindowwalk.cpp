@@ -1,6 +1,6 @@
-// The object window walked as a new user walks it: switching the crop on, drawing with a
-// tool whose step is off, redoing a created hotspot, and the question before the default
-// project is thrown away.
+// The object window walked as a new user walks it: switching the crop on, the zoom kept
+// across switched steps, drawing with a tool whose step is off, redoing a created hotspot,
+// and the question before the default project is thrown away.
 #include "app/dlgobjectmainwindow.h"
 #include "app/turnscopeapplication.h"
 #include "common/bcappsettings.h"
@@ -38,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <functional>
 
 namespace objectwindowwalk {
 
@@ -77,7 +79,11 @@ int maskCount(const BcObjectProject &project)
     return count;
 }
 
+using WindowGesture = std::function<void(DlgObjectMainWindow &)>;
+
 } // namespace objectwindowwalk
+
+Q_DECLARE_METATYPE(objectwindowwalk::WindowGesture)
 
 class TestObjectWindowWalk : public QObject
 {
@@ -87,6 +93,8 @@ private slots:
     void init();
     void cleanup();
     void cropSwitchedOnStartsAsThePicture();
+    void switchedStepKeepsTheChosenZoom_data();
+    void switchedStepKeepsTheChosenZoom();
     void turnedCropIsCheckedAgainstTheTurnedPicture();
     void strokesOfASwitchedOffStepAreExplained_data();
     void strokesOfASwitchedOffStepAreExplained();
@@ -96,8 +104,9 @@ private slots:
     void backupsStayInTheFolderTheSettingsShow();
 
 private:
-    // A shown window with a project of two 160 x 120 cells, its first image at 100 %.
-    DlgObjectMainWindow *openWindow();
+    // A shown window with a project of two 160 x 120 cells, its first image at 100 %; the
+    // first cell's file may be missing, leaving a stand-in in its place.
+    DlgObjectMainWindow *openWindow(bool missingFirst = false);
     BcObjectImageWidget *canvas() const { return m_window->viewer()->imageView()->canvas(); }
     // Canvas position of a source pixel at 100 % without scrolling.
     QPoint at(int x, int y) const { return QPoint(x, y) + QPoint(canvas()->margin(), canvas()->margin()); }
@@ -133,10 +142,11 @@ void TestObjectWindowWalk::cleanup()
     m_dir = nullptr;
 }
 
-DlgObjectMainWindow *TestObjectWindowWalk::openWindow()
+DlgObjectMainWindow *TestObjectWindowWalk::openWindow(bool missingFirst)
 {
     ViewerFixture::Grid grid;
     grid.columns = 2;
+    grid.missingFirst = missingFirst;
     const QString file = ViewerFixture::writeProject(m_dir->path(), grid);
     m_window = new DlgObjectMainWindow(0);
     m_window->resize(1200, 800);
@@ -181,6 +191,81 @@ void TestObjectWindowWalk::cropSwitchedOnStartsAsThePicture()
     drag(canvas(), at(159, 119), at(139, 99));
     QCOMPARE(storedCrop(*project()), QRect(0, 0, 140, 100));
     QVERIFY(m_boxes.isEmpty());
+}
+
+void TestObjectWindowWalk::switchedStepKeepsTheChosenZoom_data()
+{
+    using namespace objectwindowwalk;
+    QTest::addColumn<bool>("standIn");
+    QTest::addColumn<WindowGesture>("gesture");
+    // The crop is on before the gesture, where only then it takes input.
+    QTest::addColumn<bool>("cropOn");
+    const auto cropCheckBox = [](DlgObjectMainWindow &window) {
+        QTest::mouseClick(window.findChild<CropPropertiesWidget *>()->findChild<QCheckBox *>(QStringLiteral("enable")),
+                          Qt::LeftButton);
+    };
+    const auto turnCrop = [](DlgObjectMainWindow &window) {
+        auto *orientation =
+            window.findChild<CropPropertiesWidget *>()->findChild<QComboBox *>(QStringLiteral("orientation"));
+        orientation->setFocus();
+        QTest::keyClick(orientation, orientation->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+    };
+    const auto stepSwitch = [](int step) {
+        return WindowGesture(
+            [step](DlgObjectMainWindow &window) { QTest::mouseClick(window.viewer()->enableSwitch(step), Qt::LeftButton); });
+    };
+    const char *const steps[] = {"crop", "levels", "sharpen", "masks", "transformations"};
+    for (const bool standIn : {true, false}) {
+        const char *picture = standIn ? "stand-in picture" : "real picture";
+        QTest::addRow("crop panel Enable, %s", picture) << standIn << WindowGesture(cropCheckBox) << false;
+        QTest::addRow("crop panel orientation, %s", picture) << standIn << WindowGesture(turnCrop) << true;
+        for (int step = 0; step < 5; ++step)
+            QTest::addRow("%s switch, %s", steps[step], picture) << standIn << stepSwitch(step) << false;
+    }
+}
+
+// Switching a step, turning the crop, and undoing or redoing either reload the picture;
+// none of them may take away the zoom the user chose, also while the cell shows only a
+// stand-in for its missing file.
+void TestObjectWindowWalk::switchedStepKeepsTheChosenZoom()
+{
+    QFETCH(bool, standIn);
+    QFETCH(objectwindowwalk::WindowGesture, gesture);
+    QFETCH(bool, cropOn);
+    QVERIFY(openWindow(standIn));
+    BcObjectViewer *viewer = m_window->viewer();
+    QCOMPARE(viewer->fitOnNextImage(), standIn);
+
+    QComboBox *zoomBox = viewer->zoomBox();
+    zoomBox->setCurrentIndex(zoomBox->findText(QStringLiteral("66%")));
+    const auto keepsZoom = [viewer, zoomBox](const char *after) {
+        // The reloads the edit asked for happen now, not on the next tick.
+        viewer->slotTimer();
+        if (zoomBox->currentText() != QLatin1String("66%") || viewer->imageView()->zoom() != 0.66f)
+            return QStringLiteral("after %1 the zoom is %2").arg(QLatin1String(after), zoomBox->currentText());
+        return QString();
+    };
+    QTest::mouseClick(viewer->toolButton(CropTool), Qt::LeftButton);
+    QTRY_VERIFY(m_window->findChild<CropPropertiesWidget *>()->isVisible());
+    QCOMPARE(keepsZoom("choosing the crop tool"), QString());
+
+    QUndoStack *stack = m_window->projectController()->undoStack();
+    if (cropOn) {
+        QTest::mouseClick(viewer->enableSwitch(StepCrop), Qt::LeftButton);
+        QVERIFY(project()->configuration()->imageprocessing->crop->enable());
+        QCOMPARE(keepsZoom("switching the crop on"), QString());
+    }
+    const int before = stack->count();
+    gesture(*m_window);
+    QCOMPARE(stack->count(), before + 1);
+    QCOMPARE(keepsZoom("the edit"), QString());
+    stack->undo();
+    QCOMPARE(keepsZoom("undo"), QString());
+    stack->redo();
+    QCOMPARE(keepsZoom("redo"), QString());
+    gesture(*m_window);
+    QCOMPARE(stack->count(), before + 2);
+    QCOMPARE(keepsZoom("the edit back"), QString());
 }
 
 void TestObjectWindowWalk::turnedCropIsCheckedAgainstTheTurnedPicture()
