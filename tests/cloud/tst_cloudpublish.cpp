@@ -263,7 +263,8 @@ void TestCloudPublish::firstPublicationSendsEveryFileEightAtATime()
     QCOMPARE(project.project()->cloudId(), QStringLiteral("cp1"));
     QCOMPARE(project.project()->cloudAccountId(), QStringLiteral("a1"));
     QCOMPARE(project.undoTexts(), QStringList{QStringLiteral("Set Cloud ID")});
-    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 1);
+    // The job asks for it as it ends; it arrives a moment later.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_browser->urls.size(), 1, 20000);
     QVERIFY(m_browser->urls.first().toString().startsWith(m_fake->base() + QStringLiteral("/pub/cp1/index.html?ts=")));
     QVERIFY(m_boxes.isEmpty());
