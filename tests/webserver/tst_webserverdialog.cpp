@@ -31,6 +31,8 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace WebServerTest;
@@ -75,6 +77,9 @@ private slots:
     void anOutputFolderIsServedForWhatItsRecordLists_data();
     void anOutputFolderIsServedForWhatItsRecordLists();
     void aReExportedFileIsServedAtOnce();
+    void aRecordReplacedBetweenRequestsIsSeenAtOnce_data();
+    void aRecordReplacedBetweenRequestsIsSeenAtOnce();
+    void aListedFolderReplacedByALinkIsNotFollowed();
     void aTakenPortFallsBackToOneTheSystemChooses();
     void aFolderGetsOnePrefix();
     void foldersThatMayNotBeServed_data();
@@ -510,6 +515,87 @@ void TestWebServerDialog::aReExportedFileIsServedAtOnce()
     // Dropped from the record, it is no longer served, even where it was answered before.
     QVERIFY(writeExportRecord(out, {QStringLiteral("index.html")}));
     QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/extra.html").arg(prefix)).status, 404);
+}
+
+void TestWebServerDialog::aRecordReplacedBetweenRequestsIsSeenAtOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("newStatus");
+    // The record of out lists a.html when it is first asked; then, under the same name and
+    // with names of the same length, it lists b.html instead.
+    QTest::newRow("written anew") << "whole" << 200;
+    QTest::newRow("rewritten in place, same file") << "inPlace" << 200;
+    QTest::newRow("swapped for another folder's record") << "swapped" << 404;
+}
+
+void TestWebServerDialog::aRecordReplacedBetweenRequestsIsSeenAtOnce()
+{
+    QFETCH(QString, how);
+    QFETCH(int, newStatus);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    for (const QString &folder : {out, other}) {
+        QVERIFY(writeFile(folder + QStringLiteral("/a.html"), "page"));
+        QVERIFY(writeFile(folder + QStringLiteral("/b.html"), "page"));
+    }
+    const QString record = out + QLatin1Char('/') + exportRecordFileName();
+    QVERIFY(writeExportRecord(out, {QStringLiteral("b.html")}));
+    QFile first(record);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray listingB = first.readAll();
+    first.close();
+    QVERIFY(writeExportRecord(other, {QStringLiteral("b.html")}));
+    QVERIFY(writeExportRecord(out, {QStringLiteral("a.html")}));
+    BcWebServerDialog dialog;
+    const QString prefix = dialog.addBasePath(out, projectFileIn(dir.filePath(QStringLiteral("x"))));
+    QVERIFY(!prefix.isEmpty());
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/a.html").arg(prefix)).status, 200);
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/b.html").arg(prefix)).status, 404);
+
+    if (how == QLatin1String("whole")) {
+        QVERIFY(writeExportRecord(out, {QStringLiteral("b.html")}));
+    } else if (how == QLatin1String("inPlace")) {
+        // The same file, overwritten without truncation; its times are set apart from
+        // the ones it had, as a clock coarser than two writes would not.
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(record).constData(), &before), 0);
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(listingB), listingB.size());
+        QVERIFY(file.resize(listingB.size()));
+        file.close();
+        const struct timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec - 1, before.st_mtim.tv_nsec}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(record).constData(), times, 0), 0);
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(record).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+    } else {
+        QVERIFY(QFile::remove(record));
+        QVERIFY(QFile::rename(other + QLatin1Char('/') + exportRecordFileName(), record));
+    }
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/a.html").arg(prefix)).status, 404);
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/b.html").arg(prefix)).status, newStatus);
+}
+
+void TestWebServerDialog::aListedFolderReplacedByALinkIsNotFollowed()
+{
+    // The record lists tiles/c.jpg; tiles is then a link to a folder outside holding a
+    // file of that name.
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(out + QStringLiteral("/tiles/c.jpg"), "tile"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("elsewhere/c.jpg")), "not a tile"));
+    QVERIFY(writeExportRecord(out, {QStringLiteral("tiles/c.jpg")}));
+    BcWebServerDialog dialog;
+    const QString prefix = dialog.addBasePath(out, projectFileIn(dir.filePath(QStringLiteral("x"))));
+    QVERIFY(!prefix.isEmpty());
+    QCOMPARE(get(dialog.serverPort(), QStringLiteral("/%1/tiles/c.jpg").arg(prefix)).body, QByteArray("tile"));
+    QVERIFY(QDir(out + QStringLiteral("/tiles")).removeRecursively());
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere")), out + QStringLiteral("/tiles")));
+    const Reply reply = get(dialog.serverPort(), QStringLiteral("/%1/tiles/c.jpg").arg(prefix));
+    QVERIFY(reply.status != 200);
+    QVERIFY(!reply.body.contains("not a tile"));
 }
 
 void TestWebServerDialog::aTakenPortFallsBackToOneTheSystemChooses()
