@@ -262,13 +262,14 @@ bool BcXmlCommon::copyFolder(const QString &source, const QString &target, bool 
         if (BcAssetRules::isLeftOut(name))
             continue;
         const QString path = sourceDir.absoluteFilePath(name);
-        const QString refusal = copyRules && QFileInfo(path).isSymLink() ? copyRules->refusal(path) : QString();
+        const bool ruledLink = copyRules && QFileInfo(path).isSymLink();
+        const QString refusal = ruledLink ? copyRules->refusal(path) : QString();
         if (!refusal.isEmpty()) {
             addError(refusal);
             continue;
         }
         const QString written = copyFile(path, target + QLatin1Char('/') + name, report);
-        if (copyRules && QFileInfo(path).isSymLink() && copyRules->isOutsideProject(path))
+        if (ruledLink && copyRules->isOutsideProject(path))
             notes << BcAssetRules::outsideNote(QFileInfo(path).canonicalFilePath());
         // A copy that failed is never listed as written.
         if (!written.isEmpty() && QFileInfo::exists(written))
