@@ -40,6 +40,25 @@ QByteArray *BcHttpFileCache::memberHeads(quint64 package, int member)
     return m_memberHeads[key].data();
 }
 
+const BcHttpFileCache::Known *BcHttpFileCache::known(QByteArrayView target) const
+{
+    const auto it = m_known.constFind(QByteArray::fromRawData(target.data(), target.size()));
+    return it == m_known.cend() ? nullptr : &it.value();
+}
+
+void BcHttpFileCache::rememberKnown(QByteArrayView target, Known known)
+{
+    // A full table starts again, as the file table does.
+    if (m_known.size() >= m_maxEntries)
+        m_known.clear();
+    m_known.insert(target.toByteArray(), std::move(known));
+}
+
+void BcHttpFileCache::forgetKnown(QByteArrayView target)
+{
+    m_known.remove(QByteArray::fromRawData(target.data(), target.size()));
+}
+
 const BcBeneathPlace &BcHttpFileCache::placeOf(const QString &package)
 {
     auto it = m_places.find(package);

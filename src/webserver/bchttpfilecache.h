@@ -9,6 +9,8 @@
 
 #include "common/boundary/bcbeneathfolder.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QMimeType>
@@ -49,6 +51,30 @@ public:
         mutable QByteArray wholeHeads[2];
     };
 
+    // The whole answer the loop gave a plain request (BcHttpRequest::Plain) of this
+    // machine for a file of a registered folder, kept by the request's target: while the
+    // server's tables are as they were (routing), the Host is the one admitted, and the
+    // file the folder opens under the name is the very same one, the loop gives the same
+    // answer again without routing the request anew.
+    struct Known
+    {
+        quint64 routing = 0;
+        QByteArray host;
+        // The folder and the name below it of the file the bytes come from: a file of a
+        // registered folder, or a package.
+        QString base;
+        QString rest;
+        // A file of a registered folder, which its export's record must still list.
+        bool listed = false;
+        Identity identity;
+        // Where the answer's bytes lie in that file.
+        qint64 offset = 0;
+        qint64 length = 0;
+        std::array<QByteArray, 2> heads;
+        // The request log's line after the peer.
+        QString logTail;
+    };
+
     explicit BcHttpFileCache(int maxEntries = 16384)
         : m_maxEntries(maxEntries)
     {
@@ -62,6 +88,11 @@ public:
     // The status line and headers of a package member's whole answer, as wholeHeads of an
     // entry, for one state of a package (its serial); empty until they are written.
     QByteArray *memberHeads(quint64 package, int member);
+
+    // The answer kept for target, or null.
+    const Known *known(QByteArrayView target) const;
+    void rememberKnown(QByteArrayView target, Known known);
+    void forgetKnown(QByteArrayView target);
 
     // The place of a registered package: its folder and its name in it.
     const BcBeneathPlace &placeOf(const QString &package);
@@ -89,6 +120,7 @@ private:
     int m_count = 0;
     const int m_maxEntries;
     QHash<QString, OpenFolder> m_folders;
+    QHash<QByteArray, Known> m_known;
     QHash<QPair<quint64, int>, std::array<QByteArray, 2>> m_memberHeads;
     QHash<QString, BcBeneathPlace> m_places;
 };

@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bchttpreactor {
@@ -367,9 +368,54 @@ void BcHttpReactor::examine(Connection &connection)
     serve(connection, end);
 }
 
+bool BcHttpReactor::serveKnown(Connection &connection, qsizetype headerEnd, const BcHttpRequest::Plain &plain)
+{
+    const BcHttpFileCache::Known *known = m_fileCache.known(plain.target);
+    // A paced answer is a thread's, as routing would decide.
+    if (!known || known->routing != m_shared->routing.load() || known->host != plain.host
+        || m_shared->limiter.limit() >= 1)
+        return false;
+    // The same checks as routing makes on the way to the file, each against the disk as
+    // it is now: the record of an output folder, the folder the path leads to, and the
+    // file opened beneath it, which must be the one answered before.
+    if (known->listed && !BcHttpServer::mayServeFile(*m_shared, known->base, known->rest))
+        return false;
+    const BcBeneathFolder folder = m_fileCache.folder(known->base);
+    if (!folder.isOpen())
+        return false;
+    struct stat opened {};
+    BcBeneathFolder::Status status = BcBeneathFolder::Done;
+    BcHttpDescriptor descriptor(folder.openReadDescriptor(known->rest, &opened, &status));
+    BcHttpFileCache::Identity identity;
+    if (!descriptor.isValid() || !BcHttpFileCache::identify(opened, &identity) || !(identity == known->identity)) {
+        m_fileCache.forgetKnown(plain.target);
+        return false;
+    }
+    if (m_shared->logWanted)
+        m_shared->requestLog.append(connection.peerText + known->logTail);
+    connection.out = known->heads[plain.keepAlive ? 1 : 0];
+    connection.outSent = 0;
+    connection.closeAfter = !plain.keepAlive;
+    if (!plain.head) {
+        connection.descriptor = std::move(descriptor);
+        connection.fileOffset = known->offset;
+        connection.fileLeft = known->length;
+    }
+    connection.buffer.remove(0, headerEnd);
+    startAnswer(connection);
+    return true;
+}
+
 void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
 {
     using namespace bchttpreactor;
+    BcHttpRequest::Plain plain;
+    const bool isPlain = connection.local
+                         && BcHttpRequest::readPlain(QByteArrayView(connection.buffer).first(headerEnd), &plain);
+    if (isPlain && serveKnown(connection, headerEnd, plain))
+        return;
+    // Read before routing: a table changed meanwhile leaves the answer unremembered.
+    const quint64 routing = m_shared->routing.load();
     BcHttpRequest request = BcHttpRequest::parse(connection.buffer.left(headerEnd));
     BcHttpRouter router(*m_shared, connection.peer, connection.localAddress, m_listenPort);
     router.setFileCache(&m_fileCache);
@@ -380,6 +426,11 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
         setInterest(connection, 0);
         queue(connection);
         return;
+    }
+    if (isPlain && answer.knowable) {
+        answer.known.routing = routing;
+        answer.known.host = plain.host.toByteArray();
+        m_fileCache.rememberKnown(plain.target, std::move(answer.known));
     }
     connection.buffer.remove(0, headerEnd);
     BcHttpResponse &response = answer.response;
@@ -411,6 +462,11 @@ void BcHttpReactor::serve(Connection &connection, qsizetype headerEnd)
             connection.fileLeft = length;
         }
     }
+    startAnswer(connection);
+}
+
+void BcHttpReactor::startAnswer(Connection &connection)
+{
     connection.state = State::Writing;
     connection.since = now();
     write(connection);

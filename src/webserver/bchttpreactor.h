@@ -92,6 +92,11 @@ private:
     void readFrom(Connection &connection);
     void examine(Connection &connection);
     void serve(Connection &connection, qsizetype headerEnd);
+    // Gives a plain request of this machine the answer the loop gave it before, where
+    // that still holds (BcHttpFileCache::Known); false when it must be routed.
+    bool serveKnown(Connection &connection, qsizetype headerEnd, const BcHttpRequest::Plain &plain);
+    // Starts writing an answer: out, then fileLeft bytes of the connection's file.
+    void startAnswer(Connection &connection);
     void write(Connection &connection);
     void finishAnswer(Connection &connection);
     // Back to waiting for the connection's next request, which may already be buffered.

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <cstring>
+
 qsizetype BcHttpRequest::headerBlockEnd(const QByteArray &bytes)
 {
     qsizetype start = 0;
@@ -121,4 +123,135 @@ BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
         }
     }
     return request;
+}
+
+namespace bchttprequest {
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+QByteArrayView trimmedAscii(QByteArrayView text)
+{
+    while (!text.isEmpty() && isAsciiSpace(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isAsciiSpace(text.back()))
+        text.chop(1);
+    return text;
+}
+
+bool isAscii(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A header name as parse compares it: trimmed and lower-cased (ASCII only here).
+bool nameIs(QByteArrayView name, const char *lowerCase)
+{
+    const qsizetype length = qsizetype(std::strlen(lowerCase));
+    if (name.size() != length)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != lowerCase[i])
+            return false;
+    }
+    return true;
+}
+
+// The next line of block from at, without its line end; at moves past it. False at the end.
+bool nextLine(QByteArrayView block, qsizetype *at, QByteArrayView *line)
+{
+    if (*at >= block.size())
+        return false;
+    const char *start = block.data() + *at;
+    const void *found = std::memchr(start, '\n', size_t(block.size() - *at));
+    const qsizetype length = found ? static_cast<const char *>(found) - start : block.size() - *at;
+    *line = QByteArrayView(start, length);
+    *at += length + 1;
+    if (line->endsWith('\r'))
+        line->chop(1);
+    return true;
+}
+
+} // namespace bchttprequest
+
+bool BcHttpRequest::readPlain(QByteArrayView block, Plain *plain)
+{
+    using namespace bchttprequest;
+    *plain = Plain();
+    qsizetype at = 0;
+    while (at < block.size() && (block[at] == '\r' || block[at] == '\n'))
+        ++at;
+    QByteArrayView line;
+    if (!nextLine(block, &at, &line))
+        return false;
+    // METHOD SP target SP version, each part as parse would read it without a change.
+    if (line.startsWith("GET ")) {
+        line = line.sliced(4);
+    } else if (line.startsWith("HEAD ")) {
+        plain->head = true;
+        line = line.sliced(5);
+    } else {
+        return false;
+    }
+    const qsizetype space = line.indexOf(' ');
+    if (space <= 0)
+        return false;
+    plain->target = line.first(space);
+    const QByteArrayView version = line.sliced(space + 1);
+    const bool http11 = version == "HTTP/1.1";
+    if (!http11 && version != "HTTP/1.0")
+        return false;
+    if (plain->target.front() != '/')
+        return false;
+    for (const char c : plain->target) {
+        if (c <= ' ' || c >= 0x7f)
+            return false;
+    }
+    int hosts = 0;
+    int connections = 0;
+    QByteArrayView connection;
+    while (nextLine(block, &at, &line)) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArrayView name = trimmedAscii(line.first(colon));
+        const QByteArrayView value = trimmedAscii(line.sliced(colon + 1));
+        // parse lower-cases names by Unicode rules: such a name is left to it.
+        if (!isAscii(name))
+            return false;
+        if (nameIs(name, "host")) {
+            ++hosts;
+            plain->host = value;
+        } else if (nameIs(name, "connection")) {
+            ++connections;
+            connection = value;
+        } else if (nameIs(name, "range") || nameIs(name, "if-modified-since") || nameIs(name, "if-none-match")
+                   || nameIs(name, "upgrade")) {
+            return false;
+        }
+    }
+    if (hosts != 1 || connections > 1 || !isAscii(plain->host) || !isAscii(connection))
+        return false;
+    bool close = false;
+    bool keep = false;
+    for (QByteArrayView rest = connection; !rest.isEmpty();) {
+        const qsizetype comma = rest.indexOf(',');
+        const QByteArrayView token = trimmedAscii(comma < 0 ? rest : rest.first(comma));
+        close = close || nameIs(token, "close");
+        keep = keep || nameIs(token, "keep-alive");
+        rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
+    }
+    plain->keepAlive = !close && (http11 || keep);
+    return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QMap>
 #include <QString>
@@ -36,6 +37,20 @@ struct BcHttpRequest
 
     // The request of a header block (request line, header lines, blank line).
     static BcHttpRequest parse(const QByteArray &block);
+
+    // A request a serving loop may answer as it answered the same request before: GET or
+    // HEAD of a plainly written target, one Host, and no header the answer depends on
+    // besides those (no range, no condition, no upgrade). The views point into the block.
+    struct Plain
+    {
+        bool head = false;
+        QByteArrayView target;
+        QByteArrayView host;
+        bool keepAlive = false;
+    };
+    // Whether block (as parse takes it) is such a request, read without copying; false
+    // for anything parse would have to look at more closely.
+    static bool readPlain(QByteArrayView block, Plain *plain);
     // Where the header block at the front of bytes ends (after its blank line), leading
     // blank lines skipped; -1 while it is incomplete.
     static qsizetype headerBlockEnd(const QByteArray &bytes);

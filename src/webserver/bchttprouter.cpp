@@ -429,6 +429,9 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
         if (bare.isValid() && known && !known->path.endsWith(QLatin1String(".html"))
             && BcHttpFileCache::identify(opened, &identity) && known->identity == identity) {
             answer->descriptor = std::move(bare);
+            answer->known.base = base;
+            answer->known.rest = rest;
+            answer->known.listed = true;
             return serveOpenFile(request, onLoop, answer, prefix, rest, *known, true);
         }
     }
@@ -603,12 +606,23 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
     // Reading a page of some megabytes would hold up every other client of the loop.
     if (withScript && onLoop && request.includeBody && size > loopReadBytes)
         return Step::Thread;
+    const auto logTail = [&]() -> QString {
+        return QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest);
+    };
     if (logging())
-        log(peerText() + QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest));
+        log(peerText() + logTail());
     // The whole file as the loop answered it before: the same headers, written once.
     const bool whole = onLoop && remembered && !html && !request.ranged && m_extraHeaders.isEmpty();
     if (whole && !entry.wholeHeads[0].isEmpty() && !fileNotModified(request, entry)) {
         answer->writtenHeads = entry.wholeHeads;
+        if (answer->descriptor.isValid() && !answer->known.base.isEmpty() && peerIsLocal()) {
+            answer->knowable = true;
+            answer->known.identity = entry.identity;
+            answer->known.offset = 0;
+            answer->known.length = size;
+            answer->known.heads = {entry.wholeHeads[0], entry.wholeHeads[1]};
+            answer->known.logTail = logTail();
+        }
         response.contentLength = size;
         if (request.includeBody) {
             response.device = device;
@@ -738,8 +752,9 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
             || (member.method == 8 && !isUnpacked && !inflateWhole)))
         return Step::Thread;
 
+    const QString logTail = QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest;
     if (logging())
-        log(peerText() + QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest);
+        log(peerText() + logTail);
     response.headers.insert(QStringLiteral("Last-Modified"), stamp.lastModified);
     if (notModified) {
         response.status = 304;
@@ -781,6 +796,16 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
             response.rangeEnd = data + first + length - 1;
             if (bare.isValid()) {
                 answer->descriptor = std::move(bare);
+                if (headsWritten && length == size && peerIsLocal()) {
+                    answer->knowable = true;
+                    answer->known.base = place.folder;
+                    answer->known.rest = place.relative;
+                    answer->known.identity = identity;
+                    answer->known.offset = data;
+                    answer->known.length = size;
+                    answer->known.heads = {heads[0], heads[1]};
+                    answer->known.logTail = logTail;
+                }
             } else {
                 answer->file = std::move(device);
                 response.device = answer->file.get();

@@ -64,6 +64,11 @@ struct BcHttpAnswer
     // On a serving loop, a file it served before as its bare descriptor, in place of file:
     // its bytes follow the headers from the kernel (the response has no device).
     BcHttpDescriptor descriptor;
+    // Set when the answer is the whole answer of a remembered file or stored package
+    // member, sent from its descriptor to this machine: what the loop needs to give it
+    // again (BcHttpFileCache::Known; the caller adds the routing count and the Host).
+    bool knowable = false;
+    BcHttpFileCache::Known known;
 };
 
 class BcHttpRouter

@@ -212,6 +212,7 @@ void BcHttpServer::addHandler(const BcHttpServerHandlerSPtr &handler)
 {
     QMutexLocker lock(&m_shared->listMutex);
     m_shared->handlers.append(handler);
+    ++m_shared->routing;
 }
 
 QList<BcHttpServerHandlerSPtr> BcHttpServer::handlers() const
@@ -248,6 +249,7 @@ bool BcHttpServer::enter(const QString &prefix, const QString &path, bool packag
         m_shared->m_listedOnly.insert(real);
     else
         m_shared->m_listedOnly.remove(real);
+    ++m_shared->routing;
     return true;
 }
 

@@ -44,6 +44,9 @@ struct BcHttpServerShared
     // here; only the server's registration, which asks its serving rule, writes them.
     const QMap<QString, QString> &prefixes() const { return m_prefixes; }
     const QMap<QString, QString> &packages() const { return m_packages; }
+    // Counts the changes of the tables and the handler list: a loop gives a remembered
+    // answer again only while the count it was made under holds.
+    std::atomic<quint64> routing{0};
     // The packages read so far, each while it stays as it was read.
     BcHttpPackageShelf packageShelf;
     // The records of the output folders served for what they list.

@@ -1,0 +1,288 @@
+// A serving loop that answered a request before may give the same answer again without
+// routing it anew. Whatever changed since (the file, its folder, the package, what the
+// server serves under the prefix, the export's record, the speed limit) and however the
+// request differs (another Host, a range, a condition, HEAD, a close), the loop's answer
+// and its log line are those of a server that never saw the request.
+#include "testsupport/testsupport.h"
+#include "webservertest.h"
+
+#include "common/boundary/bcexportrecord.h"
+#include "webserver/bchttpserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <memory>
+
+using namespace WebServerTest;
+
+namespace {
+
+enum class Source { Folder, Output, Package };
+enum class Change { Nothing, RewrittenInPlace, Replaced, ReplacedByLink, FolderSwapped, RegisteredElsewhere, RecordDropsIt, SpeedLimit };
+enum class Ask { Same, Head, Range, Condition, Close, OtherLoopbackName, ForeignHost };
+
+const char *const memberName = "tiles/0_0.jpg";
+
+QByteArray bytesOf(quint32 seed, int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+bool writeStoredPackage(const QString &path, const QByteArray &member)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    {
+        QuaZip zip(temporary);
+        if (!zip.open(QuaZip::mdCreate))
+            return false;
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(memberName)), nullptr, 0, 0, 0)
+            || file.write(member) != member.size())
+            return false;
+        file.close();
+        zip.close();
+        if (zip.getZipError() != ZIP_OK)
+            return false;
+    }
+    return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// The same bytes of the same length, written over the old ones in the same file.
+bool rewriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.write(bytes) == bytes.size();
+}
+
+struct Scene
+{
+    QTemporaryDir project;
+    QTemporaryDir elsewhere;
+    Source source = Source::Folder;
+    QString folder;
+    QString file;
+    QString other;
+    QString secret;
+
+    bool make(Source kind)
+    {
+        source = kind;
+        secret = project.filePath(QStringLiteral("private/secret.txt"));
+        if (!writeFile(secret, "SECRET"))
+            return false;
+        // An output written outside the opened project is served for what its record lists.
+        const QString root = kind == Source::Output ? elsewhere.filePath(QStringLiteral("output"))
+                                                    : project.filePath(QStringLiteral("output"));
+        other = project.filePath(QStringLiteral("other"));
+        if (!writeFile(QDir(other).filePath(QString::fromLatin1(memberName)), bytesOf(9, 3000)))
+            return false;
+        if (kind == Source::Package) {
+            folder = root;
+            file = QDir(root).filePath(QStringLiteral("object.bcpkg"));
+            return QDir().mkpath(root) && writeStoredPackage(file, bytesOf(1, 5000))
+                && writeStoredPackage(QDir(other).filePath(QStringLiteral("object.bcpkg")), bytesOf(8, 2000));
+        }
+        folder = root;
+        file = QDir(root).filePath(QString::fromLatin1(memberName));
+        if (!writeFile(file, bytesOf(1, 5000)) || !writeFile(QDir(root).filePath(QStringLiteral("tiles/1_0.jpg")), "x"))
+            return false;
+        return kind != Source::Output
+            || writeExportRecord(root, {QString::fromLatin1(memberName), QStringLiteral("tiles/1_0.jpg")});
+    }
+
+    QString path() const
+    {
+        return source == Source::Package ? QStringLiteral("/P/") + QString::fromLatin1(memberName)
+                                         : QStringLiteral("/S/") + QString::fromLatin1(memberName);
+    }
+
+    bool registerOn(BcHttpServer *server, bool elsewhereToo) const
+    {
+        if (!server || !openProjectIn(server, project.path()))
+            return false;
+        if (source == Source::Package) {
+            const QString package = elsewhereToo ? QDir(other).filePath(QStringLiteral("object.bcpkg")) : file;
+            return server->setPackage(QStringLiteral("P"), package);
+        }
+        return server->setPrefix(QStringLiteral("S"), elsewhereToo ? other : folder);
+    }
+
+    // false when the change has no meaning for this source.
+    bool apply(Change change, const QList<BcHttpServer *> &servers) const
+    {
+        switch (change) {
+        case Change::Nothing:
+            return true;
+        case Change::RewrittenInPlace:
+            // The package is rewritten whole: a stored member's bytes in place move nothing.
+            return source == Source::Package ? writeStoredPackage(file, bytesOf(2, 5000)) : rewriteInPlace(file, bytesOf(2, 5000));
+        case Change::Replaced: {
+            if (source == Source::Package)
+                return writeStoredPackage(file, bytesOf(3, 4000));
+            const QString temporary = file + QStringLiteral(".new");
+            return writeFile(temporary, bytesOf(3, 4000))
+                && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) == 0;
+        }
+        case Change::ReplacedByLink:
+            return QFile::remove(file) && QFile::link(secret, file);
+        case Change::FolderSwapped: {
+            const QString moved = folder + QStringLiteral(".old");
+            if (!QDir().rename(folder, moved))
+                return false;
+            if (source == Source::Package)
+                return QDir().mkpath(folder) && writeStoredPackage(file, bytesOf(4, 3000));
+            return writeFile(file, bytesOf(4, 3000))
+                && (source != Source::Output || writeExportRecord(folder, {QString::fromLatin1(memberName)}));
+        }
+        case Change::RegisteredElsewhere:
+            for (BcHttpServer *server : servers) {
+                if (!registerOn(server, true))
+                    return false;
+            }
+            return true;
+        case Change::RecordDropsIt:
+            return source == Source::Output && writeExportRecord(folder, {QStringLiteral("tiles/1_0.jpg")});
+        case Change::SpeedLimit:
+            for (BcHttpServer *server : servers)
+                server->setSpeedLimit(1 << 20);
+            return true;
+        }
+        return false;
+    }
+};
+
+QByteArray requestFor(const QString &path, Ask ask, quint16 port, const QString &entityTag)
+{
+    QByteArray request = (ask == Ask::Head ? "HEAD " : "GET ") + path.toUtf8() + " HTTP/1.1\r\n";
+    switch (ask) {
+    case Ask::OtherLoopbackName:
+        request += "Host: localhost:" + QByteArray::number(port) + "\r\n";
+        break;
+    case Ask::ForeignHost:
+        request += "Host: pages.example:" + QByteArray::number(port) + "\r\n";
+        break;
+    default:
+        request += hostHeader(port);
+        break;
+    }
+    if (ask == Ask::Range)
+        request += "Range: bytes=10-99\r\n";
+    if (ask == Ask::Condition)
+        request += "If-None-Match: " + entityTag.toUtf8() + "\r\n";
+    if (ask == Ask::Close)
+        request += "Connection: close\r\n";
+    request += "User-Agent: test\r\nAccept: */*\r\n\r\n";
+    return request;
+}
+
+// The reply with the server's own port left out of it (the answers name no port; pages
+// might).
+QByteArray comparable(const Reply &reply, quint16 port)
+{
+    QByteArray raw = reply.raw;
+    return raw.replace(QByteArray::number(port), "PORT");
+}
+
+} // namespace
+
+class TestRememberedAnswers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answeredAsIfAskedTheFirstTime_data();
+    void answeredAsIfAskedTheFirstTime();
+};
+
+void TestRememberedAnswers::answeredAsIfAskedTheFirstTime_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("change");
+    QTest::addColumn<int>("ask");
+    const QList<QPair<Source, const char *>> sources = {
+        {Source::Folder, "folder"}, {Source::Output, "output"}, {Source::Package, "package"}};
+    const QList<QPair<Change, const char *>> changes = {
+        {Change::Nothing, "nothing"},
+        {Change::RewrittenInPlace, "rewritten in place"},
+        {Change::Replaced, "replaced"},
+        {Change::ReplacedByLink, "replaced by a link"},
+        {Change::FolderSwapped, "folder swapped"},
+        {Change::RegisteredElsewhere, "registered elsewhere"},
+        {Change::RecordDropsIt, "record drops it"},
+        {Change::SpeedLimit, "speed limit"}};
+    const QList<QPair<Ask, const char *>> asks = {
+        {Ask::Head, "HEAD"}, {Ask::Range, "range"}, {Ask::Condition, "condition"}, {Ask::Close, "close"},
+        {Ask::OtherLoopbackName, "localhost"}, {Ask::ForeignHost, "foreign host"}};
+    for (const auto &[source, sourceName] : sources) {
+        for (const auto &[change, changeName] : changes) {
+            if (change == Change::RecordDropsIt && source != Source::Output)
+                continue;
+            QTest::addRow("%s, %s", sourceName, changeName) << int(source) << int(change) << int(Ask::Same);
+        }
+        for (const auto &[ask, askName] : asks)
+            QTest::addRow("%s, asked with %s", sourceName, askName) << int(source) << int(Change::Nothing) << int(ask);
+    }
+}
+
+void TestRememberedAnswers::answeredAsIfAskedTheFirstTime()
+{
+    QFETCH(int, source);
+    QFETCH(int, change);
+    QFETCH(int, ask);
+    Scene scene;
+    QVERIFY(scene.make(Source(source)));
+    // One loop, so that every request meets what the earlier ones left.
+    std::unique_ptr<BcHttpServer> primed(startServer(1));
+    QVERIFY(scene.registerOn(primed.get(), false));
+    primed->shared().logWanted = true;
+    const quint16 port = primed->serverPort();
+    const QByteArray plain = requestFor(scene.path(), Ask::Same, port, QString());
+    // Described, then sent from its descriptor, then given from memory: all the same.
+    QList<Reply> first;
+    for (int i = 0; i < 4; ++i)
+        first << exchange(port, plain);
+    QCOMPARE(first.at(0).status, 200);
+    for (const Reply &reply : first)
+        QCOMPARE(reply.raw, first.at(0).raw);
+    const QStringList firstLines = primed->shared().requestLog.take();
+    QCOMPARE(firstLines.size(), 4);
+    QCOMPARE(firstLines.last(), firstLines.first());
+
+    // Registered as the first one was, it meets the change with no memory of the request.
+    std::unique_ptr<BcHttpServer> fresh(startServer(1));
+    QVERIFY(scene.registerOn(fresh.get(), false));
+    fresh->shared().logWanted = true;
+    QVERIFY(scene.apply(Change(change), {primed.get(), fresh.get()}));
+
+    const QString entityTag = first.at(0).header(QStringLiteral("ETag"));
+    const bool head = Ask(ask) == Ask::Head;
+    const Reply again = exchange(port, requestFor(scene.path(), Ask(ask), port, entityTag), head);
+    const quint16 freshPort = fresh->serverPort();
+    const Reply firstTime = exchange(freshPort, requestFor(scene.path(), Ask(ask), freshPort, entityTag), head);
+    QVERIFY(firstTime.status != 0);
+    QCOMPARE(comparable(again, port), comparable(firstTime, freshPort));
+    QCOMPARE(again.closed, firstTime.closed);
+    QVERIFY(!again.raw.contains("SECRET"));
+    // The log says of it what it says of the first request.
+    const QStringList lines = primed->shared().requestLog.take();
+    const QStringList freshLines = fresh->shared().requestLog.take();
+    QCOMPARE(lines.size(), freshLines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(QString(lines.at(i)).replace(QString::number(port), QStringLiteral("PORT")),
+                 QString(freshLines.at(i)).replace(QString::number(freshPort), QStringLiteral("PORT")));
+}
+
+TURNSCOPE_TEST(TestRememberedAnswers);
+#include "tst_rememberedanswers.moc"
