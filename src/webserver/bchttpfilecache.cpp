@@ -43,15 +43,26 @@ QByteArray *BcHttpFileCache::memberHeads(quint64 package, int member)
 const BcHttpFileCache::Known *BcHttpFileCache::known(QByteArrayView target) const
 {
     const auto it = m_known.constFind(QByteArray::fromRawData(target.data(), target.size()));
-    return it == m_known.cend() ? nullptr : &it.value();
+    return it == m_known.cend() ? nullptr : it.value().get();
 }
 
-void BcHttpFileCache::rememberKnown(QByteArrayView target, Known known)
+bool BcHttpFileCache::rememberKnown(QByteArrayView target, Known known)
 {
+    known.folder = folder(known.base);
+    struct stat status {};
+    if (!known.folder.identity(&status))
+        return false;
+    known.folderDevice = status.st_dev;
+    known.folderInode = status.st_ino;
+    known.encodedBase = QFile::encodeName(known.base);
+    known.name = BcBeneathFolder::name(known.rest);
+    if (!known.name.isValid())
+        return false;
     // A full table starts again, as the file table does.
     if (m_known.size() >= m_maxEntries)
         m_known.clear();
-    m_known.insert(target.toByteArray(), std::move(known));
+    m_known.insert(target.toByteArray(), std::make_shared<const Known>(std::move(known)));
+    return true;
 }
 
 void BcHttpFileCache::forgetKnown(QByteArrayView target)

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 #include <sys/types.h>
 
@@ -64,6 +65,13 @@ public:
         // registered folder, or a package.
         QString base;
         QString rest;
+        // The folder as it was opened, while its path still leads to it (checked by its
+        // identity), and the name checked and encoded once.
+        BcBeneathFolder folder;
+        QByteArray encodedBase;
+        dev_t folderDevice = 0;
+        ino_t folderInode = 0;
+        BcBeneathFolder::Name name;
         // A file of a registered folder, which its export's record must still list.
         bool listed = false;
         Identity identity;
@@ -91,7 +99,9 @@ public:
 
     // The answer kept for target, or null.
     const Known *known(QByteArrayView target) const;
-    void rememberKnown(QByteArrayView target, Known known);
+    // Fills in the folder and the name of known (base and rest set) and keeps it; false
+    // when the folder cannot be opened.
+    bool rememberKnown(QByteArrayView target, Known known);
     void forgetKnown(QByteArrayView target);
 
     // The place of a registered package: its folder and its name in it.
@@ -120,7 +130,8 @@ private:
     int m_count = 0;
     const int m_maxEntries;
     QHash<QString, OpenFolder> m_folders;
-    QHash<QByteArray, Known> m_known;
+    // Behind pointers: a probe of the table touches only small nodes.
+    QHash<QByteArray, std::shared_ptr<const Known>> m_known;
     QHash<QPair<quint64, int>, std::array<QByteArray, 2>> m_memberHeads;
     QHash<QString, BcBeneathPlace> m_places;
 };

@@ -380,12 +380,16 @@ bool BcHttpReactor::serveKnown(Connection &connection, qsizetype headerEnd, cons
     // file opened beneath it, which must be the one answered before.
     if (known->listed && !BcHttpServer::mayServeFile(*m_shared, known->base, known->rest))
         return false;
-    const BcBeneathFolder folder = m_fileCache.folder(known->base);
-    if (!folder.isOpen())
+    // The folder kept open while its path leads to it, as the file cache keeps it.
+    struct stat named {};
+    if (::stat(known->encodedBase.constData(), &named) != 0 || named.st_dev != known->folderDevice
+        || named.st_ino != known->folderInode) {
+        m_fileCache.forgetKnown(plain.target);
         return false;
+    }
     struct stat opened {};
     BcBeneathFolder::Status status = BcBeneathFolder::Done;
-    BcHttpDescriptor descriptor(folder.openReadDescriptor(known->rest, &opened, &status));
+    BcHttpDescriptor descriptor(known->folder.openReadDescriptor(known->name, &opened, &status));
     BcHttpFileCache::Identity identity;
     if (!descriptor.isValid() || !BcHttpFileCache::identify(opened, &identity) || !(identity == known->identity)) {
         m_fileCache.forgetKnown(plain.target);

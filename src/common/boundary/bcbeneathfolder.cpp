@@ -220,6 +220,13 @@ QString BcBeneathFolder::pathOf(const QStringList &parts) const
 
 int BcBeneathFolder::openBelow(const QStringList &parts, int flags, Status *status, QString *error) const
 {
+    const QList<QByteArray> names = bcbeneathfolder::encoded(parts);
+    return openBelow(parts, names, names.join('/'), flags, status, error);
+}
+
+int BcBeneathFolder::openBelow(const QStringList &parts, const QList<QByteArray> &names, const QByteArray &joined,
+                               int flags, Status *status, QString *error) const
+{
     using namespace bcbeneathfolder;
     *status = Done;
     if (!m_handle || parts.isEmpty()) {
@@ -230,11 +237,9 @@ int BcBeneathFolder::openBelow(const QStringList &parts, int flags, Status *stat
     }
     flags |= O_CLOEXEC;
     const mode_t mode = 0666;
-    const QList<QByteArray> names = encoded(parts);
     int fd = -1;
     bool walked = !resolvesInKernel();
     if (!walked) {
-        const QByteArray joined = names.join('/');
         int tries = 0;
         do
             fd = openat2Call(m_handle->fd, joined, flags, mode);
@@ -350,8 +355,34 @@ int BcBeneathFolder::openReadDescriptor(const QString &relative, struct stat *op
         *status = BadName;
         return -1;
     }
+    const QList<QByteArray> encodedNames = bcbeneathfolder::encoded(names);
+    return openReadBelow(names, encodedNames, encodedNames.join('/'), opened, status, error);
+}
+
+BcBeneathFolder::Name BcBeneathFolder::name(const QString &relative)
+{
+    Name name;
+    name.m_parts = parts(relative);
+    name.m_encoded = bcbeneathfolder::encoded(name.m_parts);
+    name.m_joined = name.m_encoded.join('/');
+    return name;
+}
+
+int BcBeneathFolder::openReadDescriptor(const Name &name, struct stat *opened, Status *status) const
+{
+    *status = Done;
+    if (!name.isValid()) {
+        *status = BadName;
+        return -1;
+    }
+    return openReadBelow(name.m_parts, name.m_encoded, name.m_joined, opened, status, nullptr);
+}
+
+int BcBeneathFolder::openReadBelow(const QStringList &names, const QList<QByteArray> &encodedNames,
+                                   const QByteArray &joined, struct stat *opened, Status *status, QString *error) const
+{
     // Without waiting: a FIFO opened for reading would wait for a writer.
-    const int fd = openBelow(names, O_RDONLY | O_NONBLOCK | O_NOCTTY, status, error);
+    const int fd = openBelow(names, encodedNames, joined, O_RDONLY | O_NONBLOCK | O_NOCTTY, status, error);
     if (fd < 0)
         return -1;
     *opened = {};

@@ -9,7 +9,9 @@
 // that is then read or written.
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +79,23 @@ public:
     // a send from it to a socket never heed: for senders that hand it to the kernel.
     int openReadDescriptor(const QString &relative, struct stat *opened, Status *status, QString *error = nullptr) const;
 
+    // A name below a folder, checked and encoded once (as parts checks it), for a caller
+    // that opens the same name again and again.
+    class Name
+    {
+    public:
+        bool isValid() const { return !m_parts.isEmpty(); }
+
+    private:
+        friend class BcBeneathFolder;
+        QStringList m_parts;
+        QList<QByteArray> m_encoded;
+        QByteArray m_joined;
+    };
+    // Not valid when relative would leave the folder.
+    static Name name(const QString &relative);
+    int openReadDescriptor(const Name &name, struct stat *opened, Status *status) const;
+
     // Removes the file (or the link itself) at relative; a link on the way leaves it
     // alone. Removing what is not there succeeds.
     bool remove(const QString &relative, QString *error = nullptr) const;
@@ -132,6 +151,10 @@ private:
 
     // Opens parts below the folder; -1 with status and error naming what stood in the way.
     int openBelow(const QStringList &parts, int flags, Status *status, QString *error) const;
+    int openBelow(const QStringList &parts, const QList<QByteArray> &names, const QByteArray &joined, int flags,
+                  Status *status, QString *error) const;
+    int openReadBelow(const QStringList &parts, const QList<QByteArray> &names, const QByteArray &joined,
+                      struct stat *opened, Status *status, QString *error) const;
     // The message of a failed look-up of parts, naming the link on the way where there is one.
     QString reasonOf(const QStringList &parts, int code, Status *status) const;
     QString linkAmong(const QStringList &parts) const;
