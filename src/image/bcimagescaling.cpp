@@ -212,7 +212,7 @@ inline void addPixel(float acc[4], const uchar *p, const HalvingTables &t)
     acc[3] += m;
 }
 
-// count pixels from the pairs at a and c (null at an odd last row), of any alpha.
+// Halves count pairs at a and c (c null at an odd last row), of any alpha.
 void halvePairs(const uchar *a, const uchar *c, int count, uchar *out, const HalvingTables &t)
 {
     for (int i = 0; i < count; ++i, a += 8, out += 4) {
