@@ -170,64 +170,115 @@ inline void encodeMean(const float acc[4], int count, uchar *out)
     }
 }
 
+// What the halving of a row looks up.
+struct HalvingTables
+{
+    const float *linear = BcImageModel::linearTable8();
+    const float *alpha = alphaTables().alpha8;
+    const GammaEncoder8 &encoder = gammaEncoder8();
+    uchar opaque = uchar(BcPixel::quantise(1.0f, 256.0f, 255));
+};
+
+// One pixel from the opaque pixel pairs at a (first row) and c (second row): every weight
+// is one, so these sums are those of the weighted mean, bit for bit.
+inline void halveOpaquePair(const uchar *a, const uchar *c, uchar *out, const HalvingTables &t)
+{
+    const float *table = t.linear;
+    float r = table[a[0]];
+    float g = table[a[1]];
+    float b = table[a[2]];
+    r += table[a[4]];
+    g += table[a[5]];
+    b += table[a[6]];
+    r += table[c[0]];
+    g += table[c[1]];
+    b += table[c[2]];
+    r += table[c[4]];
+    g += table[c[5]];
+    b += table[c[6]];
+    out[0] = t.encoder.encodeUnit(r * 0.25f);
+    out[1] = t.encoder.encodeUnit(g * 0.25f);
+    out[2] = t.encoder.encodeUnit(b * 0.25f);
+    out[3] = t.opaque;
+}
+
+// Adds the alpha-weighted linear colour and the alpha of the pixel at p into acc.
+inline void addPixel(float acc[4], const uchar *p, const HalvingTables &t)
+{
+    const float m = t.alpha[p[3]];
+    acc[0] += m * t.linear[p[0]];
+    acc[1] += m * t.linear[p[1]];
+    acc[2] += m * t.linear[p[2]];
+    acc[3] += m;
+}
+
+// Halves count pairs at a and c (c null at an odd last row), of any alpha.
+void halvePairs(const uchar *a, const uchar *c, int count, uchar *out, const HalvingTables &t)
+{
+    for (int i = 0; i < count; ++i, a += 8, out += 4) {
+        if (c && (a[3] & a[7] & c[3] & c[7]) == 255) {
+            halveOpaquePair(a, c, out, t);
+        } else {
+            float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            addPixel(acc, a, t);
+            addPixel(acc, a + 4, t);
+            if (c) {
+                addPixel(acc, c, t);
+                addPixel(acc, c + 4, t);
+            }
+            encodeMean(acc, c ? 4 : 2, out);
+        }
+        if (c)
+            c += 8;
+    }
+}
+
+// Whether the count pixel pairs at a and c are all opaque: one test for a block instead
+// of one per pair.
+inline bool opaquePairs(const uchar *a, const uchar *c, int count)
+{
+    quint64 alpha = ~quint64(0);
+    for (int i = 0; i < count; ++i) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a + 8 * size_t(i), sizeof x);
+        std::memcpy(&y, c + 8 * size_t(i), sizeof y);
+        alpha &= x & y;
+    }
+    constexpr quint64 alphas = 0xFF000000FF000000ull;
+    return (alpha & alphas) == alphas;
+}
+
 } // namespace BcScaling
 
 void halveRows(const uchar *first, const uchar *second, int sourceWidth, uchar *out)
 {
-    const float *table = BcImageModel::linearTable8();
-    const float *alpha = BcScaling::alphaTables().alpha8;
-    const BcScaling::GammaEncoder8 &encoder = BcScaling::gammaEncoder8();
-    static const uchar opaque = uchar(BcPixel::quantise(1.0f, 256.0f, 255));
+    static const BcScaling::HalvingTables tables;
+    constexpr int block = 8;
     const int pairs = sourceWidth / 2;
-    const uchar *rows[2] = {first, second};
-    const int rowCount = second ? 2 : 1;
-    for (int i = 0; i < pairs; ++i, out += 4) {
-        const uchar *a = first + 8 * size_t(i);
-        const uchar *c = second ? second + 8 * size_t(i) : nullptr;
-        if (c && (a[3] & a[7] & c[3] & c[7]) == 255) {
-            // Opaque: every weight is one, so the sums below come out as these, bit for bit.
-            float r = table[a[0]];
-            float g = table[a[1]];
-            float b = table[a[2]];
-            r += table[a[4]];
-            g += table[a[5]];
-            b += table[a[6]];
-            r += table[c[0]];
-            g += table[c[1]];
-            b += table[c[2]];
-            r += table[c[4]];
-            g += table[c[5]];
-            b += table[c[6]];
-            out[0] = encoder.encodeUnit(r * 0.25f);
-            out[1] = encoder.encodeUnit(g * 0.25f);
-            out[2] = encoder.encodeUnit(b * 0.25f);
-            out[3] = opaque;
-            continue;
-        }
-        float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < rowCount; ++k) {
-            for (int j = 0; j < 2; ++j) {
-                const uchar *p = rows[k] + 8 * size_t(i) + 4 * j;
-                const float m = alpha[p[3]];
-                acc[0] += m * table[p[0]];
-                acc[1] += m * table[p[1]];
-                acc[2] += m * table[p[2]];
-                acc[3] += m;
+    int i = 0;
+    if (second) {
+        // Photos are opaque: their blocks of pairs take the opaque sums without a test per pair.
+        for (; i + block <= pairs; i += block) {
+            const uchar *a = first + 8 * size_t(i);
+            const uchar *c = second + 8 * size_t(i);
+            uchar *o = out + 4 * size_t(i);
+            if (!BcScaling::opaquePairs(a, c, block)) {
+                BcScaling::halvePairs(a, c, block, o, tables);
+                continue;
             }
+            for (int k = 0; k < block; ++k)
+                BcScaling::halveOpaquePair(a + 8 * k, c + 8 * k, o + 4 * k, tables);
         }
-        BcScaling::encodeMean(acc, 2 * rowCount, out);
     }
+    BcScaling::halvePairs(first + 8 * size_t(i), second ? second + 8 * size_t(i) : nullptr, pairs - i,
+                          out + 4 * size_t(i), tables);
     if (sourceWidth & 1) {
         float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < rowCount; ++k) {
-            const uchar *p = rows[k] + 4 * size_t(sourceWidth - 1);
-            const float m = alpha[p[3]];
-            acc[0] += m * table[p[0]];
-            acc[1] += m * table[p[1]];
-            acc[2] += m * table[p[2]];
-            acc[3] += m;
-        }
-        BcScaling::encodeMean(acc, rowCount, out);
+        BcScaling::addPixel(acc, first + 4 * size_t(sourceWidth - 1), tables);
+        if (second)
+            BcScaling::addPixel(acc, second + 4 * size_t(sourceWidth - 1), tables);
+        BcScaling::encodeMean(acc, second ? 2 : 1, out + 4 * size_t(pairs));
     }
 }
 

@@ -583,6 +583,83 @@ private slots:
         }
     }
 
+    // Every halved pixel, whichever path makes it (opaque pairs several at a time, pixels
+    // of any alpha, the odd last column, the last row alone), is the block's mean as the
+    // formula gives it: colours times alpha summed in linear light in the order the
+    // pixels come (first row left, right, then the second row), divided by the alpha's
+    // sum and stored at the count of rounding thresholds at or below it; alpha the mean,
+    // quantised. Bit for bit, over generated rows of every kind and width.
+    void halvedRowsFollowTheFormulaBitForBit_data()
+    {
+        QTest::addColumn<int>("translucentPercent");
+        QTest::addColumn<bool>("secondRow");
+        for (const bool secondRow : {true, false}) {
+            const char *rows = secondRow ? "two rows" : "last row alone";
+            QTest::addRow("opaque, %s", rows) << 0 << secondRow;
+            QTest::addRow("opaque with a translucent pixel here and there, %s", rows) << 2 << secondRow;
+            QTest::addRow("half translucent, %s", rows) << 50 << secondRow;
+            QTest::addRow("all translucent, %s", rows) << 100 << secondRow;
+        }
+    }
+
+    void halvedRowsFollowTheFormulaBitForBit()
+    {
+        QFETCH(int, translucentPercent);
+        QFETCH(bool, secondRow);
+        float thresholds[255];
+        for (int v = 0; v < 255; ++v)
+            thresholds[v] = float(std::pow((v + 0.5) / 255.0, 1.0 / double(kGammaEncode)));
+        const float *table = randomImage(1, 1, 1, 1)->linearLookup();
+        auto stored = [&](float c) {
+            return c > 0.0f ? int(std::upper_bound(thresholds, thresholds + 255, c) - thresholds) : 0;
+        };
+        QRandomGenerator random(quint32(91 + translucentPercent + (secondRow ? 1000 : 0)));
+        for (int round = 0; round < 300; ++round) {
+            const int width = round < 40 ? round + 1 : int(random.bounded(1, 700));
+            std::vector<uchar> rows[2];
+            for (std::vector<uchar> &row : rows) {
+                for (int x = 0; x < width; ++x) {
+                    const bool translucent = int(random.bounded(100)) < translucentPercent;
+                    // Translucent pixels include the fully transparent, whose block may weigh nothing.
+                    const uchar alpha = translucent ? uchar(random.bounded(8) == 0 ? 0 : random.bounded(255)) : 255;
+                    const quint32 colour = random.generate();
+                    row.insert(row.end(), {uchar(colour), uchar(colour >> 8), uchar(colour >> 16), alpha});
+                }
+            }
+            const int outWidth = (width + 1) / 2;
+            // A guard pixel past the end shows a write beyond the row.
+            std::vector<uchar> out(size_t(outWidth + 1) * 4, uchar(0xA5));
+            halveRows(rows[0].data(), secondRow ? rows[1].data() : nullptr, width, out.data());
+            for (int i = 0; i < outWidth; ++i) {
+                float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                int count = 0;
+                for (int k = 0; k < (secondRow ? 2 : 1); ++k) {
+                    for (int x = 2 * i; x < std::min(2 * i + 2, width); ++x, ++count) {
+                        const uchar *p = rows[k].data() + 4 * size_t(x);
+                        const float m = p[3] == 255 ? 1.0f : float(p[3] * 0.00392156862745098);
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += m * table[p[c]];
+                        sum[3] += m;
+                    }
+                }
+                int expected[4] = {0, 0, 0, 0};
+                if (sum[3] > 0.0f) {
+                    const float inverse = 1.0f / sum[3];
+                    for (int c = 0; c < 3; ++c)
+                        expected[c] = stored(sum[c] * inverse);
+                    expected[3] = int(BcPixel::quantise(sum[3] / float(count), 256.0f, 255));
+                }
+                for (int c = 0; c < 4; ++c) {
+                    if (out[4 * size_t(i) + c] != expected[c])
+                        QFAIL(qPrintable(QStringLiteral("width %1, pixel %2, channel %3: %4, not %5")
+                                             .arg(width).arg(i).arg(c).arg(out[4 * size_t(i) + c]).arg(expected[c])));
+                }
+            }
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(int(out[4 * size_t(outWidth) + c]), 0xA5);
+        }
+    }
+
     void halvingLooksLikeTheFilterOnSmoothPictures()
     {
         // A smooth photo-like picture: where nothing is finer than a few pixels, the 2 x 2
