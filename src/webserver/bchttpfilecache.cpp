@@ -42,8 +42,9 @@ QByteArray *BcHttpFileCache::memberHeads(quint64 package, int member)
 
 const BcHttpFileCache::Known *BcHttpFileCache::known(QByteArrayView target) const
 {
-    const auto it = m_known.constFind(QByteArray::fromRawData(target.data(), target.size()));
-    return it == m_known.cend() ? nullptr : it.value().get();
+    const auto it = m_known.constFind(qHash(target));
+    // Two targets of one hash: the one kept answers only itself.
+    return it == m_known.cend() || it.value()->target != target ? nullptr : it.value().get();
 }
 
 bool BcHttpFileCache::rememberKnown(QByteArrayView target, Known known)
@@ -61,13 +62,15 @@ bool BcHttpFileCache::rememberKnown(QByteArrayView target, Known known)
     // A full table starts again, as the file table does.
     if (m_known.size() >= m_maxEntries)
         m_known.clear();
-    m_known.insert(target.toByteArray(), std::make_shared<const Known>(std::move(known)));
+    known.target = target.toByteArray();
+    m_known.insert(qHash(target), std::make_shared<const Known>(std::move(known)));
     return true;
 }
 
 void BcHttpFileCache::forgetKnown(QByteArrayView target)
 {
-    m_known.remove(QByteArray::fromRawData(target.data(), target.size()));
+    if (known(target))
+        m_known.remove(qHash(target));
 }
 
 const BcBeneathPlace &BcHttpFileCache::placeOf(const QString &package)

@@ -59,6 +59,8 @@ public:
     // answer again without routing the request anew.
     struct Known
     {
+        // The request target it answers.
+        QByteArray target;
         quint64 routing = 0;
         QByteArray host;
         // The folder and the name below it of the file the bytes come from: a file of a
@@ -130,8 +132,9 @@ private:
     int m_count = 0;
     const int m_maxEntries;
     QHash<QString, OpenFolder> m_folders;
-    // Behind pointers: a probe of the table touches only small nodes.
-    QHash<QByteArray, std::shared_ptr<const Known>> m_known;
+    // By the hash of the target, behind pointers: a look-up probes small nodes without
+    // comparing strings, and compares the one target it finds.
+    QHash<size_t, std::shared_ptr<const Known>> m_known;
     QHash<QPair<quint64, int>, std::array<QByteArray, 2>> m_memberHeads;
     QHash<QString, BcBeneathPlace> m_places;
 };
