@@ -84,13 +84,17 @@ const BcBeneathPlace &BcHttpFileCache::placeOf(const QString &package)
     return it.value();
 }
 
+bool BcHttpFileCache::leadsTo(const QByteArray &encodedPath, dev_t device, ino_t inode)
+{
+    struct stat named {};
+    return ::stat(encodedPath.constData(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
+}
+
 BcBeneathFolder BcHttpFileCache::folder(const QString &path)
 {
     // One look at the path instead of opening and closing the folder for every request.
-    struct stat named {};
-    const bool found = ::stat(QFile::encodeName(path).constData(), &named) == 0;
     const auto it = m_folders.constFind(path);
-    if (found && it != m_folders.cend() && it->device == named.st_dev && it->inode == named.st_ino)
+    if (it != m_folders.cend() && leadsTo(QFile::encodeName(path), it->device, it->inode))
         return it->folder;
     BcBeneathFolder opened(path);
     struct stat status {};

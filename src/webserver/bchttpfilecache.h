@@ -114,6 +114,9 @@ public:
     // anew).
     BcBeneathFolder folder(const QString &path);
 
+    // Whether the path (links followed) leads to the folder of that device and inode now.
+    static bool leadsTo(const QByteArray &encodedPath, dev_t device, ino_t inode);
+
     // Reads the identity of an open file; false when the descriptor tells nothing.
     static bool identify(int fd, Identity *identity);
     // The same from what fstat said of it; false when it is no regular file.

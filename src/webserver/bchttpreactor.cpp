@@ -381,9 +381,7 @@ bool BcHttpReactor::serveKnown(Connection &connection, qsizetype headerEnd, cons
     if (known->listed && !BcHttpServer::mayServeFile(*m_shared, known->base, known->rest))
         return false;
     // The folder kept open while its path leads to it, as the file cache keeps it.
-    struct stat named {};
-    if (::stat(known->encodedBase.constData(), &named) != 0 || named.st_dev != known->folderDevice
-        || named.st_ino != known->folderInode) {
+    if (!BcHttpFileCache::leadsTo(known->encodedBase, known->folderDevice, known->folderInode)) {
         m_fileCache.forgetKnown(plain.target);
         return false;
     }
