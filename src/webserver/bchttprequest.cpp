@@ -61,72 +61,6 @@ QStringList splitAtBlanks(const QString &line)
     return parts;
 }
 
-} // namespace bchttprequest
-
-BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
-{
-    BcHttpRequest request;
-    bool first = true;
-    // Line by line in place: a serving loop parses every request.
-    for (qsizetype start = 0; start <= block.size();) {
-        qsizetype end = block.indexOf('\n', start);
-        if (end < 0)
-            end = block.size();
-        QByteArrayView trimmedLine = QByteArrayView(block).sliced(start, end - start);
-        start = end + 1;
-        if (trimmedLine.endsWith('\r'))
-            trimmedLine.chop(1);
-        if (trimmedLine.isEmpty())
-            continue;   // stray line ends between requests, and the closing blank line
-        const QString line = QString::fromUtf8(trimmedLine);
-        if (first) {
-            first = false;
-            const QStringList parts = bchttprequest::splitAtBlanks(line);
-            request.method = parts.value(0);
-            if (parts.size() > 1) {
-                request.url = QUrl::fromEncoded(parts.at(1).toLatin1(), QUrl::TolerantMode);
-                // Decoded once, here; nothing decodes it again.
-                request.path = request.url.path(QUrl::FullyDecoded);
-            }
-            request.version = parts.value(2).toUpper();
-            continue;
-        }
-        const int colon = line.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            continue;
-        const QString name = line.left(colon).trimmed().toLower();
-        const QString value = line.mid(colon + 1).trimmed();
-        request.headers.insert(name, value);
-        if (name == QLatin1String("host")) {
-            ++request.hostHeaders;
-        } else if (name == QLatin1String("if-modified-since")) {
-            request.ifModifiedSince = BcHttpResponse::parseHttpDate(value);
-        } else if (name == QLatin1String("if-none-match")) {
-            request.ifNoneMatch = value;
-        } else if (name == QLatin1String("range") && value.startsWith(QLatin1String("bytes="))) {
-            const QString range = value.mid(6).section(QLatin1Char(','), 0, 0).trimmed();
-            const int dash = range.indexOf(QLatin1Char('-'));
-            bool okFirst = false, okLast = false;
-            const qint64 from = range.left(dash).toLongLong(&okFirst);
-            const qint64 to = range.mid(dash + 1).toLongLong(&okLast);
-            request.ranged = false;
-            if (dash < 0) {
-                // not a range
-            } else if (range.left(dash).isEmpty() && okLast && to >= 0) {
-                request.ranged = true;
-                request.suffixLength = to;
-            } else if (okFirst && from >= 0 && (range.mid(dash + 1).isEmpty() || (okLast && to >= from))) {
-                request.ranged = true;
-                request.rangeFirst = from;
-                request.rangeLast = range.mid(dash + 1).isEmpty() ? -1 : to;
-            }
-        }
-    }
-    return request;
-}
-
-namespace bchttprequest {
-
 bool isAsciiSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -182,6 +116,63 @@ bool nextLine(QByteArrayView block, qsizetype *at, QByteArrayView *line)
 }
 
 } // namespace bchttprequest
+
+BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
+{
+    BcHttpRequest request;
+    bool first = true;
+    // Line by line in place: a serving loop parses every request.
+    qsizetype at = 0;
+    QByteArrayView trimmedLine;
+    while (bchttprequest::nextLine(block, &at, &trimmedLine)) {
+        if (trimmedLine.isEmpty())
+            continue;   // stray line ends between requests, and the closing blank line
+        const QString line = QString::fromUtf8(trimmedLine);
+        if (first) {
+            first = false;
+            const QStringList parts = bchttprequest::splitAtBlanks(line);
+            request.method = parts.value(0);
+            if (parts.size() > 1) {
+                request.url = QUrl::fromEncoded(parts.at(1).toLatin1(), QUrl::TolerantMode);
+                // Decoded once, here; nothing decodes it again.
+                request.path = request.url.path(QUrl::FullyDecoded);
+            }
+            request.version = parts.value(2).toUpper();
+            continue;
+        }
+        const int colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        const QString name = line.left(colon).trimmed().toLower();
+        const QString value = line.mid(colon + 1).trimmed();
+        request.headers.insert(name, value);
+        if (name == QLatin1String("host")) {
+            ++request.hostHeaders;
+        } else if (name == QLatin1String("if-modified-since")) {
+            request.ifModifiedSince = BcHttpResponse::parseHttpDate(value);
+        } else if (name == QLatin1String("if-none-match")) {
+            request.ifNoneMatch = value;
+        } else if (name == QLatin1String("range") && value.startsWith(QLatin1String("bytes="))) {
+            const QString range = value.mid(6).section(QLatin1Char(','), 0, 0).trimmed();
+            const int dash = range.indexOf(QLatin1Char('-'));
+            bool okFirst = false, okLast = false;
+            const qint64 from = range.left(dash).toLongLong(&okFirst);
+            const qint64 to = range.mid(dash + 1).toLongLong(&okLast);
+            request.ranged = false;
+            if (dash < 0) {
+                // not a range
+            } else if (range.left(dash).isEmpty() && okLast && to >= 0) {
+                request.ranged = true;
+                request.suffixLength = to;
+            } else if (okFirst && from >= 0 && (range.mid(dash + 1).isEmpty() || (okLast && to >= from))) {
+                request.ranged = true;
+                request.rangeFirst = from;
+                request.rangeLast = range.mid(dash + 1).isEmpty() ? -1 : to;
+            }
+        }
+    }
+    return request;
+}
 
 bool BcHttpRequest::readPlain(QByteArrayView block, Plain *plain)
 {

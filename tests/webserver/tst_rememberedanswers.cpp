@@ -7,6 +7,7 @@
 #include "webservertest.h"
 
 #include "common/boundary/bcexportrecord.h"
+#include "webserver/bchttprequest.h"
 #include "webserver/bchttpserver.h"
 
 #include <QDir>
@@ -204,6 +205,7 @@ class TestRememberedAnswers : public QObject
 private slots:
     void answeredAsIfAskedTheFirstTime_data();
     void answeredAsIfAskedTheFirstTime();
+    void aPlainRequestIsWhatTheParserReads();
 };
 
 void TestRememberedAnswers::answeredAsIfAskedTheFirstTime_data()
@@ -282,6 +284,57 @@ void TestRememberedAnswers::answeredAsIfAskedTheFirstTime()
     for (qsizetype i = 0; i < lines.size(); ++i)
         QCOMPARE(QString(lines.at(i)).replace(QString::number(port), QStringLiteral("PORT")),
                  QString(freshLines.at(i)).replace(QString::number(freshPort), QStringLiteral("PORT")));
+}
+
+// Whatever the loop reads as a plain request, the parser reads the same way: a GET or HEAD
+// with one Host of the same value, nothing it answers a range, a condition or an upgrade
+// for, and the same choice to keep the connection. Header blocks are made up of every
+// piece either reader looks at, spelled in every case, spaced and repeated at random.
+void TestRememberedAnswers::aPlainRequestIsWhatTheParserReads()
+{
+    const QList<QByteArray> methods = {"GET", "HEAD", "get", "POST", "GET\t", "HEAD "};
+    const QList<QByteArray> targets = {"/P/a.jpg", "/S/tiles/0_0.jpg?x=1", "/a%20b", "/a\tb", "a.jpg", "/\xc3\xa9", "/"};
+    const QList<QByteArray> versions = {"HTTP/1.1", "HTTP/1.0", "http/1.1", "HTTP/2", ""};
+    const QList<QByteArray> names = {"Host", "host", "HOST", " Host", "Connection", "connection", "Range", "range",
+                                     "If-None-Match", "If-Modified-Since", "Upgrade", "User-Agent", "Accept",
+                                     "Cookie", "Hos\xc4\xb1t", "X-Host"};
+    const QList<QByteArray> values = {"127.0.0.1:8080", " localhost:8080 ", "keep-alive", "close", "Keep-Alive, x",
+                                      "bytes=0-9", "\"tag\"", "", "\xc3\xa9"};
+    const QList<QByteArray> ends = {"\r\n", "\n"};
+    QRandomGenerator random(20261216);
+    int plainOnes = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray end = ends.at(random.bounded(ends.size()));
+        QByteArray block = random.bounded(8) == 0 ? end : QByteArray();
+        block += methods.at(random.bounded(methods.size())) + ' ' + targets.at(random.bounded(targets.size()));
+        const QByteArray version = versions.at(random.bounded(versions.size()));
+        if (!version.isEmpty())
+            block += ' ' + version;
+        block += end;
+        // Mostly with a Host among the headers, in one of its spellings.
+        const bool host = random.bounded(4) != 0;
+        for (int h = random.bounded(4) + (host ? 1 : 0); h > 0; --h) {
+            const QByteArray name = names.at(random.bounded(host && h == 1 ? 4 : names.size()));
+            block += name + (random.bounded(2) ? ": " : ":") + values.at(random.bounded(values.size())) + end;
+        }
+        block += end;
+        BcHttpRequest::Plain plain;
+        if (!BcHttpRequest::readPlain(block, &plain))
+            continue;
+        ++plainOnes;
+        const BcHttpRequest parsed = BcHttpRequest::parse(block);
+        const QByteArray shown = block.toPercentEncoding(" :/\r\n-=.,");
+        QVERIFY2(parsed.method == (plain.head ? QLatin1String("HEAD") : QLatin1String("GET")), shown.constData());
+        QVERIFY2(parsed.hostHeaders == 1, shown.constData());
+        QVERIFY2(parsed.header("host") == QString::fromLatin1(plain.host), shown.constData());
+        QVERIFY2(!parsed.ranged && !parsed.ifModifiedSince.isValid() && parsed.ifNoneMatch.isEmpty(), shown.constData());
+        QVERIFY2(!parsed.headers.contains(QStringLiteral("range")) && !parsed.headers.contains(QStringLiteral("upgrade")),
+                 shown.constData());
+        QVERIFY2(parsed.wantsKeepAlive() == plain.keepAlive, shown.constData());
+        QVERIFY2(QUrl::fromEncoded(plain.target.toByteArray(), QUrl::TolerantMode) == parsed.url, shown.constData());
+    }
+    // The made-up blocks hold plain requests too, not only refusals.
+    QVERIFY2(plainOnes > 500, qPrintable(QString::number(plainOnes)));
 }
 
 TURNSCOPE_TEST(TestRememberedAnswers);
