@@ -431,6 +431,9 @@ private slots:
             BcImage tile;
             QVERIFY(tile.load(tmp.path() + QStringLiteral("/run1/tiles/c0_l0_0_0.jpg"), BcProgressSPtr()));
             QVERIFY2(tile.iccProfileDescription().startsWith(QLatin1String("sRGB")), qPrintable(tile.iccProfileDescription()));
+            // The profile the tiles carry names no moment: tiles made a second apart are the
+            // same bytes.
+            QCOMPARE(tile.iccProfileData.mid(24, 12), QByteArray::fromHex("07d0000100010000" "00000000"));
         }
         QCOMPARE(tiles[1].keys(), tiles[0].keys());
         for (auto it = tiles[0].cbegin(); it != tiles[0].cend(); ++it)
