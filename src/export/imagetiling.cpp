@@ -49,25 +49,6 @@ cmsUInt32Number pixelFormat(int depth)
     }
 }
 
-QByteArray profileBytes(cmsHPROFILE profile)
-{
-    cmsUInt32Number size = 0;
-    if (!cmsSaveProfileToMem(profile, nullptr, &size) || size == 0)
-        return QByteArray();
-    QByteArray bytes(int(size), Qt::Uninitialized);
-    if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
-        return QByteArray();
-    // A profile made here carries the moment it was made in its header: the same photo
-    // would give other bytes in each export, and two tiles of one export made a second
-    // apart would differ. One fixed date (1 January 2000, the header's big-endian year,
-    // month, day, hours, minutes and seconds) keeps the tiles the same bytes.
-    constexpr int dateAt = 24;
-    static const char fixedDate[12] = {0x07, char(0xd0), 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
-    if (bytes.size() >= dateAt + int(sizeof fixedDate))
-        std::memcpy(bytes.data() + dateAt, fixedDate, sizeof fixedDate);
-    return bytes;
-}
-
 } // namespace imagetiling
 
 ImageTiling::ImageTiling()
@@ -354,7 +335,7 @@ bool ImageTiling::setupTransform(const BcImage &image)
     transform = cmsCreateTransform(in, format, out, format, INTENT_PERCEPTUAL, 0);
     if (!transform)
         qCDebug(lcExport) << "Error: failed to create Transform from cmsCreateTransform";
-    srgbProfile = imagetiling::profileBytes(out);
+    srgbProfile = iccProfileBytes(out);
     return transform != nullptr;
 }
 

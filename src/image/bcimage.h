@@ -304,6 +304,9 @@ public:
 // The Adobe RGB (1998) colour space as an ICC profile, made from its standard D65 white
 // point, primaries and gamma of 563/256.
 QByteArray adobeRgbIccProfile();
+// The bytes of a Little CMS profile (a cmsHPROFILE) as a file holds them, with one fixed
+// creation date in the header: a profile made twice is the same bytes.
+QByteArray iccProfileBytes(void *profile);
 
 // Linear light back to storage: colour c^(1/2.2).
 constexpr float kGammaEncode = 0.45454544f;

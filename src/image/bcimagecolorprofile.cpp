@@ -10,6 +10,7 @@
 
 #include <lcms2.h>
 
+#include <cstring>
 #include <vector>
 
 namespace BcColorProfile {
@@ -38,10 +39,23 @@ QByteArray saveProfile(cmsHPROFILE profile)
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
         return QByteArray();
+    // Little CMS stamps the moment a profile is made into its header: the same picture
+    // would carry other bytes each time, and two tiles of one export made a second apart
+    // would differ. One fixed date (1 January 2000: the header's big-endian year, month,
+    // day, hours, minutes and seconds) keeps a profile the same bytes in every run.
+    constexpr qsizetype dateAt = 24;
+    static const char fixedDate[12] = {0x07, char(0xd0), 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
+    if (bytes.size() >= dateAt + qsizetype(sizeof fixedDate))
+        std::memcpy(bytes.data() + dateAt, fixedDate, sizeof fixedDate);
     return bytes;
 }
 
 } // namespace BcColorProfile
+
+QByteArray iccProfileBytes(void *profile)
+{
+    return BcColorProfile::saveProfile(static_cast<cmsHPROFILE>(profile));
+}
 
 QByteArray adobeRgbIccProfile()
 {
@@ -58,13 +72,8 @@ QByteArray adobeRgbIccProfile()
         cmsMLUsetASCII(description, "en", "US", "Adobe RGB (1998)");
         cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
         cmsMLUfree(description);
-        QByteArray data = BcColorProfile::saveProfile(profile);
+        const QByteArray data = BcColorProfile::saveProfile(profile);
         cmsCloseProfile(profile);
-        // Little CMS stamps the creation time into the header; a fixed date keeps the
-        // profile the same bytes in every run.
-        static const char fixedDate[12] = {0x07, char(0xd0), 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
-        if (data.size() >= 36)
-            data.replace(24, 12, QByteArray(fixedDate, 12));
         return data;
     }();
     return bytes;

@@ -822,6 +822,8 @@ private slots:
         image.iccProfileData = adobeRgbIccProfile();
         QVERIFY(image.applyColorProfile(QByteArray()));
         QVERIFY(!image.iccProfileData.isEmpty());
+        // The profile it now carries names no moment: converted twice, the same bytes.
+        QCOMPARE(image.iccProfileData.mid(24, 12), QByteArray::fromHex("07d0000100010000" "00000000"));
         const uchar *q = image.pixelPointer(0, 0, false);
         QVERIFY2(std::abs(q[0] - srgb.red()) <= 1 && std::abs(q[1] - srgb.green()) <= 1
                      && std::abs(q[2] - srgb.blue()) <= 1,
