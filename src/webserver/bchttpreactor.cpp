@@ -394,7 +394,7 @@ bool BcHttpReactor::serveKnown(Connection &connection, qsizetype headerEnd, cons
         return false;
     }
     if (m_shared->logWanted)
-        m_shared->requestLog.append(connection.peerText + known->logTail);
+        m_shared->requestLog.append(connection.peerText, known->logTail);
     connection.out = known->heads[plain.keepAlive ? 1 : 0];
     connection.outSent = 0;
     connection.closeAfter = !plain.keepAlive;

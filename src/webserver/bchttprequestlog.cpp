@@ -2,22 +2,27 @@
 
 void BcHttpRequestLog::append(const QString &line)
 {
+    append(line, QString());
+}
+
+void BcHttpRequestLog::append(const QString &start, const QString &rest)
+{
     QMutexLocker lock(&m_mutex);
-    m_lines.push_back(line);
+    m_lines.emplace_back(start, rest);
     while (int(m_lines.size()) > m_maxLines)
         m_lines.pop_front();
 }
 
 QStringList BcHttpRequestLog::take()
 {
-    std::deque<QString> lines;
+    std::deque<std::pair<QString, QString>> lines;
     {
         QMutexLocker lock(&m_mutex);
         lines.swap(m_lines);
     }
     QStringList taken;
     taken.reserve(int(lines.size()));
-    for (QString &line : lines)
-        taken << std::move(line);
+    for (auto &[start, rest] : lines)
+        taken << (rest.isEmpty() ? std::move(start) : start + rest);
     return taken;
 }

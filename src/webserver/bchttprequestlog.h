@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <utility>
 
 class BcHttpRequestLog
 {
@@ -18,12 +19,15 @@ public:
     }
 
     void append(const QString &line);
+    // A line in two parts, joined when the lines are taken: a serving loop hands over the
+    // peer and the rest of a line it keeps, without making the line itself.
+    void append(const QString &start, const QString &rest);
     // The lines appended since the last call that are still kept, oldest first.
     QStringList take();
     int maxLines() const { return m_maxLines; }
 
 private:
     mutable QMutex m_mutex;
-    std::deque<QString> m_lines;
+    std::deque<std::pair<QString, QString>> m_lines;
     const int m_maxLines;
 };
