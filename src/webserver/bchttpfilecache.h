@@ -53,7 +53,8 @@ public:
     };
 
     // The whole answer the loop gave a plain request (BcHttpRequest::Plain) of this
-    // machine for a file of a registered folder, kept by the request's target: while the
+    // machine for a file of a registered folder or a stored member of a registered
+    // package, kept by the request's target: while the
     // server's tables are as they were (routing), the Host is the one admitted, and the
     // file the folder opens under the name is the very same one, the loop gives the same
     // answer again without routing the request anew.
@@ -74,7 +75,8 @@ public:
         dev_t folderDevice = 0;
         ino_t folderInode = 0;
         BcBeneathFolder::Name name;
-        // A file of a registered folder, which its export's record must still list.
+        // A file of a registered folder: the serving rule is asked again, so that an
+        // output folder's file is answered only while its export's record lists it.
         bool listed = false;
         Identity identity;
         // Where the answer's bytes lie in that file.

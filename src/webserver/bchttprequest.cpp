@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <cstring>
-
 qsizetype BcHttpRequest::headerBlockEnd(const QByteArray &bytes)
 {
     qsizetype start = 0;
@@ -61,20 +59,6 @@ QStringList splitAtBlanks(const QString &line)
     return parts;
 }
 
-bool isAsciiSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-QByteArrayView trimmedAscii(QByteArrayView text)
-{
-    while (!text.isEmpty() && isAsciiSpace(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isAsciiSpace(text.back()))
-        text.chop(1);
-    return text;
-}
-
 bool isAscii(QByteArrayView text)
 {
     for (const char c : text) {
@@ -84,20 +68,11 @@ bool isAscii(QByteArrayView text)
     return true;
 }
 
-// A header name as parse compares it: trimmed and lower-cased (ASCII only here).
+// A header name or token as parse compares it, lower-cased; the caller has made sure it
+// is ASCII, where both ways of lower-casing agree.
 bool nameIs(QByteArrayView name, const char *lowerCase)
 {
-    const qsizetype length = qsizetype(std::strlen(lowerCase));
-    if (name.size() != length)
-        return false;
-    for (qsizetype i = 0; i < length; ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != lowerCase[i])
-            return false;
-    }
-    return true;
+    return name.compare(lowerCase, Qt::CaseInsensitive) == 0;
 }
 
 // The next line of block from at, without its line end; at moves past it. False at the end.
@@ -105,11 +80,9 @@ bool nextLine(QByteArrayView block, qsizetype *at, QByteArrayView *line)
 {
     if (*at >= block.size())
         return false;
-    const char *start = block.data() + *at;
-    const void *found = std::memchr(start, '\n', size_t(block.size() - *at));
-    const qsizetype length = found ? static_cast<const char *>(found) - start : block.size() - *at;
-    *line = QByteArrayView(start, length);
-    *at += length + 1;
+    const qsizetype end = block.indexOf('\n', *at);
+    *line = block.sliced(*at, (end < 0 ? block.size() : end) - *at);
+    *at += line->size() + 1;
     if (line->endsWith('\r'))
         line->chop(1);
     return true;
@@ -216,8 +189,8 @@ bool BcHttpRequest::readPlain(QByteArrayView block, Plain *plain)
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             continue;
-        const QByteArrayView name = trimmedAscii(line.first(colon));
-        const QByteArrayView value = trimmedAscii(line.sliced(colon + 1));
+        const QByteArrayView name = line.first(colon).trimmed();
+        const QByteArrayView value = line.sliced(colon + 1).trimmed();
         // parse lower-cases names by Unicode rules: such a name is left to it.
         if (!isAscii(name))
             return false;
@@ -238,7 +211,7 @@ bool BcHttpRequest::readPlain(QByteArrayView block, Plain *plain)
     bool keep = false;
     for (QByteArrayView rest = connection; !rest.isEmpty();) {
         const qsizetype comma = rest.indexOf(',');
-        const QByteArrayView token = trimmedAscii(comma < 0 ? rest : rest.first(comma));
+        const QByteArrayView token = (comma < 0 ? rest : rest.first(comma)).trimmed();
         close = close || nameIs(token, "close");
         keep = keep || nameIs(token, "keep-alive");
         rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);

@@ -752,9 +752,9 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
             || (member.method == 8 && !isUnpacked && !inflateWhole)))
         return Step::Thread;
 
-    const QString logTail = QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest;
+    const auto logTail = [&]() -> QString { return QStringLiteral(" - GET (zip) ") + prefix + QStringLiteral(" --> ") + rest; };
     if (logging())
-        log(peerText() + logTail);
+        log(peerText() + logTail());
     response.headers.insert(QStringLiteral("Last-Modified"), stamp.lastModified);
     if (notModified) {
         response.status = 304;
@@ -804,7 +804,7 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
                     answer->known.offset = data;
                     answer->known.length = size;
                     answer->known.heads = {heads[0], heads[1]};
-                    answer->known.logTail = logTail;
+                    answer->known.logTail = logTail();
                 }
             } else {
                 answer->file = std::move(device);
