@@ -62,9 +62,11 @@ void BcCameraControl::newObject(ObjectHandle handle)
 void BcCameraControl::downloadImage(ObjectHandle handle)
 {
     emit newImageNotify();
+    m_downloadFailure.clear();
     const QByteArray data = downloadObjectData(handle);
     if (data.isEmpty()) {
-        failCapture(tr("Capture failed: the picture could not be read from the camera."));
+        failCapture(m_downloadFailure.isEmpty() ? tr("Capture failed: the picture could not be read from the camera.")
+                                                : m_downloadFailure);
         return;
     }
     deliverImage(handle, data);
@@ -77,8 +79,17 @@ void BcCameraControl::deliverImage(ObjectHandle handle, const QByteArray &data)
     handOnPicture(data, safeFileName(fileName));
 }
 
+QString BcCameraControl::pictureTooLargeText()
+{
+    return tr("Capture failed: the camera's picture is larger than %1 MiB.").arg(maxPictureBytes / (1024 * 1024));
+}
+
 void BcCameraControl::handOnPicture(const QByteArray &data, const QString &fileName)
 {
+    if (data.size() > maxPictureBytes) {
+        failCapture(pictureTooLargeText());
+        return;
+    }
     m_pictureTimer->stop();
     emit newImage(data, fileName);
 }

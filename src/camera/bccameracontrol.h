@@ -3,6 +3,7 @@
 // so a driver overrides only what its camera supports.
 #pragma once
 
+#include "config/bcoutsidekind.h"
 #include "image/bcimage.h"
 
 #include <QByteArray>
@@ -84,6 +85,11 @@ public:
     // becomes empty, and the capture side then names the picture itself.
     static QString safeFileName(const QString &cameraName);
 
+    // The one bound of a picture, however it arrives (a cable, the network, a video
+    // camera): a larger one is refused before it is read, with pictureTooLargeText.
+    static constexpr qint64 maxPictureBytes = BcOutsideKind::sizeLimit(BcOutsideKind::DevicePicture);
+    static QString pictureTooLargeText();
+
     // Names a downloaded picture, logs it and hands it on as newImage.
     void deliverImage(ObjectHandle handle, const QByteArray &data);
     // Hands a picture on as newImage; the capture waiting for it has its picture.
@@ -135,6 +141,9 @@ protected:
     // A capture was triggered and its picture arrives later: without it within
     // pictureTimeoutMs the capture counts as failed.
     void awaitPicture();
+    // Why downloadObjectData brought nothing, when a driver knows better than "could not
+    // be read" (a picture over the bound); cleared before each download.
+    QString m_downloadFailure;
     // Records whether the camera answers; an empty reason: it does. Announced on a change.
     void setUnreachableReason(const QString &reason);
 

@@ -255,6 +255,10 @@ QByteArray BcCameraControlCanon::downloadObjectData(ObjectHandle handle)
     EdsDirectoryItemInfo info;
     if (!check(api->getDirectoryItemInfo(item, &info)))
         return {};
+    if (qint64(info.size) > maxPictureBytes) {
+        m_downloadFailure = pictureTooLargeText();
+        return {};
+    }
     EdsRef stream = nullptr;
     QByteArray data;
     if (check(api->createMemoryStream(info.size, &stream)) && check(api->download(item, info.size, stream))

@@ -320,6 +320,10 @@ QByteArray BcPtpCameraControl::downloadObjectData(ObjectHandle handle)
         qCDebug(lcCamera) << "object empty or not found";
         return {};
     }
+    if (size > maxPictureBytes) {
+        m_downloadFailure = pictureTooLargeText();
+        return {};
+    }
     QByteArray data;
     if (transaction(OpGetObject, {quint32(handle)}, {}, nullptr, &data, size) != RespOk)
         return {};

@@ -490,7 +490,7 @@ void BcSonyCameraControl::takePicture()
 
 void BcSonyCameraControl::downloadPostview(const QUrl &url)
 {
-    QNetworkReply *reply = get(url, maxPostviewBytes, requestTimeoutMs);
+    QNetworkReply *reply = get(url, maxPictureBytes, requestTimeoutMs);
     if (!reply) {
         failCapture(tr("Capture failed: the camera is not connected."));
         return;
@@ -498,6 +498,10 @@ void BcSonyCameraControl::downloadPostview(const QUrl &url)
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         const QByteArray bytes = BcOutsideReply::body(reply);
+        if (BcOutsideReply::tooLarge(reply)) {
+            failCapture(pictureTooLargeText());
+            return;
+        }
         if (reportReplyFailure(reply, bytes)) {
             failCapture(tr("Capture failed: the picture could not be downloaded from the camera."));
             return;

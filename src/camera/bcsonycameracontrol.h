@@ -32,7 +32,6 @@ public:
     // Size limits of what a camera sends, and the time-outs of its requests.
     static constexpr qint64 maxDescriptionBytes = 256 * 1024;
     static constexpr qint64 maxJsonReplyBytes = 1024 * 1024;
-    static constexpr qint64 maxPostviewBytes = 64 * 1024 * 1024;
     static constexpr int requestTimeoutMs = 15000;
     static constexpr int firstRetryDelayMs = 1000;
     // A camera that does not answer is asked again after 1, 2, 4 and then every 5 seconds,

@@ -73,8 +73,11 @@ bool BcUsbPtpCameraControl::readContainer(quint32 transactionId, QByteArray *con
             if (header.transactionId != transactionId
                 || (header.type != BcPtpContainer::Data && header.type != BcPtpContainer::Response))
                 return false;
-            if (header.type == BcPtpContainer::Data && length - BcPtpContainer::headerSize > maxDataPhase)
+            if (header.type == BcPtpContainer::Data && length - BcPtpContainer::headerSize > maxDataPhase) {
+                // A picture can be larger than its object information said.
+                m_downloadFailure = pictureTooLargeText();
                 return false;
+            }
             if (header.type == BcPtpContainer::Response
                 && length > quint32(BcPtpContainer::headerSize + 4 * BcPtpContainer::maxParams))
                 return false;

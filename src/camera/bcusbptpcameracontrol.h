@@ -24,7 +24,8 @@ public:
     static constexpr int transferTimeoutMs = 5000;
     // The largest data phase taken from a camera: far above any picture, far below
     // what a lying length could make the program allocate.
-    static constexpr quint32 maxDataPhase = 256u * 1024 * 1024;
+    // The largest data a camera sends is a picture.
+    static constexpr quint32 maxDataPhase = quint32(maxPictureBytes);
 
     BcUsbPtpCameraControl(QString deviceId, PipeFactory openPipe, QObject *parent = nullptr);
     ~BcUsbPtpCameraControl() override;

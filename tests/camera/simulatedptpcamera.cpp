@@ -285,6 +285,14 @@ private:
                 respond(command.code, id, objectInfo(object->content, object->format, object->name));
                 return true;
             }
+            if (m_mode == SimulatedPtpCamera::Mode::PictureTooLarge) {
+                QByteArray info = objectInfo(m_picture);
+                const quint32 size = 200u * 1000 * 1000;
+                for (int i = 0; i < 4; ++i)
+                    info[8 + i] = char((size >> (8 * i)) & 0xFF);
+                respond(command.code, id, info);
+                return true;
+            }
             respond(command.code, id, objectInfo(m_picture));
             return true;
         case Ptp::OpGetObject:
@@ -296,6 +304,15 @@ private:
                     return true;
                 }
                 respond(command.code, id, object->content);
+                return true;
+            }
+            if (m_mode == SimulatedPtpCamera::Mode::PictureLargerThanSaid) {
+                // Only the header: the driver must refuse before it waits for the rest.
+                QByteArray bytes = container(BcPtpContainer::Data, command.code, id, m_picture);
+                const quint32 length = 200u * 1000 * 1000;
+                for (int i = 0; i < 4; ++i)
+                    bytes[i] = char((length >> (8 * i)) & 0xFF);
+                send(bytes);
                 return true;
             }
             if (m_mode == SimulatedPtpCamera::Mode::HangUpInGetObject) {

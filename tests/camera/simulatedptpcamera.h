@@ -23,6 +23,8 @@ public:
         ClaimedGigabyte,    // a data phase of a gigabyte that never comes
         Silence,            // no answer at all
         HangUpInGetObject,  // half the picture, then the line goes dead
+        PictureTooLarge,    // a picture whose object information says 200 MB
+        PictureLargerThanSaid, // object information as usual, then a data phase of 200 MB
     };
 
     enum class Profile { Nikon, Canon, Generic };

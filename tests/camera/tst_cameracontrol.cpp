@@ -69,6 +69,7 @@ private slots:
     void freshCameraHasHarmlessDefaults();
     void downloadRoad();
     void queuedDownloadsKeepTheirOrder();
+    void aPictureOverTheBoundIsRefused();
     void safeFileNames_data();
     void safeFileNames();
     void propertyWithoutValues();
@@ -180,6 +181,27 @@ void TestCameraControl::safeFileNames()
     camera.newObject(1);
     QCOMPARE(images.count(), 1);
     QCOMPARE(images.at(0).at(1).toString(), fileName);
+}
+
+// However a driver came by its picture, one larger than the bound is refused with the
+// same words, and the camera goes on with the next.
+void TestCameraControl::aPictureOverTheBoundIsRefused()
+{
+    MemoryCamera camera;
+    camera.pictures.insert(1, QByteArray(BcCameraControl::maxPictureBytes + 1, 'x'));
+    camera.pictures.insert(2, QByteArray(BcCameraControl::maxPictureBytes, 'y'));
+    QSignalSpy images(&camera, &BcCameraControl::newImage);
+    QSignalSpy failed(&camera, &BcCameraControl::captureFailed);
+    camera.newObject(1);
+    QCOMPARE(images.count(), 0);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), BcCameraControl::pictureTooLargeText());
+    QCOMPARE(BcCameraControl::pictureTooLargeText(), QStringLiteral("Capture failed: the camera's picture is larger than 64 MiB."));
+    camera.pictures.remove(1);
+    camera.newObject(2);
+    QCOMPARE(images.count(), 1);
+    QCOMPARE(images.first().first().toByteArray().size(), BcCameraControl::maxPictureBytes);
+    QCOMPARE(failed.count(), 1);
 }
 
 void TestCameraControl::propertyWithoutValues()

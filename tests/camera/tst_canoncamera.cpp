@@ -327,7 +327,7 @@ void TestCanonCamera::downloadCopiesNoMoreThanTheStream()
     camera.open();
     const EdsRef item = reinterpret_cast<EdsRef>(quintptr(0xD00D));
     // The camera claims far more than it delivers, and a name without its closing zero.
-    m_fake->items.insert(item, {1u << 30, QByteArray("\xFF\xD8 ten bytes", 12), QByteArray(256, 'N')});
+    m_fake->items.insert(item, {32u << 20, QByteArray("\xFF\xD8 ten bytes", 12), QByteArray(256, 'N')});
     QSignalSpy images(&camera, &BcCameraControl::newImage);
     m_fake->objectHandler(BcCameraControlCanon::EventDirItemRequestTransfer, item, m_fake->objectContext);
     QCOMPARE(images.count(), 1);
@@ -336,6 +336,16 @@ void TestCanonCamera::downloadCopiesNoMoreThanTheStream()
     // capture side to replace.
     QCOMPARE(camera.objectFileName(quintptr(item)), QString(256, QLatin1Char('N')));
     QVERIFY(images.first().at(1).toString().isEmpty());
+    QCOMPARE(m_fake->liveStreams, 0);
+
+    // A claim over the bound of a picture is refused before any stream is made for it.
+    QSignalSpy failed(&camera, &BcCameraControl::captureFailed);
+    const EdsRef huge = reinterpret_cast<EdsRef>(quintptr(0xD00E));
+    m_fake->items.insert(huge, {1u << 30, QByteArray("\xFF\xD8 ten bytes", 12), QByteArray("big.jpg")});
+    m_fake->objectHandler(BcCameraControlCanon::EventDirItemRequestTransfer, huge, m_fake->objectContext);
+    QCOMPARE(images.count(), 1);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), BcCameraControl::pictureTooLargeText());
     QCOMPARE(m_fake->liveStreams, 0);
 
     QSignalSpy errors(&camera, &BcCameraControl::errorLog);

@@ -288,6 +288,9 @@ private slots:
         QTest::newRow("a post-view on another host is not fetched")
             << sonyPostviewAnswer(QStringLiteral("http://10.9.9.9/postview.jpg")) << jpeg << false
             << QStringLiteral("Capture failed: the camera's picture lies on another host.");
+        QTest::newRow("a post-view over the bound of a picture is refused")
+            << sonyPostviewAnswer(QStringLiteral("%1/postview.jpg"))
+            << jpeg + QByteArray(BcCameraControl::maxPictureBytes, 'p') << false << BcCameraControl::pictureTooLargeText();
         QTest::newRow("a refused capture is reported failed with the camera's reason")
             << SonyFakeCamera::error(40400, QStringLiteral("Not Available Now")) << jpeg << false
             << QStringLiteral("Capture failed: The camera refused actTakePicture: Not Available Now (40400)");

@@ -89,6 +89,8 @@ private slots:
     void hostileCameras_data();
     void hostileCameras();
     void hangUpDuringDownload();
+    void picturesOverTheBoundAreRefused_data();
+    void picturesOverTheBoundAreRefused();
     void noDeviceAnswersZero();
 };
 
@@ -401,6 +403,34 @@ void TestUsbPtp::hangUpDuringDownload()
     QCOMPARE(failed.count(), 1);
     // The line is dead: every later transaction fails at once.
     QCOMPARE(camera.capture(), 2);
+}
+
+void TestUsbPtp::picturesOverTheBoundAreRefused_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("downloads");
+    QTest::newRow("the object information says 200 MB: never asked for") << int(SimulatedPtpCamera::Mode::PictureTooLarge) << 0;
+    QTest::newRow("the data phase says 200 MB: refused at its header")
+        << int(SimulatedPtpCamera::Mode::PictureLargerThanSaid) << 1;
+}
+
+void TestUsbPtp::picturesOverTheBoundAreRefused()
+{
+    QFETCH(int, mode);
+    QFETCH(int, downloads);
+    SimulatedPtpCamera simulated(static_cast<SimulatedPtpCamera::Mode>(mode));
+    QVERIFY(simulated.waitUntilListening());
+    BcUsbPtpCameraControl camera(QStringLiteral("sim"), pipeTo(simulated));
+    QSignalSpy images(&camera, &BcCameraControl::newImage);
+    QSignalSpy failed(&camera, &BcCameraControl::captureFailed);
+    camera.open();
+    camera.dumpDeviceInfo();
+    QCOMPARE(camera.capture(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+    QCOMPARE(failed.first().first().toString(), BcCameraControl::pictureTooLargeText());
+    QCOMPARE(images.count(), 0);
+    QCOMPARE(simulated.downloads(), downloads);
+    camera.close();
 }
 
 void TestUsbPtp::noDeviceAnswersZero()

@@ -35,6 +35,11 @@ public:
         ++captures;
         if (result == 0 && !laterFailure.isEmpty())
             QTimer::singleShot(30, this, [this] { failCapture(laterFailure); });
+        else if (result == 0 && captures == oversizedAt)
+            QTimer::singleShot(0, this, [this] {
+                emit newImageNotify();
+                handOnPicture(QByteArray(maxPictureBytes + 1, 'x'), QString());
+            });
         else if (result == 0 && deliverOnCapture)
             QTimer::singleShot(0, this, [this] { deliver(fileNames.value(captures - 1)); });
         return result;
@@ -68,6 +73,8 @@ public:
 
     int result = 0;
     bool deliverOnCapture = true;
+    // The capture of this number brings a picture one byte over the bound.
+    int oversizedAt = 0;
     // When set, a capture is taken on, then reported lost with this text a moment later,
     // as a network camera's refusal arrives after its request was queued.
     QString laterFailure;

@@ -34,6 +34,7 @@ private slots:
     void cameraLeavingMidRunEndsIt();
     void captureFailingLaterEndsTheRun_data();
     void captureFailingLaterEndsTheRun();
+    void aPictureOverTheBoundEndsTheRunAndKeepsTheOthers();
     void failedWriteEndsTheRun();
     void everyUnfinishedEndStopsTheTable_data();
     void everyUnfinishedEndStopsTheTable();
@@ -353,6 +354,26 @@ void TestCaptureSequence::captureFailingLaterEndsTheRun()
              (QStringList{QStringLiteral("Download Image (1/1)"), QStringLiteral("Aborted")}));
     QCOMPARE(sequenceTestCalls(f), QStringList{QStringLiteral("start 3 1")});
     QVERIFY(f.cellFiles().join(QString()).isEmpty());
+}
+
+void TestCaptureSequence::aPictureOverTheBoundEndsTheRunAndKeepsTheOthers()
+{
+    CaptureRunFixture f(3, 1, 1);
+    QVERIFY(f.host.load(captureRecordingScript({captureStepEntry})));
+    CaptureFakeCamera camera;
+    camera.oversizedAt = 2;
+    auto sequence = f.makeSequence({&camera});
+    QSignalSpy errors(sequence.get(), &BcTurntableSequence::errorLog);
+    QSignalSpy aborted(sequence.get(), &BcTurntableSequence::aborted);
+    sequence->start();
+    QTRY_COMPARE_WITH_TIMEOUT(aborted.count(), 1, 20000);
+    QCOMPARE(camera.captures, 2);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Error triggering camera: ") + BcCameraControl::pictureTooLargeText());
+    const QStringList cells = f.cellFiles();
+    QVERIFY2(!cells.value(0).isEmpty(), qPrintable(cells.join(QLatin1Char(','))));
+    QCOMPARE(cells.value(1), QString());
+    QCOMPARE(cells.value(2), QString());
 }
 
 void TestCaptureSequence::failedWriteEndsTheRun()
