@@ -136,15 +136,22 @@ BcAsyncProgressSPtr BcloudApi::requestAccounts()
         return {};
     auto load = BcAsyncProgressSPtr::create();
     m_accountsLoad = load;
-    connect(info.data(), &BcAsyncProgress::finished, this, [this, load](bool success) {
+    connect(info.data(), &BcAsyncProgress::finished, this, [this, load, info = info.data()](bool success) {
         const BcloudAuthSPtr auth = BcloudAuth::instance();
+        const QString unread = success ? unreadableAnswer(info->result.toByteArray(), Answer::Object) : QString();
         // A log-out while the user was asked for ends the load.
-        const BcAsyncProgressSPtr list = success && auth && auth->isLoggedIn(true) ? requestAccountList() : BcAsyncProgressSPtr();
+        const BcAsyncProgressSPtr list =
+            success && unread.isEmpty() && auth && auth->isLoggedIn(true) ? requestAccountList() : BcAsyncProgressSPtr();
         if (!list) {
+            load->errorText = unread.isEmpty() ? info->errorText : unreadableText(unread);
             load->finish(false);
             return;
         }
-        connect(list.data(), &BcAsyncProgress::finished, load.data(), [load](bool listed) { load->finish(listed); });
+        connect(list.data(), &BcAsyncProgress::finished, load.data(), [load, list = list.data()](bool listed) {
+            const QString unread = listed ? unreadableAnswer(list->result.toByteArray(), Answer::AccountList) : QString();
+            load->errorText = unread.isEmpty() ? list->errorText : unreadableText(unread);
+            load->finish(listed && unread.isEmpty());
+        });
     });
     return load;
 }
@@ -332,6 +339,49 @@ QString BcloudApi::encodedUploadPath(const QString &remotePath)
     return path;
 }
 
+QString BcloudApi::unreadableAnswer(const QByteArray &body, Answer form)
+{
+    if (body.trimmed().isEmpty())
+        return tr("it was empty");
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return tr("it is not the service's JSON (%1 bytes)").arg(body.size());
+    bool fits = false;
+    switch (form) {
+    case Answer::Object:
+        fits = document.isObject();
+        break;
+    case Answer::Project:
+        fits = document.isObject() && !document.object().value(QStringLiteral("_id")).toString().isEmpty();
+        break;
+    case Answer::FileList: {
+        const QJsonValue result = document.object().value(QStringLiteral("result"));
+        fits = document.isObject() && (result.isUndefined() || result.isArray());
+        break;
+    }
+    case Answer::AccountList:
+        fits = document.isArray();
+        break;
+    }
+    return fits ? QString() : tr("it is JSON of another form than the service gives");
+}
+
+QString BcloudApi::unreadableAnswer(QNetworkReply *reply, const QByteArray &body, Answer form)
+{
+    // "application/json", or a "+json" type, with or without its parameters.
+    const QString type =
+        reply->header(QNetworkRequest::ContentTypeHeader).toString().section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    if (type != QLatin1String("application/json") && !type.endsWith(QLatin1String("+json")))
+        return type.isEmpty() ? tr("it has no content type") : tr("it is %1, not the service's JSON").arg(type);
+    return unreadableAnswer(body, form);
+}
+
+QString BcloudApi::unreadableText(const QString &reason)
+{
+    return tr("The cloud service's answer could not be read: %1.").arg(reason);
+}
+
 BcAsyncProgressSPtr BcloudApi::uploadFile(const QString &localPath, const QString &remotePath,
                                           const std::shared_ptr<BcProject> &project)
 {
@@ -412,7 +462,16 @@ void BcloudApi::finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply 
 {
     reply->deleteLater();
     if (reply->error() == QNetworkReply::NoError) {
-        progress->finish(true);
+        // Only the service's own answer says the file is stored: a page a proxy or a
+        // captive portal answers with leaves the file missing.
+        const QString unread = unreadableAnswer(reply, BcloudAuth::replyBody(reply), Answer::Object);
+        if (unread.isEmpty()) {
+            progress->finish(true);
+            return;
+        }
+        qCWarning(lcCloud).noquote() << "File:" << remotePath << "not confirmed:" << unread;
+        progress->logMessage(tr("%1 was not stored: %2").arg(remotePath, unreadableText(unread)));
+        progress->finish(false);
         return;
     }
     if (!progress->isCanceled()) {

@@ -77,6 +77,23 @@ public:
     // "/upload/" followed by the encoded remote path; empty when the path is refused.
     static QString encodedUploadPath(const QString &remotePath);
 
+    // The forms of the service's answers that the client reads. A reply that arrived whole
+    // may still be no answer of the service (a proxy's or a captive portal's page, a body
+    // cut short): it is read only when it has the form its request is answered with.
+    enum class Answer {
+        Object, // a JSON object
+        Project, // a project's record: an object with a non-empty "_id"
+        FileList, // an object whose "result", when present, is an array
+        AccountList, // an array
+    };
+    // Why body is not the service's answer of that form, in words that follow "the cloud
+    // service's answer could not be read: "; empty when it is.
+    static QString unreadableAnswer(const QByteArray &body, Answer form);
+    // The same for a reply in hand, whose content type must be JSON too.
+    static QString unreadableAnswer(QNetworkReply *reply, const QByteArray &body, Answer form);
+    // "The cloud service's answer could not be read: " with the reason.
+    static QString unreadableText(const QString &reason);
+
 signals:
     void projectsUpdated();
     void accountsUpdated();

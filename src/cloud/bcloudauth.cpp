@@ -357,10 +357,14 @@ void BcloudAuth::exchangeCode()
         const QByteArray body = BcloudAuth::replyBody(reply);
         if (reply->error() != QNetworkReply::NoError) {
             reportFormError(reply, body, "Bcloud error tokens:", form);
+            emit authorizationFailed(BcOutsideReply::tooLarge(reply) ? BcOutsideReply::tooLargeText(reply)
+                                                                     : reply->errorString());
             return;
         }
         if (readTokenReply(body))
             emit bcrestAuthenticated();
+        else
+            emit authorizationFailed(tr("the log-in service's answer could not be read"));
     });
 }
 
@@ -738,7 +742,10 @@ void BcloudAuth::handleApiReply(QNetworkReply *reply, const BcAsyncProgressSPtr 
     qCDebug(lcCloud).noquote() << reply->url().path() << "status" << progress->replyStatus << '\n'
                                << rawHeaders(reply) << body.size() << "bytes of body";
     qCCritical(lcCloud).noquote() << "BC error:" << reply->errorString();
-    QString message = QString::fromUtf8(body);
+    // A body refused at its limit ends the request as given up ("Operation canceled"):
+    // the words say what happened instead.
+    const QString why = BcOutsideReply::tooLarge(reply) ? BcOutsideReply::tooLargeText(reply) : reply->errorString();
+    QString message = body.isEmpty() ? why : QString::fromUtf8(body);
     if (!body.isEmpty()) {
         progress->data = body;
         const QString error = QJsonDocument::fromJson(body).object().value(QStringLiteral("error")).toString();
@@ -747,7 +754,7 @@ void BcloudAuth::handleApiReply(QNetworkReply *reply, const BcAsyncProgressSPtr 
     }
     const int status = progress->replyStatus;
     if (!(progress->quietClientErrors && status >= 400 && status <= 499))
-        emit requestError(reply->error(), reply->errorString(), message);
+        emit requestError(reply->error(), why, message);
     if (status == 401) {
         {
             QMutexLocker lock(&m_mutex);
@@ -755,7 +762,7 @@ void BcloudAuth::handleApiReply(QNetworkReply *reply, const BcAsyncProgressSPtr 
         }
         announceSession();
     }
-    progress->errorText = reply->errorString();
+    progress->errorText = why;
     progress->finish(false);
 }
 

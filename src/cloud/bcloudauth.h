@@ -157,6 +157,8 @@ signals:
     void bcloudRevoked();
     void profileUpdated();
     void requestError(QNetworkReply::NetworkError code, QString message, QString details = QString());
+    // The code the browser brought back could not be exchanged for tokens; reason in words.
+    void authorizationFailed(const QString &reason);
 
 private:
     struct PendingState {

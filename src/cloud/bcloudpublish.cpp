@@ -146,7 +146,17 @@ void BcloudPublish::publishOutput(TscConfigObjectOutputItem *output)
     // them; the user is not asked again.
     const BcAsyncProgressSPtr info = api->queryUserInfo();
     connect(info.data(), &BcAsyncProgress::finished, this, [this, api, info = info.data()](bool success) {
-        if (!success || info->resultJson().object().contains(QStringLiteral("error")))
+        // An answer that is not the service's (a captive portal's page) is no sign of a
+        // lost log-in: the user hears what came instead of being asked to log in.
+        // A reply that came with a success status and still failed was given up unread
+        // (a body over its limit).
+        const bool givenUp = !success && info->replyStatus >= 200 && info->replyStatus < 300;
+        const QString unread = success ? BcloudApi::unreadableAnswer(info->result.toByteArray(), BcloudApi::Answer::Object)
+                                       : givenUp ? info->errorText : QString();
+        if (!unread.isEmpty()) {
+            showBox(QMessageBox::Critical, tr("Error"), BcloudApi::unreadableText(unread), QMessageBox::Ok, 0, true);
+            deleteLater();
+        } else if (!success || info->resultJson().object().contains(QStringLiteral("error")))
             requireLogin();
         else if (!api->currentAccount())
             loadAccounts();
@@ -172,8 +182,11 @@ void BcloudPublish::loadAccounts()
         deleteLater();
         return;
     }
-    connect(list.data(), &BcAsyncProgress::finished, this, [this](bool success) {
+    connect(list.data(), &BcAsyncProgress::finished, this, [this, list = list.data()](bool success) {
         if (!success) {
+            if (!list->errorText.isEmpty())
+                showBox(QMessageBox::Critical, tr("Error"),
+                        tr("The cloud accounts could not be loaded: %1").arg(list->errorText), QMessageBox::Ok, 0, true);
             deleteLater();
             return;
         }
@@ -275,6 +288,21 @@ void BcloudPublish::projectStep(const std::shared_ptr<Run> &run, BcAsyncProgress
     qCDebug(lcCloud) << "Create Project RV: " << success;
     const std::shared_ptr<BcObjectProject> p = run->project;
     const QSharedPointer<BcObjectProjectController> controller = m_controller.toStrongRef();
+    // A reply that is not the service's record of the project (a page, JSON cut short)
+    // tells nothing: the link to the cloud project stays as it was.
+    const QString unread = success ? BcloudApi::unreadableAnswer(request->result.toByteArray(), BcloudApi::Answer::Project)
+                                   : QString();
+    if (!unread.isEmpty()) {
+        qCWarning(lcCloud).noquote() << "the project's reply is not read:" << unread;
+        run->stop = true;
+        run->main->finish(false);
+        showBox(QMessageBox::Critical, tr("Error"),
+                BcloudApi::unreadableText(unread) + QLatin1Char('\n')
+                    + (p->cloudId().isEmpty() ? tr("No cloud project was linked to this project.")
+                                              : tr("The project stays linked to its cloud project.")),
+                QMessageBox::Ok, 0, true);
+        return;
+    }
     if (success) {
         run->cloudProject->readJson(request->resultJson().object());
         qCDebug(lcCloud) << "Folder: " << run->cloudProject->folder;
@@ -327,16 +355,22 @@ void BcloudPublish::projectStep(const std::shared_ptr<Run> &run, BcAsyncProgress
         const QJsonObject object = request->dataJson().object();
         if (object.contains(QStringLiteral("error")))
             text = object.value(QStringLiteral("error")).toVariant().toString();
+        // No body to show (one refused at its limit, a bare status): the box says why.
+        if (text.trimmed().isEmpty())
+            text = tr("The cloud service gave no readable answer: %1").arg(request->errorText);
         showBox(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, 0, true);
     }
 }
 
 void BcloudPublish::fileInfoStep(const std::shared_ptr<Run> &run, BcAsyncProgress *request, bool success)
 {
-    if (!success) {
+    const QString unread = success ? BcloudApi::unreadableAnswer(request->result.toByteArray(), BcloudApi::Answer::FileList)
+                                   : QString();
+    if (!success || !unread.isEmpty()) {
         run->stop = true;
+        const QString why = unread.isEmpty() ? request->errorText : BcloudApi::unreadableText(unread);
         if (run->progressDialog)
-            run->progressDialog->addError(tr("The files of the cloud project could not be listed: %1").arg(request->errorText));
+            run->progressDialog->addError(tr("The files of the cloud project could not be listed: %1").arg(why));
         run->main->finish(false);
         return;
     }
@@ -399,6 +433,8 @@ QString BcloudPublish::publishGap(const QDir &folder, const QString &cloudId)
     if (record.value(QStringLiteral("complete")).toBool(true))
         return QString();
     const int missing = record.value(QStringLiteral("missing")).toInt();
+    if (missing == 1)
+        return tr("The last upload did not finish: 1 file was not sent. Upload again to send it.");
     return missing > 0 ? tr("The last upload did not finish: %1 files were not sent. Upload again to send them.")
                              .arg(missing)
                        : tr("The last upload did not finish. Upload again to send what is missing.");
@@ -534,13 +570,18 @@ void BcloudPublish::complete(const std::shared_ptr<Run> &run)
             run->published = readPublishRecord(run->folder, run->cloudProject->id);
         // What the cloud lacks: a file this run did not reach counts only when the service
         // does not already hold it as it is here, since the next run will not send that one.
+        // Without the service's list, what the record held and the file still is counts
+        // as held: only what is known to be missing is counted.
         int missing = 0;
         for (const QString &group : run->files->groups()) {
             for (const QString &file : run->files->filesInGroup(group)) {
                 const QString remotePath = run->folder.relativeFilePath(file);
-                const bool unreachedButHeld = !run->sending.contains(remotePath) && run->listed
-                                              && isUnchanged(file, remotePath, run->remote);
-                if (!run->current.contains(remotePath) && !unreachedButHeld)
+                if (run->current.contains(remotePath))
+                    continue;
+                const bool unreachedButHeld = run->listed
+                    ? !run->sending.contains(remotePath) && isUnchanged(file, remotePath, run->remote)
+                    : isUnchanged(file, remotePath, run->published);
+                if (!unreachedButHeld)
                     ++missing;
             }
         }

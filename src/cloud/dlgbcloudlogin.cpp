@@ -57,7 +57,9 @@ DlgBcloudLogin::DlgBcloudLogin(QWidget *parent)
     // Empty until there is something to report; the row keeps its height.
     m_status = new QLabel(this);
     m_status->setMinimumHeight(m_status->fontMetrics().height());
-    statusRow->addWidget(m_status);
+    // A failure's reason may be long: it wraps instead of widening the dialog.
+    m_status->setWordWrap(true);
+    statusRow->addWidget(m_status, 1);
     m_cancelWait = new QPushButton(tr("Cancel"), this);
     m_cancelWait->setToolTip(tr("Stop waiting for the log-in in the web browser."));
     m_cancelWait->setAutoDefault(false);
@@ -73,8 +75,10 @@ DlgBcloudLogin::DlgBcloudLogin(QWidget *parent)
     m_spinner = new WaitingSpinnerWidget(frame, true, true);
     configureSpinner(m_spinner);
 
-    if (const BcloudAuthSPtr auth = BcloudAuth::instance())
+    if (const BcloudAuthSPtr auth = BcloudAuth::instance()) {
         connect(auth.get(), &BcloudAuth::bcrestAuthenticated, this, &DlgBcloudLogin::bcrestConnected);
+        connect(auth.get(), &BcloudAuth::authorizationFailed, this, &DlgBcloudLogin::browserLogInFailed);
+    }
     connect(m_login, &QPushButton::clicked, this, &DlgBcloudLogin::loginClicked);
     connect(m_cancelWait, &QPushButton::clicked, this, &DlgBcloudLogin::cancelBrowserLogIn);
     connect(m_method, &QComboBox::currentIndexChanged, this, &DlgBcloudLogin::methodChanged);
@@ -198,6 +202,13 @@ void DlgBcloudLogin::cancelBrowserLogIn()
 {
     if (endBrowserWait())
         m_status->setText(tr("Log-in in the web browser cancelled."));
+}
+
+void DlgBcloudLogin::browserLogInFailed(const QString &reason)
+{
+    // Waiting on would wait for nothing: the code the browser brought is spent.
+    endBrowserWait();
+    m_status->setText(tr("The log-in failed: %1. Click Log In to try again.").arg(reason));
 }
 
 void DlgBcloudLogin::bcrestConnected()

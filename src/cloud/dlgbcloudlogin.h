@@ -35,6 +35,7 @@ public:
 public slots:
     void loginClicked();
     void bcrestConnected();
+    void browserLogInFailed(const QString &reason);
     void methodChanged(int index);
     void loginBcrest();
     void oauth();

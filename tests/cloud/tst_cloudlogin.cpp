@@ -297,6 +297,8 @@ void TestCloudLogin::browserLogInWaitsAndCanBeCancelled_data()
     QTest::newRow("the browser comes back") << "none";
     QTest::newRow("cancelled, the late call-back is refused") << "cancel";
     QTest::newRow("closed, the late call-back is refused") << "escape";
+    QTest::newRow("the token exchange fails") << "exchange fails";
+    QTest::newRow("the token exchange answers with a page") << "exchange page";
 }
 
 void TestCloudLogin::browserLogInWaitsAndCanBeCancelled()
@@ -329,7 +331,28 @@ void TestCloudLogin::browserLogInWaitsAndCanBeCancelled()
 
     const FakeCloud::Answer redirect = m_fake->get(browser.urls.first());
     QCOMPARE(redirect.status, 302);
+    if (ending.startsWith(QLatin1String("exchange"))) {
+        m_fake->script(QStringLiteral("POST /oauth/token"),
+                       {ending == QLatin1String("exchange fails")
+                            ? FakeCloud::reply(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("server_error")}})
+                            : QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("type"), QStringLiteral("text/html")},
+                                          {QStringLiteral("body"), QStringLiteral("<html>Sign in</html>")}}});
+    }
     const FakeCloud::Answer answer = m_fake->get(QUrl(QString::fromUtf8(redirect.header("Location"))));
+    if (ending.startsWith(QLatin1String("exchange"))) {
+        // The wait ends with the reason, and Log In is offered again.
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->statusLabel()->text().startsWith(QLatin1String("The log-in failed: ")), 20000);
+        QVERIFY(dialog->statusLabel()->text().endsWith(QLatin1String(". Click Log In to try again.")));
+        QVERIFY(dialog->loginButton()->isEnabled());
+        QVERIFY(!dialog->cancelWaitButton()->isVisible());
+        QVERIFY(!dialog->spinner()->isVisible());
+        QVERIFY(!auth->isLoggedIn(false));
+        QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+        QCOMPARE(browser.urls.size(), 2);
+        QCOMPARE(dialog->statusLabel()->text(), QStringLiteral("Waiting for the log-in in your web browser…"));
+        delete dialog;
+        return;
+    }
     if (ending == QLatin1String("none")) {
         QCOMPARE(answer.status, 303);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog, 20000);

@@ -45,7 +45,18 @@ namespace {
 struct PublishFixtureBox {
     QString title;
     QString text;
+    QString details;
 };
+
+// A reply of the fake as the bytes and content type given.
+QJsonObject rawReply(int status, const QByteArray &body, const QString &type)
+{
+    // The fake takes an empty "base64" for none given.
+    if (body.isEmpty())
+        return {{QStringLiteral("status"), status}, {QStringLiteral("body"), QString()}, {QStringLiteral("type"), type}};
+    return {{QStringLiteral("status"), status}, {QStringLiteral("base64"), QString::fromLatin1(body.toBase64())},
+            {QStringLiteral("type"), type}};
+}
 
 // A project whose HTML5 output wrote count files (and a tile group) into a folder.
 struct PublishFixtureProject {
@@ -131,6 +142,9 @@ private slots:
     void anExpiredTokenIsRenewedOnce_data();
     void anExpiredTokenIsRenewedOnce();
     void aRunLeftUnfinishedIsNotShownPublished();
+    void unreadableRepliesChangeNothing_data();
+    void unreadableRepliesChangeNothing();
+    void aRunStoppedAtTheFileListCountsWhatIsKnownMissing();
 
 private:
     void linkProject(PublishFixtureProject &project);
@@ -172,7 +186,7 @@ void TestCloudPublish::init()
     m_runner = std::make_shared<BcFakeDialogRunner>();
     m_runner->respond = [this](QDialog *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-            m_boxes.append({box->windowTitle(), box->text()});
+            m_boxes.append({box->windowTitle(), box->text(), box->detailedText()});
             return m_answer;
         }
         if (qobject_cast<DlgBcloudLogin *>(dialog))
@@ -680,8 +694,10 @@ void TestCloudPublish::failedFileListIsReported()
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size(), 0);
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 0);
     QCOMPARE(BcloudPublish::readPublishRecord(QDir(project.dir.path()), QStringLiteral("cp1")).keys(), record.keys());
+    // Every file is as the record has it: none is known to be missing, though the run did
+    // not finish.
     QCOMPARE(BcloudPublish::publishGap(QDir(project.dir.path()), QStringLiteral("cp1")),
-             QStringLiteral("The last upload did not finish: 3 files were not sent. Upload again to send them."));
+             QStringLiteral("The last upload did not finish. Upload again to send what is missing."));
 }
 
 void TestCloudPublish::publishAndCancel(PublishFixtureProject &project)
@@ -881,4 +897,136 @@ void TestCloudPublish::aRunLeftUnfinishedIsNotShownPublished()
 }
 
 TURNSCOPE_TEST(TestCloudPublish);
+
+// Every reply the publication reads, answered with what is not the service's answer (a
+// captive portal's page, JSON cut short or of another form, nothing, far too much): the
+// link to the cloud project stays, nothing counts as published that the service did not
+// confirm, and the user is told in words that the answer could not be read.
+void TestCloudPublish::unreadableRepliesChangeNothing_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("said");
+
+    const QByteArray padding = QByteArray(10 * 1024 * 1024, 'x');
+    struct Reply {
+        const char *name;
+        QByteArray otherForm;
+        QByteArray whole; // the service's answer, which the 10 MB body pads
+    };
+    const QList<Reply> replies{
+        {"project update", R"({"id": "cp9"})", R"({"_id": "cp1", "pad": ")"},
+        {"project create", R"(["cp1"])", R"({"_id": "cp1", "pad": ")"},
+        {"file list", R"({"result": "none"})", R"({"result": [], "pad": ")"},
+        {"upload", R"(["stored"])", R"({"pad": ")"},
+        {"user", R"([1, 2])", R"({"username": "alice", "pad": ")"},
+        {"account list", R"({"accounts": []})", R"([{"_id": "a1", "pad": ")"},
+    };
+    const QString unread = QStringLiteral("could not be read");
+    for (const Reply &reply : replies) {
+        const QString name = QString::fromLatin1(reply.name);
+        QTest::addRow("%s, an HTML page", reply.name)
+            << name << QByteArray("<html><body>Sign in to this network</body></html>") << "text/html" << unread;
+        QTest::addRow("%s, JSON cut short", reply.name) << name << QByteArray(R"({"_id": "cp)") << "application/json" << unread;
+        QTest::addRow("%s, JSON of another form", reply.name) << name << reply.otherForm << "application/json" << unread;
+        QTest::addRow("%s, an empty body", reply.name) << name << QByteArray() << "application/json" << unread;
+        QTest::addRow("%s, 10 MB", reply.name)
+            << name << reply.whole + padding + (reply.whole.startsWith('[') ? "\"}]" : "\"}") << "application/json"
+            << QStringLiteral("larger than 4 MiB");
+    }
+}
+
+void TestCloudPublish::unreadableRepliesChangeNothing()
+{
+    QFETCH(QString, reply);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, type);
+    QFETCH(QString, said);
+    PublishFixtureProject project(2, 0);
+    const bool creates = reply == QLatin1String("project create");
+    if (!creates)
+        linkProject(project);
+    const QDir folder(project.dir.path());
+    BcloudPublish::RemoteFiles record;
+    for (const QString &file : project.files)
+        record.insert(folder.relativeFilePath(file), {QFileInfo(file).size(), QDateTime(), fileContentHash(file)});
+    // What an earlier run left: every file published, one of them changed since.
+    if (!creates) {
+        QVERIFY(BcloudPublish::writePublishRecord(folder, QStringLiteral("cp1"), record));
+        QVERIFY(writeFileWhole(project.files.last(), "changed since"));
+    }
+    const QJsonObject answer = rawReply(200, body, type);
+    const QMap<QString, QString> keys{{QStringLiteral("project update"), QStringLiteral("PUT /api/project/cp1/update")},
+                                      {QStringLiteral("project create"), QStringLiteral("POST /api/account/a1/addproject")},
+                                      {QStringLiteral("file list"), QStringLiteral("POST /api/project/cp1/fileinfo")},
+                                      {QStringLiteral("upload"), QStringLiteral("POST /api/project/cp1/upload/*")},
+                                      {QStringLiteral("user"), QStringLiteral("GET /api/user/me")},
+                                      {QStringLiteral("account list"), QStringLiteral("GET /api/account/list")}};
+    m_fake->script(keys.value(reply), {answer}, true);
+    if (reply == QLatin1String("account list"))
+        BcloudApi::instance()->setCurrentAccount(BcloudAccountSPtr());
+
+    QPointer<BcloudPublish> job = new BcloudPublish(project.controller, nullptr);
+    job->publishOutput(project.output);
+    if (creates) {
+        QTRY_VERIFY_WITH_TIMEOUT(!job || job->dialog(), 20000);
+        if (job && job->dialog())
+            job->dialog()->accept();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!job, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes.isEmpty(), 20000);
+
+    // Said in words, never an empty box, never a log-in asked for.
+    QString words;
+    for (const PublishFixtureBox &box : std::as_const(m_boxes))
+        words += box.text + QLatin1Char('\n') + box.details + QLatin1Char('\n');
+    QVERIFY2(words.contains(said), qPrintable(words));
+    QCOMPARE(m_logInDialogs, 0);
+    // The link is what it was, and no second cloud project is made.
+    QCOMPARE(project.project()->cloudId(), creates ? QString() : QStringLiteral("cp1"));
+    QVERIFY(project.undoTexts().isEmpty());
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/account/a1/addproject")).size(), creates ? 1 : 0);
+    // Nothing is refreshed as published (the page opens on the same condition).
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 0);
+    if (creates)
+        return;
+    // The record keeps what is known: an upload the service did not confirm is missing,
+    // and what the record held unchanged is not counted missing.
+    const BcloudPublish::RemoteFiles kept = BcloudPublish::readPublishRecord(folder, QStringLiteral("cp1"));
+    QVERIFY(!kept.contains(folder.relativeFilePath(project.files.last())) || reply != QLatin1String("upload"));
+    // Without the list, the one file changed since is what is known to be missing; with
+    // it, the service holds nothing and every unconfirmed upload is missing.
+    const QString gap = BcloudPublish::publishGap(folder, QStringLiteral("cp1"));
+    if (reply == QLatin1String("file list"))
+        QCOMPARE(gap, QStringLiteral("The last upload did not finish: 1 file was not sent. Upload again to send it."));
+    else if (reply == QLatin1String("upload"))
+        QCOMPARE(gap, QStringLiteral("The last upload did not finish: 3 files were not sent. Upload again to send them."));
+    else
+        QCOMPARE(gap, QString());
+}
+
+// A run that stopped before the service listed its files: the record says which files
+// are known to be missing (those changed or never sent), not every file of the output.
+void TestCloudPublish::aRunStoppedAtTheFileListCountsWhatIsKnownMissing()
+{
+    PublishFixtureProject project(30, 0);
+    linkProject(project);
+    publishLinked(project);
+    const QDir folder(project.dir.path());
+    QCOMPARE(BcloudPublish::publishGap(folder, QStringLiteral("cp1")), QString());
+    QVERIFY(writeFileWhole(project.files.at(3), "changed"));
+    QVERIFY(writeFileWhole(project.files.at(7), "changed too"));
+    m_fake->script(QStringLiteral("POST /api/project/cp1/fileinfo"), {FakeCloud::reply(500)});
+    m_boxes.clear();
+    publishLinked(project);
+    QCOMPARE(BcloudPublish::publishGap(folder, QStringLiteral("cp1")),
+             QStringLiteral("The last upload did not finish: 2 files were not sent. Upload again to send them."));
+    // The next run sends just those.
+    const qsizetype before = m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size();
+    publishLinked(project);
+    QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size() - before, qsizetype(2));
+    QCOMPARE(BcloudPublish::publishGap(folder, QStringLiteral("cp1")), QString());
+}
+
 #include "tst_cloudpublish.moc"
